@@ -1,0 +1,180 @@
+#pragma once
+// Strict JSON coding for the system's records.
+//
+// Records are objects with one member per field, written in field order. Reading is
+// strict: every non-optional member is required (there are no defaults), a member of the
+// wrong JSON type fails, an optional may be missing or null, and unknown members are
+// ignored. Text is NFC-normalised as it is read. Tagged variants are objects with exactly
+// one member named after the case.
+//
+// A record type T takes part by declaring, in its own namespace,
+//   void to_json(larkspur::Json&, const T&);
+//   void from_json(const larkspur::Json&, T&);
+// and reading it with larkspur::json::decode<T>() applies the strict rules to it.
+#include "LarkspurKit/Date.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace larkspur {
+
+using Json = nlohmann::ordered_json;
+
+// A JSON value that does not decode into the record asked for.
+struct DecodingError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+namespace json {
+
+// The exact text of the failure for a tagged variant without exactly one case member.
+inline constexpr std::string_view wrongCaseCount = "Invalid number of keys found, expected one.";
+
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsVector : std::false_type {};
+template <class T> struct IsVector<std::vector<T>> : std::true_type {};
+template <class T> struct IsSet : std::false_type {};
+template <class T> struct IsSet<std::set<T>> : std::true_type {};
+template <class T> struct IsStringMap : std::false_type {};
+template <class T> struct IsStringMap<std::map<std::string, T>> : std::true_type {};
+
+bool decodeBool(const Json& value);
+int64_t decodeInt(const Json& value);
+uint64_t decodeUInt(const Json& value);
+double decodeDouble(const Json& value);
+std::string decodeString(const Json& value);
+const Json& requireObject(const Json& value);
+const Json& requireArray(const Json& value);
+
+// Decodes any supported type strictly: bool, int64_t, uint64_t, double, std::string,
+// Date, vectors, sets, maps keyed by text, optionals (null is absent), and records.
+template <class T>
+T decode(const Json& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return decodeBool(value);
+    } else if constexpr (std::is_same_v<T, int64_t>) {
+        return decodeInt(value);
+    } else if constexpr (std::is_same_v<T, uint64_t>) {
+        return decodeUInt(value);
+    } else if constexpr (std::is_same_v<T, double>) {
+        return decodeDouble(value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return decodeString(value);
+    } else if constexpr (std::is_same_v<T, Date>) {
+        return Date{decodeDouble(value)};
+    } else if constexpr (IsOptional<T>::value) {
+        if (value.is_null()) return std::nullopt;
+        return decode<typename T::value_type>(value);
+    } else if constexpr (IsVector<T>::value) {
+        T out;
+        const Json& array = requireArray(value);
+        out.reserve(array.size());
+        for (const Json& item : array) out.push_back(decode<typename T::value_type>(item));
+        return out;
+    } else if constexpr (IsSet<T>::value) {
+        T out;
+        for (const Json& item : requireArray(value)) out.insert(decode<typename T::value_type>(item));
+        return out;
+    } else if constexpr (IsStringMap<T>::value) {
+        T out;
+        for (const auto& [key, item] : requireObject(value).items())
+            out.emplace(decodeString(Json(key)), decode<typename T::mapped_type>(item));
+        return out;
+    } else {
+        T out;
+        from_json(requireObject(value), out);
+        return out;
+    }
+}
+
+// Encodes any type that decode() reads.
+template <class T>
+Json encode(const T& value) {
+    if constexpr (std::is_same_v<T, Date>) {
+        return Json(value.sinceReference);
+    } else if constexpr (IsOptional<T>::value) {
+        return value ? encode(*value) : Json(nullptr);
+    } else if constexpr (IsVector<T>::value || IsSet<T>::value) {
+        Json out = Json::array();
+        for (const auto& item : value) out.push_back(encode(item));
+        return out;
+    } else if constexpr (IsStringMap<T>::value) {
+        Json out = Json::object();
+        for (const auto& [key, item] : value) out[key] = encode(item);
+        return out;
+    } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t> ||
+                         std::is_same_v<T, double> || std::is_same_v<T, std::string>) {
+        return Json(value);
+    } else {
+        Json out = Json::object();
+        to_json(out, value);
+        return out;
+    }
+}
+
+// The member `key` of an object, decoded; missing (or null for a non-optional) fails.
+template <class T>
+T required(const Json& object, std::string_view key) {
+    auto it = object.find(key);
+    if (it == object.end()) throw DecodingError("keyNotFound: \"" + std::string(key) + "\"");
+    try {
+        return decode<T>(*it);
+    } catch (const DecodingError& e) {
+        throw DecodingError(std::string(key) + ": " + e.what());
+    }
+}
+
+// The member `key` of an object, decoded; absent when missing or null.
+template <class T>
+std::optional<T> optional(const Json& object, std::string_view key) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return std::nullopt;
+    try {
+        return decode<T>(*it);
+    } catch (const DecodingError& e) {
+        throw DecodingError(std::string(key) + ": " + e.what());
+    }
+}
+
+// Writes a member; an absent optional is left out.
+template <class T>
+void put(Json& object, std::string_view key, const T& value) {
+    if constexpr (IsOptional<T>::value) {
+        if (!value) return;
+    }
+    object[std::string(key)] = encode(value);
+}
+
+// The one member of a tagged variant's object whose name is among `cases`; fails with
+// wrongCaseCount when there is not exactly one. Members with other names do not count.
+// Returns the case's index in `cases` and its value, which must be an object.
+std::pair<size_t, const Json*> singleCase(const Json& object, std::span<const std::string_view> cases);
+
+// An object with one member: the case name, holding `payload` (an empty object by default).
+Json tagged(std::string_view caseName, Json payload = Json::object());
+
+// Parses JSON text; a syntax error is a DecodingError.
+Json parse(std::string_view text);
+
+// Compact JSON text; ill-formed UTF-8 is replaced rather than thrown over.
+std::string dump(const Json& value, int indent = -1);
+
+// Decodes a record (or any supported type) from JSON text.
+template <class T>
+T decodeText(std::string_view text) {
+    return decode<T>(parse(text));
+}
+
+}  // namespace json
+}  // namespace larkspur

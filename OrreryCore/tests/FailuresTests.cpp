@@ -1,0 +1,39 @@
+#include "OrreryCore/Drive.h"
+#include "OrreryCore/Failures.h"
+#include "OrreryCore/NetworkWatch.h"
+#include "OrreryCore/PhotoSource.h"
+
+#include <gtest/gtest.h>
+
+using namespace orrery;
+
+namespace {
+
+TEST(Failures, EqualityByCaseAndPayload) {
+    EXPECT_NE(SourceFailure::network(3169), SourceFailure::network(3301));
+    EXPECT_EQ(SourceFailure::network(3169), SourceFailure::network(3169));
+    EXPECT_NE(SourceFailure::other("a"), SourceFailure::other("b"));
+    EXPECT_EQ(SourceFailure::gone(), SourceFailure::gone());
+    EXPECT_NE(SourceFailure::gone(), SourceFailure::offline());
+    EXPECT_NE(DriveFailure::other("a"), DriveFailure::other("b"));
+    EXPECT_EQ(DriveFailure::full(), DriveFailure::full());
+    EXPECT_NE(DriveFailure::full(), DriveFailure::gone());
+}
+
+TEST(Failures, ErrorsCarryTheirValueAndDescribeIt) {
+    try {
+        throw DriveError(DriveFailure::other("not a path in the backup: ../x"));
+    } catch (const DriveError& e) {
+        EXPECT_EQ(e.failure(), DriveFailure::other("not a path in the backup: ../x"));
+        EXPECT_STREQ(e.what(), "not a path in the backup: ../x");
+    }
+    EXPECT_EQ(SourceError(SourceFailure::network(3169)).failure().caseName(), "network");
+    EXPECT_STREQ(DriveError(DriveFailure::readBack()).what(), "readBack");
+}
+
+TEST(Sealed, HexOfTheEmptyDigest) {
+    larkspur::Sha256 hash;
+    EXPECT_EQ(Sealed::hex(hash.finish()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+}  // namespace

@@ -1,15 +1,39 @@
-# orrery_module(<target> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
-# Builds the library <target> from every .cpp beside the calling CMakeLists.txt and,
-# when tests/ holds .cpp files, the test program <target>Tests from them; each test
-# case becomes one ctest test.
+# orrery_module(<target> [RECURSIVE] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+# Builds the library <target> from every .cpp beside the calling CMakeLists.txt (with
+# RECURSIVE, from every .cpp below it outside tests/ folders) and, when tests/ folders
+# hold .cpp files, the test program <target>Tests from them; each test case becomes one
+# ctest test. Adding a source or test file needs no change here.
 function(orrery_module target)
-  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(M "RECURSIVE" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(M_RECURSIVE)
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
+    set(sources "")
+    set(tests "")
+    foreach(file IN LISTS all)
+      if(file MATCHES "/tests/")
+        list(APPEND tests ${file})
+      else()
+        list(APPEND sources ${file})
+      endif()
+    endforeach()
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+  endif()
+
+  if(NOT sources)
+    # A module whose first sources are still to come.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${M_DEPS})
+    return()
+  endif()
   add_library(${target} STATIC ${sources})
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests)
     add_executable(${target}Tests ${tests})
     target_link_libraries(${target}Tests PRIVATE ${target} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)

@@ -49,6 +49,12 @@ std::optional<std::pair<Date, Date>> datesOf(const std::string& name) {
     return std::nullopt;
 }
 
+struct ::timespec timeOf(Date date) {
+    const double seconds = date.unixSeconds();
+    const double whole = std::floor(seconds);
+    return {.tv_sec = static_cast<time_t>(whole), .tv_nsec = static_cast<long>((seconds - whole) * 1e9)};
+}
+
 bool fullFlushUnsupported(int error) {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTTY;
 }
@@ -293,7 +299,21 @@ std::optional<std::string> FileDriveWriter::readBack(const std::string& file, co
     return hash(fd, isCancelled);
 }
 
-bool FileDriveWriter::unchanged(const std::string& file, const struct ::stat& hashed) {
+bool FileDriveWriter::stillHolds(const std::string& file, const std::string& expected) {
+    struct ::stat hashed {};
+    {
+        const int fd = calls_->open(file, readFlags);
+        if (fd < 0) return false;
+        if (!hold(fd)) {
+            calls_->close(fd);
+            return false;
+        }
+        Held held(*this, fd);
+        if (calls_->fstat(fd, hashed) != 0 || !S_ISREG(hashed.st_mode)) return false;
+        if (hash(fd, {}) != expected) return false;
+    }
+    if (beforeReplace_) beforeReplace_(file);
+    // The same file, not changed since it was hashed.
     struct ::stat now {};
     return calls_->lstat(file, now) == 0 && now.st_dev == hashed.st_dev && now.st_ino == hashed.st_ino &&
            now.st_size == hashed.st_size && now.st_ctim.tv_sec == hashed.st_ctim.tv_sec &&
@@ -331,16 +351,20 @@ std::vector<std::string> FileDriveWriter::listFiles() {
     return found;
 }
 
-std::optional<std::string> FileDriveWriter::sha256(const std::string& path, const std::function<bool()>& isCancelled) {
+std::optional<std::string> FileDriveWriter::lookUp(const std::string& path) {
     checkPresent();
     if (!exists(path)) return std::nullopt;
-    std::string file;
     try {
-        file = existingFile(path);
+        return existingFile(path);
     } catch (const DriveError&) {
         return std::nullopt;
     }
-    return readBack(file, isCancelled);
+}
+
+std::optional<std::string> FileDriveWriter::sha256(const std::string& path, const std::function<bool()>& isCancelled) {
+    const auto file = lookUp(path);
+    if (!file) return std::nullopt;
+    return readBack(*file, isCancelled);
 }
 
 bool FileDriveWriter::exists(const std::string& path) {
@@ -377,16 +401,10 @@ std::set<std::string> FileDriveWriter::names(const std::string& folder) {
 }
 
 std::optional<int64_t> FileDriveWriter::size(const std::string& path) {
-    checkPresent();
-    if (!exists(path)) return std::nullopt;
-    std::string file;
-    try {
-        file = existingFile(path);
-    } catch (const DriveError&) {
-        return std::nullopt;
-    }
+    const auto file = lookUp(path);
+    if (!file) return std::nullopt;
     struct ::stat status {};
-    if (calls_->lstat(file, status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (calls_->lstat(*file, status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     return static_cast<int64_t>(status.st_size);
 }
 
@@ -525,20 +543,7 @@ void FileDriveWriter::renameReplacing(const std::string& from, const std::string
     }
     const auto refused = [] { return DriveError(DriveFailure::exists()); };
     if (!replacing || !S_ISREG(target.st_mode)) throw refused();
-    struct ::stat hashed {};
-    {
-        const int fd = calls_->open(to, readFlags);
-        if (fd < 0) throw refused();
-        if (!hold(fd)) {
-            calls_->close(fd);
-            throw refused();
-        }
-        Held held(*this, fd);
-        if (calls_->fstat(fd, hashed) != 0 || !S_ISREG(hashed.st_mode)) throw refused();
-        if (hash(fd, {}) != *replacing) throw refused();
-    }
-    if (beforeReplace_) beforeReplace_(to);
-    if (!unchanged(to, hashed)) throw refused();
+    if (!stillHolds(to, *replacing)) throw refused();
     if (calls_->rename(from, to) != 0) fail(errno);
 }
 
@@ -560,12 +565,7 @@ void FileDriveWriter::place(const PartHandle& handle, const std::string& path, s
         std::scoped_lock guard(heldLock_);
         unfinished_.erase(part.path_);
     }
-    if (modified) {
-        const double seconds = clamped(*modified).unixSeconds();
-        const double whole = std::floor(seconds);
-        calls_->setModified(target, {.tv_sec = static_cast<time_t>(whole),
-                                     .tv_nsec = static_cast<long>((seconds - whole) * 1e9)});
-    }
+    if (modified) calls_->setModified(target, timeOf(clamped(*modified)));
     syncFolder(folder, fullSync);
 }
 
@@ -635,12 +635,8 @@ void FileDriveWriter::move(const std::string& from, const std::string& to) {
 void FileDriveWriter::setDate(Date date, const std::string& path) {
     checkPresent();
     const std::string file = existingFile(path);
-    const double seconds = clamped(date).unixSeconds();
-    const double whole = std::floor(seconds);
     // Linux keeps no settable creation date: the modification date carries it.
-    if (calls_->setModified(file, {.tv_sec = static_cast<time_t>(whole),
-                                   .tv_nsec = static_cast<long>((seconds - whole) * 1e9)}) != 0)
-        fail(errno);
+    if (calls_->setModified(file, timeOf(clamped(date))) != 0) fail(errno);
 }
 
 int64_t FileDriveWriter::clearInProgress() {
@@ -667,20 +663,7 @@ bool FileDriveWriter::removeDetailsFile(const std::string& path, const std::stri
     } catch (const DriveError&) {
         return false;
     }
-    struct ::stat hashed {};
-    {
-        const int fd = calls_->open(file, readFlags);
-        if (fd < 0) return false;
-        if (!hold(fd)) {
-            calls_->close(fd);
-            return false;
-        }
-        Held held(*this, fd);
-        if (calls_->fstat(fd, hashed) != 0 || !S_ISREG(hashed.st_mode)) return false;
-        if (hash(fd, {}) != sha256) return false;
-    }
-    if (beforeReplace_) beforeReplace_(file);
-    if (!unchanged(file, hashed)) return false;
+    if (!stillHolds(file, sha256)) return false;
     if (calls_->unlink(file) != 0) fail(errno);
     syncFolder(file.substr(0, file.rfind('/')), true);
     return true;

@@ -111,7 +111,9 @@ private:
     void closeHeld(int fd) noexcept;
     std::optional<std::string> readBack(const std::string& file, const std::function<bool()>& isCancelled);
     std::string hash(int fd, const std::function<bool()>& isCancelled);
-    bool unchanged(const std::string& file, const struct ::stat& hashed);
+    // Whether a regular file still hashes to `expected` and did not change since it was hashed.
+    bool stillHolds(const std::string& file, const std::string& expected);
+    std::optional<std::string> lookUp(const std::string& path);
     void renameReplacing(const std::string& from, const std::string& to, const std::optional<std::string>& replacing);
     void syncFolder(const std::string& folder, bool full) noexcept;
     void countFullSync();

@@ -1,0 +1,203 @@
+#include "drive-and-files/FaultyCalls.h"
+
+#include <algorithm>
+#include <array>
+
+namespace orrery {
+
+namespace {
+constexpr std::array<std::string_view, 20> names = {
+    "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "stat", "lstat", "fstat",
+    "statvfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
+    "dup2", "mountInfo"};
+}  // namespace
+
+std::string_view callName(Call call) { return names[static_cast<size_t>(call)]; }
+
+FaultyCalls::FaultyCalls(std::shared_ptr<SystemCalls> inner) : inner_(std::move(inner)) {}
+
+void FaultyCalls::add(Fault fault) {
+    std::scoped_lock guard(lock_);
+    faults_.push_back({.fault = std::move(fault)});
+}
+
+void FaultyCalls::limitTransfers(size_t maxBytes) {
+    std::scoped_lock guard(lock_);
+    limit_ = maxBytes;
+}
+
+void FaultyCalls::setMountInfo(std::string text) {
+    std::scoped_lock guard(lock_);
+    mountInfo_ = std::move(text);
+}
+
+std::vector<LoggedCall> FaultyCalls::log() const {
+    std::scoped_lock guard(lock_);
+    return log_;
+}
+
+int FaultyCalls::count(Call call, std::string_view path) const {
+    std::scoped_lock guard(lock_);
+    return static_cast<int>(std::ranges::count_if(log_, [&](const LoggedCall& logged) {
+        return logged.call == call && logged.path.find(path) != std::string::npos;
+    }));
+}
+
+int FaultyCalls::enter(Call call, const std::string& path) {
+    std::scoped_lock guard(lock_);
+    log_.push_back({call, path});
+    for (Armed& armed : faults_) {
+        if (armed.fault.call != call || path.find(armed.fault.path) == std::string::npos) continue;
+        ++armed.seen;
+        const bool from = armed.seen >= armed.fault.nth;
+        const bool within = armed.fault.times == 0 || armed.seen < armed.fault.nth + armed.fault.times;
+        if (from && within) return armed.fault.error;
+    }
+    return 0;
+}
+
+std::string FaultyCalls::pathOf(int fd) const {
+    std::scoped_lock guard(lock_);
+    const auto found = openPaths_.find(fd);
+    return found == openPaths_.end() ? std::string() : found->second;
+}
+
+#define ORRERY_FAIL_IF(call, path)              \
+    if (const int error = enter(call, path)) {  \
+        errno = error;                          \
+        return -1;                              \
+    }
+
+int FaultyCalls::open(const std::string& path, int flags, mode_t mode) {
+    ORRERY_FAIL_IF(Call::open, path);
+    const int fd = inner_->open(path, flags, mode);
+    if (fd >= 0) {
+        std::scoped_lock guard(lock_);
+        openPaths_[fd] = path;
+    }
+    return fd;
+}
+
+int FaultyCalls::close(int fd) {
+    const std::string path = pathOf(fd);
+    {
+        std::scoped_lock guard(lock_);
+        openPaths_.erase(fd);
+    }
+    ORRERY_FAIL_IF(Call::close, path);
+    return inner_->close(fd);
+}
+
+ssize_t FaultyCalls::read(int fd, void* buffer, size_t count) {
+    ORRERY_FAIL_IF(Call::read, pathOf(fd));
+    size_t limit = 0;
+    {
+        std::scoped_lock guard(lock_);
+        limit = limit_;
+    }
+    return inner_->read(fd, buffer, limit == 0 ? count : std::min(count, limit));
+}
+
+ssize_t FaultyCalls::write(int fd, const void* buffer, size_t count) {
+    ORRERY_FAIL_IF(Call::write, pathOf(fd));
+    size_t limit = 0;
+    {
+        std::scoped_lock guard(lock_);
+        limit = limit_;
+    }
+    return inner_->write(fd, buffer, limit == 0 ? count : std::min(count, limit));
+}
+
+int FaultyCalls::fsync(int fd) {
+    ORRERY_FAIL_IF(Call::fsync, pathOf(fd));
+    return inner_->fsync(fd);
+}
+
+int FaultyCalls::syncfs(int fd) {
+    ORRERY_FAIL_IF(Call::syncfs, pathOf(fd));
+    return inner_->syncfs(fd);
+}
+
+int FaultyCalls::fadvise(int fd, off_t offset, off_t length, int advice) {
+    if (const int error = enter(Call::fadvise, pathOf(fd))) return error;
+    return inner_->fadvise(fd, offset, length, advice);
+}
+
+int FaultyCalls::stat(const std::string& path, struct ::stat& out) {
+    ORRERY_FAIL_IF(Call::stat, path);
+    return inner_->stat(path, out);
+}
+
+int FaultyCalls::lstat(const std::string& path, struct ::stat& out) {
+    ORRERY_FAIL_IF(Call::lstat, path);
+    return inner_->lstat(path, out);
+}
+
+int FaultyCalls::fstat(int fd, struct ::stat& out) {
+    ORRERY_FAIL_IF(Call::fstat, pathOf(fd));
+    return inner_->fstat(fd, out);
+}
+
+int FaultyCalls::statvfs(const std::string& path, struct ::statvfs& out) {
+    ORRERY_FAIL_IF(Call::statvfs, path);
+    return inner_->statvfs(path, out);
+}
+
+int FaultyCalls::mkdir(const std::string& path, mode_t mode) {
+    ORRERY_FAIL_IF(Call::mkdir, path);
+    return inner_->mkdir(path, mode);
+}
+
+int FaultyCalls::rmdir(const std::string& path) {
+    ORRERY_FAIL_IF(Call::rmdir, path);
+    return inner_->rmdir(path);
+}
+
+int FaultyCalls::unlink(const std::string& path) {
+    ORRERY_FAIL_IF(Call::unlink, path);
+    return inner_->unlink(path);
+}
+
+int FaultyCalls::rename(const std::string& from, const std::string& to) {
+    ORRERY_FAIL_IF(Call::rename, to);
+    return inner_->rename(from, to);
+}
+
+int FaultyCalls::renameExclusive(const std::string& from, const std::string& to) {
+    ORRERY_FAIL_IF(Call::renameExclusive, to);
+    return inner_->renameExclusive(from, to);
+}
+
+int FaultyCalls::setModified(const std::string& path, const struct ::timespec& modified) {
+    ORRERY_FAIL_IF(Call::setModified, path);
+    return inner_->setModified(path, modified);
+}
+
+std::optional<std::vector<std::string>> FaultyCalls::listNames(const std::string& folder) {
+    if (const int error = enter(Call::listNames, folder)) {
+        errno = error;
+        return std::nullopt;
+    }
+    return inner_->listNames(folder);
+}
+
+int FaultyCalls::dup2(int from, int to) {
+    ORRERY_FAIL_IF(Call::dup2, pathOf(to));
+    return inner_->dup2(from, to);
+}
+
+std::optional<std::string> FaultyCalls::mountInfo() {
+    if (const int error = enter(Call::mountInfo, "/proc/self/mountinfo")) {
+        errno = error;
+        return std::nullopt;
+    }
+    {
+        std::scoped_lock guard(lock_);
+        if (mountInfo_) return mountInfo_;
+    }
+    return inner_->mountInfo();
+}
+
+#undef ORRERY_FAIL_IF
+
+}  // namespace orrery

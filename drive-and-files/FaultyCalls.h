@@ -1,0 +1,88 @@
+#pragma once
+// A SystemCalls decorator for tests: it logs every call with the path it concerns, fails
+// chosen calls with chosen error numbers (EINTR makes an interruption), caps the bytes a
+// read or write moves (short transfers) and can stand in for the mount table.
+#include "drive-and-files/SystemCalls.h"
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <string_view>
+
+namespace orrery {
+
+enum class Call {
+    open, close, read, write, fsync, syncfs, fadvise, stat, lstat, fstat, statvfs, mkdir, rmdir,
+    unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo
+};
+
+std::string_view callName(Call call);
+
+struct Fault {
+    Call call = Call::open;
+    int error = EIO;  // the error number the call fails with
+    int nth = 1;      // the first matching call that fails, counted from 1
+    int times = 1;    // how many matching calls fail from the nth on; 0: every one
+    // Only calls whose path, or the path their descriptor was opened on, holds this text.
+    std::string path;
+};
+
+struct LoggedCall {
+    Call call;
+    std::string path;
+};
+
+class FaultyCalls final : public SystemCalls {
+public:
+    explicit FaultyCalls(std::shared_ptr<SystemCalls> inner = liveSystemCalls());
+
+    void add(Fault fault);
+    // Every read and write moves at most this many bytes (0: no limit).
+    void limitTransfers(size_t maxBytes);
+    // Answers mountInfo() with this text in place of the system's mount table.
+    void setMountInfo(std::string text);
+
+    std::vector<LoggedCall> log() const;
+    // How many calls of this kind were made on paths holding `path`.
+    int count(Call call, std::string_view path = {}) const;
+
+    int open(const std::string& path, int flags, mode_t mode) override;
+    int close(int fd) override;
+    ssize_t read(int fd, void* buffer, size_t count) override;
+    ssize_t write(int fd, const void* buffer, size_t count) override;
+    int fsync(int fd) override;
+    int syncfs(int fd) override;
+    int fadvise(int fd, off_t offset, off_t length, int advice) override;
+    int stat(const std::string& path, struct ::stat& out) override;
+    int lstat(const std::string& path, struct ::stat& out) override;
+    int fstat(int fd, struct ::stat& out) override;
+    int statvfs(const std::string& path, struct ::statvfs& out) override;
+    int mkdir(const std::string& path, mode_t mode) override;
+    int rmdir(const std::string& path) override;
+    int unlink(const std::string& path) override;
+    int rename(const std::string& from, const std::string& to) override;
+    int renameExclusive(const std::string& from, const std::string& to) override;
+    int setModified(const std::string& path, const struct ::timespec& modified) override;
+    std::optional<std::vector<std::string>> listNames(const std::string& folder) override;
+    int dup2(int from, int to) override;
+    std::optional<std::string> mountInfo() override;
+
+private:
+    struct Armed {
+        Fault fault;
+        int seen = 0;
+    };
+    // Logs the call; returns the error number to fail it with, or 0 to let it through.
+    int enter(Call call, const std::string& path);
+    std::string pathOf(int fd) const;
+
+    std::shared_ptr<SystemCalls> inner_;
+    mutable std::mutex lock_;
+    std::vector<Armed> faults_;               // guarded by lock_
+    std::vector<LoggedCall> log_;             // guarded by lock_
+    std::map<int, std::string> openPaths_;    // guarded by lock_
+    size_t limit_ = 0;                        // guarded by lock_
+    std::optional<std::string> mountInfo_;    // guarded by lock_
+};
+
+}  // namespace orrery

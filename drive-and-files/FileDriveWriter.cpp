@@ -1,0 +1,700 @@
+#include "drive-and-files/FileDriveWriter.h"
+
+#include "LarkspurKit/Unicode.h"
+#include "LarkspurKit/Uuid.h"
+#include "OrreryCore/BackupFiles.h"
+#include "drive-and-files/EjectApproval.h"
+#include "drive-and-files/MountTable.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+namespace orrery {
+
+namespace {
+
+constexpr const char* partFolder = "Backup info/In progress";
+constexpr size_t chunk = 1 << 20;  // reads of 1 MiB into one buffer per operation
+
+// Opened files never follow a final link and never block: a FIFO or a device node met on
+// the drive would otherwise hang the open before any stop test is asked.
+constexpr int readFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+Date parsedDate(int year, unsigned month, unsigned day) {
+    const auto days = std::chrono::sys_days(std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day));
+    return Date::fromUnix(static_cast<double>(days.time_since_epoch().count()) * 86400.0);
+}
+
+// The dates a file system can hold, by the engine's name for it.
+std::optional<std::pair<Date, Date>> datesOf(const std::string& name) {
+    if (name == "exfat" || name == "msdos") return std::pair{parsedDate(1980, 1, 2), parsedDate(2107, 12, 30)};
+    if (name == "hfs") return std::pair{parsedDate(1904, 1, 2), parsedDate(2040, 2, 5)};
+    return std::nullopt;
+}
+
+struct ::timespec timeOf(Date date) {
+    const double seconds = date.unixSeconds();
+    const double whole = std::floor(seconds);
+    return {.tv_sec = static_cast<time_t>(whole), .tv_nsec = static_cast<long>((seconds - whole) * 1e9)};
+}
+
+bool fullFlushUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTTY;
+}
+
+}  // namespace
+
+DriveFailure driveFailure(int errorNumber) {
+    switch (errorNumber) {
+    case EIO:
+    case ENXIO:
+    case EBADF:
+    case ENODEV:
+    case ENOTCONN:
+    case ESTALE:
+    case ENOMEDIUM:
+        return DriveFailure::gone();
+    case ENOSPC:
+    case EDQUOT:
+        return DriveFailure::full();
+    default:
+        return DriveFailure::other(std::system_category().message(errorNumber));
+    }
+}
+
+struct FileDriveWriter::Split {
+    std::vector<std::string> folder;
+    std::string name;
+};
+
+// A descriptor registered in `held`, unregistered and closed when it goes.
+class FileDriveWriter::Held {
+public:
+    Held(FileDriveWriter& writer, int fd) : writer_(writer), fd_(fd) {}
+    ~Held() { writer_.closeHeld(fd_); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    FileDriveWriter& writer_;
+    int fd_;
+};
+
+std::shared_ptr<FileDriveWriter> FileDriveWriter::open(const std::string& root, Options options) {
+    auto writer = std::make_shared<FileDriveWriter>(Token{}, root, std::move(options));
+    EjectApproval& approval = writer->approval_ != nullptr ? *writer->approval_ : EjectApproval::shared();
+    approval.add(writer);
+    return writer;
+}
+
+std::shared_ptr<FileDriveWriter> FileDriveWriter::open(const std::string& root) { return open(root, Options{}); }
+
+FileDriveWriter::FileDriveWriter(Token, std::string root, Options options)
+    : root_(withoutTrailingSlashes(std::move(root))),
+      parts_(joined(root_, partFolder)),
+      calls_(options.calls ? std::move(options.calls) : liveSystemCalls()),
+      beforeReadBack_(std::move(options.beforeReadBack)),
+      beforeReplace_(std::move(options.beforeReplace)),
+      approval_(options.approval) {
+    if (root_.empty() || root_.find('\0') != std::string::npos) throw DriveError(DriveFailure::gone());
+    struct ::stat status {};
+    struct ::statvfs volume {};
+    if (calls_->stat(root_, status) != 0 || !S_ISDIR(status.st_mode) || calls_->statvfs(root_, volume) != 0)
+        throw DriveError(DriveFailure::gone());
+    device_ = status.st_dev;
+    allocationUnit_ = static_cast<int64_t>(volume.f_frsize != 0 ? volume.f_frsize : volume.f_bsize);
+    if (const auto table = calls_->mountInfo()) {
+        std::error_code ignored;
+        const auto resolved = std::filesystem::canonical(root_, ignored);
+        const auto entry = MountTable::holding(MountTable::parse(*table), device_,
+                                               ignored ? root_ : resolved.string());
+        if (entry) {
+            dates_ = datesOf(MountTable::engineName(entry->type));
+            volumeKey_ = MountTable::volumeKey(entry->source);
+        }
+    }
+    nullDescriptor();  // open before the first letting go can need it
+}
+
+FileDriveWriter::~FileDriveWriter() = default;
+
+bool FileDriveWriter::ejectPressed() const {
+    std::scoped_lock guard(heldLock_);
+    return released_;
+}
+
+int64_t FileDriveWriter::fullSyncs() const {
+    std::scoped_lock guard(heldLock_);
+    return fullSyncs_;
+}
+
+void FileDriveWriter::setFullSyncCost(std::optional<std::chrono::duration<double>> cost) {
+    std::scoped_lock guard(heldLock_);
+    fullSyncCost_ = cost;
+}
+
+void FileDriveWriter::countFullSync() {
+    std::optional<std::chrono::duration<double>> cost;
+    {
+        std::scoped_lock guard(heldLock_);
+        cost = fullSyncCost_;
+        ++fullSyncs_;
+    }
+    if (cost) std::this_thread::sleep_for(*cost);
+}
+
+void FileDriveWriter::letGo() {
+    std::scoped_lock guard(heldLock_);
+    if (released_) return;
+    released_ = true;
+    // The numbers stay valid for their owners, who still close them, but no further byte
+    // reaches the drive and the volume can unmount.
+    if (const int null = nullDescriptor(); null >= 0)
+        for (int fd : held_) calls_->dup2(null, fd);
+    for (const std::string& path : unfinished_) calls_->unlink(path);
+    unfinished_.clear();
+}
+
+// ---- The drive check, the failure rule, held descriptors ----
+
+void FileDriveWriter::checkPresent() {
+    if (ejectPressed()) throw DriveError(DriveFailure::gone());
+    struct ::stat status {};
+    if (calls_->stat(root_, status) != 0 || status.st_dev != device_) throw DriveError(DriveFailure::gone());
+}
+
+void FileDriveWriter::fail(int errorNumber) {
+    checkPresent();
+    throw DriveError(driveFailure(errorNumber));
+}
+
+bool FileDriveWriter::hold(int fd) {
+    std::scoped_lock guard(heldLock_);
+    if (released_) return false;
+    held_.insert(fd);
+    return true;
+}
+
+void FileDriveWriter::closeHeld(int fd) noexcept {
+    {
+        std::scoped_lock guard(heldLock_);
+        held_.erase(fd);
+    }
+    calls_->close(fd);
+}
+
+// ---- Paths ----
+
+FileDriveWriter::Split FileDriveWriter::splitFile(const std::string& path) const {
+    Split split{.folder = splitFolder(path)};
+    // The final name must name an entry inside its folder.
+    if (split.folder.empty() || path.ends_with('/')) throw DriveError(DriveFailure::other("not a path in the backup: " + path));
+    split.name = std::move(split.folder.back());
+    split.folder.pop_back();
+    return split;
+}
+
+std::vector<std::string> FileDriveWriter::splitFolder(const std::string& path) const {
+    const auto refused = [&] { return DriveError(DriveFailure::other("not a path in the backup: " + path)); };
+    if (path.find('\0') != std::string::npos) throw refused();
+    std::vector<std::string> pieces;
+    size_t at = 0;
+    while (at <= path.size()) {
+        const size_t end = std::min(path.find('/', at), path.size());
+        std::string piece = path.substr(at, end - at);
+        if (piece == "." || piece == "..") throw refused();
+        if (!piece.empty()) pieces.push_back(std::move(piece));
+        at = end + 1;
+    }
+    return pieces;
+}
+
+std::string FileDriveWriter::resolve(const std::vector<std::string>& pieces, bool create) {
+    std::string current = root_;
+    for (const std::string& piece : pieces) {
+        current = joined(current, piece);
+        struct ::stat status {};
+        if (calls_->lstat(current, status) == 0) {
+            if (S_ISDIR(status.st_mode)) continue;
+            throw DriveError(DriveFailure::other("not a folder of the backup: " + current));
+        }
+        const int error = errno;
+        if (error != ENOENT) fail(error);
+        if (!create) throw DriveError(DriveFailure::missing());
+        if (calls_->mkdir(current, 0755) != 0) {
+            const int made = errno;
+            if (made != EEXIST) fail(made);
+            // Made meanwhile by someone else: it must still be a folder, not a link or a file.
+            if (calls_->lstat(current, status) != 0 || !S_ISDIR(status.st_mode))
+                throw DriveError(DriveFailure::other("not a folder of the backup: " + current));
+        }
+    }
+    return current;
+}
+
+std::string FileDriveWriter::existingFile(const std::string& path) {
+    const Split split = splitFile(path);
+    const std::string file = joined(resolve(split.folder, false), split.name);
+    struct ::stat status {};
+    if (calls_->lstat(file, status) != 0 || S_ISLNK(status.st_mode)) throw DriveError(DriveFailure::missing());
+    return file;
+}
+
+Date FileDriveWriter::clamped(Date date) const {
+    if (!dates_) return date;
+    return std::min(std::max(date, dates_->first), dates_->second);
+}
+
+// ---- Reading back ----
+
+std::string FileDriveWriter::hash(int fd, const std::function<bool()>& isCancelled) {
+    // The bytes were flushed: drop them from the cache so that they are read from the medium.
+    calls_->fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    larkspur::Sha256 sha;
+    std::vector<std::byte> buffer(chunk);
+    for (;;) {
+        if (isCancelled && isCancelled()) throw Cancelled();
+        const ssize_t got = calls_->read(fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            const int error = errno;
+            if (error == EINTR) continue;
+            fail(error);
+        }
+        if (got == 0) break;
+        sha.update(std::span(buffer.data(), static_cast<size_t>(got)));
+    }
+    checkPresent();
+    return Sealed::hex(sha.finish());
+}
+
+std::optional<std::string> FileDriveWriter::readBack(const std::string& file, const std::function<bool()>& isCancelled) {
+    const int fd = calls_->open(file, readFlags);
+    if (fd < 0) fail(errno);
+    if (!hold(fd)) {
+        calls_->close(fd);
+        fail(ENODEV);
+    }
+    Held held(*this, fd);
+    struct ::stat status {};
+    if (calls_->fstat(fd, status) != 0) fail(errno);
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
+    return hash(fd, isCancelled);
+}
+
+bool FileDriveWriter::stillHolds(const std::string& file, const std::string& expected) {
+    struct ::stat hashed {};
+    {
+        const int fd = calls_->open(file, readFlags);
+        if (fd < 0) return false;
+        if (!hold(fd)) {
+            calls_->close(fd);
+            return false;
+        }
+        Held held(*this, fd);
+        if (calls_->fstat(fd, hashed) != 0 || !S_ISREG(hashed.st_mode)) return false;
+        if (hash(fd, {}) != expected) return false;
+    }
+    if (beforeReplace_) beforeReplace_(file);
+    // The same file, not changed since it was hashed.
+    struct ::stat now {};
+    return calls_->lstat(file, now) == 0 && now.st_dev == hashed.st_dev && now.st_ino == hashed.st_ino &&
+           now.st_size == hashed.st_size && now.st_ctim.tv_sec == hashed.st_ctim.tv_sec &&
+           now.st_ctim.tv_nsec == hashed.st_ctim.tv_nsec;
+}
+
+// ---- DriveReader ----
+
+std::vector<std::string> FileDriveWriter::listFiles() {
+    checkPresent();
+    std::vector<std::string> found;
+    auto top = calls_->listNames(root_);
+    if (!top) throw DriveError(DriveFailure::gone());
+    // Folders still to list, by relative path; errors below the root are passed over.
+    std::vector<std::pair<std::string, std::vector<std::string>>> pending{{"", std::move(*top)}};
+    while (!pending.empty() && !ejectPressed()) {
+        auto [folder, names] = std::move(pending.back());
+        pending.pop_back();
+        for (const std::string& name : names) {
+            if (name.starts_with('.')) continue;
+            const std::string relative = folder.empty() ? name : folder + "/" + name;
+            if (relative == "Backup info") continue;
+            const std::string full = joined(root_, relative);
+            struct ::stat status {};
+            if (calls_->lstat(full, status) != 0) continue;
+            if (S_ISREG(status.st_mode)) {
+                found.push_back(relative);
+            } else if (S_ISDIR(status.st_mode)) {
+                if (auto inner = calls_->listNames(full)) pending.emplace_back(relative, std::move(*inner));
+            }
+        }
+    }
+    checkPresent();
+    std::ranges::sort(found);
+    return found;
+}
+
+std::optional<std::string> FileDriveWriter::lookUp(const std::string& path) {
+    checkPresent();
+    if (!exists(path)) return std::nullopt;
+    try {
+        return existingFile(path);
+    } catch (const DriveError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> FileDriveWriter::sha256(const std::string& path, const std::function<bool()>& isCancelled) {
+    const auto file = lookUp(path);
+    if (!file) return std::nullopt;
+    return readBack(*file, isCancelled);
+}
+
+bool FileDriveWriter::exists(const std::string& path) {
+    checkPresent();
+    std::string file;
+    try {
+        const Split split = splitFile(path);
+        file = joined(resolve(split.folder, false), split.name);
+    } catch (const DriveError&) {
+        return false;
+    }
+    struct ::stat status {};
+    return calls_->lstat(file, status) == 0;
+}
+
+std::set<std::string> FileDriveWriter::names(const std::string& folder) {
+    checkPresent();
+    std::string full;
+    try {
+        full = resolve(splitFolder(folder), false);
+    } catch (const DriveError& error) {
+        if (error.failure().is<DriveFailure::Missing>()) return {};
+        throw;
+    }
+    auto listed = calls_->listNames(full);
+    if (!listed) {
+        const int error = errno;
+        if (error == ENOENT) return {};
+        fail(error);
+    }
+    std::set<std::string> out;
+    for (const std::string& name : *listed) out.insert(larkspur::Unicode::repaired(name));
+    return out;
+}
+
+std::optional<int64_t> FileDriveWriter::size(const std::string& path) {
+    const auto file = lookUp(path);
+    if (!file) return std::nullopt;
+    struct ::stat status {};
+    if (calls_->lstat(*file, status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return static_cast<int64_t>(status.st_size);
+}
+
+// ---- Parts ----
+
+FileDriveWriter::Part::Part(Token, std::string path, std::shared_ptr<FileDriveWriter> writer, int fd)
+    : path_(std::move(path)), writer_(std::move(writer)), fd_(fd) {}
+
+FileDriveWriter::Part::~Part() { close(); }
+
+void FileDriveWriter::Part::write(ByteView bytes) {
+    std::scoped_lock guard(lock_);
+    // Straight from the caller's bytes to the file: no copy on the way.
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = writer_->calls_->write(fd_, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0) {
+            const int error = errno;
+            if (error == EINTR) continue;
+            throw DriveError(driveFailure(error));
+        }
+        if (wrote == 0) throw DriveError(driveFailure(EIO));
+        done += static_cast<size_t>(wrote);
+    }
+    if (writer_->ejectPressed()) throw DriveError(DriveFailure::gone());
+    sha_.update(bytes);
+    size_ += static_cast<int64_t>(bytes.size());
+}
+
+void FileDriveWriter::Part::close() noexcept {
+    std::scoped_lock guard(lock_);
+    if (fd_ == -1) return;
+    writer_->closeHeld(fd_);
+    fd_ = -1;
+}
+
+FileDriveWriter::Part& FileDriveWriter::own(const PartHandle& part) const {
+    auto* ours = dynamic_cast<Part*>(part.get());
+    if (ours == nullptr || ours->writer_.get() != this) throw std::logic_error("a part of another writer");
+    return *ours;
+}
+
+PartHandle FileDriveWriter::makePart() {
+    checkPresent();
+    resolve(splitFolder(partFolder), true);
+    checkPresent();
+    const std::string path = parts_ + "/" + larkspur::Uuid::make() + ".part";
+    const int fd = calls_->open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) fail(errno);
+    bool registered = false;
+    {
+        std::scoped_lock guard(heldLock_);
+        if (!released_) {
+            held_.insert(fd);
+            unfinished_.insert(path);
+            registered = true;
+        }
+    }
+    if (!registered) {
+        calls_->close(fd);
+        calls_->unlink(path);
+        fail(ENODEV);
+    }
+    return std::make_shared<Part>(Token{}, path, shared_from_this(), fd);
+}
+
+Sealed FileDriveWriter::seal(const PartHandle& handle) {
+    Part& part = own(handle);
+    Sealed sealed;
+    {
+        std::scoped_lock guard(part.lock_);
+        if (calls_->fsync(part.fd_) != 0) fail(errno);
+        calls_->fadvise(part.fd_, 0, 0, POSIX_FADV_DONTNEED);  // keep large copies out of memory
+        sealed = {.size = part.size_, .sha256 = Sealed::hex(part.sha_.finish())};
+    }
+    part.close();
+    return sealed;
+}
+
+Sealed FileDriveWriter::sealFully(const PartHandle& handle) {
+    Part& part = own(handle);
+    Sealed sealed;
+    {
+        std::scoped_lock guard(part.lock_);
+        countFullSync();
+        // On Linux fsync carries the data through the drive's own cache to the medium.
+        if (calls_->fsync(part.fd_) != 0) fail(errno);
+        sealed = {.size = part.size_, .sha256 = Sealed::hex(part.sha_.finish())};
+    }
+    part.close();
+    if (beforeReadBack_) beforeReadBack_(part.path_);
+    const auto read = readBack(part.path_, {});
+    if (read != sealed.sha256) throw DriveError(DriveFailure::readBack());
+    return sealed;
+}
+
+void FileDriveWriter::fullSync() {
+    checkPresent();
+    int fd = calls_->open(parts_, folderFlags);
+    // Before any part was made, the backup folder stands for the same file system.
+    if (fd < 0 && errno == ENOENT) fd = calls_->open(root_, folderFlags);
+    if (fd < 0) fail(errno);
+    if (!hold(fd)) {
+        calls_->close(fd);
+        fail(ENODEV);
+    }
+    Held held(*this, fd);
+    countFullSync();
+    if (calls_->syncfs(fd) != 0) {
+        const int error = errno;
+        if (fullFlushUnsupported(error)) throw DriveError(DriveFailure::other("no full flush"));
+        fail(error);
+    }
+    checkPresent();
+}
+
+void FileDriveWriter::verify(const PartHandle& handle, const Sealed& sealed) {
+    Part& part = own(handle);
+    checkPresent();
+    if (beforeReadBack_) beforeReadBack_(part.path_);
+    if (readBack(part.path_, {}) != sealed.sha256) throw DriveError(DriveFailure::readBack());
+}
+
+void FileDriveWriter::renameReplacing(const std::string& from, const std::string& to,
+                                      const std::optional<std::string>& replacing) {
+    struct ::stat target {};
+    if (calls_->lstat(to, target) != 0) {
+        if (calls_->renameExclusive(from, to) == 0) return;
+        const int error = errno;
+        if (error == EEXIST) throw DriveError(DriveFailure::exists());
+        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) fail(error);
+        // A file system without exclusive rename: take the name only while it is still free.
+        if (calls_->lstat(to, target) == 0) throw DriveError(DriveFailure::exists());
+        if (calls_->rename(from, to) != 0) fail(errno);
+        return;
+    }
+    const auto refused = [] { return DriveError(DriveFailure::exists()); };
+    if (!replacing || !S_ISREG(target.st_mode)) throw refused();
+    if (!stillHolds(to, *replacing)) throw refused();
+    if (calls_->rename(from, to) != 0) fail(errno);
+}
+
+void FileDriveWriter::place(const PartHandle& handle, const std::string& path, std::optional<Date> modified,
+                            const std::optional<std::string>& replacing, bool fullSync) {
+    Part& part = own(handle);
+    {
+        std::scoped_lock guard(part.lock_);
+        // Naming a part that is still open could show a file that is not all there.
+        if (part.fd_ != -1) throw std::logic_error("placing a part that was not sealed");
+    }
+    checkPresent();
+    const Split split = splitFile(path);
+    const std::string folder = resolve(split.folder, true);
+    const std::string target = joined(folder, split.name);
+    checkPresent();
+    renameReplacing(part.path_, target, replacing);
+    {
+        std::scoped_lock guard(heldLock_);
+        unfinished_.erase(part.path_);
+    }
+    if (modified) calls_->setModified(target, timeOf(clamped(*modified)));
+    syncFolder(folder, fullSync);
+}
+
+void FileDriveWriter::discard(const PartHandle& handle) noexcept {
+    auto* part = dynamic_cast<Part*>(handle.get());
+    if (part == nullptr) return;
+    part->close();
+    bool ours = false;
+    {
+        std::scoped_lock guard(heldLock_);
+        ours = part->path_.starts_with(parts_ + "/") && part->path_.ends_with(".part") &&
+               unfinished_.erase(part->path_) == 1;
+    }
+    // A placed part's path is no longer ours to delete; a released writer already deleted it.
+    if (ours) calls_->unlink(part->path_);
+}
+
+void FileDriveWriter::syncFolder(const std::string& folder, bool full) noexcept {
+    const int fd = calls_->open(folder, folderFlags);
+    if (fd < 0) return;
+    if (!hold(fd)) {
+        calls_->close(fd);
+        return;
+    }
+    Held held(*this, fd);
+    if (full) {
+        countFullSync();
+        // The whole file system, so that folders made on the way are on the medium too.
+        if (calls_->syncfs(fd) != 0) calls_->fsync(fd);
+    } else {
+        calls_->fsync(fd);
+    }
+}
+
+void FileDriveWriter::write(ByteView bytes, const std::string& path, const std::optional<std::string>& replacing) {
+    const PartHandle part = makePart();
+    try {
+        part->write(bytes);
+        sealFully(part);
+        place(part, path, std::nullopt, replacing, true);
+    } catch (...) {
+        discard(part);
+        throw;
+    }
+}
+
+// ---- Folder operations ----
+
+int64_t FileDriveWriter::freeBytes() {
+    checkPresent();
+    struct ::statvfs volume {};
+    if (calls_->statvfs(root_, volume) != 0) throw DriveError(DriveFailure::gone());
+    return static_cast<int64_t>(volume.f_bavail) * static_cast<int64_t>(volume.f_frsize != 0 ? volume.f_frsize : volume.f_bsize);
+}
+
+void FileDriveWriter::move(const std::string& from, const std::string& to) {
+    checkPresent();
+    if (!exists(from)) throw DriveError(DriveFailure::missing());
+    const std::string source = existingFile(from);
+    const Split split = splitFile(to);
+    const std::string folder = resolve(split.folder, true);
+    checkPresent();
+    renameReplacing(source, joined(folder, split.name), std::nullopt);
+    syncFolder(folder, true);
+}
+
+void FileDriveWriter::setDate(Date date, const std::string& path) {
+    checkPresent();
+    const std::string file = existingFile(path);
+    // Linux keeps no settable creation date: the modification date carries it.
+    if (calls_->setModified(file, timeOf(clamped(date))) != 0) fail(errno);
+}
+
+int64_t FileDriveWriter::clearInProgress() {
+    checkPresent();
+    std::string folder;
+    try {
+        folder = resolve(splitFolder(partFolder), false);
+    } catch (const DriveError&) {
+        return 0;
+    }
+    int64_t removed = 0;
+    for (const std::string& name : calls_->listNames(folder).value_or(std::vector<std::string>{}))
+        if (name.ends_with(".part") && calls_->unlink(joined(folder, name)) == 0) ++removed;
+    return removed;
+}
+
+bool FileDriveWriter::removeDetailsFile(const std::string& path, const std::string& sha256) {
+    checkPresent();
+    const Split split = splitFile(path);
+    if (!BackupFiles::isDetailsFile(split.name)) throw DriveError(DriveFailure::other("not a details file: " + path));
+    std::string file;
+    try {
+        file = existingFile(path);
+    } catch (const DriveError&) {
+        return false;
+    }
+    if (!stillHolds(file, sha256)) return false;
+    if (calls_->unlink(file) != 0) fail(errno);
+    syncFolder(file.substr(0, file.rfind('/')), true);
+    return true;
+}
+
+bool FileDriveWriter::removeFolderIfEmpty(const std::string& path) {
+    checkPresent();
+    std::vector<std::string> pieces;
+    std::string folder;
+    try {
+        pieces = splitFolder(path);
+        if (pieces.empty()) return false;  // never the backup folder itself
+        folder = resolve(pieces, false);
+    } catch (const DriveError&) {
+        return false;
+    }
+    const auto names = calls_->listNames(folder).value_or(std::vector<std::string>{});
+    if (std::ranges::any_of(names, [](const std::string& name) { return !name.starts_with('.'); })) return false;
+    for (const std::string& name : names) {
+        const std::string entry = joined(folder, name);
+        struct ::stat status {};
+        if (calls_->lstat(entry, status) != 0 || !S_ISREG(status.st_mode)) return false;
+        if (calls_->unlink(entry) != 0) return false;
+    }
+    if (calls_->rmdir(folder) != 0) return false;
+    const std::string parent = folder.substr(0, folder.rfind('/'));
+    const std::string companion = joined(parent, "._" + pieces.back());
+    struct ::stat status {};
+    if (calls_->lstat(companion, status) == 0 && S_ISREG(status.st_mode)) calls_->unlink(companion);
+    syncFolder(parent, true);
+    return true;
+}
+
+}  // namespace orrery

@@ -1,0 +1,165 @@
+#pragma once
+// The drive writer and reader over one backup folder on a mounted volume.
+//
+// New files never appear under their final name while they are written: each is written as
+// a part file under "Backup info/In progress", hashed while written, flushed, read back
+// when asked, and only then named by an exclusive rename. An existing file is replaced only
+// when the caller names the SHA-256 it must still have. Every failure is a DriveError; any
+// sign that the drive has left (released on eject, the folder gone or on another device)
+// is `gone`.
+#include "LarkspurKit/Sha256.h"
+#include "OrreryCore/Drive.h"
+#include "drive-and-files/SystemCalls.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orrery {
+
+class EjectApproval;
+
+// The system error number as a drive failure: gone for the device leaving, full for no
+// room, otherwise the system's own text.
+DriveFailure driveFailure(int errorNumber);
+
+class FileDriveWriter final : public DriveWriter, public std::enable_shared_from_this<FileDriveWriter> {
+public:
+    using PathHook = std::function<void(const std::string& path)>;
+
+    struct Options {
+        PathHook beforeReadBack;                // called just before every read-back
+        PathHook beforeReplace;                 // called just before a matching file is replaced or deleted
+        std::shared_ptr<SystemCalls> calls;     // the system; the live one when empty
+        EjectApproval* approval = nullptr;      // registers here; the process-wide one when null
+    };
+
+    class Part;
+
+    // A writer over the backup folder `root`. Throws DriveError(gone) when the folder cannot
+    // be examined or is not a folder. Registers with eject approval as its last step.
+    static std::shared_ptr<FileDriveWriter> open(const std::string& root, Options options);
+    static std::shared_ptr<FileDriveWriter> open(const std::string& root);
+
+    FileDriveWriter(const FileDriveWriter&) = delete;
+    FileDriveWriter& operator=(const FileDriveWriter&) = delete;
+    ~FileDriveWriter() override;
+
+    const std::string& root() const { return root_; }
+    // What the volume was mounted from, every "/dev/" removed: eject approval's key.
+    const std::string& volumeKey() const { return volumeKey_; }
+    // The file dates the volume's file system can hold; absent when it holds every date.
+    const std::optional<std::pair<Date, Date>>& dates() const { return dates_; }
+
+    // Whether the writer let go on eject.
+    bool ejectPressed() const;
+    // Points every held descriptor at /dev/null and deletes every unfinished part. Once.
+    void letGo();
+    // Full flushes requested so far.
+    int64_t fullSyncs() const;
+    // When set, every full flush first waits this long (to model a slow drive).
+    void setFullSyncCost(std::optional<std::chrono::duration<double>> cost);
+
+    // DriveReader
+    std::vector<std::string> listFiles() override;
+    std::optional<std::string> sha256(const std::string& path, const std::function<bool()>& isCancelled = {}) override;
+    bool exists(const std::string& path) override;
+    std::set<std::string> names(const std::string& folder) override;
+    std::optional<int64_t> size(const std::string& path) override;
+
+    // DriveWriter
+    int64_t freeBytes() override;
+    int64_t allocationUnit() const override { return allocationUnit_; }
+    PartHandle makePart() override;
+    Sealed sealFully(const PartHandle& part) override;
+    Sealed seal(const PartHandle& part) override;
+    void fullSync() override;
+    void verify(const PartHandle& part, const Sealed& sealed) override;
+    void place(const PartHandle& part, const std::string& path, std::optional<Date> modified,
+               const std::optional<std::string>& replacing, bool fullSync) override;
+    void discard(const PartHandle& part) noexcept override;
+    void move(const std::string& from, const std::string& to) override;
+    void setDate(Date date, const std::string& path) override;
+    void write(ByteView bytes, const std::string& path, const std::optional<std::string>& replacing) override;
+    int64_t clearInProgress() override;
+    bool removeDetailsFile(const std::string& path, const std::string& sha256) override;
+    bool removeFolderIfEmpty(const std::string& path) override;
+
+private:
+    struct Token {};
+
+public:
+    FileDriveWriter(Token, std::string root, Options options);
+
+private:
+    struct Split;
+    class Held;
+
+    void checkPresent();
+    [[noreturn]] void fail(int errorNumber);
+    Split splitFile(const std::string& path) const;
+    std::vector<std::string> splitFolder(const std::string& path) const;
+    std::string resolve(const std::vector<std::string>& pieces, bool create);
+    std::string existingFile(const std::string& path);
+    bool hold(int fd);
+    void closeHeld(int fd) noexcept;
+    std::optional<std::string> readBack(const std::string& file, const std::function<bool()>& isCancelled);
+    std::string hash(int fd, const std::function<bool()>& isCancelled);
+    // Whether a regular file still hashes to `expected` and did not change since it was hashed.
+    bool stillHolds(const std::string& file, const std::string& expected);
+    std::optional<std::string> lookUp(const std::string& path);
+    void renameReplacing(const std::string& from, const std::string& to, const std::optional<std::string>& replacing);
+    void syncFolder(const std::string& folder, bool full) noexcept;
+    void countFullSync();
+    Part& own(const PartHandle& part) const;
+    Date clamped(Date date) const;
+
+    const std::string root_;
+    const std::string parts_;
+    const std::shared_ptr<SystemCalls> calls_;
+    dev_t device_ = 0;
+    std::optional<std::pair<Date, Date>> dates_;
+    std::string volumeKey_;
+    int64_t allocationUnit_ = 0;
+    const PathHook beforeReadBack_;
+    const PathHook beforeReplace_;
+    EjectApproval* approval_;
+
+    mutable std::mutex heldLock_;
+    std::set<int> held_;                                       // guarded by heldLock_
+    std::set<std::string> unfinished_;                         // guarded by heldLock_
+    bool released_ = false;                                    // guarded by heldLock_
+    int64_t fullSyncs_ = 0;                                    // guarded by heldLock_
+    std::optional<std::chrono::duration<double>> fullSyncCost_;  // guarded by heldLock_
+};
+
+// One file being written. Its lock serialises write, seal and close.
+class FileDriveWriter::Part final : public DrivePart {
+public:
+    Part(Token, std::string path, std::shared_ptr<FileDriveWriter> writer, int fd);
+    ~Part() override;
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+    void write(ByteView bytes) override;
+    const std::string& path() const { return path_; }
+
+private:
+    friend class FileDriveWriter;
+    void close() noexcept;
+
+    const std::string path_;
+    const std::shared_ptr<FileDriveWriter> writer_;
+    std::mutex lock_;
+    int fd_;                // guarded by lock_; -1 once closed
+    larkspur::Sha256 sha_;  // guarded by lock_
+    int64_t size_ = 0;      // guarded by lock_
+};
+
+}  // namespace orrery

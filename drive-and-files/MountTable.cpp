@@ -1,0 +1,114 @@
+#include "drive-and-files/MountTable.h"
+
+#include <sys/sysmacros.h>
+
+#include <charconv>
+
+namespace orrery::MountTable {
+
+namespace {
+
+std::vector<std::string_view> fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t at = 0;
+    while (at < line.size()) {
+        const size_t end = std::min(line.find(' ', at), line.size());
+        if (end > at) out.push_back(line.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+// mountinfo writes blank, tab, newline and backslash in paths as a backslash and three octal digits.
+std::string unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size()) {
+            const std::string_view digits = text.substr(i + 1, 3);
+            int value = 0;
+            bool octal = digits.size() == 3;
+            for (char c : digits) {
+                if (c < '0' || c > '7') octal = false;
+                value = value * 8 + (c - '0');
+            }
+            if (octal) {
+                out.push_back(static_cast<char>(value));
+                i += 3;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+bool isPrefixFolder(std::string_view mountPoint, std::string_view folder) {
+    if (mountPoint == "/") return folder.starts_with('/');
+    return folder.starts_with(mountPoint) && (folder.size() == mountPoint.size() || folder[mountPoint.size()] == '/');
+}
+
+}  // namespace
+
+std::vector<Entry> parse(std::string_view text) {
+    std::vector<Entry> entries;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        const auto parts = fields(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        size_t dash = 6;
+        while (dash < parts.size() && parts[dash] != "-") ++dash;
+        if (parts.size() < 5 || dash + 2 >= parts.size()) continue;
+        const std::string_view numbers = parts[2];
+        const size_t colon = numbers.find(':');
+        unsigned major = 0;
+        unsigned minor = 0;
+        if (colon == std::string_view::npos ||
+            std::from_chars(numbers.data(), numbers.data() + colon, major).ec != std::errc() ||
+            std::from_chars(numbers.data() + colon + 1, numbers.data() + numbers.size(), minor).ec != std::errc())
+            continue;
+        entries.push_back({.device = makedev(major, minor),
+                           .mountPoint = unescaped(parts[4]),
+                           .type = unescaped(parts[dash + 1]),
+                           .source = unescaped(parts[dash + 2])});
+    }
+    return entries;
+}
+
+std::optional<Entry> holding(const std::vector<Entry>& entries, dev_t device, std::string_view folder) {
+    const Entry* byDevice = nullptr;
+    const Entry* byPrefix = nullptr;
+    // Later entries are mounted over earlier ones at the same point, hence ">=".
+    const auto longer = [&](const Entry* best, const Entry& entry) {
+        return best == nullptr || !isPrefixFolder(best->mountPoint, folder) ||
+               entry.mountPoint.size() >= best->mountPoint.size();
+    };
+    for (const Entry& entry : entries) {
+        const bool prefix = isPrefixFolder(entry.mountPoint, folder);
+        if (entry.device == device && (prefix ? longer(byDevice, entry)
+                                              : byDevice == nullptr || !isPrefixFolder(byDevice->mountPoint, folder)))
+            byDevice = &entry;
+        if (prefix && longer(byPrefix, entry)) byPrefix = &entry;
+    }
+    if (byDevice != nullptr) return *byDevice;
+    if (byPrefix != nullptr) return *byPrefix;
+    return std::nullopt;
+}
+
+std::string engineName(std::string_view type) {
+    if (type == "vfat" || type == "msdos" || type == "fat") return "msdos";
+    if (type == "exfat" || type == "fuse.exfat") return "exfat";
+    if (type == "ntfs" || type == "ntfs3" || type == "fuse.ntfs-3g" || type == "fuseblk.ntfs-3g") return "ntfs";
+    if (type == "hfsplus" || type == "hfs") return "hfs";
+    if (type == "nfs" || type == "nfs4") return "nfs";
+    if (type == "cifs" || type == "smb3") return "smbfs";
+    return std::string(type);
+}
+
+std::string volumeKey(std::string_view source) {
+    std::string out(source);
+    for (size_t at = out.find("/dev/"); at != std::string::npos; at = out.find("/dev/", at)) out.erase(at, 5);
+    return out;
+}
+
+}  // namespace orrery::MountTable

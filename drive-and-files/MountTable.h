@@ -1,0 +1,37 @@
+#pragma once
+// The mount table of /proc/self/mountinfo, and the names the engine gives file systems.
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orrery::MountTable {
+
+struct Entry {
+    dev_t device = 0;        // the mounted file system's device number (major:minor)
+    std::string mountPoint;  // where it is mounted, escapes decoded
+    std::string type;        // the kernel's type name ("vfat", "ext4", ...)
+    std::string source;      // what it was mounted from ("/dev/sdb1", "tmpfs", ...)
+    friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+// The entries of a mountinfo text; lines that do not parse are left out.
+std::vector<Entry> parse(std::string_view text);
+
+// The mount holding a folder: among the entries with its device number the one whose mount
+// point is the longest prefix of the folder's resolved path (the last with that device when
+// none is), else the longest prefix among all entries (file systems such as btrfs give
+// their files device numbers of their own); nullopt when nothing matches.
+std::optional<Entry> holding(const std::vector<Entry>& entries, dev_t device, std::string_view folder);
+
+// The engine's name for a kernel type name: "msdos" for FAT, "hfs" for HFS+, "ntfs" for
+// the NTFS drivers, "smbfs" for CIFS, "nfs" for NFS; others unchanged.
+std::string engineName(std::string_view kernelType);
+
+// The mounted-from name with every "/dev/" removed: the key eject approval finds a
+// volume's writers by.
+std::string volumeKey(std::string_view source);
+
+}  // namespace orrery::MountTable

@@ -1,0 +1,81 @@
+#include "drive-and-files/SystemCalls.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace orrery {
+
+namespace {
+
+class LiveCalls final : public SystemCalls {
+public:
+    int open(const std::string& path, int flags, mode_t mode) override { return ::open(path.c_str(), flags, mode); }
+    int close(int fd) override { return ::close(fd); }
+    ssize_t read(int fd, void* buffer, size_t count) override { return ::read(fd, buffer, count); }
+    ssize_t write(int fd, const void* buffer, size_t count) override { return ::write(fd, buffer, count); }
+    int fsync(int fd) override { return ::fsync(fd); }
+    int syncfs(int fd) override { return ::syncfs(fd); }
+    int fadvise(int fd, off_t offset, off_t length, int advice) override {
+        return ::posix_fadvise(fd, offset, length, advice);
+    }
+    int stat(const std::string& path, struct ::stat& out) override { return ::stat(path.c_str(), &out); }
+    int lstat(const std::string& path, struct ::stat& out) override { return ::lstat(path.c_str(), &out); }
+    int fstat(int fd, struct ::stat& out) override { return ::fstat(fd, &out); }
+    int statvfs(const std::string& path, struct ::statvfs& out) override { return ::statvfs(path.c_str(), &out); }
+    int mkdir(const std::string& path, mode_t mode) override { return ::mkdir(path.c_str(), mode); }
+    int rmdir(const std::string& path) override { return ::rmdir(path.c_str()); }
+    int unlink(const std::string& path) override { return ::unlink(path.c_str()); }
+    int rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str());
+    }
+    int renameExclusive(const std::string& from, const std::string& to) override {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    }
+    int setModified(const std::string& path, const struct ::timespec& modified) override {
+        const struct ::timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, modified};
+        return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+    std::optional<std::vector<std::string>> listNames(const std::string& folder) override {
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr) return std::nullopt;
+        std::vector<std::string> names;
+        errno = 0;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name(entry->d_name, ::strnlen(entry->d_name, sizeof entry->d_name));
+            if (name != "." && name != "..") names.emplace_back(name);
+            errno = 0;
+        }
+        const int error = errno;
+        ::closedir(dir);
+        if (error != 0) {
+            errno = error;
+            return std::nullopt;
+        }
+        return names;
+    }
+    int dup2(int from, int to) override { return ::dup2(from, to); }
+    std::optional<std::string> mountInfo() override {
+        std::FILE* file = std::fopen("/proc/self/mountinfo", "re");
+        if (file == nullptr) return std::nullopt;
+        std::string text;
+        char buffer[4096];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+        std::fclose(file);
+        return text;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<SystemCalls> liveSystemCalls() {
+    static const auto live = std::make_shared<LiveCalls>();
+    return live;
+}
+
+}  // namespace orrery

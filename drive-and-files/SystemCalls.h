@@ -1,0 +1,55 @@
+#pragma once
+// The one seam through which the drive writer reaches the operating system.
+//
+// Every call keeps the POSIX convention: -1 (or nullopt) on failure with the error number
+// left in errno. The live implementation calls the system; FaultyCalls wraps any
+// implementation to inject failures, short transfers and interruptions in tests.
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orrery {
+
+class SystemCalls {
+public:
+    virtual ~SystemCalls() = default;
+
+    virtual int open(const std::string& path, int flags, mode_t mode = 0) = 0;
+    virtual int close(int fd) = 0;
+    virtual ssize_t read(int fd, void* buffer, size_t count) = 0;
+    virtual ssize_t write(int fd, const void* buffer, size_t count) = 0;
+    virtual int fsync(int fd) = 0;
+    // Flushes the whole file system holding the descriptor.
+    virtual int syncfs(int fd) = 0;
+    // Returns the error number itself (0 on success), as posix_fadvise does.
+    virtual int fadvise(int fd, off_t offset, off_t length, int advice) = 0;
+    virtual int stat(const std::string& path, struct ::stat& out) = 0;
+    virtual int lstat(const std::string& path, struct ::stat& out) = 0;
+    virtual int fstat(int fd, struct ::stat& out) = 0;
+    virtual int statvfs(const std::string& path, struct ::statvfs& out) = 0;
+    virtual int mkdir(const std::string& path, mode_t mode) = 0;
+    virtual int rmdir(const std::string& path) = 0;
+    virtual int unlink(const std::string& path) = 0;
+    // Plain rename: replaces an existing target.
+    virtual int rename(const std::string& from, const std::string& to) = 0;
+    // Rename that fails with EEXIST when the target exists (RENAME_NOREPLACE).
+    virtual int renameExclusive(const std::string& from, const std::string& to) = 0;
+    // Sets the modification time without following a final link; access time unchanged.
+    virtual int setModified(const std::string& path, const struct ::timespec& modified) = 0;
+    // The names of a folder, "." and ".." left out; nullopt on failure.
+    virtual std::optional<std::vector<std::string>> listNames(const std::string& folder) = 0;
+    virtual int dup2(int from, int to) = 0;
+    // The text of /proc/self/mountinfo; nullopt when it cannot be read.
+    virtual std::optional<std::string> mountInfo() = 0;
+};
+
+// The real system.
+std::shared_ptr<SystemCalls> liveSystemCalls();
+
+}  // namespace orrery

@@ -1,0 +1,355 @@
+#include "drive-and-files/tests/WriterFixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace orrery::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+int indexOf(const std::vector<LoggedCall>& log, Call call, const std::string& path, int from = 0) {
+    for (int i = from; i < static_cast<int>(log.size()); ++i)
+        if (log[i].call == call && log[i].path.find(path) != std::string::npos) return i;
+    return -1;
+}
+
+TEST_F(WriterTest, WholeFileIsFlushedReadBackFromTheMediumThenNamedExclusively) {
+    w().write(asBytes("hello"), "2024/a.jpg", std::nullopt);
+    EXPECT_EQ(file("2024/a.jpg"), "hello");
+    EXPECT_TRUE(partFiles().empty());
+
+    const auto log = calls->log();
+    const int flushed = indexOf(log, Call::fsync, ".part");
+    const int reopened = indexOf(log, Call::open, ".part", flushed);
+    const int dropped = indexOf(log, Call::fadvise, ".part", reopened);
+    const int read = indexOf(log, Call::read, ".part", dropped);
+    const int named = indexOf(log, Call::renameExclusive, "2024/a.jpg", read);
+    const int synced = indexOf(log, Call::syncfs, "2024", named);
+    EXPECT_GE(flushed, 0);
+    EXPECT_GT(reopened, flushed);
+    EXPECT_GT(dropped, reopened);
+    EXPECT_GT(read, dropped);
+    EXPECT_GT(named, read);
+    EXPECT_GT(synced, named);
+    EXPECT_EQ(calls->count(Call::rename), 0);
+}
+
+TEST_F(WriterTest, BytesGoStraightToTheFileAndAreReadBackInMebibyteChunks) {
+    const std::string block(1 << 20, 'x');
+    PartHandle part = w().makePart();
+    for (int i = 0; i < 3; ++i) part->write(asBytes(block));
+    const Sealed sealed = w().sealFully(part);
+    EXPECT_EQ(sealed.size, 3 << 20);
+    EXPECT_EQ(sealed.sha256, sha(block + block + block));
+    EXPECT_EQ(calls->count(Call::write, ".part"), 3);  // one call per caller's chunk: no staging copy
+    EXPECT_EQ(calls->count(Call::read, ".part"), 4);   // three full reads and the end of the file
+    w().discard(part);
+}
+
+TEST_F(WriterTest, ShortTransfersAndInterruptionsAreCarriedOn) {
+    w();
+    calls->limitTransfers(7);
+    calls->add({.call = Call::write, .error = EINTR, .nth = 2, .times = 2});
+    calls->add({.call = Call::read, .error = EINTR, .nth = 1});
+    const std::string text = "a somewhat longer text than seven bytes";
+    w().write(asBytes(text), "t.txt", std::nullopt);
+    EXPECT_EQ(file("t.txt"), text);
+}
+
+TEST_F(WriterTest, PlacingOverAFileReplacesOnlyTheExpectedUnchangedContent) {
+    writeFile(dir / "a.jpg", "old");
+    PartHandle part = sealedPart("new");
+    EXPECT_EQ(failureOf([&] { w().place(part, "a.jpg", std::nullopt, std::nullopt, false); }), DriveFailure::exists());
+    EXPECT_EQ(failureOf([&] { w().place(part, "a.jpg", std::nullopt, sha("other"), false); }), DriveFailure::exists());
+    EXPECT_EQ(file("a.jpg"), "old");
+    EXPECT_EQ(partFiles().size(), 1u);
+
+    // Changed after it was hashed: its status-change time moves.
+    beforeReplace = [](const std::string& path) { ::chmod(path.c_str(), 0600); };
+    EXPECT_EQ(failureOf([&] { w().place(part, "a.jpg", std::nullopt, sha("old"), false); }), DriveFailure::exists());
+    EXPECT_EQ(file("a.jpg"), "old");
+
+    beforeReplace = nullptr;
+    w().place(part, "a.jpg", std::nullopt, sha("old"), false);
+    EXPECT_EQ(file("a.jpg"), "new");
+    EXPECT_TRUE(partFiles().empty());
+    w().discard(part);  // already placed: deletes nothing
+    EXPECT_EQ(file("a.jpg"), "new");
+}
+
+TEST_F(WriterTest, WithoutExclusiveRenameTheNameIsTakenOnlyWhileFree) {
+    for (int error : {EINVAL, ENOSYS, EOPNOTSUPP}) {
+        SCOPED_TRACE(error);
+        const std::string name = "free" + std::to_string(error);
+        PartHandle part = sealedPart("x");
+        calls->add({.call = Call::renameExclusive, .error = error, .path = name});
+        w().place(part, name, std::nullopt, std::nullopt, false);
+        EXPECT_EQ(file(name), "x");
+        EXPECT_EQ(calls->count(Call::rename, name), 1);
+    }
+    // Taken between the first look and the fallback's own look.
+    writeFile(dir / "taken", "mine");
+    PartHandle part = sealedPart("x");
+    calls->add({.call = Call::lstat, .error = ENOENT, .path = "/taken"});
+    calls->add({.call = Call::renameExclusive, .error = EOPNOTSUPP, .path = "taken"});
+    EXPECT_EQ(failureOf([&] { w().place(part, "taken", std::nullopt, std::nullopt, false); }), DriveFailure::exists());
+    EXPECT_EQ(file("taken"), "mine");
+}
+
+TEST_F(WriterTest, PathsLeavingTheBackupAreRefusedForWritingAndReading) {
+    writeFile(dir / "outside-secret", "s");
+    const fs::path root = dir / "root";
+    fs::create_directories(root);
+    writer = openWriter(std::nullopt, "sdz1", root);
+    for (const std::string& path : std::vector<std::string>{"../outside-secret", "a/../../x", "a/./b", "a/..", "..", "", "a/", std::string("a\0b", 3)}) {
+        SCOPED_TRACE(path);
+        PartHandle part = sealedPart("x");
+        EXPECT_EQ(failureOf([&] { w().place(part, path, std::nullopt, std::nullopt, false); }),
+                  DriveFailure::other("not a path in the backup: " + path));
+        w().discard(part);
+        EXPECT_FALSE(w().exists(path));
+        EXPECT_EQ(w().sha256(path), std::nullopt);
+        EXPECT_EQ(w().size(path), std::nullopt);
+        EXPECT_EQ(failureOf([&] { w().move(path, "x"); }), DriveFailure::missing());
+    }
+    EXPECT_EQ(failureOf([&] { w().names(".."); }), DriveFailure::other("not a path in the backup: .."));
+    EXPECT_EQ(failureOf([&] { w().write(asBytes("x"), "../escape", std::nullopt); }).caseName(), "other");
+    EXPECT_FALSE(fs::exists(dir / "escape"));
+}
+
+TEST_F(WriterTest, AFileOrALinkOnTheWayIsNotAFolderOfTheBackup) {
+    writeFile(dir / "plain", "p");
+    fs::create_directories(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "linked");
+    for (const std::string name : {"plain", "linked"}) {
+        SCOPED_TRACE(name);
+        const auto expected = DriveFailure::other("not a folder of the backup: " + (dir / name).string());
+        PartHandle part = sealedPart("x");
+        EXPECT_EQ(failureOf([&] { w().place(part, name + "/x.jpg", std::nullopt, std::nullopt, false); }), expected);
+        EXPECT_EQ(failureOf([&] { w().names(name + "/sub"); }), expected);
+        w().discard(part);
+    }
+    EXPECT_FALSE(fs::exists(dir / "real/x.jpg"));
+}
+
+TEST_F(WriterTest, SystemErrorsMapBySymbolicName) {
+    struct Case { int error; DriveFailure failure; };
+    for (const Case& c : std::vector<Case>{{EIO, DriveFailure::gone()}, {ENXIO, DriveFailure::gone()},
+                                           {EBADF, DriveFailure::gone()}, {ENODEV, DriveFailure::gone()},
+                                           {ENOTCONN, DriveFailure::gone()}, {ESTALE, DriveFailure::gone()},
+                                           {ENOMEDIUM, DriveFailure::gone()}, {ENOSPC, DriveFailure::full()},
+                                           {EDQUOT, DriveFailure::full()},
+                                           {EACCES, DriveFailure::other("Permission denied")}}) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(driveFailure(c.error), c.failure);
+        PartHandle part = w().makePart();
+        calls->add({.call = Call::write, .error = c.error});
+        EXPECT_EQ(failureOf([&] { part->write(asBytes("x")); }), c.failure);
+        w().discard(part);
+    }
+}
+
+TEST_F(WriterTest, TheDriveCheckTakesPrecedenceOverTheErrorNumber) {
+    PartHandle part = w().makePart();
+    calls->add({.call = Call::fsync, .error = EACCES, .times = 0});
+    EXPECT_EQ(failureOf([&] { w().seal(part); }), DriveFailure::other("Permission denied"));
+    calls->add({.call = Call::stat, .error = ENOENT, .times = 0, .path = dir.path().string()});
+    EXPECT_EQ(failureOf([&] { w().seal(part); }), DriveFailure::gone());
+    EXPECT_EQ(failureOf([&] { w().freeBytes(); }), DriveFailure::gone());
+    EXPECT_EQ(failureOf([&] { w().exists("x"); }), DriveFailure::gone());
+    w().discard(part);
+}
+
+TEST_F(WriterTest, FullFlushesUnsupportedAreNamed) {
+    w();
+    calls->add({.call = Call::syncfs, .error = EINVAL});
+    EXPECT_EQ(failureOf([&] { w().fullSync(); }), DriveFailure::other("no full flush"));
+    calls->add({.call = Call::syncfs, .error = EIO});
+    EXPECT_EQ(failureOf([&] { w().fullSync(); }), DriveFailure::gone());
+    w().fullSync();
+    EXPECT_EQ(w().fullSyncs(), 3);
+
+    PartHandle part = w().makePart();
+    calls->add({.call = Call::fsync, .error = EINVAL});
+    EXPECT_EQ(failureOf([&] { w().sealFully(part); }), DriveFailure::other("Invalid argument"));
+    w().discard(part);
+}
+
+TEST_F(WriterTest, DifferentBytesReadBackAreReported) {
+    beforeReadBack = [](const std::string& path) { writeFile(path, "changed"); };
+    PartHandle part = w().makePart();
+    part->write(asBytes("written"));
+    EXPECT_EQ(failureOf([&] { w().sealFully(part); }), DriveFailure::readBack());
+    EXPECT_EQ(failureOf([&] { w().verify(part, {.size = 7, .sha256 = sha("written")}); }), DriveFailure::readBack());
+    beforeReadBack = nullptr;
+    w().verify(part, {.size = 0, .sha256 = sha("changed")});  // the size is not compared
+    w().discard(part);
+    EXPECT_TRUE(partFiles().empty());
+}
+
+TEST_F(WriterTest, DatesAreClampedToWhatTheFileSystemHolds) {
+    struct Case { std::string type; Date given; Date set; };
+    const Date y1975 = Date::fromUnix(170812800);      // 1975-06-01
+    const Date y1980 = Date::fromUnix(315619200);      // 1980-01-02
+    const Date y2050 = Date::fromUnix(2537049600);     // 2050-05-25
+    const Date y2040 = Date::fromUnix(2212012800);     // 2040-02-05
+    const Date y1903 = Date::fromUnix(-2114380800);    // 1903-01-01
+    const Date y1904 = Date::fromUnix(-2082758400);    // 1904-01-02
+    const Date y2107 = Date::fromUnix(4354646400);     // 2107-12-30
+    for (const Case& c : std::vector<Case>{{"vfat", y1975, y1980}, {"exfat", y1975, y1980}, {"exfat", Date::fromUnix(4400000000), y2107},
+                                           {"hfsplus", y2050, y2040}, {"hfsplus", y1903, y1904}, {"ext4", y1975, y1975}}) {
+        SCOPED_TRACE(c.type);
+        writer = openWriter(c.type);
+        PartHandle part = sealedPart("x");
+        const std::string name = "d-" + c.type + std::to_string(c.given.sinceReference);
+        w().place(part, name, c.given, std::nullopt, false);
+        struct ::stat status {};
+        ASSERT_EQ(::stat((dir / name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mtim.tv_sec, static_cast<time_t>(c.set.unixSeconds()));
+    }
+    writer = openWriter("exfat");
+    writeFile(dir / "old.jpg", "o");
+    w().setDate(y1975, "old.jpg");
+    struct ::stat status {};
+    ::stat((dir / "old.jpg").c_str(), &status);
+    EXPECT_EQ(status.st_mtim.tv_sec, static_cast<time_t>(y1980.unixSeconds()));
+    EXPECT_EQ(failureOf([&] { w().setDate(y1975, "absent.jpg"); }), DriveFailure::missing());
+}
+
+TEST_F(WriterTest, ConstructionNeedsAFolder) {
+    EXPECT_EQ(failureOf([&] { openWriter(std::nullopt, "k", dir / "absent"); }), DriveFailure::gone());
+    writeFile(dir / "file", "f");
+    EXPECT_EQ(failureOf([&] { openWriter(std::nullopt, "k", dir / "file"); }), DriveFailure::gone());
+    EXPECT_EQ(openWriter("exfat")->dates(), std::optional(std::pair(Date::fromUnix(315619200), Date::fromUnix(4354646400))));
+    EXPECT_EQ(openWriter("ext4")->dates(), std::nullopt);
+    EXPECT_EQ(openWriter("ext4", "sdq3")->volumeKey(), "sdq3");
+    EXPECT_GT(w().allocationUnit(), 0);
+    EXPECT_GT(w().freeBytes(), 0);
+}
+
+TEST_F(WriterTest, AfterLettingGoEveryOperationReportsGoneAndUnfinishedPartsAreDeleted) {
+    PartHandle writing = w().makePart();
+    writing->write(asBytes("half"));
+    PartHandle sealed = sealedPart("sealed");
+    PartHandle placed = sealedPart("placed");
+    w().place(placed, "kept.jpg", std::nullopt, std::nullopt, false);
+    ASSERT_EQ(partFiles().size(), 2u);
+
+    w().letGo();
+    EXPECT_TRUE(w().ejectPressed());
+    EXPECT_TRUE(partFiles().empty());
+    EXPECT_EQ(file("kept.jpg"), "placed");
+    EXPECT_EQ(failureOf([&] { writing->write(asBytes("more")); }), DriveFailure::gone());
+    EXPECT_EQ(failureOf([&] { w().makePart(); }), DriveFailure::gone());
+    EXPECT_EQ(failureOf([&] { w().fullSync(); }), DriveFailure::gone());
+    EXPECT_EQ(failureOf([&] { w().freeBytes(); }), DriveFailure::gone());
+    EXPECT_EQ(failureOf([&] { w().place(sealed, "s.jpg", std::nullopt, std::nullopt, false); }), DriveFailure::gone());
+    EXPECT_EQ(failureOf([&] { w().listFiles(); }), DriveFailure::gone());
+    // Its descriptor points at /dev/null now, which cannot be flushed; discarding still works.
+    EXPECT_EQ(failureOf([&] { w().seal(writing); }), DriveFailure::gone());
+    w().discard(writing);
+    w().discard(sealed);
+}
+
+TEST_F(WriterTest, FilesListsRegularFilesOutsideHiddenEntriesAndTheTopRecordFolder) {
+    writeFile(dir / "Backup info/catalog.sqlite", "c");
+    writeFile(dir / ".hidden", "h");
+    writeFile(dir / "2024/a.jpg", "a");
+    writeFile(dir / "2024/.cache/b.jpg", "b");
+    writeFile(dir / "2024/Backup info/c.jpg", "c");
+    fs::create_symlink(dir / "2024/a.jpg", dir / "2024/link.jpg");
+    ASSERT_EQ(::mkfifo((dir / "2024/pipe").c_str(), 0644), 0);
+    EXPECT_EQ(w().listFiles(), (std::vector<std::string>{"2024/Backup info/c.jpg", "2024/a.jpg"}));
+}
+
+TEST_F(WriterTest, ReadingAnswersForLinksFifosAndFolders) {
+    writeFile(dir / "a/photo.jpg", "photo");
+    fs::create_symlink(dir / "a/photo.jpg", dir / "a/link.jpg");
+    ASSERT_EQ(::mkfifo((dir / "a/pipe").c_str(), 0644), 0);
+    EXPECT_EQ(w().sha256("a/photo.jpg"), sha("photo"));
+    EXPECT_EQ(w().size("a/photo.jpg"), 5);
+    for (const std::string path : {"a/link.jpg", "a/pipe"}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(w().exists(path));
+        EXPECT_EQ(w().sha256(path), std::nullopt);  // a FIFO must not block the open
+        EXPECT_EQ(w().size(path), std::nullopt);
+    }
+    EXPECT_EQ(w().size("a"), std::nullopt);
+    EXPECT_FALSE(w().exists("a/none"));
+    EXPECT_EQ(w().sha256("none/x"), std::nullopt);
+    EXPECT_EQ(w().names("none"), std::set<std::string>{});
+    writeFile(dir / "a/.DS_Store", "d");
+    EXPECT_EQ(w().names("a"), (std::set<std::string>{".DS_Store", "link.jpg", "photo.jpg", "pipe"}));
+
+    // A non-regular file at a name is never replaced, whatever hash is given.
+    PartHandle part = sealedPart("x");
+    EXPECT_EQ(failureOf([&] { w().place(part, "a/pipe", std::nullopt, sha(""), false); }), DriveFailure::exists());
+    w().discard(part);
+}
+
+TEST_F(WriterTest, ChecksumStopsWhenAsked) {
+    writeFile(dir / "big", std::string(3 << 20, 'b'));
+    int asked = 0;
+    EXPECT_THROW(w().sha256("big", [&] { return ++asked == 2; }), Cancelled);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(WriterTest, MoveNeverReplaces) {
+    writeFile(dir / "a.jpg", "a");
+    writeFile(dir / "b.jpg", "b");
+    fs::create_symlink(dir / "a.jpg", dir / "link.jpg");
+    EXPECT_EQ(failureOf([&] { w().move("a.jpg", "b.jpg"); }), DriveFailure::exists());
+    EXPECT_EQ(file("a.jpg"), "a");
+    EXPECT_EQ(file("b.jpg"), "b");
+    EXPECT_EQ(failureOf([&] { w().move("none.jpg", "c.jpg"); }), DriveFailure::missing());
+    EXPECT_EQ(failureOf([&] { w().move("link.jpg", "c.jpg"); }), DriveFailure::missing());
+    w().move("a.jpg", "Removed/2024/a.jpg");
+    EXPECT_EQ(file("Removed/2024/a.jpg"), "a");
+    EXPECT_FALSE(fs::exists(dir / "a.jpg"));
+}
+
+TEST_F(WriterTest, LeftoverPartsAreCleared) {
+    EXPECT_EQ(w().clearInProgress(), 0);
+    for (const char* name : {"A.part", "B.part", "C.part", "notes.txt"}) writeFile(dir / "Backup info/In progress" / name, "x");
+    EXPECT_EQ(w().clearInProgress(), 3);
+    EXPECT_EQ(partFiles(), std::vector<std::string>{"notes.txt"});
+}
+
+TEST_F(WriterTest, DetailsFilesAreRemovedOnlyWhenUnchanged) {
+    writeFile(dir / "Photo details.csv", "rows");
+    writeFile(dir / "notes.csv", "rows");
+    EXPECT_EQ(failureOf([&] { w().removeDetailsFile("notes.csv", sha("rows")); }),
+              DriveFailure::other("not a details file: notes.csv"));
+    EXPECT_FALSE(w().removeDetailsFile("Photo details.csv", sha("other")));
+    EXPECT_FALSE(w().removeDetailsFile("Photo details (2).csv", sha("rows")));
+    beforeReplace = [](const std::string& path) { ::chmod(path.c_str(), 0600); };
+    EXPECT_FALSE(w().removeDetailsFile("Photo details.csv", sha("rows")));
+    EXPECT_TRUE(fs::exists(dir / "Photo details.csv"));
+    beforeReplace = nullptr;
+    EXPECT_TRUE(w().removeDetailsFile("Photo details.csv", sha("rows")));
+    EXPECT_FALSE(fs::exists(dir / "Photo details.csv"));
+}
+
+TEST_F(WriterTest, FoldersHoldingOnlyHiddenFilesAreRemovedWithTheirCompanion) {
+    writeFile(dir / "2024/Trip/.DS_Store", "d");
+    writeFile(dir / "2024/._Trip", "c");
+    writeFile(dir / "2024/Kept/.DS_Store", "d");
+    writeFile(dir / "2024/Kept/a.jpg", "a");
+    writeFile(dir / "2024/Nested/.hidden/x", "x");
+    EXPECT_TRUE(w().removeFolderIfEmpty("2024/Trip"));
+    EXPECT_FALSE(fs::exists(dir / "2024/Trip"));
+    EXPECT_FALSE(fs::exists(dir / "2024/._Trip"));
+    EXPECT_FALSE(w().removeFolderIfEmpty("2024/Kept"));
+    EXPECT_TRUE(fs::exists(dir / "2024/Kept/.DS_Store"));
+    EXPECT_FALSE(w().removeFolderIfEmpty("2024/Nested"));
+    EXPECT_FALSE(w().removeFolderIfEmpty("2024/None"));
+    EXPECT_FALSE(w().removeFolderIfEmpty(""));
+    EXPECT_FALSE(w().removeFolderIfEmpty("2024/.."));
+    EXPECT_TRUE(fs::exists(dir / "2024"));
+}
+
+}  // namespace
+}  // namespace orrery::test

@@ -110,8 +110,8 @@ struct MemoryDrive::State {
     int64_t occupied(int64_t bytes) const { return (bytes + unit - 1) / unit * unit; }
 
     // Logs and counts the call, then fails it when the drive left or a failure is due.
-    void enter(DriveOp op, std::string path) {
-        log.push_back({op, std::move(path)});
+    void enter(DriveOp op, std::string path, bool fullSync = false) {
+        log.push_back({op, std::move(path), fullSync});
         int64_t n = ++counts[op];
         if (left) fail(DriveFailure::gone());
         for (const auto& injection : injections)
@@ -575,10 +575,10 @@ void MemoryDrive::verify(const PartHandle& handle, const Sealed& sealed) {
 }
 
 void MemoryDrive::place(const PartHandle& handle, const std::string& path, std::optional<Date> modified,
-                        const std::optional<std::string>& replacing, bool) {
+                        const std::optional<std::string>& replacing, bool fullSync) {
     std::scoped_lock lock(state_->mutex);
     auto& part = partOf(handle, state_);
-    state_->enter(DriveOp::place, path);
+    state_->enter(DriveOp::place, path, fullSync);
     placeLocked(*state_, part, path, modified, replacing);
 }
 

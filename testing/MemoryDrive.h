@@ -62,10 +62,12 @@ enum class DriveOp {
 std::string_view driveOpName(DriveOp op);
 
 // One call made to the drive: the operation and the path it was given (the part's path
-// for part operations; empty where there is none; "from -> to" for a move).
+// for part operations; empty where there is none; "from -> to" for a move), and for a
+// place whether it asked for a full flush of the folder.
 struct DriveCall {
     DriveOp op;
     std::string path;
+    bool fullSync = false;
 
     friend bool operator==(const DriveCall&, const DriveCall&) = default;
 };

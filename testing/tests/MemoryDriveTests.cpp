@@ -508,7 +508,7 @@ TEST(MemoryDrive, CallsAreLoggedInOrder) {
     EXPECT_EQ(calls[0].op, DriveOp::makePart);
     EXPECT_EQ(calls[2].op, DriveOp::seal);
     EXPECT_EQ(calls[3], (DriveCall{DriveOp::fullSync, ""}));
-    EXPECT_EQ(calls[4], (DriveCall{DriveOp::place, "a.jpg"}));
+    EXPECT_EQ(calls[4], (DriveCall{DriveOp::place, "a.jpg", true}));
     EXPECT_EQ(calls[5], (DriveCall{DriveOp::move, "a.jpg -> b.jpg"}));
 }
 

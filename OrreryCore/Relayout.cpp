@@ -73,7 +73,8 @@ PairKey pairKey(const CatalogFile& file) {
             key.earlierName = file.role.is<Role::Edited>();
         }
     } else if (auto n = file.role.otherNumber()) {
-        const std::string ending = "." + std::to_string(*n);
+        std::string ending(1, '.');
+        ending += std::to_string(*n);
         if (foldedName(key.ext) == "bin" && key.stem.ends_with(ending)) {
             key.stem.resize(key.stem.size() - ending.size());
             key.earlierName = *n == 16;
@@ -163,7 +164,10 @@ std::vector<std::string> partners(std::string_view path, const Role& role) {
         auto [stem, ext] = splitName(name);
         if (auto unedited = uneditedStem(stem)) {
             std::string mainName = *unedited;
-            if (!ext.empty()) mainName += "." + std::string(ext);
+            if (!ext.empty()) {
+                mainName += '.';
+                mainName += ext;
+            }
             places.push_back(joinPath(Layout::mainFolder(folder), mainName));
         }
     }

@@ -209,12 +209,7 @@ std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const std::vector<
 }
 
 std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const Collection& album, const FetchOptions& options) {
-    std::vector<Asset> found;
-    if (const Node* node = findNode(collections_, album.localIdentifier))
-        for (const std::string& id : node->members)
-            for (const Asset& asset : assets_)
-                if (asset.localIdentifier == id) found.push_back(asset);
-    return std::make_shared<AssetList>(AssetList::filtered(found, options));
+    return std::make_shared<AssetList>(AssetList::filtered(membersOf(collections_, album.localIdentifier, assets_), options));
 }
 
 std::map<std::string, CloudMapping> LibraryFolder::cloudIdentifierMappings(
@@ -230,25 +225,12 @@ std::map<std::string, CloudMapping> LibraryFolder::cloudIdentifierMappings(
     return out;
 }
 
-const LibraryFolder::Node* LibraryFolder::findNode(const std::vector<Node>& nodes, const std::string& id) const {
-    for (const Node& node : nodes) {
-        if (node.collection.localIdentifier == id) return &node;
-        if (const Node* inner = findNode(node.children, id)) return inner;
-    }
-    return nullptr;
-}
-
 std::vector<Collection> LibraryFolder::fetchTopLevelUserCollections() {
-    std::vector<Collection> out;
-    for (const Node& node : collections_) out.push_back(node.collection);
-    return out;
+    return collectionsOf(collections_);
 }
 
 std::vector<Collection> LibraryFolder::fetchCollections(const Collection& folder) {
-    std::vector<Collection> out;
-    if (const Node* node = findNode(collections_, folder.localIdentifier))
-        for (const Node& child : node->children) out.push_back(child.collection);
-    return out;
+    return childrenOf(collections_, folder.localIdentifier);
 }
 
 std::vector<Resource> LibraryFolder::assetResources(const Asset& asset) {

@@ -8,6 +8,7 @@
 // with the library's "network access required" error, and while the library's network
 // is down with a network error that wraps "not connected to the internet"; when it
 // downloads it reports progress.
+#include "platform/photos/CollectionTree.h"
 #include "platform/photos/PhotoLibrary.h"
 
 #include <atomic>
@@ -63,11 +64,7 @@ public:
         bool cloud = false;
         std::optional<Error> failure;
     };
-    struct Node {
-        Collection collection;
-        std::vector<Node> children;
-        std::vector<std::string> members;
-    };
+    using Node = CollectionNode;
 
 private:
     struct Work {
@@ -78,7 +75,6 @@ private:
 
     RequestId start(std::function<void(const std::atomic<bool>& cancelled)> job);
     const Stored* find(const Resource& resource) const;
-    const Node* findNode(const std::vector<Node>& nodes, const std::string& id) const;
     void deliver(const Stored& stored, const DataRequestOptions& options, const std::function<void(Bytes)>& data,
                  const std::function<void(std::optional<Error>)>& completion, const std::atomic<bool>& cancelled);
 

@@ -86,12 +86,7 @@ std::shared_ptr<const FetchResult> ScriptedLibrary::fetchAssets(const Collection
         std::scoped_lock lock(mutex_);
         ++albumFetches_;
     }
-    std::vector<Asset> found;
-    if (const Node* node = find(collections, album.localIdentifier))
-        for (const std::string& id : node->members)
-            for (const Asset& asset : assets)
-                if (asset.localIdentifier == id) found.push_back(asset);
-    return list(std::move(found), options);
+    return list(membersOf(collections, album.localIdentifier, assets), options);
 }
 
 std::map<std::string, CloudMapping> ScriptedLibrary::cloudIdentifierMappings(
@@ -106,25 +101,12 @@ std::map<std::string, CloudMapping> ScriptedLibrary::cloudIdentifierMappings(
     return out;
 }
 
-const ScriptedLibrary::Node* ScriptedLibrary::find(const std::vector<Node>& nodes, const std::string& id) const {
-    for (const Node& node : nodes) {
-        if (node.collection.localIdentifier == id) return &node;
-        if (const Node* inner = find(node.children, id)) return inner;
-    }
-    return nullptr;
-}
-
 std::vector<Collection> ScriptedLibrary::fetchTopLevelUserCollections() {
-    std::vector<Collection> out;
-    for (const Node& node : collections) out.push_back(node.collection);
-    return out;
+    return collectionsOf(collections);
 }
 
 std::vector<Collection> ScriptedLibrary::fetchCollections(const Collection& folder) {
-    std::vector<Collection> out;
-    if (const Node* node = find(collections, folder.localIdentifier))
-        for (const Node& child : node->children) out.push_back(child.collection);
-    return out;
+    return childrenOf(collections, folder.localIdentifier);
 }
 
 std::vector<Resource> ScriptedLibrary::assetResources(const Asset& asset) {

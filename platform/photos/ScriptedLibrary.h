@@ -6,6 +6,7 @@
 //
 // Set the content and the scripts before the library is used; the records may be read
 // at any time from any thread.
+#include "platform/photos/CollectionTree.h"
 #include "platform/photos/PhotoLibrary.h"
 
 #include <chrono>
@@ -17,12 +18,7 @@ namespace platform::photos {
 
 class ScriptedLibrary : public PhotoLibrary {
 public:
-    // One node of the collections tree: a folder with children or an album with members.
-    struct Node {
-        Collection collection;
-        std::vector<Node> children;        // a folder's
-        std::vector<std::string> members;  // an album's asset identifiers
-    };
+    using Node = CollectionNode;
 
     struct DataRequest {
         RequestId id = 0;
@@ -88,7 +84,6 @@ public:
 
 private:
     std::shared_ptr<const FetchResult> list(std::vector<Asset> assets, const FetchOptions& options);
-    const Node* find(const std::vector<Node>& nodes, const std::string& id) const;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable requested_;

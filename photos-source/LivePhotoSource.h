@@ -1,0 +1,55 @@
+#pragma once
+// The engine's photo source over a photo library (platform::photos::PhotoLibrary): the
+// snapshot, the totals, the resource lists and the streaming read, plus the
+// authorization and thumbnails the application asks for. It holds no state of its own
+// beyond the library it reads: every call asks the library afresh, so one instance may
+// serve any number of concurrent callers.
+#include "OrreryCore/PhotoSource.h"
+#include "platform/photos/PhotoLibrary.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace orrery {
+
+class LivePhotoSource : public PhotoSource {
+public:
+    // The application's view of the library's authorization at the read-and-write level.
+    enum class Access { notAsked, denied, restricted, allowed, limited };
+
+    explicit LivePhotoSource(std::shared_ptr<platform::photos::PhotoLibrary> library);
+
+    // The library's authorization status number, mapped; unknown numbers read as notAsked.
+    static Access accessFrom(int64_t status);
+    // The current authorization; never asks the user.
+    Access access() const;
+    // Asks the user and waits for the answer.
+    Access ask() const;
+
+    LibrarySnapshot snapshot(std::stop_token stop) override;
+    LibraryCounts counts(bool includeHidden, std::stop_token stop) override;
+    std::map<std::string, std::vector<ResourceRow>> resources(const std::vector<std::string>& ids,
+                                                              std::stop_token stop) override;
+    void read(const ResourceRow& resource, const std::string& assetId, bool network,
+              const std::function<void()>& fromNetwork, const Chunk& chunk, std::stop_token stop) override;
+
+    // A square rendering of a visible asset, or nothing (no such asset, a hidden one, no
+    // image delivered, or the stop requested).
+    std::optional<platform::photos::Image> thumb(const std::string& id, int64_t pixels, std::stop_token stop = {}) const;
+
+    // The engine's error for a library error: Cancelled, SourceError, or none for none.
+    static std::exception_ptr failure(const std::optional<platform::photos::Error>& error);
+    // One asset as the engine sees it; the cloud identifier is left empty.
+    static AssetRow row(const platform::photos::Asset& asset);
+    // The file name of a resource: its own, or "resource." and its type number.
+    static std::string fileName(const platform::photos::Resource& resource);
+
+    // Assets are read, and cloud identifiers looked up, this many at a time.
+    static constexpr int64_t batchSize = 1000;
+
+private:
+    std::shared_ptr<platform::photos::PhotoLibrary> library_;
+};
+
+}  // namespace orrery

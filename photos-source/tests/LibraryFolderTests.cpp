@@ -1,0 +1,206 @@
+// The library folder backend, read through LivePhotoSource: the fixture library and small
+// libraries written by the tests.
+#include "platform/photos/LibraryFolder.h"
+#include "photos-source/LivePhotoSource.h"
+
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace orrery {
+namespace {
+
+namespace ph = platform::photos;
+using test::TempDir;
+
+std::filesystem::path fixtureLibrary() {
+    const char* root = std::getenv("ORRERY_SOURCE_DIR");
+    return std::filesystem::path(root ? root : ".") / "fixtures" / "library";
+}
+
+struct Read {
+    std::string bytes;
+    int pieces = 0;
+    int fromNetwork = 0;
+};
+
+Read readAll(LivePhotoSource& source, const ResourceRow& row, const std::string& asset, bool network,
+             std::stop_token stop = {}) {
+    Read out;
+    source.read(row, asset, network, [&] { ++out.fromNetwork; },
+                [&](ByteView piece) {
+                    out.bytes += asText(piece);
+                    ++out.pieces;
+                },
+                stop);
+    return out;
+}
+
+SourceFailure failureOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const SourceError& e) {
+        return e.failure();
+    }
+    ADD_FAILURE() << "no source failure";
+    return SourceFailure::other("none");
+}
+
+struct FixtureLibrary : testing::Test {
+    std::shared_ptr<ph::LibraryFolder> folder = std::make_shared<ph::LibraryFolder>(fixtureLibrary());
+    LivePhotoSource source{folder};
+};
+
+TEST_F(FixtureLibrary, SnapshotHoldsEveryAssetAndTheNestedAlbum) {
+    LibrarySnapshot snapshot = source.snapshot({});
+    ASSERT_EQ(snapshot.assets.size(), 9u);
+    const AssetRow& plain = snapshot.assets[0];
+    EXPECT_EQ(plain, (AssetRow{.id = "0001-PLAIN/L0/001",
+                               .cloudId = "cloud-0001",
+                               .created = Date{736250400},
+                               .modified = Date{736250460},
+                               .details = {.favorite = true,
+                                           .latitude = 41.8902,
+                                           .longitude = 12.4922,
+                                           .caption = "The Colosseum",
+                                           .keywords = {"Rome", "Travel"},
+                                           .rating = 5}}));
+    EXPECT_EQ(snapshot.assets[1].details.subtypes, 8u);
+    EXPECT_TRUE(snapshot.assets[2].edited);
+    EXPECT_TRUE(snapshot.assets[3].hidden);
+    EXPECT_TRUE(snapshot.assets[6].details.video);
+    EXPECT_EQ(snapshot.assets[8].cloudId, std::nullopt);  // its lookup fails
+    const std::vector<AlbumRow> albums = {
+        {.id = "ALBUM-ROME",
+         .title = "Rome",
+         .parents = {"Trips", "2024"},
+         .members = {"0001-PLAIN/L0/001", "0002-LIVE/L0/001", "0004-HIDDEN/L0/001"}}};
+    EXPECT_EQ(snapshot.albums, albums);
+    EXPECT_EQ(source.counts(false, {}), (LibraryCounts{.photos = 7, .videos = 1, .albums = 1}));
+    EXPECT_EQ(source.counts(true, {}), (LibraryCounts{.photos = 8, .videos = 1, .albums = 1}));
+}
+
+TEST_F(FixtureLibrary, ReadsEveryLocalResourceInPiecesAsStored) {
+    LibrarySnapshot snapshot = source.snapshot({});
+    std::vector<std::string> ids;
+    for (const AssetRow& asset : snapshot.assets) ids.push_back(asset.id);
+    auto resources = source.resources(ids, {});
+    ASSERT_EQ(resources.size(), 9u);
+    EXPECT_EQ(resources["0003-EDITED/L0/001"].size(), 3u);
+    int read = 0;
+    for (const auto& [id, rows] : resources) {
+        if (id == "0009-CLOUD/L0/001") continue;
+        for (const ResourceRow& row : rows) {
+            SCOPED_TRACE(row.filename);
+            Read got = readAll(source, row, id, false);
+            EXPECT_EQ(static_cast<int64_t>(got.bytes.size()), row.size);
+            EXPECT_EQ(got.pieces, static_cast<int>((*row.size + 7) / 8));  // the library's pieces are 8 bytes
+            EXPECT_EQ(got.fromNetwork, 0);
+            ++read;
+        }
+    }
+    EXPECT_EQ(read, 12);
+    EXPECT_EQ(readAll(source, {.type = 1, .filename = "IMG_0001.JPG"}, "0001-PLAIN/L0/001", false).bytes,
+              "plain photo IMG_0001\n");
+}
+
+TEST_F(FixtureLibrary, CloudResourceNeedsTheNetwork) {
+    const ResourceRow row{.type = 1, .filename = "IMG_0009.HEIC"};
+    const std::string id = "0009-CLOUD/L0/001";
+    EXPECT_EQ(failureOf([&] { readAll(source, row, id, false); }), SourceFailure::notLocal());
+    Read got = readAll(source, row, id, true);
+    EXPECT_EQ(got.bytes, "only in the cloud IMG_0009\n");
+    EXPECT_EQ(got.fromNetwork, 1);
+    folder->setNetwork(false);
+    EXPECT_EQ(failureOf([&] { readAll(source, row, id, true); }), SourceFailure::offline());
+    // Resources on this computer do not need the network.
+    EXPECT_NO_THROW(readAll(source, {.type = 2, .filename = "IMG_0007.MOV"}, "0007-VIDEO/L0/001", true));
+}
+
+TEST_F(FixtureLibrary, ThumbnailsShowThePhotoAsShownAndNothingForHiddenVideoOrCloud) {
+    auto text = [](const std::optional<ph::Image>& image) {
+        return image ? std::string(reinterpret_cast<const char*>(image->encoded.data()), image->encoded.size())
+                     : std::string("(none)");
+    };
+    EXPECT_EQ(text(source.thumb("0001-PLAIN/L0/001", 120)), "plain photo IMG_0001\n");
+    EXPECT_EQ(text(source.thumb("0003-EDITED/L0/001", 120)), "edited photo as edited IMG_0003\n");
+    EXPECT_EQ(text(source.thumb("0004-HIDDEN/L0/001", 120)), "(none)");
+    EXPECT_EQ(text(source.thumb("0007-VIDEO/L0/001", 120)), "(none)");
+    EXPECT_EQ(text(source.thumb("0009-CLOUD/L0/001", 120)), "(none)");
+    EXPECT_EQ(source.access(), LivePhotoSource::Access::allowed);
+}
+
+// A library of one asset with the given resources and top-level members.
+std::shared_ptr<ph::LibraryFolder> writeLibrary(const TempDir& dir, const std::string& resources,
+                                               const std::string& extra = "") {
+    test::writeFile(dir / "library.json", R"({)" + extra + R"("assets": [{"id": "A", "resources": [)" + resources +
+                                              "]}]}");
+    return std::make_shared<ph::LibraryFolder>(dir.path());
+}
+
+TEST(LibraryFolder, InjectedFailuresReachTheReadMapped) {
+    TempDir dir;
+    test::writeFile(dir / "a.jpg", "abc");
+    auto folder = writeLibrary(dir, R"(
+        {"type": 1, "filename": "net.jpg", "file": "a.jpg",
+         "failure": {"domain": "PHPhotosErrorDomain", "code": 3169}},
+        {"type": 1, "filename": "offline.jpg", "file": "a.jpg",
+         "failure": {"domain": "D1", "code": 1, "underlying": {"domain": "D2", "code": 2,
+                     "underlying": {"domain": "NSURLErrorDomain", "code": -1009}}}},
+        {"type": 1, "filename": "missing.jpg", "file": "gone/b.jpg"})",
+                                 R"("authorization": "notDetermined", )");
+    LivePhotoSource source(folder);
+    EXPECT_EQ(failureOf([&] { readAll(source, {.type = 1, .filename = "net.jpg"}, "A", true); }),
+              SourceFailure::network(3169));
+    EXPECT_EQ(failureOf([&] { readAll(source, {.type = 1, .filename = "offline.jpg"}, "A", true); }),
+              SourceFailure::offline());
+    EXPECT_EQ(failureOf([&] { readAll(source, {.type = 1, .filename = "missing.jpg"}, "A", true); }),
+              SourceFailure::other("NSCocoaErrorDomain 260"));
+    EXPECT_EQ(source.access(), LivePhotoSource::Access::notAsked);
+    EXPECT_EQ(source.ask(), LivePhotoSource::Access::allowed);
+}
+
+TEST(LibraryFolder, StoppingAReadCancelsTheDelivery) {
+    TempDir dir;
+    test::writeFile(dir / "big.mov", std::string(4096, 'x'));
+    auto folder = writeLibrary(dir, R"({"type": 2, "filename": "big.mov", "file": "big.mov"})", R"("pieceBytes": 1, )");
+    LivePhotoSource source(folder);
+    std::stop_source stop;
+    int pieces = 0;
+    EXPECT_THROW(source.read({.type = 2, .filename = "big.mov"}, "A", false, [] {},
+                             [&](ByteView) {
+                                 if (++pieces == 3) stop.request_stop();
+                             },
+                             stop.get_token()),
+                 Cancelled);
+    EXPECT_LT(pieces, 4096);
+}
+
+TEST(LibraryFolder, RefusesALibraryFileItCannotTrust) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"not json", "{"},
+        {"no assets", R"({})"},
+        {"no resources", R"({"assets": [{"id": "A"}]})"},
+        {"file outside", R"({"assets": [{"id": "A", "resources": [{"type": 1, "file": "../x"}]}]})"},
+        {"absolute file", R"({"assets": [{"id": "A", "resources": [{"type": 1, "file": "/etc/passwd"}]}]})"},
+        {"dot step", R"({"assets": [{"id": "A", "resources": [{"type": 1, "file": "a/./b"}]}]})"},
+        {"type as text", R"({"assets": [{"id": "A", "resources": [{"type": "1", "file": "a"}]}]})"},
+        {"media type", R"({"assets": [{"id": "A", "mediaType": "movie", "resources": []}]})"},
+        {"twice", R"({"assets": [{"id": "A", "resources": []}, {"id": "A", "resources": []}]})"},
+        {"authorization", R"({"authorization": "yes", "assets": []})"},
+        {"unknown member", R"({"assets": [], "collections": [{"kind": "album", "id": "X", "members": ["B"]}]})"},
+        {"unknown kind", R"({"assets": [], "collections": [{"kind": "smart", "id": "X"}]})"},
+    };
+    for (const auto& [name, text] : cases) {
+        TempDir dir;
+        test::writeFile(dir / "library.json", text);
+        EXPECT_THROW(ph::LibraryFolder{dir.path()}, ph::LibraryFolderError) << name;
+    }
+    TempDir empty;
+    EXPECT_THROW(ph::LibraryFolder{empty.path()}, ph::LibraryFolderError);
+}
+
+}  // namespace
+}  // namespace orrery

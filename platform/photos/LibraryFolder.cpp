@@ -1,0 +1,358 @@
+#include "platform/photos/LibraryFolder.h"
+
+#include "LarkspurKit/Json.h"
+#include "platform/photos/AssetList.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <set>
+
+namespace platform::photos {
+
+namespace json = larkspur::json;
+using larkspur::Json;
+
+namespace {
+
+constexpr std::array<std::string_view, 5> statusNames = {"notDetermined", "restricted", "denied", "authorized",
+                                                         "limited"};
+constexpr std::array<std::string_view, 4> mediaTypeNames = {"unknown", "image", "video", "audio"};
+
+template <size_t N>
+int64_t named(const std::array<std::string_view, N>& names, const std::string& name, std::string_view what) {
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) throw larkspur::DecodingError(std::string(what) + ": unknown value \"" + name + "\"");
+    return it - names.begin();
+}
+
+// The elements of an array member; none when the member is missing or null.
+const Json& arrayMember(const Json& object, std::string_view key, bool required) {
+    static const Json empty = Json::array();
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        if (required) throw larkspur::DecodingError("keyNotFound: \"" + std::string(key) + "\"");
+        return empty;
+    }
+    try {
+        return json::requireArray(*it);
+    } catch (const larkspur::DecodingError& e) {
+        throw larkspur::DecodingError(std::string(key) + ": " + e.what());
+    }
+}
+
+bool flag(const Json& object, std::string_view key) { return json::optional<bool>(object, key).value_or(false); }
+
+Error readError(const Json& object) {
+    Error error{.domain = json::required<std::string>(object, "domain"), .code = json::required<int64_t>(object, "code")};
+    if (auto inner = object.find("underlying"); inner != object.end() && !inner->is_null())
+        error.underlying = std::make_shared<const Error>(readError(json::requireObject(*inner)));
+    return error;
+}
+
+// A resource file's place: relative, inside the folder, without "." or ".." steps.
+std::filesystem::path checkedFile(const std::filesystem::path& root, const std::string& relative) {
+    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string::npos)
+        throw larkspur::DecodingError("file: not a relative path: \"" + relative + "\"");
+    std::filesystem::path out = root;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        const std::string part = relative.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            throw larkspur::DecodingError("file: not a path inside the library: \"" + relative + "\"");
+        out /= part;
+        start = end + 1;
+    }
+    return out;
+}
+
+Error offlineError() {
+    return Error::make(photosErrorDomain, networkErrorCode, Error::make(urlErrorDomain, notConnectedToInternetCode));
+}
+
+}  // namespace
+
+LibraryFolder::LibraryFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / "library.json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw LibraryFolderError("cannot read " + file.string());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        const Json root = json::requireObject(json::parse(text));
+        if (auto status = json::optional<std::string>(root, "authorization"))
+            status_ = named(statusNames, *status, "authorization");
+        networkUp_ = json::optional<bool>(root, "network").value_or(true);
+        pieceBytes_ = json::optional<int64_t>(root, "pieceBytes").value_or(65536);
+        if (pieceBytes_ < 1) throw larkspur::DecodingError("pieceBytes: must be at least 1");
+
+        std::set<std::string> ids;
+        for (const Json& item : arrayMember(root, "assets", true)) {
+            const Json& a = json::requireObject(item);
+            Asset asset{.localIdentifier = json::required<std::string>(a, "id")};
+            if (!ids.insert(asset.localIdentifier).second)
+                throw larkspur::DecodingError("assets: identifier used twice: \"" + asset.localIdentifier + "\"");
+            try {
+                asset.creationDate = json::optional<larkspur::Date>(a, "created");
+                asset.modificationDate = json::optional<larkspur::Date>(a, "modified");
+                asset.adjustmentTimestamp = json::optional<larkspur::Date>(a, "adjusted");
+                asset.hasAdjustments = flag(a, "edited");
+                asset.isHidden = flag(a, "hidden");
+                asset.isFavorite = flag(a, "favorite");
+                if (auto location = a.find("location"); location != a.end() && !location->is_null())
+                    asset.location = Coordinate{json::required<double>(json::requireObject(*location), "latitude"),
+                                                json::required<double>(*location, "longitude")};
+                if (auto metadata = a.find("metadata"); metadata != a.end() && !metadata->is_null()) {
+                    json::requireObject(*metadata);
+                    asset.extendedMetadata = ExtendedMetadata{
+                        .caption = json::optional<std::string>(*metadata, "caption"),
+                        .keywords = json::optional<std::vector<std::string>>(*metadata, "keywords").value_or(
+                            std::vector<std::string>{})};
+                }
+                asset.rating = json::optional<int64_t>(a, "rating").value_or(0);
+                if (auto type = json::optional<std::string>(a, "mediaType"))
+                    asset.mediaType = static_cast<MediaType>(named(mediaTypeNames, *type, "mediaType"));
+                asset.mediaSubtypes = json::optional<uint64_t>(a, "subtypes").value_or(0);
+                if (auto burst = a.find("burst"); burst != a.end() && !burst->is_null()) {
+                    asset.burstIdentifier = json::required<std::string>(json::requireObject(*burst), "id");
+                    asset.representsBurst = flag(*burst, "representative");
+                }
+                if (auto cloudId = json::optional<std::string>(a, "cloudId")) cloudIds_[asset.localIdentifier] = *cloudId;
+
+                std::vector<Stored>& stored = resources_[asset.localIdentifier];
+                for (const Json& r : arrayMember(a, "resources", true)) {
+                    json::requireObject(r);
+                    Stored s{.resource = {.assetLocalIdentifier = asset.localIdentifier,
+                                          .type = json::required<int64_t>(r, "type"),
+                                          .filename = json::optional<std::string>(r, "filename"),
+                                          .dataSize = json::optional<int64_t>(r, "size")},
+                             .file = checkedFile(folder, json::required<std::string>(r, "file")),
+                             .cloud = flag(r, "cloud")};
+                    if (auto failure = r.find("failure"); failure != r.end() && !failure->is_null())
+                        s.failure = readError(json::requireObject(*failure));
+                    stored.push_back(std::move(s));
+                }
+            } catch (const larkspur::DecodingError& e) {
+                throw larkspur::DecodingError("asset \"" + asset.localIdentifier + "\": " + e.what());
+            }
+            assets_.push_back(std::move(asset));
+        }
+
+        std::function<Node(const Json&)> readNode = [&](const Json& item) {
+            const Json& c = json::requireObject(item);
+            Node node{.collection = {.localIdentifier = json::required<std::string>(c, "id"),
+                                     .localizedTitle = json::optional<std::string>(c, "title")}};
+            const std::string kind = json::required<std::string>(c, "kind");
+            if (kind == "album") {
+                node.collection.kind = Collection::Kind::album;
+                node.members = json::optional<std::vector<std::string>>(c, "members").value_or(std::vector<std::string>{});
+                for (const std::string& member : node.members)
+                    if (!ids.contains(member))
+                        throw larkspur::DecodingError("album \"" + node.collection.localIdentifier +
+                                                      "\": no asset \"" + member + "\"");
+            } else if (kind == "folder") {
+                node.collection.kind = Collection::Kind::folder;
+                for (const Json& child : arrayMember(c, "children", false))
+                    node.children.push_back(readNode(child));
+            } else {
+                throw larkspur::DecodingError("kind: unknown value \"" + kind + "\"");
+            }
+            return node;
+        };
+        for (const Json& item : arrayMember(root, "collections", false))
+            collections_.push_back(readNode(item));
+    } catch (const larkspur::DecodingError& e) {
+        throw LibraryFolderError(file.string() + ": " + e.what());
+    }
+}
+
+LibraryFolder::~LibraryFolder() {
+    std::map<RequestId, std::shared_ptr<Work>> left;
+    {
+        std::scoped_lock lock(mutex_);
+        left.swap(work_);
+    }
+    for (auto& [id, work] : left) work->cancelled = true;
+    left.clear();  // joins
+}
+
+void LibraryFolder::setNetwork(bool up) { networkUp_ = up; }
+
+int64_t LibraryFolder::authorizationStatus(int64_t) { return status_; }
+
+void LibraryFolder::requestAuthorization(int64_t, std::function<void(int64_t)> handler) {
+    // The user, asked for the first time, allows.
+    int64_t notDetermined = static_cast<int64_t>(AuthorizationStatus::notDetermined);
+    status_.compare_exchange_strong(notDetermined, static_cast<int64_t>(AuthorizationStatus::authorized));
+    handler(status_);
+}
+
+std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const FetchOptions& options) {
+    return std::make_shared<AssetList>(AssetList::filtered(assets_, options));
+}
+
+std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(MediaType mediaType, const FetchOptions& options) {
+    std::vector<Asset> found;
+    std::copy_if(assets_.begin(), assets_.end(), std::back_inserter(found),
+                 [&](const Asset& asset) { return asset.mediaType == mediaType; });
+    return std::make_shared<AssetList>(AssetList::filtered(found, options));
+}
+
+std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const std::vector<std::string>& localIdentifiers,
+                                                              const FetchOptions& options) {
+    const std::set<std::string> wanted(localIdentifiers.begin(), localIdentifiers.end());
+    std::vector<Asset> found;
+    std::copy_if(assets_.begin(), assets_.end(), std::back_inserter(found),
+                 [&](const Asset& asset) { return wanted.contains(asset.localIdentifier); });
+    return std::make_shared<AssetList>(AssetList::filtered(found, options));
+}
+
+std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const Collection& album, const FetchOptions& options) {
+    return std::make_shared<AssetList>(AssetList::filtered(membersOf(collections_, album.localIdentifier, assets_), options));
+}
+
+std::map<std::string, CloudMapping> LibraryFolder::cloudIdentifierMappings(
+    const std::vector<std::string>& localIdentifiers) {
+    std::map<std::string, CloudMapping> out;
+    for (const std::string& id : localIdentifiers) {
+        if (!resources_.contains(id)) continue;  // not an asset of this library
+        if (auto it = cloudIds_.find(id); it != cloudIds_.end())
+            out[id] = {.cloudIdentifier = it->second};
+        else
+            out[id] = {.error = Error::make(photosErrorDomain, 3201)};
+    }
+    return out;
+}
+
+std::vector<Collection> LibraryFolder::fetchTopLevelUserCollections() {
+    return collectionsOf(collections_);
+}
+
+std::vector<Collection> LibraryFolder::fetchCollections(const Collection& folder) {
+    return childrenOf(collections_, folder.localIdentifier);
+}
+
+std::vector<Resource> LibraryFolder::assetResources(const Asset& asset) {
+    std::vector<Resource> out;
+    if (auto it = resources_.find(asset.localIdentifier); it != resources_.end())
+        for (const Stored& stored : it->second) out.push_back(stored.resource);
+    return out;
+}
+
+const LibraryFolder::Stored* LibraryFolder::find(const Resource& resource) const {
+    auto it = resources_.find(resource.assetLocalIdentifier);
+    if (it == resources_.end()) return nullptr;
+    for (const Stored& stored : it->second)
+        if (stored.resource.type == resource.type && stored.resource.filename == resource.filename) return &stored;
+    return nullptr;
+}
+
+RequestId LibraryFolder::start(std::function<void(const std::atomic<bool>&)> job) {
+    auto work = std::make_shared<Work>();
+    std::vector<std::shared_ptr<Work>> finished;
+    RequestId id = 0;
+    {
+        std::scoped_lock lock(mutex_);
+        id = nextId_++;
+        // Let go of workers that are done, except one that is this very thread.
+        for (auto it = work_.begin(); it != work_.end();) {
+            if (it->second->finished && it->second->thread.get_id() != std::this_thread::get_id()) {
+                finished.push_back(std::move(it->second));
+                it = work_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        work_.emplace(id, work);
+        Work* raw = work.get();
+        work->thread = std::jthread([raw, job = std::move(job)] {
+            job(raw->cancelled);
+            raw->finished = true;
+        });
+    }
+    finished.clear();  // joins, outside the lock
+    return id;
+}
+
+void LibraryFolder::cancelDataRequest(RequestId id) {
+    std::scoped_lock lock(mutex_);
+    if (auto it = work_.find(id); it != work_.end()) it->second->cancelled = true;
+}
+
+void LibraryFolder::deliver(const Stored& stored, const DataRequestOptions& options,
+                            const std::function<void(Bytes)>& data,
+                            const std::function<void(std::optional<Error>)>& completion,
+                            const std::atomic<bool>& cancelled) {
+    if (stored.cloud && !options.networkAccessAllowed)
+        return completion(Error::make(photosErrorDomain, networkAccessRequiredCode));
+    if (stored.cloud && !networkUp_) return completion(offlineError());
+    if (stored.failure) return completion(*stored.failure);
+
+    std::ifstream in(stored.file, std::ios::binary);
+    std::error_code ec;
+    if (!in) {
+        const bool missing = !std::filesystem::exists(stored.file, ec);
+        return completion(Error::make(cocoaErrorDomain, missing ? fileReadNoSuchFileCode : fileReadUnknownCode));
+    }
+    const auto total = std::filesystem::file_size(stored.file, ec);
+    const bool download = stored.cloud && options.progressHandler;
+    if (download) options.progressHandler(0.0);
+
+    std::vector<char> buffer(static_cast<size_t>(pieceBytes_));
+    uint64_t done = 0;
+    while (true) {
+        if (cancelled) return completion(Error::make(photosErrorDomain, userCancelledCode));
+        if (stored.cloud && !networkUp_) return completion(offlineError());
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto got = static_cast<size_t>(in.gcount());
+        if (got == 0) break;
+        data(std::as_bytes(std::span(buffer.data(), got)));
+        done += got;
+        if (download) options.progressHandler(total && !ec ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
+        if (got < buffer.size()) break;
+    }
+    if (in.bad()) return completion(Error::make(cocoaErrorDomain, fileReadUnknownCode));
+    completion(std::nullopt);
+}
+
+RequestId LibraryFolder::requestData(const Resource& resource, const DataRequestOptions& options,
+                                     std::function<void(Bytes)> dataReceived,
+                                     std::function<void(std::optional<Error>)> completion) {
+    const Stored* stored = find(resource);
+    return start([this, stored, options, data = std::move(dataReceived),
+                  completion = std::move(completion)](const std::atomic<bool>& cancelled) {
+        if (!stored) return completion(Error::make(photosErrorDomain, 3303));
+        deliver(*stored, options, data, completion, cancelled);
+    });
+}
+
+RequestId LibraryFolder::requestImage(const Asset& asset, double targetWidth, double targetHeight, int64_t,
+                                      const ImageRequestOptions& options,
+                                      std::function<void(std::optional<Image>)> resultHandler) {
+    // The photo the library shows: the edited one when there is one, else the original;
+    // a picture that would need a download is not fetched without network access.
+    const Stored* chosen = nullptr;
+    if (auto it = resources_.find(asset.localIdentifier); it != resources_.end() && asset.mediaType == MediaType::image) {
+        for (int64_t type : {asset.hasAdjustments ? int64_t{5} : int64_t{1}, int64_t{1}}) {
+            for (const Stored& stored : it->second)
+                if (stored.resource.type == type && !stored.failure && (!stored.cloud || options.networkAccessAllowed)) {
+                    chosen = &stored;
+                    break;
+                }
+            if (chosen) break;
+        }
+    }
+    return start([chosen, targetWidth, targetHeight, handler = std::move(resultHandler)](const std::atomic<bool>&) {
+        if (!chosen) return handler(std::nullopt);
+        std::ifstream in(chosen->file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) return handler(std::nullopt);
+        Image image{.targetWidth = targetWidth, .targetHeight = targetHeight};
+        image.encoded.resize(bytes.size());
+        std::transform(bytes.begin(), bytes.end(), image.encoded.begin(), [](char c) { return std::byte(c); });
+        handler(std::move(image));
+    });
+}
+
+}  // namespace platform::photos

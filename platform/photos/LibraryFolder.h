@@ -1,0 +1,96 @@
+#pragma once
+// A photo library kept in a folder: library.json describes the assets, their resources,
+// the folders and albums and the authorization; the resource files lie beside it.
+// docs/library-folder.md describes the format.
+//
+// Bytes are delivered in pieces on a worker thread per request. A resource marked as
+// being only in the cloud needs the network: without network access allowed it fails
+// with the library's "network access required" error, and while the library's network
+// is down with a network error that wraps "not connected to the internet"; when it
+// downloads it reports progress.
+#include "platform/photos/CollectionTree.h"
+#include "platform/photos/PhotoLibrary.h"
+
+#include <atomic>
+#include <filesystem>
+#include <list>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace platform::photos {
+
+// library.json is missing, unreadable or not in the format.
+struct LibraryFolderError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class LibraryFolder : public PhotoLibrary {
+public:
+    // Reads `folder`/library.json; throws LibraryFolderError when it cannot.
+    explicit LibraryFolder(const std::filesystem::path& folder);
+    // Cancels what is still being delivered and waits for the workers.
+    ~LibraryFolder() override;
+    LibraryFolder(const LibraryFolder&) = delete;
+    LibraryFolder& operator=(const LibraryFolder&) = delete;
+
+    // Brings the library's network up or down (the file gives the first state).
+    void setNetwork(bool up);
+    int64_t pieceBytes() const { return pieceBytes_; }
+
+    int64_t authorizationStatus(int64_t accessLevel) override;
+    void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) override;
+    std::shared_ptr<const FetchResult> fetchAssets(const FetchOptions& options) override;
+    std::shared_ptr<const FetchResult> fetchAssets(MediaType mediaType, const FetchOptions& options) override;
+    std::shared_ptr<const FetchResult> fetchAssets(const std::vector<std::string>& localIdentifiers,
+                                                   const FetchOptions& options) override;
+    std::shared_ptr<const FetchResult> fetchAssets(const Collection& album, const FetchOptions& options) override;
+    std::map<std::string, CloudMapping> cloudIdentifierMappings(const std::vector<std::string>& localIdentifiers) override;
+    std::vector<Collection> fetchTopLevelUserCollections() override;
+    std::vector<Collection> fetchCollections(const Collection& folder) override;
+    std::vector<Resource> assetResources(const Asset& asset) override;
+    RequestId requestData(const Resource& resource, const DataRequestOptions& options,
+                          std::function<void(Bytes)> dataReceived,
+                          std::function<void(std::optional<Error>)> completion) override;
+    void cancelDataRequest(RequestId id) override;
+    RequestId requestImage(const Asset& asset, double targetWidth, double targetHeight, int64_t contentMode,
+                           const ImageRequestOptions& options,
+                           std::function<void(std::optional<Image>)> resultHandler) override;
+
+    // What the file says of one resource beyond what the library tells.
+    struct Stored {
+        Resource resource;
+        std::filesystem::path file;  // inside the folder
+        bool cloud = false;
+        std::optional<Error> failure;
+    };
+    using Node = CollectionNode;
+
+private:
+    struct Work {
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> finished{false};
+        std::jthread thread;
+    };
+
+    RequestId start(std::function<void(const std::atomic<bool>& cancelled)> job);
+    const Stored* find(const Resource& resource) const;
+    void deliver(const Stored& stored, const DataRequestOptions& options, const std::function<void(Bytes)>& data,
+                 const std::function<void(std::optional<Error>)>& completion, const std::atomic<bool>& cancelled);
+
+    // Read from the file once; not changed after.
+    std::vector<Asset> assets_;
+    std::map<std::string, std::vector<Stored>> resources_;
+    std::map<std::string, std::string> cloudIds_;
+    std::vector<Node> collections_;
+    int64_t pieceBytes_ = 65536;
+
+    std::atomic<int64_t> status_{3};
+    std::atomic<bool> networkUp_{true};
+
+    std::mutex mutex_;
+    std::map<RequestId, std::shared_ptr<Work>> work_;  // guarded by mutex_
+    RequestId nextId_ = 1;                             // guarded by mutex_
+};
+
+}  // namespace platform::photos

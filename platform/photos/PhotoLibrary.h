@@ -1,0 +1,189 @@
+#pragma once
+// The photo library as a platform service: the small set of operations the photo source
+// needs, shaped like a desktop photo-library framework (authorization, fetches with
+// options, fetch results read by index range, cloud-identifier mappings, the tree of
+// folders and albums, an asset's resources, data and image requests with handlers and
+// cancellation, errors with a domain, a code and an underlying error).
+//
+// Linux has no such framework. Two backends implement this interface: ScriptedLibrary
+// for unit tests and LibraryFolder, a library described by a library.json file.
+//
+// Handlers of data and image requests may be called on any thread, also before the
+// request call has returned its identifier.
+#include "LarkspurKit/Date.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::photos {
+
+using larkspur::Date;
+
+// Error domains and codes the photo source tells apart.
+inline constexpr const char* photosErrorDomain = "PHPhotosErrorDomain";
+inline constexpr const char* urlErrorDomain = "NSURLErrorDomain";
+inline constexpr const char* cocoaErrorDomain = "NSCocoaErrorDomain";
+inline constexpr int64_t userCancelledCode = 3072;         // either domain
+inline constexpr int64_t networkAccessRequiredCode = 3164;  // photos domain
+inline constexpr int64_t networkErrorCode = 3169;           // photos domain
+inline constexpr int64_t notConnectedToInternetCode = -1009;  // URL domain
+inline constexpr int64_t fileReadNoSuchFileCode = 260;      // cocoa domain
+inline constexpr int64_t fileReadUnknownCode = 256;         // cocoa domain
+
+// An error as the library reports it: a domain, a code and, possibly, the error it wraps.
+struct Error {
+    std::string domain;
+    int64_t code = 0;
+    std::shared_ptr<const Error> underlying;
+
+    static Error make(std::string domain, int64_t code, std::optional<Error> underlying = std::nullopt) {
+        Error e{.domain = std::move(domain), .code = code};
+        if (underlying) e.underlying = std::make_shared<const Error>(std::move(*underlying));
+        return e;
+    }
+};
+
+// The authorization status numbers at an access level.
+enum class AuthorizationStatus : int64_t { notDetermined = 0, restricted = 1, denied = 2, authorized = 3, limited = 4 };
+inline constexpr int64_t readWriteAccessLevel = 2;
+
+enum class MediaType : int64_t { unknown = 0, image = 1, video = 2, audio = 3 };
+
+struct Coordinate {
+    double latitude = 0;
+    double longitude = 0;
+};
+
+struct ExtendedMetadata {
+    std::optional<std::string> caption;
+    std::vector<std::string> keywords;
+};
+
+// One asset, as the library describes it.
+struct Asset {
+    std::string localIdentifier;
+    std::optional<Date> creationDate;
+    std::optional<Date> modificationDate;
+    std::optional<Date> adjustmentTimestamp;
+    bool hasAdjustments = false;
+    bool isHidden = false;
+    bool isFavorite = false;
+    std::optional<Coordinate> location;
+    std::optional<ExtendedMetadata> extendedMetadata;  // none when the asset has none
+    int64_t rating = 0;
+    MediaType mediaType = MediaType::image;
+    uint64_t mediaSubtypes = 0;
+    // Burst membership: the burst's identifier, and whether this photo represents it.
+    std::optional<std::string> burstIdentifier;
+    bool representsBurst = false;
+};
+
+struct FetchOptions {
+    bool includeHiddenAssets = false;
+    // Every photo of a burst, not only the one that represents it.
+    bool includeAllBurstAssets = false;
+    bool prefetchExtendedMetadata = false;
+};
+
+// The assets a fetch found, read by index.
+class FetchResult {
+public:
+    virtual ~FetchResult() = default;
+    virtual int64_t count() const = 0;
+    // The assets at positions [begin, end), in the fetch's order.
+    virtual std::vector<Asset> objects(int64_t begin, int64_t end) const = 0;
+    std::optional<Asset> firstObject() const {
+        if (count() == 0) return std::nullopt;
+        auto first = objects(0, 1);
+        return first.empty() ? std::nullopt : std::optional<Asset>(std::move(first.front()));
+    }
+};
+
+// The answer for one local identifier: a cloud identifier or an error.
+struct CloudMapping {
+    std::optional<std::string> cloudIdentifier;
+    std::optional<Error> error;
+};
+
+// A node of the user's collections tree: an album, a folder, or something else.
+struct Collection {
+    enum class Kind { album, folder, other };
+    Kind kind = Kind::album;
+    std::string localIdentifier;
+    std::optional<std::string> localizedTitle;
+};
+
+// One file of an asset.
+struct Resource {
+    std::string assetLocalIdentifier;
+    int64_t type = 0;
+    std::optional<std::string> filename;
+    std::optional<int64_t> dataSize;
+};
+
+using RequestId = int32_t;
+using Bytes = std::span<const std::byte>;
+
+struct DataRequestOptions {
+    bool networkAccessAllowed = false;
+    // Called with the download's progress (0 to 1) while bytes come over the network.
+    std::function<void(double)> progressHandler;
+};
+
+struct ImageRequestOptions {
+    int64_t deliveryMode = 0;  // 1: high quality
+    int64_t resizeMode = 0;    // 1: fast
+    bool networkAccessAllowed = false;
+};
+
+// An image the library delivers: encoded bytes (as stored, for instance JPEG), with the
+// size the caller asked for; whoever shows it decodes and scales it.
+struct Image {
+    std::vector<std::byte> encoded;
+    double targetWidth = 0;
+    double targetHeight = 0;
+};
+
+class PhotoLibrary {
+public:
+    virtual ~PhotoLibrary() = default;
+
+    virtual int64_t authorizationStatus(int64_t accessLevel) = 0;
+    // Asks the user; `handler` receives the resulting status number, on any thread.
+    virtual void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) = 0;
+
+    virtual std::shared_ptr<const FetchResult> fetchAssets(const FetchOptions& options) = 0;
+    virtual std::shared_ptr<const FetchResult> fetchAssets(MediaType mediaType, const FetchOptions& options) = 0;
+    virtual std::shared_ptr<const FetchResult> fetchAssets(const std::vector<std::string>& localIdentifiers,
+                                                           const FetchOptions& options) = 0;
+    virtual std::shared_ptr<const FetchResult> fetchAssets(const Collection& album, const FetchOptions& options) = 0;
+
+    virtual std::map<std::string, CloudMapping> cloudIdentifierMappings(
+        const std::vector<std::string>& localIdentifiers) = 0;
+
+    virtual std::vector<Collection> fetchTopLevelUserCollections() = 0;
+    virtual std::vector<Collection> fetchCollections(const Collection& folder) = 0;
+
+    virtual std::vector<Resource> assetResources(const Asset& asset) = 0;
+
+    // Starts delivering the resource's bytes: `dataReceived` with each piece in order,
+    // then `completion` once, with an error or none.
+    virtual RequestId requestData(const Resource& resource, const DataRequestOptions& options,
+                                  std::function<void(Bytes)> dataReceived,
+                                  std::function<void(std::optional<Error>)> completion) = 0;
+    virtual void cancelDataRequest(RequestId id) = 0;
+
+    // Content mode 1: aspect fill.
+    virtual RequestId requestImage(const Asset& asset, double targetWidth, double targetHeight,
+                                   int64_t contentMode, const ImageRequestOptions& options,
+                                   std::function<void(std::optional<Image>)> resultHandler) = 0;
+};
+
+}  // namespace platform::photos

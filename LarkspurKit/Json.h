@@ -58,7 +58,8 @@ const Json& requireObject(const Json& value);
 const Json& requireArray(const Json& value);
 
 // Decodes any supported type strictly: bool, int64_t, uint64_t, double, std::string,
-// Date, vectors, sets, maps keyed by text, optionals (null is absent), and records.
+// Date, vectors, sets, maps keyed by text, optionals (null is absent), records, and
+// enumerations that declare their own from_json.
 template <class T>
 T decode(const Json& value) {
     if constexpr (std::is_same_v<T, bool>) {
@@ -90,6 +91,11 @@ T decode(const Json& value) {
         T out;
         for (const auto& [key, item] : requireObject(value).items())
             out.emplace(decodeString(Json(key)), decode<typename T::mapped_type>(item));
+        return out;
+    } else if constexpr (std::is_enum_v<T>) {
+        // An enumeration reads its own JSON form (a raw text, for example).
+        T out;
+        from_json(value, out);
         return out;
     } else {
         T out;

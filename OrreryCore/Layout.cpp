@@ -1,0 +1,345 @@
+#include "OrreryCore/Layout.h"
+
+#include "LarkspurKit/Unicode.h"
+#include "OrreryCore/PathRules.h"
+
+#include <unicode/dtfmtsym.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace orrery {
+
+namespace json = larkspur::json;
+namespace Unicode = larkspur::Unicode;
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kindNames = {"yearThenAlbum", "byDate"};
+
+std::string twoDigits(int64_t n) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02lld", static_cast<long long>(n));
+    return buffer;
+}
+
+std::string yearText(std::optional<int64_t> year) {
+    if (!year) return std::string(Layout::undated);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04lld", static_cast<long long>(*year));
+    return buffer;
+}
+
+const std::string& extrasKey() {
+    static const std::string key = foldedName(Layout::extras);
+    return key;
+}
+
+// The last component of a "/"-separated path, and the path before it ("" when none).
+std::string_view lastComponent(std::string_view path) {
+    auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view withoutLastComponent(std::string_view path) {
+    auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += '/';
+        out += parts[i];
+    }
+    return out;
+}
+
+// The text without whole characters from its end until it has at most `limit` code units.
+std::string cutTo(std::string_view text, int64_t limit) {
+    std::string out(text);
+    if (Unicode::utf16Length(out) <= limit) return out;
+    auto bounds = Unicode::graphemeBounds(out);
+    size_t count = bounds.size() - 1;
+    while (count > 0 && Unicode::utf16Length(std::string_view(out).substr(0, bounds[count])) > limit) --count;
+    return out.substr(0, bounds[count]);
+}
+
+bool hasExtrasComponent(std::string_view folder) {
+    size_t start = 0;
+    while (start <= folder.size()) {
+        size_t end = folder.find('/', start);
+        if (end == std::string_view::npos) end = folder.size();
+        std::string_view part = folder.substr(start, end - start);
+        if (!part.empty() && foldedName(part) == extrasKey()) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string_view rawValue(LayoutKind kind) { return kindNames[static_cast<size_t>(kind)]; }
+
+std::optional<LayoutKind> layoutKind(std::string_view raw) {
+    for (size_t i = 0; i < kindNames.size(); ++i)
+        if (kindNames[i] == raw) return static_cast<LayoutKind>(i);
+    return std::nullopt;
+}
+
+void to_json(Json& out, const LayoutKind& kind) { out = std::string(rawValue(kind)); }
+
+void from_json(const Json& in, LayoutKind& kind) {
+    std::string raw = json::decodeString(in);
+    auto parsed = layoutKind(raw);
+    if (!parsed)
+        throw larkspur::DecodingError("dataCorrupted: Cannot initialize LayoutKind from invalid String value " +
+                                      raw);
+    kind = *parsed;
+}
+
+void to_json(Json& out, const CatalogAlbum& album) {
+    json::put(out, "title", album.title);
+    json::put(out, "parents", album.parents);
+    json::put(out, "year", album.year);
+    json::put(out, "folder", album.folder);
+}
+
+void from_json(const Json& in, CatalogAlbum& album) {
+    album = CatalogAlbum{
+        .title = json::required<std::string>(in, "title"),
+        .parents = json::required<std::vector<std::string>>(in, "parents"),
+        .year = json::optional<int64_t>(in, "year"),
+        .folder = json::required<std::string>(in, "folder"),
+    };
+}
+
+Layout Layout::make(LayoutKind kind, Calendar calendar, std::optional<std::string> monthLanguage) {
+    Layout layout{.kind = kind, .calendar = std::move(calendar), .monthLanguage = std::move(monthLanguage)};
+    if (layout.monthLanguage) layout.monthNames = monthNamesOf(*layout.monthLanguage, layout.calendar);
+    return layout;
+}
+
+std::vector<std::string> Layout::monthNamesOf(std::string_view language, const Calendar&) {
+    // The calendar is always Gregorian; its time zone has no bearing on month names.
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(std::string(language), status);
+    if (U_FAILURE(status) || locale.isBogus()) locale = icu::Locale(std::string(language).c_str());
+    status = U_ZERO_ERROR;
+    locale.setKeywordValue("calendar", "gregorian", status);
+    status = U_ZERO_ERROR;
+    icu::DateFormatSymbols symbols(locale, status);
+    std::vector<std::string> names;
+    if (U_FAILURE(status)) return names;
+    int32_t count = 0;
+    const icu::UnicodeString* months =
+        symbols.getMonths(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE);
+    for (int32_t i = 0; i < count; ++i) {
+        std::string name;
+        months[i].toUTF8String(name);
+        names.push_back(PathRules::folderName(name));
+    }
+    return names;
+}
+
+std::string Layout::preferredLanguage(const std::function<std::optional<std::string>(std::string_view)>& env) {
+    for (std::string_view variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        auto value = env(variable);
+        if (!value) continue;
+        std::string_view rest = *value;
+        while (true) {
+            // LANGUAGE is a list separated by ":"; the others hold one locale name.
+            auto colon = variable == "LANGUAGE" ? rest.find(':') : std::string_view::npos;
+            std::string_view candidate = rest.substr(0, colon);
+            candidate = candidate.substr(0, candidate.find_first_of(".@"));
+            if (!candidate.empty() && candidate != "C" && candidate != "POSIX") {
+                std::string language(candidate);
+                for (char& c : language)
+                    if (c == '_') c = '-';
+                return language;
+            }
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    return "en";
+}
+
+std::string Layout::defaultMonthLanguage() {
+    return preferredLanguage([](std::string_view name) -> std::optional<std::string> {
+        const char* value = std::getenv(std::string(name).c_str());
+        if (!value) return std::nullopt;
+        return std::string(value);
+    });
+}
+
+std::string Layout::monthFolder(int64_t month) const {
+    std::string out = twoDigits(month);
+    if (monthNames && month >= 1 && month <= static_cast<int64_t>(monthNames->size()))
+        out += " " + (*monthNames)[static_cast<size_t>(month - 1)];
+    return out;
+}
+
+std::string Layout::monthPath(std::optional<Date> date) const {
+    if (!date) return std::string(undated);
+    auto parts = calendar.components(*date);
+    return yearText(parts.year) + "/" + monthFolder(parts.month);
+}
+
+std::map<std::string, CatalogAlbum> Layout::albumFolders(const std::vector<AssetRow>& assets,
+                                                         const std::vector<AlbumRow>& albums,
+                                                         const std::map<std::string, CatalogAlbum>& known) const {
+    std::map<std::string, CatalogAlbum> result;
+    if (kind == LayoutKind::byDate) return result;
+
+    std::map<std::string, std::optional<Date>> created;
+    for (const auto& asset : assets) created[asset.id] = asset.created;
+
+    std::vector<const AlbumRow*> withMembers;
+    for (const auto& album : albums)
+        if (!album.members.empty()) withMembers.push_back(&album);
+
+    // Known folders that still fit their album stay.
+    for (const AlbumRow* album : withMembers) {
+        auto it = known.find(album->id);
+        if (it == known.end()) continue;
+        const CatalogAlbum& record = it->second;
+        if (record.title == album->title && record.parents == album->parents &&
+            !isMonthFolder(record.folder, record.year) && !hasExtrasComponent(record.folder))
+            result.emplace(album->id, record);
+    }
+
+    // Every known folder stays taken, but those of albums that lose theirs now; records
+    // of albums that are gone or empty hold on to their folders.
+    std::set<std::string> losing;
+    for (const AlbumRow* album : withMembers)
+        if (!result.contains(album->id)) losing.insert(album->id);
+    std::set<std::string> taken;
+    for (const auto& [id, record] : known)
+        if (!losing.contains(id)) taken.insert(foldedName(record.folder));
+
+    for (const AlbumRow* album : withMembers) {
+        if (result.contains(album->id)) continue;
+        std::optional<int64_t> year;
+        if (auto it = known.find(album->id); it != known.end() && it->second.year) {
+            year = it->second.year;
+        } else {
+            std::vector<Date> dates;
+            for (const auto& member : album->members)
+                if (auto c = created.find(member); c != created.end() && c->second) dates.push_back(*c->second);
+            if (auto first = earliest(dates)) year = calendar.components(*first).year;
+        }
+        const std::string yearPart = yearText(year);
+        const std::string safeTitle = PathRules::folderName(album->title);
+        const std::string titlePart = PathRules::fit(safeTitle, PathRules::titleLimit, album->id);
+        const int64_t parentsLimit =
+            albumPathLimit - Unicode::utf16Length(yearPart) - Unicode::utf16Length(titlePart) - 2 - 5;
+        std::vector<std::string> prefixParts{yearPart};
+        for (auto& parent : fitAlbumPath(album->parents, parentsLimit)) prefixParts.push_back(std::move(parent));
+        const std::string prefix = joined(prefixParts);
+
+        std::set<std::string> months;
+        for (int64_t m = 1; m <= 12; ++m) {
+            months.insert(foldedName(prefix + "/" + twoDigits(m)));
+            months.insert(foldedName(prefix + "/" + monthFolder(m)));
+        }
+        std::string folder;
+        for (int64_t n = 1;; ++n) {
+            const std::string suffix = n == 1 ? std::string() : " (" + std::to_string(n) + ")";
+            folder = prefix + "/" +
+                     PathRules::fit(safeTitle, PathRules::titleLimit - Unicode::utf16Length(suffix), album->id) +
+                     suffix;
+            const std::string key = foldedName(folder);
+            if (!taken.contains(key) && !months.contains(key)) {
+                taken.insert(key);
+                break;
+            }
+        }
+        result.emplace(album->id, CatalogAlbum{
+                                      .title = album->title,
+                                      .parents = album->parents,
+                                      .year = year,
+                                      .folder = std::move(folder),
+                                  });
+    }
+    return result;
+}
+
+std::map<std::string, std::vector<std::string>> Layout::assetFolders(
+    const std::vector<AssetRow>& assets, const std::vector<AlbumRow>& albums,
+    const std::map<std::string, CatalogAlbum>& albumFolders) const {
+    std::map<std::string, std::vector<std::string>> inAlbums;
+    if (kind == LayoutKind::yearThenAlbum) {
+        for (const auto& album : albums) {
+            auto it = albumFolders.find(album.id);
+            if (it == albumFolders.end() || album.members.empty()) continue;
+            for (const auto& member : album.members) {
+                auto& list = inAlbums[member];
+                if (std::find(list.begin(), list.end(), it->second.folder) == list.end())
+                    list.push_back(it->second.folder);
+            }
+        }
+    }
+    std::map<std::string, std::vector<std::string>> result;
+    for (const auto& asset : assets) {
+        auto it = inAlbums.find(asset.id);
+        result[asset.id] = it != inAlbums.end() ? it->second : std::vector<std::string>{monthPath(asset.created)};
+    }
+    return result;
+}
+
+bool Layout::isMonthFolder(std::string_view folder, std::optional<int64_t> year) const {
+    const std::string key = foldedName(folder);
+    const std::string prefix = yearText(year) + "/";
+    for (int64_t m = 1; m <= 12; ++m)
+        if (foldedName(prefix + monthFolder(m)) == key) return true;
+    return false;
+}
+
+std::string Layout::mainFolder(std::string_view folder) {
+    if (isExtrasFolder(folder)) return std::string(withoutLastComponent(folder));
+    return std::string(folder);
+}
+
+bool Layout::isExtrasFolder(std::string_view path) { return foldedName(lastComponent(path)) == extrasKey(); }
+
+std::string Layout::extrasFolder(std::string_view folder) {
+    // A top-level photo folder would give "/Originals and extras": keep paths relative.
+    if (folder.empty()) return std::string(extras);
+    return std::string(folder) + "/" + std::string(extras);
+}
+
+std::vector<std::string> Layout::fitAlbumPath(const std::vector<std::string>& parents, int64_t limit) {
+    std::vector<std::string> parts;
+    for (const auto& parent : parents) parts.push_back(PathRules::folderName(parent));
+    auto share = [&] { return limit / static_cast<int64_t>(parts.size()) - 1; };
+    while (!parts.empty() && Unicode::utf16Length(joined(parts)) > limit && share() <= 7)
+        parts.erase(parts.begin());
+    if (!parts.empty() && Unicode::utf16Length(joined(parts)) > limit) {
+        const int64_t each = share();
+        for (auto& part : parts) part = trimName(part, each);
+    }
+    return parts;
+}
+
+std::string Layout::trimName(std::string_view name, int64_t length) {
+    std::string out = cutTo(name, length);
+    while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+    if (out.empty()) return "_";
+    if (foldedName(out) == extrasKey()) out += "_";
+    return out;
+}
+
+std::optional<Date> Layout::earliest(const std::vector<Date>& dates) {
+    std::optional<Date> first;
+    for (const Date& date : dates)
+        if (!first || date < *first) first = date;
+    return first;
+}
+
+}  // namespace orrery

@@ -76,6 +76,10 @@ void Statement::bindBlob(int index, std::string_view bytes) {
         fail(connection_.message());
 }
 
+void Statement::bindInt(int index, int64_t value) {
+    if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) fail(connection_.message());
+}
+
 bool Statement::step() {
     int result = sqlite3_step(statement_);
     if (result == SQLITE_ROW) return true;

@@ -4,6 +4,7 @@
 // "done" and turns every other result into an error, so a damaged page or an I/O error
 // can never pass for the end of the rows.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@ public:
     // Binds to the parameter at `index` (from 1); SQLite copies the bytes at once.
     void bindText(int index, std::string_view text);
     void bindBlob(int index, std::string_view bytes);
+    void bindInt(int index, int64_t value);
     // True with a row to read, false when done; any other result throws.
     bool step();
     // Steps once and expects done.

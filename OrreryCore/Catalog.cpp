@@ -10,16 +10,6 @@ namespace json = larkspur::json;
 
 namespace {
 
-std::string_view lastComponent(std::string_view path) {
-    auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string_view withoutLastComponent(std::string_view path) {
-    auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-}
-
 // The first file of the entry at exactly this path (no folding).
 CatalogFile* matching(CatalogEntry& entry, const std::string& path) {
     auto it = std::find_if(entry.files.begin(), entry.files.end(),
@@ -31,16 +21,19 @@ CatalogFile* matching(CatalogEntry& entry, const std::string& path) {
 
 // ---- Files ----
 
-std::string CatalogFile::parent() const { return std::string(withoutLastComponent(path)); }
-
-std::string CatalogFile::name() const { return std::string(lastComponent(path)); }
-
-std::string CatalogFile::folder() const {
-    std::string_view parentPath = withoutLastComponent(path);
-    return std::string(Layout::isExtrasFolder(parentPath) ? withoutLastComponent(parentPath) : parentPath);
+std::string CatalogFile::parent() const {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-bool CatalogFile::isInExtras() const { return Layout::isExtrasFolder(withoutLastComponent(path)); }
+std::string CatalogFile::name() const {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string CatalogFile::folder() const { return Layout::mainFolder(parent()); }
+
+bool CatalogFile::isInExtras() const { return Layout::isExtrasFolder(parent()); }
 
 bool CatalogFile::isRemoved() const {
     std::string_view p = path;

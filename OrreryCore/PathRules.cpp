@@ -84,7 +84,7 @@ std::string safeName(std::string_view input) {
         }
     }
     if (reservedNames().contains(Unicode::upperCased(std::string_view(name).substr(0, stemEnd))))
-        name.insert(stemEnd, "_");
+        name = name.substr(0, stemEnd) + "_" + name.substr(stemEnd);  // (insert() trips a false g++ 12 warning)
     return name;
 }
 

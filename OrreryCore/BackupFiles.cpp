@@ -4,7 +4,15 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <tuple>
+#include <utility>
+
 namespace orrery::BackupFiles {
+
+namespace Csv = larkspur::Csv;
 
 bool isDetailsFile(std::string_view name) {
     constexpr std::string_view plain = "Photo details.csv";
@@ -16,6 +24,100 @@ bool isDetailsFile(std::string_view name) {
     for (char32_t c : larkspur::Unicode::scalars(number))
         if (u_charType(static_cast<UChar32>(c)) != U_DECIMAL_DIGIT_NUMBER) return false;
     return true;
+}
+
+bool isDotName(std::string_view name) { return name.starts_with('.'); }
+
+std::string kind(const AssetDetails& details) {
+    // The first bit the asset has wins.
+    static constexpr std::pair<uint64_t, std::string_view> videoKinds[] = {
+        {0x20000, "Slo-mo"}, {0x40000, "Time-lapse"}, {0x80000, "Screen recording"}, {0x200000, "Cinematic"}};
+    static constexpr std::pair<uint64_t, std::string_view> photoKinds[] = {
+        {0x4, "Screenshot"}, {0x1, "Panorama"}, {0x10, "Portrait"}, {0x8, "Live Photo"}, {0x40, "Animated"}};
+    using Kinds = std::span<const std::pair<uint64_t, std::string_view>>;
+    for (const auto& [bit, word] : details.video ? Kinds(videoKinds) : Kinds(photoKinds))
+        if (details.subtypes & bit) return std::string(word);
+    return details.video ? "Video" : "Photo";
+}
+
+DateFormatter dateFormatter(const Calendar& calendar) {
+    auto cells = std::make_shared<Csv::DateCells>(calendar.timeZone);
+    return [cells](std::optional<Date> date) { return (*cells)(date); };
+}
+
+std::string csvData(const std::vector<Csv::Row>& rows) { return Csv::data(rows); }
+
+namespace {
+
+std::string inPhotos(const CatalogEntry& entry, const CatalogFile& file) {
+    if (entry.gone) return "No";
+    if (file.gone) return "Set aside";
+    return "Yes";
+}
+
+std::string yesNo(bool value) { return value ? "Yes" : "No"; }
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? " | " : "") + items[i];
+    return out;
+}
+
+// Every (entry, file) pair, ascending by the file's path in code point order of NFC.
+std::vector<std::pair<const CatalogEntry*, const CatalogFile*>> fileRows(
+    const std::map<std::string, CatalogEntry>& catalog) {
+    std::vector<std::tuple<std::string, const CatalogEntry*, const CatalogFile*>> keyed;
+    for (const auto& [id, entry] : catalog)
+        for (const CatalogFile& file : entry.files) keyed.emplace_back(larkspur::Unicode::nfc(file.path), &entry, &file);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    std::vector<std::pair<const CatalogEntry*, const CatalogFile*>> rows;
+    rows.reserve(keyed.size());
+    for (const auto& [key, entry, file] : keyed) rows.emplace_back(entry, file);
+    return rows;
+}
+
+}  // namespace
+
+Csv::Row manifestRow(const CatalogEntry& entry, const CatalogFile& file, const DateFormatter& formatter) {
+    return {Csv::guarded(file.path),
+            Csv::integer(file.size),
+            file.sha256,
+            formatter(entry.asset.created),
+            kind(entry.asset.details),
+            inPhotos(entry, file)};
+}
+
+std::string manifest(const std::map<std::string, CatalogEntry>& catalog, const Calendar& calendar) {
+    DateFormatter formatter = dateFormatter(calendar);
+    std::vector<Csv::Row> rows = {{"File", "Size", "SHA-256", "Date taken", "Kind", "In Photos"}};
+    for (const auto& [entry, file] : fileRows(catalog)) rows.push_back(manifestRow(*entry, *file, formatter));
+    return csvData(rows);
+}
+
+std::string photoDetails(const std::map<std::string, CatalogEntry>& catalog, const Calendar& calendar) {
+    DateFormatter formatter = dateFormatter(calendar);
+    std::vector<Csv::Row> rows = {{"Folder", "File", "Date taken", "Latitude", "Longitude", "Favorite", "Albums",
+                                   "Kind", "Edited", "In Photos", "Caption", "Keywords", "Rating"}};
+    for (const auto& [entry, file] : fileRows(catalog)) {
+        const AssetRow& asset = entry->asset;
+        const AssetDetails& details = asset.details;
+        std::string albums = entry->gone ? std::string() : joined(entry->albums.value_or(std::vector<std::string>{}));
+        rows.push_back({Csv::guarded(file->parent()),
+                        Csv::guarded(file->name()),
+                        formatter(asset.created),
+                        Csv::coordinate(details.latitude),
+                        Csv::coordinate(details.longitude),
+                        yesNo(details.favorite),
+                        Csv::guarded(albums),
+                        kind(details),
+                        yesNo(asset.edited),
+                        inPhotos(*entry, *file),
+                        Csv::guarded(details.caption.value_or("")),
+                        Csv::guarded(joined(details.keywords)),
+                        Csv::integer(details.rating)});
+    }
+    return csvData(rows);
 }
 
 }  // namespace orrery::BackupFiles

@@ -1,5 +1,7 @@
 #include "OrreryCore/BackupFiles.h"
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 using namespace orrery;
@@ -14,6 +16,123 @@ TEST(BackupFiles, DetailsFileNames) {
         {"Photo details (-1).csv", false},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(BackupFiles::isDetailsFile(name), expected) << name;
+}
+
+}  // namespace
+
+namespace {
+
+const Calendar utc{.timeZone = "UTC"};
+
+CatalogFile file(std::string path, bool gone = false) {
+    return CatalogFile{.path = std::move(path), .role = Role::original(), .size = 1234, .sha256 = std::string(64, 'f'), .gone = gone};
+}
+
+// The CSV file's rows, without the byte-order mark.
+std::vector<larkspur::Csv::Row> rowsOf(const std::string& bytes) {
+    EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));
+    return larkspur::Csv::parse(std::string_view(bytes).substr(3));
+}
+
+TEST(BackupFiles, EmptyManifestIsTheMarkTheHeaderAndOneLineEnd) {
+    EXPECT_EQ(BackupFiles::manifest({}, utc), "\xEF\xBB\xBF" "File,Size,SHA-256,Date taken,Kind,In Photos\r\n");
+    EXPECT_EQ(BackupFiles::photoDetails({}, utc),
+              "\xEF\xBB\xBF"
+              "Folder,File,Date taken,Latitude,Longitude,Favorite,Albums,Kind,Edited,In Photos,Caption,Keywords,"
+              "Rating\r\n");
+}
+
+TEST(BackupFiles, ManifestRowsSortedByPathWithTheirWords) {
+    std::map<std::string, CatalogEntry> catalog;
+    catalog["A"] = CatalogEntry{.asset = {.id = "A", .created = Date::fromUnix(1717243402)},
+                                .files = {file("2024/06 June/Originals and extras/A.mov"), file("2024/06 June/B.heic", true)}};
+    catalog["G"] = CatalogEntry{.asset = {.id = "G", .details = {.subtypes = 0x20000 | 0x40000, .video = true}},
+                                .files = {file("Removed from Photos/2024-06-01/G.mov")},
+                                .gone = true};
+    catalog["Z"] = CatalogEntry{.asset = {.id = "Z"}, .files = {file("=cmd.heic")}};
+    auto rows = rowsOf(BackupFiles::manifest(catalog, Calendar{.timeZone = "Europe/Paris"}));
+    using Row = larkspur::Csv::Row;
+    std::string hash(64, 'f');
+    EXPECT_EQ(rows, (std::vector<Row>{
+                        {"File", "Size", "SHA-256", "Date taken", "Kind", "In Photos"},
+                        {"2024/06 June/B.heic", "1234", hash, "2024-06-01 14:03:22", "Photo", "Set aside"},
+                        {"2024/06 June/Originals and extras/A.mov", "1234", hash, "2024-06-01 14:03:22", "Photo", "Yes"},
+                        {"'=cmd.heic", "1234", hash, "", "Photo", "Yes"},
+                        {"Removed from Photos/2024-06-01/G.mov", "1234", hash, "", "Slo-mo", "No"},
+                    }));
+}
+
+TEST(BackupFiles, PhotoDetailsCells) {
+    std::map<std::string, CatalogEntry> catalog;
+    catalog["A"] = CatalogEntry{
+        .asset = {.id = "A",
+                  .created = Date::fromUnix(1717243402),
+                  .edited = true,
+                  .details = {.favorite = true, .latitude = -33.86, .longitude = 0.00005,
+                              .caption = "=1+1, said \"me\"", .keywords = {"sea", "-x"}, .rating = 4, .subtypes = 0x8}},
+        .files = {file("2024/Trip/IMG_1.heic")},
+        .albums = std::vector<std::string>{"Trip", "@home"}};
+    catalog["B"] = CatalogEntry{.asset = {.id = "B", .details = {.latitude = 12.0}},
+                                .files = {file("top.jpg")},
+                                .gone = true,
+                                .albums = std::vector<std::string>{"Trip"}};
+    std::string bytes = BackupFiles::photoDetails(catalog, utc);
+    EXPECT_NE(bytes.find("\"'=1+1, said \"\"me\"\"\""), std::string::npos);  // guarded, then quoted
+    auto rows = rowsOf(bytes);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], (larkspur::Csv::Row{"2024/Trip", "IMG_1.heic", "2024-06-01 12:03:22", "-33.86", "5e-05", "Yes",
+                                           "Trip | @home", "Live Photo", "Yes", "Yes", "'=1+1, said \"me\"",
+                                           "sea | -x", "4"}));
+    EXPECT_EQ(rows[2], (larkspur::Csv::Row{"", "top.jpg", "", "12.0", "", "No", "", "Photo", "No", "No", "", "", ""}));
+}
+
+TEST(BackupFiles, KindWords) {
+    struct Case {
+        bool video;
+        uint64_t subtypes;
+        const char* word;
+    };
+    const Case cases[] = {
+        {true, 0x20000 | 0x40000, "Slo-mo"}, {true, 0x40000, "Time-lapse"}, {true, 0x80000, "Screen recording"},
+        {true, 0x200000, "Cinematic"},       {true, 0x4, "Video"},          {false, 0x4 | 0x1, "Screenshot"},
+        {false, 0x1, "Panorama"},            {false, 0x10, "Portrait"},     {false, 0x8, "Live Photo"},
+        {false, 0x40, "Animated"},           {false, 0x20000, "Photo"},     {false, 0, "Photo"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BackupFiles::kind(AssetDetails{.subtypes = c.subtypes, .video = c.video}), c.word) << c.word;
+}
+
+size_t count(std::string_view text, std::string_view part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(BackupFiles, ReadmeHeadingsNamesAndLines) {
+    for (LayoutKind layout : {LayoutKind::yearThenAlbum, LayoutKind::byDate}) {
+        std::string text = BackupFiles::readme(layout, "Orrery");
+        EXPECT_TRUE(text.starts_with("Orrery backup\n\n"));
+        EXPECT_TRUE(text.ends_with("\n"));
+        EXPECT_FALSE(text.ends_with("\n\n"));
+        EXPECT_EQ(count(text, "Orrery"), 10u);
+        EXPECT_EQ(count(text, "Originals and extras"), 3u);
+        std::vector<std::string> headings;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            for (unsigned char c : line) EXPECT_LT(c, 0x80) << line;
+            EXPECT_LE(line.size(), 110u) << line;
+            bool upper = !line.empty() && line.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+            if (upper && line.front() != ' ') headings.push_back(line);
+        }
+        EXPECT_EQ(headings, (std::vector<std::string>{"HOW IT IS ARRANGED", "WHAT THE FILES ARE",
+                                                      "PHOTOS YOU DELETE IN PHOTOS", "PUTTING PHOTOS BACK INTO PHOTOS",
+                                                      "YOUR FILES", "CHECKING THE COPIES"}));
+        EXPECT_NE(text.find("shasum -a 256 -c \"Backup info/checksums.sha256\""), std::string::npos);
+        bool albums = layout == LayoutKind::yearThenAlbum;
+        EXPECT_EQ(text.find("2024/Paris trip/IMG_1234.heic") != std::string::npos, albums);
+        EXPECT_EQ(text.find("2024/06 June/IMG_1234.heic") != std::string::npos, !albums);
+    }
+    EXPECT_EQ(count(BackupFiles::readme(LayoutKind::byDate, "Backup Tool"), "Backup Tool"), 10u);
 }
 
 }  // namespace

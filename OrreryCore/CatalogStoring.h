@@ -1,0 +1,47 @@
+#pragma once
+// The port to the database that holds a backup's catalog between runs.
+//
+// Synchronous; every operation may throw: an error of the store (DriveError) or of JSON
+// coding (larkspur::DecodingError). An implementation serialises its operations itself,
+// so any task may call it.
+#include "OrreryCore/Catalog.h"
+#include "OrreryCore/JobCarry.h"
+#include "OrreryCore/Layout.h"
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orrery {
+
+class CatalogStoring {
+public:
+    virtual ~CatalogStoring() = default;
+
+    // The stored catalog; none when no layout was ever stored.
+    virtual std::optional<Catalog> load() = 0;
+    // Stores the entry under its asset.id, replacing the previous one.
+    virtual void put(const CatalogEntry& entry) = 0;
+    // Deletes the entry of an asset (a missing one is no error).
+    virtual void remove(const std::string& assetId) = 0;
+    // Replaces the stored album map.
+    virtual void putAlbums(const std::map<std::string, CatalogAlbum>& albums) = 0;
+    virtual void setLayout(LayoutKind layout) = 0;
+    // Replaces the stored map of the record files the backup wrote.
+    virtual void putOwn(const std::map<std::string, std::string>& own) = 0;
+    // Forgets every entry, the albums, the carry and the recent list; the layout and the
+    // own map stay.
+    virtual void reset() = 0;
+    // A complete copy of the catalog database that opens on its own.
+    virtual std::vector<std::byte> snapshot() = 0;
+    virtual std::optional<JobCarry> carry() = 0;
+    // Stores the carry; none deletes it.
+    virtual void setCarry(const std::optional<JobCarry>& carry) = 0;
+    // The asset identifiers of the recent photos; empty when none were stored.
+    virtual std::vector<std::string> recent() = 0;
+    virtual void setRecent(const std::vector<std::string>& assetIds) = 0;
+};
+
+}  // namespace orrery

@@ -1,0 +1,190 @@
+#include "drive-and-files/CatalogStore.h"
+
+#include "drive-and-files/Sqlite.h"
+
+#include "LarkspurKit/Json.h"
+#include "OrreryCore/Failures.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace orrery {
+
+namespace json = larkspur::json;
+
+namespace {
+
+constexpr std::string_view schema =
+    "CREATE TABLE IF NOT EXISTS entries (id TEXT PRIMARY KEY, json BLOB NOT NULL); "
+    "CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY, value BLOB NOT NULL)";
+constexpr std::string_view resetText =
+    "DELETE FROM entries; DELETE FROM state WHERE key IN ('albums', 'carry', 'recent')";
+constexpr std::string_view putStateText = "INSERT OR REPLACE INTO state (key, value) VALUES (?, ?)";
+
+template <class T>
+std::string encoded(const T& value) {
+    return json::dump(json::encode(value));
+}
+
+std::unique_ptr<sqlite::Connection> open(const std::filesystem::path& file, bool readOnly) {
+    std::string name = file.filename().string();
+    if (readOnly)
+        return std::make_unique<sqlite::Connection>(file.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                                    "can't read " + name);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    auto db = std::make_unique<sqlite::Connection>(
+        file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, "can't open " + name);
+    db->execute("PRAGMA journal_mode=WAL");
+    db->execute("PRAGMA synchronous=NORMAL");
+    db->execute(std::string(schema));
+    return db;
+}
+
+}  // namespace
+
+CatalogStore::CatalogStore(std::filesystem::path file, bool readOnly)
+    : db_(open(file, readOnly)), file_(std::move(file)) {}
+
+CatalogStore::~CatalogStore() = default;
+
+std::optional<std::string> CatalogStore::value(std::string_view key) {
+    sqlite::Statement read(*db_, "SELECT value FROM state WHERE key = ?");
+    read.bindText(1, key);
+    if (!read.step()) return std::nullopt;
+    return read.blob(0);
+}
+
+void CatalogStore::putState(std::string_view key, std::string_view bytes) {
+    sqlite::Statement insert(*db_, putStateText);
+    insert.bindText(1, key);
+    insert.bindBlob(2, bytes);
+    insert.run();
+}
+
+std::optional<LayoutKind> CatalogStore::storedLayout() {
+    auto raw = value("layout");
+    if (!raw) return std::nullopt;
+    return layoutKind(*raw);  // the raw texts are ASCII: ill-formed bytes match neither
+}
+
+std::optional<Catalog> CatalogStore::load() {
+    std::scoped_lock hold(lock_);
+    auto kind = storedLayout();
+    if (!kind) return std::nullopt;
+    Catalog catalog{.layout = *kind};
+    if (auto albums = value("albums")) catalog.albums = json::decodeText<std::map<std::string, CatalogAlbum>>(*albums);
+    if (auto own = value("own")) catalog.own = json::decodeText<std::map<std::string, std::string>>(*own);
+    sqlite::Statement rows(*db_, "SELECT json FROM entries");
+    while (rows.step()) {
+        auto entry = json::decodeText<CatalogEntry>(rows.blob(0));
+        std::string id = entry.asset.id;
+        catalog.entries.insert_or_assign(std::move(id), std::move(entry));
+    }
+    return catalog;
+}
+
+void CatalogStore::put(const CatalogEntry& entry) {
+    std::string body = encoded(entry);
+    std::scoped_lock hold(lock_);
+    sqlite::Statement insert(*db_, "INSERT OR REPLACE INTO entries (id, json) VALUES (?, ?)");
+    insert.bindText(1, entry.asset.id);
+    insert.bindBlob(2, body);
+    insert.run();
+}
+
+void CatalogStore::remove(const std::string& assetId) {
+    std::scoped_lock hold(lock_);
+    sqlite::Statement erase(*db_, "DELETE FROM entries WHERE id = ?");
+    erase.bindText(1, assetId);
+    erase.run();
+}
+
+void CatalogStore::putAlbums(const std::map<std::string, CatalogAlbum>& albums) {
+    std::string body = encoded(albums);
+    std::scoped_lock hold(lock_);
+    putState("albums", body);
+}
+
+void CatalogStore::setLayout(LayoutKind layout) {
+    std::scoped_lock hold(lock_);
+    putState("layout", rawValue(layout));
+}
+
+void CatalogStore::putOwn(const std::map<std::string, std::string>& own) {
+    std::string body = encoded(own);
+    std::scoped_lock hold(lock_);
+    putState("own", body);
+}
+
+void CatalogStore::reset() {
+    std::scoped_lock hold(lock_);
+    db_->execute(std::string(resetText));
+}
+
+std::vector<std::byte> CatalogStore::snapshot() {
+    std::vector<std::byte> image;
+    {
+        std::scoped_lock hold(lock_);
+        image = db_->serialize();
+    }
+    if (image.empty()) throw DriveError(DriveFailure::other("can't copy " + file_.filename().string()));
+    if (image.size() >= 20) {
+        // The header's file format write and read versions: 1 is a rollback journal.
+        image[18] = std::byte{1};
+        image[19] = std::byte{1};
+    }
+    return image;
+}
+
+std::optional<JobCarry> CatalogStore::carry() {
+    std::scoped_lock hold(lock_);
+    auto bytes = value("carry");
+    if (!bytes) return std::nullopt;
+    return json::decodeText<JobCarry>(*bytes);
+}
+
+void CatalogStore::setCarry(const std::optional<JobCarry>& carry) {
+    if (!carry) {
+        std::scoped_lock hold(lock_);
+        sqlite::Statement erase(*db_, "DELETE FROM state WHERE key = ?");
+        erase.bindText(1, "carry");
+        erase.run();
+        return;
+    }
+    std::string body = encoded(*carry);
+    std::scoped_lock hold(lock_);
+    putState("carry", body);
+}
+
+std::vector<std::string> CatalogStore::recent() {
+    std::scoped_lock hold(lock_);
+    auto bytes = value("recent");
+    if (!bytes) return {};
+    return json::decodeText<std::vector<std::string>>(*bytes);
+}
+
+void CatalogStore::setRecent(const std::vector<std::string>& assetIds) {
+    std::string body = encoded(assetIds);
+    std::scoped_lock hold(lock_);
+    putState("recent", body);
+}
+
+std::vector<std::string> CatalogStore::peek(int64_t limit) {
+    std::scoped_lock hold(lock_);
+    sqlite::Statement rows(*db_, "SELECT json FROM entries LIMIT ?");
+    rows.bindInt(1, std::max<int64_t>(limit, 1));
+    std::vector<std::string> paths;
+    while (rows.step()) {
+        auto entry = json::decodeText<CatalogEntry>(rows.blob(0));
+        for (const CatalogFile& file : entry.files) paths.push_back(file.path);
+    }
+    return paths;
+}
+
+std::optional<LayoutKind> CatalogStore::layout() {
+    std::scoped_lock hold(lock_);
+    return storedLayout();
+}
+
+}  // namespace orrery

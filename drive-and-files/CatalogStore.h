@@ -1,0 +1,70 @@
+#pragma once
+// The catalog of a backup in one SQLite database file.
+//
+// Two tables: `entries` (id TEXT PRIMARY KEY, json BLOB) holds one CatalogEntry as JSON
+// per asset; `state` (key TEXT PRIMARY KEY, value BLOB) holds "layout" (the raw text),
+// "albums", "own", "carry" and "recent" (JSON). The connection runs in write-ahead-log
+// mode with the NORMAL synchronous level and without SQLite's own mutex: one lock
+// serialises each operation's whole database work, decoding included. Every statement
+// commits on its own.
+//
+// Every step of a statement answers a row or the end of the rows; any other result (an
+// I/O error, a damaged page) is an error of the store, never a short catalog.
+#include "OrreryCore/CatalogStoring.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orrery {
+
+namespace sqlite {
+class Connection;
+}
+
+class CatalogStore final : public CatalogStoring {
+public:
+    // Opens the database at `file`. Read-only opens an existing file as it is ("can't read
+    // <name>" when that fails); read-write makes the parent folders and the file when
+    // missing ("can't open <name>"), then sets the journal mode and the schema.
+    CatalogStore(std::filesystem::path file, bool readOnly);
+    ~CatalogStore() override;
+    CatalogStore(const CatalogStore&) = delete;
+    CatalogStore& operator=(const CatalogStore&) = delete;
+
+    std::optional<Catalog> load() override;
+    void put(const CatalogEntry& entry) override;
+    void remove(const std::string& assetId) override;
+    void putAlbums(const std::map<std::string, CatalogAlbum>& albums) override;
+    void setLayout(LayoutKind layout) override;
+    void putOwn(const std::map<std::string, std::string>& own) override;
+    void reset() override;
+    // The database image with its header's write and read versions set to 1 (a rollback
+    // journal), so that the copy opens without the live file's write-ahead log.
+    std::vector<std::byte> snapshot() override;
+    std::optional<JobCarry> carry() override;
+    void setCarry(const std::optional<JobCarry>& carry) override;
+    std::vector<std::string> recent() override;
+    void setRecent(const std::vector<std::string>& assetIds) override;
+
+    // The paths of the files of the first entries (at least one entry is read), in file
+    // order, for a quick test whether a folder holds this backup.
+    std::vector<std::string> peek(int64_t limit);
+    // The stored layout; none when it is missing or not a layout's raw text.
+    std::optional<LayoutKind> layout();
+
+private:
+    // Each expects `lock_` to be held.
+    std::optional<std::string> value(std::string_view key);
+    void putState(std::string_view key, std::string_view bytes);
+    std::optional<LayoutKind> storedLayout();
+
+    std::mutex lock_;
+    std::unique_ptr<sqlite::Connection> db_;  // guarded by lock_
+    std::filesystem::path file_;
+};
+
+}  // namespace orrery

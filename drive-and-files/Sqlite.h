@@ -1,0 +1,66 @@
+#pragma once
+// A thin owner of SQLite connections and statements. Every failure throws
+// DriveError{DriveFailure::other(SQLite's message)}; a step answers only "a row" or
+// "done" and turns every other result into an error, so a damaged page or an I/O error
+// can never pass for the end of the rows.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orrery::sqlite {
+
+class Connection {
+public:
+    // Opens `path` with SQLite's open flags; on failure the handle is closed and
+    // DriveError carries `failureText`.
+    Connection(const std::string& path, int flags, const std::string& failureText);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs every statement of a text that may hold several, separated by ";".
+    void execute(const std::string& text);
+    // The connection's last error message.
+    std::string message() const;
+    // A copy of the whole database "main"; empty when SQLite returned nothing.
+    std::vector<std::byte> serialize();
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// One prepared statement, finalized when it goes.
+class Statement {
+public:
+    // Prepares exactly one statement; a text with a second statement is a mistake of
+    // the caller (SQLite would ignore it silently) and throws std::logic_error.
+    Statement(Connection& connection, std::string_view text);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binds to the parameter at `index` (from 1); SQLite copies the bytes at once.
+    void bindText(int index, std::string_view text);
+    void bindBlob(int index, std::string_view bytes);
+    void bindInt(int index, int64_t value);
+    // True with a row to read, false when done; any other result throws.
+    bool step();
+    // Steps once and expects done.
+    void run();
+    // The bytes of a column of the current row; empty for null or an empty blob.
+    std::string blob(int column) const;
+
+private:
+    Connection& connection_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+}  // namespace orrery::sqlite

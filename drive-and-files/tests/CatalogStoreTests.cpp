@@ -1,0 +1,279 @@
+#include "drive-and-files/CatalogStore.h"
+
+#include "drive-and-files/Sqlite.h"
+
+#include "OrreryCore/Failures.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+
+using namespace orrery;
+
+namespace {
+
+constexpr int rawReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+
+// The text of the DriveFailure::Other that `work` throws.
+std::string storeError(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const DriveError& e) {
+        if (const auto* other = std::get_if<DriveFailure::Other>(&e.failure().value)) return other->text;
+        return "not other: " + std::string(e.failure().caseName());
+    }
+    return "no error";
+}
+
+CatalogEntry entry(int n, int files = 2) {
+    char id[32];
+    std::snprintf(id, sizeof id, "asset-%05d", n);
+    CatalogEntry e{
+        .asset = AssetRow{.id = id, .created = Date{700'000'000.0 + n}, .details = {.latitude = -33.86}},
+        .base = "base-" + std::string(id + 6),
+        .complete = n % 2 == 0,
+        .original = "IMG_" + std::to_string(n) + ".HEIC",
+    };
+    for (int f = 0; f < files; ++f)
+        e.files.push_back(CatalogFile{.path = "2024/06 June/" + std::string(id) + "-" + std::to_string(f) + ".HEIC",
+                                      .role = f == 0 ? Role::original() : Role::paired(),
+                                      .size = 1000 + n,
+                                      .sha256 = std::string(64, 'a')});
+    return e;
+}
+
+std::string fileBytes(const std::filesystem::path& file) { return test::readFile(file); }
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+TEST(CatalogStore, NewFileGetsItsFolderAndTablesAndNoCatalogUntilALayout) {
+    test::TempDir dir;
+    auto file = dir / "catalogs/deeper/B1.sqlite";
+    CatalogStore store(file, false);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    {
+        sqlite::Connection raw(file.string(), SQLITE_OPEN_READONLY, "raw");
+        sqlite::Statement tables(raw, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        std::vector<std::string> names;
+        while (tables.step()) names.push_back(tables.blob(0));
+        EXPECT_EQ(names, (std::vector<std::string>{"entries", "state"}));
+    }
+    EXPECT_FALSE(store.load());
+    EXPECT_FALSE(store.layout());
+    EXPECT_TRUE(store.recent().empty());
+    EXPECT_FALSE(store.carry());
+    store.setLayout(LayoutKind::byDate);
+    EXPECT_EQ(store.load(), Catalog{.layout = LayoutKind::byDate});
+    EXPECT_EQ(store.layout(), LayoutKind::byDate);
+}
+
+TEST(CatalogStore, RoundTripsACatalogOfThousandsOfEntries) {
+    test::TempDir dir;
+    Catalog catalog{.layout = LayoutKind::yearThenAlbum,
+                    .albums = {{"AL1", CatalogAlbum{.title = "Trip", .parents = {"Travel"}, .year = 2024,
+                                                    .folder = "2024/Travel/Trip"}}},
+                    .own = std::map<std::string, std::string>{{"Backup info/manifest.csv", std::string(64, 'b')}}};
+    for (int n = 0; n < 3000; ++n) catalog.entries.emplace(entry(n).asset.id, entry(n));
+    {
+        CatalogStore store(dir / "c.sqlite", false);
+        store.setLayout(catalog.layout);
+        store.putAlbums(catalog.albums);
+        store.putOwn(*catalog.own);
+        for (const auto& [id, e] : catalog.entries) store.put(e);
+        EXPECT_EQ(store.load(), catalog);
+    }
+    CatalogStore again(dir / "c.sqlite", false);
+    EXPECT_EQ(again.load(), catalog);
+
+    CatalogEntry changed = entry(7, 1);
+    changed.gone = true;
+    again.put(changed);
+    again.remove("asset-00008");
+    again.remove("no such asset");
+    auto loaded = again.load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->entries.size(), 2999u);
+    EXPECT_EQ(loaded->entries.at("asset-00007"), changed);
+    EXPECT_FALSE(loaded->entries.contains("asset-00008"));
+}
+
+TEST(CatalogStore, ResetKeepsLayoutAndOwn) {
+    test::TempDir dir;
+    CatalogStore store(dir / "c.sqlite", false);
+    store.setLayout(LayoutKind::byDate);
+    store.putOwn({{"Backup info/README.txt", std::string(64, 'c')}});
+    store.putAlbums({{"AL", CatalogAlbum{.title = "A", .folder = "Undated/A"}}});
+    store.put(entry(1));
+    store.put(entry(2));
+    store.setCarry(JobCarry{.files = 1, .bytes = 2, .total = 3, .totalBytes = 4, .downloaded = 5});
+    store.setRecent({"asset-00001"});
+    store.reset();
+    EXPECT_EQ(store.load(), (Catalog{.layout = LayoutKind::byDate,
+                                     .own = std::map<std::string, std::string>{
+                                         {"Backup info/README.txt", std::string(64, 'c')}}}));
+    EXPECT_FALSE(store.carry());
+    EXPECT_TRUE(store.recent().empty());
+}
+
+TEST(CatalogStore, CarryAndRecent) {
+    test::TempDir dir;
+    CatalogStore store(dir / "c.sqlite", false);
+    JobCarry carry{.files = 10, .bytes = 6'000'000'000, .total = 20, .totalBytes = 9'000'000'000, .downloaded = 2};
+    store.setCarry(carry);
+    EXPECT_EQ(store.carry(), carry);
+    store.setCarry(std::nullopt);
+    EXPECT_FALSE(store.carry());
+    store.setCarry(std::nullopt);  // deleting a missing carry is no error
+    store.setRecent({"b", "a", "c"});
+    EXPECT_EQ(store.recent(), (std::vector<std::string>{"b", "a", "c"}));
+    store.setRecent({});
+    EXPECT_TRUE(store.recent().empty());
+}
+
+TEST(CatalogStore, UnknownLayoutTextMeansNoCatalog) {
+    test::TempDir dir;
+    auto file = dir / "c.sqlite";
+    CatalogStore store(file, false);
+    store.put(entry(1));
+    for (std::string raw : std::vector<std::string>{"byMonth", "\"byDate\"", "ByDate", "by\xFF" "Date"}) {
+        {
+            sqlite::Connection db(file.string(), rawReadWrite, "raw");
+            sqlite::Statement insert(db, "INSERT OR REPLACE INTO state (key, value) VALUES ('layout', ?)");
+            insert.bindBlob(1, raw);
+            insert.run();
+        }
+        EXPECT_FALSE(store.load()) << raw;
+        EXPECT_FALSE(store.layout()) << raw;
+    }
+}
+
+TEST(CatalogStore, PeekReadsAtLeastOneEntry) {
+    test::TempDir dir;
+    CatalogStore store(dir / "c.sqlite", false);
+    EXPECT_TRUE(store.peek(20).empty());
+    for (int n = 0; n < 30; ++n) store.put(entry(n, 2));
+    EXPECT_EQ(store.peek(0).size(), 2u);
+    EXPECT_EQ(store.peek(-5).size(), 2u);
+    auto paths = store.peek(20);
+    EXPECT_EQ(paths.size(), 40u);
+    EXPECT_EQ(paths[0], "2024/06 June/asset-00000-0.HEIC");
+    EXPECT_EQ(paths[1], "2024/06 June/asset-00000-1.HEIC");
+}
+
+TEST(CatalogStore, ReadOnlyStores) {
+    test::TempDir dir;
+    EXPECT_EQ(storeError([&] { CatalogStore(dir / "missing.sqlite", true); }), "can't read missing.sqlite");
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.sqlite"));
+
+    auto bare = dir / "bare.sqlite";
+    { sqlite::Connection db(bare.string(), rawReadWrite, "raw"); db.execute("CREATE TABLE other (x)"); }
+    CatalogStore bareStore(bare, true);
+    EXPECT_EQ(storeError([&] { bareStore.load(); }), "no such table: state");
+    EXPECT_EQ(storeError([&] { bareStore.peek(20); }), "no such table: entries");
+
+    auto file = dir / "c.sqlite";
+    { CatalogStore writer(file, false); writer.setLayout(LayoutKind::byDate); writer.put(entry(3)); }
+    CatalogStore reader(file, true);
+    auto loaded = reader.load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->entries.size(), 1u);
+    EXPECT_EQ(storeError([&] { reader.put(entry(4)); }), "attempt to write a readonly database");
+    EXPECT_EQ(storeError([&] { reader.reset(); }), "attempt to write a readonly database");
+}
+
+TEST(CatalogStore, ReadWriteOpenOfSomethingThatIsNotADatabaseFails) {
+    test::TempDir dir;
+    writeBytes(dir / "junk.sqlite", std::string(8192, 'x'));
+    EXPECT_EQ(storeError([&] { CatalogStore(dir / "junk.sqlite", false); }), "file is not a database");
+    std::filesystem::create_directories(dir / "folder.sqlite");
+    EXPECT_EQ(storeError([&] { CatalogStore(dir / "folder.sqlite", false); }), "can't open folder.sqlite");
+}
+
+TEST(CatalogStore, StoredJsonThatDoesNotDecodeIsAnError) {
+    test::TempDir dir;
+    auto file = dir / "c.sqlite";
+    CatalogStore store(file, false);
+    store.setLayout(LayoutKind::byDate);
+    {
+        sqlite::Connection db(file.string(), rawReadWrite, "raw");
+        db.execute(R"(INSERT INTO entries (id, json) VALUES ('x', '{"asset":{}}'))");
+        db.execute(R"(INSERT INTO state (key, value) VALUES ('carry', '{"files":1}'))");
+    }
+    EXPECT_THROW(store.load(), larkspur::DecodingError);
+    EXPECT_THROW(store.peek(1), larkspur::DecodingError);
+    EXPECT_THROW(store.carry(), larkspur::DecodingError);
+}
+
+TEST(CatalogStore, SnapshotOpensOnItsOwn) {
+    test::TempDir dir;
+    CatalogStore store(dir / "live/c.sqlite", false);
+    store.setLayout(LayoutKind::yearThenAlbum);
+    store.setRecent({"asset-00001"});
+    for (int n = 0; n < 500; ++n) store.put(entry(n));
+    // The live file is in write-ahead-log mode, with the latest rows still in its log.
+    ASSERT_TRUE(std::filesystem::exists(dir / "live/c.sqlite-wal"));
+    auto image = store.snapshot();
+    ASSERT_GE(image.size(), 100u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data()), 16), std::string("SQLite format 3\0", 16));
+    EXPECT_EQ(image[18], std::byte{1});
+    EXPECT_EQ(image[19], std::byte{1});
+
+    auto copy = dir / "drive/Backup info/catalog.sqlite";
+    std::filesystem::create_directories(copy.parent_path());
+    writeBytes(copy, std::string(reinterpret_cast<const char*>(image.data()), image.size()));
+    CatalogStore fromCopy(copy, true);
+    EXPECT_EQ(fromCopy.load(), store.load());
+    EXPECT_EQ(fromCopy.recent(), (std::vector<std::string>{"asset-00001"}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "drive/Backup info/catalog.sqlite-wal"));
+}
+
+// Finds the database page that holds `marker` and breaks its b-tree header.
+void damagePageHolding(const std::filesystem::path& file, std::string_view marker) {
+    std::string bytes = fileBytes(file);
+    size_t at = bytes.find(marker);
+    ASSERT_NE(at, std::string::npos) << marker;
+    size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    size_t page = at / pageSize;
+    ASSERT_GT(page, 0u);  // not the schema page
+    bytes[page * pageSize] = '\x00';  // no b-tree page has type 0
+    writeBytes(file, bytes);
+}
+
+TEST(CatalogStore, ADamagedEntriesPageIsAnErrorNotAShortCatalog) {
+    test::TempDir dir;
+    auto file = dir / "c.sqlite";
+    {
+        CatalogStore store(file, false);
+        store.setLayout(LayoutKind::byDate);
+        for (int n = 0; n < 2000; ++n) store.put(entry(n));
+    }
+    damagePageHolding(file, "\"base\":\"base-01500\"");
+    CatalogStore store(file, false);
+    EXPECT_EQ(store.layout(), LayoutKind::byDate);  // the state table is whole
+    EXPECT_EQ(storeError([&] { store.load(); }), "database disk image is malformed");
+    CatalogStore reader(file, true);
+    EXPECT_EQ(storeError([&] { reader.load(); }), "database disk image is malformed");
+}
+
+TEST(CatalogStore, ADamagedStatePageIsAnErrorNotAMissingCatalog) {
+    test::TempDir dir;
+    auto file = dir / "c.sqlite";
+    {
+        CatalogStore store(file, false);
+        store.setLayout(LayoutKind::yearThenAlbum);
+        store.setRecent({"asset-00001"});
+        store.put(entry(1));
+    }
+    damagePageHolding(file, "yearThenAlbum");
+    CatalogStore store(file, true);
+    for (auto read : std::vector<std::function<void()>>{[&] { store.load(); }, [&] { store.layout(); },
+                                                        [&] { store.recent(); }})
+        EXPECT_EQ(storeError(read), "database disk image is malformed");
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "OrreryCore/PlannerAssets.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace orrery::BackupPlanner {
+
+LibrarySnapshot eligibleAssets(const LibrarySnapshot& snapshot, bool includeHidden,
+                               const std::optional<std::set<std::string>>& only) {
+    LibrarySnapshot result{.albums = snapshot.albums};
+    for (const AssetRow& asset : snapshot.assets) {
+        if (asset.hidden && !includeHidden) continue;
+        if (only && !only->contains(asset.id)) continue;
+        result.assets.push_back(asset);
+    }
+    return result;
+}
+
+std::vector<AssetRow> uniqueAssets(const std::vector<AssetRow>& assets) {
+    std::vector<AssetRow> result;
+    result.reserve(assets.size());
+    std::unordered_set<std::string> seen;
+    for (const AssetRow& asset : assets)
+        if (seen.insert(asset.id).second) result.push_back(asset);
+    return result;
+}
+
+bool editChanged(const AssetRow& recorded, const AssetRow& current) {
+    return recorded.adjusted != current.adjusted || recorded.edited != current.edited;
+}
+
+bool isKeptType(int64_t type) { return type != 8 && type != 11 && type != 12 && type != 19; }
+
+std::vector<ResourceRow> keptResources(const std::vector<ResourceRow>& resources) {
+    std::vector<ResourceRow> kept;
+    std::ranges::copy_if(resources, std::back_inserter(kept), [](const ResourceRow& r) { return isKeptType(r.type); });
+    return kept;
+}
+
+namespace {
+
+// More expected folders lack the asset's files than hold files no longer expected: a
+// stray folder's files can be moved into a missing one, only the rest needs new copies.
+bool foldersNeedCopies(const std::vector<CatalogFile>& current, const std::vector<std::string>& expected) {
+    std::set<std::string> present;
+    for (const CatalogFile& file : current) present.insert(file.folder());
+    const std::set<std::string> expectedSet(expected.begin(), expected.end());
+    const auto missing = std::ranges::count_if(expected, [&](const std::string& f) { return !present.contains(f); });
+    const auto stray = std::ranges::count_if(present, [&](const std::string& f) { return !expectedSet.contains(f); });
+    return missing > stray;
+}
+
+}  // namespace
+
+std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
+                                        const std::map<std::string, CatalogEntry>& entries,
+                                        const std::map<std::string, CatalogAlbum>& albums, const Layout& layout,
+                                        bool includeHidden, const std::optional<std::set<std::string>>& only) {
+    const LibrarySnapshot eligible = eligibleAssets(snapshot, includeHidden, only);
+    const auto albumFolders = layout.albumFolders(eligible.assets, eligible.albums, albums);
+    const auto folders = layout.assetFolders(eligible.assets, eligible.albums, albumFolders);
+    static const std::vector<std::string> noFolders;
+
+    std::vector<std::string> needed;
+    for (const AssetRow& asset : uniqueAssets(eligible.assets)) {
+        auto entry = entries.find(asset.id);
+        if (entry == entries.end()) {
+            needed.push_back(asset.id);
+            continue;
+        }
+        const std::vector<CatalogFile> current = entry->second.currentFiles();
+        auto expected = folders.find(asset.id);
+        if (current.empty() || !entry->second.complete || editChanged(entry->second.asset, asset) ||
+            foldersNeedCopies(current, expected == folders.end() ? noFolders : expected->second))
+            needed.push_back(asset.id);
+    }
+    return needed;
+}
+
+}  // namespace orrery::BackupPlanner

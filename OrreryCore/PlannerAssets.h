@@ -1,0 +1,42 @@
+#pragma once
+// Which assets take part in a plan, and which of them need their resource lists read
+// from the library before planning. The run reads resources only for those; every other
+// asset is planned from the catalog alone.
+#include "OrreryCore/Catalog.h"
+#include "OrreryCore/Layout.h"
+#include "OrreryCore/Library.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orrery::BackupPlanner {
+
+// The snapshot with the same albums and only the assets that are shown (or includeHidden)
+// and, when `only` is given, named in it; an empty `only` admits no asset.
+LibrarySnapshot eligibleAssets(const LibrarySnapshot& snapshot, bool includeHidden,
+                               const std::optional<std::set<std::string>>& only);
+
+// The list with only the first asset of each identifier, order kept.
+std::vector<AssetRow> uniqueAssets(const std::vector<AssetRow>& assets);
+
+// Whether the asset's edit changed since the catalog recorded it: its `adjusted` date or
+// its `edited` flag differ. Nothing else counts.
+bool editChanged(const AssetRow& recorded, const AssetRow& current);
+
+// Whether a resource type is ever copied (8, 11, 12 and 19 never are).
+bool isKeptType(int64_t type);
+// The resources that are copied, in the library's order.
+std::vector<ResourceRow> keptResources(const std::vector<ResourceRow>& resources);
+
+// The identifiers, in snapshot order and each once, of the eligible assets whose
+// resources must be read: new assets, assets without current files, incomplete ones,
+// those whose edit changed, and those with more missing folders than stray ones.
+std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
+                                        const std::map<std::string, CatalogEntry>& entries,
+                                        const std::map<std::string, CatalogAlbum>& albums, const Layout& layout,
+                                        bool includeHidden, const std::optional<std::set<std::string>>& only);
+
+}  // namespace orrery::BackupPlanner

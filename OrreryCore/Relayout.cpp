@@ -1,0 +1,177 @@
+#include "OrreryCore/Relayout.h"
+
+#include "OrreryCore/Layout.h"
+#include "OrreryCore/PathRules.h"
+#include "OrreryCore/PlannerNames.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace orrery::Relayout {
+
+namespace {
+
+using BackupPlanner::joinPath;
+using BackupPlanner::splitName;
+
+std::string_view parentOf(std::string_view path) {
+    auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+}
+
+std::string_view lastComponent(std::string_view path) {
+    auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+void release(const CatalogFile& file, NameRegistry& registry) {
+    registry.removeName(foldedName(file.parent()), foldedName(file.name()));
+}
+
+bool isRemovedPath(std::string_view path) {
+    return path.starts_with(CatalogFile::removedFolder) && path.size() > CatalogFile::removedFolder.size() &&
+           path[CatalogFile::removedFolder.size()] == '/';
+}
+
+}  // namespace
+
+std::vector<CatalogEntry> entries(const std::map<std::string, CatalogEntry>& all,
+                                  const std::optional<std::set<std::string>>& only) {
+    std::vector<CatalogEntry> selected;
+    for (const auto& [id, entry] : all) {
+        if (only && (!only->contains(entry.asset.id) || entry.gone)) continue;
+        selected.push_back(entry);
+    }
+    std::ranges::stable_sort(selected, {}, [](const CatalogEntry& e) -> const std::string& { return e.asset.id; });
+    return selected;
+}
+
+std::vector<Action> actions(const Catalog& catalog, const std::optional<std::set<std::string>>& only,
+                            const std::set<std::string>& takenOnDrive) {
+    NameRegistry registry = BackupPlanner::nameRegistry(catalog.entries, takenOnDrive);
+    std::vector<Action> result;
+    for (const CatalogEntry& entry : entries(catalog.entries, only)) {
+        std::vector<Action> moves = actions(entry, registry);
+        std::ranges::move(moves, std::back_inserter(result));
+    }
+    return result;
+}
+
+std::map<std::string, std::vector<CatalogFile>> filesByFolder(const std::vector<CatalogFile>& files) {
+    std::map<std::string, std::vector<CatalogFile>> groups;
+    for (const CatalogFile& file : files) groups[Layout::mainFolder(file.parent())].push_back(file);
+    return groups;
+}
+
+PairKey pairKey(const CatalogFile& file) {
+    const std::string name = file.name();
+    auto [stem, ext] = splitName(name);
+    PairKey key{.stem = std::string(stem), .ext = std::string(ext), .earlierName = false};
+    if (file.role.is<Role::Edited>() || file.role.is<Role::EditedPaired>()) {
+        if (auto unedited = uneditedStem(key.stem)) {
+            key.stem = *unedited;
+            key.earlierName = file.role.is<Role::Edited>();
+        }
+    } else if (auto n = file.role.otherNumber()) {
+        std::string ending(1, '.');
+        ending += std::to_string(*n);
+        if (foldedName(key.ext) == "bin" && key.stem.ends_with(ending)) {
+            key.stem.resize(key.stem.size() - ending.size());
+            key.earlierName = *n == 16;
+        }
+    }
+    return key;
+}
+
+std::vector<Action> actions(const CatalogEntry& entry, NameRegistry& registry) {
+    std::unordered_set<std::string> currentPaths;
+    for (const CatalogFile& file : entry.currentFiles()) currentPaths.insert(file.path);
+
+    std::vector<CatalogFile> files;
+    for (const CatalogFile& file : entry.files)
+        if (!isRemovedPath(file.path)) files.push_back(file);
+
+    std::vector<Action> moves;
+    auto moveFile = [&](const std::string& from, std::string to) {
+        if (from != to) moves.push_back(Action{Action::Move{.asset = entry.asset.id, .from = from, .to = std::move(to)}});
+    };
+
+    for (const auto& [folder, group] : filesByFolder(files)) {
+        const std::string extras = Layout::extrasFolder(folder);
+
+        std::vector<const CatalogFile*> live;
+        for (const CatalogFile& file : group)
+            if (currentPaths.contains(file.path) && !file.alteredTo) live.push_back(&file);
+        auto firstLive = [&](auto&& test) -> const CatalogFile* {
+            auto it = std::ranges::find_if(live, [&](const CatalogFile* f) { return test(f->role); });
+            return it == live.end() ? nullptr : *it;
+        };
+
+        const CatalogFile* main = firstLive([](const Role& r) { return r.is<Role::Edited>(); });
+        if (!main) {
+            // An edited photo whose edit is not here yet keeps its files where they are
+            // until the edit lands.
+            if (!entry.gone && entry.asset.edited) continue;
+            main = firstLive([](const Role& r) { return r.is<Role::Original>(); });
+            if (!main) continue;
+        }
+
+        struct Mover {
+            const CatalogFile* file;
+            PairKey key;
+        };
+        std::vector<Mover> movers;
+        for (const CatalogFile& file : group) {
+            if (file.path == main->path || file.alteredTo) continue;
+            PairKey key = pairKey(file);
+            const bool oldRecordName = file.role.otherNumber() == 16 && key.earlierName;
+            if (!file.isInExtras() || oldRecordName) movers.push_back({&file, std::move(key)});
+        }
+        // Files that already bear their current names take them first, so a type 16 file
+        // renamed from ".16.bin" yields to an ".AAE" file already there.
+        std::ranges::stable_sort(movers, [](const Mover& a, const Mover& b) {
+            if (a.key.earlierName != b.key.earlierName) return !a.key.earlierName;
+            return a.file->path < b.file->path;
+        });
+        for (const Mover& mover : movers) {
+            release(*mover.file, registry);
+            const Role& role = mover.file->role;
+            const std::string& ext = mover.key.ext;
+            const std::string name = BackupPlanner::freeName(
+                mover.key.stem, extras, folder, [&](std::string_view s) { return ResourceRow::fileName(s, ext, role); },
+                registry);
+            moveFile(mover.file->path, joinPath(extras, name));
+        }
+
+        const PairKey mainKey = pairKey(*main);
+        if (main->isInExtras() || mainKey.earlierName) {
+            const CatalogFile* original = firstLive([](const Role& r) { return !r.isDerived(); });
+            const std::string stem = original ? pairKey(*original).stem : mainKey.stem;
+            release(*main, registry);
+            moveFile(main->path, joinPath(folder, BackupPlanner::movedName(stem, mainKey.ext, folder, folder, registry)));
+        }
+    }
+    return moves;
+}
+
+std::vector<std::string> partners(std::string_view path, const Role& role) {
+    const std::string_view folder = parentOf(path);
+    const std::string_view name = lastComponent(path);
+    std::vector<std::string> places{std::string(path)};
+    if (role.is<Role::Original>() && !Layout::isExtrasFolder(folder)) {
+        places.push_back(joinPath(Layout::extrasFolder(folder), name));
+    } else if (role.is<Role::Edited>() && Layout::isExtrasFolder(folder)) {
+        auto [stem, ext] = splitName(name);
+        if (auto unedited = uneditedStem(stem)) {
+            std::string mainName = *unedited;
+            if (!ext.empty()) {
+                mainName += '.';
+                mainName += ext;
+            }
+            places.push_back(joinPath(Layout::mainFolder(folder), mainName));
+        }
+    }
+    return places;
+}
+
+}  // namespace orrery::Relayout

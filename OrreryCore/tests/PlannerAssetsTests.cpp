@@ -1,0 +1,170 @@
+#include "OrreryCore/PlannerAssets.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace orrery;
+using namespace orrery::BackupPlanner;
+
+namespace {
+
+using Ids = std::vector<std::string>;
+
+const Date june2024 = Date::fromUnix(1718000000);  // 2024-06-10
+
+AssetRow asset(std::string id, bool hidden = false) {
+    return AssetRow{.id = std::move(id), .created = june2024, .modified = june2024, .hidden = hidden};
+}
+
+CatalogFile file(std::string path, Role role = Role::original()) {
+    return CatalogFile{.path = std::move(path), .role = std::move(role), .size = 1, .sha256 = std::string(64, '0')};
+}
+
+CatalogEntry entry(const AssetRow& row, std::vector<CatalogFile> files) {
+    return CatalogEntry{.asset = row, .base = "IMG_1", .files = std::move(files), .complete = true, .original = "IMG_1.HEIC"};
+}
+
+Layout layout(LayoutKind kind = LayoutKind::yearThenAlbum) { return Layout::make(kind, Calendar{.timeZone = "UTC"}, std::nullopt); }
+
+Ids ids(const std::vector<AssetRow>& rows) {
+    Ids out;
+    for (const auto& row : rows) out.push_back(row.id);
+    return out;
+}
+
+TEST(PlannerAssets, EligibleAndUniqueAssets) {
+    const LibrarySnapshot snapshot{.assets = {asset("A"), asset("H", true), asset("B"), asset("A")},
+                                   .albums = {AlbumRow{.id = "al", .title = "Trip", .members = {"A"}}}};
+    EXPECT_EQ(ids(eligibleAssets(snapshot, false, std::nullopt).assets), (Ids{"A", "B", "A"}));
+    EXPECT_EQ(ids(eligibleAssets(snapshot, true, std::nullopt).assets), (Ids{"A", "H", "B", "A"}));
+    EXPECT_EQ(ids(eligibleAssets(snapshot, true, std::set<std::string>{"H", "B"}).assets), (Ids{"H", "B"}));
+    const LibrarySnapshot none = eligibleAssets(snapshot, true, std::set<std::string>{});
+    EXPECT_TRUE(none.assets.empty());
+    EXPECT_EQ(none.albums, snapshot.albums);
+
+    AssetRow second = asset("A");
+    second.edited = true;
+    const auto unique = uniqueAssets({asset("A"), asset("B"), second});
+    EXPECT_EQ(ids(unique), (Ids{"A", "B"}));
+    EXPECT_FALSE(unique[0].edited);
+}
+
+TEST(PlannerAssets, EditChangedLooksAtAdjustedDateAndEditedFlagOnly) {
+    const AssetRow base = asset("A");
+    const struct {
+        std::string title;
+        std::function<void(AssetRow&)> change;
+        bool changed;
+    } cases[] = {
+        {"nothing", [](AssetRow&) {}, false},
+        {"modified date only", [](AssetRow& r) { r.modified = r.modified->adding(60); }, false},
+        {"adjusted appears", [](AssetRow& r) { r.adjusted = june2024; }, true},
+        {"edited flag", [](AssetRow& r) { r.edited = true; }, true},
+    };
+    for (const auto& c : cases) {
+        AssetRow current = base;
+        c.change(current);
+        EXPECT_EQ(editChanged(base, current), c.changed) << c.title;
+    }
+    AssetRow a = base, b = base;
+    a.adjusted = june2024;
+    b.adjusted = june2024.adding(1);
+    EXPECT_TRUE(editChanged(a, b));
+    EXPECT_FALSE(editChanged(a, a));
+    EXPECT_TRUE(editChanged(a, base));
+}
+
+TEST(PlannerAssets, KeptResourcesDropTypesThatAreNeverCopied) {
+    std::vector<ResourceRow> rows;
+    for (int64_t type : {1, 8, 5, 19, 25, 11, 12}) rows.push_back(ResourceRow{.type = type, .filename = "x"});
+    std::vector<int64_t> kept;
+    for (const auto& row : keptResources(rows)) kept.push_back(row.type);
+    EXPECT_EQ(kept, (std::vector<int64_t>{1, 5, 25}));
+}
+
+TEST(PlannerAssets, NeedsResourcesRules) {
+    const AlbumRow trip{.id = "trip", .title = "Trip", .members = {"A"}};
+    const AlbumRow beach{.id = "beach", .title = "Beach", .members = {"A"}};
+    const std::vector<CatalogFile> inMonth{file("2024/06/IMG_1.HEIC"),
+                                           file("2024/06/Originals and extras/IMG_1.MOV", Role::paired())};
+    const std::vector<CatalogFile> inTrip{file("2024/Trip/IMG_1.HEIC"),
+                                          file("2024/Trip/Originals and extras/IMG_1.MOV", Role::paired())};
+
+    struct Case {
+        std::string title;
+        std::vector<AlbumRow> albums;
+        std::function<void(std::map<std::string, CatalogEntry>&)> catalog;
+        bool needed;
+    };
+    const Case cases[] = {
+        {"arranged", {}, [&](auto& e) { e["A"] = entry(asset("A"), inMonth); }, false},
+        {"no entry", {}, [](auto&) {}, true},
+        {"only gone files",
+         {},
+         [&](auto& e) {
+             e["A"] = entry(asset("A"), inMonth);
+             for (auto& f : e["A"].files) f.gone = true;
+         },
+         true},
+        {"gone entry with departed files in place",
+         {},
+         [&](auto& e) {
+             e["A"] = entry(asset("A"), inMonth);
+             e["A"].gone = true;
+             for (auto& f : e["A"].files) f.gone = f.departed = true;
+         },
+         false},
+        {"incomplete",
+         {},
+         [&](auto& e) {
+             e["A"] = entry(asset("A"), inMonth);
+             e["A"].complete = false;
+         },
+         true},
+        {"modified date changed only",
+         {},
+         [&](auto& e) {
+             e["A"] = entry(asset("A"), inMonth);
+             e["A"].asset.modified = june2024.adding(-100);
+         },
+         false},
+        {"moved from one album to another", {beach}, [&](auto& e) { e["A"] = entry(asset("A"), inTrip); }, false},
+        {"added to a second album", {trip, beach}, [&](auto& e) { e["A"] = entry(asset("A"), inTrip); }, true},
+        {"back from the Removed folder into two albums",
+         {trip, beach},
+         [&](auto& e) {
+             e["A"] = entry(asset("A"), {file("Removed from Photos/2025-01-02/IMG_1.HEIC"),
+                                         file("Removed from Photos/2025-01-02/Originals and extras/IMG_1.MOV",
+                                              Role::paired())});
+             e["A"].gone = true;
+             for (auto& f : e["A"].files) f.gone = f.departed = true;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        LibrarySnapshot snapshot{.assets = {asset("A")}, .albums = c.albums};
+        std::map<std::string, CatalogEntry> entries;
+        c.catalog(entries);
+        const Ids expected = c.needed ? Ids{"A"} : Ids{};
+        EXPECT_EQ(needsResources(snapshot, entries, {}, layout(), false, std::nullopt), expected) << c.title;
+    }
+
+    // An adjusted date the catalog did not record makes the asset needed even when all
+    // else stands.
+    AssetRow adjusted = asset("A");
+    adjusted.adjusted = june2024;
+    EXPECT_EQ(needsResources({.assets = {adjusted}}, {{"A", entry(asset("A"), inMonth)}}, {}, layout(), false,
+                             std::nullopt),
+              Ids{"A"});
+}
+
+TEST(PlannerAssets, NeedsResourcesHonoursHiddenOnlyAndDuplicates) {
+    const LibrarySnapshot snapshot{.assets = {asset("B"), asset("H", true), asset("A"), asset("B")}};
+    EXPECT_EQ(needsResources(snapshot, {}, {}, layout(LayoutKind::byDate), false, std::nullopt), (Ids{"B", "A"}));
+    EXPECT_EQ(needsResources(snapshot, {}, {}, layout(LayoutKind::byDate), true, std::nullopt), (Ids{"B", "H", "A"}));
+    EXPECT_EQ(needsResources(snapshot, {}, {}, layout(), true, std::set<std::string>{"A"}), Ids{"A"});
+    EXPECT_TRUE(needsResources(snapshot, {}, {}, layout(), true, std::set<std::string>{}).empty());
+}
+
+}  // namespace

@@ -339,19 +339,25 @@ TEST_F(Driver, aReadBackFailureOnTheSecondOfThreePartsNamesNoneAndTakesTheCounts
     EXPECT_EQ(drive->callCount(DriveOp::verify), 2);  // the third part is not read back
 }
 
-TEST_F(Driver, aReplacedFileTheUserChangedStaysAndTheNewVersionTakesANumberedName) {
+// A run that copies "new" over 2024/05/IMG_1.JPG, which the catalog records as "old" and
+// which holds `onDrive` now.
+RunReport replaceRun(const std::shared_ptr<MemoryDrive>& drive, ScriptedPhotoSource& source,
+                     const std::function<std::unique_ptr<BackupDriver>()>& make, const std::string& onDrive) {
     const std::string path = "2024/05/IMG_1.JPG";
-    drive->putFile(path, "user's edit");
+    drive->putFile(path, onDrive);
     Catalog catalog;
     catalog.entries["A"] = CatalogEntry{.asset = AssetRow{.id = "A"}, .base = "IMG_1",
                                         .files = {CatalogFile{.path = path, .role = Role::original(), .size = 3, .sha256 = sha("old")}}};
     PlannedPhoto photo{.id = "A", .filename = "IMG_1.JPG", .bytes = "new",
                        .spots = {Spot{.path = path, .role = Role::original(), .replacing = true}}};
     auto driver = make();
-    driver->startFrom(planPhotos(*source, {photo}, catalog));
-    const RunReport report = driver->run();
+    driver->startFrom(planPhotos(source, {photo}, catalog));
+    return driver->run();
+}
 
-    EXPECT_EQ(drive->bytes(path), "user's edit");
+TEST_F(Driver, aReplacedFileTheUserChangedStaysAndTheNewVersionTakesANumberedName) {
+    const RunReport report = replaceRun(drive, *source, [&] { return make(); }, "user's edit");
+    EXPECT_EQ(drive->bytes("2024/05/IMG_1.JPG"), "user's edit");
     EXPECT_EQ(drive->bytes("2024/05/IMG_1 (2).JPG"), "new");
     const auto entry = store->entries().at("A");
     ASSERT_EQ(entry.files.size(), 2u);
@@ -363,17 +369,8 @@ TEST_F(Driver, aReplacedFileTheUserChangedStaysAndTheNewVersionTakesANumberedNam
 }
 
 TEST_F(Driver, aReplacedFileStillHoldingItsRecordedHashIsReplacedInPlace) {
-    const std::string path = "2024/05/IMG_1.JPG";
-    drive->putFile(path, "old");
-    Catalog catalog;
-    catalog.entries["A"] = CatalogEntry{.asset = AssetRow{.id = "A"}, .base = "IMG_1",
-                                        .files = {CatalogFile{.path = path, .role = Role::original(), .size = 3, .sha256 = sha("old")}}};
-    PlannedPhoto photo{.id = "A", .filename = "IMG_1.JPG", .bytes = "new",
-                       .spots = {Spot{.path = path, .role = Role::original(), .replacing = true}}};
-    auto driver = make();
-    driver->startFrom(planPhotos(*source, {photo}, catalog));
-    const RunReport report = driver->run();
-    EXPECT_EQ(drive->bytes(path), "new");
+    const RunReport report = replaceRun(drive, *source, [&] { return make(); }, "old");
+    EXPECT_EQ(drive->bytes("2024/05/IMG_1.JPG"), "new");
     EXPECT_EQ(report.updated, 1);
     EXPECT_EQ(store->entries().at("A").files.size(), 1u);
 }

@@ -418,17 +418,23 @@ TEST_F(Driver, aNumberedNamePlannedForAnotherCopyIsLeftToIt) {
     EXPECT_EQ(drive->bytes("f/a (3).jpg"), "theirs");
 }
 
+// Stops a run of two photos with `reason` once the first is written and waits in the batch
+// while the second one's read hangs.
+RunReport stopWithOneWritten(BackupDriver& driver, ScriptedPhotoSource& source, const std::vector<PlannedPhoto>& photos,
+                             const StopReason& reason) {
+    source.hangRead(photos[1].id, photos[1].filename);
+    driver.startFrom(planPhotos(source, photos));
+    auto report = std::async(std::launch::async, [&] { return driver.run(); });
+    EXPECT_TRUE(eventually([&] { return driver.progress().filesDone == 1; }));
+    EXPECT_TRUE(source.waitUntilHanging(1));
+    driver.stop(reason);
+    return report.get();
+}
+
 TEST_F(Driver, anEjectedDriveMakesTheDrainDiscardWhatWasWritten) {
     const auto photos = somePhotos(2);
-    source->hangRead(photos[1].id, photos[1].filename);
     auto driver = make();
-    driver->startFrom(planPhotos(*source, photos));
-    auto report = std::async(std::launch::async, [&] { return driver->run(); });
-    // The first job is written and waits in the batch; the second hangs.
-    ASSERT_TRUE(eventually([&] { return driver->progress().filesDone == 1; }));
-    ASSERT_TRUE(source->waitUntilHanging(1));
-    driver->stop(StopReason::ejected());
-    const RunReport done = report.get();
+    const RunReport done = stopWithOneWritten(*driver, *source, photos, StopReason::ejected());
     EXPECT_EQ(done.stop, StopReason::ejected());
     EXPECT_FALSE(drive->bytes("2024/05/" + photos[0].filename));
     EXPECT_EQ(driver->progress().filesDone, 0);
@@ -438,14 +444,8 @@ TEST_F(Driver, anEjectedDriveMakesTheDrainDiscardWhatWasWritten) {
 
 TEST_F(Driver, aUserStopCommitsWhatWasWritten) {
     const auto photos = somePhotos(2);
-    source->hangRead(photos[1].id, photos[1].filename);
     auto driver = make();
-    driver->startFrom(planPhotos(*source, photos));
-    auto report = std::async(std::launch::async, [&] { return driver->run(); });
-    ASSERT_TRUE(eventually([&] { return driver->progress().filesDone == 1; }));
-    ASSERT_TRUE(source->waitUntilHanging(1));
-    driver->stop(StopReason::user());
-    const RunReport done = report.get();
+    const RunReport done = stopWithOneWritten(*driver, *source, photos, StopReason::user());
     EXPECT_EQ(done.stop, StopReason::user());
     EXPECT_EQ(done.copied, 1);
     EXPECT_EQ(drive->bytes("2024/05/" + photos[0].filename), photos[0].bytes);

@@ -207,8 +207,14 @@ RunReport BackupDriver::run() {
         std::scoped_lock lock(shared_->lock);
         shared_->sendingClosed = true;
     }
-    // Timer tasks end with the loop (they were cancelled by the drain); job tasks were
-    // cancelled and are never waited for beyond the drain.
+    // Timer tasks end with the loop (the drain cancelled them). Job tasks that stored their
+    // result are joined; one still hanging in a platform call is let go.
+    if (loop) {
+        loop->jobTasks.release([this](int64_t launch) {
+            std::scoped_lock lock(shared_->lock);
+            return shared_->ended.contains(launch);
+        });
+    }
     loop.reset();
     return report;
 }

@@ -84,11 +84,11 @@ void BackupDriver::launch(Loop& loop, const Job& job) {
     loop.latestLaunch[job.id] = number;
     auto stop = std::make_shared<std::stop_source>();
     loop.launches[number] = Loop::Launch{.job = job.id, .stop = stop};
-    // Detached on purpose: a read hanging in the platform must never hold up the run or
+    // Never joined while it runs: a read hanging in the platform must not hold up the run or
     // the driver's end. The task keeps the shared state alive while it lives.
-    std::thread([shared = shared_, job, size = loop.averageFileSize, number, token = stop->get_token()] {
+    loop.jobTasks.start(number, [shared = shared_, job, size = loop.averageFileSize, number, token = stop->get_token()] {
         shared->jobTask(job, size, number, token);
-    }).detach();
+    });
 }
 
 void BackupDriver::carryOut(Loop& loop, RunReport& report, std::vector<Effect> effects, bool& leave) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -81,6 +82,46 @@ private:
     std::vector<Task> tasks_;
 };
 
+// Job tasks. A job may hang in a platform call, so it is never joined while it runs: a task
+// is joined only once its body has returned (its thread is then ending), and whatever is
+// still running when the run ends is let go, holding the shared state it needs.
+class JobTasks {
+public:
+    void start(int64_t launch, std::function<void()> body) {
+        reap({});
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        tasks_.push_back(Task{launch, std::thread([returned, body = std::move(body)]() mutable {
+                                          body();
+                                          body = nullptr;  // its captures go before it is seen to end
+                                          returned->store(true);
+                                      }),
+                              returned});
+    }
+    // Joins the tasks that have returned or that `ending` says are about to (their result is
+    // stored: all that is left is a post, which never blocks) and lets the others go.
+    void release(const std::function<bool(int64_t launch)>& ending) {
+        reap(ending);
+        for (Task& task : tasks_) task.thread.detach();
+        tasks_.clear();
+    }
+    ~JobTasks() { release({}); }
+
+private:
+    struct Task {
+        int64_t launch = 0;
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> returned;
+    };
+    void reap(const std::function<bool(int64_t launch)>& ending) {
+        std::erase_if(tasks_, [&](Task& task) {
+            if (!task.returned->load() && !(ending && ending(task.launch))) return false;
+            task.thread.join();
+            return true;
+        });
+    }
+    std::vector<Task> tasks_;
+};
+
 // What the run's own task owns while it copies: the state machine, the launch tables, the
 // batch and the tables the preparation built for the commits. No lock: one task only.
 struct BackupDriver::Loop {
@@ -107,6 +148,7 @@ struct BackupDriver::Loop {
     std::map<int64_t, Launch> launches;
     std::map<int64_t, int64_t> latestLaunch;  // job -> launch
     std::set<int64_t> accepted;
+    JobTasks jobTasks;
     TimerTasks timers;
 
     // The commit batch.

@@ -26,6 +26,11 @@ FolderFiles* groupOf(std::vector<FolderFiles>& groups, std::string_view folder) 
     return it == groups.end() ? nullptr : &*it;
 }
 
+const FolderFiles* groupOf(const std::vector<FolderFiles>& groups, std::string_view folder) {
+    auto it = std::ranges::find(groups, folder, &FolderFiles::folder);
+    return it == groups.end() ? nullptr : &*it;
+}
+
 void retire(const CatalogFile& file, const std::string& asset, std::vector<Action>& actions) {
     actions.push_back(Action{Action::MarkGone{.asset = asset, .path = file.path}});
 }

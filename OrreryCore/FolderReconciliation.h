@@ -35,6 +35,7 @@ std::vector<FolderFiles> filesByFolder(const std::vector<CatalogFile>& files);
 
 // The group of a folder in a list of groups; none when it has none.
 FolderFiles* groupOf(std::vector<FolderFiles>& groups, std::string_view folder);
+const FolderFiles* groupOf(const std::vector<FolderFiles>& groups, std::string_view folder);
 
 // What the reconciliation of one asset hands back.
 struct Reconciliation {

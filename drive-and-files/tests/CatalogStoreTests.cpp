@@ -3,6 +3,7 @@
 #include "drive-and-files/Sqlite.h"
 
 #include "OrreryCore/Failures.h"
+#include "testing/OtherText.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,6 @@ using namespace orrery;
 namespace {
 
 constexpr int rawReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-
-// The text of the DriveFailure::Other that `work` throws.
-std::string storeError(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const DriveError& e) {
-        if (const auto* other = std::get_if<DriveFailure::Other>(&e.failure().value)) return other->text;
-        return "not other: " + std::string(e.failure().caseName());
-    }
-    return "no error";
-}
 
 CatalogEntry entry(int n, int files = 2) {
     char id[32];
@@ -167,14 +157,14 @@ TEST(CatalogStore, PeekReadsAtLeastOneEntry) {
 
 TEST(CatalogStore, ReadOnlyStores) {
     test::TempDir dir;
-    EXPECT_EQ(storeError([&] { CatalogStore(dir / "missing.sqlite", true); }), "can't read missing.sqlite");
+    EXPECT_EQ(test::otherText([&] { CatalogStore(dir / "missing.sqlite", true); }), "can't read missing.sqlite");
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.sqlite"));
 
     auto bare = dir / "bare.sqlite";
     { sqlite::Connection db(bare.string(), rawReadWrite, "raw"); db.execute("CREATE TABLE other (x)"); }
     CatalogStore bareStore(bare, true);
-    EXPECT_EQ(storeError([&] { bareStore.load(); }), "no such table: state");
-    EXPECT_EQ(storeError([&] { bareStore.peek(20); }), "no such table: entries");
+    EXPECT_EQ(test::otherText([&] { bareStore.load(); }), "no such table: state");
+    EXPECT_EQ(test::otherText([&] { bareStore.peek(20); }), "no such table: entries");
 
     auto file = dir / "c.sqlite";
     { CatalogStore writer(file, false); writer.setLayout(LayoutKind::byDate); writer.put(entry(3)); }
@@ -182,16 +172,16 @@ TEST(CatalogStore, ReadOnlyStores) {
     auto loaded = reader.load();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->entries.size(), 1u);
-    EXPECT_EQ(storeError([&] { reader.put(entry(4)); }), "attempt to write a readonly database");
-    EXPECT_EQ(storeError([&] { reader.reset(); }), "attempt to write a readonly database");
+    EXPECT_EQ(test::otherText([&] { reader.put(entry(4)); }), "attempt to write a readonly database");
+    EXPECT_EQ(test::otherText([&] { reader.reset(); }), "attempt to write a readonly database");
 }
 
 TEST(CatalogStore, ReadWriteOpenOfSomethingThatIsNotADatabaseFails) {
     test::TempDir dir;
     writeBytes(dir / "junk.sqlite", std::string(8192, 'x'));
-    EXPECT_EQ(storeError([&] { CatalogStore(dir / "junk.sqlite", false); }), "file is not a database");
+    EXPECT_EQ(test::otherText([&] { CatalogStore(dir / "junk.sqlite", false); }), "file is not a database");
     std::filesystem::create_directories(dir / "folder.sqlite");
-    EXPECT_EQ(storeError([&] { CatalogStore(dir / "folder.sqlite", false); }), "can't open folder.sqlite");
+    EXPECT_EQ(test::otherText([&] { CatalogStore(dir / "folder.sqlite", false); }), "can't open folder.sqlite");
 }
 
 TEST(CatalogStore, StoredJsonThatDoesNotDecodeIsAnError) {
@@ -255,9 +245,9 @@ TEST(CatalogStore, ADamagedEntriesPageIsAnErrorNotAShortCatalog) {
     damagePageHolding(file, "\"base\":\"base-01500\"");
     CatalogStore store(file, false);
     EXPECT_EQ(store.layout(), LayoutKind::byDate);  // the state table is whole
-    EXPECT_EQ(storeError([&] { store.load(); }), "database disk image is malformed");
+    EXPECT_EQ(test::otherText([&] { store.load(); }), "database disk image is malformed");
     CatalogStore reader(file, true);
-    EXPECT_EQ(storeError([&] { reader.load(); }), "database disk image is malformed");
+    EXPECT_EQ(test::otherText([&] { reader.load(); }), "database disk image is malformed");
 }
 
 TEST(CatalogStore, ADamagedStatePageIsAnErrorNotAMissingCatalog) {
@@ -273,7 +263,7 @@ TEST(CatalogStore, ADamagedStatePageIsAnErrorNotAMissingCatalog) {
     CatalogStore store(file, true);
     for (auto read : std::vector<std::function<void()>>{[&] { store.load(); }, [&] { store.layout(); },
                                                         [&] { store.recent(); }})
-        EXPECT_EQ(storeError(read), "database disk image is malformed");
+        EXPECT_EQ(test::otherText(read), "database disk image is malformed");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "drive-and-files/Sqlite.h"
 
 #include "OrreryCore/Failures.h"
+#include "testing/OtherText.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,6 @@ namespace {
 
 constexpr int readWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 
-std::string driveText(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const DriveError& e) {
-        if (const auto* other = std::get_if<DriveFailure::Other>(&e.failure().value)) return other->text;
-        return "not other: " + std::string(e.failure().caseName());
-    }
-    return "no error";
-}
-
 TEST(Sqlite, ExecuteRunsEveryStatementOfAText) {
     test::TempDir dir;
     sqlite::Connection db((dir / "a.sqlite").string(), readWrite, "can't open a.sqlite");
@@ -30,7 +21,7 @@ TEST(Sqlite, ExecuteRunsEveryStatementOfAText) {
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.blob(0), "1");
     EXPECT_FALSE(count.step());
-    EXPECT_EQ(driveText([&] { db.execute("DELETE FROM a; DELETE FROM nowhere"); }), "no such table: nowhere");
+    EXPECT_EQ(test::otherText([&] { db.execute("DELETE FROM a; DELETE FROM nowhere"); }), "no such table: nowhere");
 }
 
 TEST(Sqlite, StatementRefusesASecondStatementItWouldIgnore) {
@@ -49,7 +40,7 @@ TEST(Sqlite, AFailingStepIsAnErrorNotTheEndOfTheRows) {
     sqlite::Statement rows(db, "SELECT CASE WHEN n = 3 THEN abs(-9223372036854775807 - 1) ELSE n END FROM t");
     EXPECT_TRUE(rows.step());
     EXPECT_TRUE(rows.step());
-    EXPECT_EQ(driveText([&] { rows.step(); }), "integer overflow");
+    EXPECT_EQ(test::otherText([&] { rows.step(); }), "integer overflow");
 }
 
 TEST(Sqlite, BindsAreCopiedAndBlobsKeepEveryByte) {
@@ -74,7 +65,7 @@ TEST(Sqlite, BindsAreCopiedAndBlobsKeepEveryByte) {
 
 TEST(Sqlite, OpenFailureCarriesTheGivenText) {
     test::TempDir dir;
-    EXPECT_EQ(driveText([&] {
+    EXPECT_EQ(test::otherText([&] {
                   sqlite::Connection((dir / "missing.sqlite").string(), SQLITE_OPEN_READONLY, "can't read missing.sqlite");
               }),
               "can't read missing.sqlite");

@@ -1,0 +1,17 @@
+#include "testing/OtherText.h"
+
+#include "OrreryCore/Failures.h"
+
+namespace orrery::test {
+
+std::string otherText(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const DriveError& e) {
+        if (const auto* other = std::get_if<DriveFailure::Other>(&e.failure().value)) return other->text;
+        return "not other: " + std::string(e.failure().caseName());
+    }
+    return "no error";
+}
+
+}  // namespace orrery::test

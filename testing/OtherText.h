@@ -1,0 +1,11 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace orrery::test {
+
+// Runs `work` and gives the text of the DriveFailure::Other it throws; "no error" when
+// it throws nothing, "not other: <case>" for another drive failure. Other exceptions pass.
+std::string otherText(const std::function<void()>& work);
+
+}  // namespace orrery::test

@@ -32,7 +32,7 @@ public:
     // leaves the entry stored twice rather than not at all.
     virtual void moveEntry(const std::string& oldId, const CatalogEntry& entry) {
         put(entry);
-        remove(oldId);
+        if (oldId != entry.asset.id) remove(oldId);
     }
     // Replaces the stored album map.
     virtual void putAlbums(const std::map<std::string, CatalogAlbum>& albums) = 0;

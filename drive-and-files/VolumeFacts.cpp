@@ -38,6 +38,13 @@ std::string joined(const std::string& folder, std::string_view name) {
     return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
 }
 
+// The figures of the volume holding `path`.
+std::optional<struct ::statvfs> figuresOf(const std::string& path, SystemCalls& calls) {
+    struct ::statvfs status {};
+    if (path.empty() || path.find('\0') != std::string::npos || calls.statvfs(path, status) != 0) return std::nullopt;
+    return status;
+}
+
 struct Volume {
     MountTable::Entry mount;
     struct ::statvfs status {};
@@ -45,10 +52,10 @@ struct Volume {
 
 // The mount holding `folder` and its volume's figures; none when either cannot be read.
 std::optional<Volume> volumeOf(const std::string& folder, SystemCalls& calls) {
-    if (folder.empty() || folder.find('\0') != std::string::npos) return std::nullopt;
+    const auto figures = figuresOf(folder, calls);
     struct ::stat status {};
-    Volume volume;
-    if (calls.stat(folder, status) != 0 || calls.statvfs(folder, volume.status) != 0) return std::nullopt;
+    if (!figures || calls.stat(folder, status) != 0) return std::nullopt;
+    Volume volume{.status = *figures};
     const auto table = calls.mountInfo();
     if (!table) return std::nullopt;
     auto mount = MountTable::holdingFolder(*table, status.st_dev, folder);
@@ -134,15 +141,15 @@ std::optional<BackupInfo> FileDriveWriter::info(const std::string& folder, Syste
 }
 
 std::optional<int64_t> FileDriveWriter::allocationUnit(const std::string& path, SystemCalls& calls) {
-    struct ::statvfs status {};
-    if (path.empty() || path.find('\0') != std::string::npos || calls.statvfs(path, status) != 0) return std::nullopt;
-    return blockSize(status);
+    const auto status = figuresOf(path, calls);
+    if (!status) return std::nullopt;
+    return blockSize(*status);
 }
 
 std::optional<int64_t> FileDriveWriter::freeBytes(const std::string& path, SystemCalls& calls) {
-    struct ::statvfs status {};
-    if (path.empty() || path.find('\0') != std::string::npos || calls.statvfs(path, status) != 0) return std::nullopt;
-    return static_cast<int64_t>(status.f_bavail) * blockSize(status);
+    const auto status = figuresOf(path, calls);
+    if (!status) return std::nullopt;
+    return static_cast<int64_t>(status->f_bavail) * blockSize(*status);
 }
 
 }  // namespace orrery

@@ -14,8 +14,6 @@
 //     --catalog-read-fault N   every read of the catalog database from the n-th on (counted
 //                              from the run's start) fails with an I/O error
 //     --batch-files N          commit batches of at most N jobs
-//     --hand-plan              copy from a plan made here (every resource of every asset,
-//                              to "Photos/<asset>-<resource>.bin"); a fresh backup only
 //
 // Prints one JSON object on standard output: the run's stop reason (null when none), its
 // counts and conflicts, and "calls", the drive calls made. Exits 0 when the run returned,
@@ -98,17 +96,12 @@ struct Arguments {
     std::optional<int64_t> goneFrom;
     std::optional<int64_t> catalogReadFault;
     std::optional<int64_t> batchFiles;
-    bool handPlan = false;
 };
 
 Arguments parse(int argc, char** argv) {
     Arguments args;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (flag == "--hand-plan") {
-            args.handPlan = true;
-            continue;
-        }
         if (i + 1 >= argc) throw Usage("missing value after " + flag);
         const std::string value = argv[++i];
         if (flag == "--library") args.library = value;
@@ -172,39 +165,6 @@ public:
     bool waitForNetwork(std::chrono::duration<double>, std::stop_token) override { return true; }
 };
 
-// The stand-in plan of --hand-plan: every resource of every asset, each to a path of its
-// own. Only for a backup without entries, where nothing can already be on the drive.
-BackupDriver::Planned handPlan(PhotoSource& source, CatalogStoring& store) {
-    BackupDriver::Planned planned;
-    planned.catalog = store.load().value_or(Catalog{});
-    if (!planned.catalog.entries.empty()) throw std::runtime_error("--hand-plan makes fresh backups only");
-    // As a run's preparation does: a catalog without a stored layout counts as none.
-    store.setLayout(planned.catalog.layout);
-    planned.snapshot = source.snapshot({});
-    std::vector<std::string> ids;
-    for (const AssetRow& asset : planned.snapshot.assets) ids.push_back(asset.id);
-    const auto resources = source.resources(ids, {});
-    int64_t a = 0;
-    for (const AssetRow& asset : planned.snapshot.assets) {
-        ++a;
-        const auto found = resources.find(asset.id);
-        if (found == resources.end() || found->second.empty()) continue;
-        int64_t r = 0;
-        for (const ResourceRow& row : found->second) {
-            ++r;
-            const std::optional<Role> role = row.role();
-            if (!role) continue;
-            const Spot spot{.path = "Photos/" + std::to_string(a) + "-" + std::to_string(r) + ".bin", .role = *role};
-            planned.plan.actions.push_back(Action{Action::Copy{.asset = asset.id, .resource = row, .to = {spot}}});
-            planned.plan.copyCount += 1;
-            if (row.size) planned.plan.knownBytes += *row.size;
-            else planned.plan.unknownSizes += 1;
-        }
-        planned.plan.newEntries[asset.id] = NewEntry{.base = std::to_string(a), .original = found->second.front().filename};
-    }
-    return planned;
-}
-
 int runChild(const Arguments& args) {
     installSqliteReadFaults();
     auto library = std::make_shared<platform::photos::LibraryFolder>(args.library);
@@ -237,14 +197,6 @@ int runChild(const Arguments& args) {
     if (args.batchFiles) settings.batchFiles = *args.batchFiles;
 
     BackupDriver driver({source, writer, store, std::make_shared<Online>()}, settings);
-    if (args.handPlan) {
-        try {
-            driver.startFrom(handPlan(*source, *store));
-        } catch (const std::exception& e) {
-            std::cout << larkspur::Json{{"setup", e.what()}}.dump() << "\n";
-            return 3;
-        }
-    }
     if (args.catalogReadFault) armSqliteReadFault(*args.catalogReadFault);
     const RunReport report = driver.run();
 

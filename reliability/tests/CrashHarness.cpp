@@ -217,15 +217,21 @@ std::pair<int, std::string> runIn(const fs::path& folder, const std::vector<std:
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(logs / "child.out") + readAll(logs / "child.err")};
 }
 
-void expectSoundBackup(const Sandbox& sandbox) {
+void expectSoundBackup(const Sandbox& sandbox, Copies copies) {
     EXPECT_TRUE(sandbox.leftoverParts().empty()) << sandbox.leftoverParts().front();
 
-    // No content twice among the photos' files.
+    // No photo twice: the same bytes at two paths only as two recorded album copies of one photo.
+    std::map<std::string, std::string> assetOf;
+    for (const auto& [id, entry] : sandbox.storedCatalog().entries)
+        for (const CatalogFile& file : entry.liveFiles()) assetOf[file.path] = id;
     std::map<std::string, std::string> byHash;
     for (const std::string& file : sandbox.files()) {
         if (file.starts_with("Backup info/")) continue;
         const auto [at, added] = byHash.emplace(sha256Of(sandbox.backup() / file), file);
-        EXPECT_TRUE(added) << file << " holds the same bytes as " << at->second;
+        if (added) continue;
+        const bool albumCopy = copies == Copies::onePerAlbum && assetOf.contains(file) && assetOf.contains(at->second) &&
+                               assetOf[file] == assetOf[at->second];
+        EXPECT_TRUE(albumCopy) << file << " holds the same bytes as " << at->second;
     }
     expectRecordedFilesIntact(sandbox);
 

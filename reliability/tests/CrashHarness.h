@@ -15,12 +15,6 @@ namespace orrery::reliability {
 
 namespace fs = std::filesystem;
 
-// Whether the driver runs whole photos runs in this build (preparation and closing).
-inline constexpr bool wholeRun = ORRERY_WHOLE_RUN;
-inline constexpr const char* waitsForWholeRun =
-    "waits for the whole photos run on main: BackupDriver::run() preparing (snapshot, catalog, plan, room check, "
-    "moves) and closing (record files) by itself";
-
 // One resource of a photo in the library.
 struct LibraryResource {
     int64_t type = 1;
@@ -103,9 +97,12 @@ void expectRecordedFilesIntact(const Sandbox& sandbox);
 // Every file with a final name outside "Backup info" holds the whole bytes of a resource
 // of the library: nothing partial has a final name.
 void expectNoPartialFile(const Sandbox& sandbox, const std::vector<LibraryPhoto>& photos);
-// Everything that must hold once a run ended without a stop: no part left, no content
-// twice, recorded hashes, both checkers pass the checksum list, Check My Backup is clean.
-void expectSoundBackup(const Sandbox& sandbox);
+// How many copies of a photo a backup may hold: one, or one in each album folder (all of
+// them recorded for the photo).
+enum class Copies { one, onePerAlbum };
+// Everything that must hold once a run ended without a stop: no part left, no photo twice,
+// recorded hashes, both checkers pass the checksum list, Check My Backup is clean.
+void expectSoundBackup(const Sandbox& sandbox, Copies copies = Copies::one);
 // Runs a command in `folder`; its exit status and output.
 std::pair<int, std::string> runIn(const fs::path& folder, const std::vector<std::string>& command);
 

@@ -15,11 +15,12 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
     return args;
 }
 
-// The moments of a commit that matter: before the first full flush, between a batch's two
-// full flushes (its files renamed, not yet durable), before the first and a later rename
-// of a part, in the middle of writing parts.
-const std::vector<std::string> commitKillPoints{"syncfs:1", "syncfs:2", "syncfs:4", "renameExclusive:1:Photos",
-                                                "renameExclusive:5:Photos", "write:7:.part"};
+// The moments of a commit that matter. The run's first full flush places backup.json; each
+// batch then makes two. So: before the first batch's first full flush, between its two
+// (its files renamed, not yet durable), between the second batch's two, before the first
+// and a later rename of a part, and in the middle of writing parts.
+const std::vector<std::string> commitKillPoints{"syncfs:2", "syncfs:3", "syncfs:5", "renameExclusive:1:2024/",
+                                                "renameExclusive:5:2024/", "write:7:.part"};
 
 TEST(CrashTest, AKillDuringTheFirstRunLeavesOnlyWholeFilesAndRecordsOnlyDurableOnes) {
     const auto photos = plainPhotos(10);
@@ -27,7 +28,7 @@ TEST(CrashTest, AKillDuringTheFirstRunLeavesOnlyWholeFilesAndRecordsOnlyDurableO
         SCOPED_TRACE(point);
         Sandbox box;
         makeLibrary(box.library(), photos);
-        const Outcome outcome = box.run(with(smallBatches, {"--hand-plan", "--kill", point}));
+        const Outcome outcome = box.run(with(smallBatches, {"--kill", point}));
         ASSERT_TRUE(outcome.killed) << "exit " << outcome.exitCode << " " << outcome.report.dump() << outcome.errors;
         expectRecordedFilesIntact(box);
         expectNoPartialFile(box, photos);
@@ -35,10 +36,10 @@ TEST(CrashTest, AKillDuringTheFirstRunLeavesOnlyWholeFilesAndRecordsOnlyDurableO
         for (const auto& [id, entry] : box.storedCatalog().entries) recorded += static_cast<int64_t>(entry.liveFiles().size());
         // Nothing is recorded before the first batch's second full flush; the first batch
         // is, once the second batch flushes.
-        if (point == "syncfs:1" || point == "syncfs:2" || point == "renameExclusive:1:Photos") {
+        if (point == "syncfs:2" || point == "syncfs:3" || point == "renameExclusive:1:2024/") {
             EXPECT_EQ(recorded, 0);
         }
-        if (point == "syncfs:4") {
+        if (point == "syncfs:5") {
             EXPECT_GE(recorded, 1);
         }
         EXPECT_LT(recorded, 10);
@@ -46,7 +47,6 @@ TEST(CrashTest, AKillDuringTheFirstRunLeavesOnlyWholeFilesAndRecordsOnlyDurableO
 }
 
 TEST(CrashTest, AfterAKillTheRerunCompletesTheBackupSoundly) {
-    if (!wholeRun) GTEST_SKIP() << waitsForWholeRun;
     const auto photos = plainPhotos(10);
     std::vector<std::string> points = commitKillPoints;
     // While the record files are written at the end, and between placing the last batch and
@@ -70,7 +70,6 @@ TEST(CrashTest, AfterAKillTheRerunCompletesTheBackupSoundly) {
 }
 
 TEST(CrashTest, AKillDuringMovesAndRelayoutLeavesARecoverableBackup) {
-    if (!wholeRun) GTEST_SKIP() << waitsForWholeRun;
     // A backed-up library whose photos then join albums: the next run moves their files.
     auto photos = plainPhotos(6);
     Sandbox box;

@@ -79,7 +79,7 @@ TEST(FaultTest, NoRoomMidRunStopsAsDriveFullWithWhatWasCommittedRecorded) {
     makeLibrary(box.library(), photos);
     // Each file takes six writes: the 45th write to a part, in the eighth file, and every
     // later one find the drive full.
-    const Outcome outcome = box.run({"--hand-plan", "--batch-files", "3", "--fault", "write:45:ENOSPC:0:.part"});
+    const Outcome outcome = box.run({"--batch-files", "3", "--fault", "write:45:ENOSPC:0:.part"});
     expectFullStop(box, outcome, photos);
     EXPECT_GT(recordedFiles(box), 0) << "the batches before the full drive were committed";
     EXPECT_LT(recordedFiles(box), 10);
@@ -92,12 +92,10 @@ TEST(FaultTest, ARealFullVolumeStopsAsDriveFullAndARerunWithRoomCompletes) {
     const auto photos = understated(12, 16'000);
     Sandbox box(mountPoint / "drive" / "backup");
     makeLibrary(box.library(), photos);
-    const Outcome outcome = box.run(wholeRun ? std::vector<std::string>{"--batch-files", "3"}
-                                             : std::vector<std::string>{"--hand-plan", "--batch-files", "3"});
+    const Outcome outcome = box.run(std::vector<std::string>{"--batch-files", "3"});
     expectFullStop(box, outcome, photos);
     EXPECT_LT(recordedFiles(box), 12);
 
-    if (!wholeRun) GTEST_SKIP() << "the rerun " << waitsForWholeRun;
     ASSERT_TRUE(volume.resize("4m"));
     const Outcome rerun = box.run({"--batch-files", "3"});
     ASSERT_TRUE(rerun.finished()) << rerun.report.dump() << rerun.errors;
@@ -111,7 +109,7 @@ TEST(FaultTest, EveryCallGoneFromTheNthOnStopsAsDriveLeftRecordingOnlyDurableFil
     {
         Sandbox clean;
         makeLibrary(clean.library(), photos);
-        const Outcome outcome = clean.run({"--hand-plan", "--batch-files", "3"});
+        const Outcome outcome = clean.run({"--batch-files", "3"});
         ASSERT_TRUE(outcome.finished()) << outcome.report.dump() << outcome.errors;
         total = outcome.report["calls"].get<int64_t>();
     }
@@ -119,7 +117,7 @@ TEST(FaultTest, EveryCallGoneFromTheNthOnStopsAsDriveLeftRecordingOnlyDurableFil
         SCOPED_TRACE(from);
         Sandbox box;
         makeLibrary(box.library(), photos);
-        const Outcome outcome = box.run({"--hand-plan", "--batch-files", "3", "--gone-from", std::to_string(from)});
+        const Outcome outcome = box.run({"--batch-files", "3", "--gone-from", std::to_string(from)});
         ASSERT_FALSE(outcome.killed);
         EXPECT_TRUE(outcome.stopped("driveLeft")) << outcome.report.dump() << outcome.errors;
         expectRecordedFilesIntact(box);
@@ -136,8 +134,7 @@ TEST(FaultTest, ADriveUnmountedMidRunStopsAsDriveLeftAndARerunAfterItCameBackCom
     Sandbox box(mountPoint / "drive" / "backup");
     makeLibrary(box.library(), photos);
     // Stopped just before the second batch's first full flush, the volume leaves.
-    const std::vector<std::string> args = wholeRun ? std::vector<std::string>{"--batch-files", "3"}
-                                                   : std::vector<std::string>{"--hand-plan", "--batch-files", "3"};
+    const std::vector<std::string> args = std::vector<std::string>{"--batch-files", "3"};
     const Outcome outcome = box.runStoppingAt("syncfs:3", args, [&] { volume.leave(); });
     ASSERT_FALSE(outcome.killed);
     EXPECT_TRUE(outcome.stopped("driveLeft")) << outcome.report.dump() << outcome.errors;
@@ -150,7 +147,6 @@ TEST(FaultTest, ADriveUnmountedMidRunStopsAsDriveLeftAndARerunAfterItCameBackCom
     expectNoPartialFile(box, photos);
     EXPECT_LT(recordedFiles(box), 10);
 
-    if (!wholeRun) GTEST_SKIP() << "the rerun " << waitsForWholeRun;
     const Outcome rerun = box.run({"--batch-files", "3"});
     ASSERT_TRUE(rerun.finished()) << rerun.report.dump() << rerun.errors;
     expectSoundBackup(box);

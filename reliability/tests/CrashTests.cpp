@@ -69,7 +69,7 @@ TEST(CrashTest, AfterAKillTheRerunCompletesTheBackupSoundly) {
     }
 }
 
-TEST(CrashTest, AKillDuringMovesAndRelayoutLeavesARecoverableBackup) {
+TEST(CrashTest, AKillWhileMovingFilesIntoAlbumFoldersLeavesARecoverableBackup) {
     // A backed-up library whose photos then join albums: the next run moves their files.
     auto photos = plainPhotos(6);
     Sandbox box;

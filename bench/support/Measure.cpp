@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -70,13 +71,17 @@ std::string coldCache(const fs::path& path) {
         drop.close();
         if (drop) return "drop_caches";
     }
+    dropCached(path);
+    return "posix_fadvise(DONTNEED)";
+}
+
+void dropCached(const fs::path& path) {
     if (fs::is_directory(path)) {
         for (const auto& item : fs::recursive_directory_iterator(path))
             if (item.is_regular_file()) dropFile(item.path());
     } else {
         dropFile(path);
     }
-    return "posix_fadvise(DONTNEED)";
 }
 
 Child run(const std::vector<std::string>& argv) {
@@ -234,6 +239,30 @@ bool Arguments::has(const std::string& name) const {
     for (const auto& option : options)
         if (option.first == name) return true;
     return false;
+}
+
+}  // namespace orrery::bench
+
+namespace orrery::bench {
+
+ToolCopy copyWithTools(const fs::path& from, const fs::path& to) {
+    ToolCopy copy;
+    const double start = now();
+    auto step = [&](const std::vector<std::string>& argv) {
+        Child child = run(argv);
+        if (child.status != 0) throw std::runtime_error(argv[0] + " failed with status " + std::to_string(child.status));
+        copy.peakBytes = std::max(copy.peakBytes, child.peakBytes);
+        return child;
+    };
+    step({"cp", "-r", "--", from.string(), to.string()});
+    step({"sync", "-f", "--", to.string()});
+    dropCached(to);
+    // Every copy, from inside the copy so the list reads like a checksum list.
+    const std::string script = "cd \"$1\" && find . -type f -print0 | sort -z | xargs -0 sha256sum --";
+    copy.sums = fs::is_directory(to) ? step({"sh", "-c", script, "sh", to.string()}).output
+                                     : step({"sha256sum", "--", to.string()}).output;
+    copy.seconds = now() - start;
+    return copy;
 }
 
 }  // namespace orrery::bench

@@ -78,3 +78,21 @@ struct Arguments {
 };
 
 }  // namespace orrery::bench
+
+namespace orrery::bench {
+
+// Drops the cached pages of every file under `path` (a file or a folder), as the drive
+// writer does before it reads a copy back.
+void dropCached(const std::filesystem::path& path);
+
+// The same durable work as a backup's copy, done with standard tools: `cp -r` of `from`
+// to `to`, `sync -f` of the file system, the copies' cached pages dropped, and
+// `sha256sum` of every copy read back from the medium.
+struct ToolCopy {
+    double seconds = 0;
+    int64_t peakBytes = 0;  // the largest peak resident memory of the tools
+    std::string sums;       // sha256sum's output, paths relative to `to`
+};
+ToolCopy copyWithTools(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace orrery::bench

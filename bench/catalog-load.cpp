@@ -11,6 +11,8 @@
 
 #include "drive-and-files/CatalogStore.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -59,16 +61,17 @@ Figures measure(const fs::path& here, int64_t assets, int repeat, uint64_t seed)
     }
     figures.fileBytes = static_cast<int64_t>(fs::file_size(file));
 
+    // What the filling left freed goes back to the system first, so that the growth is
+    // the loaded catalog's own.
+    ::malloc_trim(0);
     coldCache(file);
+    const bool reset = resetPeak();
+    const int64_t before = reset ? residentBytes() : peakResidentBytes();
     figures.cold = timedLoad(file, assets);
+    figures.growth = peakResidentBytes() - before;
 
     std::vector<double> warm;
-    for (int i = 0; i < repeat; ++i) {
-        const bool reset = resetPeak();
-        const int64_t before = reset ? residentBytes() : peakResidentBytes();
-        warm.push_back(timedLoad(file, assets));
-        figures.growth = std::max(figures.growth, peakResidentBytes() - before);
-    }
+    for (int i = 0; i < repeat; ++i) warm.push_back(timedLoad(file, assets));
     std::sort(warm.begin(), warm.end());
     figures.warm = warm[warm.size() / 2];
     return figures;

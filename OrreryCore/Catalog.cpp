@@ -81,6 +81,11 @@ std::vector<CatalogFile> CatalogEntry::currentFiles() const {
     return out;
 }
 
+const CatalogFile* CatalogEntry::originalFile() const {
+    auto it = std::find_if(files.begin(), files.end(), [](const CatalogFile& file) { return file.role.is<Role::Original>(); });
+    return it == files.end() ? nullptr : &*it;
+}
+
 void to_json(Json& out, const CatalogEntry& e) {
     json::put(out, "asset", e.asset);
     json::put(out, "base", e.base);
@@ -120,15 +125,16 @@ void Catalog::apply(const Plan& plan, const std::vector<AssetRow>& assets) {
     }
 }
 
-void Catalog::adopt(const std::string& oldId, const AssetRow& row) {
-    if (entries.contains(row.id)) return;
+bool Catalog::adopt(const std::string& oldId, const AssetRow& row) {
+    if (entries.contains(row.id)) return false;
     auto node = entries.extract(oldId);
-    if (node.empty()) return;
+    if (node.empty()) return false;
     CatalogEntry entry = std::move(node.mapped());
     entry.asset.id = row.id;
     entry.asset.cloudId = row.cloudId;
     entries.emplace(row.id, std::move(entry));
     revive(row.id);
+    return true;
 }
 
 void Catalog::moveFile(const std::string& asset, const std::string& from, const std::string& to) {

@@ -25,6 +25,10 @@ namespace orrery {
 
 using larkspur::Json;
 
+namespace BackupCheck {
+struct Report;
+}
+
 // One file of an entry on the drive.
 struct CatalogFile {
     std::string path;  // relative to the backup folder, joined by "/"
@@ -77,6 +81,8 @@ struct CatalogEntry {
     // The files that stand for the asset: the live ones, or for a gone entry those not
     // set aside and the departed ones.
     std::vector<CatalogFile> currentFiles() const;
+    // The first file whose role is original, set aside or not; none when there is none.
+    const CatalogFile* originalFile() const;
 
     friend bool operator==(const CatalogEntry&, const CatalogEntry&) = default;
 };
@@ -99,8 +105,9 @@ struct Catalog {
     // an entry for every listed asset the plan has a new entry for and the catalog lacks.
     void apply(const Plan& plan, const std::vector<AssetRow>& assets);
     // Moves the entry of a vanished identifier to the same photo's new row, and revives
-    // it; nothing when the new identifier already has an entry.
-    void adopt(const std::string& oldId, const AssetRow& row);
+    // it; nothing when the new identifier already has an entry or the old one has none.
+    // True when the entry moved: only then has a store anything to change.
+    bool adopt(const std::string& oldId, const AssetRow& row);
     // Records a move; clears removedFrom.
     void moveFile(const std::string& asset, const std::string& from, const std::string& to);
     // Sets a file aside, recording its move into the Removed folder when `movedTo` is given.
@@ -119,6 +126,13 @@ struct Catalog {
     // The whole effect of a run on the catalog: every step succeeds unless `copied`
     // answers none for a spot, which leaves that asset incomplete.
     void applyPlan(const Plan& plan, const std::vector<AssetRow>& assets, const CopyOutcome& copied);
+
+    // Brings the entries in line with what a check found: files the drive lacks leave
+    // their entries; a changed file, and every other live file of its entry in the same
+    // photo folder, is set aside (the changed one with the hash found). Gone entries and
+    // gone files are left alone. Every changed entry becomes incomplete; their
+    // identifiers, sorted.
+    std::vector<std::string> match(const BackupCheck::Report& report);
 
     // Folder name key -> name keys of the file names the catalog knows there, set-aside
     // files included.

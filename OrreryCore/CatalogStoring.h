@@ -26,6 +26,14 @@ public:
     virtual void put(const CatalogEntry& entry) = 0;
     // Deletes the entry of an asset (a missing one is no error).
     virtual void remove(const std::string& assetId) = 0;
+    // Stores `entry` under its asset.id and deletes the entry of `oldId`, as one change:
+    // after a failure either both happened or neither. Implementations with transactions
+    // override this; the fallback puts first, so that a failure between the two steps
+    // leaves the entry stored twice rather than not at all.
+    virtual void moveEntry(const std::string& oldId, const CatalogEntry& entry) {
+        put(entry);
+        if (oldId != entry.asset.id) remove(oldId);
+    }
     // Replaces the stored album map.
     virtual void putAlbums(const std::map<std::string, CatalogAlbum>& albums) = 0;
     virtual void setLayout(LayoutKind layout) = 0;

@@ -1,0 +1,34 @@
+#pragma once
+// Which recorded files the drive no longer holds, and whether that many missing files is
+// more than a run should copy again without the user's say.
+#include "OrreryCore/Catalog.h"
+#include "OrreryCore/Drive.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orrery::MissingFiles {
+
+// The paths of the live files of the entries that are not gone (and, when `only` is
+// present, whose asset is in it), duplicates kept.
+std::vector<std::string> expectedPaths(const std::map<std::string, CatalogEntry>& entries,
+                                       const std::optional<std::set<std::string>>& only);
+
+// The expected paths whose name no name in their folder matches by name key, sorted.
+// Lists each folder once, then asks the drive for its free bytes so that a drive that
+// left fails here (DriveError) instead of passing for a backup with every file missing.
+std::vector<std::string> byFolder(const std::map<std::string, CatalogEntry>& entries, DriveWriter& drive,
+                                  const std::optional<std::set<std::string>>& only);
+
+// More than a tenth of the total (in floating point, strictly), or more than 50.
+bool isMoreThanUsual(int64_t missing, int64_t total);
+
+// Whether a run holds the missing files back instead of copying them again: when the user
+// approved fewer than there are, or, with no approval, when there are more than usual.
+bool isHeld(int64_t missing, int64_t total, std::optional<int64_t> approved);
+
+}  // namespace orrery::MissingFiles

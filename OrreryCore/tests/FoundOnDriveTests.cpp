@@ -1,0 +1,136 @@
+#include "OrreryCore/FoundOnDrive.h"
+
+#include "CheckFixture.h"
+#include "testing/MemoryCatalogStore.h"
+#include "testing/MemoryDrive.h"
+#include "testing/Printers.h"
+#include "testing/ScriptedPhotoSource.h"
+
+#include <gtest/gtest.h>
+
+using namespace orrery;
+using namespace orrery::test;
+
+namespace {
+
+const std::string june = "2024/06 June";
+const std::string extras = "2024/06 June/Originals and extras";
+
+Action copyOf(std::string asset, ResourceRow resource, std::vector<Spot> to) {
+    return Action{Action::Copy{.asset = std::move(asset), .resource = std::move(resource), .to = std::move(to)}};
+}
+
+Spot spot(std::string path, Role role = Role::original(), bool replacing = false) {
+    return Spot{.path = std::move(path), .role = role, .replacing = replacing};
+}
+
+class FoundOnDrive : public ::testing::Test {
+protected:
+    FoundOnDrive() {
+        source.addPhoto("A", "IMG_1.JPG", "photo");
+        for (const auto& row : source.snapshot({}).assets) assets.emplace(row.id, row);
+    }
+
+    ResourceRow resourceA(std::optional<int64_t> size = 5) const {
+        return ResourceRow{.type = 1, .filename = "IMG_1.JPG", .size = size};
+    }
+
+    int64_t find(const Plan& plan) { return foundOnDrive(plan, assets, catalog, drive, store, digest); }
+
+    ScriptedPhotoSource source;
+    MemoryDrive drive;
+    MemoryCatalogStore store;
+    Catalog catalog;
+    std::map<std::string, AssetRow> assets;
+    DigestOf digest = [this](const ResourceRow& resource, const std::string& id) {
+        return resourceDigest(source, resource, id, false, {});
+    };
+};
+
+TEST_F(FoundOnDrive, APlanWithoutCopiesLeavesTheDriveAlone) {
+    const Plan plan{.actions = {Action{Action::Move{.asset = "A", .from = "x", .to = "y"}},
+                                Action{Action::MarkGone{.asset = "A", .path = "x"}}}};
+    EXPECT_EQ(find(plan), 0);
+    EXPECT_TRUE(drive.calls().empty());
+    EXPECT_TRUE(source.reads().empty());
+}
+
+TEST_F(FoundOnDrive, AFileOfTheSameSizeButOtherContentIsNotTheCopy) {
+    drive.putFile(june + "/IMG_1.JPG", "other");
+    catalog = catalogOf({entryOf("A", {})});
+    const Plan plan{.actions = {copyOf("A", resourceA(), {spot(june + "/IMG_1.JPG")})}};
+    EXPECT_EQ(find(plan), 0);
+    EXPECT_EQ(source.reads().size(), 1u);
+    EXPECT_TRUE(catalog.entries.at("A").files.empty());
+    EXPECT_EQ(store.calls(CatalogOp::put), 0);
+}
+
+TEST_F(FoundOnDrive, AFileOfAnotherSizeIsNotRead) {
+    drive.putFile(june + "/IMG_1.JPG", "longer photo");
+    const Plan plan{.actions = {copyOf("A", resourceA(), {spot(june + "/IMG_1.JPG")})}};
+    EXPECT_EQ(find(plan), 0);
+    EXPECT_TRUE(source.reads().empty());
+}
+
+TEST_F(FoundOnDrive, AnOriginalAtItsPartnerPlaceIsRecordedThereWithANewEntry) {
+    drive.putFile(extras + "/IMG_1.JPG", "photo");
+    const Plan plan{.actions = {copyOf("A", resourceA(std::nullopt), {spot(june + "/IMG_1.JPG")})},
+                    .newEntries = {{"A", NewEntry{.base = "IMG_1", .original = "IMG_1.JPG"}}}};
+
+    EXPECT_EQ(find(plan), 1);
+
+    const CatalogEntry expected{.asset = assets.at("A"), .base = "IMG_1",
+                                .files = {fileOf(extras + "/IMG_1.JPG", "photo")},
+                                .complete = false, .gone = false, .original = "IMG_1.JPG"};
+    EXPECT_EQ(catalog.entries.at("A"), expected);
+    EXPECT_EQ(store.entries().at("A"), expected);
+    EXPECT_FALSE(drive.exists(june + "/IMG_1.JPG"));  // nothing is copied or moved
+}
+
+TEST_F(FoundOnDrive, TwoSpotsOnTheDriveCostOneRead) {
+    drive.putFile(june + "/IMG_1.JPG", "photo").putFile("2024/Trip/IMG_1.JPG", "photo");
+    catalog = catalogOf({entryOf("A", {})});
+    const Plan plan{.actions = {copyOf("A", resourceA(),
+                                       {spot(june + "/IMG_1.JPG"), spot("2024/Trip/IMG_1.JPG"),
+                                        spot("2024/Old/IMG_1.JPG", Role::original(), /*replacing=*/true)})}};
+    drive.putFile("2024/Old/IMG_1.JPG", "photo");
+
+    EXPECT_EQ(find(plan), 2);
+    EXPECT_EQ(source.reads().size(), 1u);
+    EXPECT_EQ(catalog.entries.at("A").files,
+              (std::vector<CatalogFile>{fileOf(june + "/IMG_1.JPG", "photo"), fileOf("2024/Trip/IMG_1.JPG", "photo")}));
+    EXPECT_EQ(store.calls(CatalogOp::put), 2);
+}
+
+TEST_F(FoundOnDrive, AnAssetWithoutEntryOrNewEntryIsCountedButNotRecorded) {
+    drive.putFile(june + "/IMG_1.JPG", "photo");
+    const Plan plan{.actions = {copyOf("A", resourceA(), {spot(june + "/IMG_1.JPG")})}};
+    EXPECT_EQ(find(plan), 1);
+    EXPECT_TRUE(catalog.entries.empty());
+    EXPECT_EQ(store.calls(CatalogOp::put), 0);
+}
+
+TEST_F(FoundOnDrive, AnUnreadableResourceIsNotFoundAndALaterPlaceReadsAgain) {
+    source.failRead("A", "IMG_1.JPG", SourceFailure::gone(), ReadAt{.read = 1});
+    drive.putFile(june + "/IMG_1.JPG", "photo").putFile("2024/Trip/IMG_1.JPG", "photo");
+    catalog = catalogOf({entryOf("A", {})});
+    const Plan plan{.actions = {copyOf("A", resourceA(), {spot(june + "/IMG_1.JPG"), spot("2024/Trip/IMG_1.JPG")})}};
+
+    EXPECT_EQ(find(plan), 1);
+    EXPECT_EQ(source.reads().size(), 2u);
+    EXPECT_EQ(catalog.entries.at("A").files, (std::vector<CatalogFile>{fileOf("2024/Trip/IMG_1.JPG", "photo")}));
+}
+
+TEST_F(FoundOnDrive, DriveAndStoreErrorsEndTheWork) {
+    drive.putFile(june + "/IMG_1.JPG", "photo");
+    catalog = catalogOf({entryOf("A", {})});
+    const Plan plan{.actions = {copyOf("A", resourceA(), {spot(june + "/IMG_1.JPG")})}};
+    store.failCall(CatalogOp::put, 1, DriveFailure::other("disk I/O error"));
+    EXPECT_THROW(find(plan), DriveError);
+    EXPECT_EQ(catalog.entries.at("A").files.size(), 1u);  // recorded before the put failed
+
+    drive.failCall(DriveOp::size, 2, DriveFailure::gone());  // the second look
+    EXPECT_THROW(find(plan), DriveError);
+}
+
+}  // namespace

@@ -297,28 +297,6 @@ void writeAll(int fd, const std::byte* data, size_t size, const std::filesystem:
     }
 }
 
-// The content of one resource file: a line naming it, then bytes from a generator seeded
-// by the library's seed and the file's place, so the same library has the same bytes.
-void writeResource(const std::filesystem::path& path, const SyntheticAsset& asset, size_t resource, uint64_t seed,
-                   int64_t assetIndex, std::vector<std::byte>& buffer) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) failWith("can't create", path);
-    Random random(seed * 0x100000001B3ull ^ (static_cast<uint64_t>(assetIndex) << 8) ^ resource);
-    const std::string header =
-        "orrery synthetic " + asset.id + " type " + std::to_string(asset.resources[resource].type) + "\n";
-    int64_t left = asset.resources[resource].size;
-    bool first = true;
-    while (left > 0) {
-        const size_t now = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size())));
-        random.fill(std::span(buffer.data(), now));
-        if (first) std::memcpy(buffer.data(), header.data(), std::min(header.size(), now));
-        first = false;
-        writeAll(fd, buffer.data(), now, path);
-        left -= static_cast<int64_t>(now);
-    }
-    if (::close(fd) != 0) failWith("can't write", path);
-}
-
 std::string monthFolder(double created) {
     static constexpr std::array months{"January", "February", "March",     "April",   "May",      "June",
                                        "July",    "August",   "September", "October", "November", "December"};
@@ -455,6 +433,27 @@ SyntheticLibrary makeLibrary(const LibraryShape& shape) {
     return library;
 }
 
+// A line naming the file, then bytes from a generator seeded by the library's seed and
+// the file's place, so the same library has the same bytes.
+void resourceBytes(const SyntheticLibrary& library, size_t assetIndex, size_t resource, size_t piece,
+                   const std::function<void(std::span<const std::byte>)>& take) {
+    const SyntheticAsset& asset = library.assets.at(assetIndex);
+    Random random(library.shape.seed * 0x100000001B3ull ^ (static_cast<uint64_t>(assetIndex) << 8) ^ resource);
+    const std::string header =
+        "orrery synthetic " + asset.id + " type " + std::to_string(asset.resources.at(resource).type) + "\n";
+    std::vector<std::byte> buffer(piece);
+    int64_t left = asset.resources[resource].size;
+    bool first = true;
+    while (left > 0) {
+        const size_t now = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size())));
+        random.fill(std::span(buffer.data(), now));
+        if (first) std::memcpy(buffer.data(), header.data(), std::min(header.size(), now));
+        first = false;
+        take(std::span<const std::byte>(buffer.data(), now));
+        left -= static_cast<int64_t>(now);
+    }
+}
+
 std::string libraryJson(const SyntheticLibrary& library) {
     // One asset at a time, so a library of 100,000 assets never stands as one JSON tree.
     std::string text = "{\n\"assets\": [\n";
@@ -476,7 +475,6 @@ void writeLibrary(const SyntheticLibrary& library, const std::filesystem::path& 
     if (fs::exists(folder) && !fs::is_empty(folder))
         throw std::runtime_error(folder.string() + " is not empty; give a new or empty folder");
     fs::create_directories(folder);
-    std::vector<std::byte> buffer(1 << 20);
     std::set<std::string> made;
     for (size_t i = 0; files && i < library.assets.size(); ++i) {
         const SyntheticAsset& asset = library.assets[i];
@@ -484,7 +482,12 @@ void writeLibrary(const SyntheticLibrary& library, const std::filesystem::path& 
             const fs::path path = folder / asset.resources[r].file;
             const std::string parent = path.parent_path().string();
             if (made.insert(parent).second) fs::create_directories(parent);
-            writeResource(path, asset, r, library.shape.seed, static_cast<int64_t>(i), buffer);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0) failWith("can't create", path);
+            resourceBytes(library, i, r, 1 << 20, [&](std::span<const std::byte> bytes) {
+                writeAll(fd, bytes.data(), bytes.size(), path);
+            });
+            if (::close(fd) != 0) failWith("can't write", path);
         }
     }
     std::ofstream out(folder / "library.json", std::ios::binary);

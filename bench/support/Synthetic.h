@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -94,6 +95,11 @@ SyntheticLibrary makeLibrary(const LibraryShape& shape);
 // Writes library.json and, with `files`, every resource file into `folder`, which must be
 // missing or empty. The bytes of every file depend only on the seed and the file's place.
 void writeLibrary(const SyntheticLibrary& library, const std::filesystem::path& folder, bool files = true);
+
+// Hands the bytes of one resource file, in pieces of at most `piece` bytes, to `take`:
+// the same bytes writeLibrary writes into the file.
+void resourceBytes(const SyntheticLibrary& library, size_t asset, size_t resource, size_t piece,
+                   const std::function<void(std::span<const std::byte>)>& take);
 
 // The library as `library.json` would hold it (the same text writeLibrary writes).
 std::string libraryJson(const SyntheticLibrary& library);

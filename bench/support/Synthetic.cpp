@@ -1,6 +1,7 @@
 #include "bench/support/Synthetic.h"
 
 #include "LarkspurKit/Sha256.h"
+#include "OrreryCore/PlannerNames.h"
 
 #include <nlohmann/json.hpp>
 
@@ -501,6 +502,7 @@ std::vector<CatalogEntry> catalogEntries(const SyntheticLibrary& library) {
     albumTitles(library.collections, titles);
     std::vector<CatalogEntry> entries;
     entries.reserve(library.assets.size());
+    NameRegistry names;
     for (const SyntheticAsset& asset : library.assets) {
         AssetRow row{.id = asset.id, .cloudId = asset.cloudId, .created = larkspur::Date{asset.created},
                      .modified = larkspur::Date{asset.modified}, .edited = asset.edited, .hidden = asset.hidden};
@@ -513,18 +515,24 @@ std::vector<CatalogEntry> catalogEntries(const SyntheticLibrary& library) {
         }
         if (asset.rating != 0) row.details.rating = asset.rating;
         const std::string original = asset.resources.front().filename;
-        CatalogEntry entry{.asset = std::move(row), .base = stemOf(original), .complete = true, .original = original};
         const std::string folder = monthFolder(asset.created);
+        std::vector<ResourceRow> copied;
+        std::vector<const SyntheticResource*> sources;
         for (const SyntheticResource& resource : asset.resources) {
-            const ResourceRow resourceRow{.type = resource.type, .filename = resource.filename, .size = resource.size};
-            const std::optional<Role> role = resourceRow.role();
-            if (!role) continue;
-            entry.files.push_back(
-                {.path = folder + "/" + ResourceRow::fileName(entry.base, resourceRow.fileExtension(), *role),
-                 .role = *role,
-                 .size = resource.size,
-                 .sha256 = larkspur::Sha256::hexOf(asset.id + "/" + resource.file)});
+            ResourceRow resourceRow{.type = resource.type, .filename = resource.filename, .size = resource.size};
+            if (!resourceRow.role()) continue;
+            copied.push_back(std::move(resourceRow));
+            sources.push_back(&resource);
         }
+        // Named as a first backup names them: one stem per asset, made unique in its folder.
+        const std::string stem = BackupPlanner::newStem(row, copied, {folder});
+        CatalogEntry entry{.asset = std::move(row), .base = stem, .complete = true, .original = original};
+        const std::vector<std::string> paths = BackupPlanner::spots(stem, copied, folder, names);
+        for (size_t i = 0; i < copied.size(); ++i)
+            entry.files.push_back({.path = paths[i],
+                                   .role = *copied[i].role(),
+                                   .size = sources[i]->size,
+                                   .sha256 = larkspur::Sha256::hexOf(entry.asset.id + "/" + sources[i]->file)});
         std::vector<std::string> in = titles[asset.id];
         std::sort(in.begin(), in.end());
         entry.albums = std::move(in);

@@ -84,20 +84,45 @@ std::optional<Catalog> CatalogStore::load() {
     return catalog;
 }
 
-void CatalogStore::put(const CatalogEntry& entry) {
-    std::string body = encoded(entry);
-    std::scoped_lock hold(lock_);
+void CatalogStore::putEntry(const std::string& id, const std::string& body) {
     sqlite::Statement insert(*db_, "INSERT OR REPLACE INTO entries (id, json) VALUES (?, ?)");
-    insert.bindText(1, entry.asset.id);
+    insert.bindText(1, id);
     insert.bindBlob(2, body);
     insert.run();
 }
 
+void CatalogStore::removeEntry(const std::string& id) {
+    sqlite::Statement erase(*db_, "DELETE FROM entries WHERE id = ?");
+    erase.bindText(1, id);
+    erase.run();
+}
+
+void CatalogStore::put(const CatalogEntry& entry) {
+    std::string body = encoded(entry);
+    std::scoped_lock hold(lock_);
+    putEntry(entry.asset.id, body);
+}
+
 void CatalogStore::remove(const std::string& assetId) {
     std::scoped_lock hold(lock_);
-    sqlite::Statement erase(*db_, "DELETE FROM entries WHERE id = ?");
-    erase.bindText(1, assetId);
-    erase.run();
+    removeEntry(assetId);
+}
+
+void CatalogStore::moveEntry(const std::string& oldId, const CatalogEntry& entry) {
+    std::string body = encoded(entry);
+    std::scoped_lock hold(lock_);
+    db_->execute("BEGIN IMMEDIATE");
+    try {
+        putEntry(entry.asset.id, body);
+        if (oldId != entry.asset.id) removeEntry(oldId);
+        db_->execute("COMMIT");
+    } catch (...) {
+        try {
+            db_->execute("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void CatalogStore::putAlbums(const std::map<std::string, CatalogAlbum>& albums) {

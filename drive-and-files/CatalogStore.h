@@ -38,6 +38,8 @@ public:
     std::optional<Catalog> load() override;
     void put(const CatalogEntry& entry) override;
     void remove(const std::string& assetId) override;
+    // The put and the delete in one transaction.
+    void moveEntry(const std::string& oldId, const CatalogEntry& entry) override;
     void putAlbums(const std::map<std::string, CatalogAlbum>& albums) override;
     void setLayout(LayoutKind layout) override;
     void putOwn(const std::map<std::string, std::string>& own) override;
@@ -61,6 +63,8 @@ private:
     std::optional<std::string> value(std::string_view key);
     void putState(std::string_view key, std::string_view bytes);
     std::optional<LayoutKind> storedLayout();
+    void putEntry(const std::string& id, const std::string& body);
+    void removeEntry(const std::string& id);
 
     std::mutex lock_;
     std::unique_ptr<sqlite::Connection> db_;  // guarded by lock_

@@ -31,6 +31,11 @@ void FaultyCalls::setMountInfo(std::string text) {
     mountInfo_ = std::move(text);
 }
 
+void FaultyCalls::addVolumeFlags(unsigned long flags) {
+    std::scoped_lock guard(lock_);
+    volumeFlags_ |= flags;
+}
+
 std::vector<LoggedCall> FaultyCalls::log() const {
     std::scoped_lock guard(lock_);
     return log_;
@@ -140,7 +145,12 @@ int FaultyCalls::fstat(int fd, struct ::stat& out) {
 
 int FaultyCalls::statvfs(const std::string& path, struct ::statvfs& out) {
     ORRERY_FAIL_IF(Call::statvfs, path);
-    return inner_->statvfs(path, out);
+    const int result = inner_->statvfs(path, out);
+    if (result == 0) {
+        std::scoped_lock guard(lock_);
+        out.f_flag |= volumeFlags_;
+    }
+    return result;
 }
 
 int FaultyCalls::mkdir(const std::string& path, mode_t mode) {

@@ -41,6 +41,8 @@ public:
     void limitTransfers(size_t maxBytes);
     // Answers mountInfo() with this text in place of the system's mount table.
     void setMountInfo(std::string text);
+    // Every statvfs() that succeeds answers with these mount flags added (ST_RDONLY, ...).
+    void addVolumeFlags(unsigned long flags);
 
     std::vector<LoggedCall> log() const;
     // How many calls of this kind were made on paths holding `path`.
@@ -83,6 +85,7 @@ private:
     std::map<int, std::string> openPaths_;    // guarded by lock_
     size_t limit_ = 0;                        // guarded by lock_
     std::optional<std::string> mountInfo_;    // guarded by lock_
+    unsigned long volumeFlags_ = 0;           // guarded by lock_
 };
 
 }  // namespace orrery

@@ -122,11 +122,7 @@ FileDriveWriter::FileDriveWriter(Token, std::string root, Options options)
     device_ = status.st_dev;
     allocationUnit_ = static_cast<int64_t>(volume.f_frsize != 0 ? volume.f_frsize : volume.f_bsize);
     if (const auto table = calls_->mountInfo()) {
-        std::error_code ignored;
-        const auto resolved = std::filesystem::canonical(root_, ignored);
-        const auto entry = MountTable::holding(MountTable::parse(*table), device_,
-                                               ignored ? root_ : resolved.string());
-        if (entry) {
+        if (const auto entry = MountTable::holdingFolder(*table, device_, root_)) {
             dates_ = datesOf(MountTable::engineName(entry->type));
             volumeKey_ = MountTable::volumeKey(entry->source);
         }

@@ -8,7 +8,9 @@
 // sign that the drive has left (released on eject, the folder gone or on another device)
 // is `gone`.
 #include "LarkspurKit/Sha256.h"
+#include "OrreryCore/BackupInfo.h"
 #include "OrreryCore/Drive.h"
+#include "OrreryCore/DriveUse.h"
 #include "drive-and-files/SystemCalls.h"
 
 #include <chrono>
@@ -50,6 +52,30 @@ public:
     FileDriveWriter(const FileDriveWriter&) = delete;
     FileDriveWriter& operator=(const FileDriveWriter&) = delete;
     ~FileDriveWriter() override;
+
+    // What a folder's volume says about the folder before any writer is open. Each asks the
+    // system through `calls`; none fails.
+
+    // The verdict on `folder` as the home of a backup, and the name of its volume.
+    struct VolumeUse {
+        DriveUse use;
+        std::string volume;
+    };
+    // None when the folder's volume cannot be queried. `home` is the user's home folder.
+    static std::optional<VolumeUse> use(const std::string& folder, const std::string& home,
+                                        SystemCalls& calls = *liveSystemCalls());
+    // Whether the volume mounted at `mountPoint` holds Time Machine backups.
+    static bool isTimeMachine(const std::string& mountPoint, SystemCalls& calls = *liveSystemCalls());
+    // Whether `folder` is or lies inside a photo library package, or directly holds one.
+    static bool holdsPhotosLibrary(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
+    // Where the volume holding `folder` is mounted; none when that cannot be found.
+    static std::optional<std::string> mountPath(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
+    // The backup identity file in `folder`; none when it cannot be read or decoded.
+    static std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
+    // The block size of the volume holding `path`.
+    static std::optional<int64_t> allocationUnit(const std::string& path, SystemCalls& calls = *liveSystemCalls());
+    // The bytes free for the user on the volume holding `path`.
+    static std::optional<int64_t> freeBytes(const std::string& path, SystemCalls& calls = *liveSystemCalls());
 
     const std::string& root() const { return root_; }
     // What the volume was mounted from, every "/dev/" removed: eject approval's key.

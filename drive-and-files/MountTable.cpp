@@ -2,7 +2,10 @@
 
 #include <sys/sysmacros.h>
 
+#include "LarkspurKit/Unicode.h"
+
 #include <charconv>
+#include <filesystem>
 
 namespace orrery::MountTable {
 
@@ -95,6 +98,12 @@ std::optional<Entry> holding(const std::vector<Entry>& entries, dev_t device, st
     return std::nullopt;
 }
 
+std::optional<Entry> holdingFolder(std::string_view table, dev_t device, const std::string& folder) {
+    std::error_code failed;
+    const auto resolved = std::filesystem::canonical(folder, failed);
+    return holding(parse(table), device, failed ? folder : resolved.string());
+}
+
 std::string engineName(std::string_view type) {
     if (type == "vfat" || type == "msdos" || type == "fat") return "msdos";
     if (type == "exfat" || type == "fuse.exfat") return "exfat";
@@ -109,6 +118,32 @@ std::string volumeKey(std::string_view source) {
     std::string out(source);
     for (size_t at = out.find("/dev/"); at != std::string::npos; at = out.find("/dev/", at)) out.erase(at, 5);
     return out;
+}
+
+std::optional<std::string> label(const std::string& source, const std::string& byLabel) {
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    if (source.empty() || source.front() != '/') return std::nullopt;
+    const fs::path device = fs::canonical(source, failed);
+    if (failed) return std::nullopt;
+    for (fs::directory_iterator it(byLabel, failed), end; !failed && it != end; it.increment(failed)) {
+        std::error_code unresolved;
+        if (fs::canonical(it->path(), unresolved) != device || unresolved) continue;
+        const std::string name = it->path().filename().string();
+        std::string decoded;
+        for (size_t i = 0; i < name.size(); ++i) {
+            unsigned value = 0;
+            if (name.compare(i, 2, "\\x") == 0 && i + 4 <= name.size() &&
+                std::from_chars(name.data() + i + 2, name.data() + i + 4, value, 16).ptr == name.data() + i + 4) {
+                decoded.push_back(static_cast<char>(value));
+                i += 3;
+            } else {
+                decoded.push_back(name[i]);
+            }
+        }
+        return larkspur::Unicode::repaired(decoded);
+    }
+    return std::nullopt;
 }
 
 }  // namespace orrery::MountTable

@@ -26,6 +26,10 @@ std::vector<Entry> parse(std::string_view text);
 // their files device numbers of their own); nullopt when nothing matches.
 std::optional<Entry> holding(const std::vector<Entry>& entries, dev_t device, std::string_view folder);
 
+// The mount holding an existing folder on `device`, found in the text of a mountinfo table;
+// the folder's path is resolved first (kept as given when it cannot be).
+std::optional<Entry> holdingFolder(std::string_view table, dev_t device, const std::string& folder);
+
 // The engine's name for a kernel type name: "msdos" for FAT, "hfs" for HFS+, "ntfs" for
 // the NTFS drivers, "smbfs" for CIFS, "nfs" for NFS; others unchanged.
 std::string engineName(std::string_view kernelType);
@@ -33,5 +37,9 @@ std::string engineName(std::string_view kernelType);
 // The mounted-from name with every "/dev/" removed: the key eject approval finds a
 // volume's writers by.
 std::string volumeKey(std::string_view source);
+
+// The label of the file system mounted from `source` (a device path), found among the
+// links of `byLabel` that lead to it, udev's \xNN escapes decoded; nullopt when none does.
+std::optional<std::string> label(const std::string& source, const std::string& byLabel = "/dev/disk/by-label");
 
 }  // namespace orrery::MountTable

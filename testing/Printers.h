@@ -2,6 +2,7 @@
 // Readable test output for the engine's failure values: GoogleTest finds these by
 // argument-dependent lookup wherever this header is included.
 #include "OrreryCore/Drive.h"
+#include "OrreryCore/DriveUse.h"
 #include "OrreryCore/Failures.h"
 
 #include <ostream>
@@ -12,6 +13,14 @@ inline void PrintTo(const SourceFailure& failure, std::ostream* out) { *out << f
 inline void PrintTo(const DriveFailure& failure, std::ostream* out) { *out << failure.description(); }
 inline void PrintTo(const Sealed& sealed, std::ostream* out) {
     *out << "Sealed{" << sealed.size << ", " << sealed.sha256 << "}";
+}
+inline void PrintTo(const DriveUse& use, std::ostream* out) {
+    *out << use.caseName();
+    if (const auto reason = use.reason()) {
+        *out << "(" << reason->caseName();
+        if (const auto* format = std::get_if<DriveUse::Reason::Format>(&reason->value)) *out << " \"" << format->name << "\"";
+        *out << ")";
+    }
 }
 
 }  // namespace orrery

@@ -110,6 +110,31 @@ TEST(CatalogStore, ResetKeepsLayoutAndOwn) {
     EXPECT_TRUE(store.recent().empty());
 }
 
+TEST(CatalogStore, MoveEntryRefilesAnEntryUnderItsNewIdOrChangesNothing) {
+    test::TempDir dir;
+    {
+        CatalogStore store(dir / "c.sqlite", false);
+        store.setLayout(LayoutKind::byDate);
+        store.put(entry(1));
+        CatalogEntry moved = entry(1);
+        moved.asset.id = "asset-new";
+        store.moveEntry("asset-00001", moved);
+        auto catalog = store.load();
+        ASSERT_TRUE(catalog);
+        ASSERT_EQ(catalog->entries.size(), 1u);
+        EXPECT_EQ(catalog->entries.at("asset-new"), moved);
+    }
+    // A store that cannot write refuses the move as a whole: the entry stays where it was.
+    CatalogStore readOnly(dir / "c.sqlite", true);
+    CatalogEntry again = entry(1);
+    again.asset.id = "asset-other";
+    EXPECT_ANY_THROW(readOnly.moveEntry("asset-new", again));
+    auto catalog = readOnly.load();
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(catalog->entries.size(), 1u);
+    EXPECT_TRUE(catalog->entries.contains("asset-new"));
+}
+
 TEST(CatalogStore, CarryAndRecent) {
     test::TempDir dir;
     CatalogStore store(dir / "c.sqlite", false);

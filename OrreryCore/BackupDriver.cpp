@@ -1,0 +1,317 @@
+// The driver's lifecycle: its shared state, run()'s outer steps, stop, pause and resume,
+// and the progress accounting.
+#include "OrreryCore/BackupDriver.h"
+
+#include "OrreryCore/BackupDriverState.h"
+#include "OrreryCore/BackupPlanner.h"
+#include "OrreryCore/MoveStep.h"
+#include "OrreryCore/RecordWriter.h"
+#include "OrreryCore/ResourceDigest.h"
+#include "OrreryCore/RoomCheck.h"
+#include "OrreryCore/RunClosing.h"
+#include "OrreryCore/RunPreparation.h"
+#include "OrreryCore/PathRules.h"
+#include "OrreryCore/Recent.h"
+
+#include <exception>
+
+namespace orrery {
+
+using namespace std::chrono_literals;
+
+namespace {
+std::shared_ptr<larkspur::Clock> systemClock() {
+    // The process-wide clock lives for the whole process: share it without owning it.
+    return std::shared_ptr<larkspur::Clock>(&larkspur::Clock::system(), [](larkspur::Clock*) {});
+}
+}  // namespace
+
+BackupDriver::Shared::Shared(Ports ports, RunSettings settings, ProgressCallback onProgress,
+                             std::shared_ptr<larkspur::Clock> clock)
+    : ports(std::move(ports)),
+      settings(std::move(settings)),
+      onProgress(std::move(onProgress)),
+      clock(clock ? std::move(clock) : systemClock()),
+      lastSent(larkspur::later(this->clock->now(), -1s)) {}
+
+BackupDriver::BackupDriver(Ports ports, RunSettings settings, ProgressCallback onProgress,
+                           std::shared_ptr<larkspur::Clock> clock)
+    : shared_(std::make_shared<Shared>(std::move(ports), std::move(settings), std::move(onProgress),
+                                       std::move(clock))) {}
+
+// Closing the stream makes every task that is still alive post into nothing; the tasks
+// keep the shared state alive themselves.
+BackupDriver::~BackupDriver() { shared_->stream->close(); }
+
+void BackupDriver::planWith(Planner planner) { planner_ = std::move(planner); }
+
+void BackupDriver::stop(StopReason reason) {
+    {
+        std::scoped_lock lock(shared_->lock);
+        if (!shared_->stopAsked) shared_->stopAsked = reason;
+    }
+    shared_->post(BackupRun::Event::stop(std::move(reason)));
+}
+
+void BackupDriver::pause() { shared_->post(BackupRun::Event::pause()); }
+void BackupDriver::resume() { shared_->post(BackupRun::Event::resume()); }
+
+std::optional<StopReason> BackupDriver::stopAsked() const {
+    std::scoped_lock lock(shared_->lock);
+    return shared_->stopAsked;
+}
+
+RunProgress BackupDriver::progress() const {
+    std::scoped_lock lock(shared_->lock);
+    return shared_->progress;
+}
+
+int64_t BackupDriver::reserved() const {
+    std::scoped_lock lock(shared_->lock);
+    return shared_->reserved;
+}
+
+// ---- Progress ----
+
+void BackupDriver::Shared::update(bool force, const std::function<void(RunProgress&)>& change) {
+    std::optional<RunProgress> copy;
+    {
+        std::scoped_lock hold(lock);
+        change(progress);
+        if (onProgress && !sendingClosed) {
+            const bool due = force || clock->now() - lastSent >= 250ms;
+            if (due) {
+                lastSent = clock->now();
+                ++progress.sequence;
+                copy = progress;
+            }
+        }
+    }
+    if (copy) onProgress(*copy);
+}
+
+void BackupDriver::updateProgress(bool force, const std::function<void(RunProgress&)>& change) {
+    shared_->update(force, change);
+}
+
+void BackupDriver::Shared::noteStarted(const Job& job, bool startupDiskLow) {
+    update(startupDiskLow, [&](RunProgress& p) {
+        p.current = job.resource.filename;
+        if (startupDiskLow) p.startupDiskLow = true;
+    });
+}
+
+void BackupDriver::noteStarted(const Job& job, bool startupDiskLow) { shared_->noteStarted(job, startupDiskLow); }
+
+void BackupDriver::countBytes(int64_t bytes) {
+    shared_->update(false, [&](RunProgress& p) { p.bytesDone += bytes; });
+}
+
+void BackupDriver::uncountBytes(int64_t bytes) {
+    shared_->update(false, [&](RunProgress& p) { p.bytesDone -= bytes; });
+}
+
+void BackupDriver::countFiles(int64_t files, int64_t downloaded, bool force) {
+    shared_->update(force, [&](RunProgress& p) {
+        p.filesDone += files;
+        p.downloaded += downloaded;
+    });
+}
+
+void BackupDriver::setWaitingForNetwork(bool waiting, bool force) {
+    shared_->update(force, [&](RunProgress& p) { p.waitingForNetwork = waiting; });
+}
+
+void BackupDriver::noteLanded(RunProgress& progress, int64_t year, const AssetRow& asset) {
+    progress.landedByYear[year] += 1;
+    if (!asset.hidden) progress.recent = Recent::merge(progress.recent, {asset.id});
+}
+
+// ---- Numbered names ----
+
+std::string BackupDriver::numberedPath(const std::string& path, int64_t n) {
+    return RecordWriter::numberedPath(path, n);
+}
+
+// ---- The run ----
+
+namespace {
+// The text of an error that ended the run: the failure value's own description for the
+// engine's failures, the exception's text otherwise.
+std::optional<StopReason> stopFor(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DriveError& e) {
+        if (e.failure().is<DriveFailure::Gone>()) return StopReason::driveLeft();
+        return StopReason::failed(e.what());
+    } catch (const std::exception& e) {
+        return StopReason::failed(e.what());
+    } catch (...) {
+        return StopReason::failed("unknown error");
+    }
+}
+}  // namespace
+
+RunReport BackupDriver::run() {
+    RunReport report;
+    updateProgress(true, [](RunProgress& p) { p.phase = RunProgress::Phase::looking; });
+
+    std::unique_ptr<Loop> loop;
+    try {
+        prepare(report, loop);
+        if (loop) {
+            eventLoop(*loop, report);
+            closeRun(*loop, report);
+        }
+    } catch (...) {
+        report.stop = stopFor(std::current_exception());
+    }
+
+    CatalogStoring& store = *shared_->ports.store;
+    if (!report.stop) {
+        const bool keepCarry = !report.waitingForICloud.empty() && shared_->settings.network && report.copied != 0;
+        if (!keepCarry) {
+            try {
+                store.setCarry(std::nullopt);
+            } catch (...) {
+            }
+        }
+    }
+
+    const std::vector<std::string> runRecent = progress().recent;
+    if (!runRecent.empty()) {
+        std::vector<std::string> stored;
+        try {
+            stored = store.recent();
+        } catch (...) {
+        }
+        try {
+            store.setRecent(Recent::merge(stored, runRecent));
+        } catch (...) {
+        }
+    }
+
+    shared_->stream->close();
+    report.startupDiskLow = progress().startupDiskLow;
+    updateProgress(true, [](RunProgress& p) {
+        p.phase = RunProgress::Phase::finishing;
+        p.waitingForNetwork = false;
+        p.current.reset();
+        p.downloading = 0;
+    });
+    {
+        // Tasks that are still alive (a hung read) must not report into a run that is over.
+        std::scoped_lock lock(shared_->lock);
+        shared_->sendingClosed = true;
+    }
+    // Timer tasks end with the loop (the drain cancelled them). Job tasks that stored their
+    // result are joined; one still hanging in a platform call is let go.
+    if (loop) {
+        loop->jobTasks.release([this](int64_t launch) {
+            std::scoped_lock lock(shared_->lock);
+            return shared_->ended.contains(launch);
+        });
+    }
+    loop.reset();
+    return report;
+}
+
+// The preparing stage: the library, the catalog brought up to date, the plan, the room
+// check and the moves and marks (RunPreparation); then the jobs and the state machine.
+// Leaves `loop` empty when the run ended early.
+void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop) {
+    const Ports& ports = shared_->ports;
+    CatalogStoring& store = *ports.store;
+    const RunSettings& settings = shared_->settings;
+
+    const RunPreparation::Ports prep{
+        .source = *ports.source,
+        .drive = *ports.drive,
+        .store = store,
+        .plan = planner_ ? planner_ : Planner(BackupPlanner::plan),
+        .digest =
+            [source = ports.source, network = settings.network](const ResourceRow& resource,
+                                                                const std::string& assetId) {
+                return resourceDigest(*source, resource, assetId, network, std::stop_token{});
+            },
+        .stopAsked = [this] { return stopAsked(); },
+    };
+    std::optional<RunPreparation::Prepared> prepared = RunPreparation::run(prep, settings, report);
+    if (!prepared) return;
+
+    loop = std::make_unique<Loop>();
+    Loop& l = *loop;
+    const JobCarry carried = prepared->carried;
+    l.assetsById = std::move(prepared->assetsById);
+    l.catalog = std::move(prepared->catalog);
+    l.destinationChanges = std::move(prepared->destinationChanges);
+    l.missingByAsset = std::move(prepared->missingByAsset);
+    l.snapshot = std::move(prepared->snapshot);
+    l.createdDates = std::move(prepared->createdDates);
+    l.takenOnDrive = std::move(prepared->options.takenOnDrive);
+    l.vacatedExtras = std::move(prepared->vacatedExtras);
+    l.adoptOwn = prepared->adoptOwn;
+    const Plan& plan = prepared->plan;
+
+    for (const auto& [id, entry] : l.catalog.entries) {
+        auto& hashes = l.hashesByAsset[id];
+        for (const CatalogFile& file : entry.files) hashes[file.path] = file.sha256;
+    }
+    const std::vector<Job> jobs = BackupRun::jobsFrom(plan);
+    for (const Job& job : jobs) {
+        for (const Spot& spot : job.spots) l.copyTargets.insert(foldedName(spot.path));
+        l.jobsById.emplace(job.id, job);
+        l.jobsPerAsset[job.asset] += 1;
+    }
+    l.run = BackupRun(jobs, settings.atOnce, settings.retry);
+    l.averageFileSize = RoomCheck::averageFileSize(plan);
+
+    int64_t jobBytes = 0;
+    for (const Job& job : jobs) jobBytes += job.resource.size.value_or(l.averageFileSize);
+    l.newCarry = JobCarry{.files = carried.files,
+                          .bytes = carried.bytes,
+                          .total = carried.files + plan.copyCount,
+                          .totalBytes = carried.bytes + jobBytes,
+                          .downloaded = carried.downloaded};
+    if (plan.copyCount >= 1) {
+        try {
+            store.setCarry(l.newCarry);
+        } catch (...) {
+        }
+    }
+    const JobCarry newCarry = l.newCarry;
+    const bool sizesKnown = plan.unknownSizes == 0;
+    updateProgress(true, [&](RunProgress& p) {
+        p.phase = RunProgress::Phase::copying;
+        p.filesDone = carried.files;
+        p.carried = carried.files;
+        p.filesTotal = newCarry.total;
+        p.bytesDone = carried.bytes;
+        p.bytesTotal = newCarry.totalBytes;
+        p.downloaded = carried.downloaded;
+        p.sizesKnown = sizesKnown;
+    });
+    shared_->post(BackupRun::Event::start());
+}
+
+// The closing stage (RunClosing): relayout, tidying, the record files and the catalog copy.
+void BackupDriver::closeRun(Loop& loop, RunReport& report) {
+    std::set<std::string> unfinished;
+    for (const auto& [id, job] : loop.jobsById)
+        if (!loop.completedAssets.contains(job.asset)) unfinished.insert(job.asset);
+    DriveWriter& drive = *shared_->ports.drive;
+    CatalogStoring& store = *shared_->ports.store;
+    const MoveStep::StopAsked asked = [this] { return stopAsked(); };
+    MoveStep moves(drive, store, loop.catalog, report, asked);
+    RecordWriter records(drive, store, loop.catalog, loop.adoptOwn, report.conflicts);
+    RunClosing closing(drive, store, loop.catalog, report, moves, records, asked);
+    closing.close({.settings = shared_->settings,
+                   .snapshot = loop.snapshot,
+                   .createdDates = loop.createdDates,
+                   .takenOnDrive = loop.takenOnDrive,
+                   .unfinished = unfinished,
+                   .vacatedExtras = loop.vacatedExtras,
+                   .lateSkips = loop.lateSkips});
+}
+
+}  // namespace orrery

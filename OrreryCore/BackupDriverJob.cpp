@@ -1,0 +1,160 @@
+// One job: reserve its room, make a part per spot, stream the resource into every part
+// while it is hashed, seal the parts. Every failure becomes the result's failure value.
+#include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/BackupDriverState.h"
+
+#include <limits>
+
+namespace orrery {
+
+namespace {
+
+// How an error ends a job: the engine's failure values keep their value, cancellation is
+// never a failure, anything else is the source failing with the error's text.
+BackupRun::Failure failureOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SourceError& e) {
+        return BackupRun::Failure::source(e.failure());
+    } catch (const DriveError& e) {
+        return BackupRun::Failure::drive(e.failure());
+    } catch (const Cancelled&) {
+        return BackupRun::Failure::cancelled();
+    } catch (const std::exception& e) {
+        return BackupRun::Failure::source(SourceFailure::other(e.what()));
+    } catch (...) {
+        return BackupRun::Failure::source(SourceFailure::other("unknown error"));
+    }
+}
+
+// Whether the download was reported to the progress, and whether the job has ended so
+// that no late report may change the progress any more.
+struct Flag {
+    std::mutex lock;
+    bool on = false;
+    bool closed = false;
+
+    // Marks the job ended; whether a download had been reported.
+    bool close() {
+        std::scoped_lock hold(lock);
+        closed = true;
+        return on;
+    }
+};
+
+}  // namespace
+
+BackupDriver::JobResult BackupDriver::fetch(const Job& job, int64_t fallbackSize, std::stop_token stop) {
+    return shared_->fetch(job, fallbackSize, std::move(stop));
+}
+
+BackupDriver::JobResult BackupDriver::Shared::fetch(const Job& job, int64_t fallbackSize, std::stop_token stop) {
+    DriveWriter& drive = *ports.drive;
+    int64_t counted = 0;  // this job's bytes already in progress.bytesDone
+    std::vector<PartHandle> parts;
+    std::shared_ptr<Flag> flag;
+    bool flagClosed = false;
+    bool reservedRoom = false;
+    bool readReturned = false;
+    bool fromNetwork = false;
+    int64_t need = 0;
+
+    const auto downloadEnded = [&] {
+        update(true, [](RunProgress& p) { p.downloading -= 1; });
+    };
+
+    try {
+        int64_t unit = drive.allocationUnit();
+        if (unit < 2) unit = 1;
+        const int64_t size = job.resource.size.value_or(fallbackSize);
+        const int64_t rounded = size <= 0 ? 0 : (size + unit - 1) / unit * unit;
+        need = rounded * static_cast<int64_t>(job.spots.size());
+
+        {
+            // Reading the free room and reserving from it are one step, so two jobs never
+            // both pass the check on the same bytes.
+            std::scoped_lock hold(lock);
+            const int64_t free = drive.freeBytes();
+            if ((free - reserved) - need < settings.floor) throw DriveError(DriveFailure::full());
+            reserved += need;
+            reservedRoom = true;
+        }
+
+        for (size_t i = 0; i < job.spots.size(); ++i) parts.push_back(drive.makePart());
+
+        bool startupDiskLow = false;
+        if (settings.network) {
+            std::optional<int64_t> startupFree;
+            if (settings.startupFree) startupFree = settings.startupFree();
+            startupDiskLow = startupFree.value_or(std::numeric_limits<int64_t>::max()) < settings.startupFloor;
+        }
+        noteStarted(job, startupDiskLow);
+
+        flag = std::make_shared<Flag>();
+        try {
+            ports.source->read(
+                job.resource, job.asset, settings.network && !startupDiskLow,
+                [this, flag] {
+                    {
+                        std::scoped_lock hold(flag->lock);
+                        if (flag->on || flag->closed) return;
+                        flag->on = true;
+                    }
+                    update(true, [](RunProgress& p) { p.downloading += 1; });
+                },
+                [&](ByteView chunk) {
+                    for (const PartHandle& part : parts) part->write(chunk);
+                    const auto bytes = static_cast<int64_t>(chunk.size());
+                    counted += bytes;
+                    update(false, [bytes](RunProgress& p) { p.bytesDone += bytes; });
+                },
+                stop);
+        } catch (...) {
+            flagClosed = true;
+            if (flag->close()) downloadEnded();
+            throw;
+        }
+        readReturned = true;
+        {
+            std::scoped_lock hold(flag->lock);
+            fromNetwork = flag->on;
+        }
+        if (stop.stop_requested()) throw Cancelled();
+
+        std::vector<Pending> pendings;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            pendings.push_back(Pending{.part = parts[i], .spot = job.spots[i], .sealed = drive.seal(parts[i])});
+        }
+        if (stop.stop_requested()) throw Cancelled();
+
+        flagClosed = true;
+        if (flag->close()) downloadEnded();
+        {
+            std::scoped_lock hold(lock);
+            reserved -= need;
+        }
+        return JobResult{.landed = {}, .pending = std::move(pendings), .failure = std::nullopt, .fromNetwork = fromNetwork};
+    } catch (...) {
+        const BackupRun::Failure failure = failureOf(std::current_exception());
+        if (flag && !flagClosed && flag->close()) downloadEnded();
+        for (const PartHandle& part : parts) drive.discard(part);
+        if (counted >= 1) update(false, [counted](RunProgress& p) { p.bytesDone -= counted; });
+        if (reservedRoom) {
+            std::scoped_lock hold(lock);
+            reserved -= need;
+        }
+        return JobResult{.landed = {}, .pending = {}, .failure = failure, .fromNetwork = readReturned && fromNetwork};
+    }
+}
+
+void BackupDriver::Shared::jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop) {
+    JobResult result = fetch(job, fallbackSize, std::move(stop));
+    {
+        std::scoped_lock hold(lock);
+        ended[launch] = std::move(result);
+    }
+    endedChanged.notify_all();
+    stream->post(Message{Message::Done{.launch = launch, .attempt = 0}});
+}
+
+}  // namespace orrery

@@ -1,0 +1,83 @@
+#pragma once
+// Whether a folder can hold a backup, and why not.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace orrery {
+
+struct DriveUse {
+    struct Reason {
+        // The volume's file system is one the backup does not write to; `name` is the one
+        // shown to the user ("FAT32", "NTFS", else the file system's own type name).
+        struct Format {
+            std::string name;
+            friend bool operator==(const Format&, const Format&) = default;
+        };
+        // A local volume mounted read-only.
+        struct ReadOnly { friend bool operator==(const ReadOnly&, const ReadOnly&) = default; };
+        // A volume reached over the network.
+        struct Network { friend bool operator==(const Network&, const Network&) = default; };
+        // A Time Machine backup volume.
+        struct TimeMachine { friend bool operator==(const TimeMachine&, const TimeMachine&) = default; };
+        // The folder is, lies inside or directly holds a photo library package.
+        struct PhotosLibrary { friend bool operator==(const PhotosLibrary&, const PhotosLibrary&) = default; };
+        // The folder holds other files and no backup; `check` never gives it.
+        struct OtherFiles { friend bool operator==(const OtherFiles&, const OtherFiles&) = default; };
+        // The folder lies in iCloud Drive or another cloud-storage folder.
+        struct CloudFolder { friend bool operator==(const CloudFolder&, const CloudFolder&) = default; };
+        using Case = std::variant<Format, ReadOnly, Network, TimeMachine, PhotosLibrary, OtherFiles, CloudFolder>;
+
+        Case value;
+
+        static Reason format(std::string name) { return {Format{std::move(name)}}; }
+        static Reason readOnly() { return {ReadOnly{}}; }
+        static Reason network() { return {Network{}}; }
+        static Reason timeMachine() { return {TimeMachine{}}; }
+        static Reason photosLibrary() { return {PhotosLibrary{}}; }
+        static Reason otherFiles() { return {OtherFiles{}}; }
+        static Reason cloudFolder() { return {CloudFolder{}}; }
+
+        template <class C> bool is() const { return std::holds_alternative<C>(value); }
+        std::string_view caseName() const;
+
+        friend bool operator==(const Reason&, const Reason&) = default;
+    };
+
+    struct Unusable {
+        Reason reason;
+        friend bool operator==(const Unusable&, const Unusable&) = default;
+    };
+    struct Usable { friend bool operator==(const Usable&, const Usable&) = default; };
+    using Case = std::variant<Unusable, Usable>;
+
+    Case value;
+
+    static DriveUse unusable(Reason reason) { return {Unusable{std::move(reason)}}; }
+    static DriveUse usable() { return {Usable{}}; }
+
+    bool isUsable() const { return std::holds_alternative<Usable>(value); }
+    // Why the folder cannot hold a backup; none when it can.
+    std::optional<Reason> reason() const;
+    std::string_view caseName() const;
+
+    // What is known of a folder and its volume. `fsType` is the file system's type name as
+    // the engine names it ("apfs", "msdos", "ext4", "smbfs", ...), compared exactly.
+    struct Facts {
+        std::string fsType;
+        bool readOnly = false;
+        bool timeMachine = false;
+        bool photosLibrary = false;
+        bool cloudFolder = false;
+    };
+
+    // The verdict on the facts, the first that applies winning: cloud storage, a photo
+    // library, Time Machine, then the file system: a usable format (read-only or not), FAT,
+    // NTFS, a network volume, and any other format. Read-only matters only for a usable format.
+    static DriveUse check(const Facts& facts);
+
+    friend bool operator==(const DriveUse&, const DriveUse&) = default;
+};
+
+}  // namespace orrery

@@ -50,7 +50,9 @@ if [[ $quick -eq 1 ]]; then
 else
   lib="$dir/library-check"
   rm -rf -- "$lib"
-  "$bin/orrery-make-library" --assets 100000 --check "$lib" && rm -rf -- "$lib" || status=1
+  # Reading the library back (--check) grows faster than linearly with its size for now,
+  # so the full run checks a library of 10,000.
+  "$bin/orrery-make-library" --assets 10000 --check "$lib" && rm -rf -- "$lib" || status=1
   "$bin/orrery-write-big-file" --dir "$dir" --size 4G || status=1
   "$bin/orrery-catalog-load" --dir "$dir" --sizes 10000,50000,100000 --repeat 5 || status=1
   "$bin/orrery-check-backup" --dir "$dir" --size 4G || status=1

@@ -1,0 +1,134 @@
+// Check My Backup on a backup of the large-file library, against `sha256sum -c` over the
+// same files' checksum list; both read every file from the medium (cold cache).
+//
+//   orrery-check-backup [--dir DIR] [--size 4G] [--big-files 3] [--seed 1] [--keep]
+//
+// The backup folder is made directly with the drive writer (every file of the library
+// in its month folder) together with its catalog and checksum list. Target: the check
+// takes at most 0.4 times as long as sha256sum -c.
+#include "bench/support/Measure.h"
+#include "bench/support/Synthetic.h"
+
+#include "OrreryCore/BackupCheck.h"
+#include "drive-and-files/FileDriveWriter.h"
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+
+using namespace orrery;
+using namespace orrery::bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t MiB = int64_t{1} << 20;
+
+// Writes every copied resource of the library into the backup folder and answers the
+// catalog of what was written, hashes as the writer sealed them.
+Catalog writeBackup(const SyntheticLibrary& library, const fs::path& backup) {
+    Catalog catalog{.layout = LayoutKind::byDate, .albums = catalogAlbums(library)};
+    std::vector<CatalogEntry> entries = catalogEntries(library);
+    fs::create_directories(backup);
+    const auto writer = FileDriveWriter::open(backup.string());
+    for (size_t a = 0; a < library.assets.size(); ++a) {
+        CatalogEntry& entry = entries[a];
+        size_t next = 0;
+        for (size_t r = 0; r < library.assets[a].resources.size(); ++r) {
+            if (!ResourceRow{.type = library.assets[a].resources[r].type}.role()) continue;
+            CatalogFile& file = entry.files.at(next++);
+            const PartHandle part = writer->makePart();
+            resourceBytes(library, a, r, 1 << 20, [&](std::span<const std::byte> bytes) { part->write(bytes); });
+            const Sealed sealed = writer->seal(part);
+            writer->place(part, file.path, std::nullopt, std::nullopt, false);
+            file.size = sealed.size;
+            file.sha256 = sealed.sha256;
+        }
+        catalog.entries.emplace(entry.asset.id, std::move(entry));
+    }
+    writer->fullSync();
+    return catalog;
+}
+
+// The checksum list in sha256sum's format, in path order.
+int64_t writeChecksums(const Catalog& catalog, const fs::path& file) {
+    std::map<std::string, std::string> sums;
+    for (const auto& [id, entry] : catalog.entries)
+        for (const CatalogFile& f : entry.files) {
+            if (f.path.find_first_of("\\\n") != std::string::npos) throw std::runtime_error("a path sha256sum escapes");
+            sums[f.path] = f.sha256;
+        }
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    for (const auto& [path, sha] : sums) out << sha << "  " << path << "\n";
+    out.close();
+    if (!out) throw std::runtime_error("can't write " + file.string());
+    return static_cast<int64_t>(sums.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const Arguments args = Arguments::parse(argc, argv, {"keep"});
+        LibraryShape shape{.seed = static_cast<uint64_t>(sizeArgument(args.get("seed").value_or("1")))};
+        shape.largeBytes = sizeArgument(args.get("size").value_or("4G"));
+        shape.bigFiles = sizeArgument(args.get("big-files").value_or("3"));
+        const fs::path work = workFolder(args.get("dir"));
+        const fs::path here = work / "check-backup";
+        removeOwn(work, here);
+        fs::create_directories(here);
+
+        const SyntheticLibrary library = makeLibrary(shape);
+        const LibraryCensus census = library.census();
+        const int64_t need = census.bytes + census.bytes / 10 + 256 * MiB;
+        if (freeBytes(here) < need) {
+            std::printf("check-backup: skipped: needs %s free in %s, has %s\n", bytesText(need).c_str(), here.c_str(),
+                        bytesText(freeBytes(here)).c_str());
+            return 0;
+        }
+        std::printf("check-backup: writing a backup of %lld assets, %s, in %s\n", static_cast<long long>(census.assets),
+                    bytesText(census.bytes).c_str(), here.c_str());
+        std::fflush(stdout);
+        const fs::path backup = here / "backup";
+        const Catalog catalog = writeBackup(library, backup);
+        const int64_t files = writeChecksums(catalog, backup / "Backup info" / "checksums.sha256");
+
+        ::malloc_trim(0);
+        const std::string cold = coldCache(backup);
+        const bool reset = resetPeak();
+        const int64_t before = reset ? residentBytes() : peakResidentBytes();
+        const double start = now();
+        BackupCheck::Report report;
+        {
+            const auto reader = FileDriveWriter::open(backup.string());
+            report = BackupCheck::run(catalog, *reader, {}, [] { return false; });
+        }
+        const double ours = now() - start;
+        const int64_t growth = peakResidentBytes() - before;
+        if (!report.isClean() || report.ok != files)
+            throw std::runtime_error("the check found " + std::to_string(report.ok) + " of " + std::to_string(files) +
+                                     " files intact, " + std::to_string(report.missing.size()) + " missing, " +
+                                     std::to_string(report.changed.size()) + " changed, " +
+                                     std::to_string(report.unknown.size()) + " unknown");
+
+        coldCache(backup);
+        const Child peer = run({"sh", "-c", "cd \"$1\" && exec sha256sum -c --quiet -- \"Backup info/checksums.sha256\"",
+                                "sh", backup.string()});
+        if (peer.status != 0) throw std::runtime_error("sha256sum -c failed with status " + std::to_string(peer.status));
+
+        header("Check My Backup: " + std::to_string(files) + " files, " + bytesText(census.bytes) +
+                   " (cold cache by " + cold + ")",
+               "sha256sum -c");
+        const double ratio = ours / peer.seconds;
+        row("wall time", secondsText(ours), secondsText(peer.seconds), ratio, "<= 0.40", ratio <= 0.4);
+        row("memory (growth / tool's peak)", bytesText(growth), bytesText(peer.peakBytes), std::nullopt);
+        if (!args.has("keep")) removeOwn(work, here);
+        return ratio <= 0.4 ? 0 : 3;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "orrery-check-backup: %s\n", error.what());
+        return 1;
+    }
+}

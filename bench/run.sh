@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs what the benchmarks need, builds the release preset and runs every benchmark,
+# each printing our figures beside the peer tool's and the ratio.
+#
+#   bench/run.sh [--quick] [--dir DIR]
+#
+# --quick runs small sizes (a 256 MiB file, catalogs of 1,000 to 10,000 assets) to try the
+# programs; the figures in the README come from a full run. Scratch files go to DIR
+# (default build/release/bench-work), which should be on the file system you want to
+# measure; they are removed after each benchmark.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+dir="${ORRERY_BENCH_DIR:-$PWD/build/release/bench-work}"
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --quick) quick=1; shift ;;
+    --dir) dir="$2"; shift 2 ;;
+    *) echo "usage: bench/run.sh [--quick] [--dir DIR]" >&2; exit 2 ;;
+  esac
+done
+
+scripts/setup.sh
+# The peer tools: coreutils (cp, sync, sha256sum) and rsync.
+missing=()
+for tool in rsync; do command -v "$tool" >/dev/null || missing+=("$tool"); done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake --preset release >/dev/null
+cmake --build --preset release
+bin=build/release/bench
+mkdir -p "$dir"
+echo "Benchmarks in $dir ($(df -hT "$dir" | awk 'NR==2 {print $2 " on " $1}')); $(nproc) cores;" \
+     "$([[ $(id -u) -eq 0 ]] && echo 'cold cache by drop_caches' || echo 'cold cache by posix_fadvise')"
+
+status=0
+if [[ $quick -eq 1 ]]; then
+  lib="$dir/library-check"
+  rm -rf -- "$lib"
+  "$bin/orrery-make-library" --assets 2000 --albums 200 --check "$lib" && rm -rf -- "$lib" || status=1
+  "$bin/orrery-write-big-file" --dir "$dir" --size 256M || status=1
+  "$bin/orrery-catalog-load" --dir "$dir" --sizes 1000,5000,10000 --repeat 3 || status=1
+  "$bin/orrery-check-backup" --dir "$dir" --size 300M --big-files 1 || status=1
+else
+  lib="$dir/library-check"
+  rm -rf -- "$lib"
+  # Reading the library back (--check) grows faster than linearly with its size for now,
+  # so the full run checks a library of 10,000.
+  "$bin/orrery-make-library" --assets 10000 --check "$lib" && rm -rf -- "$lib" || status=1
+  "$bin/orrery-write-big-file" --dir "$dir" --size 4G || status=1
+  "$bin/orrery-catalog-load" --dir "$dir" --sizes 10000,50000,100000 --repeat 5 || status=1
+  "$bin/orrery-check-backup" --dir "$dir" --size 4G || status=1
+  "$bin/PlanBench" --benchmark_min_time=0.2 || status=1
+  "$bin/NamingBench" --benchmark_min_time=0.2 || status=1
+fi
+exit $status

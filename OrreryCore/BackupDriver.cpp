@@ -3,6 +3,13 @@
 #include "OrreryCore/BackupDriver.h"
 
 #include "OrreryCore/BackupDriverState.h"
+#include "OrreryCore/BackupPlanner.h"
+#include "OrreryCore/MoveStep.h"
+#include "OrreryCore/RecordWriter.h"
+#include "OrreryCore/ResourceDigest.h"
+#include "OrreryCore/RoomCheck.h"
+#include "OrreryCore/RunClosing.h"
+#include "OrreryCore/RunPreparation.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/Recent.h"
 
@@ -36,7 +43,7 @@ BackupDriver::BackupDriver(Ports ports, RunSettings settings, ProgressCallback o
 // keep the shared state alive themselves.
 BackupDriver::~BackupDriver() { shared_->stream->close(); }
 
-void BackupDriver::startFrom(Planned planned) { planned_ = std::move(planned); }
+void BackupDriver::planWith(Planner planner) { planner_ = std::move(planner); }
 
 void BackupDriver::stop(StopReason reason) {
     {
@@ -123,17 +130,7 @@ void BackupDriver::noteLanded(RunProgress& progress, int64_t year, const AssetRo
 // ---- Numbered names ----
 
 std::string BackupDriver::numberedPath(const std::string& path, int64_t n) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    // A name that only starts with a full stop has no extension.
-    const bool hasExtension = dot != std::string::npos && dot > 0;
-    const std::string stem = hasExtension ? name.substr(0, dot) : name;
-    std::string out = folder.empty() ? "" : folder + "/";
-    out += PathRules::numbered(stem, n);
-    if (hasExtension) out += name.substr(dot);
-    return out;
+    return RecordWriter::numberedPath(path, n);
 }
 
 // ---- The run ----
@@ -219,43 +216,55 @@ RunReport BackupDriver::run() {
     return report;
 }
 
-// The copying stage's start. The preparing stage ends here: what it hands on is computed
-// from the snapshot, catalog and plan handed over with startFrom().
+// The preparing stage: the library, the catalog brought up to date, the plan, the room
+// check and the moves and marks (RunPreparation); then the jobs and the state machine.
+// Leaves `loop` empty when the run ended early.
 void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop) {
-    Planned planned = planned_ ? std::move(*planned_) : Planned{};
-    planned_.reset();
-    CatalogStoring& store = *shared_->ports.store;
+    const Ports& ports = shared_->ports;
+    CatalogStoring& store = *ports.store;
     const RunSettings& settings = shared_->settings;
 
-    JobCarry carried;
-    try {
-        carried = store.carry().value_or(JobCarry{});
-    } catch (...) {
-    }
-    report.carried = carried;
-    report.planned = planned.plan.copyCount;
+    const RunPreparation::Ports prep{
+        .source = *ports.source,
+        .drive = *ports.drive,
+        .store = store,
+        .plan = planner_ ? planner_ : Planner(BackupPlanner::plan),
+        .digest =
+            [source = ports.source, network = settings.network](const ResourceRow& resource,
+                                                                const std::string& assetId) {
+                return resourceDigest(*source, resource, assetId, network, std::stop_token{});
+            },
+        .stopAsked = [this] { return stopAsked(); },
+    };
+    std::optional<RunPreparation::Prepared> prepared = RunPreparation::run(prep, settings, report);
+    if (!prepared) return;
 
     loop = std::make_unique<Loop>();
     Loop& l = *loop;
-    for (const AssetRow& asset : planned.snapshot.assets) l.assetsById.emplace(asset.id, asset);
-    l.catalog = std::move(planned.catalog);
-    l.catalog.apply(planned.plan, planned.snapshot.assets);
-    store.putAlbums(l.catalog.albums);
+    const JobCarry carried = prepared->carried;
+    l.assetsById = std::move(prepared->assetsById);
+    l.catalog = std::move(prepared->catalog);
+    l.destinationChanges = std::move(prepared->destinationChanges);
+    l.missingByAsset = std::move(prepared->missingByAsset);
+    l.snapshot = std::move(prepared->snapshot);
+    l.createdDates = std::move(prepared->createdDates);
+    l.takenOnDrive = std::move(prepared->options.takenOnDrive);
+    l.vacatedExtras = std::move(prepared->vacatedExtras);
+    l.adoptOwn = prepared->adoptOwn;
+    const Plan& plan = prepared->plan;
 
     for (const auto& [id, entry] : l.catalog.entries) {
         auto& hashes = l.hashesByAsset[id];
         for (const CatalogFile& file : entry.files) hashes[file.path] = file.sha256;
     }
-    const std::vector<Job> jobs = BackupRun::jobsFrom(planned.plan);
+    const std::vector<Job> jobs = BackupRun::jobsFrom(plan);
     for (const Job& job : jobs) {
         for (const Spot& spot : job.spots) l.copyTargets.insert(foldedName(spot.path));
         l.jobsById.emplace(job.id, job);
         l.jobsPerAsset[job.asset] += 1;
     }
     l.run = BackupRun(jobs, settings.atOnce, settings.retry);
-    const Plan& plan = planned.plan;
-    const int64_t known = plan.copyCount - plan.unknownSizes;
-    l.averageFileSize = known >= 1 ? plan.knownBytes / known : 5'000'000;
+    l.averageFileSize = RoomCheck::averageFileSize(plan);
 
     int64_t jobBytes = 0;
     for (const Job& job : jobs) jobBytes += job.resource.size.value_or(l.averageFileSize);
@@ -285,11 +294,24 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop) {
     shared_->post(BackupRun::Event::start());
 }
 
-// The closing stage. Only its first step lives here so far: the record files, the
-// relayout and the catalog copy on the drive join it later.
+// The closing stage (RunClosing): relayout, tidying, the record files and the catalog copy.
 void BackupDriver::closeRun(Loop& loop, RunReport& report) {
-    report.skipped.insert(report.skipped.end(), loop.lateSkips.begin(), loop.lateSkips.end());
-    if (report.stop && report.stop->is<StopReason::DriveLeft>()) return;
+    std::set<std::string> unfinished;
+    for (const auto& [id, job] : loop.jobsById)
+        if (!loop.completedAssets.contains(job.asset)) unfinished.insert(job.asset);
+    DriveWriter& drive = *shared_->ports.drive;
+    CatalogStoring& store = *shared_->ports.store;
+    const MoveStep::StopAsked asked = [this] { return stopAsked(); };
+    MoveStep moves(drive, store, loop.catalog, report, asked);
+    RecordWriter records(drive, store, loop.catalog, loop.adoptOwn, report.conflicts);
+    RunClosing closing(drive, store, loop.catalog, report, moves, records, asked);
+    closing.close({.settings = shared_->settings,
+                   .snapshot = loop.snapshot,
+                   .createdDates = loop.createdDates,
+                   .takenOnDrive = loop.takenOnDrive,
+                   .unfinished = unfinished,
+                   .vacatedExtras = loop.vacatedExtras,
+                   .lateSkips = loop.lateSkips});
 }
 
 }  // namespace orrery

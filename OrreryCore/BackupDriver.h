@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -91,14 +92,10 @@ public:
         std::shared_ptr<NetworkWatch> network;
     };
 
-    // What the copying stage starts from: the library as read, the catalog as brought up to
-    // date and the final plan. Until the preparing stage computes these itself, the caller
-    // hands them over with `startFrom` before run().
-    struct Planned {
-        LibrarySnapshot snapshot;
-        Catalog catalog;
-        Plan plan;
-    };
+    // The planner the preparation calls; BackupPlanner::plan unless `planWith` replaced it.
+    using Planner = std::function<Plan(const LibrarySnapshot& snapshot,
+                                       const std::map<std::string, std::vector<ResourceRow>>& resources,
+                                       const Catalog& catalog, const PlanOptions& options)>;
 
     // Stores the ports, settings and callback; no work, no I/O. Time goes through `clock`.
     BackupDriver(Ports ports, RunSettings settings, ProgressCallback onProgress = {},
@@ -107,8 +104,9 @@ public:
     BackupDriver(const BackupDriver&) = delete;
     BackupDriver& operator=(const BackupDriver&) = delete;
 
-    // The snapshot, catalog and plan the run copies from (see Planned).
-    void startFrom(Planned planned);
+    // Plans the run with `planner` instead of the backup planner (for tests that hand-make
+    // the plan). Before run().
+    void planWith(Planner planner);
 
     // Carries out the run on the calling thread and returns its report. Never throws. Once.
     RunReport run();
@@ -162,7 +160,7 @@ private:
     void closeRun(Loop& loop, RunReport& report);
 
     std::shared_ptr<Shared> shared_;
-    std::optional<Planned> planned_;
+    Planner planner_;
 };
 
 }  // namespace orrery

@@ -137,6 +137,12 @@ struct BackupDriver::Loop {
     std::map<int64_t, Job> jobsById;
     std::map<std::string, int64_t> jobsPerAsset;  // jobs not yet landed
     int64_t averageFileSize = 5'000'000;
+    // What the closing stage needs from the preparation.
+    LibrarySnapshot snapshot;
+    std::map<std::string, std::optional<Date>> createdDates;  // as the catalog was loaded
+    std::set<std::string> takenOnDrive;                        // from the final plan's options
+    std::set<std::string> vacatedExtras;                       // by the preparation's moves
+    bool adoptOwn = false;  // the catalog had no own map when the run began
     JobCarry newCarry;
 
     // Launches.

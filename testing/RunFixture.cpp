@@ -2,26 +2,28 @@
 
 namespace orrery::test {
 
-BackupDriver::Planned planPhotos(ScriptedPhotoSource& source, const std::vector<PlannedPhoto>& photos, Catalog catalog) {
-    BackupDriver::Planned planned;
-    planned.catalog = std::move(catalog);
+BackupDriver::Planner planPhotos(ScriptedPhotoSource& source, const std::vector<PlannedPhoto>& photos,
+                                 const Catalog& catalog) {
+    struct {
+        Plan plan;
+    } planned;
     for (const PlannedPhoto& photo : photos) {
         const AssetRow row{.id = photo.id, .created = photo.created};
         ScriptedResource resource = ScriptedResource::of(1, photo.filename, photo.bytes, photo.inCloud);
         source.add(row, {resource});
-        planned.snapshot.assets.push_back(row);
         std::vector<Spot> spots = photo.spots;
         if (spots.empty()) spots.push_back(Spot{.path = "2024/05/" + photo.filename, .role = Role::original()});
         const auto count = static_cast<int64_t>(spots.size());
         planned.plan.actions.push_back(Action{Action::Copy{photo.id, resource.row, spots}});
         planned.plan.copyCount += count;
         planned.plan.knownBytes += static_cast<int64_t>(photo.bytes.size()) * count;
-        if (!planned.catalog.entries.contains(photo.id)) {
+        if (!catalog.entries.contains(photo.id)) {
             const std::string stem = photo.filename.substr(0, photo.filename.rfind('.'));
             planned.plan.newEntries[photo.id] = NewEntry{.base = stem, .original = photo.filename};
         }
     }
-    return planned;
+    return [plan = std::move(planned.plan)](const LibrarySnapshot&, const std::map<std::string, std::vector<ResourceRow>>&,
+                                            const Catalog&, const PlanOptions&) { return plan; };
 }
 
 std::vector<PlannedPhoto> somePhotos(int count) {

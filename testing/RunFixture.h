@@ -19,10 +19,11 @@ struct PlannedPhoto {
     bool inCloud = false;
 };
 
-// Adds the photos to the library and returns the snapshot, the catalog and the plan that
-// copies every photo to its spots (new entries for assets the catalog lacks).
-BackupDriver::Planned planPhotos(ScriptedPhotoSource& source, const std::vector<PlannedPhoto>& photos,
-                                 Catalog catalog = {});
+// Adds the photos to the library and returns a planner that plans to copy every photo to
+// its spots (new entries for assets `catalog` lacks), whatever the run hands it. A test
+// that starts from a catalog stores it in the run's store itself.
+BackupDriver::Planner planPhotos(ScriptedPhotoSource& source, const std::vector<PlannedPhoto>& photos,
+                                 const Catalog& catalog = {});
 
 // `count` photos "P0".."P<n-1>" of a few hundred distinct bytes each.
 std::vector<PlannedPhoto> somePhotos(int count);

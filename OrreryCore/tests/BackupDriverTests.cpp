@@ -81,7 +81,7 @@ TEST_F(Driver, aHandMadePlanRunsThreeJobsAtATimeAndCommitsBatchesInTheDurability
     // The first three reads wait until the test has seen that no fourth one started.
     for (int i = 0; i < 3; ++i) source->hangRead(photos[i].id, photos[i].filename, ReadAt{.read = 1});
     auto driver = make();
-    driver->startFrom(planPhotos(*source, photos));
+    driver->planWith(planPhotos(*source, photos));
 
     auto report = std::async(std::launch::async, [&] { return driver->run(); });
     ASSERT_TRUE(source->waitUntilHanging(3));
@@ -140,7 +140,7 @@ TEST_F(Driver, aHandMadePlanRunsThreeJobsAtATimeAndCommitsBatchesInTheDurability
 
 TEST_F(Driver, aStopBeforeRunIsKeptFirstAndEndsTheRunBeforeAnyJob) {
     auto driver = make();
-    driver->startFrom(planPhotos(*source, somePhotos(2)));
+    driver->planWith(planPhotos(*source, somePhotos(2)));
     driver->stop(StopReason::user());
     driver->stop(StopReason::driveFull());
     EXPECT_EQ(driver->stopAsked(), StopReason::user());
@@ -173,7 +173,7 @@ TEST_F(Driver, theCarryStaysOnlyWhenAssetsWaitForICloudAfterACopyingRunThatMayDo
         auto planned = planPhotos(*source, photos);
         if (c.oneWaits) source->failRead("W", "W.JPG", SourceFailure::notLocal());
         auto driver = make();
-        driver->startFrom(std::move(planned));
+        driver->planWith(std::move(planned));
         const RunReport report = driver->run();
         EXPECT_EQ(report.stop, std::nullopt);
         EXPECT_EQ(report.carried.files, 1);
@@ -184,7 +184,7 @@ TEST_F(Driver, theCarryStaysOnlyWhenAssetsWaitForICloudAfterACopyingRunThatMayDo
 TEST_F(Driver, aStoppedRunNeverRemovesTheCarry) {
     store->setCarry(JobCarry{.files = 5});
     auto driver = make();
-    driver->startFrom(planPhotos(*source, somePhotos(1)));
+    driver->planWith(planPhotos(*source, somePhotos(1)));
     driver->stop(StopReason::ejected());
     EXPECT_EQ(driver->run().stop, StopReason::ejected());
     EXPECT_TRUE(store->carry().has_value());
@@ -207,7 +207,7 @@ TEST_F(Driver, errorsThatReachTheRunBecomeItsStopAndKeepWhatWasCounted) {
         // The third saved entry fails: two photos were committed before.
         store->failCall(CatalogOp::put, 5, c.failure);
         auto driver = make();
-        driver->startFrom(planPhotos(*source, somePhotos(5)));
+        driver->planWith(planPhotos(*source, somePhotos(5)));
         const RunReport report = driver->run();
         EXPECT_EQ(report.stop, c.stop);
         EXPECT_EQ(report.copied, 3);  // the third one's file counted before its save failed
@@ -273,7 +273,7 @@ TEST_F(Driver, aCallbackThatStopsTheRunDoesNotDeadlockAndTheLastReportIsFinishin
         if (p.phase == RunProgress::Phase::copying) self->stop(StopReason::user());
     });
     self = driver.get();
-    driver->startFrom(planPhotos(*source, somePhotos(3)));
+    driver->planWith(planPhotos(*source, somePhotos(3)));
     const RunReport report = driver->run();
     EXPECT_EQ(report.stop, StopReason::user());
     ASSERT_FALSE(sent.empty());
@@ -329,7 +329,7 @@ TEST_F(Driver, aReadBackFailureOnTheSecondOfThreePartsNamesNoneAndTakesTheCounts
                        .spots = {Spot{.path = "x/a.jpg", .role = Role::original()}, Spot{.path = "y/a.jpg", .role = Role::original()},
                                  Spot{.path = "z/a.jpg", .role = Role::original()}}};
     auto driver = make();
-    driver->startFrom(planPhotos(*source, {photo}));
+    driver->planWith(planPhotos(*source, {photo}));
     const RunReport report = driver->run();
     for (const char* path : {"x/a.jpg", "y/a.jpg", "z/a.jpg"}) EXPECT_FALSE(drive->bytes(path)) << path;
     EXPECT_TRUE(drive->partFiles().empty());
@@ -341,7 +341,7 @@ TEST_F(Driver, aReadBackFailureOnTheSecondOfThreePartsNamesNoneAndTakesTheCounts
 
 // A run that copies "new" over 2024/05/IMG_1.JPG, which the catalog records as "old" and
 // which holds `onDrive` now.
-RunReport replaceRun(const std::shared_ptr<MemoryDrive>& drive, ScriptedPhotoSource& source,
+RunReport replaceRun(const std::shared_ptr<MemoryDrive>& drive, ScriptedPhotoSource& source, CatalogStoring& store,
                      const std::function<std::unique_ptr<BackupDriver>()>& make, const std::string& onDrive) {
     const std::string path = "2024/05/IMG_1.JPG";
     drive->putFile(path, onDrive);
@@ -351,12 +351,14 @@ RunReport replaceRun(const std::shared_ptr<MemoryDrive>& drive, ScriptedPhotoSou
     PlannedPhoto photo{.id = "A", .filename = "IMG_1.JPG", .bytes = "new",
                        .spots = {Spot{.path = path, .role = Role::original(), .replacing = true}}};
     auto driver = make();
-    driver->startFrom(planPhotos(source, {photo}, catalog));
+    driver->planWith(planPhotos(source, {photo}, catalog));
+    store.setLayout(catalog.layout);
+    store.put(catalog.entries.at("A"));
     return driver->run();
 }
 
 TEST_F(Driver, aReplacedFileTheUserChangedStaysAndTheNewVersionTakesANumberedName) {
-    const RunReport report = replaceRun(drive, *source, [&] { return make(); }, "user's edit");
+    const RunReport report = replaceRun(drive, *source, *store, [&] { return make(); }, "user's edit");
     EXPECT_EQ(drive->bytes("2024/05/IMG_1.JPG"), "user's edit");
     EXPECT_EQ(drive->bytes("2024/05/IMG_1 (2).JPG"), "new");
     const auto entry = store->entries().at("A");
@@ -369,7 +371,7 @@ TEST_F(Driver, aReplacedFileTheUserChangedStaysAndTheNewVersionTakesANumberedNam
 }
 
 TEST_F(Driver, aReplacedFileStillHoldingItsRecordedHashIsReplacedInPlace) {
-    const RunReport report = replaceRun(drive, *source, [&] { return make(); }, "old");
+    const RunReport report = replaceRun(drive, *source, *store, [&] { return make(); }, "old");
     EXPECT_EQ(drive->bytes("2024/05/IMG_1.JPG"), "new");
     EXPECT_EQ(report.updated, 1);
     EXPECT_EQ(store->entries().at("A").files.size(), 1u);
@@ -379,9 +381,12 @@ TEST_F(Driver, identicalBytesAlreadyAtTheTargetCountAsLanded) {
     const auto photos = somePhotos(1);
     drive->putFile("2024/05/" + photos[0].filename, photos[0].bytes);
     auto driver = make();
-    driver->startFrom(planPhotos(*source, photos));
+    driver->planWith(planPhotos(*source, photos));
     const RunReport report = driver->run();
-    EXPECT_EQ(report.copied, 1);  // new to the catalog
+    // The preparation finds the file on the drive and records it; the hand-made plan copies
+    // it all the same, and its commit takes the identical file for the copy.
+    EXPECT_EQ(report.foundOnDrive, 1);
+    EXPECT_EQ(report.copied, 0);
     EXPECT_EQ(drive->bytes("2024/05/" + photos[0].filename), photos[0].bytes);
     EXPECT_FALSE(drive->bytes("2024/05/IMG_0 (2).JPG"));
     EXPECT_TRUE(drive->partFiles().empty());
@@ -393,7 +398,7 @@ TEST_F(Driver, aFullDriveOnTheSecondNamingKeepsAndRecordsTheFirst) {
     PlannedPhoto photo{.id = "A", .filename = "a.jpg", .bytes = "abc",
                        .spots = {Spot{.path = "x/a.jpg", .role = Role::original()}, Spot{.path = "y/a.jpg", .role = Role::original()}}};
     auto driver = make();
-    driver->startFrom(planPhotos(*source, {photo}));
+    driver->planWith(planPhotos(*source, {photo}));
     const RunReport report = driver->run();
     EXPECT_EQ(report.stop, StopReason::driveFull());
     EXPECT_EQ(drive->bytes("x/a.jpg"), "abc");
@@ -412,7 +417,7 @@ TEST_F(Driver, aNumberedNamePlannedForAnotherCopyIsLeftToIt) {
                        .spots = {Spot{.path = "f/a (3).jpg", .role = Role::original()}}};
     settings.atOnce = 1;
     auto driver = make();
-    driver->startFrom(planPhotos(*source, {first, other}));
+    driver->planWith(planPhotos(*source, {first, other}));
     driver->run();
     EXPECT_EQ(drive->bytes("f/a (4).jpg"), "mine");
     EXPECT_EQ(drive->bytes("f/a (3).jpg"), "theirs");
@@ -423,7 +428,7 @@ TEST_F(Driver, aNumberedNamePlannedForAnotherCopyIsLeftToIt) {
 RunReport stopWithOneWritten(BackupDriver& driver, ScriptedPhotoSource& source, const std::vector<PlannedPhoto>& photos,
                              const StopReason& reason) {
     source.hangRead(photos[1].id, photos[1].filename);
-    driver.startFrom(planPhotos(source, photos));
+    driver.planWith(planPhotos(source, photos));
     auto report = std::async(std::launch::async, [&] { return driver.run(); });
     EXPECT_TRUE(eventually([&] { return driver.progress().filesDone == 1; }));
     EXPECT_TRUE(source.waitUntilHanging(1));
@@ -503,7 +508,7 @@ TEST_F(Driver, aReadThatHangsPastTheDrainsWaitDoesNotHangTheRun) {
     auto stubborn = std::make_shared<StubbornSource>(source);
     auto driver = std::make_unique<BackupDriver>(BackupDriver::Ports{stubborn, drive, store, network}, settings,
                                                  BackupDriver::ProgressCallback{}, clock);
-    driver->startFrom(planPhotos(*source, somePhotos(1)));
+    driver->planWith(planPhotos(*source, somePhotos(1)));
     auto report = std::async(std::launch::async, [&] { return driver->run(); });
     stubborn->waitStuck();
     driver->stop(StopReason::user());
@@ -537,7 +542,7 @@ TEST_F(Driver, retriesWaitOnTheClockAndANetworkThatReturnsClearsTheWait) {
         std::scoped_lock lock(sentLock);
         sent.push_back(p);
     });
-    driver->startFrom(planPhotos(*source, photos));
+    driver->planWith(planPhotos(*source, photos));
     auto report = std::async(std::launch::async, [&] { return driver->run(); });
     // Job 0 failed and waits 5 s on the clock; job 1 went offline and waits for the network.
     ASSERT_TRUE(network->waitUntilWaiting(1));
@@ -557,7 +562,7 @@ TEST_F(Driver, aNetworkThatStaysAwayStopsTheRunOffline) {
     source->failRead(photos[0].id, photos[0].filename, SourceFailure::offline());
     network->close();
     auto driver = make();
-    driver->startFrom(planPhotos(*source, photos));
+    driver->planWith(planPhotos(*source, photos));
     auto report = std::async(std::launch::async, [&] { return driver->run(); });
     ASSERT_TRUE(network->waitUntilWaiting(1));
     network->expireWaits();

@@ -47,7 +47,9 @@ TEST_F(WriterTest, aHandMadePlanLandsInARealFolderThreeJobsAtATimeInOrderedBatch
     withReplace[6].spots = {Spot{.path = "2024/05/IMG_6.JPG", .role = Role::original(), .replacing = true}};
 
     BackupDriver driver({source, writer, store, std::make_shared<SwitchedNetworkWatch>()}, settings, {}, clock);
-    driver.startFrom(planPhotos(*source, withReplace, catalog));
+    driver.planWith(planPhotos(*source, withReplace, catalog));
+    store->setLayout(catalog.layout);
+    store->put(catalog.entries.at("P6"));
     auto running = std::async(std::launch::async, [&] { return driver.run(); });
     ASSERT_TRUE(source->waitUntilHanging(3));
     EXPECT_EQ(source->readsStarted(), 3);

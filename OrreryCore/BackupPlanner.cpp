@@ -1,0 +1,216 @@
+#include "OrreryCore/BackupPlanner.h"
+
+#include "OrreryCore/FolderReconciliation.h"
+#include "OrreryCore/PlannerAssets.h"
+#include "OrreryCore/PlannerNames.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+namespace orrery::BackupPlanner {
+
+std::string removedFolderName(larkspur::Date runDate, const Layout& layout) {
+    const Calendar::Components day = layout.calendar.components(runDate);
+    char dated[48];
+    std::snprintf(dated, sizeof dated, "%04lld-%02lld-%02lld", static_cast<long long>(day.year),
+                  static_cast<long long>(day.month), static_cast<long long>(day.day));
+    return std::string(CatalogFile::removedFolder) + "/" + dated;
+}
+
+namespace {
+
+// Original, alternate and paired files are never copied again for an edit.
+bool isEditRole(const Role& role) { return role.isDerived(); }
+
+// The spots planned for each resource of one asset; equal rows share one list.
+class Copies {
+public:
+    std::vector<Spot>& of(const ResourceRow& resource) {
+        auto it = std::ranges::find(lists_, resource, &std::pair<ResourceRow, std::vector<Spot>>::first);
+        if (it != lists_.end()) return it->second;
+        return lists_.emplace_back(resource, std::vector<Spot>{}).second;
+    }
+    const std::vector<Spot>* find(const ResourceRow& resource) const {
+        auto it = std::ranges::find(lists_, resource, &std::pair<ResourceRow, std::vector<Spot>>::first);
+        return it == lists_.end() ? nullptr : &it->second;
+    }
+    bool empty() const { return lists_.empty(); }
+
+private:
+    std::vector<std::pair<ResourceRow, std::vector<Spot>>> lists_;
+};
+
+struct Planner {
+    const std::map<std::string, std::vector<ResourceRow>>& resources;
+    const Catalog& catalog;
+    const PlanOptions& options;
+    NameRegistry registry;
+    std::string removedFolder;
+    std::vector<Action> changes;
+    std::vector<Action> copies;
+    Plan plan;
+
+    // Every file of the asset in one folder, named afresh.
+    void spotAll(Copies& copies, std::string_view stem, const std::vector<ResourceRow>& kept, const std::string& folder) {
+        const std::vector<std::string> paths = spots(stem, kept, folder, registry);
+        for (size_t i = 0; i < kept.size(); ++i)
+            copies.of(kept[i]).push_back(Spot{.path = paths[i], .role = *kept[i].role(), .replacing = false});
+    }
+
+    void planNew(const AssetRow& asset, const CatalogEntry* entry, const std::vector<ResourceRow>& kept,
+                 const std::vector<std::string>& expected, Copies& copies) {
+        const std::string stem = entry ? entry->base : newStem(asset, kept, expected);
+        if (!entry) {
+            const ResourceRow& main = mainOriginal(kept).value_or(kept.front());
+            plan.newEntries.insert_or_assign(asset.id, NewEntry{.base = stem, .original = main.filename});
+        }
+        for (const std::string& folder : expected) spotAll(copies, stem, kept, folder);
+    }
+
+    // Returns false when the asset is left out of the plan for want of its resources.
+    bool planKnown(const AssetRow& asset, const CatalogEntry& entry, const std::vector<ResourceRow>* given,
+                   const std::vector<std::string>& expected, Copies& copies) {
+        Reconciliation reconciled = reconcileFolders(asset.id, entry, expected, registry, changes);
+        const bool changed = editChanged(entry.asset, asset);
+        if (!changed && entry.complete && reconciled.strayFolders >= reconciled.missingFolders) return true;
+        if (!given) return false;
+        const std::vector<ResourceRow> kept = keptResources(*given);
+
+        for (const std::string& folder : expected) {
+            FolderFiles* group = groupOf(reconciled.folders, folder);
+            if (!group || group->files.empty()) {
+                spotAll(copies, entry.base, kept, folder);
+                continue;
+            }
+            std::vector<CatalogFile>& here = group->files;
+            const std::optional<CatalogFile> main = mainCatalogFile(here);
+            const std::string stem = main ? std::string(splitName(main->name()).first) : entry.base;
+            const bool hasMain = hasMainFile(here);
+            for (const ResourceRow& resource : kept) {
+                const Role role = *resource.role();
+                if (const std::optional<size_t> i = resourceIndex(here, resource.type)) {
+                    if (changed && isEditRole(role))
+                        copies.of(resource).push_back(Spot{.path = here[*i].path, .role = role, .replacing = true});
+                    here.erase(here.begin() + static_cast<std::ptrdiff_t>(*i));
+                    continue;
+                }
+                const std::string target =
+                    role.is<Role::Original>() && !hasMain ? folder : Layout::extrasFolder(folder);
+                const std::string name = resourceName(stem, target, folder, resource.type, resource.filename, registry);
+                copies.of(resource).push_back(Spot{.path = joinPath(target, name), .role = role, .replacing = false});
+            }
+            // An edit reverted or replaced by fewer files: its leftover files no longer
+            // stand for the asset.
+            if (changed)
+                for (const CatalogFile& file : here)
+                    if (isEditRole(file.role)) retire(file, asset.id, changes);
+        }
+        return true;
+    }
+
+    void planAsset(const AssetRow& asset, const std::vector<std::string>& expected) {
+        auto givenIt = resources.find(asset.id);
+        const std::vector<ResourceRow>* given = givenIt == resources.end() ? nullptr : &givenIt->second;
+        auto entryIt = catalog.entries.find(asset.id);
+        const CatalogEntry* entry = entryIt == catalog.entries.end() ? nullptr : &entryIt->second;
+        Copies planned;
+
+        if (entry && !entry->currentFiles().empty()) {
+            if (!planKnown(asset, *entry, given, expected, planned)) return;
+        } else {
+            if (!given) return;
+            const std::vector<ResourceRow> kept = keptResources(*given);
+            if (!kept.empty()) planNew(asset, entry, kept, expected, planned);
+        }
+        close(asset, given, planned);
+    }
+
+    // One copy per resource, in resource order, and the totals.
+    void close(const AssetRow& asset, const std::vector<ResourceRow>* given, const Copies& planned) {
+        if (planned.empty()) {
+            plan.settled.push_back(asset.id);
+            return;
+        }
+        std::vector<const ResourceRow*> done;
+        for (const ResourceRow& resource : *given) {
+            const std::vector<Spot>* spots = planned.find(resource);
+            if (!spots) continue;
+            // Equal rows share one list: it is copied once.
+            if (std::ranges::any_of(done, [&](const ResourceRow* r) { return *r == resource; })) continue;
+            done.push_back(&resource);
+
+            const auto length = static_cast<int64_t>(spots->size());
+            const auto fresh = std::ranges::count_if(*spots, [](const Spot& s) { return !s.replacing; });
+            const int64_t extra = std::max<int64_t>(fresh - 1, 0);
+            plan.copyCount += length;
+            plan.extraCopies += extra;
+            if (resource.size) {
+                plan.knownBytes += *resource.size * length;
+                plan.extraBytes += *resource.size * extra;
+            } else {
+                plan.unknownSizes += length;
+            }
+            copies.push_back(Action{Action::Copy{.asset = asset.id, .resource = resource, .to = *spots}});
+        }
+    }
+
+    // Entries whose asset is no longer in the library, hidden ones and those outside the
+    // plan's selection included in "in the library".
+    void planDeparted(const LibrarySnapshot& snapshot) {
+        std::unordered_set<std::string_view> present;
+        present.reserve(snapshot.assets.size());
+        for (const AssetRow& asset : snapshot.assets) present.insert(asset.id);
+        for (const auto& [id, entry] : catalog.entries) {
+            if (entry.gone || entry.asset.hidden || present.contains(id)) continue;
+            plan.departed.push_back(id);
+            for (const CatalogFile& file : entry.liveFiles()) {
+                if (!options.removedFolder) {
+                    changes.push_back(Action{Action::MarkGone{.asset = id, .path = file.path}});
+                    continue;
+                }
+                const std::string folder = file.isInExtras() ? Layout::extrasFolder(removedFolder) : removedFolder;
+                const std::string name = uniqueName(file.name(), folder, registry);
+                changes.push_back(
+                    Action{Action::MoveToRemoved{.asset = id, .from = file.path, .to = joinPath(folder, name)}});
+            }
+        }
+    }
+};
+
+}  // namespace
+
+Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vector<ResourceRow>>& resources,
+          const Catalog& catalog, const PlanOptions& options) {
+    const LibrarySnapshot eligible = eligibleAssets(snapshot, options.includeHidden, options.only);
+    Planner planner{
+        .resources = resources,
+        .catalog = catalog,
+        .options = options,
+        .registry = nameRegistry(catalog.entries, options.takenOnDrive),
+        .removedFolder = removedFolderName(options.runDate, options.layout),
+        .changes = {},
+        .copies = {},
+        .plan = {},
+    };
+    planner.plan.albums = options.layout.albumFolders(eligible.assets, eligible.albums, catalog.albums);
+    const auto folders = options.layout.assetFolders(eligible.assets, eligible.albums, planner.plan.albums);
+    static const std::vector<std::string> noFolders;
+
+    for (const AssetRow& asset : uniqueAssets(eligible.assets)) {
+        auto expected = folders.find(asset.id);
+        planner.planAsset(asset, expected == folders.end() ? noFolders : expected->second);
+    }
+    planner.planDeparted(snapshot);
+
+    Plan result = std::move(planner.plan);
+    result.actions = std::move(planner.changes);
+    result.actions.reserve(result.actions.size() + planner.copies.size());
+    std::ranges::move(planner.copies, std::back_inserter(result.actions));
+    return result;
+}
+
+}  // namespace orrery::BackupPlanner

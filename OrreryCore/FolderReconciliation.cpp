@@ -1,0 +1,207 @@
+#include "OrreryCore/FolderReconciliation.h"
+
+#include "OrreryCore/Layout.h"
+#include "OrreryCore/PathRules.h"
+#include "OrreryCore/PlannerNames.h"
+#include "OrreryCore/Relayout.h"
+
+#include <algorithm>
+#include <map>
+
+namespace orrery::BackupPlanner {
+
+std::vector<FolderFiles> filesByFolder(const std::vector<CatalogFile>& files) {
+    std::vector<FolderFiles> groups;
+    for (const CatalogFile& file : files) {
+        const std::string folder = file.folder();
+        FolderFiles* group = groupOf(groups, folder);
+        if (!group) group = &groups.emplace_back(FolderFiles{.folder = folder, .files = {}});
+        group->files.push_back(file);
+    }
+    return groups;
+}
+
+FolderFiles* groupOf(std::vector<FolderFiles>& groups, std::string_view folder) {
+    auto it = std::ranges::find(groups, folder, &FolderFiles::folder);
+    return it == groups.end() ? nullptr : &*it;
+}
+
+const FolderFiles* groupOf(const std::vector<FolderFiles>& groups, std::string_view folder) {
+    auto it = std::ranges::find(groups, folder, &FolderFiles::folder);
+    return it == groups.end() ? nullptr : &*it;
+}
+
+void retire(const CatalogFile& file, const std::string& asset, std::vector<Action>& actions) {
+    actions.push_back(Action{Action::MarkGone{.asset = asset, .path = file.path}});
+}
+
+std::vector<std::string> relocate(const std::vector<CatalogFile>& files, std::string_view stem,
+                                  std::string_view folder, const std::set<std::string>& sharedBases,
+                                  NameRegistry& registry) {
+    if (files.empty()) return {};
+    const std::string extras = Layout::extrasFolder(folder);
+    const std::string folderKey = foldedName(folder);
+    const std::string extrasKey = foldedName(extras);
+
+    struct Mover {
+        bool inExtras;
+        std::string name;    // its present name
+        std::string suffix;  // its name after its pair stem: ".heic", "_edited.mov", ".13.bin"
+    };
+    std::vector<Mover> movers;
+    movers.reserve(files.size());
+    for (const CatalogFile& file : files) {
+        std::string name = file.name();
+        const size_t stemLength = Relayout::pairKey(file).stem.size();
+        std::string suffix = name.substr(std::min(stemLength, name.size()));
+        movers.push_back({.inExtras = file.isInExtras(), .name = std::move(name), .suffix = std::move(suffix)});
+    }
+
+    struct Candidate {
+        bool inExtras;
+        std::string name;
+        std::string key;
+    };
+    auto sameSpot = [](const std::vector<Candidate>& earlier, bool inExtras, const std::string& key) {
+        return std::ranges::any_of(earlier, [&](const Candidate& c) { return c.inExtras == inExtras && c.key == key; });
+    };
+
+    for (int64_t attempt = 1;; ++attempt) {
+        std::vector<Candidate> candidates;
+        candidates.reserve(movers.size());
+        bool rejected = false;
+        for (const Mover& mover : movers) {
+            std::string name;
+            if (attempt == 1) {
+                name = mover.name;
+            } else {
+                const std::string numberedStem = PathRules::numbered(stem, attempt);
+                name = numberedStem + mover.suffix;
+                for (int64_t j = 2; sameSpot(candidates, mover.inExtras, foldedName(name)); ++j)
+                    name = PathRules::numbered(numberedStem, j) + mover.suffix;
+            }
+            std::string key = foldedName(name);
+            // Two files of the set at one place: only their own names can do that.
+            if (sameSpot(candidates, mover.inExtras, key)) rejected = true;
+            candidates.push_back({.inExtras = mover.inExtras, .name = std::move(name), .key = std::move(key)});
+        }
+        if (rejected) continue;
+
+        for (const Candidate& candidate : candidates) {
+            if (registry.holdsName(candidate.inExtras ? extrasKey : folderKey, candidate.key)) {
+                rejected = true;
+                break;
+            }
+            const std::string base = baseKey(candidate.name);
+            if (!sharedBases.contains(base) && registry.holdsBase(folderKey, stemKey(base))) {
+                rejected = true;
+                break;
+            }
+        }
+        if (rejected) continue;
+
+        std::vector<std::string> paths;
+        paths.reserve(candidates.size());
+        for (const Candidate& candidate : candidates) {
+            const std::string_view target = candidate.inExtras ? std::string_view(extras) : folder;
+            claim(candidate.name, target, registry);
+            paths.push_back(joinPath(target, candidate.name));
+        }
+        return paths;
+    }
+}
+
+Reconciliation reconcileFolders(const std::string& asset, const CatalogEntry& entry,
+                                const std::vector<std::string>& expected, NameRegistry& registry,
+                                std::vector<Action>& changes) {
+    // Files in the Removed folder are taken at the paths they had before; `removed` leads
+    // back to where they are now.
+    std::vector<CatalogFile> files = entry.currentFiles();
+    std::map<std::string, std::string> removed;
+    for (CatalogFile& file : files) {
+        if (!file.removedFrom) continue;
+        removed.insert_or_assign(*file.removedFrom, file.path);
+        file.path = *file.removedFrom;
+    }
+    Reconciliation result{.folders = filesByFolder(files)};
+    auto isExpected = [&](std::string_view folder) { return std::ranges::find(expected, folder) != expected.end(); };
+    auto move = [&](std::string from, std::string to) {
+        changes.push_back(Action{Action::Move{.asset = asset, .from = std::move(from), .to = std::move(to)}});
+    };
+
+    // Files coming back into a folder that is still expected; the asset's other files
+    // there may share their base keys.
+    for (FolderFiles& group : result.folders) {
+        if (!isExpected(group.folder)) continue;
+        std::vector<size_t> positions;
+        std::set<std::string> shared;
+        std::vector<CatalogFile> returning;
+        for (size_t i = 0; i < group.files.size(); ++i) {
+            if (removed.contains(group.files[i].path)) {
+                positions.push_back(i);
+                returning.push_back(group.files[i]);
+            } else {
+                shared.insert(baseKey(group.files[i].name()));
+            }
+        }
+        if (positions.empty()) continue;
+        const std::vector<std::string> paths = relocate(returning, entry.base, group.folder, shared, registry);
+        for (size_t k = 0; k < positions.size(); ++k) {
+            CatalogFile& file = group.files[positions[k]];
+            auto from = removed.find(file.path);
+            move(from->second, paths[k]);
+            removed.erase(from);
+            file.path = paths[k];
+            file.removedFrom.reset();
+        }
+    }
+
+    std::vector<std::string> stray;
+    for (const FolderFiles& group : result.folders)
+        if (!isExpected(group.folder)) stray.push_back(group.folder);
+    std::vector<std::string> missing;
+    for (const std::string& folder : expected)
+        if (!groupOf(result.folders, folder)) missing.push_back(folder);
+    result.strayFolders = static_cast<int64_t>(stray.size());
+    result.missingFolders = static_cast<int64_t>(missing.size());
+
+    // Each stray folder's files move into a missing folder.
+    const size_t pairs = std::min(stray.size(), missing.size());
+    for (size_t i = 0; i < pairs; ++i) {
+        auto source = std::ranges::find(result.folders, stray[i], &FolderFiles::folder);
+        std::vector<CatalogFile> moving = std::move(source->files);
+        result.folders.erase(source);
+        const std::vector<std::string> paths = relocate(moving, entry.base, missing[i], {}, registry);
+        FolderFiles target{.folder = missing[i], .files = {}};
+        for (size_t k = 0; k < moving.size(); ++k) {
+            auto back = removed.find(moving[k].path);
+            move(back != removed.end() ? back->second : moving[k].path, paths[k]);
+            CatalogFile& landed = target.files.emplace_back(moving[k]);
+            landed.path = paths[k];
+            landed.gone = false;
+            landed.departed = false;
+            landed.removedFrom.reset();
+            landed.alteredTo.reset();
+        }
+        result.folders.push_back(std::move(target));
+    }
+
+    // The stray folders no missing folder takes: their files no longer stand for the
+    // asset. A file still in the Removed folder is retired where it lies, since that is
+    // the path the catalog records for it.
+    for (size_t i = pairs; i < stray.size(); ++i) {
+        for (const CatalogFile& file : groupOf(result.folders, stray[i])->files) {
+            auto back = removed.find(file.path);
+            if (back == removed.end()) {
+                retire(file, asset, changes);
+            } else {
+                CatalogFile present = file;
+                present.path = back->second;
+                retire(present, asset, changes);
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace orrery::BackupPlanner

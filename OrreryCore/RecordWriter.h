@@ -1,0 +1,49 @@
+#pragma once
+// The one way a record file of the backup ("Backup info/...") reaches the drive.
+//
+// The writer remembers the SHA-256 of every record it wrote in the catalog's `own` map,
+// and never overwrites a record file the user changed: such a file stays, and the new
+// record goes to a numbered name beside it, or, for the four records whose name is fixed,
+// is not written and is reported as a conflict. It never throws.
+//
+// The own map is saved to the store right after every change, not only at the end of the
+// run: otherwise a run that ends after writing a record would leave the new file on the
+// drive and the old hash in the store, and every later run would take the file for one the
+// user changed and never update it again.
+#include "OrreryCore/Catalog.h"
+#include "OrreryCore/CatalogStoring.h"
+#include "OrreryCore/Drive.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orrery {
+
+class RecordWriter {
+public:
+    // `conflicts` receives the paths of records that could not be written, or that the
+    // user changed at every name they may take. `adoptOwn`: the backup never recorded its
+    // own files, so a file already at a record's own name counts as the backup's.
+    RecordWriter(DriveWriter& drive, CatalogStoring& store, Catalog& catalog, bool adoptOwn,
+                 std::vector<std::string>& conflicts);
+
+    // Writes the bytes at the path or a numbered variant and records their hash.
+    void write(std::string_view bytes, const std::string& path) noexcept;
+
+    // Whether the record may only ever have its own name.
+    static bool isFixedName(std::string_view path);
+    // The path with " (n)" after the stem of its last component (the name without its
+    // extension), in the same folder; the path itself for n <= 1.
+    static std::string numberedPath(const std::string& path, int64_t n);
+
+private:
+    DriveWriter& drive_;
+    CatalogStoring& store_;
+    Catalog& catalog_;
+    bool adoptOwn_;
+    std::vector<std::string>& conflicts_;
+};
+
+}  // namespace orrery

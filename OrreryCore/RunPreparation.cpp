@@ -1,0 +1,263 @@
+#include "OrreryCore/RunPreparation.h"
+
+#include "OrreryCore/Adopt.h"
+#include "OrreryCore/BackupCheck.h"
+#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/FoundOnDrive.h"
+#include "OrreryCore/MissingFiles.h"
+#include "OrreryCore/PathRules.h"
+#include "OrreryCore/PlannerAssets.h"
+#include "OrreryCore/RecordWriter.h"
+#include "OrreryCore/RoomCheck.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace orrery {
+
+namespace {
+
+std::optional<StopReason> asked(const RunPreparation::Ports& ports) {
+    return ports.stopAsked ? ports.stopAsked() : std::nullopt;
+}
+
+// The catalog taken back from the drive belongs to another library when fewer than nine
+// in ten of its live entries match an asset of this one.
+bool belongsElsewhere(const Catalog& catalog, const LibrarySnapshot& snapshot) {
+    std::unordered_set<std::string> ids;
+    std::unordered_set<std::string> cloudIds;
+    for (const AssetRow& asset : snapshot.assets) {
+        ids.insert(asset.id);
+        if (asset.cloudId) cloudIds.insert(*asset.cloudId);
+    }
+    int64_t live = 0;
+    int64_t matched = 0;
+    for (const auto& [id, entry] : catalog.entries) {
+        if (entry.gone) continue;
+        live += 1;
+        if (ids.contains(entry.asset.id) || (entry.asset.cloudId && cloudIds.contains(*entry.asset.cloudId)))
+            matched += 1;
+    }
+    return 0.9 * static_cast<double>(live) > static_cast<double>(matched);
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool RunPreparation::isNewCandidate(const AssetRow& asset, const Catalog& catalog, const RunSettings& settings) {
+    return !catalog.entries.contains(asset.id) && (!asset.hidden || settings.includeHidden) &&
+           (!settings.only || settings.only->contains(asset.id));
+}
+
+std::set<std::string> RunPreparation::occupiedTargets(const Plan& plan,
+                                                      const std::map<std::string, CatalogEntry>& entries,
+                                                      DriveReader& drive) {
+    std::unordered_set<std::string> known;
+    for (const auto& [id, entry] : entries)
+        for (const CatalogFile& file : entry.files) known.insert(foldedName(file.path));
+
+    std::vector<std::string> targets;
+    for (const Action& action : plan.actions) {
+        if (const auto* copy = action.as<Action::Copy>()) {
+            for (const Spot& spot : copy->to)
+                if (!spot.replacing) targets.push_back(spot.path);
+        } else if (const auto* move = action.as<Action::Move>()) {
+            targets.push_back(move->to);
+        } else if (const auto* removal = action.as<Action::MoveToRemoved>()) {
+            targets.push_back(removal->to);
+        }
+    }
+
+    std::unordered_map<std::string, std::unordered_set<std::string>> listed;  // folder -> name keys
+    std::set<std::string> occupied;
+    for (const std::string& target : targets) {
+        if (known.contains(foldedName(target))) continue;
+        const std::string folder = folderOf(target);
+        auto it = listed.find(folder);
+        if (it == listed.end()) {
+            std::unordered_set<std::string> keys;
+            for (const std::string& name : drive.names(folder)) keys.insert(foldedName(name));
+            it = listed.emplace(folder, std::move(keys)).first;
+        }
+        if (it->second.contains(foldedName(nameOf(target)))) occupied.insert(target);
+    }
+    return occupied;
+}
+
+int64_t RunPreparation::brakeRemovals(Plan& plan, const Catalog& catalog) {
+    std::vector<std::string> removals;
+    for (const Action& action : plan.actions)
+        if (const auto* removal = action.as<Action::MoveToRemoved>()) removals.push_back(removal->asset);
+    if (removals.empty()) return 0;
+    const int64_t total = std::ranges::count_if(catalog.entries, [](const auto& e) { return !e.second.gone; });
+    const std::set<std::string> distinct(removals.begin(), removals.end());
+    const bool holds = removals.size() > 50 ||
+                       0.1 * static_cast<double>(std::max<int64_t>(total, 1)) < static_cast<double>(distinct.size());
+    if (!holds) return 0;
+    std::erase_if(plan.actions, [](const Action& action) { return action.is<Action::MoveToRemoved>(); });
+    std::erase_if(plan.departed, [&](const std::string& id) { return distinct.contains(id); });
+    return static_cast<int64_t>(removals.size());
+}
+
+std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, const RunSettings& settings,
+                                                            RunReport& report) {
+    DriveWriter& drive = ports.drive;
+    CatalogStoring& store = ports.store;
+    Prepared out;
+
+    // The library.
+    out.snapshot = ports.source.snapshot(std::stop_token{});
+    for (const AssetRow& asset : out.snapshot.assets) out.assetsById.emplace(asset.id, asset);
+
+    // The catalog.
+    std::optional<Catalog> loaded;
+    try {
+        loaded = store.load();
+    } catch (...) {
+        report.stop = StopReason::catalogDamaged();
+        return std::nullopt;
+    }
+    Catalog& catalog = out.catalog;
+    catalog = loaded ? std::move(*loaded) : Catalog{.layout = settings.layout.kind};
+
+    if (settings.catalogTakenBack && !catalog.entries.empty() && belongsElsewhere(catalog, out.snapshot)) {
+        store.reset();
+        catalog.entries.clear();
+        catalog.albums.clear();
+        std::optional<Catalog> fresh;
+        try {
+            fresh = store.load();
+        } catch (...) {
+        }
+        catalog.own = fresh ? fresh->own : std::nullopt;
+        report.startedFresh = true;
+    }
+
+    for (const auto& [id, entry] : catalog.entries) out.createdDates.emplace(id, entry.asset.created);
+
+    try {
+        out.carried = store.carry().value_or(JobCarry{});
+    } catch (...) {
+        out.carried = JobCarry{};
+    }
+    report.carried = out.carried;
+    out.adoptOwn = !catalog.own.has_value();
+
+    store.setLayout(catalog.layout);
+    report.leftoverParts = drive.clearInProgress();
+
+    // The identity file.
+    if (settings.info) {
+        BackupInfo info = *settings.info;
+        info.layout = catalog.layout;
+        if (const std::optional<std::string> bytes = info.encoded()) {
+            RecordWriter records(drive, store, catalog, out.adoptOwn, report.conflicts);
+            records.write(*bytes, std::string(BackupFiles::info));
+        }
+        store.putOwn(catalog.own.value_or(std::map<std::string, std::string>{}));
+    }
+
+    // New assets and their resources.
+    std::map<std::string, std::vector<ResourceRow>> resources;
+    std::vector<std::string> newIds;
+    for (const AssetRow& asset : out.snapshot.assets)
+        if (isNewCandidate(asset, catalog, settings)) newIds.push_back(asset.id);
+    if (!newIds.empty()) resources = ports.source.resources(newIds, std::stop_token{});
+
+    // Entries whose asset changed its identifier.
+    const std::vector<Adopt::Candidate> candidates = Adopt::candidates(out.snapshot.assets, resources, catalog.entries);
+    if (!candidates.empty()) {
+        const Adopt::Confirmed confirmed = Adopt::confirm(candidates, out.assetsById, catalog, store, ports.digest,
+                                                          [&] { return asked(ports).has_value(); });
+        report.adopted += confirmed.adopted;
+        if (confirmed.stopped) {
+            report.stop = asked(ports);
+            return std::nullopt;
+        }
+    }
+
+    // Files that vanished from the drive.
+    std::set<std::string> eligible;
+    for (const AssetRow& asset :
+         BackupPlanner::eligibleAssets(out.snapshot, settings.includeHidden, settings.only).assets)
+        eligible.insert(asset.id);
+    const std::vector<std::string> missing = MissingFiles::byFolder(catalog.entries, drive, eligible);
+    if (!missing.empty()) {
+        const auto total = static_cast<int64_t>(MissingFiles::expectedPaths(catalog.entries, eligible).size());
+        const auto count = static_cast<int64_t>(missing.size());
+        if (MissingFiles::isHeld(count, total, settings.missingApproved)) {
+            report.missingHeld = count;
+        } else {
+            std::map<std::string, std::string> owner;  // path -> asset
+            for (const auto& [id, entry] : catalog.entries)
+                for (const CatalogFile& file : entry.files) owner.try_emplace(file.path, id);
+            for (const std::string& id : catalog.match(BackupCheck::Report{.missing = missing}))
+                store.put(catalog.entries.at(id));
+            for (const std::string& path : missing)
+                if (auto it = owner.find(path); it != owner.end()) out.missingByAsset[it->second] += 1;
+        }
+    }
+
+    // Resources the planner needs beyond those of the new assets.
+    std::vector<std::string> need;
+    for (const std::string& id : BackupPlanner::needsResources(out.snapshot, catalog.entries, catalog.albums,
+                                                               settings.layout, settings.includeHidden, settings.only))
+        if (!resources.contains(id)) need.push_back(id);
+    if (!need.empty())
+        for (auto& [id, list] : ports.source.resources(need, std::stop_token{})) resources.try_emplace(id, std::move(list));
+
+    // The plan.
+    PlanOptions& options = out.options;
+    options = PlanOptions{.layout = settings.layout,
+                          .removedFolder = settings.removedFolder,
+                          .includeHidden = settings.includeHidden,
+                          .only = settings.only,
+                          .runDate = settings.runDate,
+                          .takenOnDrive = {}};
+    Plan plan = ports.plan(out.snapshot, resources, catalog, options);
+
+    report.foundOnDrive = foundOnDrive(plan, out.assetsById, catalog, drive, store, ports.digest);
+    if (report.foundOnDrive >= 1) plan = ports.plan(out.snapshot, resources, catalog, options);
+
+    // Names taken on the drive by files the catalog does not know.
+    for (int check = 1; check <= 3; ++check) {
+        const std::set<std::string> occupied = occupiedTargets(plan, catalog.entries, drive);
+        if (std::ranges::includes(options.takenOnDrive, occupied)) break;
+        options.takenOnDrive.insert(occupied.begin(), occupied.end());
+        plan = ports.plan(out.snapshot, resources, catalog, options);
+    }
+
+    if (settings.removalBrake) report.heldBack = brakeRemovals(plan, catalog);
+    report.planned = plan.copyCount;
+
+    if (plan.copyCount >= 1) {
+        const int64_t free = drive.freeBytes();
+        const int64_t needed = RoomCheck::need(plan, settings.floor, drive.allocationUnit());
+        if (free < needed) {
+            report.stop = StopReason::notEnoughRoom(needed, free);
+            return std::nullopt;
+        }
+    }
+
+    catalog.apply(plan, out.snapshot.assets);
+    store.putAlbums(catalog.albums);
+
+    MoveStep moves(drive, store, catalog, report, ports.stopAsked);
+    if (!moves.apply(plan, out.assetsById)) return std::nullopt;
+    out.destinationChanges = moves.destinationChanges();
+    out.vacatedExtras = moves.vacatedExtras();
+    out.plan = std::move(plan);
+    return out;
+}
+
+}  // namespace orrery

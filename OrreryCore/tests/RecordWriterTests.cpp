@@ -1,0 +1,129 @@
+#include "OrreryCore/RecordWriter.h"
+
+#include "LarkspurKit/Sha256.h"
+#include "testing/MemoryCatalogStore.h"
+#include "testing/MemoryDrive.h"
+
+#include <gtest/gtest.h>
+
+using namespace orrery;
+using orrery::test::CatalogOp;
+using orrery::test::DriveOp;
+using orrery::test::MemoryCatalogStore;
+using orrery::test::MemoryDrive;
+
+namespace {
+
+using Own = std::map<std::string, std::string>;
+
+std::string hashOf(std::string_view bytes) { return larkspur::Sha256::hexOf(bytes); }
+
+const std::string readme = "Backup info/README.txt";
+const std::string manifest = "Backup info/manifest.csv";
+
+struct RecordWriterTest : ::testing::Test {
+    MemoryDrive drive;
+    MemoryCatalogStore store;
+    Catalog catalog{.own = Own{}};
+    std::vector<std::string> conflicts;
+
+    RecordWriterTest() { store.setLayout(LayoutKind::byDate); }
+
+    void write(std::string_view bytes, const std::string& path, bool adoptOwn = false) {
+        RecordWriter(drive, store, catalog, adoptOwn, conflicts).write(bytes, path);
+    }
+    Own storedOwn() { return store.load()->own.value_or(Own{}); }
+};
+
+TEST_F(RecordWriterTest, WritesRecordsAndSavesTheirHashesAtOnce) {
+    write("one", readme);
+    EXPECT_EQ(drive.bytes(readme), "one");
+    EXPECT_EQ(catalog.own, (Own{{readme, hashOf("one")}}));
+    EXPECT_EQ(storedOwn(), *catalog.own);  // saved before any later step of the run
+
+    write("two", readme);  // its own earlier record: replaced
+    EXPECT_EQ(drive.bytes(readme), "two");
+    EXPECT_EQ(storedOwn(), (Own{{readme, hashOf("two")}}));
+
+    const int64_t writes = drive.callCount(DriveOp::write);
+    write("two", readme);  // the same bytes are not written again
+    EXPECT_EQ(drive.callCount(DriveOp::write), writes);
+    EXPECT_TRUE(conflicts.empty());
+}
+
+TEST_F(RecordWriterTest, AFileWithTheSameBytesIsOnlyRecorded) {
+    drive.putFile(manifest, "rows");
+    catalog.own.reset();
+    write("rows", manifest);
+    EXPECT_EQ(drive.callCount(DriveOp::write), 0);
+    EXPECT_EQ(catalog.own, (Own{{manifest, hashOf("rows")}}));
+    EXPECT_EQ(storedOwn(), *catalog.own);
+}
+
+TEST_F(RecordWriterTest, AReadmeTheUserEditedStaysAndTheNewOneTakesANumberedName) {
+    write("ours", readme);
+    drive.putFile(readme, "edited by the user");
+    write("new", readme);
+    EXPECT_EQ(drive.bytes(readme), "edited by the user");
+    EXPECT_EQ(drive.bytes("Backup info/README (2).txt"), "new");
+
+    drive.putFile("Backup info/README (2).txt", "edited too");
+    write("newer", readme);
+    EXPECT_EQ(drive.bytes("Backup info/README (3).txt"), "newer");
+    EXPECT_EQ(catalog.own->at("Backup info/README (3).txt"), hashOf("newer"));
+    EXPECT_EQ(catalog.own->at(readme), hashOf("ours"));
+    EXPECT_TRUE(conflicts.empty());
+
+    for (int n = 3; n <= 20; ++n) drive.putFile("Backup info/README (" + std::to_string(n) + ").txt", "foreign");
+    const Own before = *catalog.own;
+    write("newest", readme);
+    EXPECT_EQ(conflicts, std::vector<std::string>{readme});
+    EXPECT_EQ(catalog.own, before);
+}
+
+TEST_F(RecordWriterTest, AnEditedFixedRecordIsAConflictAtOnce) {
+    write("rows", manifest);
+    drive.putFile(manifest, "rows, edited");
+    write("more rows", manifest);
+    EXPECT_EQ(conflicts, std::vector<std::string>{manifest});
+    EXPECT_EQ(drive.bytes(manifest), "rows, edited");
+    EXPECT_FALSE(drive.exists("Backup info/manifest (2).csv"));
+    EXPECT_EQ(catalog.own, (Own{{manifest, hashOf("rows")}}));
+}
+
+TEST_F(RecordWriterTest, AForeignFileIsKeptUnlessTheBackupNeverRecordedItsOwn) {
+    drive.putFile(readme, "from an older version");
+    write("new", readme);
+    EXPECT_EQ(drive.bytes(readme), "from an older version");
+    EXPECT_EQ(drive.bytes("Backup info/README (2).txt"), "new");
+
+    MemoryDrive older;
+    older.putFile(readme, "from an older version");
+    Catalog adopting;  // no own map: the backup's files were never recorded
+    std::vector<std::string> none;
+    RecordWriter(older, store, adopting, true, none).write("new", readme);
+    EXPECT_EQ(older.bytes(readme), "new");
+    EXPECT_EQ(adopting.own, (Own{{readme, hashOf("new")}}));
+}
+
+TEST_F(RecordWriterTest, FailuresNeverThrow) {
+    drive.failCall(DriveOp::write, 1, DriveFailure::full());
+    write("rows", manifest);
+    EXPECT_EQ(conflicts, std::vector<std::string>{manifest});
+    EXPECT_EQ(catalog.own, Own{});
+
+    store.failFrom(CatalogOp::putOwn, 1, DriveFailure::other("disk I/O error"));
+    write("rows", manifest);  // the store failing loses nothing on the drive
+    EXPECT_EQ(drive.bytes(manifest), "rows");
+    EXPECT_EQ(catalog.own, (Own{{manifest, hashOf("rows")}}));
+}
+
+TEST(RecordWriterNames, NumberedPaths) {
+    EXPECT_EQ(RecordWriter::numberedPath("Backup info/README.txt", 1), "Backup info/README.txt");
+    EXPECT_EQ(RecordWriter::numberedPath("Backup info/README.txt", 2), "Backup info/README (2).txt");
+    EXPECT_EQ(RecordWriter::numberedPath("a/b.c/IMG.tar.gz", 3), "a/b.c/IMG.tar (3).gz");
+    EXPECT_EQ(RecordWriter::numberedPath("x/.hidden", 2), "x/.hidden (2)");
+    EXPECT_EQ(RecordWriter::numberedPath("NOTES", 2), "NOTES (2)");
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "OrreryCore/RunClosing.h"
+
+#include "LarkspurKit/Sha256.h"
+#include "testing/MemoryCatalogStore.h"
+#include "testing/MemoryDrive.h"
+
+#include <gtest/gtest.h>
+
+using namespace orrery;
+using orrery::test::CatalogOp;
+using orrery::test::DriveOp;
+using orrery::test::MemoryCatalogStore;
+using orrery::test::MemoryDrive;
+
+namespace {
+
+using Own = std::map<std::string, std::string>;
+
+std::string hashOf(std::string_view bytes) { return larkspur::Sha256::hexOf(bytes); }
+
+CatalogFile file(std::string path, std::string_view bytes = "photo", Role role = Role::original()) {
+    return CatalogFile{.path = std::move(path),
+                       .role = std::move(role),
+                       .size = static_cast<int64_t>(bytes.size()),
+                       .sha256 = hashOf(bytes)};
+}
+
+CatalogEntry entry(std::string id, std::vector<CatalogFile> files, std::optional<Date> created = std::nullopt) {
+    return CatalogEntry{.asset = AssetRow{.id = std::move(id), .created = created},
+                        .base = "IMG_1",
+                        .files = std::move(files),
+                        .complete = true,
+                        .original = "IMG_1.JPG"};
+}
+
+const std::string checksums = "Backup info/checksums.sha256";
+
+struct RunClosingTest : ::testing::Test {
+    MemoryDrive drive;
+    MemoryCatalogStore store;
+    Catalog catalog{.layout = LayoutKind::byDate, .own = Own{}};
+    RunReport report;
+    std::optional<StopReason> asked;
+    RunSettings settings{Layout::make(LayoutKind::byDate, Calendar{}, std::nullopt), Date{}};
+    LibrarySnapshot snapshot;
+    std::map<std::string, std::optional<Date>> createdDates;
+    std::set<std::string> none;
+    std::vector<BackupRunTypes::Skip> lateSkips;
+
+    RunClosingTest() { store.setLayout(LayoutKind::byDate); }
+
+    void add(CatalogEntry e, bool onDrive = true) {
+        if (onDrive)
+            for (const CatalogFile& f : e.files) drive.putFile(f.path, "photo");
+        createdDates[e.asset.id] = e.asset.created;
+        snapshot.assets.push_back(e.asset);
+        store.put(e);
+        catalog.entries[e.asset.id] = std::move(e);
+    }
+
+    void close(const std::set<std::string>& unfinished = {}) {
+        std::vector<std::string> conflicts;
+        MoveStep moves(drive, store, catalog, report, [this] { return asked; });
+        RecordWriter records(drive, store, catalog, false, report.conflicts);
+        RunClosing closing(drive, store, catalog, report, moves, records, [this] { return asked; });
+        closing.close({.settings = settings,
+                       .snapshot = snapshot,
+                       .createdDates = createdDates,
+                       .takenOnDrive = none,
+                       .unfinished = unfinished,
+                       .vacatedExtras = none,
+                       .lateSkips = lateSkips});
+    }
+};
+
+TEST(RunClosingChecksums, LinesInTheStandardFormatEscapedWhereNeeded) {
+    const std::vector<CatalogFile> files = {file("2024/05/a.JPG", "a"), file("2024/05/back\\slash.JPG", "b"),
+                                            file("2024/05/line\nfeed.JPG", "c")};
+    EXPECT_EQ(RunClosing::checksumLines(files), hashOf("a") + "  2024/05/a.JPG\n" + "\\" + hashOf("b") +
+                                                    "  2024/05/back\\\\slash.JPG\n" + "\\" + hashOf("c") +
+                                                    "  2024/05/line\\nfeed.JPG\n");
+}
+
+TEST(RunClosingChecksums, EveryFileButAlteredOnesSortedByPath) {
+    Catalog catalog;
+    CatalogFile altered = file("2024/05/c.JPG");
+    altered.gone = true;
+    altered.alteredTo = hashOf("changed");
+    CatalogFile setAside = file("2024/05/a.JPG");
+    setAside.gone = true;
+    catalog.entries["x"] = entry("x", {file("2024/05/b.JPG"), altered});
+    catalog.entries["y"] = entry("y", {setAside, file("2024/05/B.JPG")});
+    catalog.entries["y"].gone = true;
+    std::vector<std::string> paths;
+    for (const CatalogFile& f : RunClosing::checksumFiles(catalog)) paths.push_back(f.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"2024/05/B.JPG", "2024/05/a.JPG", "2024/05/b.JPG"}));
+}
+
+TEST_F(RunClosingTest, ADriveThatLeftGetsNothingWrittenButTheLateSkipsAreReported) {
+    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));  // would be relaid out
+    lateSkips.push_back(BackupRunTypes::Skip{.asset = "a",
+                                             .reason = BackupRunTypes::Skip::Reason::readBack()});
+    report.stop = StopReason::driveLeft();
+    const auto before = drive.files();
+    close();
+    EXPECT_EQ(drive.files(), before);
+    EXPECT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(store.calls(CatalogOp::putOwn), 0);
+}
+
+TEST_F(RunClosingTest, ACleanCloseWritesEveryRecordAndRelaysOutMisplacedFiles) {
+    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));
+    add(entry("b", {file("2024/05/Originals and extras/IMG_2.JPG")}));
+    close({"b"});  // b's copy job did not complete
+
+    EXPECT_EQ(catalog.entries.at("a").files[0].path, "2024/05/IMG_1.JPG");
+    EXPECT_TRUE(drive.exists("2024/05/IMG_1.JPG"));
+    EXPECT_EQ(catalog.entries.at("b").files[0].path, "2024/05/Originals and extras/IMG_2.JPG");
+    EXPECT_EQ(store.entries().at("a"), catalog.entries.at("a"));
+    EXPECT_EQ(report.moved, 1);
+
+    EXPECT_EQ(drive.bytes(checksums), RunClosing::checksumLines(RunClosing::checksumFiles(catalog)));
+    for (const char* record : {"Backup info/checksums.sha256", "Backup info/manifest.csv", "Backup info/README.txt",
+                               "Backup info/catalog.sqlite"}) {
+        ASSERT_TRUE(drive.bytes(record)) << record;
+        EXPECT_EQ(catalog.own->at(record), hashOf(*drive.bytes(record))) << record;
+    }
+    EXPECT_EQ(store.load()->own, catalog.own);
+    EXPECT_FALSE(report.stop);
+    EXPECT_TRUE(report.conflicts.empty());
+}
+
+TEST_F(RunClosingTest, AStopSkipsTheRelayoutButNotTheRecords) {
+    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));
+    asked = StopReason::user();
+    close();
+    EXPECT_EQ(report.stop, StopReason::user());
+    EXPECT_EQ(catalog.entries.at("a").files[0].path, "2024/05/Originals and extras/IMG_1.JPG");
+    EXPECT_TRUE(drive.bytes(checksums));
+    EXPECT_TRUE(drive.bytes("Backup info/catalog.sqlite"));
+}
+
+TEST_F(RunClosingTest, ARelayoutTargetTakenByAForeignFileGoesToTheNextFreeName) {
+    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));
+    drive.putFile("2024/05/IMG_1.JPG", "the user's");
+    close();
+    EXPECT_EQ(catalog.entries.at("a").files[0].path, "2024/05/IMG_1 (2).JPG");
+    EXPECT_EQ(drive.bytes("2024/05/IMG_1.JPG"), "the user's");
+}
+
+TEST_F(RunClosingTest, DatesAlbumsAndOldDetailsFiles) {
+    CatalogFile setAside = file("2024/05/IMG_0.JPG");
+    setAside.gone = true;
+    add(entry("a", {file("2024/05/IMG_1.JPG"), setAside}, Date{100}));
+    add(entry("b", {file("2024/05/IMG_2.JPG")}, Date{100}));
+    catalog.entries.at("a").asset.created = Date{737'000'000};
+    catalog.entries.at("b").albums = std::vector<std::string>{"Old album"};
+    snapshot.albums = {AlbumRow{.id = "1", .title = "Zoo", .members = {"a"}},
+                       AlbumRow{.id = "2", .title = "Paris", .members = {"a"}}};
+
+    drive.putFile("Photo details.csv", "unedited");
+    drive.putFile("Photo details (2).csv", "edited by the user");
+    catalog.own = Own{{"Photo details.csv", hashOf("unedited")}, {"Photo details (2).csv", hashOf("as written")}};
+
+    close();
+
+    EXPECT_EQ(drive.date("2024/05/IMG_1.JPG"), Date{737'000'000});
+    EXPECT_NE(drive.date("2024/05/IMG_0.JPG"), Date{737'000'000});
+    EXPECT_NE(drive.date("2024/05/IMG_2.JPG"), Date{737'000'000});
+
+    EXPECT_EQ(store.entries().at("a").albums, (std::vector<std::string>{"Paris", "Zoo"}));
+    EXPECT_EQ(store.entries().at("b").albums, std::vector<std::string>{});
+
+    EXPECT_FALSE(drive.exists("Photo details.csv"));
+    EXPECT_EQ(drive.bytes("Photo details (2).csv"), "edited by the user");
+    EXPECT_EQ(report.keptDetails, 1);
+    EXPECT_FALSE(catalog.own->contains("Photo details.csv"));
+    EXPECT_FALSE(catalog.own->contains("Photo details (2).csv"));
+}
+
+TEST_F(RunClosingTest, EmptyDateFoldersOfAnOlderLayout) {
+    settings.layout = Layout::make(LayoutKind::byDate, Calendar{}, "en");
+    add(entry("a", {file("2023/06/IMG_1.JPG"), file("2023/06/Originals and extras/IMG_1.AAE")}));
+    drive.putFile("2023/07/notes.txt", "the user's");
+    drive.putFolder("2022/01/Originals and extras");
+    drive.putFile("2022/01/.DS_Store", "");
+    drive.putFolder("2023/06 June");
+
+    close();
+
+    EXPECT_TRUE(drive.exists("2023/06/IMG_1.JPG"));
+    EXPECT_TRUE(drive.exists("2023/07/notes.txt"));
+    EXPECT_FALSE(drive.isFolder("2022"));
+    EXPECT_TRUE(drive.isFolder("2023/06 June"));
+    EXPECT_EQ(report.keptFolders, 1);
+}
+
+TEST_F(RunClosingTest, ADriveThatCannotReportItsRoomAtTheEndHasLeft) {
+    add(entry("a", {file("2024/05/IMG_1.JPG")}));
+    drive.failFrom(DriveOp::freeBytes, 1, DriveFailure::gone());
+    close();
+    EXPECT_EQ(report.stop, StopReason::driveLeft());
+}
+
+TEST_F(RunClosingTest, AFailingRelayoutMoveEndsTheStage) {
+    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));
+    drive.failFrom(DriveOp::move, 1, DriveFailure::gone());
+    EXPECT_THROW(close(), DriveError);
+    EXPECT_FALSE(drive.exists(checksums));
+}
+
+}  // namespace

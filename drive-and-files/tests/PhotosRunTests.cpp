@@ -1,0 +1,246 @@
+// Whole photos runs over a scripted library into a real folder with a real catalog
+// database: after every run the checksum list passes `sha256sum -c` in the backup folder
+// and Check My Backup finds the backup clean.
+#include "OrreryCore/BackupCheck.h"
+#include "OrreryCore/BackupDriver.h"
+#include "LarkspurKit/Sha256.h"
+#include "OrreryCore/RunClosing.h"
+#include "drive-and-files/CatalogStore.h"
+#include "drive-and-files/FileDriveWriter.h"
+#include "testing/ScriptedPhotoSource.h"
+#include "testing/SwitchedNetworkWatch.h"
+#include "testing/TempDir.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace orrery::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real writer with its free room answered by the test.
+class RoomedDrive : public DriveWriter {
+public:
+    RoomedDrive(std::shared_ptr<FileDriveWriter> real, int64_t free) : real_(std::move(real)), free_(free) {}
+    std::vector<std::string> listFiles() override { return real_->listFiles(); }
+    std::optional<std::string> sha256(const std::string& p, const std::function<bool()>& c) override { return real_->sha256(p, c); }
+    bool exists(const std::string& p) override { return real_->exists(p); }
+    std::set<std::string> names(const std::string& f) override { return real_->names(f); }
+    std::optional<int64_t> size(const std::string& p) override { return real_->size(p); }
+    int64_t freeBytes() override { return free_; }
+    int64_t allocationUnit() const override { return real_->allocationUnit(); }
+    PartHandle makePart() override { return real_->makePart(); }
+    Sealed sealFully(const PartHandle& p) override { return real_->sealFully(p); }
+    Sealed seal(const PartHandle& p) override { return real_->seal(p); }
+    void fullSync() override { real_->fullSync(); }
+    void verify(const PartHandle& p, const Sealed& s) override { real_->verify(p, s); }
+    void place(const PartHandle& p, const std::string& path, std::optional<Date> m, const std::optional<std::string>& r,
+               bool f) override { real_->place(p, path, m, r, f); }
+    void discard(const PartHandle& p) noexcept override { real_->discard(p); }
+    void move(const std::string& from, const std::string& to) override { real_->move(from, to); }
+    void setDate(Date d, const std::string& p) override { real_->setDate(d, p); }
+    void write(ByteView b, const std::string& p, const std::optional<std::string>& r) override { real_->write(b, p, r); }
+    int64_t clearInProgress() override { return real_->clearInProgress(); }
+    bool removeDetailsFile(const std::string& p, const std::string& s) override { return real_->removeDetailsFile(p, s); }
+    bool removeFolderIfEmpty(const std::string& p) override { return real_->removeFolderIfEmpty(p); }
+
+private:
+    std::shared_ptr<FileDriveWriter> real_;
+    int64_t free_;
+};
+
+std::string photoBytes(int n) {
+    std::string bytes;
+    for (int k = 0; k < 500 + n; ++k) bytes += static_cast<char>('a' + (k * 11 + n) % 26);
+    return bytes;
+}
+
+class PhotosRun : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path backup = dir / "Backup";
+    fs::path database = dir / "catalogs/backup.sqlite";
+    std::shared_ptr<ScriptedPhotoSource> source = std::make_shared<ScriptedPhotoSource>();
+    RunSettings settings{Layout::make(LayoutKind::byDate, Calendar{}, std::nullopt), Date{737'000'000}};
+    std::optional<int64_t> free;  // the real room when absent
+
+    PhotosRun() {
+        fs::create_directories(backup);
+        fs::create_directories(database.parent_path());
+        settings.floor = 0;
+        settings.info = BackupInfo::make("5B1E2C4A-0000-4000-8000-000000000001", LayoutKind::byDate);
+        for (int i = 1; i <= 4; ++i) {
+            const std::string n = std::to_string(i);
+            source->add(AssetRow{.id = "A" + n, .created = Date{737'000'000.0 + i * 86'400}},
+                        {ScriptedResource::of(1, "IMG_" + n + ".JPG", photoBytes(i))});
+        }
+    }
+
+    RunReport run() {
+        std::shared_ptr<DriveWriter> drive = FileDriveWriter::open(backup.string());
+        if (free) drive = std::make_shared<RoomedDrive>(std::static_pointer_cast<FileDriveWriter>(drive), *free);
+        auto store = std::make_shared<CatalogStore>(database, false);
+        BackupDriver driver({source, drive, store, std::make_shared<SwitchedNetworkWatch>()}, settings);
+        return driver.run();
+    }
+
+    // The run's backup passes the standard checksum tool and Check My Backup.
+    void expectSound() {
+        const std::string command = "cd '" + backup.string() + "' && sha256sum --quiet -c 'Backup info/checksums.sha256'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        CatalogStore store(database, false);
+        const std::optional<Catalog> catalog = store.load();
+        ASSERT_TRUE(catalog);
+        auto reader = FileDriveWriter::open(backup.string());
+        const BackupCheck::Report report = BackupCheck::run(*catalog, *reader, {}, [] { return false; });
+        EXPECT_TRUE(report.isClean()) << report.missing.size() << " missing, " << report.changed.size()
+                                      << " changed, " << report.unknown.size() << " unknown";
+        EXPECT_EQ(report.ok, [&] {
+            int64_t n = 0;
+            for (const auto& [id, entry] : catalog->entries) n += static_cast<int64_t>(entry.files.size());
+            return n;
+        }());
+    }
+
+    std::map<std::string, std::string> filesOnDrive() {
+        std::map<std::string, std::string> out;
+        for (const auto& item : fs::recursive_directory_iterator(backup))
+            if (item.is_regular_file()) out[fs::relative(item.path(), backup).string()] = readFile(item.path());
+        return out;
+    }
+};
+
+TEST_F(PhotosRun, AFirstRunCopiesEverythingAndASecondOneNothing) {
+    const RunReport first = run();
+    EXPECT_EQ(first.stop, std::nullopt);
+    EXPECT_EQ(first.copied, 4);
+    EXPECT_TRUE(first.conflicts.empty());
+    for (const char* record : {"backup.json", "catalog.sqlite", "checksums.sha256", "manifest.csv", "README.txt"})
+        EXPECT_TRUE(fs::exists(backup / "Backup info" / record)) << record;
+    expectSound();
+
+    auto before = filesOnDrive();
+    const RunReport second = run();
+    EXPECT_EQ(second.stop, std::nullopt);
+    EXPECT_EQ(second.copied, 0);
+    EXPECT_EQ(second.planned, 0);
+    auto after = filesOnDrive();
+    // Only the catalog copy may change (the store recorded the run); every other file stays.
+    before.erase("Backup info/catalog.sqlite");
+    after.erase("Backup info/catalog.sqlite");
+    EXPECT_EQ(after, before);
+    expectSound();
+}
+
+TEST_F(PhotosRun, EditsAlbumsAndRemovals) {
+    ASSERT_EQ(run().stop, std::nullopt);
+
+    // An edit of A1, A2 into an album, A3 and A4 gone from the library.
+    AssetRow edited{.id = "A1", .created = Date{737'086'400}, .adjusted = Date{737'500'000}, .edited = true};
+    source->add(edited, {ScriptedResource::of(1, "IMG_1.JPG", photoBytes(1)),
+                         ScriptedResource::of(2, "IMG_1.JPG", "the edit")});
+    source->add(AlbumRow{.id = "L1", .title = "Paris", .members = {"A2"}});
+    source->removeAsset("A3");
+    settings.removedFolder = true;
+    settings.removalBrake = false;  // one of four is more than the brake lets through
+    const RunReport second = run();
+    EXPECT_EQ(second.stop, std::nullopt);
+    EXPECT_GE(second.copied, 1);
+    EXPECT_EQ(second.removed, 1);
+    expectSound();
+
+    source->removeAsset("A4");
+    settings.removedFolder = false;
+    const RunReport third = run();
+    EXPECT_EQ(third.stop, std::nullopt);
+    EXPECT_EQ(third.setAside, 1);
+    expectSound();
+
+    CatalogStore store(database, false);
+    const Catalog catalog = *store.load();
+    EXPECT_TRUE(catalog.entries.at("A3").gone);
+    EXPECT_TRUE(catalog.entries.at("A3").files.at(0).isRemoved());
+    EXPECT_TRUE(fs::exists(backup / catalog.entries.at("A3").files.at(0).path));
+    EXPECT_TRUE(catalog.entries.at("A4").gone);
+    EXPECT_EQ(catalog.entries.at("A2").albums, std::vector<std::string>{"Paris"});
+}
+
+TEST_F(PhotosRun, AnEditedReadmeStaysAndAnEditedManifestIsAConflict) {
+    ASSERT_EQ(run().stop, std::nullopt);
+    writeFile(backup / "Backup info/README.txt", "my notes");
+    writeFile(backup / "Backup info/manifest.csv", "my rows");
+    source->addPhoto("A9", "IMG_9.JPG", photoBytes(9));  // so that the records change
+
+    const RunReport report = run();
+    EXPECT_EQ(report.stop, std::nullopt);
+    EXPECT_EQ(readFile(backup / "Backup info/README.txt"), "my notes");
+    EXPECT_TRUE(fs::exists(backup / "Backup info/README (2).txt"));
+    EXPECT_EQ(readFile(backup / "Backup info/manifest.csv"), "my rows");
+    EXPECT_EQ(report.conflicts, std::vector<std::string>{"Backup info/manifest.csv"});
+    const std::string command = "cd '" + backup.string() + "' && sha256sum --quiet -c 'Backup info/checksums.sha256'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(PhotosRun, ADamagedCatalogWritesNothing) {
+    {
+        CatalogStore store(database, false);
+        store.setLayout(LayoutKind::byDate);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO entries VALUES ('A1', 'not a catalog entry')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    const RunReport report = run();
+    EXPECT_EQ(report.stop, StopReason::catalogDamaged());
+    EXPECT_TRUE(filesOnDrive().empty());
+}
+
+TEST_F(PhotosRun, NotEnoughRoomAtItsExactBoundary) {
+    settings.floor = 1'000'000;
+    free = 0;
+    const RunReport short1 = run();
+    ASSERT_TRUE(short1.stop && short1.stop->is<StopReason::NotEnoughRoom>());
+    const int64_t need = std::get<StopReason::NotEnoughRoom>(short1.stop->value).need;
+    int64_t bytes = 0;
+    for (int i = 1; i <= 4; ++i) bytes += static_cast<int64_t>(photoBytes(i).size());
+    const int64_t unit = FileDriveWriter::open(backup.string())->allocationUnit();
+    const int64_t h = bytes + 4 * (unit > 1 ? unit : 0);
+    EXPECT_EQ(need, h + h / 20 + 1'000'000);
+
+    free = need - 1;
+    const RunReport short2 = run();
+    EXPECT_EQ(short2.stop, StopReason::notEnoughRoom(need, need - 1));
+    for (const auto& [path, bytes] : filesOnDrive()) EXPECT_TRUE(path.starts_with("Backup info/")) << path;
+
+    free = need;
+    const RunReport enough = run();
+    EXPECT_EQ(enough.stop, std::nullopt);
+    EXPECT_EQ(enough.copied, 4);
+    expectSound();
+}
+
+// Names from the library never hold these characters, but a catalog may (an older
+// version's names, files found on the drive): the escaped lines must read back.
+TEST(ChecksumList, PathsWithALineFeedOrAReverseSolidusReadBack) {
+    TempDir dir;
+    std::vector<CatalogFile> files;
+    for (const std::string path : {"2024/05/back\\slash.JPG", "2024/05/line\nfeed.JPG", "2024/05/plain.JPG"}) {
+        writeFile(dir / path, path + " bytes");
+        files.push_back(CatalogFile{.path = path, .role = Role::original(), .size = 1,
+                                    .sha256 = larkspur::Sha256::hexOf(path + " bytes")});
+    }
+    writeFile(dir / "Backup info/checksums.sha256", RunClosing::checksumLines(files));
+    const std::string command = "cd '" + dir.path().string() + "' && sha256sum --quiet -c 'Backup info/checksums.sha256'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+
+    writeFile(dir / "2024/05/line\nfeed.JPG", "changed");  // and the check can fail
+    EXPECT_NE(std::system((command + " 2>/dev/null >/dev/null").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace orrery::test

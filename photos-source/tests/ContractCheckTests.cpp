@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "LarkspurKit/Json.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -25,6 +27,24 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 constexpr const char* accessOff = "contract: stopped: Photos access is off for this app";
+
+fs::path sourceDir() {
+    const char* root = std::getenv("ORRERY_SOURCE_DIR");
+    return fs::path(root ? root : ".");
+}
+
+// The fixture library's originals (see fixtures/README.md), copied as plain files.
+void copyFixtures(const fs::path& to) {
+    fs::create_directories(to);
+    for (const auto& entry : fs::directory_iterator(sourceDir() / "fixtures" / "originals"))
+        fs::copy_file(entry.path(), to / entry.path().filename());
+}
+
+std::shared_ptr<ph::LibraryFolder> fixtureLibrary() {
+    return std::make_shared<ph::LibraryFolder>(sourceDir() / "fixtures" / "library");
+}
+
+constexpr ContractCheck::Expected fixtureCounts{.assets = 9, .hidden = 1};
 
 std::shared_ptr<ph::ScriptedLibrary> scripted(int assets) {
     auto library = std::make_shared<ph::ScriptedLibrary>();
@@ -149,6 +169,120 @@ TEST(ContractCheck, ReportsTheLibraryAsThePhotoSourceSeesIt) {
                             "PASS LIVE-PHO is a Live Photo with its paired video (P6)",
                             "  LIVE2 subtypes 9 edited: 5=FullSizeRender.jpg 5", "FAIL LIVE2 has an original",
                             "FAIL LIVE2 is a Live Photo with its paired video (P6)"));
+}
+
+// --- whole checks over the fixture library ---------------------------------------------
+
+// The lines of a check over the fixture library from the first run on.
+const std::vector<std::string> passedTail = {
+    "PASS the first run copied all 13 files",
+    "PASS 11 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
+    "PASS all 11 fixture photos and videos are on the drive",
+    "  .aae files: 1 of 1 are on the drive with the same bytes (kept as \".16.bin\" or \".AAE\")",
+    "PASS 13 of 13 files on the drive read back as recorded",
+    "PASS a second run copies nothing (0)",
+    "PASS Photos holds 9 assets after, 9 before: nothing changed in Photos",
+    "contract: all passed",
+};
+
+std::vector<std::string> fromFirstRun(const std::vector<std::string>& lines) {
+    auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("first run: "); });
+    if (at == lines.end()) return {};
+    return {at + 1, lines.end()};
+}
+
+TEST(ContractCheckFixture, BacksTheLibraryUpTwiceAndASecondCheckFailsOnlyItsFirstRun) {
+    TempDir dir;
+    copyFixtures(dir / "fixtures");
+    const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
+    EXPECT_EQ(fromFirstRun(lines), passedTail);
+    EXPECT_THAT(lines, testing::Contains(StartsWith("first run: stop: none, ")));
+    EXPECT_TRUE(fs::is_regular_file(dir / "work" / "catalog.sqlite"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "work" / "drive" / "Backup info" / "checksums.sha256"));
+
+    // The same work folder again: the backup is there already, so the first run copies nothing.
+    const auto again = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
+    std::vector<std::string> expected = passedTail;
+    expected.front() = "FAIL the first run copied all 0 files";
+    expected.back() = "contract: 1 failed";
+    EXPECT_EQ(fromFirstRun(again), expected);
+}
+
+TEST(ContractCheckFixture, FixtureFilesThatDoNotMatchAreReported) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> change;
+        std::vector<std::string> lines;  // from the first run's line to the read-back line
+    };
+    const std::vector<Case> cases = {
+        {"a hidden file counts as a photo that is missing",
+         [](const fs::path& f) { writeFile(f / ".DS_Store", "Finder settings"); },
+         {"PASS the first run copied all 13 files",
+          "PASS 11 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
+          "FAIL all 12 fixture photos and videos are on the drive, missing: .DS_Store"}},
+        {"a changed fixture differs and its photo is missing",
+         [](const fs::path& f) { writeFile(f / "IMG_0007.MOV", "other bytes"); },
+         {"PASS the first run copied all 13 files", "  DIFFERENT from the fixture: 2024/05 May/IMG_0007.MOV",
+          "FAIL 10 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
+          "FAIL all 11 fixture photos and videos are on the drive, missing: IMG_0007.MOV"}},
+        {"an original without a fixture file of its name",
+         [](const fs::path& f) { fs::remove(f / "IMG_0008.DNG"); },
+         {"PASS the first run copied all 13 files",
+          "  no fixture file named img_0008.dng for 2024/05 May/Originals and extras/IMG_0008.DNG",
+          "FAIL 10 of 11 originals equal their fixture file, byte for byte (1 with no fixture file of that name)",
+          "PASS all 10 fixture photos and videos are on the drive"}},
+        {"names compare in lower case; a sidecar that is not there is only counted",
+         [](const fs::path& f) {
+             fs::rename(f / "IMG_0001.JPG", f / "img_0001.jpg");
+             writeFile(f / "IMG_0003.AAE", "other adjustments");
+         },
+         {"PASS the first run copied all 13 files",
+          "PASS 11 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
+          "PASS all 11 fixture photos and videos are on the drive"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        copyFixtures(dir / "fixtures");
+        c.change(dir / "fixtures");
+        const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
+        const auto tail = fromFirstRun(lines);
+        EXPECT_EQ(std::vector<std::string>(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                             tail.size(), c.lines.size()))),
+                  c.lines);
+        EXPECT_THAT(lines, testing::Contains("PASS 13 of 13 files on the drive read back as recorded"));
+        const bool sidecarChanged = c.name.starts_with("names");
+        EXPECT_THAT(lines, testing::Contains(StartsWith(sidecarChanged ? "  .aae files: 0 of 1 " : "  .aae files: 1 of 1 ")));
+        EXPECT_EQ(lines.back(), sidecarChanged ? "contract: all passed"
+                                               : (c.name.starts_with("a changed") ? "contract: 2 failed"
+                                                                                  : "contract: 1 failed"));
+    }
+}
+
+TEST(ContractCheckFixture, AnInterruptedCheckIsContinued) {
+    TempDir dir;
+    copyFixtures(dir / "fixtures");
+    // What a check killed during its first run leaves: part of the library backed up, a
+    // part file in progress.
+    fs::create_directories(dir / "part");
+    fs::copy(sourceDir() / "fixtures" / "library" / "files", dir / "part" / "files");
+    larkspur::Json library = larkspur::Json::parse(test::readFile(sourceDir() / "fixtures" / "library" / "library.json"));
+    auto& assets = library["assets"];
+    assets.erase(assets.begin() + 4, assets.end());
+    writeFile(dir / "part" / "library.json", library.dump());
+    const auto first = ContractCheck::run(std::make_shared<ph::LibraryFolder>(dir / "part"), dir / "fixtures",
+                                          dir / "work", fixtureCounts);
+    EXPECT_THAT(first, testing::Contains("PASS the first run copied all 7 files"));
+    writeFile(dir / "work" / "drive" / "Backup info" / "In progress" / "0F8E2C4A-0000-4000-8000-00000000000A.part",
+              "half a pho");
+
+    const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
+    EXPECT_THAT(lines, testing::Contains(testing::AllOf(StartsWith("first run: stop: none, "),
+                                                        HasSubstr(", planned: 6, copied: 6, "),
+                                                        HasSubstr(", leftoverParts: 1, "))));
+    std::vector<std::string> expected = passedTail;
+    expected.front() = "PASS the first run copied all 6 files";
+    EXPECT_EQ(fromFirstRun(lines), expected);
 }
 
 // --- the text form of a run report ------------------------------------------------------

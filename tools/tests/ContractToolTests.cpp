@@ -109,5 +109,15 @@ TEST(ContractTool, AFailedCheckPrintsItsReportAndExitsWithOne) {
     EXPECT_THAT(said.back(), testing::MatchesRegex("contract: [0-9]+ failed"));
 }
 
+TEST(ContractTool, APassedCheckOnTheFixtureLibraryExitsWithZero) {
+    TempDir dir;
+    const Outcome outcome = runTool({"--library", (sourceDir() / "fixtures" / "library").string(), "--fixtures",
+                                     (sourceDir() / "fixtures" / "originals").string(), "--work",
+                                     (dir / "work").string(), "--assets", "9", "--hidden", "1"});
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_THAT(outcome.out, EndsWith("\ncontract: all passed\n"));
+    EXPECT_EQ(outcome.status, 0);
+}
+
 }  // namespace
 }  // namespace orrery::tools

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace orrery {
 namespace {
@@ -212,25 +213,30 @@ TEST(ContractCheckFixture, FixtureFilesThatDoNotMatchAreReported) {
     struct Case {
         std::string name;
         std::function<void(const fs::path&)> change;
-        std::vector<std::string> lines;  // from the first run's line to the read-back line
+        std::vector<std::string> lines;  // from the first run's line to the presence line
+        std::string sidecars;            // the start of the sidecar line
+        std::string verdict;
     };
     const std::vector<Case> cases = {
         {"a hidden file counts as a photo that is missing",
          [](const fs::path& f) { writeFile(f / ".DS_Store", "Finder settings"); },
          {"PASS the first run copied all 13 files",
           "PASS 11 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
-          "FAIL all 12 fixture photos and videos are on the drive, missing: .DS_Store"}},
+          "FAIL all 12 fixture photos and videos are on the drive, missing: .DS_Store"},
+         "  .aae files: 1 of 1 ", "contract: 1 failed"},
         {"a changed fixture differs and its photo is missing",
          [](const fs::path& f) { writeFile(f / "IMG_0007.MOV", "other bytes"); },
          {"PASS the first run copied all 13 files", "  DIFFERENT from the fixture: 2024/05 May/IMG_0007.MOV",
           "FAIL 10 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
-          "FAIL all 11 fixture photos and videos are on the drive, missing: IMG_0007.MOV"}},
+          "FAIL all 11 fixture photos and videos are on the drive, missing: IMG_0007.MOV"},
+         "  .aae files: 1 of 1 ", "contract: 2 failed"},
         {"an original without a fixture file of its name",
          [](const fs::path& f) { fs::remove(f / "IMG_0008.DNG"); },
          {"PASS the first run copied all 13 files",
           "  no fixture file named img_0008.dng for 2024/05 May/Originals and extras/IMG_0008.DNG",
           "FAIL 10 of 11 originals equal their fixture file, byte for byte (1 with no fixture file of that name)",
-          "PASS all 10 fixture photos and videos are on the drive"}},
+          "PASS all 10 fixture photos and videos are on the drive"},
+         "  .aae files: 1 of 1 ", "contract: 1 failed"},
         {"names compare in lower case; a sidecar that is not there is only counted",
          [](const fs::path& f) {
              fs::rename(f / "IMG_0001.JPG", f / "img_0001.jpg");
@@ -238,7 +244,8 @@ TEST(ContractCheckFixture, FixtureFilesThatDoNotMatchAreReported) {
          },
          {"PASS the first run copied all 13 files",
           "PASS 11 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
-          "PASS all 11 fixture photos and videos are on the drive"}},
+          "PASS all 11 fixture photos and videos are on the drive"},
+         "  .aae files: 0 of 1 ", "contract: all passed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,11 +258,8 @@ TEST(ContractCheckFixture, FixtureFilesThatDoNotMatchAreReported) {
                                                                              tail.size(), c.lines.size()))),
                   c.lines);
         EXPECT_THAT(lines, testing::Contains("PASS 13 of 13 files on the drive read back as recorded"));
-        const bool sidecarChanged = c.name.starts_with("names");
-        EXPECT_THAT(lines, testing::Contains(StartsWith(sidecarChanged ? "  .aae files: 0 of 1 " : "  .aae files: 1 of 1 ")));
-        EXPECT_EQ(lines.back(), sidecarChanged ? "contract: all passed"
-                                               : (c.name.starts_with("a changed") ? "contract: 2 failed"
-                                                                                  : "contract: 1 failed"));
+        EXPECT_THAT(lines, testing::Contains(StartsWith(c.sidecars)));
+        EXPECT_EQ(lines.back(), c.verdict);
     }
 }
 

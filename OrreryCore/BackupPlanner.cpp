@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -25,6 +26,11 @@ namespace {
 
 // Original, alternate and paired files are never copied again for an edit.
 bool isEditRole(const Role& role) { return role.isDerived(); }
+
+// Whether any file stands for the asset (CatalogEntry::currentFiles is not empty).
+bool hasCurrentFiles(const CatalogEntry& entry) {
+    return std::ranges::any_of(entry.files, [&](const CatalogFile& f) { return !f.gone || (entry.gone && f.departed); });
+}
 
 // The spots planned for each resource of one asset; equal rows share one list.
 class Copies {
@@ -48,15 +54,22 @@ struct Planner {
     const std::map<std::string, std::vector<ResourceRow>>& resources;
     const Catalog& catalog;
     const PlanOptions& options;
-    NameRegistry registry;
     std::string removedFolder;
     std::vector<Action> changes;
     std::vector<Action> copies;
     Plan plan;
 
+    // Every name the catalog knows and every path taken on the drive. Made when a name is
+    // first needed: a run in which nothing changed never names a file.
+    NameRegistry& registry() {
+        if (!registry_) registry_ = nameRegistry(catalog.entries, options.takenOnDrive);
+        return *registry_;
+    }
+    std::optional<NameRegistry> registry_;
+
     // Every file of the asset in one folder, named afresh.
     void spotAll(Copies& copies, std::string_view stem, const std::vector<ResourceRow>& kept, const std::string& folder) {
-        const std::vector<std::string> paths = spots(stem, kept, folder, registry);
+        const std::vector<std::string> paths = spots(stem, kept, folder, registry());
         for (size_t i = 0; i < kept.size(); ++i)
             copies.of(kept[i]).push_back(Spot{.path = paths[i], .role = *kept[i].role(), .replacing = false});
     }
@@ -74,8 +87,10 @@ struct Planner {
     // Returns false when the asset is left out of the plan for want of its resources.
     bool planKnown(const AssetRow& asset, const CatalogEntry& entry, const std::vector<ResourceRow>* given,
                    const std::vector<std::string>& expected, Copies& copies) {
-        Reconciliation reconciled = reconcileFolders(asset.id, entry, expected, registry, changes);
         const bool changed = editChanged(entry.asset, asset);
+        // Most assets of most runs: nothing moved, nothing to write.
+        if (!changed && entry.complete && inPlace(entry, expected)) return true;
+        Reconciliation reconciled = reconcileFolders(asset.id, entry, expected, registry(), changes);
         if (!changed && entry.complete && reconciled.strayFolders >= reconciled.missingFolders) return true;
         if (!given) return false;
         const std::vector<ResourceRow> kept = keptResources(*given);
@@ -100,7 +115,7 @@ struct Planner {
                 }
                 const std::string target =
                     role.is<Role::Original>() && !hasMain ? folder : Layout::extrasFolder(folder);
-                const std::string name = resourceName(stem, target, folder, resource.type, resource.filename, registry);
+                const std::string name = resourceName(stem, target, folder, resource.type, resource.filename, registry());
                 copies.of(resource).push_back(Spot{.path = joinPath(target, name), .role = role, .replacing = false});
             }
             // An edit reverted or replaced by fewer files: its leftover files no longer
@@ -112,14 +127,12 @@ struct Planner {
         return true;
     }
 
-    void planAsset(const AssetRow& asset, const std::vector<std::string>& expected) {
+    void planAsset(const AssetRow& asset, const std::vector<std::string>& expected, const CatalogEntry* entry) {
         auto givenIt = resources.find(asset.id);
         const std::vector<ResourceRow>* given = givenIt == resources.end() ? nullptr : &givenIt->second;
-        auto entryIt = catalog.entries.find(asset.id);
-        const CatalogEntry* entry = entryIt == catalog.entries.end() ? nullptr : &entryIt->second;
         Copies planned;
 
-        if (entry && !entry->currentFiles().empty()) {
+        if (entry && hasCurrentFiles(*entry)) {
             if (!planKnown(asset, *entry, given, expected, planned)) return;
         } else {
             if (!given) return;
@@ -173,7 +186,7 @@ struct Planner {
                     continue;
                 }
                 const std::string folder = file.isInExtras() ? Layout::extrasFolder(removedFolder) : removedFolder;
-                const std::string name = uniqueName(file.name(), folder, registry);
+                const std::string name = uniqueName(file.name(), folder, registry());
                 changes.push_back(
                     Action{Action::MoveToRemoved{.asset = id, .from = file.path, .to = joinPath(folder, name)}});
             }
@@ -185,24 +198,44 @@ struct Planner {
 
 Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vector<ResourceRow>>& resources,
           const Catalog& catalog, const PlanOptions& options) {
-    const LibrarySnapshot eligible = eligibleAssets(snapshot, options.includeHidden, options.only);
+    // The eligible assets; the snapshot's own list when every asset is.
+    std::optional<LibrarySnapshot> filtered;
+    if (options.only || (!options.includeHidden && std::ranges::any_of(snapshot.assets, &AssetRow::hidden)))
+        filtered = eligibleAssets(snapshot, options.includeHidden, options.only);
+    const std::vector<AssetRow>& eligible = filtered ? filtered->assets : snapshot.assets;
     Planner planner{
         .resources = resources,
         .catalog = catalog,
         .options = options,
-        .registry = nameRegistry(catalog.entries, options.takenOnDrive),
         .removedFolder = removedFolderName(options.runDate, options.layout),
         .changes = {},
         .copies = {},
         .plan = {},
+        .registry_ = std::nullopt,
     };
-    planner.plan.albums = options.layout.albumFolders(eligible.assets, eligible.albums, catalog.albums);
-    const auto folders = options.layout.assetFolders(eligible.assets, eligible.albums, planner.plan.albums);
+    planner.plan.albums = options.layout.albumFolders(eligible, snapshot.albums, catalog.albums);
+    const auto folders = options.layout.assetFolders(eligible, snapshot.albums, planner.plan.albums);
     static const std::vector<std::string> noFolders;
 
-    for (const AssetRow& asset : uniqueAssets(eligible.assets)) {
-        auto expected = folders.find(asset.id);
-        planner.planAsset(asset, expected == folders.end() ? noFolders : expected->second);
+    // Each asset's folders and entry, found by one hashed look-up rather than by two walks
+    // down trees that a large library spreads far over memory.
+    struct Slot {
+        const std::vector<std::string>* folders = nullptr;
+        const CatalogEntry* entry = nullptr;
+        bool planned = false;
+    };
+    std::unordered_map<std::string_view, Slot> slots;
+    slots.reserve(folders.size());
+    for (const auto& [id, list] : folders) slots.emplace(id, Slot{.folders = &list});
+    for (const auto& [id, entry] : catalog.entries)
+        if (auto it = slots.find(id); it != slots.end()) it->second.entry = &entry;
+
+    // Each identifier once, decided by its first row.
+    for (const AssetRow& asset : eligible) {
+        Slot& slot = slots[asset.id];
+        if (slot.planned) continue;
+        slot.planned = true;
+        planner.planAsset(asset, slot.folders ? *slot.folders : noFolders, slot.entry);
     }
     planner.planDeparted(snapshot);
 

@@ -31,6 +31,44 @@ const FolderFiles* groupOf(const std::vector<FolderFiles>& groups, std::string_v
     return it == groups.end() ? nullptr : &*it;
 }
 
+namespace {
+
+// The main folder of a path, as a view into it: its parent, or the parent's parent when
+// the parent is an extras folder.
+std::string_view mainFolderOf(std::string_view path) {
+    auto slash = path.rfind('/');
+    const std::string_view parent = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    if (!Layout::isExtrasFolder(parent)) return parent;
+    slash = parent.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : parent.substr(0, slash);
+}
+
+// The files that stand for the asset (CatalogEntry::currentFiles), tested one by one.
+bool isCurrent(const CatalogEntry& entry, const CatalogFile& file) { return !file.gone || (entry.gone && file.departed); }
+
+}  // namespace
+
+bool inPlace(const CatalogEntry& entry, const std::vector<std::string>& expected) {
+    std::vector<bool> held(expected.size(), false);
+    // The files of a folder mostly follow each other: a parent like the last one lies in
+    // the same expected folder.
+    std::string_view lastParent;
+    bool first = true;
+    for (const CatalogFile& file : entry.files) {
+        if (!isCurrent(entry, file)) continue;
+        if (file.removedFrom) return false;
+        const std::string_view path = file.path;
+        const std::string_view parent = path.substr(0, std::min(path.size(), path.rfind('/')));
+        if (!first && parent == lastParent) continue;
+        first = false;
+        lastParent = parent;
+        auto it = std::ranges::find(expected, mainFolderOf(path));
+        if (it == expected.end()) return false;
+        held[static_cast<size_t>(it - expected.begin())] = true;
+    }
+    return std::ranges::all_of(held, [](bool h) { return h; });
+}
+
 void retire(const CatalogFile& file, const std::string& asset, std::vector<Action>& actions) {
     actions.push_back(Action{Action::MarkGone{.asset = asset, .path = file.path}});
 }

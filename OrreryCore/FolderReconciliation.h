@@ -48,6 +48,11 @@ struct Reconciliation {
     friend bool operator==(const Reconciliation&, const Reconciliation&) = default;
 };
 
+// Whether the entry's current files lie in exactly the expected folders, every expected
+// folder holding some and none waiting in the Removed folder: reconciliation would then
+// change nothing. Cheap; copies nothing.
+bool inPlace(const CatalogEntry& entry, const std::vector<std::string>& expected);
+
 // Reconciles the current files of a known asset's entry with its expected folders:
 // brings files back from the Removed folder into expected folders, moves each stray
 // folder's files into a missing folder (pairs in order), and retires the files of the

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <unordered_map>
 
 namespace orrery {
 
@@ -22,17 +24,24 @@ namespace {
 
 constexpr std::array<std::string_view, 2> kindNames = {"yearThenAlbum", "byDate"};
 
-std::string twoDigits(int64_t n) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02lld", static_cast<long long>(n));
-    return buffer;
+// The number in decimal, zero-padded to `width` characters, sign included ("%0*lld").
+// Made for every asset of every plan, so without the cost of a formatted print.
+std::string zeroPadded(int64_t n, size_t width) {
+    char digits[24];
+    const uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+    const size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    std::string out;
+    if (n < 0) out.push_back('-');
+    if (out.size() + count < width) out.append(width - out.size() - count, '0');
+    out.append(digits, count);
+    return out;
 }
+
+std::string twoDigits(int64_t n) { return zeroPadded(n, 2); }
 
 std::string yearText(std::optional<int64_t> year) {
     if (!year) return std::string(Layout::undated);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04lld", static_cast<long long>(*year));
-    return buffer;
+    return zeroPadded(*year, 4);
 }
 
 const std::string& extrasKey() {
@@ -197,8 +206,15 @@ std::map<std::string, CatalogAlbum> Layout::albumFolders(const std::vector<Asset
     std::map<std::string, CatalogAlbum> result;
     if (kind == LayoutKind::byDate) return result;
 
-    std::map<std::string, std::optional<Date>> created;
-    for (const auto& asset : assets) created[asset.id] = asset.created;
+    // Creation dates by asset, the last row of an identifier winning; needed only for an
+    // album that gets a new folder, so made on first use.
+    std::unordered_map<std::string_view, std::optional<Date>> created;
+    auto createdOf = [&](const std::string& id) -> std::optional<Date> {
+        if (created.empty())
+            for (const auto& asset : assets) created.insert_or_assign(asset.id, asset.created);
+        auto it = created.find(id);
+        return it == created.end() ? std::nullopt : it->second;
+    };
 
     std::vector<const AlbumRow*> withMembers;
     for (const auto& album : albums)
@@ -231,7 +247,7 @@ std::map<std::string, CatalogAlbum> Layout::albumFolders(const std::vector<Asset
         } else {
             std::vector<Date> dates;
             for (const auto& member : album->members)
-                if (auto c = created.find(member); c != created.end() && c->second) dates.push_back(*c->second);
+                if (auto c = createdOf(member)) dates.push_back(*c);
             if (auto first = earliest(dates)) year = calendar.components(*first).year;
         }
         const std::string yearPart = yearText(year);
@@ -273,7 +289,7 @@ std::map<std::string, CatalogAlbum> Layout::albumFolders(const std::vector<Asset
 std::map<std::string, std::vector<std::string>> Layout::assetFolders(
     const std::vector<AssetRow>& assets, const std::vector<AlbumRow>& albums,
     const std::map<std::string, CatalogAlbum>& albumFolders) const {
-    std::map<std::string, std::vector<std::string>> inAlbums;
+    std::unordered_map<std::string_view, std::vector<std::string>> inAlbums;
     if (kind == LayoutKind::yearThenAlbum) {
         for (const auto& album : albums) {
             auto it = albumFolders.find(album.id);
@@ -306,7 +322,19 @@ std::string Layout::mainFolder(std::string_view folder) {
     return std::string(folder);
 }
 
-bool Layout::isExtrasFolder(std::string_view path) { return foldedName(lastComponent(path)) == extrasKey(); }
+bool Layout::isExtrasFolder(std::string_view path) {
+    const std::string_view last = lastComponent(path);
+    const std::string& key = extrasKey();
+    // Asked for every file the planner looks at: an ASCII name is compared in one pass,
+    // folding its capitals on the way.
+    bool same = last.size() == key.size();
+    for (size_t i = 0; i < last.size(); ++i) {
+        const auto c = static_cast<unsigned char>(last[i]);
+        if (c >= 0x80) return foldedName(last) == key;
+        if (same) same = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) == key[i];
+    }
+    return same;
+}
 
 std::string Layout::extrasFolder(std::string_view folder) {
     // A top-level photo folder would give "/Originals and extras": keep paths relative.

@@ -10,7 +10,16 @@ namespace orrery {
 
 namespace Unicode = larkspur::Unicode;
 
-std::string foldedName(std::string_view name) { return Unicode::caseFolded(Unicode::nfc(name)); }
+std::string foldedName(std::string_view name) {
+    // ASCII text is already in NFC and folds to its lower case: one copy, no ICU.
+    if (std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string key(name);
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return key;
+    }
+    return Unicode::caseFolded(Unicode::nfc(name));
+}
 
 namespace PathRules {
 namespace {

@@ -48,8 +48,27 @@ std::string joinPath(std::string_view folder, std::string_view name) {
 
 NameRegistry nameRegistry(const std::map<std::string, CatalogEntry>& entries, const std::set<std::string>& takenOnDrive) {
     NameRegistry registry;
-    for (const auto& [id, entry] : entries)
-        for (const CatalogFile& file : entry.files) claim(file.name(), file.parent(), registry);
+    // The files of an entry mostly share a few folders: their keys are made once a folder.
+    std::string folder;
+    std::string folderKey;
+    std::string mainKey;
+    bool first = true;
+    for (const auto& [id, entry] : entries) {
+        for (const CatalogFile& file : entry.files) {
+            const std::string_view path = file.path;
+            const size_t slash = path.rfind('/');
+            const std::string_view parent = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+            const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+            if (first || parent != folder) {
+                first = false;
+                folder = parent;
+                folderKey = foldedName(parent);
+                mainKey = mainFolderKey(folderKey);
+            }
+            registry.addName(folderKey, foldedName(name));
+            registry.addBase(mainKey, baseKey(name));
+        }
+    }
     for (const std::string& path : takenOnDrive) {
         auto slash = path.rfind('/');
         if (slash == std::string::npos)

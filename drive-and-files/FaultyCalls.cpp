@@ -36,6 +36,11 @@ void FaultyCalls::addVolumeFlags(unsigned long flags) {
     volumeFlags_ |= flags;
 }
 
+void FaultyCalls::setHook(Hook hook) {
+    std::scoped_lock guard(lock_);
+    hook_ = hook ? std::make_shared<const Hook>(std::move(hook)) : nullptr;
+}
+
 std::vector<LoggedCall> FaultyCalls::log() const {
     std::scoped_lock guard(lock_);
     return log_;
@@ -49,8 +54,16 @@ int FaultyCalls::count(Call call, std::string_view path) const {
 }
 
 int FaultyCalls::enter(Call call, const std::string& path) {
+    std::shared_ptr<const Hook> hook;
+    {
+        std::scoped_lock guard(lock_);
+        log_.push_back({call, path});
+        hook = hook_;
+    }
+    if (hook) {
+        if (const int error = (*hook)(call, path)) return error;
+    }
     std::scoped_lock guard(lock_);
-    log_.push_back({call, path});
     for (Armed& armed : faults_) {
         if (armed.fault.call != call || path.find(armed.fault.path) == std::string::npos) continue;
         ++armed.seen;

@@ -5,6 +5,7 @@
 #include "drive-and-files/SystemCalls.h"
 
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -43,6 +44,11 @@ public:
     void setMountInfo(std::string text);
     // Every statvfs() that succeeds answers with these mount flags added (ST_RDONLY, ...).
     void addVolumeFlags(unsigned long flags);
+    // Asked at every call, after it is logged and before the faults, outside the lock:
+    // answers the error number to fail the call with, or 0 to go on. Lets a test act at a
+    // chosen call of any kind (count calls across kinds, end the process there).
+    using Hook = std::function<int(Call call, const std::string& path)>;
+    void setHook(Hook hook);
 
     std::vector<LoggedCall> log() const;
     // How many calls of this kind were made on paths holding `path`.
@@ -86,6 +92,7 @@ private:
     size_t limit_ = 0;                        // guarded by lock_
     std::optional<std::string> mountInfo_;    // guarded by lock_
     unsigned long volumeFlags_ = 0;           // guarded by lock_
+    std::shared_ptr<const Hook> hook_;        // guarded by lock_
 };
 
 }  // namespace orrery

@@ -83,6 +83,29 @@ CatalogEntry entry(std::vector<CatalogFile> files) {
                         .original = "IMG_1.HEIC"};
 }
 
+TEST(FolderReconciliation, InPlaceWhenTheFilesLieInExactlyTheExpectedFolders) {
+    CatalogFile away = file("Removed from Photos/2025-01-02/IMG_1.MOV", Role::paired());
+    away.removedFrom = "2024/06/Originals and extras/IMG_1.MOV";
+    CatalogFile setAside = file("2024/Old/IMG_1.HEIC");
+    setAside.gone = true;
+    const CatalogFile main = file("2024/06/IMG_1.HEIC");
+    const CatalogFile video = file("2024/06/Originals and extras/IMG_1.MOV", Role::paired());
+    const struct {
+        std::string title;
+        std::vector<CatalogFile> files;
+        Paths expected;
+        bool inPlace;
+    } cases[] = {
+        {"main file and extras in the one folder", {main, video}, {"2024/06"}, true},
+        {"set-aside files don't count", {main, setAside}, {"2024/06"}, true},
+        {"an expected folder holds nothing", {main}, {"2024/06", "2024/Trip"}, false},
+        {"a file in a folder no longer expected", {main, file("2024/Trip/IMG_1.HEIC")}, {"2024/06"}, false},
+        {"a file waiting in the Removed folder", {main, away}, {"2024/06"}, false},
+        {"extras alone still fill their folder", {video}, {"2024/06"}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(inPlace(entry(c.files), c.expected), c.inPlace) << c.title;
+}
+
 TEST(FolderReconciliation, StrayFoldersFillMissingOnesInOrderAndTheRestRetire) {
     const CatalogEntry recorded = entry({file("2024/A/IMG_1.HEIC"), file("2024/B/IMG_1.HEIC"),
                                          file("2024/B/Originals and extras/IMG_1.MOV", Role::paired()),

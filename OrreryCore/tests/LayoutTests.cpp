@@ -331,6 +331,11 @@ TEST(Layout, FolderTestsUseNameKeys) {
     EXPECT_EQ(Layout::mainFolder("Originals and extras"), "");
     EXPECT_TRUE(Layout::isExtrasFolder("a/Originals and extras"));
     EXPECT_FALSE(Layout::isExtrasFolder("Originals and extras/a"));
+    EXPECT_FALSE(Layout::isExtrasFolder("a/Originals and extra"));
+    EXPECT_FALSE(Layout::isExtrasFolder("a/Originals and extrax"));
+    // A spelling outside ASCII that folds to the same key: a long s folds to "s".
+    EXPECT_TRUE(Layout::isExtrasFolder("a/Originals and extra\u017F"));
+    EXPECT_FALSE(Layout::isExtrasFolder("a/Originals and \u00E9xtras"));
     EXPECT_EQ(Layout::extrasFolder("2024/Trip"), "2024/Trip/Originals and extras");
 }
 

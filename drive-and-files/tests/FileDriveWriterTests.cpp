@@ -59,6 +59,25 @@ TEST_F(WriterTest, ShortTransfersAndInterruptionsAreCarriedOn) {
     EXPECT_EQ(file("t.txt"), text);
 }
 
+TEST_F(WriterTest, AHookSeesEveryCallInOrderAndCanFailAnyFromTheNthOn) {
+    w();
+    // Every call of any kind from the third seen by the hook on fails as the device leaving.
+    int seen = 0;
+    std::vector<Call> kinds;
+    const size_t before = calls->log().size();
+    calls->setHook([&](Call call, const std::string&) {
+        kinds.push_back(call);
+        return ++seen >= 3 ? ENODEV : 0;
+    });
+    EXPECT_EQ(failureOf([&] { w().write(asBytes(std::string("bytes")), "t.txt", std::nullopt); }), DriveFailure::gone());
+    EXPECT_FALSE(std::filesystem::exists(dir / "t.txt"));
+    ASSERT_GE(kinds.size(), 3u);
+    EXPECT_EQ(kinds.size(), calls->log().size() - before);
+    calls->setHook(nullptr);
+    w().write(asBytes(std::string("bytes")), "t.txt", std::nullopt);
+    EXPECT_EQ(file("t.txt"), "bytes");
+}
+
 TEST_F(WriterTest, PlacingOverAFileReplacesOnlyTheExpectedUnchangedContent) {
     writeFile(dir / "a.jpg", "old");
     PartHandle part = sealedPart("new");

@@ -1,0 +1,89 @@
+// A real backup in a child process, killed with SIGKILL at chosen system calls or failed
+// by the fault layer, then looked at from outside, and run again to its end.
+#include "reliability/tests/CrashHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace orrery::reliability {
+namespace {
+
+// Ten photos in batches of at most three.
+const std::vector<std::string> smallBatches{"--batch-files", "3"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// The moments of a commit that matter. The run's first full flush places backup.json; each
+// batch then makes two. So: before the first batch's first full flush, between its two
+// (its files renamed, not yet durable), between the second batch's two, before the first
+// and a later rename of a part, and in the middle of writing parts.
+const std::vector<std::string> commitKillPoints{"syncfs:2", "syncfs:3", "syncfs:5", "renameExclusive:1:2024/",
+                                                "renameExclusive:5:2024/", "write:7:.part"};
+
+TEST(CrashTest, AKillDuringTheFirstRunLeavesOnlyWholeFilesAndRecordsOnlyDurableOnes) {
+    const auto photos = plainPhotos(10);
+    for (const std::string& point : commitKillPoints) {
+        SCOPED_TRACE(point);
+        Sandbox box;
+        makeLibrary(box.library(), photos);
+        const Outcome outcome = box.run(with(smallBatches, {"--kill", point}));
+        ASSERT_TRUE(outcome.killed) << "exit " << outcome.exitCode << " " << outcome.report.dump() << outcome.errors;
+        expectRecordedFilesIntact(box);
+        expectNoPartialFile(box, photos);
+        int64_t recorded = 0;
+        for (const auto& [id, entry] : box.storedCatalog().entries) recorded += static_cast<int64_t>(entry.liveFiles().size());
+        // Nothing is recorded before the first batch's second full flush; the first batch
+        // is, once the second batch flushes.
+        if (point == "syncfs:2" || point == "syncfs:3" || point == "renameExclusive:1:2024/") {
+            EXPECT_EQ(recorded, 0);
+        }
+        if (point == "syncfs:5") {
+            EXPECT_GE(recorded, 1);
+        }
+        EXPECT_LT(recorded, 10);
+    }
+}
+
+TEST(CrashTest, AfterAKillTheRerunCompletesTheBackupSoundly) {
+    const auto photos = plainPhotos(10);
+    std::vector<std::string> points = commitKillPoints;
+    // While the record files are written at the end, and between placing the last batch and
+    // saving its entries.
+    points.insert(points.end(), {"renameExclusive:1:Backup info/checksums", "renameExclusive:1:Backup info/manifest",
+                                 "renameExclusive:1:Backup info/catalog.sqlite"});
+    for (const std::string& point : points) {
+        SCOPED_TRACE(point);
+        Sandbox box;
+        makeLibrary(box.library(), photos);
+        const Outcome killed = box.run(with(smallBatches, {"--kill", point}));
+        ASSERT_TRUE(killed.killed) << killed.report.dump() << killed.errors;
+        expectRecordedFilesIntact(box);
+
+        const Outcome rerun = box.run(smallBatches);
+        ASSERT_TRUE(rerun.finished()) << rerun.report.dump() << rerun.errors;
+        EXPECT_TRUE(rerun.report["conflicts"].empty()) << rerun.report.dump();
+        expectSoundBackup(box);
+        EXPECT_EQ(box.storedCatalog().entries.size(), photos.size());
+    }
+}
+
+TEST(CrashTest, AKillWhileMovingFilesIntoAlbumFoldersLeavesARecoverableBackup) {
+    // A backed-up library whose photos then join albums: the next run moves their files.
+    auto photos = plainPhotos(6);
+    Sandbox box;
+    makeLibrary(box.library(), photos);
+    ASSERT_TRUE(box.run().finished());
+    std::vector<LibraryAlbum> albums{{.id = "A1", .title = "Trip", .members = {"P1", "P2", "P3", "P4"}}};
+    makeLibrary(box.library(), photos, albums);
+    const Outcome killed = box.run({"--kill", "renameExclusive:2:Trip"});
+    ASSERT_TRUE(killed.killed) << killed.report.dump() << killed.errors;
+    expectRecordedFilesIntact(box);
+    const Outcome rerun = box.run();
+    ASSERT_TRUE(rerun.finished()) << rerun.report.dump() << rerun.errors;
+    expectSoundBackup(box);
+}
+
+}  // namespace
+}  // namespace orrery::reliability

@@ -152,18 +152,34 @@ bool isLetterOrNumber(char32_t scalar) {
     return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
 }
 
-std::string upperCased(std::string_view text) {
+namespace {
+
+// The text in upper or lower case under the root locale; ASCII without ICU.
+std::string cased(std::string_view text, bool upper) {
     if (isAscii(text)) {
         std::string out(text);
+        const char from = upper ? 'a' : 'A';
+        const char to = upper ? 'A' : 'a';
         for (char& c : out)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c >= from && c <= from + 25) c = static_cast<char>(c - from + to);
         return out;
     }
+    icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (upper) {
+        unicode.toUpper(icu::Locale::getRoot());
+    } else {
+        unicode.toLower(icu::Locale::getRoot());
+    }
     std::string out;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-        .toUpper(icu::Locale::getRoot())
-        .toUTF8String(out);
+    unicode.toUTF8String(out);
     return out;
 }
+
+}  // namespace
+
+std::string upperCased(std::string_view text) { return cased(text, true); }
+
+std::string lowerCased(std::string_view text) { return cased(text, false); }
 
 }  // namespace larkspur::Unicode

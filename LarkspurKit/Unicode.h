@@ -35,5 +35,7 @@ bool isLetterOrNumber(char32_t scalar);
 
 // Upper case of the text, locale-independent (root locale).
 std::string upperCased(std::string_view text);
+// Lower case of the text, locale-independent (root locale).
+std::string lowerCased(std::string_view text);
 
 }  // namespace larkspur::Unicode

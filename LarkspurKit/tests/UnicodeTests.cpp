@@ -55,4 +55,11 @@ TEST(Unicode, LetterOrNumberProperty) {
     EXPECT_FALSE(U::isLetterOrNumber(U'\U0001F44D'));
 }
 
+TEST(Unicode, LowerCasingIsLocaleFree) {
+    EXPECT_EQ(U::lowerCased("IMG_0001.HEIC"), "img_0001.heic");
+    EXPECT_EQ(U::lowerCased("\u00C9T\u00C9.JPG"), "\u00E9t\u00E9.jpg");  // ÉTÉ.JPG
+    // The dotted capital I lowers to i with a combining dot everywhere, not by a Turkish rule.
+    EXPECT_EQ(U::lowerCased("\u0130"), "i\u0307");
+}
+
 }  // namespace

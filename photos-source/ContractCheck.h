@@ -1,0 +1,45 @@
+#pragma once
+// The end-to-end self-test of the photos backup: it checks that the photo source reports a
+// known fixture library as expected, backs that library up twice with the real engine into
+// a work folder, and compares the result with a folder of fixture files, one per original
+// of the library under the library's file name. The result is a plain-text report, one
+// line each: checks begin with "PASS " or "FAIL ", informational lines carry no prefix,
+// and the last line is the verdict ("contract: all passed" or "contract: <n> failed").
+//
+// The check reads the library only. It writes only inside the work folder: the backup
+// goes to "drive" and the catalog database to "catalog.sqlite" beside it; nothing is
+// removed, so a work folder that already holds a backup (complete or interrupted) is
+// simply backed up to again.
+#include "OrreryCore/RunReport.h"
+#include "platform/photos/PhotoLibrary.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orrery::ContractCheck {
+
+// What the fixture library holds.
+struct Expected {
+    int64_t assets = 0;  // every asset, hidden ones and every photo of a burst included
+    int64_t hidden = 0;  // of those, the hidden ones
+
+    friend bool operator==(const Expected&, const Expected&) = default;
+};
+
+// Runs the whole check over `library` and returns the report's lines in order. Never
+// throws: every failure is a line of the report.
+std::vector<std::string> run(std::shared_ptr<platform::photos::PhotoLibrary> library,
+                             const std::filesystem::path& fixture, const std::filesystem::path& work,
+                             Expected expected);
+
+// The text the "first run: " line carries: every field of the report by name, in
+// declaration order, on one line. Records read {name: value, ...}, enumerations their case
+// name with any payload in parentheses (failed("text"), notEnoughRoom(need: 1, free: 2)),
+// an absent value none, lists [a, b], texts in double quotes with JSON escapes, Booleans
+// true or false, integers in decimal without grouping.
+std::string describe(const RunReport& report);
+
+}  // namespace orrery::ContractCheck

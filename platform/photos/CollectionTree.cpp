@@ -22,13 +22,21 @@ std::vector<Collection> childrenOf(const std::vector<CollectionNode>& tree, cons
     return node ? collectionsOf(node->children) : std::vector<Collection>{};
 }
 
+AssetIndex indexOf(const std::vector<Asset>& all) {
+    AssetIndex index;
+    index.reserve(all.size());
+    for (size_t i = 0; i < all.size(); ++i) index.emplace(all[i].localIdentifier, i);
+    return index;
+}
+
 std::vector<Asset> membersOf(const std::vector<CollectionNode>& tree, const std::string& id,
-                             const std::vector<Asset>& all) {
+                             const std::vector<Asset>& all, const AssetIndex& index) {
     std::vector<Asset> out;
-    if (const CollectionNode* node = findCollection(tree, id))
+    if (const CollectionNode* node = findCollection(tree, id)) {
+        out.reserve(node->members.size());
         for (const std::string& member : node->members)
-            for (const Asset& asset : all)
-                if (asset.localIdentifier == member) out.push_back(asset);
+            if (auto it = index.find(member); it != index.end()) out.push_back(all[it->second]);
+    }
     return out;
 }
 

@@ -138,6 +138,7 @@ LibraryFolder::LibraryFolder(const std::filesystem::path& folder) {
             }
             assets_.push_back(std::move(asset));
         }
+        assetIndex_ = indexOf(assets_);
 
         std::function<Node(const Json&)> readNode = [&](const Json& item) {
             const Json& c = json::requireObject(item);
@@ -209,7 +210,7 @@ std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const std::vector<
 }
 
 std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const Collection& album, const FetchOptions& options) {
-    return std::make_shared<AssetList>(AssetList::filtered(membersOf(collections_, album.localIdentifier, assets_), options));
+    return std::make_shared<AssetList>(AssetList::filtered(membersOf(collections_, album.localIdentifier, assets_, assetIndex_), options));
 }
 
 std::map<std::string, CloudMapping> LibraryFolder::cloudIdentifierMappings(

@@ -80,6 +80,7 @@ private:
 
     // Read from the file once; not changed after.
     std::vector<Asset> assets_;
+    AssetIndex assetIndex_;  // of assets_, made once they are read
     std::map<std::string, std::vector<Stored>> resources_;
     std::map<std::string, std::string> cloudIds_;
     std::vector<Node> collections_;

@@ -18,12 +18,18 @@ ScriptedPhotoSource::~ScriptedPhotoSource() = default;
 
 ScriptedPhotoSource& ScriptedPhotoSource::add(AssetRow asset, std::vector<ScriptedResource> resources) {
     std::scoped_lock lock(mutex_);
-    auto it = std::ranges::find_if(assets_, [&](const Asset& a) { return a.row.id == asset.id; });
-    if (it != assets_.end())
-        *it = {std::move(asset), std::move(resources)};
-    else
+    if (Asset* known = find(asset.id)) {
+        *known = {std::move(asset), std::move(resources)};
+    } else {
+        index_.emplace(asset.id, assets_.size());
         assets_.push_back({std::move(asset), std::move(resources)});
+    }
     return *this;
+}
+
+ScriptedPhotoSource::Asset* ScriptedPhotoSource::find(const std::string& id) {
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : &assets_[it->second];
 }
 
 ScriptedPhotoSource& ScriptedPhotoSource::addPhoto(const std::string& id, const std::string& filename,
@@ -40,15 +46,17 @@ ScriptedPhotoSource& ScriptedPhotoSource::add(AlbumRow album) {
 ScriptedPhotoSource& ScriptedPhotoSource::setResources(const std::string& assetId,
                                                        std::vector<ScriptedResource> resources) {
     std::scoped_lock lock(mutex_);
-    auto it = std::ranges::find_if(assets_, [&](const Asset& a) { return a.row.id == assetId; });
-    if (it == assets_.end()) throw std::logic_error("no scripted asset " + assetId);
-    it->resources = std::move(resources);
+    Asset* asset = find(assetId);
+    if (!asset) throw std::logic_error("no scripted asset " + assetId);
+    asset->resources = std::move(resources);
     return *this;
 }
 
 ScriptedPhotoSource& ScriptedPhotoSource::removeAsset(const std::string& assetId) {
     std::scoped_lock lock(mutex_);
     std::erase_if(assets_, [&](const Asset& a) { return a.row.id == assetId; });
+    index_.clear();
+    for (size_t i = 0; i < assets_.size(); ++i) index_.emplace(assets_[i].row.id, i);
     for (auto& album : albums_) std::erase(album.members, assetId);
     return *this;
 }
@@ -161,10 +169,10 @@ std::map<std::string, std::vector<ResourceRow>> ScriptedPhotoSource::resources(c
     resourceRequests_.push_back(ids);
     std::map<std::string, std::vector<ResourceRow>> out;
     for (const auto& id : ids) {
-        auto it = std::ranges::find_if(assets_, [&](const Asset& a) { return a.row.id == id; });
-        if (it == assets_.end()) continue;
+        const Asset* asset = find(id);
+        if (!asset) continue;
         auto& rows = out[id];
-        for (const auto& resource : it->resources) rows.push_back(resource.row);
+        for (const auto& resource : asset->resources) rows.push_back(resource.row);
     }
     return out;
 }
@@ -180,8 +188,7 @@ void ScriptedPhotoSource::read(const ResourceRow& resource, const std::string& a
         std::scoped_lock lock(mutex_);
         ++started_;
         int64_t nth = ++readCounts_[{assetId, resource.filename}];
-        auto asset = std::ranges::find_if(assets_, [&](const Asset& a) { return a.row.id == assetId; });
-        if (asset != assets_.end()) {
+        if (const Asset* asset = find(assetId)) {
             auto it = std::ranges::find_if(asset->resources, [&](const ScriptedResource& r) {
                 return r.row.type == resource.type && r.row.filename == resource.filename;
             });

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -127,12 +128,15 @@ private:
         std::vector<ScriptedResource> resources;
     };
 
+    // The asset with this identifier; none when there is none. Lock held.
+    Asset* find(const std::string& id);
     const Script* scriptFor(const std::string& assetId, const std::string& filename, int64_t nth, bool hang) const;
     void hang(std::stop_token stop);
 
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;  // reads started, began or stopped hanging, released
     std::vector<Asset> assets_;
+    std::unordered_map<std::string, size_t> index_;  // asset id -> its place in assets_
     std::vector<AlbumRow> albums_;
     size_t chunkSize_ = 65536;
     std::vector<Script> scripts_;

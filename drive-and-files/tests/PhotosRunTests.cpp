@@ -1,12 +1,15 @@
-// Whole photos runs over a scripted library into a real folder with a real catalog
-// database: after every run the checksum list passes `sha256sum -c` in the backup folder
-// and Check My Backup finds the backup clean.
+// Whole photos runs over a scripted library (and, for the first and second run, also over
+// the fixture library folder read by the live source) into a real folder with a real
+// catalog database: after every run the checksum list passes `sha256sum -c` in the backup
+// folder and Check My Backup finds the backup clean.
 #include "OrreryCore/BackupCheck.h"
 #include "OrreryCore/BackupDriver.h"
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/RunClosing.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "photos-source/LivePhotoSource.h"
+#include "platform/photos/LibraryFolder.h"
 #include "testing/ScriptedPhotoSource.h"
 #include "testing/SwitchedNetworkWatch.h"
 #include "testing/TempDir.h"
@@ -64,6 +67,7 @@ protected:
     fs::path backup = dir / "Backup";
     fs::path database = dir / "catalogs/backup.sqlite";
     std::shared_ptr<ScriptedPhotoSource> source = std::make_shared<ScriptedPhotoSource>();
+    std::shared_ptr<PhotoSource> photos = source;  // what the runs read
     RunSettings settings{Layout::make(LayoutKind::byDate, Calendar{}, std::nullopt), Date{737'000'000}};
     std::optional<int64_t> free;  // the real room when absent
 
@@ -83,7 +87,7 @@ protected:
         std::shared_ptr<DriveWriter> drive = FileDriveWriter::open(backup.string());
         if (free) drive = std::make_shared<RoomedDrive>(std::static_pointer_cast<FileDriveWriter>(drive), *free);
         auto store = std::make_shared<CatalogStore>(database, false);
-        BackupDriver driver({source, drive, store, std::make_shared<SwitchedNetworkWatch>()}, settings);
+        BackupDriver driver({photos, drive, store, std::make_shared<SwitchedNetworkWatch>()}, settings);
         return driver.run();
     }
 
@@ -113,13 +117,50 @@ protected:
     }
 };
 
-TEST_F(PhotosRun, AFirstRunCopiesEverythingAndASecondOneNothing) {
+// The same runs over either library behind the engine's photo-source port.
+enum class Library { scripted, fixtureFolder };
+
+class WholeRun : public PhotosRun, public ::testing::WithParamInterface<Library> {
+protected:
+    void SetUp() override {
+        if (GetParam() != Library::fixtureFolder) return;
+        // A copy of the fixture library, read through the live source.
+        const char* root = std::getenv("ORRERY_SOURCE_DIR");
+        const fs::path library = dir / "library";
+        fs::copy(fs::path(root ? root : ".") / "fixtures" / "library", library, fs::copy_options::recursive);
+        photos = std::make_shared<LivePhotoSource>(std::make_shared<platform::photos::LibraryFolder>(library));
+    }
+
+    // The SHA-256 of the main original (the first resource) of every visible asset.
+    std::set<std::string> originals() {
+        std::set<std::string> out;
+        const LibrarySnapshot snapshot = photos->snapshot({});
+        std::vector<std::string> ids;
+        for (const AssetRow& asset : snapshot.assets)
+            if (!asset.hidden) ids.push_back(asset.id);
+        for (const auto& [id, resources] : photos->resources(ids, {})) {
+            if (resources.empty()) continue;
+            std::string bytes;
+            photos->read(resources.front(), id, true, [] {}, [&](ByteView piece) { bytes += asText(piece); }, {});
+            out.insert(larkspur::Sha256::hexOf(bytes));
+        }
+        return out;
+    }
+};
+
+TEST_P(WholeRun, AFirstRunCopiesEverythingAndASecondOneNothing) {
     const RunReport first = run();
     EXPECT_EQ(first.stop, std::nullopt);
-    EXPECT_EQ(first.copied, 4);
+    EXPECT_GE(first.copied, 4);
+    EXPECT_EQ(first.copied, first.planned);
+    EXPECT_TRUE(first.skipped.empty());
+    EXPECT_TRUE(first.waitingForICloud.empty());
     EXPECT_TRUE(first.conflicts.empty());
     for (const char* record : {"backup.json", "catalog.sqlite", "checksums.sha256", "manifest.csv", "README.txt"})
         EXPECT_TRUE(fs::exists(backup / "Backup info" / record)) << record;
+    std::set<std::string> copied;
+    for (const auto& [path, bytes] : filesOnDrive()) copied.insert(larkspur::Sha256::hexOf(bytes));
+    for (const std::string& original : originals()) EXPECT_TRUE(copied.contains(original)) << original;
     expectSound();
 
     auto before = filesOnDrive();
@@ -134,6 +175,11 @@ TEST_F(PhotosRun, AFirstRunCopiesEverythingAndASecondOneNothing) {
     EXPECT_EQ(after, before);
     expectSound();
 }
+
+INSTANTIATE_TEST_SUITE_P(Libraries, WholeRun, ::testing::Values(Library::scripted, Library::fixtureFolder),
+                         [](const ::testing::TestParamInfo<Library>& info) {
+                             return info.param == Library::scripted ? "ScriptedSource" : "FixtureLibraryFolder";
+                         });
 
 TEST_F(PhotosRun, EditsAlbumsAndRemovals) {
     ASSERT_EQ(run().stop, std::nullopt);

@@ -1,0 +1,230 @@
+// The event loop's stale and duplicate results: a job fetched again after a pause while its
+// first task still ends, and a failure of a launch that is no longer the job's latest.
+#include "OrreryCore/BackupDriver.h"
+
+#include "testing/ManualClock.h"
+#include "testing/MemoryCatalogStore.h"
+#include "testing/MemoryDrive.h"
+#include "testing/RunFixture.h"
+#include "testing/ScriptedPhotoSource.h"
+#include "testing/SwitchedNetworkWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace orrery::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Which read of the source runs on this thread, and whether it has returned: the job
+// task's progress reports after its read tell where the task stands.
+thread_local int64_t readOnThisThread = 0;
+thread_local bool readReturned = false;
+
+// A library that numbers its reads and keeps each read's stop, so that a test can hold a
+// job task at a chosen point until the loop has cancelled it.
+class NumberedReads : public PhotoSource {
+public:
+    explicit NumberedReads(std::shared_ptr<ScriptedPhotoSource> inner) : inner_(std::move(inner)) {}
+
+    LibrarySnapshot snapshot(std::stop_token stop) override { return inner_->snapshot(stop); }
+    std::map<std::string, std::vector<ResourceRow>> resources(const std::vector<std::string>& ids,
+                                                              std::stop_token stop) override {
+        return inner_->resources(ids, stop);
+    }
+    void read(const ResourceRow& resource, const std::string& assetId, bool network,
+              const std::function<void()>& fromNetwork, const Chunk& chunk, std::stop_token stop) override {
+        int64_t number = 0;
+        {
+            std::scoped_lock lock(mutex_);
+            number = ++reads_;
+            stops_[number] = stop;
+            threads_[number] = static_cast<int64_t>(::syscall(SYS_gettid));
+        }
+        readOnThisThread = number;
+        readReturned = false;
+        if (beforeRead) beforeRead(number);
+        inner_->read(resource, assetId, network, fromNetwork, chunk, stop);
+        readReturned = true;
+    }
+
+    // Called on the read's thread before it reads.
+    std::function<void(int64_t read)> beforeRead;
+
+    // Waits (bounded, as a guard against a broken test) until the stop of the read is
+    // requested; whether it was.
+    bool waitUntilStopped(int64_t read) {
+        std::stop_token stop;
+        {
+            std::scoped_lock lock(mutex_);
+            stop = stops_.at(read);
+        }
+        std::mutex m;
+        std::condition_variable_any never;
+        std::unique_lock lock(m);
+        never.wait_for(lock, stop, 10s, [] { return false; });
+        return stop.stop_requested();
+    }
+    // Waits (bounded) until the thread that made the read has ended; whether it has.
+    bool waitUntilThreadEnded(int64_t read) {
+        int64_t thread = 0;
+        {
+            std::scoped_lock lock(mutex_);
+            thread = threads_.at(read);
+        }
+        const std::filesystem::path task = "/proc/self/task/" + std::to_string(thread);
+        for (int i = 0; i < 10'000 && std::filesystem::exists(task); ++i) std::this_thread::sleep_for(1ms);
+        return !std::filesystem::exists(task);
+    }
+
+private:
+    std::shared_ptr<ScriptedPhotoSource> inner_;
+    std::mutex mutex_;
+    int64_t reads_ = 0;
+    std::map<int64_t, std::stop_token> stops_;
+    std::map<int64_t, int64_t> threads_;
+};
+
+class DriverLoop : public ::testing::Test {
+protected:
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<MemoryDrive> drive = std::make_shared<MemoryDrive>();
+    std::shared_ptr<ScriptedPhotoSource> scripted = std::make_shared<ScriptedPhotoSource>();
+    std::shared_ptr<NumberedReads> source = std::make_shared<NumberedReads>(scripted);
+    std::shared_ptr<MemoryCatalogStore> store = std::make_shared<MemoryCatalogStore>();
+    RunSettings settings = testSettings();
+    std::unique_ptr<BackupDriver> driver;
+
+    DriverLoop() {
+        drive->setFreeBytes(int64_t{1} << 40);
+        settings.atOnce = 1;
+    }
+
+    void make(BackupDriver::ProgressCallback onProgress) {
+        driver = std::make_unique<BackupDriver>(BackupDriver::Ports{source, drive, store,
+                                                                    std::make_shared<SwitchedNetworkWatch>()},
+                                                settings, std::move(onProgress), clock);
+    }
+
+    // The part paths of the drive's calls of `op`, in order.
+    std::vector<std::string> partsOf(DriveOp op) const {
+        std::vector<std::string> out;
+        for (const DriveCall& call : drive->calls())
+            if (call.op == op) out.push_back(call.path);
+        return out;
+    }
+};
+
+// P0 is downloaded. Its first task, past its last cancellation check, sees a pause and a
+// resume posted ahead of its `done`, so the loop fetches P0 again before it takes the first
+// result. The second task is held after its own last check until the loop, taking the
+// first result, has cancelled it; its success then arrives for a job already accepted.
+TEST_F(DriverLoop, aJobFetchedAgainAfterAPauseTakesTheFirstResultAndDiscardsTheLaterSuccess) {
+    auto photos = somePhotos(2);
+    photos[0].inCloud = true;
+    const auto planner = planPhotos(*scripted, photos);
+    // P1 waits until the test has seen the later success discarded, so the loop is still
+    // running (not draining) when that result comes.
+    scripted->hangRead(photos[1].id, photos[1].filename);
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool secondAtItsEnd = false;
+    bool secondCancelled = false;
+    make([&](const RunProgress& p) {
+        // Only a job task's report of its download's end comes on its thread after its read.
+        if (!readReturned || p.downloading != 0) return;
+        if (readOnThisThread == 1) {
+            driver->pause();
+            driver->resume();
+            // The first `done` follows only once the second task is past its last check.
+            std::unique_lock hold(lock);
+            changed.wait_for(hold, 10s, [&] { return secondAtItsEnd; });
+        } else if (readOnThisThread == 2) {
+            {
+                std::scoped_lock hold(lock);
+                secondAtItsEnd = true;
+            }
+            changed.notify_all();
+            const bool stopped = source->waitUntilStopped(2);
+            std::scoped_lock hold(lock);
+            secondCancelled = stopped;
+        }
+    });
+    driver->planWith(planner);
+    auto running = std::async(std::launch::async, [&] { return driver->run(); });
+
+    ASSERT_TRUE(scripted->waitUntilHanging(1));
+    // The later success is discarded by the loop while P1 still runs.
+    for (int i = 0; i < 10'000 && drive->callCount(DriveOp::discard) == 0; ++i) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(drive->callCount(DriveOp::discard), 1);
+    scripted->releaseHangingReads();
+    const RunReport report = running.get();
+
+    EXPECT_TRUE(secondCancelled);  // the loop cancelled the newer task when it took the first result
+    EXPECT_EQ(report.stop, std::nullopt);
+    EXPECT_EQ(report.copied, 2);
+    EXPECT_TRUE(report.skipped.empty());
+    const auto reads = scripted->reads();
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_EQ(reads[0].end, ReadRecord::End::delivered);
+    EXPECT_EQ(reads[1].end, ReadRecord::End::delivered);  // P0 a second time, and it succeeded too
+
+    // The first task's part was committed, the second one's discarded.
+    const auto sealed = partsOf(DriveOp::seal);
+    ASSERT_EQ(sealed.size(), 3u);
+    EXPECT_EQ(partsOf(DriveOp::discard), std::vector<std::string>{sealed[1]});
+    const auto verified = partsOf(DriveOp::verify);
+    EXPECT_NE(std::find(verified.begin(), verified.end(), sealed[0]), verified.end());
+    EXPECT_EQ(std::find(verified.begin(), verified.end(), sealed[1]), verified.end());
+    EXPECT_TRUE(drive->partFiles().empty());
+    EXPECT_EQ(drive->bytes("2024/05/" + photos[0].filename), photos[0].bytes);
+    EXPECT_FALSE(drive->bytes("2024/05/IMG_0 (2).JPG"));
+    EXPECT_EQ(driver->progress().downloaded, 1);  // one download counted for the job
+}
+
+// P0's first read fails with `gone` (which would skip the job) after a pause and a resume
+// fetched it again; the failure arrives while the newer launch still runs and is ignored:
+// the newer launch decides.
+TEST_F(DriverLoop, aFailureFromAStaleLaunchCausesNoEvent) {
+    auto photos = somePhotos(1);
+    photos[0].inCloud = true;
+    const auto planner = planPhotos(*scripted, photos);
+    scripted->failRead(photos[0].id, photos[0].filename, SourceFailure::gone(), ReadAt{.read = 1, .afterChunks = 1});
+    // The second read begins only once the first task has posted its result.
+    source->beforeRead = [&](int64_t read) {
+        if (read == 2) {
+            EXPECT_TRUE(source->waitUntilThreadEnded(1));
+        }
+    };
+    std::atomic<bool> paused = false;
+    make([&](const RunProgress& p) {
+        // The failing first task's report that its download ended, before it posts `done`.
+        if (readOnThisThread == 1 && !readReturned && p.downloading == 0 && !scripted->reads().empty() &&
+            !paused.exchange(true)) {
+            driver->pause();
+            driver->resume();
+        }
+    });
+    driver->planWith(planner);
+    const RunReport report = driver->run();
+
+    EXPECT_EQ(report.stop, std::nullopt);
+    EXPECT_TRUE(report.skipped.empty());
+    EXPECT_EQ(report.copied, 1);
+    const auto reads = scripted->reads();
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].end, ReadRecord::End::failed);
+    EXPECT_EQ(reads[1].end, ReadRecord::End::delivered);
+    EXPECT_EQ(drive->bytes("2024/05/" + photos[0].filename), photos[0].bytes);
+}
+
+}  // namespace
+}  // namespace orrery::test

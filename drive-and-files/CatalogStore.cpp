@@ -8,6 +8,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace orrery {
 
@@ -39,6 +43,71 @@ std::unique_ptr<sqlite::Connection> open(const std::filesystem::path& file, bool
     db->execute("PRAGMA synchronous=NORMAL");
     db->execute(std::string(schema));
     return db;
+}
+
+// The entries' texts read so far, back to back, with where each ends.
+struct RowBatch {
+    std::string bytes;
+    std::vector<size_t> ends;
+
+    std::string_view row(size_t n) const {
+        size_t start = n == 0 ? 0 : ends[n - 1];
+        return std::string_view(bytes).substr(start, ends[n] - start);
+    }
+};
+
+// Rows read before their texts are decoded together: enough to keep every core busy,
+// few enough that the texts of a large catalog are never all held at once.
+constexpr size_t batchRows = 16384;
+// Fewer rows than this a thread does not pay for.
+constexpr size_t rowsPerThread = 512;
+
+// Decodes rows [first, last) in order, stopping at the first that fails.
+struct Chunk {
+    size_t first = 0;
+    size_t last = 0;
+    std::vector<CatalogEntry> entries;
+    std::exception_ptr failure;
+
+    void decode(const RowBatch& batch) {
+        try {
+            entries.reserve(last - first);
+            for (size_t n = first; n < last; ++n) entries.push_back(json::decodeText<CatalogEntry>(batch.row(n)));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+};
+
+// Decodes a batch on several threads and files its entries in row order, so that a later
+// row with the same asset id wins as it would one row at a time. The first row that does
+// not decode throws its own error, as reading the rows one by one would.
+void fileBatch(const RowBatch& batch, std::map<std::string, CatalogEntry>& entries) {
+    const size_t rows = batch.ends.size();
+    if (rows == 0) return;
+    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+    const size_t count = std::clamp<size_t>(rows / rowsPerThread, 1, cores);
+    std::vector<Chunk> chunks(count);
+    for (size_t c = 0; c < count; ++c) chunks[c] = Chunk{.first = rows * c / count, .last = rows * (c + 1) / count};
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(count);
+        for (size_t c = 1; c < count; ++c) {
+            try {
+                workers.emplace_back([&batch, &chunk = chunks[c]] { chunk.decode(batch); });
+            } catch (const std::system_error&) {
+                chunks[c].decode(batch);  // no thread to be had: decode it here instead
+            }
+        }
+        chunks[0].decode(batch);
+    }
+    for (Chunk& chunk : chunks) {
+        if (chunk.failure) std::rethrow_exception(chunk.failure);
+        for (CatalogEntry& entry : chunk.entries) {
+            std::string id = entry.asset.id;
+            entries.insert_or_assign(std::move(id), std::move(entry));
+        }
+    }
 }
 
 }  // namespace
@@ -76,10 +145,23 @@ std::optional<Catalog> CatalogStore::load() {
     if (auto albums = value("albums")) catalog.albums = json::decodeText<std::map<std::string, CatalogAlbum>>(*albums);
     if (auto own = value("own")) catalog.own = json::decodeText<std::map<std::string, std::string>>(*own);
     sqlite::Statement rows(*db_, "SELECT json FROM entries");
-    while (rows.step()) {
-        auto entry = json::decodeText<CatalogEntry>(rows.blob(0));
-        std::string id = entry.asset.id;
-        catalog.entries.insert_or_assign(std::move(id), std::move(entry));
+    RowBatch batch;
+    for (bool more = true; more;) {
+        batch.bytes.clear();
+        batch.ends.clear();
+        // A step that fails after some rows of the batch were read fails the load once
+        // those rows are decoded: a row before it that does not decode is the error.
+        std::exception_ptr stepFailure;
+        try {
+            while (batch.ends.size() < batchRows && (more = rows.step())) {
+                batch.bytes.append(rows.blobView(0));
+                batch.ends.push_back(batch.bytes.size());
+            }
+        } catch (...) {
+            stepFailure = std::current_exception();
+        }
+        fileBatch(batch, catalog.entries);
+        if (stepFailure) std::rethrow_exception(stepFailure);
     }
     return catalog;
 }

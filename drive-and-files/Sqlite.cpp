@@ -92,10 +92,14 @@ void Statement::run() {
 }
 
 std::string Statement::blob(int column) const {
+    return std::string(blobView(column));
+}
+
+std::string_view Statement::blobView(int column) const {
     const void* bytes = sqlite3_column_blob(statement_, column);
     int size = sqlite3_column_bytes(statement_, column);
     if (!bytes || size <= 0) return {};
-    return std::string(static_cast<const char*>(bytes), static_cast<size_t>(size));
+    return {static_cast<const char*>(bytes), static_cast<size_t>(size)};
 }
 
 }  // namespace orrery::sqlite

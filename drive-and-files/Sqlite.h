@@ -57,6 +57,8 @@ public:
     void run();
     // The bytes of a column of the current row; empty for null or an empty blob.
     std::string blob(int column) const;
+    // The same bytes without a copy, valid until the next step or the statement's end.
+    std::string_view blobView(int column) const;
 
 private:
     Connection& connection_;

@@ -2,6 +2,7 @@
 
 #include "drive-and-files/Sqlite.h"
 
+#include "LarkspurKit/Json.h"
 #include "OrreryCore/Failures.h"
 #include "testing/OtherText.h"
 #include "testing/TempDir.h"
@@ -273,6 +274,56 @@ TEST(CatalogStore, ADamagedEntriesPageIsAnErrorNotAShortCatalog) {
     EXPECT_EQ(test::otherText([&] { store.load(); }), "database disk image is malformed");
     CatalogStore reader(file, true);
     EXPECT_EQ(test::otherText([&] { reader.load(); }), "database disk image is malformed");
+}
+
+// Rows are decoded in parallel chunks; the error is still the first failing row's, and a
+// row that does not decode before a damaged page is the error rather than the page.
+TEST(CatalogStore, TheFirstRowThatDoesNotDecodeIsTheError) {
+    const std::string missingMember = R"({"asset":{}})";
+    const std::string notJson = "not json";
+    std::string expected;
+    try {
+        larkspur::json::decodeText<CatalogEntry>(missingMember);
+    } catch (const larkspur::DecodingError& e) {
+        expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    auto rawInsert = [](const std::filesystem::path& file, const std::string& id, const std::string& text) {
+        sqlite::Connection db(file.string(), rawReadWrite, "raw");
+        sqlite::Statement insert(db, "INSERT INTO entries (id, json) VALUES (?, ?)");
+        insert.bindText(1, id);
+        insert.bindBlob(2, text);
+        insert.run();
+    };
+
+    test::TempDir dir;
+    auto file = dir / "c.sqlite";
+    {
+        CatalogStore store(file, false);
+        store.setLayout(LayoutKind::byDate);
+        for (int n = 0; n < 1500; ++n) store.put(entry(n));
+        rawInsert(file, "bad-1", missingMember);
+        for (int n = 1500; n < 2500; ++n) store.put(entry(n));
+        rawInsert(file, "bad-2", notJson);
+        for (int n = 2500; n < 3000; ++n) store.put(entry(n));
+        try {
+            store.load();
+            ADD_FAILURE() << "the load succeeded";
+        } catch (const larkspur::DecodingError& e) {
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
+    }
+
+    auto damaged = dir / "d.sqlite";
+    {
+        CatalogStore store(damaged, false);
+        store.setLayout(LayoutKind::byDate);
+        rawInsert(damaged, "bad-1", missingMember);
+        for (int n = 0; n < 2000; ++n) store.put(entry(n));
+    }
+    damagePageHolding(damaged, "\"base\":\"base-01500\"");
+    CatalogStore store(damaged, false);
+    EXPECT_THROW(store.load(), larkspur::DecodingError);
 }
 
 TEST(CatalogStore, ADamagedStatePageIsAnErrorNotAMissingCatalog) {

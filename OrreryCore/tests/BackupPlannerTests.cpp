@@ -250,11 +250,17 @@ TEST(BackupPlanner, AnAssetAddedToASecondAlbumIsCopiedThereAndKeepsItsFirstFolde
     backup.expectInStep(library);
 }
 
-TEST(BackupPlanner, AChangedEditReplacesTheEditFilesAndLeavesTheOriginal) {
+// A library of one photo edited in June 2024: original, edit and adjustments.
+Library withEditedPhoto() {
     Library library;
     AssetRow& row = library.add("A", {res(1, "IMG_1.HEIC"), res(5, "IMG_1.JPG"), res(7, "Adjustments.plist")});
     row.edited = true;
     row.adjusted = june2024;
+    return library;
+}
+
+TEST(BackupPlanner, AChangedEditReplacesTheEditFilesAndLeavesTheOriginal) {
+    Library library = withEditedPhoto();
     Backup backup;
     backup.run(library);
 
@@ -273,10 +279,7 @@ TEST(BackupPlanner, AChangedEditReplacesTheEditFilesAndLeavesTheOriginal) {
 }
 
 TEST(BackupPlanner, ARevertedEditRetiresTheEditFilesAndKeepsTheMainFile) {
-    Library library;
-    AssetRow& row = library.add("A", {res(1, "IMG_1.HEIC"), res(5, "IMG_1.JPG"), res(7, "Adjustments.plist")});
-    row.edited = true;
-    row.adjusted = june2024;
+    Library library = withEditedPhoto();
     Backup backup;
     backup.run(library);
 

@@ -7,6 +7,9 @@
 #include "OrreryCore/PathRules.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace orrery {
 
@@ -38,6 +41,83 @@ namespace {
 
 bool isGone(const DriveError& error) { return error.failure().is<DriveFailure::Gone>(); }
 
+// The read-backs of one batch. Each entry's parts are read back in order up to its first
+// failure, as before; several entries are read back at once (reading back is mostly
+// hashing, which one thread cannot keep up with), while the commit names the entries in
+// order, each once its own read-back is done. Nothing is named before the batch's first
+// full flush, nor any entry before its every part read back well.
+class ReadBacks {
+public:
+    struct Outcome {
+        std::optional<Failure> failure;  // the entry's first read-back failure
+        std::exception_ptr error;        // an error that ends the commit (the drive gone, ...)
+    };
+
+    ReadBacks(DriveWriter& drive, const std::vector<std::pair<Job, BackupDriver::JobResult>>& entries,
+              int64_t threads)
+        : drive_(drive), entries_(entries), outcomes_(entries.size()), done_(entries.size(), false) {
+        const auto count = std::min<size_t>(entries.size(), static_cast<size_t>(std::max<int64_t>(threads, 1)));
+        for (size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+    }
+    // Hands out no further entry and waits for the ones being read back.
+    ~ReadBacks() {
+        {
+            std::scoped_lock hold(lock_);
+            next_ = entries_.size();
+        }
+        workers_.clear();
+    }
+    ReadBacks(const ReadBacks&) = delete;
+    ReadBacks& operator=(const ReadBacks&) = delete;
+
+    // The outcome of entry `i`, once its read-back is over.
+    Outcome wait(size_t i) {
+        std::unique_lock hold(lock_);
+        changed_.wait(hold, [&] { return static_cast<bool>(done_[i]); });
+        return outcomes_[i];
+    }
+
+private:
+    void work() {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::scoped_lock hold(lock_);
+                if (next_ >= entries_.size()) return;
+                i = next_++;
+            }
+            Outcome outcome;
+            for (const BackupDriver::Pending& pending : entries_[i].second.pending) {
+                try {
+                    drive_.verify(pending.part, pending.sealed);
+                } catch (const DriveError& e) {
+                    if (isGone(e)) outcome.error = std::current_exception();
+                    else outcome.failure = Failure::drive(e.failure());
+                    break;
+                } catch (...) {
+                    outcome.error = std::current_exception();
+                    break;
+                }
+            }
+            {
+                std::scoped_lock hold(lock_);
+                outcomes_[i] = std::move(outcome);
+                done_[i] = true;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    DriveWriter& drive_;
+    const std::vector<std::pair<Job, BackupDriver::JobResult>>& entries_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Outcome> outcomes_;  // guarded by lock_
+    std::vector<char> done_;         // guarded by lock_
+    size_t next_ = 0;                // guarded by lock_
+    std::vector<std::jthread> workers_;  // last: joined before the rest goes
+};
+
 // The reason a job that failed in a commit after the loop ended is reported under.
 BackupRun::Skip::Reason lateReason(const Failure& failure) {
     if (const auto* drive = std::get_if<Failure::Drive>(&failure.value)) {
@@ -65,44 +145,42 @@ void BackupDriver::commitBatch(Loop& loop, RunReport& report) {
     drive.fullSync();
 
     std::vector<std::optional<Failure>> failures(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        auto& [job, result] = entries[i];
-        std::optional<Failure>& failure = failures[i];
-        for (const Pending& pending : result.pending) {
-            if (failure) break;
-            try {
-                drive.verify(pending.part, pending.sealed);
-            } catch (const DriveError& e) {
-                if (isGone(e)) throw;
-                failure = Failure::drive(e.failure());
-            }
-        }
-        std::vector<Landed> landed;
-        for (const Pending& pending : result.pending) {
-            if (failure) {
-                drive.discard(pending.part);
-                continue;
-            }
-            try {
-                std::optional<Landed> named = commit(loop, pending, job.asset);
-                if (named) {
-                    landed.push_back(std::move(*named));
-                } else {
-                    failure = Failure::drive(DriveFailure::exists());
+    {
+        // As many read-backs at once as jobs run at once.
+        ReadBacks readBacks(drive, entries, shared_->settings.atOnce);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            auto& [job, result] = entries[i];
+            std::optional<Failure>& failure = failures[i];
+            ReadBacks::Outcome readBack = readBacks.wait(i);
+            if (readBack.error) std::rethrow_exception(readBack.error);
+            failure = std::move(readBack.failure);
+            std::vector<Landed> landed;
+            for (const Pending& pending : result.pending) {
+                if (failure) {
+                    drive.discard(pending.part);
+                    continue;
                 }
-            } catch (const DriveError& e) {
-                if (isGone(e)) throw;
-                failure = Failure::drive(e.failure());
-                drive.discard(pending.part);
+                try {
+                    std::optional<Landed> named = commit(loop, pending, job.asset);
+                    if (named) {
+                        landed.push_back(std::move(*named));
+                    } else {
+                        failure = Failure::drive(DriveFailure::exists());
+                    }
+                } catch (const DriveError& e) {
+                    if (isGone(e)) throw;
+                    failure = Failure::drive(e.failure());
+                    drive.discard(pending.part);
+                }
             }
+            if (failure) {
+                const bool counted = result.fromNetwork && loop.countedDownloads.erase(job.id) > 0;
+                countFiles(-static_cast<int64_t>(result.pending.size()), counted ? -1 : 0, false);
+                loop.accepted.erase(job.id);
+            }
+            result.landed = std::move(landed);
+            result.pending.clear();
         }
-        if (failure) {
-            const bool counted = result.fromNetwork && loop.countedDownloads.erase(job.id) > 0;
-            countFiles(-static_cast<int64_t>(result.pending.size()), counted ? -1 : 0, false);
-            loop.accepted.erase(job.id);
-        }
-        result.landed = std::move(landed);
-        result.pending.clear();
     }
 
     // The names on the medium before the catalog may name them.

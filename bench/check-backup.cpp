@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         const double median = ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
         row("ratio, median of " + std::to_string(repeat), "", "", median, "<= 0.40", median <= 0.4);
         row("ratio, best", "", "", ratios.front());
-        row("memory (largest growth / tool's peak)", bytesText(growth), bytesText(peerPeak), std::nullopt);
+        row("memory (growth / tool's peak)", bytesText(growth), bytesText(peerPeak), std::nullopt);
         if (!args.has("keep")) removeOwn(work, here);
         return median <= 0.4 ? 0 : 3;
     } catch (const std::exception& error) {

@@ -1,11 +1,12 @@
 // Check My Backup on a backup of the large-file library, against `sha256sum -c` over the
 // same files' checksum list; both read every file from the medium (cold cache).
 //
-//   orrery-check-backup [--dir DIR] [--size 4G] [--big-files 3] [--seed 1] [--keep]
+//   orrery-check-backup [--dir DIR] [--size 4G] [--big-files 3] [--repeat 3] [--seed 1] [--keep]
 //
 // The backup folder is made directly with the drive writer (every file of the library
-// in its month folder) together with its catalog and checksum list. Target: the check
-// takes at most 0.4 times as long as sha256sum -c.
+// in its month folder) together with its catalog and checksum list. The two tools then
+// take turns `--repeat` times; each pair's ratio is printed, and the target is judged on
+// their median: the check takes at most 0.4 times as long as sha256sum -c.
 #include "bench/support/Measure.h"
 #include "bench/support/Synthetic.h"
 
@@ -14,6 +15,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -68,11 +70,39 @@ int64_t writeChecksums(const Catalog& catalog, const fs::path& file) {
     return static_cast<int64_t>(sums.size());
 }
 
+struct Timed {
+    double seconds = 0;
+    int64_t growth = 0;  // peak resident memory above what the process held before
+};
+
+// One check of the whole backup from a cold cache; throws unless it finds every file intact.
+Timed timedCheck(const Catalog& catalog, const fs::path& backup, int64_t files) {
+    ::malloc_trim(0);
+    coldCache(backup);
+    const bool reset = resetPeak();
+    const int64_t before = reset ? residentBytes() : peakResidentBytes();
+    const double start = now();
+    BackupCheck::Report report;
+    {
+        const auto reader = FileDriveWriter::open(backup.string());
+        report = BackupCheck::run(catalog, *reader, {}, [] { return false; });
+    }
+    const Timed timed{.seconds = now() - start, .growth = peakResidentBytes() - before};
+    if (!report.isClean() || report.ok != files)
+        throw std::runtime_error("the check found " + std::to_string(report.ok) + " of " + std::to_string(files) +
+                                 " files intact, " + std::to_string(report.missing.size()) + " missing, " +
+                                 std::to_string(report.changed.size()) + " changed, " +
+                                 std::to_string(report.unknown.size()) + " unknown");
+    return timed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
         const Arguments args = Arguments::parse(argc, argv, {"keep"});
+        const int repeat = static_cast<int>(sizeArgument(args.get("repeat").value_or("3")));
+        if (repeat < 1) throw std::invalid_argument("give at least one repeat");
         LibraryShape shape{.seed = static_cast<uint64_t>(sizeArgument(args.get("seed").value_or("1")))};
         shape.largeBytes = sizeArgument(args.get("size").value_or("4G"));
         shape.bigFiles = sizeArgument(args.get("big-files").value_or("3"));
@@ -96,37 +126,37 @@ int main(int argc, char** argv) {
         const Catalog catalog = writeBackup(library, backup);
         const int64_t files = writeChecksums(catalog, backup / "Backup info" / "checksums.sha256");
 
-        ::malloc_trim(0);
-        const std::string cold = coldCache(backup);
-        const bool reset = resetPeak();
-        const int64_t before = reset ? residentBytes() : peakResidentBytes();
-        const double start = now();
-        BackupCheck::Report report;
-        {
-            const auto reader = FileDriveWriter::open(backup.string());
-            report = BackupCheck::run(catalog, *reader, {}, [] { return false; });
-        }
-        const double ours = now() - start;
-        const int64_t growth = peakResidentBytes() - before;
-        if (!report.isClean() || report.ok != files)
-            throw std::runtime_error("the check found " + std::to_string(report.ok) + " of " + std::to_string(files) +
-                                     " files intact, " + std::to_string(report.missing.size()) + " missing, " +
-                                     std::to_string(report.changed.size()) + " changed, " +
-                                     std::to_string(report.unknown.size()) + " unknown");
-
-        coldCache(backup);
-        const Child peer = run({"sh", "-c", "cd \"$1\" && exec sha256sum -c --quiet -- \"Backup info/checksums.sha256\"",
-                                "sh", backup.string()});
-        if (peer.status != 0) throw std::runtime_error("sha256sum -c failed with status " + std::to_string(peer.status));
-
-        header("Check My Backup: " + std::to_string(files) + " files, " + bytesText(census.bytes) +
-                   " (cold cache by " + cold + ")",
+        header("Check My Backup: " + std::to_string(files) + " files, " + bytesText(census.bytes) + ", " +
+                   std::to_string(repeat) + (repeat == 1 ? " pair" : " pairs") + " (cold cache by " +
+                   coldCache(backup) + ")",
                "sha256sum -c");
-        const double ratio = ours / peer.seconds;
-        row("wall time", secondsText(ours), secondsText(peer.seconds), ratio, "<= 0.40", ratio <= 0.4);
-        row("memory (growth / tool's peak)", bytesText(growth), bytesText(peer.peakBytes), std::nullopt);
+        // Ours and the peer take turns, each from a cold cache, so that a slow spell of the
+        // medium weighs on both sides of a pair rather than on one tool.
+        std::vector<double> ratios;
+        int64_t growth = 0;
+        int64_t peerPeak = 0;
+        for (int i = 0; i < repeat; ++i) {
+            const Timed ours = timedCheck(catalog, backup, files);
+            growth = std::max(growth, ours.growth);
+            coldCache(backup);
+            const Child peer = run({"sh", "-c",
+                                    "cd \"$1\" && exec sha256sum -c --quiet -- \"Backup info/checksums.sha256\"", "sh",
+                                    backup.string()});
+            if (peer.status != 0)
+                throw std::runtime_error("sha256sum -c failed with status " + std::to_string(peer.status));
+            peerPeak = std::max(peerPeak, peer.peakBytes);
+            ratios.push_back(ours.seconds / peer.seconds);
+            row("wall time, pair " + std::to_string(i + 1), secondsText(ours.seconds), secondsText(peer.seconds),
+                ratios.back());
+        }
+        std::ranges::sort(ratios);
+        const size_t middle = ratios.size() / 2;
+        const double median = ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+        row("ratio, median of " + std::to_string(repeat), "", "", median, "<= 0.40", median <= 0.4);
+        row("ratio, best", "", "", ratios.front());
+        row("memory (growth / tool's peak)", bytesText(growth), bytesText(peerPeak), std::nullopt);
         if (!args.has("keep")) removeOwn(work, here);
-        return ratio <= 0.4 ? 0 : 3;
+        return median <= 0.4 ? 0 : 3;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orrery-check-backup: %s\n", error.what());
         return 1;

@@ -46,8 +46,8 @@ if [[ $quick -eq 1 ]]; then
   "$bin/orrery-make-library" --assets 2000 --albums 200 --check "$lib" && rm -rf -- "$lib" || status=1
   "$bin/orrery-write-big-file" --dir "$dir" --size 256M || status=1
   "$bin/orrery-catalog-load" --dir "$dir" --sizes 1000,5000,10000 --repeat 3 || status=1
-  "$bin/orrery-check-backup" --dir "$dir" --size 300M --big-files 1 || status=1
   "$bin/orrery-first-run" --dir "$dir" --size 300M --repeat 1 || status=1
+  "$bin/orrery-check-backup" --dir "$dir" --size 300M --big-files 1 --repeat 1 || status=1
 else
   lib="$dir/library-check"
   rm -rf -- "$lib"
@@ -56,8 +56,8 @@ else
   "$bin/orrery-make-library" --assets 10000 --check "$lib" && rm -rf -- "$lib" || status=1
   "$bin/orrery-write-big-file" --dir "$dir" --size 4G || status=1
   "$bin/orrery-catalog-load" --dir "$dir" --sizes 10000,50000,100000 --repeat 5 || status=1
-  "$bin/orrery-check-backup" --dir "$dir" --size 4G || status=1
   "$bin/orrery-first-run" --dir "$dir" --size 4G --repeat 3 || status=1
+  "$bin/orrery-check-backup" --dir "$dir" --size 4G --repeat 3 || status=1
   "$bin/PlanBench" --benchmark_min_time=0.2 || status=1
   "$bin/NamingBench" --benchmark_min_time=0.2 || status=1
 fi

@@ -9,8 +9,11 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -261,6 +264,94 @@ Date FileDriveWriter::clamped(Date date) const {
 
 // ---- Reading back ----
 
+// Hashes blocks on a worker thread, in the order they are handed over, while the caller
+// reads the next one into another of its few buffers: the medium keeps reading while a
+// block is hashed. Only the caller reads and asks to stop; the worker only hashes. After a
+// finished hash it is ready for the next file, buffers and thread kept.
+class FileDriveWriter::OverlappedHash {
+public:
+    OverlappedHash() {
+        for (auto& block : blocks_) block = std::make_unique_for_overwrite<std::byte[]>(chunk);
+        worker_ = std::thread([this] { work(); });
+    }
+    ~OverlappedHash() {
+        {
+            std::scoped_lock guard(lock_);
+            closing_ = true;  // an unfinished hash is dropped: the worker stops after its block
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+    OverlappedHash(const OverlappedHash&) = delete;
+    OverlappedHash& operator=(const OverlappedHash&) = delete;
+
+    // A buffer to read the next block into; waits while every buffer is still to be hashed.
+    std::span<std::byte> next() {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return queued_ < depth || failure_; });
+        if (failure_) std::rethrow_exception(failure_);
+        return {blocks_[(first_ + queued_) % depth].get(), chunk};
+    }
+
+    // Hands over the first `length` bytes of the buffer `next` gave.
+    void add(size_t length) {
+        {
+            std::scoped_lock guard(lock_);
+            lengths_[(first_ + queued_) % depth] = length;
+            ++queued_;
+        }
+        changed_.notify_all();
+    }
+
+    // Waits until every block handed over is hashed and answers the digest.
+    larkspur::Sha256::Digest finish() {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return queued_ == 0 || failure_; });
+        if (failure_) std::rethrow_exception(failure_);
+        return sha_.finish();  // starts the hash over
+    }
+
+private:
+    static constexpr size_t depth = 3;  // buffers of one chunk each
+
+    void work() {
+        std::unique_lock guard(lock_);
+        for (;;) {
+            changed_.wait(guard, [&] { return queued_ > 0 || closing_; });
+            if (closing_) return;
+            const std::span<const std::byte> block(blocks_[first_].get(), lengths_[first_]);
+            guard.unlock();
+            std::exception_ptr failed;
+            try {
+                sha_.update(block);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            guard.lock();
+            if (failed) {
+                failure_ = failed;
+            } else {
+                first_ = (first_ + 1) % depth;
+                --queued_;
+            }
+            changed_.notify_all();
+            if (failed) return;
+        }
+    }
+
+    std::array<std::unique_ptr<std::byte[]>, depth> blocks_;
+    larkspur::Sha256 sha_;  // used by the worker until finish() has seen every block hashed
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::array<size_t, depth> lengths_{};  // guarded by lock_
+    size_t first_ = 0;                     // the buffer hashed next; guarded by lock_
+    size_t queued_ = 0;                    // buffers handed over and not yet hashed; guarded by lock_
+    bool closing_ = false;                 // guarded by lock_
+    std::exception_ptr failure_;           // guarded by lock_
+    std::thread worker_;
+};
+
+
 std::string FileDriveWriter::hash(int fd, const std::function<bool()>& isCancelled) {
     // The bytes were flushed: drop them from the cache so that they are read from the medium.
     calls_->fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
@@ -360,7 +451,48 @@ std::optional<std::string> FileDriveWriter::lookUp(const std::string& path) {
 std::optional<std::string> FileDriveWriter::sha256(const std::string& path, const std::function<bool()>& isCancelled) {
     const auto file = lookUp(path);
     if (!file) return std::nullopt;
-    return readBack(*file, isCancelled);
+    const int fd = calls_->open(*file, readFlags);
+    if (fd < 0) fail(errno);
+    if (!hold(fd)) {
+        calls_->close(fd);
+        fail(ENODEV);
+    }
+    Held held(*this, fd);
+    struct ::stat status {};
+    if (calls_->fstat(fd, status) != 0) fail(errno);
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
+    // A file of one block has nothing to overlap: a worker would only cost its start.
+    if (status.st_size <= static_cast<off_t>(chunk)) return hash(fd, isCancelled);
+    return hashOverlapped(fd, isCancelled);
+}
+
+std::string FileDriveWriter::hashOverlapped(int fd, const std::function<bool()>& isCancelled) {
+    calls_->fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);  // read what the medium holds, not the cache
+    std::unique_ptr<OverlappedHash> sha;
+    {
+        std::scoped_lock guard(spareLock_);
+        sha = std::move(spareHash_);
+    }
+    if (!sha) sha = std::make_unique<OverlappedHash>();
+    for (;;) {
+        if (isCancelled && isCancelled()) throw Cancelled();
+        const std::span<std::byte> buffer = sha->next();
+        const ssize_t got = calls_->read(fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            const int error = errno;
+            if (error == EINTR) continue;
+            fail(error);
+        }
+        if (got == 0) break;
+        sha->add(static_cast<size_t>(got));
+    }
+    checkPresent();
+    std::string found = Sealed::hex(sha->finish());
+    // Kept for the next file: a check reads thousands, and fresh buffers and a fresh thread
+    // for each cost more than the overlap wins. Only a hash that finished is clean to reuse.
+    std::scoped_lock guard(spareLock_);
+    spareHash_ = std::move(sha);
+    return found;
 }
 
 bool FileDriveWriter::exists(const std::string& path) {

@@ -126,6 +126,7 @@ public:
 private:
     struct Split;
     class Held;
+    class OverlappedHash;
 
     void checkPresent();
     [[noreturn]] void fail(int errorNumber);
@@ -137,6 +138,8 @@ private:
     void closeHeld(int fd) noexcept;
     std::optional<std::string> readBack(const std::string& file, const std::function<bool()>& isCancelled);
     std::string hash(int fd, const std::function<bool()>& isCancelled);
+    // The same hash, the next block read while the last one is hashed on a worker thread.
+    std::string hashOverlapped(int fd, const std::function<bool()>& isCancelled);
     // Whether a regular file still hashes to `expected` and did not change since it was hashed.
     bool stillHolds(const std::string& file, const std::string& expected);
     std::optional<std::string> lookUp(const std::string& path);
@@ -163,6 +166,8 @@ private:
     bool released_ = false;                                    // guarded by heldLock_
     int64_t fullSyncs_ = 0;                                    // guarded by heldLock_
     std::optional<std::chrono::duration<double>> fullSyncCost_;  // guarded by heldLock_
+    std::mutex spareLock_;
+    std::unique_ptr<OverlappedHash> spareHash_;  // idle, for the next sha256; guarded by spareLock_
 };
 
 // One file being written. Its lock serialises write, seal and close.

@@ -316,6 +316,25 @@ TEST_F(WriterTest, ChecksumStopsWhenAsked) {
     EXPECT_EQ(asked, 2);
 }
 
+TEST_F(WriterTest, LargeFileChecksumsStayRightAcrossStopsFailuresAndShortReads) {
+    // Larger than a read, so each block is hashed on a worker while the next is read, and
+    // the buffers and worker go on from one file to the next.
+    const std::string a(3 * (1 << 20) + 5, 'a');
+    std::string b(5 * (1 << 20), 'b');
+    b[4 << 20] = 'x';
+    writeFile(dir / "a.mov", a);
+    writeFile(dir / "b.mov", b);
+    EXPECT_EQ(w().sha256("a.mov"), sha(a));
+    int asked = 0;
+    EXPECT_THROW(w().sha256("b.mov", [&] { return ++asked == 3; }), Cancelled);  // two blocks handed over
+    EXPECT_EQ(w().sha256("a.mov"), sha(a));
+    calls->add({.call = Call::read, .error = EIO, .nth = 3, .path = "a.mov"});
+    EXPECT_THROW(w().sha256("a.mov"), DriveError);
+    calls->add({.call = Call::read, .error = EINTR, .nth = 3, .path = "b.mov"});
+    calls->limitTransfers((1 << 20) - 3);  // blocks that fill no buffer
+    EXPECT_EQ(w().sha256("b.mov"), sha(b));
+}
+
 TEST_F(WriterTest, MoveNeverReplaces) {
     writeFile(dir / "a.jpg", "a");
     writeFile(dir / "b.jpg", "b");

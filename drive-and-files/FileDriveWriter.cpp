@@ -372,7 +372,8 @@ std::string FileDriveWriter::hash(int fd, const std::function<bool()>& isCancell
     return Sealed::hex(sha.finish());
 }
 
-std::optional<std::string> FileDriveWriter::readBack(const std::string& file, const std::function<bool()>& isCancelled) {
+std::optional<std::string> FileDriveWriter::readBack(const std::string& file, const std::function<bool()>& isCancelled,
+                                                     Reading reading) {
     const int fd = calls_->open(file, readFlags);
     if (fd < 0) fail(errno);
     if (!hold(fd)) {
@@ -383,7 +384,9 @@ std::optional<std::string> FileDriveWriter::readBack(const std::string& file, co
     struct ::stat status {};
     if (calls_->fstat(fd, status) != 0) fail(errno);
     if (!S_ISREG(status.st_mode)) return std::nullopt;
-    return hash(fd, isCancelled);
+    // A file of one block has nothing to overlap: a worker would only cost its start.
+    if (reading == Reading::plain || status.st_size <= static_cast<off_t>(chunk)) return hash(fd, isCancelled);
+    return hashOverlapped(fd, isCancelled);
 }
 
 bool FileDriveWriter::stillHolds(const std::string& file, const std::string& expected) {
@@ -451,19 +454,7 @@ std::optional<std::string> FileDriveWriter::lookUp(const std::string& path) {
 std::optional<std::string> FileDriveWriter::sha256(const std::string& path, const std::function<bool()>& isCancelled) {
     const auto file = lookUp(path);
     if (!file) return std::nullopt;
-    const int fd = calls_->open(*file, readFlags);
-    if (fd < 0) fail(errno);
-    if (!hold(fd)) {
-        calls_->close(fd);
-        fail(ENODEV);
-    }
-    Held held(*this, fd);
-    struct ::stat status {};
-    if (calls_->fstat(fd, status) != 0) fail(errno);
-    if (!S_ISREG(status.st_mode)) return std::nullopt;
-    // A file of one block has nothing to overlap: a worker would only cost its start.
-    if (status.st_size <= static_cast<off_t>(chunk)) return hash(fd, isCancelled);
-    return hashOverlapped(fd, isCancelled);
+    return readBack(*file, isCancelled, Reading::overlapped);
 }
 
 std::string FileDriveWriter::hashOverlapped(int fd, const std::function<bool()>& isCancelled) {

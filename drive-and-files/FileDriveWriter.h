@@ -136,7 +136,11 @@ private:
     std::string existingFile(const std::string& path);
     bool hold(int fd);
     void closeHeld(int fd) noexcept;
-    std::optional<std::string> readBack(const std::string& file, const std::function<bool()>& isCancelled);
+    // How a file is read and hashed: in one thread, or with its blocks hashed on a kept
+    // worker while the next is read (for the check, which reads one file after another).
+    enum class Reading { plain, overlapped };
+    std::optional<std::string> readBack(const std::string& file, const std::function<bool()>& isCancelled,
+                                        Reading reading = Reading::plain);
     std::string hash(int fd, const std::function<bool()>& isCancelled);
     // The same hash, the next block read while the last one is hashed on a worker thread.
     std::string hashOverlapped(int fd, const std::function<bool()>& isCancelled);

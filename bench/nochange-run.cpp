@@ -18,6 +18,7 @@
 #include "drive-and-files/FileDriveWriter.h"
 #include "photos-source/LivePhotoSource.h"
 #include "platform/photos/LibraryFolder.h"
+#include "reliability/RunCounts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,28 +42,17 @@ public:
 
 // One whole run as the nightly run makes it, with the default settings; prints the run's
 // counts as one JSON object.
-int runOnce(const fs::path& libraryFolder, const fs::path& backup, const fs::path& catalog, int64_t atOnce) {
+int runOnce(const fs::path& libraryFolder, const fs::path& backup, const fs::path& catalog) {
     auto library = std::make_shared<platform::photos::LibraryFolder>(libraryFolder);
     auto source = std::make_shared<LivePhotoSource>(library);
     auto writer = FileDriveWriter::open(backup.string());
     auto store = std::make_shared<CatalogStore>(catalog, false);
     RunSettings settings(Layout{}, Date::fromUnix(static_cast<double>(std::time(nullptr))));
     settings.info = BackupInfo::make("nochange-run", LayoutKind::yearThenAlbum);
-    if (atOnce > 0) settings.atOnce = atOnce;
     BackupDriver driver({source, writer, store, std::make_shared<Online>()}, settings);
     const RunReport report = driver.run();
 
-    larkspur::Json out = larkspur::Json::object();
-    if (report.stop) out["stop"] = *report.stop;
-    else out["stop"] = nullptr;
-    out["planned"] = report.planned;
-    out["copied"] = report.copied;
-    out["alreadyThere"] = report.alreadyThere;
-    out["moved"] = report.moved;
-    out["removed"] = report.removed;
-    out["missing"] = report.missing;
-    out["skipped"] = static_cast<int64_t>(report.skipped.size());
-    out["conflicts"] = report.conflicts;
+    const larkspur::Json out = reliability::runCounts(report);
     std::cout << out.dump() << std::endl;
     return report.stop ? 4 : 0;
 }
@@ -97,8 +87,7 @@ Child rsyncPass(const fs::path& source, const fs::path& mirror) {
 
 int main(int argc, char** argv) {
     try {
-        if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--run-once")
-            return runOnce(argv[2], argv[3], argv[4], argc == 6 ? sizeArgument(argv[5]) : 0);
+        if (argc == 5 && std::string(argv[1]) == "--run-once") return runOnce(argv[2], argv[3], argv[4]);
 
         const Arguments args = Arguments::parse(argc, argv, {"keep"});
         LibraryShape shape{.assets = sizeArgument(args.get("assets").value_or("100000")),

@@ -180,13 +180,15 @@ void Catalog::putFile(const std::string& asset, const std::string& path, const R
         it->second.files.push_back(std::move(record));
 }
 
-void Catalog::markComplete(const AssetRow& row) {
-    revive(row.id);
+bool Catalog::markComplete(const AssetRow& row) {
     auto it = entries.find(row.id);
-    if (it == entries.end()) return;
+    if (it == entries.end()) return false;
+    if (!it->second.gone && it->second.complete && it->second.asset == row) return false;
+    revive(row.id);
     it->second.asset = row;
     it->second.complete = true;
     it->second.gone = false;
+    return true;
 }
 
 void Catalog::revive(const std::string& asset) {

@@ -118,8 +118,9 @@ struct Catalog {
     // Records a landed file: replaces the record at the same path in place, else appends.
     void putFile(const std::string& asset, const std::string& path, const Role& role, int64_t size,
                  const std::string& sha256);
-    // Revives the entry, then records the row and marks it complete and present.
-    void markComplete(const AssetRow& row);
+    // Revives the entry, then records the row and marks it complete and present. Answers
+    // whether that changed the entry (false too when there is no entry).
+    bool markComplete(const AssetRow& row);
     // Brings a gone entry and the files that stood for it back.
     void revive(const std::string& asset);
     void markEntryGone(const std::string& asset);

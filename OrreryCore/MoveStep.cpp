@@ -151,8 +151,9 @@ bool MoveStep::apply(const Plan& plan, const std::map<std::string, AssetRow>& as
     for (const std::string& id : plan.settled) {
         auto asset = assetsById.find(id);
         if (asset == assetsById.end()) continue;
-        catalog_.markComplete(asset->second);
-        saveEntry(id);
+        // An entry already complete with the same details is stored as it is: a run with
+        // nothing changed writes no entry.
+        if (catalog_.markComplete(asset->second)) saveEntry(id);
     }
     report_.alreadyThere = static_cast<int64_t>(plan.settled.size());
     for (const std::string& id : plan.departed) {

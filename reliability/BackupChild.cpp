@@ -27,6 +27,7 @@
 #include "photos-source/LivePhotoSource.h"
 #include "platform/photos/LibraryFolder.h"
 #include "platform/volumes/UnmountWarnings.h"
+#include "reliability/RunCounts.h"
 #include "reliability/SqliteReadFaults.h"
 
 #include <atomic>
@@ -200,15 +201,7 @@ int runChild(const Arguments& args) {
     if (args.catalogReadFault) armSqliteReadFault(*args.catalogReadFault);
     const RunReport report = driver.run();
 
-    larkspur::Json out = larkspur::Json::object();
-    if (report.stop) out["stop"] = *report.stop;
-    else out["stop"] = nullptr;
-    out["planned"] = report.planned;
-    out["copied"] = report.copied;
-    out["leftoverParts"] = report.leftoverParts;
-    out["foundOnDrive"] = report.foundOnDrive;
-    out["skipped"] = static_cast<int64_t>(report.skipped.size());
-    out["conflicts"] = report.conflicts;
+    larkspur::Json out = runCounts(report);
     out["calls"] = made.load();
     std::cout << out.dump() << "\n";
     return 0;

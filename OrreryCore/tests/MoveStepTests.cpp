@@ -223,4 +223,37 @@ TEST_F(MoveStepTest, SettledAndDepartedAssets) {
     EXPECT_FALSE(catalog.entries.contains("unknown"));
 }
 
+TEST_F(MoveStepTest, ASettledEntryIsStoredOnlyWhenMarkingItCompleteChangesIt) {
+    // Stored and in memory alike: "same" is complete with the library's details, "details"
+    // has older details, "incomplete" is not complete and "gone" was set aside.
+    const AssetRow row{.id = "", .edited = true};
+    std::map<std::string, AssetRow> assets;
+    Plan plan;
+    for (const std::string id : {"same", "details", "incomplete", "gone"}) {
+        CatalogEntry e = entry(id, {file("x/" + id + ".JPG", "photo")});
+        e.asset = row;
+        e.asset.id = id;
+        e.complete = id != "incomplete";
+        e.gone = id == "gone";
+        assets[id] = e.asset;
+        if (id == "details") e.asset.edited = false;
+        store.put(e);
+        add(e);
+        plan.settled.push_back(id);
+    }
+    const int64_t putsBefore = store.calls(CatalogOp::put);
+
+    ASSERT_TRUE(step.apply(plan, assets));
+
+    EXPECT_EQ(store.calls(CatalogOp::put) - putsBefore, 3);
+    for (const std::string id : {"same", "details", "incomplete", "gone"}) {
+        const CatalogEntry stored = store.entries().at(id);
+        EXPECT_EQ(stored, catalog.entries.at(id)) << id;
+        EXPECT_TRUE(stored.complete) << id;
+        EXPECT_FALSE(stored.gone) << id;
+        EXPECT_EQ(stored.asset, assets.at(id)) << id;
+    }
+    EXPECT_EQ(report.alreadyThere, 4);
+}
+
 }  // namespace

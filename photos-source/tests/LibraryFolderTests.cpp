@@ -202,5 +202,56 @@ TEST(LibraryFolder, RefusesALibraryFileItCannotTrust) {
     EXPECT_THROW(ph::LibraryFolder{empty.path()}, ph::LibraryFolderError);
 }
 
+// The asset list is read element by element as the text is parsed; the failure reported is
+// still the one reading the whole document first meets, and a member named twice counts
+// as the document holds it (the last one).
+TEST(LibraryFolder, ReportsTheFirstFailureOfTheWholeDocument) {
+    const std::string ok = R"({"id": "A", "resources": []})";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"assets": [{"id": 1}], "authorization": "yes"})", R"(authorization: unknown value "yes")"},
+        {R"({"assets": [{"id": 1}], "pieceBytes": 0})", "pieceBytes: must be at least 1"},
+        {R"({"assets": [)" + ok + R"(, {"id": "B"}, {"id": 2}]})", R"(asset "B": keyNotFound: "resources")"},
+        {R"({"assets": [)" + ok + ", " + ok + "]}", R"(assets: identifier used twice: "A")"},
+        {R"({"assets": [1]})", "typeMismatch: expected an object, found number"},
+        {R"({"assets": {"A": 1}})", "assets: typeMismatch: expected an array, found object"},
+        {R"({"assets": [)" + ok + R"(], "assets": null})", R"(keyNotFound: "assets")"},
+        {R"({"assets": [{"id": 1}], "assets": [)" + ok + R"(], "collections": [{"kind": "album", "id": "X", "members": ["B"]}]})",
+         R"(album "X": no asset "B")"},
+        {"[" + ok + "]", "typeMismatch: expected an object, found array"},
+    };
+    for (const auto& [text, expected] : cases) {
+        TempDir dir;
+        test::writeFile(dir / "library.json", text);
+        try {
+            ph::LibraryFolder library(dir.path());
+            ADD_FAILURE() << "read: " << text;
+        } catch (const ph::LibraryFolderError& e) {
+            EXPECT_EQ(e.what(), (dir / "library.json").string() + ": " + expected) << text;
+        }
+    }
+
+    // A syntax error after a failing asset is the failure: the text is parsed first.
+    TempDir broken;
+    test::writeFile(broken / "library.json", R"({"assets": [{"id": 1}, )");
+    try {
+        ph::LibraryFolder library(broken.path());
+        ADD_FAILURE() << "read a broken text";
+    } catch (const ph::LibraryFolderError& e) {
+        EXPECT_NE(std::string(e.what()).find(": dataCorrupted: [json.exception.parse_error.101]"), std::string::npos)
+            << e.what();
+    }
+
+    // The last list counts; an "assets" member inside an asset or an album is only a member.
+    TempDir twice;
+    test::writeFile(twice / "library.json",
+                    R"({"assets": [{"id": 1}], "assets": [{"id": "B", "resources": [], "assets": [{"id": "C"}]}],
+                        "collections": [{"kind": "album", "id": "X", "members": ["B"], "assets": []}]})");
+    ph::LibraryFolder library(twice.path());
+    const auto all = library.fetchAssets(ph::FetchOptions{});
+    ASSERT_EQ(all->count(), 1);
+    EXPECT_EQ(all->objects(0, 1).at(0).localIdentifier, "B");
+    EXPECT_EQ(library.fetchTopLevelUserCollections().size(), 1u);
+}
+
 }  // namespace
 }  // namespace orrery

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 
 namespace platform::photos {
@@ -54,18 +57,198 @@ Error readError(const Json& object) {
 std::filesystem::path checkedFile(const std::filesystem::path& root, const std::string& relative) {
     if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string::npos)
         throw larkspur::DecodingError("file: not a relative path: \"" + relative + "\"");
-    std::filesystem::path out = root;
     size_t start = 0;
     while (start <= relative.size()) {
         size_t end = relative.find('/', start);
         if (end == std::string::npos) end = relative.size();
-        const std::string part = relative.substr(start, end - start);
+        const std::string_view part = std::string_view(relative).substr(start, end - start);
         if (part.empty() || part == "." || part == "..")
             throw larkspur::DecodingError("file: not a path inside the library: \"" + relative + "\"");
-        out /= part;
         start = end + 1;
     }
-    return out;
+    // Every step is a plain name: appended at once, the path is the one appended step by step.
+    return root / relative;
+}
+
+// Reads one element of the library's asset list into `assets`, `resources` and `cloudIds`;
+// `ids` holds the identifiers read so far.
+void readAsset(const std::filesystem::path& folder, const Json& item, std::set<std::string>& ids,
+               std::vector<Asset>& assets, std::map<std::string, std::vector<LibraryFolder::Stored>>& resources,
+               std::map<std::string, std::string>& cloudIds) {
+    using Stored = LibraryFolder::Stored;
+    const Json& a = json::requireObject(item);
+    Asset asset{.localIdentifier = json::required<std::string>(a, "id")};
+    if (!ids.insert(asset.localIdentifier).second)
+        throw larkspur::DecodingError("assets: identifier used twice: \"" + asset.localIdentifier + "\"");
+    try {
+        asset.creationDate = json::optional<larkspur::Date>(a, "created");
+        asset.modificationDate = json::optional<larkspur::Date>(a, "modified");
+        asset.adjustmentTimestamp = json::optional<larkspur::Date>(a, "adjusted");
+        asset.hasAdjustments = flag(a, "edited");
+        asset.isHidden = flag(a, "hidden");
+        asset.isFavorite = flag(a, "favorite");
+        if (auto location = a.find("location"); location != a.end() && !location->is_null())
+            asset.location = Coordinate{json::required<double>(json::requireObject(*location), "latitude"),
+                                        json::required<double>(*location, "longitude")};
+        if (auto metadata = a.find("metadata"); metadata != a.end() && !metadata->is_null()) {
+            json::requireObject(*metadata);
+            asset.extendedMetadata = ExtendedMetadata{
+                .caption = json::optional<std::string>(*metadata, "caption"),
+                .keywords = json::optional<std::vector<std::string>>(*metadata, "keywords").value_or(
+                    std::vector<std::string>{})};
+        }
+        asset.rating = json::optional<int64_t>(a, "rating").value_or(0);
+        if (auto type = json::optional<std::string>(a, "mediaType"))
+            asset.mediaType = static_cast<MediaType>(named(mediaTypeNames, *type, "mediaType"));
+        asset.mediaSubtypes = json::optional<uint64_t>(a, "subtypes").value_or(0);
+        if (auto burst = a.find("burst"); burst != a.end() && !burst->is_null()) {
+            asset.burstIdentifier = json::required<std::string>(json::requireObject(*burst), "id");
+            asset.representsBurst = flag(*burst, "representative");
+        }
+        if (auto cloudId = json::optional<std::string>(a, "cloudId")) cloudIds[asset.localIdentifier] = *cloudId;
+
+        std::vector<Stored>& stored = resources[asset.localIdentifier];
+        for (const Json& r : arrayMember(a, "resources", true)) {
+            json::requireObject(r);
+            Stored s{.resource = {.assetLocalIdentifier = asset.localIdentifier,
+                                  .type = json::required<int64_t>(r, "type"),
+                                  .filename = json::optional<std::string>(r, "filename"),
+                                  .dataSize = json::optional<int64_t>(r, "size")},
+                     .file = checkedFile(folder, json::required<std::string>(r, "file")),
+                     .cloud = flag(r, "cloud")};
+            if (auto failure = r.find("failure"); failure != r.end() && !failure->is_null())
+                s.failure = readError(json::requireObject(*failure));
+            stored.push_back(std::move(s));
+        }
+    } catch (const larkspur::DecodingError& e) {
+        throw larkspur::DecodingError("asset \"" + asset.localIdentifier + "\": " + e.what());
+    }
+    assets.push_back(std::move(asset));
+}
+
+// The parser's events, building the document as parsing it whole would, except for the
+// elements of the top-level "assets" array: each is built on its own, handed to `take` and
+// dropped, so that a large library is never held whole as a document (the array is left
+// empty). `restart` is called as such an array starts: of a member named twice, the last
+// one counts, as in the document.
+class AssetStream {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+    using Take = std::function<void(const Json&)>;
+
+    AssetStream(Json& root, const Take& take, const std::function<void()>& restart)
+        : root_(root), take_(take), restart_(restart) {}
+
+    bool null() {
+        return scalar([](Dom& dom) { return dom.null(); });
+    }
+    bool boolean(bool value) {
+        return scalar([&](Dom& dom) { return dom.boolean(value); });
+    }
+    bool number_integer(Json::number_integer_t value) {
+        return scalar([&](Dom& dom) { return dom.number_integer(value); });
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        return scalar([&](Dom& dom) { return dom.number_unsigned(value); });
+    }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) {
+        return scalar([&](Dom& dom) { return dom.number_float(value, text); });
+    }
+    bool string(Json::string_t& value) {
+        return scalar([&](Dom& dom) { return dom.string(value); });
+    }
+    bool binary(Json::binary_t& value) {
+        return scalar([&](Dom& dom) { return dom.binary(value); });
+    }
+    bool start_object(std::size_t size) {
+        return open([&](Dom& dom) { return dom.start_object(size); }, false);
+    }
+    bool start_array(std::size_t size) {
+        return open([&](Dom& dom) { return dom.start_array(size); }, true);
+    }
+    bool key(Json::string_t& name) {
+        if (elementDepth_ > 0) return element_->key(name);
+        if (depth_ == 1) key_ = name;
+        return root_.key(name);
+    }
+    bool end_object() {
+        return close([](Dom& dom) { return dom.end_object(); });
+    }
+    bool end_array() {
+        return close([](Dom& dom) { return dom.end_array(); });
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+        return root_.parse_error(position, token, error);
+    }
+
+private:
+    template <class Event>
+    bool scalar(const Event& event) {
+        if (!streaming_) return event(root_);
+        if (elementDepth_ > 0) return event(*element_);
+        Json item;
+        Dom dom(item);
+        const bool went = event(dom);
+        take_(item);
+        return went;
+    }
+    template <class Event>
+    bool open(const Event& event, bool array) {
+        if (streaming_) {
+            if (elementDepth_++ == 0) {
+                item_ = Json();
+                element_.emplace(item_);
+            }
+            return event(*element_);
+        }
+        const bool went = event(root_);
+        if (++depth_ == 1) topObject_ = !array;
+        if (depth_ == 2 && array && topObject_ && key_ == "assets") {
+            streaming_ = true;
+            restart_();
+        }
+        return went;
+    }
+    template <class Event>
+    bool close(const Event& event) {
+        if (elementDepth_ > 0) {
+            const bool went = event(*element_);
+            if (--elementDepth_ == 0) {
+                element_.reset();
+                take_(item_);
+                item_ = Json();
+            }
+            return went;
+        }
+        if (streaming_ && depth_ == 2) streaming_ = false;
+        --depth_;
+        return event(root_);
+    }
+
+    Dom root_;
+    const Take& take_;
+    const std::function<void()>& restart_;
+    int depth_ = 0;  // the containers open in the document itself
+    bool topObject_ = false;
+    std::string key_;  // the last member name of the top-level object
+    bool streaming_ = false;
+    int elementDepth_ = 0;  // the containers open in the element being read
+    Json item_;
+    std::optional<Dom> element_;
+};
+
+// Parses the library text as json::parse does (the same failures), handing the elements
+// of its asset list to `take` one by one instead of keeping them.
+Json parseStreamingAssets(std::string_view text, const AssetStream::Take& take, const std::function<void()>& restart) {
+    Json root;
+    try {
+        AssetStream events(root, take, restart);
+        Json::sax_parse(text.begin(), text.end(), &events);
+    } catch (const Json::exception& e) {
+        throw larkspur::DecodingError(std::string("dataCorrupted: ") + e.what());
+    }
+    return root;
 }
 
 Error offlineError() {
@@ -78,66 +261,52 @@ LibraryFolder::LibraryFolder(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / "library.json";
     std::ifstream in(file, std::ios::binary);
     if (!in) throw LibraryFolderError("cannot read " + file.string());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        if (!ec) text.reserve(static_cast<size_t>(size));
+        std::vector<char> buffer(1 << 20);
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+            text.append(buffer.data(), static_cast<size_t>(in.gcount()));
+    }
     try {
-        const Json root = json::requireObject(json::parse(text));
+        // The assets are read one by one as the text is parsed; what they say is checked
+        // once the whole text parsed and after the members read before them, so that the
+        // first failure is the one reading the whole document first would meet.
+        std::set<std::string> ids;
+        std::vector<Asset> assets;
+        std::map<std::string, std::vector<Stored>> resources;
+        std::map<std::string, std::string> cloudIds;
+        std::exception_ptr assetFailure;
+        const auto restart = [&] {
+            ids.clear();
+            assets.clear();
+            resources.clear();
+            cloudIds.clear();
+            assetFailure = nullptr;
+        };
+        const auto take = [&](const Json& item) {
+            if (assetFailure) return;
+            try {
+                readAsset(folder, item, ids, assets, resources, cloudIds);
+            } catch (...) {
+                assetFailure = std::current_exception();
+            }
+        };
+        const Json root = json::requireObject(parseStreamingAssets(text, take, restart));
         if (auto status = json::optional<std::string>(root, "authorization"))
             status_ = named(statusNames, *status, "authorization");
         networkUp_ = json::optional<bool>(root, "network").value_or(true);
         pieceBytes_ = json::optional<int64_t>(root, "pieceBytes").value_or(65536);
         if (pieceBytes_ < 1) throw larkspur::DecodingError("pieceBytes: must be at least 1");
 
-        std::set<std::string> ids;
-        for (const Json& item : arrayMember(root, "assets", true)) {
-            const Json& a = json::requireObject(item);
-            Asset asset{.localIdentifier = json::required<std::string>(a, "id")};
-            if (!ids.insert(asset.localIdentifier).second)
-                throw larkspur::DecodingError("assets: identifier used twice: \"" + asset.localIdentifier + "\"");
-            try {
-                asset.creationDate = json::optional<larkspur::Date>(a, "created");
-                asset.modificationDate = json::optional<larkspur::Date>(a, "modified");
-                asset.adjustmentTimestamp = json::optional<larkspur::Date>(a, "adjusted");
-                asset.hasAdjustments = flag(a, "edited");
-                asset.isHidden = flag(a, "hidden");
-                asset.isFavorite = flag(a, "favorite");
-                if (auto location = a.find("location"); location != a.end() && !location->is_null())
-                    asset.location = Coordinate{json::required<double>(json::requireObject(*location), "latitude"),
-                                                json::required<double>(*location, "longitude")};
-                if (auto metadata = a.find("metadata"); metadata != a.end() && !metadata->is_null()) {
-                    json::requireObject(*metadata);
-                    asset.extendedMetadata = ExtendedMetadata{
-                        .caption = json::optional<std::string>(*metadata, "caption"),
-                        .keywords = json::optional<std::vector<std::string>>(*metadata, "keywords").value_or(
-                            std::vector<std::string>{})};
-                }
-                asset.rating = json::optional<int64_t>(a, "rating").value_or(0);
-                if (auto type = json::optional<std::string>(a, "mediaType"))
-                    asset.mediaType = static_cast<MediaType>(named(mediaTypeNames, *type, "mediaType"));
-                asset.mediaSubtypes = json::optional<uint64_t>(a, "subtypes").value_or(0);
-                if (auto burst = a.find("burst"); burst != a.end() && !burst->is_null()) {
-                    asset.burstIdentifier = json::required<std::string>(json::requireObject(*burst), "id");
-                    asset.representsBurst = flag(*burst, "representative");
-                }
-                if (auto cloudId = json::optional<std::string>(a, "cloudId")) cloudIds_[asset.localIdentifier] = *cloudId;
-
-                std::vector<Stored>& stored = resources_[asset.localIdentifier];
-                for (const Json& r : arrayMember(a, "resources", true)) {
-                    json::requireObject(r);
-                    Stored s{.resource = {.assetLocalIdentifier = asset.localIdentifier,
-                                          .type = json::required<int64_t>(r, "type"),
-                                          .filename = json::optional<std::string>(r, "filename"),
-                                          .dataSize = json::optional<int64_t>(r, "size")},
-                             .file = checkedFile(folder, json::required<std::string>(r, "file")),
-                             .cloud = flag(r, "cloud")};
-                    if (auto failure = r.find("failure"); failure != r.end() && !failure->is_null())
-                        s.failure = readError(json::requireObject(*failure));
-                    stored.push_back(std::move(s));
-                }
-            } catch (const larkspur::DecodingError& e) {
-                throw larkspur::DecodingError("asset \"" + asset.localIdentifier + "\": " + e.what());
-            }
-            assets_.push_back(std::move(asset));
-        }
+        // Missing, null or not an array: the array read above, if any, was replaced.
+        arrayMember(root, "assets", true);
+        if (assetFailure) std::rethrow_exception(assetFailure);
+        assets_ = std::move(assets);
+        resources_ = std::move(resources);
+        cloudIds_ = std::move(cloudIds);
         assetIndex_ = indexOf(assets_);
 
         std::function<Node(const Json&)> readNode = [&](const Json& item) {

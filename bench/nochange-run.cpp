@@ -1,7 +1,10 @@
 // A run with nothing changed over a synthetic library of N assets, beside `rsync -a` with
 // nothing changed over the same source files into a mirror rsync made itself.
 //
-//   orrery-nochange-run [--assets 100000] [--repeat 3] [--seed 1] [--dir DIR] [--keep]
+//   orrery-nochange-run [--assets 100000] [--repeat 3] [--seed 1] [--dir DIR] [--keep] [--reuse]
+//
+// --keep leaves the library, backup and mirror in place; --reuse takes them up again when
+// they were made for the same --assets and --seed, skipping the long untimed set-up.
 //
 // The library folder is generated, backed up once (not timed) and mirrored once with
 // `rsync -a` (not timed). Then, R times and interleaved, our whole run (this program started
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <fstream>
 #include <iostream>
 
 using namespace orrery;
@@ -39,6 +43,19 @@ class Online final : public NetworkWatch {
 public:
     bool waitForNetwork(std::chrono::duration<double>, std::stop_token) override { return true; }
 };
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file);
+    out << text << '\n';
+    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
 
 // One whole run as the nightly run makes it, with the default settings; prints the run's
 // counts as one JSON object.
@@ -89,7 +106,7 @@ int main(int argc, char** argv) {
     try {
         if (argc == 5 && std::string(argv[1]) == "--run-once") return runOnce(argv[2], argv[3], argv[4]);
 
-        const Arguments args = Arguments::parse(argc, argv, {"keep"});
+        const Arguments args = Arguments::parse(argc, argv, {"keep", "reuse"});
         LibraryShape shape{.assets = sizeArgument(args.get("assets").value_or("100000")),
                            .seed = static_cast<uint64_t>(sizeArgument(args.get("seed").value_or("1")))};
         const int repeat = static_cast<int>(sizeArgument(args.get("repeat").value_or("3")));
@@ -98,32 +115,39 @@ int main(int argc, char** argv) {
 
         const fs::path work = workFolder(args.get("dir"));
         const fs::path here = work / "nochange-run";
-        removeOwn(work, here);
-        fs::create_directories(here);
         const fs::path library = here / "library", backup = here / "backup", mirror = here / "mirror",
-                       catalog = here / "catalog.sqlite";
-
-        double start = now();
+                       catalog = here / "catalog.sqlite", made = here / "made-for.txt";
+        const std::string madeFor = std::to_string(shape.assets) + " assets, seed " + std::to_string(shape.seed);
         const SyntheticLibrary synthetic = makeLibrary(shape);
         const LibraryCensus census = synthetic.census();
-        writeLibrary(synthetic, library);
-        std::printf("nochange-run: a library of %lld assets, %lld files, %s, written in %s\n",
-                    static_cast<long long>(census.assets), static_cast<long long>(census.resources),
-                    bytesText(census.bytes).c_str(), secondsText(now() - start).c_str());
-        std::fflush(stdout);
-
-        fs::create_directories(backup);
         RunCounts counts;
-        const Child first = ourRun(library, backup, catalog, counts);
-        std::printf("  first backup (not timed as the figure): %s, peak %s; %s\n", secondsText(first.seconds).c_str(),
-                    bytesText(first.peakBytes).c_str(), counts.json.dump().c_str());
-        if (counts.copied == 0) throw std::runtime_error("the first backup copied nothing");
+        if (args.has("reuse") && readText(made) == madeFor) {
+            std::printf("nochange-run: reusing the library, backup and mirror in %s (%s)\n", here.c_str(),
+                        madeFor.c_str());
+        } else {
+            removeOwn(work, here);
+            fs::create_directories(here);
+            double start = now();
+            writeLibrary(synthetic, library);
+            std::printf("nochange-run: a library of %lld assets, %lld files, %s, written in %s\n",
+                        static_cast<long long>(census.assets), static_cast<long long>(census.resources),
+                        bytesText(census.bytes).c_str(), secondsText(now() - start).c_str());
+            std::fflush(stdout);
 
-        start = now();
-        fs::create_directories(mirror);
-        rsyncPass(library, mirror);
-        std::printf("  rsync's first mirror (not timed as the figure): %s\n", secondsText(now() - start).c_str());
-        std::fflush(stdout);
+            fs::create_directories(backup);
+            const Child first = ourRun(library, backup, catalog, counts);
+            std::printf("  first backup (not timed as the figure): %s, peak %s; %s\n",
+                        secondsText(first.seconds).c_str(), bytesText(first.peakBytes).c_str(),
+                        counts.json.dump().c_str());
+            if (counts.copied == 0) throw std::runtime_error("the first backup copied nothing");
+
+            start = now();
+            fs::create_directories(mirror);
+            rsyncPass(library, mirror);
+            std::printf("  rsync's first mirror (not timed as the figure): %s\n", secondsText(now() - start).c_str());
+            std::fflush(stdout);
+            writeText(made, madeFor);
+        }
 
         // Warm cache: both passes read what was just written or read; they run in turn so
         // that a busy moment of the machine falls on both alike.

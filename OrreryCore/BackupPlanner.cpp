@@ -171,14 +171,11 @@ struct Planner {
         }
     }
 
-    // Entries whose asset is no longer in the library, hidden ones and those outside the
-    // plan's selection included in "in the library".
-    void planDeparted(const LibrarySnapshot& snapshot) {
-        std::unordered_set<std::string_view> present;
-        present.reserve(snapshot.assets.size());
-        for (const AssetRow& asset : snapshot.assets) present.insert(asset.id);
-        for (const auto& [id, entry] : catalog.entries) {
-            if (entry.gone || entry.asset.hidden || present.contains(id)) continue;
+    // Entries whose asset is no longer in the library (hidden ones and those outside the
+    // plan's selection count as in it), in catalog order.
+    void planDeparted(const std::vector<const std::pair<const std::string, CatalogEntry>*>& departed) {
+        for (const auto* item : departed) {
+            const auto& [id, entry] = *item;
             plan.departed.push_back(id);
             for (const CatalogFile& file : entry.liveFiles()) {
                 if (!options.removedFolder) {
@@ -214,30 +211,55 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
         .registry_ = std::nullopt,
     };
     planner.plan.albums = options.layout.albumFolders(eligible, snapshot.albums, catalog.albums);
-    const auto folders = options.layout.assetFolders(eligible, snapshot.albums, planner.plan.albums);
-    static const std::vector<std::string> noFolders;
+    const auto inAlbums = options.layout.albumFoldersByMember(snapshot.albums, planner.plan.albums);
 
-    // Each asset's folders and entry, found by one hashed look-up rather than by two walks
-    // down trees that a large library spreads far over memory.
+    // Each identifier once, in the order of its first row and decided by it; its folders
+    // are those of its last row. One hashed look-up a row and one a catalog entry find
+    // everything: no tree of the whole library is built or walked twice.
     struct Slot {
-        const std::vector<std::string>* folders = nullptr;
+        const AssetRow* first = nullptr;
+        const AssetRow* last = nullptr;
         const CatalogEntry* entry = nullptr;
-        bool planned = false;
     };
-    std::unordered_map<std::string_view, Slot> slots;
-    slots.reserve(folders.size());
-    for (const auto& [id, list] : folders) slots.emplace(id, Slot{.folders = &list});
-    for (const auto& [id, entry] : catalog.entries)
-        if (auto it = slots.find(id); it != slots.end()) it->second.entry = &entry;
-
-    // Each identifier once, decided by its first row.
+    std::vector<Slot> slots;
+    slots.reserve(eligible.size());
+    std::unordered_map<std::string_view, size_t> slotOf;
+    slotOf.reserve(eligible.size());
     for (const AssetRow& asset : eligible) {
-        Slot& slot = slots[asset.id];
-        if (slot.planned) continue;
-        slot.planned = true;
-        planner.planAsset(asset, slot.folders ? *slot.folders : noFolders, slot.entry);
+        auto [it, added] = slotOf.try_emplace(asset.id, slots.size());
+        if (added)
+            slots.push_back(Slot{.first = &asset, .last = &asset});
+        else
+            slots[it->second].last = &asset;
     }
-    planner.planDeparted(snapshot);
+
+    // Only a filtered list leaves assets of the library out of the slots.
+    std::unordered_set<std::string_view> present;
+    if (filtered) {
+        present.reserve(snapshot.assets.size());
+        for (const AssetRow& asset : snapshot.assets) present.insert(asset.id);
+    }
+    std::vector<const std::pair<const std::string, CatalogEntry>*> departed;
+    for (const auto& item : catalog.entries) {
+        const auto& [id, entry] = item;
+        if (auto it = slotOf.find(id); it != slotOf.end()) {
+            slots[it->second].entry = &entry;
+            continue;
+        }
+        if (entry.gone || entry.asset.hidden || (filtered && present.contains(id))) continue;
+        departed.push_back(&item);
+    }
+
+    std::vector<std::string> monthFolder(1);
+    for (const Slot& slot : slots) {
+        const std::vector<std::string>* folders = &monthFolder;
+        if (auto it = inAlbums.find(slot.first->id); it != inAlbums.end())
+            folders = &it->second;
+        else
+            monthFolder.front() = options.layout.monthPath(slot.last->created);
+        planner.planAsset(*slot.first, *folders, slot.entry);
+    }
+    planner.planDeparted(departed);
 
     Plan result = std::move(planner.plan);
     result.actions = std::move(planner.changes);

@@ -286,9 +286,8 @@ std::map<std::string, CatalogAlbum> Layout::albumFolders(const std::vector<Asset
     return result;
 }
 
-std::map<std::string, std::vector<std::string>> Layout::assetFolders(
-    const std::vector<AssetRow>& assets, const std::vector<AlbumRow>& albums,
-    const std::map<std::string, CatalogAlbum>& albumFolders) const {
+std::unordered_map<std::string_view, std::vector<std::string>> Layout::albumFoldersByMember(
+    const std::vector<AlbumRow>& albums, const std::map<std::string, CatalogAlbum>& albumFolders) const {
     std::unordered_map<std::string_view, std::vector<std::string>> inAlbums;
     if (kind == LayoutKind::yearThenAlbum) {
         for (const auto& album : albums) {
@@ -301,6 +300,13 @@ std::map<std::string, std::vector<std::string>> Layout::assetFolders(
             }
         }
     }
+    return inAlbums;
+}
+
+std::map<std::string, std::vector<std::string>> Layout::assetFolders(
+    const std::vector<AssetRow>& assets, const std::vector<AlbumRow>& albums,
+    const std::map<std::string, CatalogAlbum>& albumFolders) const {
+    const auto inAlbums = albumFoldersByMember(albums, albumFolders);
     std::map<std::string, std::vector<std::string>> result;
     for (const auto& asset : assets) {
         auto it = inAlbums.find(asset.id);

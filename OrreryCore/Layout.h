@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orrery {
@@ -88,6 +89,12 @@ struct Layout {
     std::map<std::string, CatalogAlbum> albumFolders(const std::vector<AssetRow>& assets,
                                                      const std::vector<AlbumRow>& albums,
                                                      const std::map<std::string, CatalogAlbum>& known) const;
+
+    // The album folders of every member of an album that has a folder record, keyed by
+    // views of the albums' member identifiers, each folder once in album order; empty by
+    // date. An asset without an entry here goes to its month path.
+    std::unordered_map<std::string_view, std::vector<std::string>> albumFoldersByMember(
+        const std::vector<AlbumRow>& albums, const std::map<std::string, CatalogAlbum>& albumFolders) const;
 
     // The folders each asset is written to: its album folders, else its month path.
     std::map<std::string, std::vector<std::string>> assetFolders(

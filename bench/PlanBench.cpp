@@ -2,8 +2,9 @@
 // second for 100,000 assets: every run and every preview of the next run does it.
 //
 // The library: Live Photos (main file, video, adjustments), about 200 a month from 2015
-// on, every tenth photo in one of 500 albums and every hundredth in two, with phone-style
-// names that recur once per 10,000 photos. The catalog is that of a first backup of it
+// on, every tenth photo in one of the albums (one album per 200 photos, so that albums keep
+// their size as the library grows) and every hundredth in two, with phone-style names that
+// recur once per 10,000 photos. The catalog is that of a first backup of it
 // in which every file landed. Setting it up is not timed.
 //
 // Run: cmake --preset release && cmake --build --preset release && build/release/bench/PlanBench
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -35,7 +37,7 @@ std::unique_ptr<Backup> backedUp(int64_t count) {
         .runDate = Date::fromUnix(1797163200),
         .takenOnDrive = {},
     };
-    constexpr int64_t albums = 500;
+    const int64_t albums = std::max<int64_t>(1, count / 200);
     for (int64_t a = 0; a < albums; ++a)
         backup->snapshot.albums.push_back(AlbumRow{.id = "ALBUM-" + std::to_string(a), .title = "Album " + std::to_string(a)});
 

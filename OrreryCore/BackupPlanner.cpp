@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -48,6 +50,52 @@ public:
 
 private:
     std::vector<std::pair<ResourceRow, std::vector<Spot>>> lists_;
+};
+
+// Asset identifiers to slot numbers in one flat array (open addressing, linear probing):
+// no allocation per identifier and one cache line a probe, where a node-based map of a
+// large library costs an allocation per asset and misses on every step.
+class SlotIndex {
+public:
+    // `keyOf(n)` is the identifier of slot n; room for `count` slots.
+    SlotIndex(size_t count, std::function<std::string_view(uint32_t)> keyOf) : keyOf_(std::move(keyOf)) {
+        size_t size = 16;
+        while (size < count * 2) size <<= 1;
+        cells_.assign(size, Cell{});
+        mask_ = size - 1;
+    }
+
+    // The slot of `id`, given slot `fresh` first when it has none; and whether it was given.
+    std::pair<uint32_t, bool> insert(std::string_view id, uint32_t fresh) {
+        const size_t hash = std::hash<std::string_view>{}(id);
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            Cell& cell = cells_[i];
+            if (cell.slot == none) {
+                cell = Cell{.tag = static_cast<uint32_t>(hash), .slot = fresh};
+                return {fresh, true};
+            }
+            if (cell.tag == static_cast<uint32_t>(hash) && keyOf_(cell.slot) == id) return {cell.slot, false};
+        }
+    }
+
+    std::optional<uint32_t> find(std::string_view id) const {
+        const size_t hash = std::hash<std::string_view>{}(id);
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Cell& cell = cells_[i];
+            if (cell.slot == none) return std::nullopt;
+            if (cell.tag == static_cast<uint32_t>(hash) && keyOf_(cell.slot) == id) return cell.slot;
+        }
+    }
+
+private:
+    static constexpr uint32_t none = std::numeric_limits<uint32_t>::max();
+    struct Cell {
+        uint32_t tag = 0;
+        uint32_t slot = none;
+    };
+    std::function<std::string_view(uint32_t)> keyOf_;
+    std::vector<Cell> cells_;
+    size_t mask_ = 0;
 };
 
 struct Planner {
@@ -223,14 +271,13 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
     };
     std::vector<Slot> slots;
     slots.reserve(eligible.size());
-    std::unordered_map<std::string_view, size_t> slotOf;
-    slotOf.reserve(eligible.size());
+    SlotIndex slotOf(eligible.size(), [&](uint32_t n) { return std::string_view(slots[n].first->id); });
     for (const AssetRow& asset : eligible) {
-        auto [it, added] = slotOf.try_emplace(asset.id, slots.size());
+        auto [n, added] = slotOf.insert(asset.id, static_cast<uint32_t>(slots.size()));
         if (added)
             slots.push_back(Slot{.first = &asset, .last = &asset});
         else
-            slots[it->second].last = &asset;
+            slots[n].last = &asset;
     }
 
     // Only a filtered list leaves assets of the library out of the slots.
@@ -242,14 +289,15 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
     std::vector<const std::pair<const std::string, CatalogEntry>*> departed;
     for (const auto& item : catalog.entries) {
         const auto& [id, entry] = item;
-        if (auto it = slotOf.find(id); it != slotOf.end()) {
-            slots[it->second].entry = &entry;
+        if (const std::optional<uint32_t> n = slotOf.find(id)) {
+            slots[*n].entry = &entry;
             continue;
         }
         if (entry.gone || entry.asset.hidden || (filtered && present.contains(id))) continue;
         departed.push_back(&item);
     }
 
+    planner.plan.settled.reserve(slots.size());
     std::vector<std::string> monthFolder(1);
     for (const Slot& slot : slots) {
         const std::vector<std::string>* folders = &monthFolder;

@@ -4,11 +4,13 @@
 // Synchronous; every operation may throw: an error of the store (DriveError) or of JSON
 // coding (larkspur::DecodingError). An implementation serialises its operations itself,
 // so any task may call it.
+#include "OrreryCore/Bytes.h"
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/JobCarry.h"
 #include "OrreryCore/Layout.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,6 +46,13 @@ public:
     virtual void reset() = 0;
     // A complete copy of the catalog database that opens on its own.
     virtual std::vector<std::byte> snapshot() = 0;
+    // The same copy handed to `piece` in order, a piece at a time, so that a large catalog
+    // need not be held whole in memory. Calling it again without a change in between hands
+    // over the same bytes. This fallback hands over snapshot() in one piece.
+    virtual void streamSnapshot(const std::function<void(ByteView)>& piece) {
+        const std::vector<std::byte> bytes = snapshot();
+        piece(bytes);
+    }
     virtual std::optional<JobCarry> carry() = 0;
     // Stores the carry; none deletes it.
     virtual void setCarry(const std::optional<JobCarry>& carry) = 0;

@@ -31,8 +31,37 @@ std::string RecordWriter::numberedPath(const std::string& path, int64_t n) {
 }
 
 void RecordWriter::write(std::string_view bytes, const std::string& path) noexcept {
+    std::string hash;
     try {
-        const std::string hash = larkspur::Sha256::hexOf(bytes);
+        hash = larkspur::Sha256::hexOf(bytes);
+    } catch (...) {
+        conflicts_.push_back(path);
+        return;
+    }
+    write(hash, [&](const std::string& candidate, const std::optional<std::string>& expected) {
+        drive_.write(asBytes(bytes), candidate, expected);
+    }, path);
+}
+
+void RecordWriter::write(const std::string& sha256, const Producer& produce, const std::string& path) noexcept {
+    write(sha256, [&](const std::string& candidate, const std::optional<std::string>& expected) {
+        // What DriveWriter::write does for bytes at hand: a part, a full seal with read-back,
+        // then the part takes the record's name.
+        const PartHandle part = drive_.makePart();
+        try {
+            produce([&](ByteView piece) { part->write(piece); });
+            if (drive_.sealFully(part).sha256 != sha256)
+                throw DriveError(DriveFailure::other("the record changed while it was written"));
+            drive_.place(part, candidate, std::nullopt, expected, true);
+        } catch (...) {
+            drive_.discard(part);
+            throw;
+        }
+    }, path);
+}
+
+void RecordWriter::write(const std::string& hash, const Put& put, const std::string& path) noexcept {
+    try {
         std::map<std::string, std::string> own = catalog_.own.value_or(std::map<std::string, std::string>{});
         const int64_t attempts = isFixedName(path) ? 1 : 20;
 
@@ -71,7 +100,7 @@ void RecordWriter::write(std::string_view bytes, const std::string& path) noexce
             own[*target] = hash;
         } else {
             try {
-                drive_.write(asBytes(bytes), *target, expected);
+                put(*target, expected);
                 own[*target] = hash;
                 changed = true;
             } catch (...) {

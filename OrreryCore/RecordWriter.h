@@ -15,6 +15,8 @@
 #include "OrreryCore/Drive.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,14 @@ public:
     // Writes the bytes at the path or a numbered variant and records their hash.
     void write(std::string_view bytes, const std::string& path) noexcept;
 
+    // A record too large to hold in memory: `produce` hands its bytes to a sink in pieces,
+    // the same bytes every time it is called.
+    using Producer = std::function<void(const std::function<void(ByteView)>&)>;
+    // The same for a record given in pieces: `sha256` is the hash of what `produce` hands
+    // over. Its bytes go to the drive through a part; when they no longer have that hash the
+    // record is not placed and counts as one that could not be written.
+    void write(const std::string& sha256, const Producer& produce, const std::string& path) noexcept;
+
     // Whether the record may only ever have its own name.
     static bool isFixedName(std::string_view path);
     // The path with " (n)" after the stem of its last component (the name without its
@@ -39,6 +49,11 @@ public:
     static std::string numberedPath(const std::string& path, int64_t n);
 
 private:
+    // The writer's choice of name and its bookkeeping; `put` writes the record at a
+    // candidate, replacing a file that has the expected hash.
+    using Put = std::function<void(const std::string& candidate, const std::optional<std::string>& expected)>;
+    void write(const std::string& hash, const Put& put, const std::string& path) noexcept;
+
     DriveWriter& drive_;
     CatalogStoring& store_;
     Catalog& catalog_;

@@ -1,5 +1,6 @@
 #include "OrreryCore/RunClosing.h"
 
+#include "LarkspurKit/Sha256.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/NameRegistry.h"
@@ -88,8 +89,15 @@ void RunClosing::relayout(const Inputs& inputs) {
     NameRegistry registry = BackupPlanner::nameRegistry(catalog_.entries, inputs.takenOnDrive);
     const std::unordered_set<std::string> known = knownKeys(catalog_);
 
-    for (const CatalogEntry& selected : Relayout::entries(catalog_.entries, inputs.settings.only)) {
-        const std::string& asset = selected.asset.id;
+    // The order of Relayout::entries, by identifier only: the moves change the entries, so
+    // they are looked up afresh, and copying every entry first would cost a whole catalog.
+    std::vector<std::string> selected;
+    for (const auto& [id, entry] : catalog_.entries) {
+        if (inputs.settings.only && (!inputs.settings.only->contains(entry.asset.id) || entry.gone)) continue;
+        selected.push_back(entry.asset.id);
+    }
+    std::ranges::stable_sort(selected);
+    for (const std::string& asset : selected) {
         if (inputs.unfinished.contains(asset)) continue;
         if (stopped()) return;
         auto it = catalog_.entries.find(asset);
@@ -306,14 +314,25 @@ void RunClosing::writeCatalogCopy() {
         }
     };
     putOwn();
-    std::vector<std::byte> bytes;
+    // The copy is streamed twice, once for its hash and once onto the drive, so that a large
+    // catalog is never held whole in memory.
+    const RecordWriter::Producer produce = [this](const std::function<void(ByteView)>& piece) {
+        store_.streamSnapshot(piece);
+    };
+    std::string hash;
     try {
-        bytes = store_.snapshot();
+        larkspur::Sha256 sha;
+        int64_t size = 0;
+        produce([&](ByteView piece) {
+            sha.update(piece);
+            size += static_cast<int64_t>(piece.size());
+        });
+        if (size == 0) return;
+        hash = larkspur::Sha256::hex(sha.finish());
     } catch (...) {
         return;
     }
-    if (bytes.empty()) return;
-    records_.write(asText(bytes), std::string(BackupFiles::catalog));
+    records_.write(hash, produce, std::string(BackupFiles::catalog));
     putOwn();
 }
 

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
 #include <system_error>
+#include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace orrery {
@@ -229,6 +232,43 @@ void CatalogStore::reset() {
     db_->execute(std::string(resetText));
 }
 
+namespace {
+
+constexpr size_t snapshotPiece = size_t{1} << 20;
+
+// The header's file format write and read versions: 1 is a rollback journal, so that the
+// copy opens without the live file's write-ahead log.
+void markRollbackJournal(std::span<std::byte> image) {
+    if (image.size() < 20) return;
+    image[18] = std::byte{1};
+    image[19] = std::byte{1};
+}
+
+int64_t pragmaNumber(sqlite::Connection& db, std::string_view text) {
+    sqlite::Statement pragma(db, text);
+    if (!pragma.step()) throw DriveError(DriveFailure::other("no answer to " + std::string(text)));
+    return pragma.integer(0);
+}
+
+// Ends the read transaction however the copy ends.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite::Connection& db) : db_(db) { db_.execute("BEGIN"); }
+    ~ReadTransaction() {
+        try {
+            db_.execute("COMMIT");
+        } catch (...) {
+        }
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite::Connection& db_;
+};
+
+}  // namespace
+
 std::vector<std::byte> CatalogStore::snapshot() {
     std::vector<std::byte> image;
     {
@@ -236,12 +276,56 @@ std::vector<std::byte> CatalogStore::snapshot() {
         image = db_->serialize();
     }
     if (image.empty()) throw DriveError(DriveFailure::other("can't copy " + file_.filename().string()));
-    if (image.size() >= 20) {
-        // The header's file format write and read versions: 1 is a rollback journal.
-        image[18] = std::byte{1};
-        image[19] = std::byte{1};
-    }
+    markRollbackJournal(image);
     return image;
+}
+
+
+void CatalogStore::streamSnapshot(const std::function<void(ByteView)>& piece) {
+    std::vector<std::byte> image;
+    {
+        std::scoped_lock hold(lock_);
+        int logFrames = 0;
+        int copiedFrames = 0;
+        const bool checkpointed = sqlite3_wal_checkpoint_v2(db_->handle(), "main", SQLITE_CHECKPOINT_TRUNCATE,
+                                                            &logFrames, &copiedFrames) == SQLITE_OK &&
+                                  logFrames == copiedFrames;
+        if (checkpointed) {
+            ReadTransaction reading(*db_);
+            // The first read fixes what this transaction sees: the file as the checkpoint left
+            // it, as long as no other connection has written to the log since.
+            const int64_t pageSize = pragmaNumber(*db_, "PRAGMA page_size");
+            const int64_t pages = pragmaNumber(*db_, "PRAGMA page_count");
+            std::filesystem::path log = file_;
+            log += "-wal";
+            std::error_code noLog;
+            const auto logSize = std::filesystem::file_size(log, noLog);
+            const bool logEmpty = noLog == std::errc::no_such_file_or_directory || (!noLog && logSize == 0);
+            std::error_code noFile;
+            const auto fileSize = std::filesystem::file_size(file_, noFile);
+            const int64_t total = pageSize * pages;
+            std::ifstream in(file_, std::ios::binary);
+            if (logEmpty && !noFile && pages > 0 && in && std::cmp_greater_equal(fileSize, total)) {
+                std::vector<std::byte> buffer(snapshotPiece);
+                int64_t done = 0;
+                while (done < total) {
+                    const auto want = static_cast<std::streamsize>(std::min<int64_t>(total - done, snapshotPiece));
+                    if (!in.read(reinterpret_cast<char*>(buffer.data()), want))
+                        throw DriveError(DriveFailure::other("can't copy " + file_.filename().string()));
+                    std::span<std::byte> part(buffer.data(), static_cast<size_t>(want));
+                    if (done == 0) markRollbackJournal(part);
+                    piece(part);
+                    done += want;
+                }
+                return;
+            }
+        }
+        image = db_->serialize();
+    }
+    if (image.empty()) throw DriveError(DriveFailure::other("can't copy " + file_.filename().string()));
+    markRollbackJournal(image);
+    for (size_t done = 0; done < image.size(); done += snapshotPiece)
+        piece(ByteView(image).subspan(done, std::min(snapshotPiece, image.size() - done)));
 }
 
 std::optional<JobCarry> CatalogStore::carry() {

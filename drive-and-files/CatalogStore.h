@@ -47,6 +47,12 @@ public:
     // The database image with its header's write and read versions set to 1 (a rollback
     // journal), so that the copy opens without the live file's write-ahead log.
     std::vector<std::byte> snapshot() override;
+    // The same image in pieces of at most 1 MiB. After a full checkpoint the database file
+    // itself holds every page, so it is read from the file while a read transaction keeps it
+    // from changing; when the checkpoint cannot finish (another connection still reads an
+    // older state), or anything else is not as expected, the image is taken as snapshot()
+    // takes it.
+    void streamSnapshot(const std::function<void(ByteView)>& piece) override;
     std::optional<JobCarry> carry() override;
     void setCarry(const std::optional<JobCarry>& carry) override;
     std::vector<std::string> recent() override;

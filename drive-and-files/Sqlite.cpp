@@ -91,6 +91,8 @@ void Statement::run() {
     if (step()) fail("a statement that writes returned a row");
 }
 
+int64_t Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
 std::string Statement::blob(int column) const {
     return std::string(blobView(column));
 }

@@ -55,6 +55,8 @@ public:
     bool step();
     // Steps once and expects done.
     void run();
+    // The integer value of a column of the current row.
+    int64_t integer(int column) const;
     // The bytes of a column of the current row; empty for null or an empty blob.
     std::string blob(int column) const;
     // The same bytes without a copy, valid until the next step or the statement's end.

@@ -146,6 +146,7 @@ public:
     void putOwn(const std::map<std::string, std::string>& own) override { store().putOwn(own); }
     void reset() override { store().reset(); }
     std::vector<std::byte> snapshot() override { return store().snapshot(); }
+    void streamSnapshot(const std::function<void(ByteView)>& piece) override { store().streamSnapshot(piece); }
     std::optional<JobCarry> carry() override { return store().carry(); }
     void setCarry(const std::optional<JobCarry>& carry) override { store().setCarry(carry); }
     std::vector<std::string> recent() override { return store().recent(); }

@@ -67,6 +67,8 @@ protected:
     std::vector<DriveOp> commitCalls() const {
         std::vector<DriveOp> ops;
         for (const DriveCall& call : drive->calls()) {
+            // The closing writes the catalog copy through a part of its own, not in a commit.
+            if (call.path == "Backup info/catalog.sqlite") continue;
             if (call.op == DriveOp::fullSync || call.op == DriveOp::verify || call.op == DriveOp::place) ops.push_back(call.op);
         }
         return ops;

@@ -248,6 +248,46 @@ TEST(CatalogStore, SnapshotOpensOnItsOwn) {
     EXPECT_FALSE(std::filesystem::exists(dir / "drive/Backup info/catalog.sqlite-wal"));
 }
 
+std::string streamed(CatalogStore& store) {
+    std::string bytes;
+    store.streamSnapshot([&](ByteView piece) {
+        EXPECT_LE(piece.size(), size_t{1} << 20);
+        bytes += asText(piece);
+    });
+    return bytes;
+}
+
+std::string imageText(const std::vector<std::byte>& image) {
+    return std::string(reinterpret_cast<const char*>(image.data()), image.size());
+}
+
+// The copy in pieces is the snapshot byte for byte, whether it is read from the database file
+// after a checkpoint or, while another connection still reads an older state and the
+// checkpoint cannot finish, taken from SQLite's own image.
+TEST(CatalogStore, StreamedSnapshotIsTheSnapshotInPieces) {
+    test::TempDir dir;
+    const auto file = dir / "live/c.sqlite";
+    CatalogStore store(file, false);
+    store.setLayout(LayoutKind::yearThenAlbum);
+    for (int n = 0; n < 6000; ++n) store.put(entry(n));
+    store.putOwn({{"Backup info/manifest.csv", std::string(64, 'a')}});
+
+    const std::string fromFile = streamed(store);
+    ASSERT_GT(fromFile.size(), size_t{1} << 20);
+    EXPECT_EQ(fromFile, imageText(store.snapshot()));
+
+    sqlite::Connection reader(file.string(), SQLITE_OPEN_READONLY, "can't read");
+    reader.execute("BEGIN");
+    sqlite::Statement count(reader, "SELECT count(*) FROM entries");
+    ASSERT_TRUE(count.step());
+    for (int n = 6000; n < 6100; ++n) store.put(entry(n));
+    const std::string whileRead = streamed(store);
+    EXPECT_EQ(whileRead, imageText(store.snapshot()));
+    EXPECT_NE(whileRead, fromFile);
+    EXPECT_EQ(whileRead[18], '\x01');
+    EXPECT_EQ(whileRead[19], '\x01');
+}
+
 // Finds the database page that holds `marker` and breaks its b-tree header.
 void damagePageHolding(const std::filesystem::path& file, std::string_view marker) {
     std::string bytes = fileBytes(file);

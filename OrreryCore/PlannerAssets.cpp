@@ -5,14 +5,16 @@
 
 namespace orrery::BackupPlanner {
 
+bool isEligible(const AssetRow& asset, bool includeHidden, const std::optional<std::set<std::string>>& only) {
+    return (!asset.hidden || includeHidden) && (!only || only->contains(asset.id));
+}
+
 LibrarySnapshot eligibleAssets(const LibrarySnapshot& snapshot, bool includeHidden,
                                const std::optional<std::set<std::string>>& only) {
     LibrarySnapshot result{.albums = snapshot.albums};
-    for (const AssetRow& asset : snapshot.assets) {
-        if (asset.hidden && !includeHidden) continue;
-        if (only && !only->contains(asset.id)) continue;
-        result.assets.push_back(asset);
-    }
+    result.assets.reserve(snapshot.assets.size());
+    for (const AssetRow& asset : snapshot.assets)
+        if (isEligible(asset, includeHidden, only)) result.assets.push_back(asset);
     return result;
 }
 
@@ -56,13 +58,23 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
                                         const std::map<std::string, CatalogEntry>& entries,
                                         const std::map<std::string, CatalogAlbum>& albums, const Layout& layout,
                                         bool includeHidden, const std::optional<std::set<std::string>>& only) {
-    const LibrarySnapshot eligible = eligibleAssets(snapshot, includeHidden, only);
-    const auto albumFolders = layout.albumFolders(eligible.assets, eligible.albums, albums);
-    const auto folders = layout.assetFolders(eligible.assets, eligible.albums, albumFolders);
+    // The eligible assets: the snapshot's own list when every asset is, else a copy of those.
+    std::vector<AssetRow> some;
+    const bool all = std::ranges::all_of(snapshot.assets,
+                                         [&](const AssetRow& asset) { return isEligible(asset, includeHidden, only); });
+    if (!all)
+        std::ranges::copy_if(snapshot.assets, std::back_inserter(some),
+                             [&](const AssetRow& asset) { return isEligible(asset, includeHidden, only); });
+    const std::vector<AssetRow>& eligible = all ? snapshot.assets : some;
+    const auto albumFolders = layout.albumFolders(eligible, snapshot.albums, albums);
+    const auto folders = layout.assetFolders(eligible, snapshot.albums, albumFolders);
     static const std::vector<std::string> noFolders;
 
     std::vector<std::string> needed;
-    for (const AssetRow& asset : uniqueAssets(eligible.assets)) {
+    std::unordered_set<std::string_view> seen;  // only the first asset of an identifier counts
+    seen.reserve(eligible.size());
+    for (const AssetRow& asset : eligible) {
+        if (!seen.insert(asset.id).second) continue;
         auto entry = entries.find(asset.id);
         if (entry == entries.end()) {
             needed.push_back(asset.id);

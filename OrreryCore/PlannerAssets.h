@@ -14,6 +14,9 @@
 
 namespace orrery::BackupPlanner {
 
+// Whether an asset takes part: shown (or includeHidden) and, when `only` is given, named in it.
+bool isEligible(const AssetRow& asset, bool includeHidden, const std::optional<std::set<std::string>>& only);
+
 // The snapshot with the same albums and only the assets that are shown (or includeHidden)
 // and, when `only` is given, named in it; an empty `only` admits no asset.
 LibrarySnapshot eligibleAssets(const LibrarySnapshot& snapshot, bool includeHidden,

@@ -187,10 +187,9 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
     }
 
     // Files that vanished from the drive.
-    std::set<std::string> eligible;
-    for (const AssetRow& asset :
-         BackupPlanner::eligibleAssets(out.snapshot, settings.includeHidden, settings.only).assets)
-        eligible.insert(asset.id);
+    std::optional<std::set<std::string>> eligible(std::in_place);
+    for (const AssetRow& asset : out.snapshot.assets)
+        if (BackupPlanner::isEligible(asset, settings.includeHidden, settings.only)) eligible->insert(asset.id);
     const std::vector<std::string> missing = MissingFiles::byFolder(catalog.entries, drive, eligible);
     if (!missing.empty()) {
         const auto total = static_cast<int64_t>(MissingFiles::expectedPaths(catalog.entries, eligible).size());

@@ -143,8 +143,8 @@ LivePhotoSource::Access LivePhotoSource::ask() const {
     return accessFrom(answer->wait());
 }
 
-AssetRow LivePhotoSource::row(const ph::Asset& asset) {
-    AssetRow row{.id = asset.localIdentifier,
+AssetRow LivePhotoSource::row(ph::Asset asset) {
+    AssetRow row{.id = std::move(asset.localIdentifier),
                  .created = asset.creationDate,
                  .modified = asset.modificationDate,
                  .adjusted = asset.adjustmentTimestamp,
@@ -158,6 +158,7 @@ AssetRow LivePhotoSource::row(const ph::Asset& asset) {
     }
     if (asset.extendedMetadata) {
         if (asset.extendedMetadata->caption) details.caption = larkspur::Unicode::nfc(*asset.extendedMetadata->caption);
+        details.keywords.reserve(asset.extendedMetadata->keywords.size());
         for (const std::string& keyword : asset.extendedMetadata->keywords)
             details.keywords.push_back(larkspur::Unicode::nfc(keyword));
     }
@@ -184,7 +185,7 @@ LibrarySnapshot LivePhotoSource::snapshot(std::stop_token stop) {
     for (int64_t start = 0; start < count; start += batchSize) {
         throwIfStopped(stop);
         const int64_t end = std::min(count, start + batchSize);
-        for (const ph::Asset& asset : fetched->objects(start, end)) snapshot.assets.push_back(row(asset));
+        for (ph::Asset& asset : fetched->objects(start, end)) snapshot.assets.push_back(row(std::move(asset)));
     }
 
     std::unordered_map<std::string, size_t> index;

@@ -41,7 +41,7 @@ public:
     // The engine's error for a library error: Cancelled, SourceError, or none for none.
     static std::exception_ptr failure(const std::optional<platform::photos::Error>& error);
     // One asset as the engine sees it; the cloud identifier is left empty.
-    static AssetRow row(const platform::photos::Asset& asset);
+    static AssetRow row(platform::photos::Asset asset);
     // The file name of a resource: its own, or "resource." and its type number.
     static std::string fileName(const platform::photos::Resource& resource);
 

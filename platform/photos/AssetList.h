@@ -4,6 +4,8 @@
 #include "platform/photos/PhotoLibrary.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::photos {
@@ -16,15 +18,22 @@ class AssetList : public FetchResult {
 public:
     // `onRead`, when given, learns every index range read.
     explicit AssetList(std::vector<Asset> assets, std::function<void(int64_t, int64_t)> onRead = {});
+    // The assets of `all` at `positions` (all of them, in order, when none), read from the
+    // shared list instead of copied out of it.
+    AssetList(std::shared_ptr<const std::vector<Asset>> all, std::optional<std::vector<size_t>> positions);
 
     // The assets of `all` that a fetch with `options` returns, in their order.
     static std::vector<Asset> filtered(const std::vector<Asset>& all, const FetchOptions& options);
+    // The same, sharing `all`.
+    static std::shared_ptr<const AssetList> filtered(std::shared_ptr<const std::vector<Asset>> all,
+                                                     const FetchOptions& options);
 
     int64_t count() const override;
     std::vector<Asset> objects(int64_t begin, int64_t end) const override;
 
 private:
-    std::vector<Asset> assets_;
+    std::shared_ptr<const std::vector<Asset>> assets_;
+    std::optional<std::vector<size_t>> positions_;
     std::function<void(int64_t, int64_t)> onRead_;
 };
 

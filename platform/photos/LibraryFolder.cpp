@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 namespace platform::photos {
 
@@ -54,7 +55,7 @@ Error readError(const Json& object) {
 }
 
 // A resource file's place: relative, inside the folder, without "." or ".." steps.
-std::filesystem::path checkedFile(const std::filesystem::path& root, const std::string& relative) {
+std::string checkedFile(std::string relative) {
     if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string::npos)
         throw larkspur::DecodingError("file: not a relative path: \"" + relative + "\"");
     size_t start = 0;
@@ -66,15 +67,18 @@ std::filesystem::path checkedFile(const std::filesystem::path& root, const std::
             throw larkspur::DecodingError("file: not a path inside the library: \"" + relative + "\"");
         start = end + 1;
     }
-    // Every step is a plain name: appended at once, the path is the one appended step by step.
-    return root / relative;
+    // Every step is a plain name: appended to the folder at once, the path is the one
+    // appended step by step.
+    return relative;
 }
 
 // Reads one element of the library's asset list into `assets`, `resources` and `cloudIds`;
 // `ids` holds the identifiers read so far.
-void readAsset(const std::filesystem::path& folder, const Json& item, std::set<std::string>& ids,
-               std::vector<Asset>& assets, std::map<std::string, std::vector<LibraryFolder::Stored>>& resources,
-               std::map<std::string, std::string>& cloudIds) {
+using AssetIds = std::unordered_set<std::string>;
+using StoredResources = std::unordered_map<std::string, std::vector<LibraryFolder::Stored>>;
+
+void readAsset(const Json& item, AssetIds& ids, std::vector<Asset>& assets, StoredResources& resources,
+               std::unordered_map<std::string, std::string>& cloudIds) {
     using Stored = LibraryFolder::Stored;
     const Json& a = json::requireObject(item);
     Asset asset{.localIdentifier = json::required<std::string>(a, "id")};
@@ -105,16 +109,19 @@ void readAsset(const std::filesystem::path& folder, const Json& item, std::set<s
             asset.burstIdentifier = json::required<std::string>(json::requireObject(*burst), "id");
             asset.representsBurst = flag(*burst, "representative");
         }
-        if (auto cloudId = json::optional<std::string>(a, "cloudId")) cloudIds[asset.localIdentifier] = *cloudId;
+        if (auto cloudId = json::optional<std::string>(a, "cloudId"))
+            cloudIds[asset.localIdentifier] = std::move(*cloudId);
 
         std::vector<Stored>& stored = resources[asset.localIdentifier];
-        for (const Json& r : arrayMember(a, "resources", true)) {
+        const Json& list = arrayMember(a, "resources", true);
+        stored.reserve(list.size());
+        for (const Json& r : list) {
             json::requireObject(r);
             Stored s{.resource = {.assetLocalIdentifier = asset.localIdentifier,
                                   .type = json::required<int64_t>(r, "type"),
                                   .filename = json::optional<std::string>(r, "filename"),
                                   .dataSize = json::optional<int64_t>(r, "size")},
-                     .file = checkedFile(folder, json::required<std::string>(r, "file")),
+                     .file = checkedFile(json::required<std::string>(r, "file")),
                      .cloud = flag(r, "cloud")};
             if (auto failure = r.find("failure"); failure != r.end() && !failure->is_null())
                 s.failure = readError(json::requireObject(*failure));
@@ -257,7 +264,7 @@ Error offlineError() {
 
 }  // namespace
 
-LibraryFolder::LibraryFolder(const std::filesystem::path& folder) {
+LibraryFolder::LibraryFolder(const std::filesystem::path& folder) : folder_(folder) {
     const std::filesystem::path file = folder / "library.json";
     std::ifstream in(file, std::ios::binary);
     if (!in) throw LibraryFolderError("cannot read " + file.string());
@@ -274,10 +281,10 @@ LibraryFolder::LibraryFolder(const std::filesystem::path& folder) {
         // The assets are read one by one as the text is parsed; what they say is checked
         // once the whole text parsed and after the members read before them, so that the
         // first failure is the one reading the whole document first would meet.
-        std::set<std::string> ids;
+        AssetIds ids;
         std::vector<Asset> assets;
-        std::map<std::string, std::vector<Stored>> resources;
-        std::map<std::string, std::string> cloudIds;
+        StoredResources resources;
+        std::unordered_map<std::string, std::string> cloudIds;
         std::exception_ptr assetFailure;
         const auto restart = [&] {
             ids.clear();
@@ -289,7 +296,7 @@ LibraryFolder::LibraryFolder(const std::filesystem::path& folder) {
         const auto take = [&](const Json& item) {
             if (assetFailure) return;
             try {
-                readAsset(folder, item, ids, assets, resources, cloudIds);
+                readAsset(item, ids, assets, resources, cloudIds);
             } catch (...) {
                 assetFailure = std::current_exception();
             }
@@ -304,10 +311,10 @@ LibraryFolder::LibraryFolder(const std::filesystem::path& folder) {
         // Missing, null or not an array: the array read above, if any, was replaced.
         arrayMember(root, "assets", true);
         if (assetFailure) std::rethrow_exception(assetFailure);
-        assets_ = std::move(assets);
+        assets_ = std::make_shared<const std::vector<Asset>>(std::move(assets));
         resources_ = std::move(resources);
         cloudIds_ = std::move(cloudIds);
-        assetIndex_ = indexOf(assets_);
+        assetIndex_ = indexOf(*assets_);
 
         std::function<Node(const Json&)> readNode = [&](const Json& item) {
             const Json& c = json::requireObject(item);
@@ -359,27 +366,31 @@ void LibraryFolder::requestAuthorization(int64_t, std::function<void(int64_t)> h
 }
 
 std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const FetchOptions& options) {
-    return std::make_shared<AssetList>(AssetList::filtered(assets_, options));
+    return AssetList::filtered(assets_, options);
 }
 
 std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(MediaType mediaType, const FetchOptions& options) {
     std::vector<Asset> found;
-    std::copy_if(assets_.begin(), assets_.end(), std::back_inserter(found),
+    std::copy_if(assets_->begin(), assets_->end(), std::back_inserter(found),
                  [&](const Asset& asset) { return asset.mediaType == mediaType; });
     return std::make_shared<AssetList>(AssetList::filtered(found, options));
 }
 
 std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const std::vector<std::string>& localIdentifiers,
                                                               const FetchOptions& options) {
-    const std::set<std::string> wanted(localIdentifiers.begin(), localIdentifiers.end());
-    std::vector<Asset> found;
-    std::copy_if(assets_.begin(), assets_.end(), std::back_inserter(found),
-                 [&](const Asset& asset) { return wanted.contains(asset.localIdentifier); });
-    return std::make_shared<AssetList>(AssetList::filtered(found, options));
+    // In the library's order, each asset once, however often it is named.
+    std::vector<size_t> positions;
+    positions.reserve(localIdentifiers.size());
+    for (const std::string& id : localIdentifiers)
+        if (auto it = assetIndex_.find(id); it != assetIndex_.end() && fetchIncludes(options, (*assets_)[it->second]))
+            positions.push_back(it->second);
+    std::ranges::sort(positions);
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return std::make_shared<AssetList>(assets_, std::move(positions));
 }
 
 std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const Collection& album, const FetchOptions& options) {
-    return std::make_shared<AssetList>(AssetList::filtered(membersOf(collections_, album.localIdentifier, assets_, assetIndex_), options));
+    return std::make_shared<AssetList>(AssetList::filtered(membersOf(collections_, album.localIdentifier, *assets_, assetIndex_), options));
 }
 
 std::map<std::string, CloudMapping> LibraryFolder::cloudIdentifierMappings(
@@ -459,13 +470,14 @@ void LibraryFolder::deliver(const Stored& stored, const DataRequestOptions& opti
     if (stored.cloud && !networkUp_) return completion(offlineError());
     if (stored.failure) return completion(*stored.failure);
 
-    std::ifstream in(stored.file, std::ios::binary);
+    const std::filesystem::path file = folder_ / stored.file;
+    std::ifstream in(file, std::ios::binary);
     std::error_code ec;
     if (!in) {
-        const bool missing = !std::filesystem::exists(stored.file, ec);
+        const bool missing = !std::filesystem::exists(file, ec);
         return completion(Error::make(cocoaErrorDomain, missing ? fileReadNoSuchFileCode : fileReadUnknownCode));
     }
-    const auto total = std::filesystem::file_size(stored.file, ec);
+    const auto total = std::filesystem::file_size(file, ec);
     const bool download = stored.cloud && options.progressHandler;
     if (download) options.progressHandler(0.0);
 
@@ -513,9 +525,9 @@ RequestId LibraryFolder::requestImage(const Asset& asset, double targetWidth, do
             if (chosen) break;
         }
     }
-    return start([chosen, targetWidth, targetHeight, handler = std::move(resultHandler)](const std::atomic<bool>&) {
+    return start([this, chosen, targetWidth, targetHeight, handler = std::move(resultHandler)](const std::atomic<bool>&) {
         if (!chosen) return handler(std::nullopt);
-        std::ifstream in(chosen->file, std::ios::binary);
+        std::ifstream in(folder_ / chosen->file, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in && !in.eof()) return handler(std::nullopt);
         Image image{.targetWidth = targetWidth, .targetHeight = targetHeight};

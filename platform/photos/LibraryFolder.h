@@ -17,6 +17,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 namespace platform::photos {
 
@@ -60,7 +61,7 @@ public:
     // What the file says of one resource beyond what the library tells.
     struct Stored {
         Resource resource;
-        std::filesystem::path file;  // inside the folder
+        std::string file;  // relative to the folder, checked to stay inside it
         bool cloud = false;
         std::optional<Error> failure;
     };
@@ -79,10 +80,11 @@ private:
                  const std::function<void(std::optional<Error>)>& completion, const std::atomic<bool>& cancelled);
 
     // Read from the file once; not changed after.
-    std::vector<Asset> assets_;
+    std::filesystem::path folder_;
+    std::shared_ptr<const std::vector<Asset>> assets_;  // shared with the fetches over all of them
     AssetIndex assetIndex_;  // of assets_, made once they are read
-    std::map<std::string, std::vector<Stored>> resources_;
-    std::map<std::string, std::string> cloudIds_;
+    std::unordered_map<std::string, std::vector<Stored>> resources_;
+    std::unordered_map<std::string, std::string> cloudIds_;
     std::vector<Node> collections_;
     int64_t pieceBytes_ = 65536;
 

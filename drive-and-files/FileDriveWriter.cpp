@@ -352,6 +352,13 @@ private:
 };
 
 
+std::optional<size_t> FileDriveWriter::readSome(int fd, std::span<std::byte> buffer) {
+    const ssize_t got = calls_->read(fd, buffer.data(), buffer.size());
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno == EINTR) return std::nullopt;
+    fail(errno);
+}
+
 std::string FileDriveWriter::hash(int fd, const std::function<bool()>& isCancelled) {
     // The bytes were flushed: drop them from the cache so that they are read from the medium.
     calls_->fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
@@ -359,14 +366,10 @@ std::string FileDriveWriter::hash(int fd, const std::function<bool()>& isCancell
     std::vector<std::byte> buffer(chunk);
     for (;;) {
         if (isCancelled && isCancelled()) throw Cancelled();
-        const ssize_t got = calls_->read(fd, buffer.data(), buffer.size());
-        if (got < 0) {
-            const int error = errno;
-            if (error == EINTR) continue;
-            fail(error);
-        }
-        if (got == 0) break;
-        sha.update(std::span(buffer.data(), static_cast<size_t>(got)));
+        const std::optional<size_t> got = readSome(fd, buffer);
+        if (!got) continue;
+        if (*got == 0) break;
+        sha.update(std::span(buffer.data(), *got));
     }
     checkPresent();
     return Sealed::hex(sha.finish());
@@ -468,14 +471,10 @@ std::string FileDriveWriter::hashOverlapped(int fd, const std::function<bool()>&
     for (;;) {
         if (isCancelled && isCancelled()) throw Cancelled();
         const std::span<std::byte> buffer = sha->next();
-        const ssize_t got = calls_->read(fd, buffer.data(), buffer.size());
-        if (got < 0) {
-            const int error = errno;
-            if (error == EINTR) continue;
-            fail(error);
-        }
-        if (got == 0) break;
-        sha->add(static_cast<size_t>(got));
+        const std::optional<size_t> got = readSome(fd, buffer);
+        if (!got) continue;
+        if (*got == 0) break;
+        sha->add(*got);
     }
     checkPresent();
     std::string found = Sealed::hex(sha->finish());

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <optional>
 #include <set>
 #include <string>
@@ -141,6 +142,9 @@ private:
     enum class Reading { plain, overlapped };
     std::optional<std::string> readBack(const std::string& file, const std::function<bool()>& isCancelled,
                                         Reading reading = Reading::plain);
+    // One read into `buffer`: the bytes read (0 at the end), none when interrupted (read
+    // again, after asking whether to stop); fails on any other error.
+    std::optional<size_t> readSome(int fd, std::span<std::byte> buffer);
     std::string hash(int fd, const std::function<bool()>& isCancelled);
     // The same hash, the next block read while the last one is hashed on a worker thread.
     std::string hashOverlapped(int fd, const std::function<bool()>& isCancelled);

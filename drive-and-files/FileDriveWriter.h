@@ -17,9 +17,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>

@@ -114,11 +114,7 @@ int main(int argc, char** argv) {
         const SyntheticLibrary library = makeLibrary(shape);
         const LibraryCensus census = library.census();
         const int64_t need = census.bytes + census.bytes / 10 + 256 * MiB;
-        if (freeBytes(here) < need) {
-            std::printf("check-backup: skipped: needs %s free in %s, has %s\n", bytesText(need).c_str(), here.c_str(),
-                        bytesText(freeBytes(here)).c_str());
-            return 0;
-        }
+        if (!roomFor("check-backup", here, need)) return 0;
         std::printf("check-backup: writing a backup of %lld assets, %s, in %s\n", static_cast<long long>(census.assets),
                     bytesText(census.bytes).c_str(), here.c_str());
         std::fflush(stdout);

@@ -166,11 +166,7 @@ int main(int argc, char** argv) {
         for (const Copy& copy : copies) bytes += copy.size;
         // The library and one backup at a time.
         const int64_t need = census.bytes + bytes + bytes / 10 + 512 * MiB;
-        if (freeBytes(here) < need) {
-            std::printf("first-run: skipped: needs %s free in %s, has %s\n", bytesText(need).c_str(), here.c_str(),
-                        bytesText(freeBytes(here)).c_str());
-            return 0;
-        }
+        if (!roomFor("first-run", here, need)) return 0;
         const fs::path folder = here / "library";
         const fs::path source = here / "tools-source";
         writeLibrary(library, folder);

@@ -93,11 +93,7 @@ int main(int argc, char** argv) {
         fs::create_directories(here);
 
         const int64_t need = 3 * size + 256 * MiB;
-        if (freeBytes(here) < need) {
-            std::printf("write-big-file: skipped: needs %s free in %s, has %s\n", bytesText(need).c_str(),
-                        here.c_str(), bytesText(freeBytes(here)).c_str());
-            return 0;
-        }
+        if (!roomFor("write-big-file", here, need)) return 0;
         const fs::path source = here / "source.bin";
         std::printf("write-big-file: making a %s source file in %s\n", bytesText(size).c_str(), here.c_str());
         std::fflush(stdout);

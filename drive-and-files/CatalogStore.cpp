@@ -282,7 +282,6 @@ std::vector<std::byte> CatalogStore::snapshot() {
 
 
 void CatalogStore::streamSnapshot(const std::function<void(ByteView)>& piece) {
-    std::vector<std::byte> image;
     {
         std::scoped_lock hold(lock_);
         int logFrames = 0;
@@ -320,10 +319,9 @@ void CatalogStore::streamSnapshot(const std::function<void(ByteView)>& piece) {
                 return;
             }
         }
-        image = db_->serialize();
     }
-    if (image.empty()) throw DriveError(DriveFailure::other("can't copy " + file_.filename().string()));
-    markRollbackJournal(image);
+    // The file could not be read as it stands: the whole image in memory, in pieces.
+    const std::vector<std::byte> image = snapshot();
     for (size_t done = 0; done < image.size(); done += snapshotPiece)
         piece(ByteView(image).subspan(done, std::min(snapshotPiece, image.size() - done)));
 }

@@ -63,6 +63,14 @@ int64_t freeBytes(const fs::path& path) {
     return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
 }
 
+bool roomFor(const std::string& program, const std::filesystem::path& path, int64_t need) {
+    const int64_t free = freeBytes(path);
+    if (free >= need) return true;
+    std::printf("%s: skipped: needs %s free in %s, has %s\n", program.c_str(), bytesText(need).c_str(), path.c_str(),
+                bytesText(free).c_str());
+    return false;
+}
+
 std::string coldCache(const fs::path& path) {
     ::sync();
     if (::geteuid() == 0) {

@@ -21,6 +21,9 @@ bool resetPeak();
 
 // Bytes free to this user on the file system holding `path`.
 int64_t freeBytes(const std::filesystem::path& path);
+// Whether `path`'s file system has `need` bytes free; when not, prints that the benchmark
+// `program` is skipped and why.
+bool roomFor(const std::string& program, const std::filesystem::path& path, int64_t need);
 
 // Makes the next read of every file under `path` (a file or a folder) come from the
 // medium: the whole page cache is dropped when running as root, else every file's

@@ -24,15 +24,17 @@ std::string field(std::string_view cell) {
     return out;
 }
 
+void appendRow(std::string& out, const Row& row) {
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) out += ',';
+        out += field(row[i]);
+    }
+    out += "\r\n";
+}
+
 std::string text(const std::vector<Row>& rows) {
     std::string out;
-    for (const Row& row : rows) {
-        for (size_t i = 0; i < row.size(); ++i) {
-            if (i > 0) out += ',';
-            out += field(row[i]);
-        }
-        out += "\r\n";
-    }
+    for (const Row& row : rows) appendRow(out, row);
     return out;
 }
 

@@ -25,6 +25,9 @@ std::string field(std::string_view cell);
 // give the empty text.
 std::string text(const std::vector<Row>& rows);
 
+// Appends one row as text() writes it, its CR LF included.
+void appendRow(std::string& out, const Row& row);
+
 // The byte-order mark followed by text(rows): the bytes of a .csv file.
 std::string data(const std::vector<Row>& rows);
 

@@ -76,7 +76,7 @@ std::vector<Candidate> candidates(const std::vector<AssetRow>& assets,
     return out;
 }
 
-Confirmed confirm(const std::vector<Candidate>& candidates, const std::map<std::string, AssetRow>& assets,
+Confirmed confirm(const std::vector<Candidate>& candidates, const AssetsById& assets,
                   Catalog& catalog, CatalogStoring& store, const DigestOf& digest,
                   const std::function<bool()>& isStopped) {
     Confirmed result;
@@ -85,8 +85,8 @@ Confirmed confirm(const std::vector<Candidate>& candidates, const std::map<std::
             result.stopped = true;
             return result;
         }
-        auto row = assets.find(candidate.newId);
-        if (row == assets.end()) continue;
+        const AssetRow* row = assets.find(candidate.newId);
+        if (!row) continue;
         if (!candidate.byCloudId) {
             if (!candidate.original || !candidate.sha256) continue;
             std::string found;
@@ -99,7 +99,7 @@ Confirmed confirm(const std::vector<Candidate>& candidates, const std::map<std::
             }
             if (found != *candidate.sha256) continue;
         }
-        if (!catalog.adopt(candidate.oldId, row->second)) continue;
+        if (!catalog.adopt(candidate.oldId, *row)) continue;
         store.moveEntry(candidate.oldId, catalog.entries.at(candidate.newId));
         ++result.adopted;
     }

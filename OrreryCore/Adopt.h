@@ -45,7 +45,7 @@ struct Confirmed {
 // that throws skips the candidate). A re-attached entry moves in `catalog` and in `store`
 // in one store change; a store error ends the work with that error. Candidates whose
 // new asset is not in `assets`, or whose entry moved already, change nothing.
-Confirmed confirm(const std::vector<Candidate>& candidates, const std::map<std::string, AssetRow>& assets,
+Confirmed confirm(const std::vector<Candidate>& candidates, const AssetsById& assets,
                   Catalog& catalog, CatalogStoring& store, const DigestOf& digest,
                   const std::function<bool()>& isStopped);
 

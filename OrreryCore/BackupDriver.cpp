@@ -253,15 +253,18 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop) {
     l.adoptOwn = prepared->adoptOwn;
     const Plan& plan = prepared->plan;
 
-    for (const auto& [id, entry] : l.catalog.entries) {
-        auto& hashes = l.hashesByAsset[id];
-        for (const CatalogFile& file : entry.files) hashes[file.path] = file.sha256;
-    }
     const std::vector<Job> jobs = BackupRun::jobsFrom(plan);
     for (const Job& job : jobs) {
         for (const Spot& spot : job.spots) l.copyTargets.insert(foldedName(spot.path));
         l.jobsById.emplace(job.id, job);
         l.jobsPerAsset[job.asset] += 1;
+    }
+    // Only the commits of assets with copies look their recorded hashes up.
+    for (const auto& [id, count] : l.jobsPerAsset) {
+        auto entry = l.catalog.entries.find(id);
+        if (entry == l.catalog.entries.end()) continue;
+        auto& hashes = l.hashesByAsset[id];
+        for (const CatalogFile& file : entry->second.files) hashes[file.path] = file.sha256;
     }
     l.run = BackupRun(jobs, settings.atOnce, settings.retry);
     l.averageFileSize = RoomCheck::averageFileSize(plan);

@@ -237,15 +237,14 @@ void BackupDriver::commitBatch(Loop& loop, RunReport& report) {
             auto left = loop.jobsPerAsset.find(asset);
             const int64_t remaining = (left == loop.jobsPerAsset.end() ? 1 : left->second) - 1;
             loop.jobsPerAsset[asset] = remaining;
-            auto row = loop.assetsById.find(asset);
-            if (remaining == 0 && row != loop.assetsById.end()) {
-                catalog.markComplete(row->second);
+            const AssetRow* row = loop.assetsById.find(asset);
+            if (remaining == 0 && row) {
+                catalog.markComplete(*row);
                 loop.completedAssets.insert(asset);
                 saveEntry(loop, asset);
-                const int64_t year = row->second.created
-                                         ? shared_->settings.layout.calendar.components(*row->second.created).year
-                                         : 0;
-                const AssetRow assetRow = row->second;
+                const int64_t year =
+                    row->created ? shared_->settings.layout.calendar.components(*row->created).year : 0;
+                const AssetRow assetRow = *row;
                 updateProgress(false, [&](RunProgress& p) { noteLanded(p, year, assetRow); });
             }
         }
@@ -265,7 +264,7 @@ std::optional<BackupDriver::Landed> BackupDriver::commit(Loop& loop, const Pendi
     const auto change = loop.destinationChanges.find(pending.spot.path);
     const std::string base = change != loop.destinationChanges.end() ? change->second : pending.spot.path;
     std::optional<Date> date;
-    if (auto row = loop.assetsById.find(asset); row != loop.assetsById.end()) date = row->second.created;
+    if (const AssetRow* row = loop.assetsById.find(asset)) date = row->created;
     static const std::map<std::string, std::string> none;
     const auto recorded = loop.hashesByAsset.find(asset);
     const auto& hashes = recorded != loop.hashesByAsset.end() ? recorded->second : none;

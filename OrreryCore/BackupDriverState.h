@@ -129,7 +129,7 @@ struct BackupDriver::Loop {
 
     // The tables handed on by the preparation.
     Catalog catalog;
-    std::map<std::string, AssetRow> assetsById;
+    AssetsById assetsById;  // into `snapshot`, below
     std::map<std::string, std::string> destinationChanges;  // planned path -> path used
     std::map<std::string, std::map<std::string, std::string>> hashesByAsset;  // asset -> path -> sha256
     std::set<std::string> copyTargets;                     // name keys of every copy spot path

@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <span>
 #include <tuple>
@@ -66,9 +67,17 @@ std::string joined(const std::vector<std::string>& items) {
 // Every (entry, file) pair, ascending by the file's path in code point order of NFC.
 std::vector<std::pair<const CatalogEntry*, const CatalogFile*>> fileRows(
     const std::map<std::string, CatalogEntry>& catalog) {
-    std::vector<std::tuple<std::string, const CatalogEntry*, const CatalogFile*>> keyed;
+    // Plain ASCII is its own NFC, so only other paths need a normalised copy as their key;
+    // a deque keeps those copies where they are while it grows.
+    std::deque<std::string> normalised;
+    std::vector<std::tuple<std::string_view, const CatalogEntry*, const CatalogFile*>> keyed;
     for (const auto& [id, entry] : catalog)
-        for (const CatalogFile& file : entry.files) keyed.emplace_back(larkspur::Unicode::nfc(file.path), &entry, &file);
+        for (const CatalogFile& file : entry.files) {
+            const bool ascii = std::ranges::all_of(file.path, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            const std::string_view key =
+                ascii ? std::string_view(file.path) : normalised.emplace_back(larkspur::Unicode::nfc(file.path));
+            keyed.emplace_back(key, &entry, &file);
+        }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
     std::vector<std::pair<const CatalogEntry*, const CatalogFile*>> rows;
@@ -90,9 +99,17 @@ Csv::Row manifestRow(const CatalogEntry& entry, const CatalogFile& file, const D
 
 std::string manifest(const std::map<std::string, CatalogEntry>& catalog, const Calendar& calendar) {
     DateFormatter formatter = dateFormatter(calendar);
-    std::vector<Csv::Row> rows = {{"File", "Size", "SHA-256", "Date taken", "Kind", "In Photos"}};
-    for (const auto& [entry, file] : fileRows(catalog)) rows.push_back(manifestRow(*entry, *file, formatter));
-    return csvData(rows);
+    const auto files = fileRows(catalog);
+    // Written row by row into a text sized beforehand: a large library's manifest runs to
+    // tens of megabytes, and a table of every cell first would hold it several times over.
+    size_t size = 128;
+    for (const auto& [entry, file] : files) size += file->path.size() + 128;
+    std::string out;
+    out.reserve(size);
+    out += Csv::byteOrderMark;
+    Csv::appendRow(out, {"File", "Size", "SHA-256", "Date taken", "Kind", "In Photos"});
+    for (const auto& [entry, file] : files) Csv::appendRow(out, manifestRow(*entry, *file, formatter));
+    return out;
 }
 
 std::string photoDetails(const std::map<std::string, CatalogEntry>& catalog, const Calendar& calendar) {

@@ -11,14 +11,14 @@ namespace {
 // Records the file found at `place` for the asset, making its entry when the plan has one
 // for it, and saves the entry.
 void record(const Action::Copy& copy, const Spot& spot, const std::string& place, int64_t size,
-            const std::string& sha256, const Plan& plan, const std::map<std::string, AssetRow>& assets,
+            const std::string& sha256, const Plan& plan, const AssetsById& assets,
             Catalog& catalog, CatalogStoring& store) {
     if (!catalog.entries.contains(copy.asset)) {
-        auto row = assets.find(copy.asset);
+        const AssetRow* row = assets.find(copy.asset);
         auto planned = plan.newEntries.find(copy.asset);
-        if (row != assets.end() && planned != plan.newEntries.end())
+        if (row && planned != plan.newEntries.end())
             catalog.entries.emplace(copy.asset, CatalogEntry{
-                                                    .asset = row->second,
+                                                    .asset = *row,
                                                     .base = planned->second.base,
                                                     .complete = false,
                                                     .gone = false,
@@ -32,7 +32,7 @@ void record(const Action::Copy& copy, const Spot& spot, const std::string& place
 
 }  // namespace
 
-int64_t foundOnDrive(const Plan& plan, const std::map<std::string, AssetRow>& assets, Catalog& catalog,
+int64_t foundOnDrive(const Plan& plan, const AssetsById& assets, Catalog& catalog,
                      DriveReader& drive, CatalogStoring& store, const DigestOf& digest) {
     int64_t count = 0;
     for (const auto& action : plan.actions) {

@@ -20,7 +20,7 @@ namespace orrery {
 // `store`. A resource is read at most once per copy action, and only when some place holds
 // a file of the right size; a digest that throws counts as not found. Errors of the drive
 // and of the store end the work with that error; what was recorded so far stays.
-int64_t foundOnDrive(const Plan& plan, const std::map<std::string, AssetRow>& assets, Catalog& catalog,
+int64_t foundOnDrive(const Plan& plan, const AssetsById& assets, Catalog& catalog,
                      DriveReader& drive, CatalogStoring& store, const DigestOf& digest);
 
 }  // namespace orrery

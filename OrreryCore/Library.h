@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -139,6 +141,22 @@ struct LibrarySnapshot {
     LibraryCounts counts(bool includeHidden) const;
 
     friend bool operator==(const LibrarySnapshot&, const LibrarySnapshot&) = default;
+};
+
+// Rows by identifier, the first row of each. It points into the rows it was made from,
+// which must outlive it and stay where they are (a moved vector keeps its elements in
+// place); a whole library's rows are thus looked up without being copied.
+class AssetsById {
+public:
+    AssetsById() = default;
+    explicit AssetsById(const std::vector<AssetRow>& rows);
+    explicit AssetsById(const std::map<std::string, AssetRow>& rows);
+
+    // The row of `id`; none when there is none.
+    const AssetRow* find(std::string_view id) const;
+
+private:
+    std::unordered_map<std::string_view, const AssetRow*> rows_;
 };
 
 // For a stem whose name key ends in "_edited", the stem without its last 7 characters.

@@ -117,7 +117,7 @@ bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, 
     return false;
 }
 
-bool MoveStep::apply(const Plan& plan, const std::map<std::string, AssetRow>& assetsById) {
+bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
     const std::set<std::string> departed(plan.departed.begin(), plan.departed.end());
     for (const Action& action : plan.actions) {
         if (stopped()) return false;
@@ -149,11 +149,11 @@ bool MoveStep::apply(const Plan& plan, const std::map<std::string, AssetRow>& as
         }
     }
     for (const std::string& id : plan.settled) {
-        auto asset = assetsById.find(id);
-        if (asset == assetsById.end()) continue;
+        const AssetRow* asset = assetsById.find(id);
+        if (!asset) continue;
         // An entry already complete with the same details is stored as it is: a run with
         // nothing changed writes no entry.
-        if (catalog_.markComplete(asset->second)) saveEntry(id);
+        if (catalog_.markComplete(*asset)) saveEntry(id);
     }
     report_.alreadyThere = static_cast<int64_t>(plan.settled.size());
     for (const std::string& id : plan.departed) {

@@ -33,7 +33,7 @@ public:
     // a stop was asked before an action: `report.stop` holds it, later actions are not
     // applied and what was done stays saved. Throws the failures that end the run (a drive
     // that left or is full, a foreign error, a store that cannot save).
-    bool apply(const Plan& plan, const std::map<std::string, AssetRow>& assetsById);
+    bool apply(const Plan& plan, const AssetsById& assetsById);
 
     // Moves a file to `to`, or to its first free numbered path (2 to 999) when `to` is
     // taken; the path used. Throws DriveError exists when every one is taken, and any

@@ -162,18 +162,24 @@ void RunClosing::removeEmptyExtrasFolders(const std::set<std::string>& vacatedEa
     }
 }
 
-std::vector<CatalogFile> RunClosing::checksumFiles(const Catalog& catalog) {
-    std::vector<CatalogFile> files;
+std::vector<const CatalogFile*> RunClosing::checksumFiles(const Catalog& catalog) {
+    std::vector<const CatalogFile*> files;
     for (const auto& [id, entry] : catalog.entries)
         for (const CatalogFile& file : entry.files)
-            if (!file.alteredTo) files.push_back(file);
-    std::ranges::stable_sort(files, {}, &CatalogFile::path);
+            if (!file.alteredTo) files.push_back(&file);
+    std::ranges::stable_sort(files, {}, [](const CatalogFile* file) -> const std::string& { return file->path; });
     return files;
 }
 
-std::string RunClosing::checksumLines(const std::vector<CatalogFile>& files) {
+std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& files) {
+    // Sized first: the list of a large library runs to tens of megabytes, and growing it by
+    // doubling would hold up to twice that at once.
+    size_t size = 0;
+    for (const CatalogFile* file : files) size += file->sha256.size() + file->path.size() + 4;
     std::string text;
-    for (const CatalogFile& file : files) {
+    text.reserve(size);
+    for (const CatalogFile* pointer : files) {
+        const CatalogFile& file = *pointer;
         const bool escaped = file.path.find_first_of("\\\n") != std::string::npos;
         if (escaped) text += '\\';
         text += file.sha256;

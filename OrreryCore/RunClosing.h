@@ -50,10 +50,10 @@ public:
 
     // The lines of checksums.sha256 for files already sorted by path, joined. A path that
     // holds a line feed or a reverse solidus is written in the format's escaped form.
-    static std::string checksumLines(const std::vector<CatalogFile>& files);
+    static std::string checksumLines(const std::vector<const CatalogFile*>& files);
     // The files the checksum list names: every file of every entry without `alteredTo`,
-    // sorted by path.
-    static std::vector<CatalogFile> checksumFiles(const Catalog& catalog);
+    // sorted by path. They point into the catalog, which must not change while they are used.
+    static std::vector<const CatalogFile*> checksumFiles(const Catalog& catalog);
 
     void relayout(const Inputs& inputs);
     void removeEmptyExtrasFolders(const std::set<std::string>& vacatedEarlier);

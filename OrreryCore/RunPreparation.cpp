@@ -117,7 +117,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
 
     // The library.
     out.snapshot = ports.source.snapshot(std::stop_token{});
-    for (const AssetRow& asset : out.snapshot.assets) out.assetsById.emplace(asset.id, asset);
+    out.assetsById = AssetsById(out.snapshot.assets);
 
     // The catalog.
     std::optional<Catalog> loaded;

@@ -49,7 +49,7 @@ struct RunPreparation {
     // What the stage hands to the copying and closing stages.
     struct Prepared {
         LibrarySnapshot snapshot;
-        std::map<std::string, AssetRow> assetsById;  // the first asset of each id
+        AssetsById assetsById;  // into `snapshot`: the first asset of each id
         Catalog catalog;
         Plan plan;
         PlanOptions options;  // as finally planned, with the paths found taken on the drive

@@ -130,7 +130,7 @@ protected:
     }
 
     Adopt::Confirmed confirm(const std::vector<Candidate>& candidates, std::function<bool()> isStopped = {}) {
-        return Adopt::confirm(candidates, assets, catalog, *store, digest, std::move(isStopped));
+        return Adopt::confirm(candidates, AssetsById(assets), catalog, *store, digest, std::move(isStopped));
     }
 
     std::vector<Candidate> candidates() {

@@ -35,7 +35,7 @@ protected:
         return ResourceRow{.type = 1, .filename = "IMG_1.JPG", .size = size};
     }
 
-    int64_t find(const Plan& plan) { return foundOnDrive(plan, assets, catalog, drive, store, digest); }
+    int64_t find(const Plan& plan) { return foundOnDrive(plan, AssetsById(assets), catalog, drive, store, digest); }
 
     ScriptedPhotoSource source;
     MemoryDrive drive;

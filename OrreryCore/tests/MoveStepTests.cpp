@@ -210,7 +210,7 @@ TEST_F(MoveStepTest, SettledAndDepartedAssets) {
     add(entry("d", {file("x/d.JPG", "photo")}));
     plan.departed = {"d", "unknown"};
 
-    ASSERT_TRUE(step.apply(plan, assets));
+    ASSERT_TRUE(step.apply(plan, AssetsById(assets)));
 
     for (int i = 1; i <= 4; ++i) {
         const CatalogEntry e = store.entries().at("s" + std::to_string(i));
@@ -243,7 +243,7 @@ TEST_F(MoveStepTest, ASettledEntryIsStoredOnlyWhenMarkingItCompleteChangesIt) {
     }
     const int64_t putsBefore = store.calls(CatalogOp::put);
 
-    ASSERT_TRUE(step.apply(plan, assets));
+    ASSERT_TRUE(step.apply(plan, AssetsById(assets)));
 
     EXPECT_EQ(store.calls(CatalogOp::put) - putsBefore, 3);
     for (const std::string id : {"same", "details", "incomplete", "gone"}) {

@@ -76,7 +76,7 @@ struct RunClosingTest : ::testing::Test {
 TEST(RunClosingChecksums, LinesInTheStandardFormatEscapedWhereNeeded) {
     const std::vector<CatalogFile> files = {file("2024/05/a.JPG", "a"), file("2024/05/back\\slash.JPG", "b"),
                                             file("2024/05/line\nfeed.JPG", "c")};
-    EXPECT_EQ(RunClosing::checksumLines(files), hashOf("a") + "  2024/05/a.JPG\n" + "\\" + hashOf("b") +
+    EXPECT_EQ(RunClosing::checksumLines({&files[0], &files[1], &files[2]}), hashOf("a") + "  2024/05/a.JPG\n" + "\\" + hashOf("b") +
                                                     "  2024/05/back\\\\slash.JPG\n" + "\\" + hashOf("c") +
                                                     "  2024/05/line\\nfeed.JPG\n");
 }
@@ -92,7 +92,7 @@ TEST(RunClosingChecksums, EveryFileButAlteredOnesSortedByPath) {
     catalog.entries["y"] = entry("y", {setAside, file("2024/05/B.JPG")});
     catalog.entries["y"].gone = true;
     std::vector<std::string> paths;
-    for (const CatalogFile& f : RunClosing::checksumFiles(catalog)) paths.push_back(f.path);
+    for (const CatalogFile* f : RunClosing::checksumFiles(catalog)) paths.push_back(f->path);
     EXPECT_EQ(paths, (std::vector<std::string>{"2024/05/B.JPG", "2024/05/a.JPG", "2024/05/b.JPG"}));
 }
 

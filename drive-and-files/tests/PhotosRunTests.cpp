@@ -280,7 +280,7 @@ TEST(ChecksumList, PathsWithALineFeedOrAReverseSolidusReadBack) {
         files.push_back(CatalogFile{.path = path, .role = Role::original(), .size = 1,
                                     .sha256 = larkspur::Sha256::hexOf(path + " bytes")});
     }
-    writeFile(dir / "Backup info/checksums.sha256", RunClosing::checksumLines(files));
+    writeFile(dir / "Backup info/checksums.sha256", RunClosing::checksumLines({&files[0], &files[1], &files[2]}));
     const std::string command = "cd '" + dir.path().string() + "' && sha256sum --quiet -c 'Backup info/checksums.sha256'";
     EXPECT_EQ(std::system(command.c_str()), 0);
 

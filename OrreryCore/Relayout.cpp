@@ -83,25 +83,38 @@ PairKey pairKey(const CatalogFile& file) {
     return key;
 }
 
-std::vector<Action> actions(const CatalogEntry& entry, NameRegistry& registry) {
+namespace {
+
+struct Mover {
+    const CatalogFile* file;
+    PairKey key;
+};
+
+// What one photo folder of an entry needs before any name is chosen: the files that go to
+// its extras folder, in the order they take names, then the main file when it must move
+// into the folder under the photo's name.
+struct FolderMoves {
+    std::string folder;
+    std::vector<Mover> movers;
+    const CatalogFile* main = nullptr;  // none when it stays where it is
+    std::string mainStem;
+    std::string mainExt;
+};
+
+// The folders of the entry with something to move, in folder order. Reads no registry.
+std::vector<FolderMoves> pending(const CatalogEntry& entry) {
     std::unordered_set<std::string> currentPaths;
     for (const CatalogFile& file : entry.currentFiles()) currentPaths.insert(file.path);
 
-    std::vector<CatalogFile> files;
+    std::map<std::string, std::vector<const CatalogFile*>> groups;
     for (const CatalogFile& file : entry.files)
-        if (!isRemovedPath(file.path)) files.push_back(file);
+        if (!isRemovedPath(file.path)) groups[Layout::mainFolder(file.parent())].push_back(&file);
 
-    std::vector<Action> moves;
-    auto moveFile = [&](const std::string& from, std::string to) {
-        if (from != to) moves.push_back(Action{Action::Move{.asset = entry.asset.id, .from = from, .to = std::move(to)}});
-    };
-
-    for (const auto& [folder, group] : filesByFolder(files)) {
-        const std::string extras = Layout::extrasFolder(folder);
-
+    std::vector<FolderMoves> out;
+    for (const auto& [folder, group] : groups) {
         std::vector<const CatalogFile*> live;
-        for (const CatalogFile& file : group)
-            if (currentPaths.contains(file.path) && !file.alteredTo) live.push_back(&file);
+        for (const CatalogFile* file : group)
+            if (currentPaths.contains(file->path) && !file->alteredTo) live.push_back(file);
         auto firstLive = [&](auto&& test) -> const CatalogFile* {
             auto it = std::ranges::find_if(live, [&](const CatalogFile* f) { return test(f->role); });
             return it == live.end() ? nullptr : *it;
@@ -116,24 +129,46 @@ std::vector<Action> actions(const CatalogEntry& entry, NameRegistry& registry) {
             if (!main) continue;
         }
 
-        struct Mover {
-            const CatalogFile* file;
-            PairKey key;
-        };
-        std::vector<Mover> movers;
-        for (const CatalogFile& file : group) {
-            if (file.path == main->path || file.alteredTo) continue;
-            PairKey key = pairKey(file);
-            const bool oldRecordName = file.role.otherNumber() == 16 && key.earlierName;
-            if (!file.isInExtras() || oldRecordName) movers.push_back({&file, std::move(key)});
+        FolderMoves moves{.folder = folder};
+        for (const CatalogFile* file : group) {
+            if (file->path == main->path || file->alteredTo) continue;
+            PairKey key = pairKey(*file);
+            const bool oldRecordName = file->role.otherNumber() == 16 && key.earlierName;
+            if (!file->isInExtras() || oldRecordName) moves.movers.push_back({file, std::move(key)});
         }
         // Files that already bear their current names take them first, so a type 16 file
         // renamed from ".16.bin" yields to an ".AAE" file already there.
-        std::ranges::stable_sort(movers, [](const Mover& a, const Mover& b) {
+        std::ranges::stable_sort(moves.movers, [](const Mover& a, const Mover& b) {
             if (a.key.earlierName != b.key.earlierName) return !a.key.earlierName;
             return a.file->path < b.file->path;
         });
-        for (const Mover& mover : movers) {
+
+        const PairKey mainKey = pairKey(*main);
+        if (main->isInExtras() || mainKey.earlierName) {
+            const CatalogFile* original = firstLive([](const Role& r) { return !r.isDerived(); });
+            moves.main = main;
+            moves.mainStem = original ? pairKey(*original).stem : mainKey.stem;
+            moves.mainExt = mainKey.ext;
+        }
+        if (!moves.movers.empty() || moves.main) out.push_back(std::move(moves));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool mayMove(const CatalogEntry& entry) { return !pending(entry).empty(); }
+
+std::vector<Action> actions(const CatalogEntry& entry, NameRegistry& registry) {
+    std::vector<Action> moves;
+    auto moveFile = [&](const std::string& from, std::string to) {
+        if (from != to) moves.push_back(Action{Action::Move{.asset = entry.asset.id, .from = from, .to = std::move(to)}});
+    };
+
+    for (const FolderMoves& folderMoves : pending(entry)) {
+        const std::string& folder = folderMoves.folder;
+        const std::string extras = Layout::extrasFolder(folder);
+        for (const Mover& mover : folderMoves.movers) {
             release(*mover.file, registry);
             const Role& role = mover.file->role;
             const std::string& ext = mover.key.ext;
@@ -142,13 +177,10 @@ std::vector<Action> actions(const CatalogEntry& entry, NameRegistry& registry) {
                 registry);
             moveFile(mover.file->path, joinPath(extras, name));
         }
-
-        const PairKey mainKey = pairKey(*main);
-        if (main->isInExtras() || mainKey.earlierName) {
-            const CatalogFile* original = firstLive([](const Role& r) { return !r.isDerived(); });
-            const std::string stem = original ? pairKey(*original).stem : mainKey.stem;
+        if (const CatalogFile* main = folderMoves.main) {
             release(*main, registry);
-            moveFile(main->path, joinPath(folder, BackupPlanner::movedName(stem, mainKey.ext, folder, folder, registry)));
+            moveFile(main->path, joinPath(folder, BackupPlanner::movedName(folderMoves.mainStem, folderMoves.mainExt,
+                                                                             folder, folder, registry)));
         }
     }
     return moves;

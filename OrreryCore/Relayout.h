@@ -48,6 +48,11 @@ std::vector<CatalogEntry> entries(const std::map<std::string, CatalogEntry>& ent
 // To try an entry and maybe drop the result, open a NameRegistry::Trial around the call.
 std::vector<Action> actions(const CatalogEntry& entry, NameRegistry& registry);
 
+// Whether actions(entry, registry) may move a file. False guarantees that it moves none
+// and leaves any registry as it was, so an entry already in place can be passed over
+// without a registry at all.
+bool mayMove(const CatalogEntry& entry);
+
 // The files under their main folder (exact text), each list in input order.
 std::map<std::string, std::vector<CatalogFile>> filesByFolder(const std::vector<CatalogFile>& files);
 

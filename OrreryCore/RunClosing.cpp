@@ -86,9 +86,6 @@ void RunClosing::close(const Inputs& inputs) {
 // stands on the drive where a move would go is claimed and the entry's moves computed
 // again, at most three times.
 void RunClosing::relayout(const Inputs& inputs) {
-    NameRegistry registry = BackupPlanner::nameRegistry(catalog_.entries, inputs.takenOnDrive);
-    const std::unordered_set<std::string> known = knownKeys(catalog_);
-
     // The order of Relayout::entries, by identifier only: the moves change the entries, so
     // they are looked up afresh, and copying every entry first would cost a whole catalog.
     std::vector<std::string> selected;
@@ -97,16 +94,24 @@ void RunClosing::relayout(const Inputs& inputs) {
         selected.push_back(entry.asset.id);
     }
     std::ranges::stable_sort(selected);
+    std::optional<NameRegistry> registry;
+    std::unordered_set<std::string> known;
     for (const std::string& asset : selected) {
         if (inputs.unfinished.contains(asset)) continue;
         if (stopped()) return;
         auto it = catalog_.entries.find(asset);
-        if (it == catalog_.entries.end()) continue;
+        if (it == catalog_.entries.end() || !Relayout::mayMove(it->second)) continue;
+        // Made at the first entry with a move in view: the entries passed over before it
+        // changed nothing, and a backup already in order never pays for a whole registry.
+        if (!registry) {
+            registry.emplace(BackupPlanner::nameRegistry(catalog_.entries, inputs.takenOnDrive));
+            known = knownKeys(catalog_);
+        }
 
         std::vector<Action> accepted;
         for (int computation = 1; computation <= 3; ++computation) {
-            NameRegistry::Trial trial(registry);
-            std::vector<Action> moves = Relayout::actions(it->second, registry);
+            NameRegistry::Trial trial(*registry);
+            std::vector<Action> moves = Relayout::actions(it->second, *registry);
             std::unordered_set<std::string> sources;
             for (const Action& action : moves)
                 if (const auto* move = action.as<Action::Move>()) sources.insert(foldedName(move->from));
@@ -125,7 +130,7 @@ void RunClosing::relayout(const Inputs& inputs) {
             }
             trial.rollback();
             for (const std::string& path : occupied)
-                BackupPlanner::claim(lastComponent(path), parentOf(path), registry);
+                BackupPlanner::claim(lastComponent(path), parentOf(path), *registry);
         }
 
         for (const Action& action : accepted) {

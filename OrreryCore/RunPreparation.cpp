@@ -62,10 +62,6 @@ bool RunPreparation::isNewCandidate(const AssetRow& asset, const Catalog& catalo
 std::set<std::string> RunPreparation::occupiedTargets(const Plan& plan,
                                                       const std::map<std::string, CatalogEntry>& entries,
                                                       DriveReader& drive) {
-    std::unordered_set<std::string> known;
-    for (const auto& [id, entry] : entries)
-        for (const CatalogFile& file : entry.files) known.insert(foldedName(file.path));
-
     std::vector<std::string> targets;
     for (const Action& action : plan.actions) {
         if (const auto* copy = action.as<Action::Copy>()) {
@@ -77,6 +73,12 @@ std::set<std::string> RunPreparation::occupiedTargets(const Plan& plan,
             targets.push_back(removal->to);
         }
     }
+
+    if (targets.empty()) return {};  // a plan with nothing to place needs no key of every file
+
+    std::unordered_set<std::string> known;
+    for (const auto& [id, entry] : entries)
+        for (const CatalogFile& file : entry.files) known.insert(foldedName(file.path));
 
     std::unordered_map<std::string, std::unordered_set<std::string>> listed;  // folder -> name keys
     std::set<std::string> occupied;

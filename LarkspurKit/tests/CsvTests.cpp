@@ -63,6 +63,38 @@ TEST(Csv, DateCellsInTheCalendarsTimeZone) {
     EXPECT_EQ(Csv::DateCells("UTC")(std::nullopt), "");
 }
 
+TEST(Csv, DateCellsAgreeWithTheGregorianCalendarAtItsEdges) {
+    // Zone changes, fractions of a second, and the limits of plain four-digit Gregorian
+    // years: before 1583 the calendar is Julian, after 9999 the year has five digits.
+    struct Case {
+        std::string zone;
+        double unixSeconds;
+        std::string cell;
+    };
+    const Case cases[] = {
+        {"America/New_York", 1710053999, "2024-03-10 01:59:59"},  // the hour skipped in spring
+        {"America/New_York", 1710054000, "2024-03-10 03:00:00"},
+        {"America/New_York", 1730613599, "2024-11-03 01:59:59"},  // the hour repeated in autumn
+        {"America/New_York", 1730613600, "2024-11-03 01:00:00"},
+        {"Asia/Kathmandu", 1717243402, "2024-06-01 17:48:22"},
+        {"Australia/Lord_Howe", 1712415599, "2024-04-07 01:59:59"},  // a half-hour change
+        {"Australia/Lord_Howe", 1712415600, "2024-04-07 01:30:00"},
+        {"UTC", 1717243402.999, "2024-06-01 12:03:22"},
+        {"UTC", -0.5, "1969-12-31 23:59:59"},
+        {"UTC", -0.0005, "1969-12-31 23:59:59"},
+        {"Europe/Paris", -2208988800, "1900-01-01 00:09:21"},  // local mean time
+        {"UTC", -14826672000, "1500-02-20 00:00:00"},          // Julian: 1500-03-01 Gregorian
+        {"UTC", -12212553601, "1582-12-31 23:59:59"},
+        {"UTC", -12212553600, "1583-01-01 00:00:00"},
+        {"UTC", 253402300799, "9999-12-31 23:59:59"},
+        {"UTC", 253402300800, "10000-01-01 00:00:00"},
+        {"Pacific/Kiritimati", 253402250399, "9999-12-31 23:59:59"},
+        {"Pacific/Kiritimati", 253402250400, "10000-01-01 00:00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Csv::DateCells(c.zone)(Date::fromUnix(c.unixSeconds)), c.cell) << c.zone << " " << c.unixSeconds;
+}
+
 TEST(Csv, Parse) {
     using Rows = std::vector<Csv::Row>;
     const std::pair<std::string, Rows> cases[] = {

@@ -89,7 +89,11 @@ TEST(Relayout, RestoresTheArrangementOfOneFolder) {
                      file("Removed from Photos/2025-01-02/IMG_1.HEIC")}, true),
          {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(relayout(c.entry), c.moves) << c.title;
+    for (const auto& c : cases) {
+        EXPECT_EQ(relayout(c.entry), c.moves) << c.title;
+        // No case here has a move that keeps its path, so "may move" is exactly "moves".
+        EXPECT_EQ(Relayout::mayMove(c.entry), !c.moves.empty()) << c.title;
+    }
 }
 
 TEST(Relayout, AGoneEntryTakesItsFirstLiveOriginalAsMainFile) {

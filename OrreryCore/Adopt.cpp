@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace orrery::Adopt {
 
@@ -29,7 +31,8 @@ bool sameByName(const CatalogEntry& entry, const AssetRow& asset, const Resource
 std::vector<Candidate> candidates(const std::vector<AssetRow>& assets,
                                   const std::map<std::string, std::vector<ResourceRow>>& resources,
                                   const std::map<std::string, CatalogEntry>& entries) {
-    std::set<std::string> present;
+    std::unordered_set<std::string_view> present;
+    present.reserve(assets.size());
     for (const auto& asset : assets) present.insert(asset.id);
 
     // In identifier order, as the map keeps them.

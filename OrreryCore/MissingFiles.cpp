@@ -3,6 +3,7 @@
 #include "OrreryCore/PathRules.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 
 namespace orrery::MissingFiles {
@@ -20,20 +21,26 @@ std::vector<std::string> expectedPaths(const std::map<std::string, CatalogEntry>
 
 std::vector<std::string> byFolder(const std::map<std::string, CatalogEntry>& entries, DriveWriter& drive,
                                   const std::optional<std::set<std::string>>& only) {
-    // folder -> (path, last component), paths in their order
-    std::map<std::string, std::vector<std::pair<std::string, std::string>>> folders;
-    for (auto& path : expectedPaths(entries, only)) {
-        auto slash = path.rfind('/');
-        std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-        std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        folders[std::move(folder)].emplace_back(std::move(path), std::move(name));
+    // folder -> the paths expected there, as views into the catalog, in catalog order
+    std::map<std::string_view, std::vector<std::string_view>> folders;
+    for (const auto& [id, entry] : entries) {
+        if (entry.gone || (only && !only->contains(entry.asset.id))) continue;
+        for (const auto& file : entry.files) {
+            if (file.gone) continue;
+            const std::string_view path = file.path;
+            const size_t slash = path.rfind('/');
+            folders[slash == std::string_view::npos ? std::string_view() : path.substr(0, slash)].push_back(path);
+        }
     }
     std::vector<std::string> missing;
-    for (auto& [folder, files] : folders) {
+    for (const auto& [folder, paths] : folders) {
         std::unordered_set<std::string> present;
-        for (const auto& name : drive.names(folder)) present.insert(foldedName(name));
-        for (auto& [path, name] : files)
-            if (!present.contains(foldedName(name))) missing.push_back(std::move(path));
+        for (const auto& name : drive.names(std::string(folder))) present.insert(foldedName(name));
+        for (const std::string_view path : paths) {
+            const size_t slash = path.rfind('/');
+            const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+            if (!present.contains(foldedName(name))) missing.emplace_back(path);
+        }
     }
     (void)drive.freeBytes();  // only to learn that the drive is still there
     std::ranges::sort(missing);

@@ -230,10 +230,11 @@ void RunClosing::recordAlbums(const LibrarySnapshot& snapshot) {
     for (const AssetRow& asset : snapshot.assets) {
         auto it = catalog_.entries.find(asset.id);
         if (it == catalog_.entries.end() || it->second.gone) continue;
+        static const std::vector<std::string> none;
         auto found = titles.find(asset.id);
-        std::vector<std::string> list = found == titles.end() ? std::vector<std::string>{} : found->second;
+        const std::vector<std::string>& list = found == titles.end() ? none : found->second;
         if (it->second.albums == list) continue;
-        it->second.albums = std::move(list);
+        it->second.albums = list;
         try {
             store_.put(it->second);
         } catch (...) {

@@ -43,12 +43,19 @@ namespace {
 
 // More expected folders lack the asset's files than hold files no longer expected: a
 // stray folder's files can be moved into a missing one, only the rest needs new copies.
+// An asset has a handful of files in one to three folders, and this runs for every asset of
+// every run: short lists searched in place cost far less than sets.
 bool foldersNeedCopies(const std::vector<CatalogFile>& current, const std::vector<std::string>& expected) {
-    std::set<std::string> present;
-    for (const CatalogFile& file : current) present.insert(file.folder());
-    const std::set<std::string> expectedSet(expected.begin(), expected.end());
-    const auto missing = std::ranges::count_if(expected, [&](const std::string& f) { return !present.contains(f); });
-    const auto stray = std::ranges::count_if(present, [&](const std::string& f) { return !expectedSet.contains(f); });
+    std::vector<std::string> present;  // distinct
+    for (const CatalogFile& file : current) {
+        std::string folder = file.folder();
+        if (std::ranges::find(present, folder) == present.end()) present.push_back(std::move(folder));
+    }
+    const auto listed = [](const std::vector<std::string>& list, const std::string& folder) {
+        return std::ranges::find(list, folder) != list.end();
+    };
+    const auto missing = std::ranges::count_if(expected, [&](const std::string& f) { return !listed(present, f); });
+    const auto stray = std::ranges::count_if(present, [&](const std::string& f) { return !listed(expected, f); });
     return missing > stray;
 }
 

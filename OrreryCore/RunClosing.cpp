@@ -145,13 +145,15 @@ void RunClosing::relayout(const Inputs& inputs) {
 // Extras folders that moves emptied, and the extras folders of the Removed folder that
 // no longer hold a catalogued file.
 void RunClosing::removeEmptyExtrasFolders(const std::set<std::string>& vacatedEarlier) {
+    const std::string removedPrefix = std::string(CatalogFile::removedFolder) + "/";
     std::set<std::string> removedMains;
     std::set<std::string> mainsWithExtras;
     for (const auto& [id, entry] : catalog_.entries)
         for (const CatalogFile& file : entry.files) {
-            const std::string folder = file.parent();
-            if (file.path.starts_with(std::string(CatalogFile::removedFolder) + "/"))
-                removedMains.insert(Layout::mainFolder(folder));
+            const std::string_view path = file.path;
+            const size_t slash = path.rfind('/');
+            const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+            if (path.starts_with(removedPrefix)) removedMains.insert(Layout::mainFolder(folder));
             if (Layout::isExtrasFolder(folder)) mainsWithExtras.insert(Layout::mainFolder(folder));
         }
     std::set<std::string> candidates = vacatedEarlier;

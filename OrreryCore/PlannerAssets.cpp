@@ -69,9 +69,11 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
     std::vector<AssetRow> some;
     const bool all = std::ranges::all_of(snapshot.assets,
                                          [&](const AssetRow& asset) { return isEligible(asset, includeHidden, only); });
-    if (!all)
+    if (!all) {
+        some.reserve(snapshot.assets.size());
         std::ranges::copy_if(snapshot.assets, std::back_inserter(some),
                              [&](const AssetRow& asset) { return isEligible(asset, includeHidden, only); });
+    }
     const std::vector<AssetRow>& eligible = all ? snapshot.assets : some;
     const auto albumFolders = layout.albumFolders(eligible, snapshot.albums, albums);
     const auto folders = layout.assetFolders(eligible, snapshot.albums, albumFolders);

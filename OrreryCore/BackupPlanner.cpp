@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -128,6 +129,29 @@ private:
     const std::vector<Slot>& slots_;
     std::vector<Cell> cells_;
     size_t mask_ = 0;
+};
+
+// The month folder of a date, made once for each month rather than once for each asset.
+class MonthFolders {
+public:
+    explicit MonthFolders(const Layout& layout) : layout_(layout) {}
+
+    const std::string& of(std::optional<larkspur::Date> date) {
+        if (!date) {
+            if (!undated_) undated_ = layout_.monthPath(std::nullopt);
+            return *undated_;
+        }
+        const Calendar::Components day = layout_.calendar.components(*date);
+        auto [it, added] = paths_.try_emplace({day.year, day.month});
+        // The path depends on the year and the month alone.
+        if (added) it->second = layout_.monthPath(date);
+        return it->second;
+    }
+
+private:
+    const Layout& layout_;
+    std::optional<std::string> undated_;
+    std::map<std::pair<int64_t, int64_t>, std::string> paths_;
 };
 
 // Whether a known asset has nothing to move and nothing to write: the first test of
@@ -321,8 +345,13 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
     }
 
     // The album folders of each member, each folder once in album order, found through
-    // the slots: a table keyed by identifier would cost a miss per asset to ask.
-    std::vector<std::vector<std::string>> albumFolders;
+    // the slots (a table keyed by identifier would cost a miss per asset to ask) and kept
+    // in one list of links rather than a list per member.
+    struct AlbumLink {
+        const std::string* folder;
+        uint32_t next;
+    };
+    std::vector<AlbumLink> albumLinks;
     if (options.layout.kind == LayoutKind::yearThenAlbum)
         for (const AlbumRow& album : snapshot.albums) {
             auto record = planner.plan.albums.find(album.id);
@@ -332,21 +361,31 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
                 const std::optional<uint32_t> n = slotOf.find(member, SlotIndex::hash(member));
                 if (!n) continue;
                 Slot& slot = slots[*n];
-                if (slot.albums == Slot::noAlbums) {
-                    slot.albums = static_cast<uint32_t>(albumFolders.size());
-                    albumFolders.emplace_back();
-                }
-                std::vector<std::string>& folders = albumFolders[slot.albums];
-                if (std::ranges::find(folders, folder) == folders.end()) folders.push_back(folder);
+                uint32_t* link = &slot.albums;
+                while (*link != Slot::noAlbums && *albumLinks[*link].folder != folder) link = &albumLinks[*link].next;
+                if (*link != Slot::noAlbums) continue;
+                *link = static_cast<uint32_t>(albumLinks.size());
+                albumLinks.push_back(AlbumLink{.folder = &folder, .next = Slot::noAlbums});
             }
         }
 
-    // The folders an asset is expected in: its album folders, else its month folder.
-    std::vector<std::string> monthFolder(1);
+    // The folders an asset is expected in: its album folders, else its month folder;
+    // copied into one list kept for the whole plan, so that asking allocates nothing.
+    std::vector<std::string> expected;
+    MonthFolders months(options.layout);
     auto foldersOf = [&](const Slot& slot) -> const std::vector<std::string>& {
-        if (slot.albums != Slot::noAlbums) return albumFolders[slot.albums];
-        monthFolder.front() = options.layout.monthPath(slot.last->created);
-        return monthFolder;
+        if (slot.albums == Slot::noAlbums) {
+            expected.resize(1);
+            expected.front() = months.of(slot.last->created);
+            return expected;
+        }
+        size_t count = 0;
+        for (uint32_t link = slot.albums; link != Slot::noAlbums; link = albumLinks[link].next) {
+            if (count == expected.size()) expected.emplace_back();
+            expected[count++] = *albumLinks[link].folder;
+        }
+        expected.resize(count);
+        return expected;
     };
 
     // Only a filtered list leaves assets of the library out of the slots.

@@ -404,16 +404,21 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
     std::vector<const Item*> departed;
     constexpr size_t batchSize = 16;
     constexpr size_t filesAhead = 4;
-    std::array<const Item*, batchSize> batch{};
+    // Two batches: the next is gathered one entry at a time while the current one is
+    // planned, so that stepping through the tree overlaps with the planning.
+    std::array<std::array<const Item*, batchSize>, 2> batches{};
     std::array<size_t, batchSize> hashes{};
     auto item = catalog.entries.begin();
-    while (item != catalog.entries.end()) {
-        size_t count = 0;
-        for (; count < batchSize && item != catalog.entries.end(); ++item, ++count) {
-            batch[count] = &*item;
-            prefetch(&item->second.files);
-            prefetch(&item->second.asset.adjusted);
-        }
+    auto gather = [&](std::array<const Item*, batchSize>& into, size_t& count) {
+        into[count++] = &*item;
+        prefetch(&item->second.files);
+        prefetch(&item->second.asset.adjusted);
+        ++item;
+    };
+    size_t count = 0;
+    while (count < batchSize && item != catalog.entries.end()) gather(batches[0], count);
+    for (size_t current = 0; count > 0; current ^= 1) {
+        const std::array<const Item*, batchSize>& batch = batches[current];
         for (size_t i = 0; i < count; ++i) {
             hashes[i] = SlotIndex::hash(batch[i]->first);
             slotOf.prefetch(hashes[i]);
@@ -434,7 +439,9 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
                 prefetch(&slots[*n].first->adjusted);
                 prefetch(&slots[*n].last->created);
             }
+        size_t nextCount = 0;
         for (size_t i = 0; i < count; ++i) {
+            if (item != catalog.entries.end()) gather(batches[current ^ 1], nextCount);
             const auto& [id, entry] = *batch[i];
             if (const std::optional<uint32_t> n = slotOf.find(id, hashes[i])) {
                 Slot& slot = slots[*n];
@@ -445,6 +452,7 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
             if (entry.gone || entry.asset.hidden || (filtered && present.contains(id))) continue;
             departed.push_back(batch[i]);
         }
+        count = nextCount;
     }
 
     planner.plan.settled.reserve(slots.size());

@@ -5,9 +5,11 @@
 #include "OrreryCore/PlannerNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -52,38 +54,67 @@ private:
     std::vector<std::pair<ResourceRow, std::vector<Spot>>> lists_;
 };
 
+// One identifier of the eligible assets: its first row decides, its last row's folders
+// count, and its catalog entry, when it has one.
+struct Slot {
+    const AssetRow* first = nullptr;
+    const AssetRow* last = nullptr;
+    const CatalogEntry* entry = nullptr;
+    // The index of its album folders; none outside albums.
+    static constexpr uint32_t noAlbums = std::numeric_limits<uint32_t>::max();
+    uint32_t albums = noAlbums;
+    // Known while walking the catalog: nothing moved, nothing to write.
+    bool settled = false;
+};
+
+// Hints that the line holding `address` is wanted soon. Harmless for any address.
+inline void prefetch(const void* address) { __builtin_prefetch(address); }
+
 // Asset identifiers to slot numbers in one flat array (open addressing, linear probing):
 // no allocation per identifier and one cache line a probe, where a node-based map of a
-// large library costs an allocation per asset and misses on every step.
+// large library costs an allocation per asset and misses on every step. The hash of an
+// identifier is taken once by the caller, so that the line it probes can be fetched
+// ahead of the probe.
 class SlotIndex {
 public:
-    // `keyOf(n)` is the identifier of slot n; room for `count` slots.
-    SlotIndex(size_t count, std::function<std::string_view(uint32_t)> keyOf) : keyOf_(std::move(keyOf)) {
+    explicit SlotIndex(const std::vector<Slot>& slots, size_t count) : slots_(slots) {
         size_t size = 16;
         while (size < count * 2) size <<= 1;
         cells_.assign(size, Cell{});
         mask_ = size - 1;
     }
 
+    static size_t hash(std::string_view id) { return std::hash<std::string_view>{}(id); }
+
+    void prefetch(size_t hash) const { BackupPlanner::prefetch(&cells_[hash & mask_]); }
+
     // The slot of `id`, given slot `fresh` first when it has none; and whether it was given.
-    std::pair<uint32_t, bool> insert(std::string_view id, uint32_t fresh) {
-        const size_t hash = std::hash<std::string_view>{}(id);
+    std::pair<uint32_t, bool> insert(std::string_view id, size_t hash, uint32_t fresh) {
         for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
             Cell& cell = cells_[i];
             if (cell.slot == none) {
                 cell = Cell{.tag = static_cast<uint32_t>(hash), .slot = fresh};
                 return {fresh, true};
             }
-            if (cell.tag == static_cast<uint32_t>(hash) && keyOf_(cell.slot) == id) return {cell.slot, false};
+            if (cell.tag == static_cast<uint32_t>(hash) && keyOf(cell.slot) == id) return {cell.slot, false};
         }
     }
 
-    std::optional<uint32_t> find(std::string_view id) const {
-        const size_t hash = std::hash<std::string_view>{}(id);
+    // The first slot whose tag matches: most likely that of the identifier, to be fetched
+    // before `find` compares identifiers. None when the identifier surely has no slot.
+    std::optional<uint32_t> candidate(size_t hash) const {
         for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
             const Cell& cell = cells_[i];
             if (cell.slot == none) return std::nullopt;
-            if (cell.tag == static_cast<uint32_t>(hash) && keyOf_(cell.slot) == id) return cell.slot;
+            if (cell.tag == static_cast<uint32_t>(hash)) return cell.slot;
+        }
+    }
+
+    std::optional<uint32_t> find(std::string_view id, size_t hash) const {
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Cell& cell = cells_[i];
+            if (cell.slot == none) return std::nullopt;
+            if (cell.tag == static_cast<uint32_t>(hash) && keyOf(cell.slot) == id) return cell.slot;
         }
     }
 
@@ -93,10 +124,41 @@ private:
         uint32_t tag = 0;
         uint32_t slot = none;
     };
-    std::function<std::string_view(uint32_t)> keyOf_;
+    std::string_view keyOf(uint32_t slot) const { return slots_[slot].first->id; }
+
+    const std::vector<Slot>& slots_;
     std::vector<Cell> cells_;
     size_t mask_ = 0;
 };
+
+// The month folder of a date, made once for each month rather than once for each asset.
+class MonthFolders {
+public:
+    explicit MonthFolders(const Layout& layout) : layout_(layout) {}
+
+    const std::string& of(std::optional<larkspur::Date> date) {
+        if (!date) {
+            if (!undated_) undated_ = layout_.monthPath(std::nullopt);
+            return *undated_;
+        }
+        const Calendar::Components day = layout_.calendar.components(*date);
+        auto [it, added] = paths_.try_emplace({day.year, day.month});
+        // The path depends on the year and the month alone.
+        if (added) it->second = layout_.monthPath(date);
+        return it->second;
+    }
+
+private:
+    const Layout& layout_;
+    std::optional<std::string> undated_;
+    std::map<std::pair<int64_t, int64_t>, std::string> paths_;
+};
+
+// Whether a known asset has nothing to move and nothing to write: the first test of
+// planning it, taken apart so that it can be asked while its entry is at hand.
+bool unchanged(const AssetRow& asset, const CatalogEntry& entry, const std::vector<std::string>& expected) {
+    return hasCurrentFiles(entry) && !editChanged(entry.asset, asset) && entry.complete && inPlace(entry, expected);
+}
 
 struct Planner {
     const std::map<std::string, std::vector<ResourceRow>>& resources;
@@ -259,26 +321,72 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
         .registry_ = std::nullopt,
     };
     planner.plan.albums = options.layout.albumFolders(eligible, snapshot.albums, catalog.albums);
-    const auto inAlbums = options.layout.albumFoldersByMember(snapshot.albums, planner.plan.albums);
 
     // Each identifier once, in the order of its first row and decided by it; its folders
     // are those of its last row. One hashed look-up a row and one a catalog entry find
     // everything: no tree of the whole library is built or walked twice.
-    struct Slot {
-        const AssetRow* first = nullptr;
-        const AssetRow* last = nullptr;
-        const CatalogEntry* entry = nullptr;
-    };
     std::vector<Slot> slots;
     slots.reserve(eligible.size());
-    SlotIndex slotOf(eligible.size(), [&](uint32_t n) { return std::string_view(slots[n].first->id); });
-    for (const AssetRow& asset : eligible) {
-        auto [n, added] = slotOf.insert(asset.id, static_cast<uint32_t>(slots.size()));
-        if (added)
-            slots.push_back(Slot{.first = &asset, .last = &asset});
-        else
-            slots[n].last = &asset;
+    SlotIndex slotOf(slots, eligible.size());
+    {
+        // Hashed first, so that each probe's line is fetched a few rows ahead of it.
+        constexpr size_t ahead = 8;
+        std::vector<size_t> hashes(eligible.size());
+        for (size_t i = 0; i < eligible.size(); ++i) hashes[i] = SlotIndex::hash(eligible[i].id);
+        for (size_t i = 0; i < eligible.size(); ++i) {
+            if (i + ahead < hashes.size()) slotOf.prefetch(hashes[i + ahead]);
+            const AssetRow& asset = eligible[i];
+            auto [n, added] = slotOf.insert(asset.id, hashes[i], static_cast<uint32_t>(slots.size()));
+            if (added)
+                slots.push_back(Slot{.first = &asset, .last = &asset});
+            else
+                slots[n].last = &asset;
+        }
     }
+
+    // The album folders of each member, each folder once in album order, found through
+    // the slots (a table keyed by identifier would cost a miss per asset to ask) and kept
+    // in one list of links rather than a list per member.
+    struct AlbumLink {
+        const std::string* folder;
+        uint32_t next;
+    };
+    std::vector<AlbumLink> albumLinks;
+    if (options.layout.kind == LayoutKind::yearThenAlbum)
+        for (const AlbumRow& album : snapshot.albums) {
+            auto record = planner.plan.albums.find(album.id);
+            if (record == planner.plan.albums.end()) continue;
+            const std::string& folder = record->second.folder;
+            for (const std::string& member : album.members) {
+                const std::optional<uint32_t> n = slotOf.find(member, SlotIndex::hash(member));
+                if (!n) continue;
+                Slot& slot = slots[*n];
+                uint32_t* link = &slot.albums;
+                while (*link != Slot::noAlbums && *albumLinks[*link].folder != folder) link = &albumLinks[*link].next;
+                if (*link != Slot::noAlbums) continue;
+                *link = static_cast<uint32_t>(albumLinks.size());
+                albumLinks.push_back(AlbumLink{.folder = &folder, .next = Slot::noAlbums});
+            }
+        }
+
+    // The folders an asset is expected in: its album folders, else its month folder;
+    // copied into one list kept for the whole plan, so that asking allocates nothing.
+    std::vector<std::string> expected;
+    MonthFolders months(options.layout);
+    auto foldersOf = [&](const Slot& slot) -> const std::vector<std::string>& {
+        if (slot.albums == Slot::noAlbums) {
+            expected.resize(1);
+            expected.front() = months.of(slot.last->created);
+            return expected;
+        }
+        size_t count = 0;
+        for (uint32_t link = slot.albums; link != Slot::noAlbums; link = albumLinks[link].next) {
+            if (count == expected.size()) expected.emplace_back();
+            expected[count++] = *albumLinks[link].folder;
+        }
+        expected.resize(count);
+        return expected;
+    };
 
     // Only a filtered list leaves assets of the library out of the slots.
     std::unordered_set<std::string_view> present;
@@ -286,26 +394,73 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
         present.reserve(snapshot.assets.size());
         for (const AssetRow& asset : snapshot.assets) present.insert(asset.id);
     }
-    std::vector<const std::pair<const std::string, CatalogEntry>*> departed;
-    for (const auto& item : catalog.entries) {
-        const auto& [id, entry] = item;
-        if (const std::optional<uint32_t> n = slotOf.find(id)) {
-            slots[*n].entry = &entry;
-            continue;
+    // The catalog walked once, in key order, a batch of entries at a time. In a large
+    // library its entries, their file lists, their paths and the matching rows lie all
+    // over memory; fetched stage by stage for a whole batch, the misses of the batch
+    // overlap instead of following one another. While an entry is at hand it is also
+    // asked whether its asset is unchanged, which most are: such an asset is then
+    // settled from its slot alone.
+    using Item = std::pair<const std::string, CatalogEntry>;
+    std::vector<const Item*> departed;
+    constexpr size_t batchSize = 16;
+    constexpr size_t filesAhead = 4;
+    // Two batches: the next is gathered one entry at a time while the current one is
+    // planned, so that stepping through the tree overlaps with the planning.
+    std::array<std::array<const Item*, batchSize>, 2> batches{};
+    std::array<size_t, batchSize> hashes{};
+    auto item = catalog.entries.begin();
+    auto gather = [&](std::array<const Item*, batchSize>& into, size_t& count) {
+        into[count++] = &*item;
+        prefetch(&item->second.files);
+        prefetch(&item->second.asset.adjusted);
+        ++item;
+    };
+    size_t count = 0;
+    while (count < batchSize && item != catalog.entries.end()) gather(batches[0], count);
+    for (size_t current = 0; count > 0; current ^= 1) {
+        const std::array<const Item*, batchSize>& batch = batches[current];
+        for (size_t i = 0; i < count; ++i) {
+            hashes[i] = SlotIndex::hash(batch[i]->first);
+            slotOf.prefetch(hashes[i]);
+            const std::vector<CatalogFile>& files = batch[i]->second.files;
+            for (size_t f = 0; f < std::min(files.size(), filesAhead); ++f) {
+                prefetch(&files[f].path);
+                prefetch(&files[f].removedFrom);
+            }
         }
-        if (entry.gone || entry.asset.hidden || (filtered && present.contains(id))) continue;
-        departed.push_back(&item);
+        for (size_t i = 0; i < count; ++i) {
+            if (const std::optional<uint32_t> n = slotOf.candidate(hashes[i])) prefetch(&slots[*n]);
+            const std::vector<CatalogFile>& files = batch[i]->second.files;
+            for (size_t f = 0; f < std::min(files.size(), filesAhead); ++f) prefetch(files[f].path.data());
+        }
+        for (size_t i = 0; i < count; ++i)
+            if (const std::optional<uint32_t> n = slotOf.candidate(hashes[i])) {
+                prefetch(&slots[*n].first->id);
+                prefetch(&slots[*n].first->adjusted);
+                prefetch(&slots[*n].last->created);
+            }
+        size_t nextCount = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (item != catalog.entries.end()) gather(batches[current ^ 1], nextCount);
+            const auto& [id, entry] = *batch[i];
+            if (const std::optional<uint32_t> n = slotOf.find(id, hashes[i])) {
+                Slot& slot = slots[*n];
+                slot.entry = &entry;
+                slot.settled = unchanged(*slot.first, entry, foldersOf(slot));
+                continue;
+            }
+            if (entry.gone || entry.asset.hidden || (filtered && present.contains(id))) continue;
+            departed.push_back(batch[i]);
+        }
+        count = nextCount;
     }
 
     planner.plan.settled.reserve(slots.size());
-    std::vector<std::string> monthFolder(1);
     for (const Slot& slot : slots) {
-        const std::vector<std::string>* folders = &monthFolder;
-        if (auto it = inAlbums.find(slot.first->id); it != inAlbums.end())
-            folders = &it->second;
+        if (slot.settled)
+            planner.plan.settled.push_back(slot.first->id);
         else
-            monthFolder.front() = options.layout.monthPath(slot.last->created);
-        planner.planAsset(*slot.first, *folders, slot.entry);
+            planner.planAsset(*slot.first, foldersOf(slot), slot.entry);
     }
     planner.planDeparted(departed);
 

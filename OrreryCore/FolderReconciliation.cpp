@@ -49,7 +49,11 @@ bool isCurrent(const CatalogEntry& entry, const CatalogFile& file) { return !fil
 }  // namespace
 
 bool inPlace(const CatalogEntry& entry, const std::vector<std::string>& expected) {
-    std::vector<bool> held(expected.size(), false);
+    // Which expected folders hold files: bits of one word for the usual handful of
+    // folders, so that the test allocates nothing; a list beyond them.
+    constexpr size_t wordBits = 64;
+    uint64_t heldBits = 0;
+    std::vector<bool> heldBeyond(expected.size() > wordBits ? expected.size() - wordBits : 0, false);
     // The files of a folder mostly follow each other: a parent like the last one lies in
     // the same expected folder.
     std::string_view lastParent;
@@ -64,9 +68,15 @@ bool inPlace(const CatalogEntry& entry, const std::vector<std::string>& expected
         lastParent = parent;
         auto it = std::ranges::find(expected, mainFolderOf(path));
         if (it == expected.end()) return false;
-        held[static_cast<size_t>(it - expected.begin())] = true;
+        const auto i = static_cast<size_t>(it - expected.begin());
+        if (i < wordBits)
+            heldBits |= uint64_t{1} << i;
+        else
+            heldBeyond[i - wordBits] = true;
     }
-    return std::ranges::all_of(held, [](bool h) { return h; });
+    const size_t inWord = std::min(expected.size(), wordBits);
+    const uint64_t all = inWord == wordBits ? ~uint64_t{0} : (uint64_t{1} << inWord) - 1;
+    return heldBits == all && std::ranges::all_of(heldBeyond, [](bool held) { return held; });
 }
 
 void retire(const CatalogFile& file, const std::string& asset, std::vector<Action>& actions) {

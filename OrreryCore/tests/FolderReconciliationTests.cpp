@@ -106,6 +106,25 @@ TEST(FolderReconciliation, InPlaceWhenTheFilesLieInExactlyTheExpectedFolders) {
     for (const auto& c : cases) EXPECT_EQ(inPlace(entry(c.files), c.expected), c.inPlace) << c.title;
 }
 
+TEST(FolderReconciliation, AnAssetInManyAlbumsIsInPlaceOnlyWhenEveryFolderHoldsItsFiles) {
+    // More folders than fit in one machine word, so that folders on both sides of that
+    // boundary are tested.
+    Paths expected;
+    std::vector<CatalogFile> files;
+    for (int i = 0; i < 70; ++i) {
+        expected.push_back("2024/Album " + std::to_string(i));
+        files.push_back(file(expected.back() + "/IMG_1.HEIC"));
+    }
+    EXPECT_TRUE(inPlace(entry(files), expected));
+    for (const size_t missing : {size_t{0}, size_t{63}, size_t{64}, size_t{69}}) {
+        std::vector<CatalogFile> fewer = files;
+        fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(missing));
+        EXPECT_FALSE(inPlace(entry(fewer), expected)) << "folder " << missing << " empty";
+    }
+    std::vector<CatalogFile> sixtyFour(files.begin(), files.begin() + 64);
+    EXPECT_TRUE(inPlace(entry(sixtyFour), Paths(expected.begin(), expected.begin() + 64)));
+}
+
 TEST(FolderReconciliation, StrayFoldersFillMissingOnesInOrderAndTheRestRetire) {
     const CatalogEntry recorded = entry({file("2024/A/IMG_1.HEIC"), file("2024/B/IMG_1.HEIC"),
                                          file("2024/B/Originals and extras/IMG_1.MOV", Role::paired()),

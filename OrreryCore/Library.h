@@ -151,6 +151,11 @@ public:
     AssetsById() = default;
     explicit AssetsById(const std::vector<AssetRow>& rows);
     explicit AssetsById(const std::map<std::string, AssetRow>& rows);
+    // Moved with the rows, never copied apart from them.
+    AssetsById(AssetsById&&) = default;
+    AssetsById& operator=(AssetsById&&) = default;
+    AssetsById(const AssetsById&) = delete;
+    AssetsById& operator=(const AssetsById&) = delete;
 
     // The row of `id`; none when there is none.
     const AssetRow* find(std::string_view id) const;

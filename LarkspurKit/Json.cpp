@@ -8,67 +8,74 @@
 namespace larkspur::json {
 namespace {
 
-[[noreturn]] void mismatch(std::string_view expected, const Json& value) {
+template <class J>
+[[noreturn]] void mismatch(std::string_view expected, const J& value) {
     throw DecodingError("typeMismatch: expected " + std::string(expected) + ", found " + value.type_name());
 }
 
-}  // namespace
-
-bool decodeBool(const Json& value) {
+template <class J>
+bool decodeBoolOf(const J& value) {
     if (!value.is_boolean()) mismatch("a boolean", value);
-    return value.get<bool>();
+    return value.template get<bool>();
 }
 
-int64_t decodeInt(const Json& value) {
+template <class J>
+int64_t decodeIntOf(const J& value) {
     if (value.is_number_unsigned()) {
-        auto u = value.get<uint64_t>();
+        auto u = value.template get<uint64_t>();
         if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) mismatch("a 64-bit integer", value);
         return static_cast<int64_t>(u);
     }
-    if (value.is_number_integer()) return value.get<int64_t>();
+    if (value.is_number_integer()) return value.template get<int64_t>();
     if (value.is_number_float()) {
         // A number written with a fraction part of zero still names an integer.
-        double d = value.get<double>();
+        double d = value.template get<double>();
         if (std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
             return static_cast<int64_t>(d);
     }
     mismatch("a 64-bit integer", value);
 }
 
-uint64_t decodeUInt(const Json& value) {
-    if (value.is_number_unsigned()) return value.get<uint64_t>();
+template <class J>
+uint64_t decodeUIntOf(const J& value) {
+    if (value.is_number_unsigned()) return value.template get<uint64_t>();
     if (value.is_number_integer()) mismatch("an unsigned integer", value);
     if (value.is_number_float()) {
-        double d = value.get<double>();
+        double d = value.template get<double>();
         if (std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0) return static_cast<uint64_t>(d);
     }
     mismatch("an unsigned integer", value);
 }
 
-double decodeDouble(const Json& value) {
+template <class J>
+double decodeDoubleOf(const J& value) {
     if (!value.is_number()) mismatch("a number", value);
-    return value.get<double>();
+    return value.template get<double>();
 }
 
-std::string decodeString(const Json& value) {
+template <class J>
+std::string decodeStringOf(const J& value) {
     if (!value.is_string()) mismatch("a string", value);
-    return Unicode::nfc(value.get_ref<const std::string&>());
+    return Unicode::nfc(value.template get_ref<const std::string&>());
 }
 
-const Json& requireObject(const Json& value) {
+template <class J>
+const J& requireObjectOf(const J& value) {
     if (!value.is_object()) mismatch("an object", value);
     return value;
 }
 
-const Json& requireArray(const Json& value) {
+template <class J>
+const J& requireArrayOf(const J& value) {
     if (!value.is_array()) mismatch("an array", value);
     return value;
 }
 
-std::pair<size_t, const Json*> singleCase(const Json& object, std::span<const std::string_view> cases) {
-    requireObject(object);
+template <class J>
+std::pair<size_t, const J*> singleCaseOf(const J& object, std::span<const std::string_view> cases) {
+    requireObjectOf(object);
     size_t found = 0;
-    std::pair<size_t, const Json*> result{0, nullptr};
+    std::pair<size_t, const J*> result{0, nullptr};
     for (size_t i = 0; i < cases.size(); ++i) {
         auto it = object.find(cases[i]);
         if (it == object.end()) continue;
@@ -76,8 +83,42 @@ std::pair<size_t, const Json*> singleCase(const Json& object, std::span<const st
         result = {i, &*it};
     }
     if (found != 1) throw DecodingError(std::string(wrongCaseCount));
-    requireObject(*result.second);
+    requireObjectOf(*result.second);
     return result;
+}
+
+template <class J>
+J parseAs(std::string_view text) {
+    try {
+        return J::parse(text.begin(), text.end());
+    } catch (const typename J::exception& e) {
+        throw DecodingError(std::string("dataCorrupted: ") + e.what());
+    }
+}
+
+}  // namespace
+
+bool decodeBool(const Json& value) { return decodeBoolOf(value); }
+int64_t decodeInt(const Json& value) { return decodeIntOf(value); }
+uint64_t decodeUInt(const Json& value) { return decodeUIntOf(value); }
+double decodeDouble(const Json& value) { return decodeDoubleOf(value); }
+std::string decodeString(const Json& value) { return decodeStringOf(value); }
+const Json& requireObject(const Json& value) { return requireObjectOf(value); }
+const Json& requireArray(const Json& value) { return requireArrayOf(value); }
+bool decodeBool(const ReadJson& value) { return decodeBoolOf(value); }
+int64_t decodeInt(const ReadJson& value) { return decodeIntOf(value); }
+uint64_t decodeUInt(const ReadJson& value) { return decodeUIntOf(value); }
+double decodeDouble(const ReadJson& value) { return decodeDoubleOf(value); }
+std::string decodeString(const ReadJson& value) { return decodeStringOf(value); }
+const ReadJson& requireObject(const ReadJson& value) { return requireObjectOf(value); }
+const ReadJson& requireArray(const ReadJson& value) { return requireArrayOf(value); }
+
+std::pair<size_t, const Json*> singleCase(const Json& object, std::span<const std::string_view> cases) {
+    return singleCaseOf(object, cases);
+}
+
+std::pair<size_t, const ReadJson*> singleCase(const ReadJson& object, std::span<const std::string_view> cases) {
+    return singleCaseOf(object, cases);
 }
 
 Json tagged(std::string_view caseName, Json payload) {
@@ -86,13 +127,9 @@ Json tagged(std::string_view caseName, Json payload) {
     return out;
 }
 
-Json parse(std::string_view text) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        throw DecodingError(std::string("dataCorrupted: ") + e.what());
-    }
-}
+Json parse(std::string_view text) { return parseAs<Json>(text); }
+
+ReadJson parseForReading(std::string_view text) { return parseAs<ReadJson>(text); }
 
 std::string dump(const Json& value, int indent) {
     return value.dump(indent, ' ', false, Json::error_handler_t::replace);

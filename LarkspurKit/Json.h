@@ -11,10 +11,17 @@
 //   void to_json(larkspur::Json&, const T&);
 //   void from_json(const larkspur::Json&, T&);
 // and reading it with larkspur::json::decode<T>() applies the strict rules to it.
+//
+// Text that is only read may be parsed into a ReadJson instead: its objects find a member
+// in O(log k) rather than by comparing every key, which is what large reads spend their
+// time on. A record read that way declares
+//   void from_json(const larkspur::ReadJson&, T&);
+// too (sharing one body with the first, see ReadableJson).
 #include "LarkspurKit/Date.h"
 
 #include <nlohmann/json.hpp>
 
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -29,6 +36,13 @@
 namespace larkspur {
 
 using Json = nlohmann::ordered_json;
+// A document parsed to be read, never written: members are kept sorted by name rather
+// than in their order. Parsing gives the same values and failures as Json.
+using ReadJson = nlohmann::json;
+
+// The two document types the decoders read.
+template <class J>
+concept ReadableJson = std::same_as<J, Json> || std::same_as<J, ReadJson>;
 
 // A JSON value that does not decode into the record asked for.
 struct DecodingError : std::runtime_error {
@@ -56,12 +70,19 @@ double decodeDouble(const Json& value);
 std::string decodeString(const Json& value);
 const Json& requireObject(const Json& value);
 const Json& requireArray(const Json& value);
+bool decodeBool(const ReadJson& value);
+int64_t decodeInt(const ReadJson& value);
+uint64_t decodeUInt(const ReadJson& value);
+double decodeDouble(const ReadJson& value);
+std::string decodeString(const ReadJson& value);
+const ReadJson& requireObject(const ReadJson& value);
+const ReadJson& requireArray(const ReadJson& value);
 
 // Decodes any supported type strictly: bool, int64_t, uint64_t, double, std::string,
 // Date, vectors, sets, maps keyed by text, optionals (null is absent), records, and
 // enumerations that declare their own from_json.
-template <class T>
-T decode(const Json& value) {
+template <class T, ReadableJson J>
+T decode(const J& value) {
     if constexpr (std::is_same_v<T, bool>) {
         return decodeBool(value);
     } else if constexpr (std::is_same_v<T, int64_t>) {
@@ -79,18 +100,18 @@ T decode(const Json& value) {
         return decode<typename T::value_type>(value);
     } else if constexpr (IsVector<T>::value) {
         T out;
-        const Json& array = requireArray(value);
+        const J& array = requireArray(value);
         out.reserve(array.size());
-        for (const Json& item : array) out.push_back(decode<typename T::value_type>(item));
+        for (const J& item : array) out.push_back(decode<typename T::value_type>(item));
         return out;
     } else if constexpr (IsSet<T>::value) {
         T out;
-        for (const Json& item : requireArray(value)) out.insert(decode<typename T::value_type>(item));
+        for (const J& item : requireArray(value)) out.insert(decode<typename T::value_type>(item));
         return out;
     } else if constexpr (IsStringMap<T>::value) {
         T out;
         for (const auto& [key, item] : requireObject(value).items())
-            out.emplace(decodeString(Json(key)), decode<typename T::mapped_type>(item));
+            out.emplace(decodeString(J(key)), decode<typename T::mapped_type>(item));
         return out;
     } else if constexpr (std::is_enum_v<T>) {
         // An enumeration reads its own JSON form (a raw text, for example).
@@ -130,8 +151,8 @@ Json encode(const T& value) {
 }
 
 // The member `key` of an object, decoded; missing (or null for a non-optional) fails.
-template <class T>
-T required(const Json& object, std::string_view key) {
+template <class T, ReadableJson J>
+T required(const J& object, std::string_view key) {
     auto it = object.find(key);
     if (it == object.end()) throw DecodingError("keyNotFound: \"" + std::string(key) + "\"");
     try {
@@ -142,8 +163,8 @@ T required(const Json& object, std::string_view key) {
 }
 
 // The member `key` of an object, decoded; absent when missing or null.
-template <class T>
-std::optional<T> optional(const Json& object, std::string_view key) {
+template <class T, ReadableJson J>
+std::optional<T> optional(const J& object, std::string_view key) {
     auto it = object.find(key);
     if (it == object.end() || it->is_null()) return std::nullopt;
     try {
@@ -166,12 +187,15 @@ void put(Json& object, std::string_view key, const T& value) {
 // wrongCaseCount when there is not exactly one. Members with other names do not count.
 // Returns the case's index in `cases` and its value, which must be an object.
 std::pair<size_t, const Json*> singleCase(const Json& object, std::span<const std::string_view> cases);
+std::pair<size_t, const ReadJson*> singleCase(const ReadJson& object, std::span<const std::string_view> cases);
 
 // An object with one member: the case name, holding `payload` (an empty object by default).
 Json tagged(std::string_view caseName, Json payload = Json::object());
 
 // Parses JSON text; a syntax error is a DecodingError.
 Json parse(std::string_view text);
+// The same, for text that is only read.
+ReadJson parseForReading(std::string_view text);
 
 // Compact JSON text; ill-formed UTF-8 is replaced rather than thrown over.
 std::string dump(const Json& value, int indent = -1);
@@ -180,6 +204,12 @@ std::string dump(const Json& value, int indent = -1);
 template <class T>
 T decodeText(std::string_view text) {
     return decode<T>(parse(text));
+}
+
+// The same through a ReadJson: T reads itself from one.
+template <class T>
+T decodeTextForReading(std::string_view text) {
+    return decode<T>(parseForReading(text));
 }
 
 }  // namespace json

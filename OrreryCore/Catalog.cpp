@@ -51,7 +51,10 @@ void to_json(Json& out, const CatalogFile& f) {
     json::put(out, "alteredTo", f.alteredTo);
 }
 
-void from_json(const Json& in, CatalogFile& f) {
+namespace {
+
+template <larkspur::ReadableJson J>
+void readCatalogFile(const J& in, CatalogFile& f) {
     f = CatalogFile{
         .path = json::required<std::string>(in, "path"),
         .role = json::required<Role>(in, "role"),
@@ -63,6 +66,11 @@ void from_json(const Json& in, CatalogFile& f) {
         .alteredTo = json::optional<std::string>(in, "alteredTo"),
     };
 }
+
+}  // namespace
+
+void from_json(const Json& in, CatalogFile& f) { readCatalogFile(in, f); }
+void from_json(const larkspur::ReadJson& in, CatalogFile& f) { readCatalogFile(in, f); }
 
 // ---- Entries ----
 
@@ -96,7 +104,10 @@ void to_json(Json& out, const CatalogEntry& e) {
     json::put(out, "albums", e.albums);
 }
 
-void from_json(const Json& in, CatalogEntry& e) {
+namespace {
+
+template <larkspur::ReadableJson J>
+void readCatalogEntry(const J& in, CatalogEntry& e) {
     e = CatalogEntry{
         .asset = json::required<AssetRow>(in, "asset"),
         .base = json::required<std::string>(in, "base"),
@@ -107,6 +118,11 @@ void from_json(const Json& in, CatalogEntry& e) {
         .albums = json::optional<std::vector<std::string>>(in, "albums"),
     };
 }
+
+}  // namespace
+
+void from_json(const Json& in, CatalogEntry& e) { readCatalogEntry(in, e); }
+void from_json(const larkspur::ReadJson& in, CatalogEntry& e) { readCatalogEntry(in, e); }
 
 // ---- The catalog ----
 

@@ -64,6 +64,7 @@ struct CatalogFile {
 
 void to_json(Json& json, const CatalogFile& file);
 void from_json(const Json& json, CatalogFile& file);
+void from_json(const larkspur::ReadJson& json, CatalogFile& file);
 
 // The record of one asset.
 struct CatalogEntry {
@@ -89,6 +90,7 @@ struct CatalogEntry {
 
 void to_json(Json& json, const CatalogEntry& entry);
 void from_json(const Json& json, CatalogEntry& entry);
+void from_json(const larkspur::ReadJson& json, CatalogEntry& entry);
 
 // What a copy produced for one spot: its sealed size and hash, or none when it failed.
 using CopyOutcome = std::function<std::optional<Sealed>(const Spot& spot, const ResourceRow& resource)>;

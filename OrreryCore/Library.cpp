@@ -44,7 +44,10 @@ void to_json(Json& out, const Role& role) {
     out = json::tagged(role.caseName(), std::move(payload));
 }
 
-void from_json(const Json& in, Role& role) {
+namespace {
+
+template <larkspur::ReadableJson J>
+void readRole(const J& in, Role& role) {
     auto [index, payload] = json::singleCase(in, roleCases);
     switch (index) {
         case 0: role = Role::original(); break;
@@ -56,6 +59,11 @@ void from_json(const Json& in, Role& role) {
         default: role = Role::other(json::required<int64_t>(*payload, "_0")); break;
     }
 }
+
+}  // namespace
+
+void from_json(const Json& in, Role& role) { readRole(in, role); }
+void from_json(const larkspur::ReadJson& in, Role& role) { readRole(in, role); }
 
 std::string ResourceRow::fileExtension() const {
     std::string_view name = filename;
@@ -105,7 +113,10 @@ void to_json(Json& out, const AssetDetails& d) {
     json::put(out, "video", d.video);
 }
 
-void from_json(const Json& in, AssetDetails& d) {
+namespace {
+
+template <larkspur::ReadableJson J>
+void readAssetDetails(const J& in, AssetDetails& d) {
     d = AssetDetails{
         .favorite = json::required<bool>(in, "favorite"),
         .latitude = json::optional<double>(in, "latitude"),
@@ -118,6 +129,11 @@ void from_json(const Json& in, AssetDetails& d) {
     };
 }
 
+}  // namespace
+
+void from_json(const Json& in, AssetDetails& d) { readAssetDetails(in, d); }
+void from_json(const larkspur::ReadJson& in, AssetDetails& d) { readAssetDetails(in, d); }
+
 void to_json(Json& out, const AssetRow& a) {
     json::put(out, "id", a.id);
     json::put(out, "cloudId", a.cloudId);
@@ -129,7 +145,10 @@ void to_json(Json& out, const AssetRow& a) {
     json::put(out, "details", a.details);
 }
 
-void from_json(const Json& in, AssetRow& a) {
+namespace {
+
+template <larkspur::ReadableJson J>
+void readAssetRow(const J& in, AssetRow& a) {
     a = AssetRow{
         .id = json::required<std::string>(in, "id"),
         .cloudId = json::optional<std::string>(in, "cloudId"),
@@ -141,6 +160,11 @@ void from_json(const Json& in, AssetRow& a) {
         .details = json::required<AssetDetails>(in, "details"),
     };
 }
+
+}  // namespace
+
+void from_json(const Json& in, AssetRow& a) { readAssetRow(in, a); }
+void from_json(const larkspur::ReadJson& in, AssetRow& a) { readAssetRow(in, a); }
 
 void to_json(Json& out, const AlbumRow& a) {
     json::put(out, "id", a.id);

@@ -59,6 +59,7 @@ struct Role {
 
 void to_json(Json& json, const Role& role);
 void from_json(const Json& json, Role& role);
+void from_json(const larkspur::ReadJson& json, Role& role);
 
 // One resource (file) of an asset.
 struct ResourceRow {
@@ -94,6 +95,7 @@ struct AssetDetails {
 
 void to_json(Json& json, const AssetDetails& details);
 void from_json(const Json& json, AssetDetails& details);
+void from_json(const larkspur::ReadJson& json, AssetDetails& details);
 
 // One asset of the library.
 struct AssetRow {
@@ -111,6 +113,7 @@ struct AssetRow {
 
 void to_json(Json& json, const AssetRow& row);
 void from_json(const Json& json, AssetRow& row);
+void from_json(const larkspur::ReadJson& json, AssetRow& row);
 
 // One album; folders are not rows of their own.
 struct AlbumRow {

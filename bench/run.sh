@@ -5,9 +5,10 @@
 #   bench/run.sh [--quick] [--dir DIR]
 #
 # --quick runs small sizes (a 256 MiB file, catalogs of 1,000 to 10,000 assets, libraries of
-# 300 MB and of 5,000 assets) to try the programs; the figures in the README come from a
-# full run. Scratch files go to DIR (default build/release/bench-work), which should be on
-# the file system you want to measure; they are removed after each benchmark.
+# 300 MB and of 5,000 assets, a library.json of 10,000 assets) to try the programs; the
+# figures in the README come from a full run. Scratch files go to DIR (default
+# build/release/bench-work), which should be on the file system you want to measure; they
+# are removed after each benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,6 +47,7 @@ if [[ $quick -eq 1 ]]; then
   "$bin/orrery-make-library" --assets 2000 --albums 200 --check "$lib" && rm -rf -- "$lib" || status=1
   "$bin/orrery-write-big-file" --dir "$dir" --size 256M || status=1
   "$bin/orrery-catalog-load" --dir "$dir" --sizes 1000,5000,10000 --repeat 3 || status=1
+  "$bin/orrery-library-load" --dir "$dir" --assets 10000 --repeat 3 || status=1
   "$bin/orrery-first-run" --dir "$dir" --size 300M --repeat 1 || status=1
   "$bin/orrery-check-backup" --dir "$dir" --size 300M --big-files 1 --repeat 1 || status=1
   "$bin/orrery-nochange-run" --dir "$dir" --assets 5000 --repeat 1 || status=1
@@ -55,6 +57,7 @@ else
   "$bin/orrery-make-library" --assets 100000 --check "$lib" && rm -rf -- "$lib" || status=1
   "$bin/orrery-write-big-file" --dir "$dir" --size 4G || status=1
   "$bin/orrery-catalog-load" --dir "$dir" --sizes 10000,50000,100000 --repeat 5 || status=1
+  "$bin/orrery-library-load" --dir "$dir" --assets 100000 --repeat 5 || status=1
   "$bin/orrery-first-run" --dir "$dir" --size 4G --repeat 3 || status=1
   "$bin/orrery-check-backup" --dir "$dir" --size 4G --repeat 3 || status=1
   # Its first backup (not the figure) writes every file durably, which takes a while.

@@ -75,7 +75,7 @@ struct Chunk {
     void decode(const RowBatch& batch) {
         try {
             entries.reserve(last - first);
-            for (size_t n = first; n < last; ++n) entries.push_back(json::decodeText<CatalogEntry>(batch.row(n)));
+            for (size_t n = first; n < last; ++n) entries.push_back(json::decodeTextForReading<CatalogEntry>(batch.row(n)));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -365,7 +365,7 @@ std::vector<std::string> CatalogStore::peek(int64_t limit) {
     rows.bindInt(1, std::max<int64_t>(limit, 1));
     std::vector<std::string> paths;
     while (rows.step()) {
-        auto entry = json::decodeText<CatalogEntry>(rows.blob(0));
+        auto entry = json::decodeTextForReading<CatalogEntry>(rows.blob(0));
         for (const CatalogFile& file : entry.files) paths.push_back(file.path);
     }
     return paths;

@@ -103,6 +103,52 @@ TEST(CatalogJson, DecodingFailures) {
     }
 }
 
+// An entry read through the sorted document type reads as through the written one: the
+// same entry, or the same failure with the same message.
+TEST(CatalogJson, ReadingOnlyDecodesAsTheWrittenForm) {
+    CatalogEntry full = entry("A", {file("a/Cafe\xCC\x81.jpg"), file("a/b.jpg", true, true)});
+    full.files[1].role = Role::other(13);
+    full.files[1].removedFrom = "x/b.jpg";
+    full.albums = std::vector<std::string>{"Trip"};
+    const std::string text = json::dump(json::encode(full));
+    const std::string bare = json::dump(json::encode(entry("A")));
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string out = text;
+        out.replace(out.find(from), from.size(), to);
+        return out;
+    };
+    const std::string texts[] = {
+        text,
+        bare,
+        replaced(R"("base":)", R"("base":"first","base":)"),    // the last of a twice-named member counts
+        replaced(R"("size":10)", R"("size":10.0)"),             // an integer written with a fraction
+        replaced(R"("complete":true)", R"("complete":null)"),  // null for a required member
+        replaced(R"("gone":false,"departed")", R"("departed")"),
+        replaced(R"({"other":{"_0":13}})", R"({"other":{}})"),
+        replaced(R"({"original":{}})", R"({"original":{},"edited":{}})"),
+        replaced(R"("sha256":")", R"("sha256":1,"x":")"),
+        replaced(R"("hidden":false)", R"("hidden":0)"),
+        text.substr(0, text.size() - 1),
+        "[]",
+    };
+    for (const std::string& t : texts) {
+        std::optional<CatalogEntry> written, read;
+        std::string writtenError = "none", readError = "none";
+        try {
+            written = json::decodeText<CatalogEntry>(t);
+        } catch (const DecodingError& e) {
+            writtenError = e.what();
+        }
+        try {
+            read = json::decodeTextForReading<CatalogEntry>(t);
+        } catch (const DecodingError& e) {
+            readError = e.what();
+        }
+        EXPECT_EQ(read, written) << t;
+        EXPECT_EQ(readError, writtenError) << t;
+    }
+}
+
 TEST(CatalogJson, TextsAreComparedComposed) {
     // A decomposed é read from JSON equals the composed one.
     const Json decomposed = json::encode(file("Cafe\xCC\x81.jpg"));

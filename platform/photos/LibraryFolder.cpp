@@ -10,12 +10,12 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <unordered_set>
 
 namespace platform::photos {
 
 namespace json = larkspur::json;
-using larkspur::Json;
+// The file is only read: members are found by name in O(log k).
+using Json = larkspur::ReadJson;
 
 namespace {
 
@@ -73,8 +73,8 @@ std::string checkedFile(std::string relative) {
 }
 
 // Reads one element of the library's asset list into `assets`, `resources` and `cloudIds`;
-// `ids` holds the identifiers read so far.
-using AssetIds = std::unordered_set<std::string>;
+// `ids` holds the identifiers read so far, each with its asset's place in `assets`.
+using AssetIds = AssetIndex;
 using StoredResources = std::unordered_map<std::string, std::vector<LibraryFolder::Stored>>;
 
 void readAsset(const Json& item, AssetIds& ids, std::vector<Asset>& assets, StoredResources& resources,
@@ -82,7 +82,7 @@ void readAsset(const Json& item, AssetIds& ids, std::vector<Asset>& assets, Stor
     using Stored = LibraryFolder::Stored;
     const Json& a = json::requireObject(item);
     Asset asset{.localIdentifier = json::required<std::string>(a, "id")};
-    if (!ids.insert(asset.localIdentifier).second)
+    if (!ids.try_emplace(asset.localIdentifier, assets.size()).second)
         throw larkspur::DecodingError("assets: identifier used twice: \"" + asset.localIdentifier + "\"");
     try {
         asset.creationDate = json::optional<larkspur::Date>(a, "created");
@@ -314,7 +314,7 @@ LibraryFolder::LibraryFolder(const std::filesystem::path& folder) : folder_(fold
         assets_ = std::make_shared<const std::vector<Asset>>(std::move(assets));
         resources_ = std::move(resources);
         cloudIds_ = std::move(cloudIds);
-        assetIndex_ = indexOf(*assets_);
+        assetIndex_ = std::move(ids);
 
         std::function<Node(const Json&)> readNode = [&](const Json& item) {
             const Json& c = json::requireObject(item);
@@ -325,7 +325,7 @@ LibraryFolder::LibraryFolder(const std::filesystem::path& folder) : folder_(fold
                 node.collection.kind = Collection::Kind::album;
                 node.members = json::optional<std::vector<std::string>>(c, "members").value_or(std::vector<std::string>{});
                 for (const std::string& member : node.members)
-                    if (!ids.contains(member))
+                    if (!assetIndex_.contains(member))
                         throw larkspur::DecodingError("album \"" + node.collection.localIdentifier +
                                                       "\": no asset \"" + member + "\"");
             } else if (kind == "folder") {

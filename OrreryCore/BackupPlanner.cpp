@@ -131,29 +131,6 @@ private:
     size_t mask_ = 0;
 };
 
-// The month folder of a date, made once for each month rather than once for each asset.
-class MonthFolders {
-public:
-    explicit MonthFolders(const Layout& layout) : layout_(layout) {}
-
-    const std::string& of(std::optional<larkspur::Date> date) {
-        if (!date) {
-            if (!undated_) undated_ = layout_.monthPath(std::nullopt);
-            return *undated_;
-        }
-        const Calendar::Components day = layout_.calendar.components(*date);
-        auto [it, added] = paths_.try_emplace({day.year, day.month});
-        // The path depends on the year and the month alone.
-        if (added) it->second = layout_.monthPath(date);
-        return it->second;
-    }
-
-private:
-    const Layout& layout_;
-    std::optional<std::string> undated_;
-    std::map<std::pair<int64_t, int64_t>, std::string> paths_;
-};
-
 // Whether a known asset has nothing to move and nothing to write: the first test of
 // planning it, taken apart so that it can be asked while its entry is at hand.
 bool unchanged(const AssetRow& asset, const CatalogEntry& entry, const std::vector<std::string>& expected) {

@@ -376,4 +376,15 @@ std::optional<Date> Layout::earliest(const std::vector<Date>& dates) {
     return first;
 }
 
+const std::string& MonthFolders::of(std::optional<Date> date) {
+    if (!date) {
+        if (!undated_) undated_ = layout_.monthPath(std::nullopt);
+        return *undated_;
+    }
+    const Calendar::Components day = layout_.calendar.components(*date);
+    auto [it, added] = paths_.try_emplace({day.year, day.month});
+    if (added) it->second = layout_.monthPath(date);
+    return it->second;
+}
+
 }  // namespace orrery

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace orrery {
@@ -120,6 +121,20 @@ struct Layout {
     static std::optional<Date> earliest(const std::vector<Date>& dates);
 
     friend bool operator==(const Layout&, const Layout&) = default;
+};
+
+// The month folder of a date, made once for each month rather than once for each asset:
+// the path depends on the year and the month alone.
+class MonthFolders {
+public:
+    explicit MonthFolders(const Layout& layout) : layout_(layout) {}
+
+    const std::string& of(std::optional<Date> date);
+
+private:
+    const Layout& layout_;
+    std::optional<std::string> undated_;
+    std::map<std::pair<int64_t, int64_t>, std::string> paths_;
 };
 
 }  // namespace orrery

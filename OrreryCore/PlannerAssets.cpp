@@ -1,6 +1,8 @@
 #include "OrreryCore/PlannerAssets.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace orrery::BackupPlanner {
@@ -76,24 +78,47 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
     }
     const std::vector<AssetRow>& eligible = all ? snapshot.assets : some;
     const auto albumFolders = layout.albumFolders(eligible, snapshot.albums, albums);
-    const auto folders = layout.assetFolders(eligible, snapshot.albums, albumFolders);
-    static const std::vector<std::string> noFolders;
+    const auto inAlbums = layout.albumFoldersByMember(snapshot.albums, albumFolders);
 
-    std::vector<std::string> needed;
-    std::unordered_set<std::string_view> seen;  // only the first asset of an identifier counts
-    seen.reserve(eligible.size());
+    // Only the first row of an identifier counts, but its folders are those of its last
+    // row, as Layout::assetFolders has them.
+    struct Rows {
+        const AssetRow* first;
+        const AssetRow* last;
+    };
+    std::unordered_map<std::string_view, Rows> rows;
+    std::vector<const Rows*> order;  // the map's nodes stay where they are
+    order.reserve(eligible.size());
+    rows.reserve(eligible.size());
     for (const AssetRow& asset : eligible) {
-        if (!seen.insert(asset.id).second) continue;
+        auto [it, added] = rows.try_emplace(asset.id, Rows{.first = &asset, .last = &asset});
+        if (added)
+            order.push_back(&it->second);
+        else
+            it->second.last = &asset;
+    }
+
+    MonthFolders months(layout);
+    std::vector<std::string> monthFolder(1);
+    std::vector<std::string> needed;
+    for (const Rows* row : order) {
+        const AssetRow& asset = *row->first;
         auto entry = entries.find(asset.id);
         if (entry == entries.end()) {
             needed.push_back(asset.id);
             continue;
         }
         const std::vector<CatalogFile> current = entry->second.currentFiles();
-        auto expected = folders.find(asset.id);
-        if (current.empty() || !entry->second.complete || editChanged(entry->second.asset, asset) ||
-            foldersNeedCopies(current, expected == folders.end() ? noFolders : expected->second))
+        if (current.empty() || !entry->second.complete || editChanged(entry->second.asset, asset)) {
             needed.push_back(asset.id);
+            continue;
+        }
+        const std::vector<std::string>* expected = &monthFolder;
+        if (auto album = inAlbums.find(asset.id); album != inAlbums.end())
+            expected = &album->second;
+        else
+            monthFolder.front() = months.of(row->last->created);
+        if (foldersNeedCopies(current, *expected)) needed.push_back(asset.id);
     }
     return needed;
 }

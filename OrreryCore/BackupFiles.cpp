@@ -73,7 +73,8 @@ std::vector<std::pair<const CatalogEntry*, const CatalogFile*>> fileRows(
     std::vector<std::tuple<std::string_view, const CatalogEntry*, const CatalogFile*>> keyed;
     for (const auto& [id, entry] : catalog)
         for (const CatalogFile& file : entry.files) {
-            const bool ascii = std::ranges::all_of(file.path, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            const bool ascii =
+                std::ranges::all_of(file.path, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
             const std::string_view key =
                 ascii ? std::string_view(file.path) : normalised.emplace_back(larkspur::Unicode::nfc(file.path));
             keyed.emplace_back(key, &entry, &file);

@@ -8,14 +8,26 @@
 
 namespace orrery::MissingFiles {
 
-std::vector<std::string> expectedPaths(const std::map<std::string, CatalogEntry>& entries,
-                                       const std::optional<std::set<std::string>>& only) {
-    std::vector<std::string> out;
+namespace {
+
+// Calls `take` with the path of every file the drive should hold: the files not set aside
+// of the entries not gone, of the assets in `only` when it is given.
+template <class Take>
+void forEachExpected(const std::map<std::string, CatalogEntry>& entries,
+                     const std::optional<std::set<std::string>>& only, Take take) {
     for (const auto& [id, entry] : entries) {
         if (entry.gone || (only && !only->contains(entry.asset.id))) continue;
         for (const auto& file : entry.files)
-            if (!file.gone) out.push_back(file.path);
+            if (!file.gone) take(file.path);
     }
+}
+
+}  // namespace
+
+std::vector<std::string> expectedPaths(const std::map<std::string, CatalogEntry>& entries,
+                                       const std::optional<std::set<std::string>>& only) {
+    std::vector<std::string> out;
+    forEachExpected(entries, only, [&](const std::string& path) { out.push_back(path); });
     return out;
 }
 
@@ -23,15 +35,10 @@ std::vector<std::string> byFolder(const std::map<std::string, CatalogEntry>& ent
                                   const std::optional<std::set<std::string>>& only) {
     // folder -> the paths expected there, as views into the catalog, in catalog order
     std::map<std::string_view, std::vector<std::string_view>> folders;
-    for (const auto& [id, entry] : entries) {
-        if (entry.gone || (only && !only->contains(entry.asset.id))) continue;
-        for (const auto& file : entry.files) {
-            if (file.gone) continue;
-            const std::string_view path = file.path;
-            const size_t slash = path.rfind('/');
-            folders[slash == std::string_view::npos ? std::string_view() : path.substr(0, slash)].push_back(path);
-        }
-    }
+    forEachExpected(entries, only, [&](std::string_view path) {
+        const size_t slash = path.rfind('/');
+        folders[slash == std::string_view::npos ? std::string_view() : path.substr(0, slash)].push_back(path);
+    });
     std::vector<std::string> missing;
     for (const auto& [folder, paths] : folders) {
         std::unordered_set<std::string> present;

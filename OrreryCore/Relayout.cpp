@@ -162,7 +162,8 @@ bool mayMove(const CatalogEntry& entry) { return !pending(entry).empty(); }
 std::vector<Action> actions(const CatalogEntry& entry, NameRegistry& registry) {
     std::vector<Action> moves;
     auto moveFile = [&](const std::string& from, std::string to) {
-        if (from != to) moves.push_back(Action{Action::Move{.asset = entry.asset.id, .from = from, .to = std::move(to)}});
+        if (from == to) return;
+        moves.push_back(Action{Action::Move{.asset = entry.asset.id, .from = from, .to = std::move(to)}});
     };
 
     for (const FolderMoves& folderMoves : pending(entry)) {

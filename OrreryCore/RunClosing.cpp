@@ -152,7 +152,8 @@ void RunClosing::removeEmptyExtrasFolders(const std::set<std::string>& vacatedEa
         for (const CatalogFile& file : entry.files) {
             const std::string_view path = file.path;
             const size_t slash = path.rfind('/');
-            const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+            const std::string_view folder =
+                slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
             if (path.starts_with(removedPrefix)) removedMains.insert(Layout::mainFolder(folder));
             if (Layout::isExtrasFolder(folder)) mainsWithExtras.insert(Layout::mainFolder(folder));
         }

@@ -75,7 +75,8 @@ struct Chunk {
     void decode(const RowBatch& batch) {
         try {
             entries.reserve(last - first);
-            for (size_t n = first; n < last; ++n) entries.push_back(json::decodeTextForReading<CatalogEntry>(batch.row(n)));
+            for (size_t n = first; n < last; ++n)
+                entries.push_back(json::decodeTextForReading<CatalogEntry>(batch.row(n)));
         } catch (...) {
             failure = std::current_exception();
         }

@@ -131,6 +131,61 @@ private:
     size_t mask_ = 0;
 };
 
+using CatalogItem = std::pair<const std::string, CatalogEntry>;
+
+// Calls `visit(item, hash)` for every catalog entry in key order, `hash` being the hash of
+// its identifier in `slotOf`. In a large library the entries, their file lists, their
+// paths and the matching rows lie all over memory; fetched stage by stage for a batch of
+// entries, the misses of the batch overlap instead of following one another. The next
+// batch is gathered one entry at a time while the current one is visited, so that
+// stepping through the tree overlaps with the visits.
+template <class Visit>
+void walkFetchingAhead(const std::map<std::string, CatalogEntry>& entries, const SlotIndex& slotOf,
+                       const std::vector<Slot>& slots, Visit visit) {
+    constexpr size_t batchSize = 16;
+    constexpr size_t filesAhead = 4;
+    std::array<std::array<const CatalogItem*, batchSize>, 2> batches{};
+    std::array<size_t, batchSize> hashes{};
+    auto item = entries.begin();
+    auto gather = [&](std::array<const CatalogItem*, batchSize>& into, size_t& count) {
+        into[count++] = &*item;
+        prefetch(&item->second.files);
+        prefetch(&item->second.asset.adjusted);
+        ++item;
+    };
+    size_t count = 0;
+    while (count < batchSize && item != entries.end()) gather(batches[0], count);
+    for (size_t current = 0; count > 0; current ^= 1) {
+        const std::array<const CatalogItem*, batchSize>& batch = batches[current];
+        for (size_t i = 0; i < count; ++i) {
+            hashes[i] = SlotIndex::hash(batch[i]->first);
+            slotOf.prefetch(hashes[i]);
+            const std::vector<CatalogFile>& files = batch[i]->second.files;
+            for (size_t f = 0; f < std::min(files.size(), filesAhead); ++f) {
+                prefetch(&files[f].path);
+                prefetch(&files[f].removedFrom);
+            }
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (const std::optional<uint32_t> n = slotOf.candidate(hashes[i])) prefetch(&slots[*n]);
+            const std::vector<CatalogFile>& files = batch[i]->second.files;
+            for (size_t f = 0; f < std::min(files.size(), filesAhead); ++f) prefetch(files[f].path.data());
+        }
+        for (size_t i = 0; i < count; ++i)
+            if (const std::optional<uint32_t> n = slotOf.candidate(hashes[i])) {
+                prefetch(&slots[*n].first->id);
+                prefetch(&slots[*n].first->adjusted);
+                prefetch(&slots[*n].last->created);
+            }
+        size_t nextCount = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (item != entries.end()) gather(batches[current ^ 1], nextCount);
+            visit(*batch[i], hashes[i]);
+        }
+        count = nextCount;
+    }
+}
+
 // Whether a known asset has nothing to move and nothing to write: the first test of
 // planning it, taken apart so that it can be asked while its entry is at hand.
 bool unchanged(const AssetRow& asset, const CatalogEntry& entry, const std::vector<std::string>& expected) {
@@ -260,7 +315,7 @@ struct Planner {
 
     // Entries whose asset is no longer in the library (hidden ones and those outside the
     // plan's selection count as in it), in catalog order.
-    void planDeparted(const std::vector<const std::pair<const std::string, CatalogEntry>*>& departed) {
+    void planDeparted(const std::vector<const CatalogItem*>& departed) {
         for (const auto* item : departed) {
             const auto& [id, entry] = *item;
             plan.departed.push_back(id);
@@ -371,66 +426,21 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
         present.reserve(snapshot.assets.size());
         for (const AssetRow& asset : snapshot.assets) present.insert(asset.id);
     }
-    // The catalog walked once, in key order, a batch of entries at a time. In a large
-    // library its entries, their file lists, their paths and the matching rows lie all
-    // over memory; fetched stage by stage for a whole batch, the misses of the batch
-    // overlap instead of following one another. While an entry is at hand it is also
-    // asked whether its asset is unchanged, which most are: such an asset is then
-    // settled from its slot alone.
-    using Item = std::pair<const std::string, CatalogEntry>;
-    std::vector<const Item*> departed;
-    constexpr size_t batchSize = 16;
-    constexpr size_t filesAhead = 4;
-    // Two batches: the next is gathered one entry at a time while the current one is
-    // planned, so that stepping through the tree overlaps with the planning.
-    std::array<std::array<const Item*, batchSize>, 2> batches{};
-    std::array<size_t, batchSize> hashes{};
-    auto item = catalog.entries.begin();
-    auto gather = [&](std::array<const Item*, batchSize>& into, size_t& count) {
-        into[count++] = &*item;
-        prefetch(&item->second.files);
-        prefetch(&item->second.asset.adjusted);
-        ++item;
-    };
-    size_t count = 0;
-    while (count < batchSize && item != catalog.entries.end()) gather(batches[0], count);
-    for (size_t current = 0; count > 0; current ^= 1) {
-        const std::array<const Item*, batchSize>& batch = batches[current];
-        for (size_t i = 0; i < count; ++i) {
-            hashes[i] = SlotIndex::hash(batch[i]->first);
-            slotOf.prefetch(hashes[i]);
-            const std::vector<CatalogFile>& files = batch[i]->second.files;
-            for (size_t f = 0; f < std::min(files.size(), filesAhead); ++f) {
-                prefetch(&files[f].path);
-                prefetch(&files[f].removedFrom);
-            }
+    // The catalog walked once, in key order. While an entry is at hand it is also asked
+    // whether its asset is unchanged, which most are: such an asset is then settled from
+    // its slot alone.
+    std::vector<const CatalogItem*> departed;
+    walkFetchingAhead(catalog.entries, slotOf, slots, [&](const CatalogItem& item, size_t hash) {
+        const auto& [id, entry] = item;
+        if (const std::optional<uint32_t> n = slotOf.find(id, hash)) {
+            Slot& slot = slots[*n];
+            slot.entry = &entry;
+            slot.settled = unchanged(*slot.first, entry, foldersOf(slot));
+            return;
         }
-        for (size_t i = 0; i < count; ++i) {
-            if (const std::optional<uint32_t> n = slotOf.candidate(hashes[i])) prefetch(&slots[*n]);
-            const std::vector<CatalogFile>& files = batch[i]->second.files;
-            for (size_t f = 0; f < std::min(files.size(), filesAhead); ++f) prefetch(files[f].path.data());
-        }
-        for (size_t i = 0; i < count; ++i)
-            if (const std::optional<uint32_t> n = slotOf.candidate(hashes[i])) {
-                prefetch(&slots[*n].first->id);
-                prefetch(&slots[*n].first->adjusted);
-                prefetch(&slots[*n].last->created);
-            }
-        size_t nextCount = 0;
-        for (size_t i = 0; i < count; ++i) {
-            if (item != catalog.entries.end()) gather(batches[current ^ 1], nextCount);
-            const auto& [id, entry] = *batch[i];
-            if (const std::optional<uint32_t> n = slotOf.find(id, hashes[i])) {
-                Slot& slot = slots[*n];
-                slot.entry = &entry;
-                slot.settled = unchanged(*slot.first, entry, foldersOf(slot));
-                continue;
-            }
-            if (entry.gone || entry.asset.hidden || (filtered && present.contains(id))) continue;
-            departed.push_back(batch[i]);
-        }
-        count = nextCount;
-    }
+        if (entry.gone || entry.asset.hidden || (filtered && present.contains(id))) return;
+        departed.push_back(&item);
+    });
 
     planner.plan.settled.reserve(slots.size());
     for (const Slot& slot : slots) {

@@ -20,7 +20,6 @@
 namespace platform::photos {
 
 namespace dom = simdjson::dom;
-namespace ondemand = simdjson::ondemand;
 using larkspur::DecodingError;
 
 namespace {
@@ -440,14 +439,81 @@ T need(simdjson::simdjson_result<T>&& result) {
     return value;
 }
 
-// The text of one value as it stands in the file.
-std::string_view rawOf(ondemand::value value) {
-    switch (need(value.type())) {
-        case ondemand::json_type::object: return need(need(value.get_object()).raw_json());
-        case ondemand::json_type::array: return need(need(value.get_array()).raw_json());
-        default: return value.raw_json_token();
+// The document's structure around its values, walked by hand, so that the large asset
+// list goes by one element at a time without a structure of the whole file being built.
+// Each value found is handed to the parser whole, which checks it; anything else out of
+// place is a syntax error.
+class Structure {
+public:
+    explicit Structure(std::string_view text) : text_(text) {}
+
+    // The next character that is not white space; none (-1) at the end.
+    int peek() {
+        while (at_ < text_.size() && isSpace(text_[at_])) ++at_;
+        return at_ < text_.size() ? static_cast<unsigned char>(text_[at_]) : -1;
     }
-}
+    bool take(char c) {
+        if (peek() != static_cast<unsigned char>(c)) return false;
+        ++at_;
+        return true;
+    }
+    void expect(char c) {
+        if (!take(c)) throw SyntaxError{simdjson::TAPE_ERROR};
+    }
+    // The text of the value that starts here (empty where none does).
+    std::string_view value() {
+        const int first = peek();
+        const size_t start = at_;
+        if (first == '{' || first == '[') {
+            size_t depth = 0;
+            while (at_ < text_.size()) {
+                const char c = text_[at_];
+                if (c == '"') {
+                    skipString();
+                    continue;
+                }
+                ++at_;
+                if (c == '{' || c == '[') {
+                    ++depth;
+                } else if ((c == '}' || c == ']') && --depth == 0) {
+                    return text_.substr(start, at_ - start);
+                }
+            }
+            throw SyntaxError{simdjson::INCOMPLETE_ARRAY_OR_OBJECT};
+        }
+        if (first == '"') {
+            skipString();
+        } else {
+            while (at_ < text_.size() && !isSpace(text_[at_]) && text_[at_] != ',' && text_[at_] != '}' &&
+                   text_[at_] != ']')
+                ++at_;
+        }
+        return text_.substr(start, at_ - start);
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    // Past the closing quote of the string that starts here: the first quote not escaped,
+    // that is not after an odd number of backslashes.
+    void skipString() {
+        const size_t content = at_ + 1;
+        for (size_t from = content;;) {
+            const void* quote = std::memchr(text_.data() + from, '"', text_.size() - from);
+            if (!quote) throw SyntaxError{simdjson::UNCLOSED_STRING};
+            const size_t end = static_cast<size_t>(static_cast<const char*>(quote) - text_.data());
+            size_t backslashes = 0;
+            while (end - backslashes > content && text_[end - backslashes - 1] == '\\') ++backslashes;
+            if (backslashes % 2 == 0) {
+                at_ = end + 1;
+                return;
+            }
+            from = end + 1;
+        }
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+};
 
 // `raw`, a value inside the file's text, parsed whole; the file's padding lies after it.
 dom::element parseWhole(dom::parser& parser, std::string_view raw) {
@@ -479,14 +545,13 @@ void LibraryFolder::read(std::string_view text, size_t capacity) {
     const size_t skip = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     const simdjson::padded_string_view body(text.data() + skip, text.size() - skip, capacity - skip);
 
-    // The text is parsed as it is read, each element of the asset list on its own as the
-    // list goes by, so that the file is never held whole as a document. Every value is
-    // parsed in full (an ignored member is parsed too): a syntax error anywhere is the
-    // failure. What the values say is checked after, in the order of the members below,
-    // so that the failure is the one a reader of the whole document would meet first.
-    ondemand::parser top;
-    ondemand::document document = need(top.iterate(body));
-    if (need(document.type()) != ondemand::json_type::object) {
+    // Each element of the asset list is parsed on its own, so that the file is never held
+    // whole as a document. Every value is parsed in full (an ignored member too): a syntax
+    // error anywhere is the failure. What the values say is checked after, in the order of
+    // the members below, so that the failure is the one a reader of the whole document
+    // would meet first.
+    Structure structure(body);
+    if (structure.peek() != '{') {
         dom::parser whole;
         mismatch("an object", parseWhole(whole, std::string_view(body.data(), body.size())));
     }
@@ -496,41 +561,49 @@ void LibraryFolder::read(std::string_view text, size_t capacity) {
                                                               "pieceBytes"};
     std::array<dom::parser, names.size()> parsers;
     std::array<Member, names.size()> m;  // of a member named twice, the last one counts
-    dom::parser ignored;
-    dom::parser element;
+    dom::parser other;
     bool assetsRead = false;
     std::vector<Asset> read;
     ModelReader reader(read, assetIndex_, resources_);
     std::exception_ptr assetFailure;
-    for (auto entry : need(document.get_object())) {
-        ondemand::field field = need(std::move(entry));
-        const std::string_view key = need(field.unescaped_key());
-        ondemand::value value = field.value();
-        const size_t which = static_cast<size_t>(std::find(names.begin(), names.end(), key) - names.begin());
-        if (which == assets && need(value.type()) == ondemand::json_type::array) {
-            ondemand::array list = need(value.get_array());
-            reader.restart(need(list.count_elements()), body.size());
-            assetFailure = nullptr;
-            for (auto item : list) {
-                const dom::element asset = parseWhole(element, rawOf(need(std::move(item))));
-                if (assetFailure) continue;
-                try {
-                    reader.readAsset(asset);
-                } catch (const DecodingError&) {
-                    assetFailure = std::current_exception();
+    structure.expect('{');
+    if (!structure.take('}')) {
+        do {
+            if (structure.peek() != '"') throw SyntaxError{simdjson::TAPE_ERROR};
+            const std::string_view key = need(parseWhole(other, structure.value()).get_string());
+            const size_t which = static_cast<size_t>(std::find(names.begin(), names.end(), key) - names.begin());
+            structure.expect(':');
+            if (which == assets && structure.peek() == '[') {
+                structure.expect('[');
+                std::vector<std::string_view> elements;
+                if (!structure.take(']')) {
+                    do elements.push_back(structure.value());
+                    while (structure.take(','));
+                    structure.expect(']');
                 }
+                reader.restart(elements.size(), body.size());
+                assetFailure = nullptr;
+                for (const std::string_view text : elements) {
+                    const dom::element asset = parseWhole(other, text);
+                    if (assetFailure) continue;
+                    try {
+                        reader.readAsset(asset);
+                    } catch (const DecodingError&) {
+                        assetFailure = std::current_exception();
+                    }
+                }
+                m[assets].reset();
+                assetsRead = true;
+            } else if (which < names.size()) {
+                m[which] = parseWhole(parsers[which], structure.value());
+                if (which == assets) assetsRead = false;
+            } else {
+                parseWhole(other, structure.value());
             }
-            m[assets].reset();
-            assetsRead = true;
-        } else if (which < names.size()) {
-            m[which] = parseWhole(parsers[which], rawOf(value));
-            if (which == assets) assetsRead = false;
-        } else {
-            parseWhole(ignored, rawOf(value));
-        }
+        } while (structure.take(','));
+        structure.expect('}');
     }
-    if (const char* rest = nullptr; !document.current_location().get(rest))
-        throw SyntaxError{simdjson::TRAILING_CONTENT};
+    if (structure.peek() != -1) throw SyntaxError{simdjson::TRAILING_CONTENT};
 
     if (auto status = optional(m[authorization], "authorization", decodeText))
         status_ = named(statusNames, *status, "authorization");

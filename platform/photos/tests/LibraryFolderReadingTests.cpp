@@ -67,8 +67,9 @@ TEST(LibraryFolderReading, RefusesTextThatIsNotJsonWhereverItLies) {
 TEST(LibraryFolderReading, ReadsMembersAsTheDocumentHoldsThem) {
     Folder folder;
     // A byte order mark, escaped names, a member named twice (the last counts, even when
-    // the first would fail) and text that is not in NFC.
-    folder.write("\xEF\xBB\xBF" R"({"assets": [{"\u0069d": "A", "rating": "high", "rating": 2, "cloudId": "C1",
+    // the first would fail), text that is not in NFC, and brackets and escaped quotes in
+    // text that must not be taken for the document's structure.
+    folder.write("\xEF\xBB\xBF" R"({"note": "}\"]\\", "assets": [{"\u0069d": "A", "x": "\\\"}{", "rating": "high", "rating": 2, "cloudId": "C1",
         "metadata": {"caption": "Cafe\u0301"}, "resources": [{"type": 1, "file": "x/../y"}],
         "resources": [{"type": 5, "file": "edit.jpg", "filename": "E.JPG", "size": 3, "size": null}]}],
         "pieceBytes": 0, "pieceBytes": 7})");

@@ -230,13 +230,6 @@ public:
         return out;
     }
 
-    // The text kept in the resource table, normalised as decodeText does.
-    ResourceTable::Text keepText(dom::element value) {
-        const std::string_view raw = rawText(value);
-        return isAscii(raw) ? resources_.keep(raw) : resources_.keep(larkspur::Unicode::nfc(raw));
-    }
-
-public:
     void readAsset(dom::element item) {
         enum {
             id, created, modified, adjusted, edited, hidden, favorite, location, metadata, rating, mediaType,
@@ -291,6 +284,16 @@ public:
     }
 
 private:
+    // The text kept in the resource table, normalised as decodeText does; a resource file's
+    // place is checked first.
+    ResourceTable::Text keepText(dom::element value, bool isFile = false) {
+        const std::string_view raw = rawText(value);
+        const bool ascii = isAscii(raw);
+        const std::string normalised = ascii ? std::string() : larkspur::Unicode::nfc(raw);
+        const std::string_view text = ascii ? raw : std::string_view(normalised);
+        return resources_.keep(isFile ? checkedFile(text) : text);
+    }
+
     void readResource(dom::element item) {
         enum { type, filename, size, file, cloud, failure };
         static constexpr std::array<std::string_view, 6> names = {"type", "filename", "size",
@@ -305,11 +308,7 @@ private:
             entry.dataSize = *bytes;
             entry.hasDataSize = true;
         }
-        entry.file = required(m[file], "file", [this](dom::element value) {
-            const std::string_view raw = rawText(value);
-            return isAscii(raw) ? resources_.keep(checkedFile(raw))
-                                : resources_.keep(checkedFile(larkspur::Unicode::nfc(raw)));
-        });
+        entry.file = required(m[file], "file", [this](dom::element value) { return keepText(value, true); });
         entry.cloud = flag(m[cloud], "cloud");
         if (!missingOrNull(m[failure])) entry.failure = resources_.keepFailure(readError(requireObject(*m[failure])));
         resources_.add(entry);

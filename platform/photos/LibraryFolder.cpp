@@ -1,21 +1,26 @@
 #include "platform/photos/LibraryFolder.h"
 
 #include "LarkspurKit/Json.h"
+#include "LarkspurKit/Unicode.h"
 #include "platform/photos/AssetList.h"
+
+#include <fcntl.h>
+#include <simdjson.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <exception>
+#include <cmath>
+#include <cstring>
 #include <fstream>
-#include <functional>
 #include <optional>
-#include <set>
 
 namespace platform::photos {
 
-namespace json = larkspur::json;
-// The file is only read: members are found by name in O(log k).
-using Json = larkspur::ReadJson;
+namespace dom = simdjson::dom;
+using larkspur::DecodingError;
 
 namespace {
 
@@ -26,45 +31,173 @@ constexpr std::array<std::string_view, 4> mediaTypeNames = {"unknown", "image", 
 template <size_t N>
 int64_t named(const std::array<std::string_view, N>& names, const std::string& name, std::string_view what) {
     auto it = std::find(names.begin(), names.end(), name);
-    if (it == names.end()) throw larkspur::DecodingError(std::string(what) + ": unknown value \"" + name + "\"");
+    if (it == names.end()) throw DecodingError(std::string(what) + ": unknown value \"" + name + "\"");
     return it - names.begin();
 }
 
-// The elements of an array member; none when the member is missing or null.
-const Json& arrayMember(const Json& object, std::string_view key, bool required) {
-    static const Json empty = Json::array();
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        if (required) throw larkspur::DecodingError("keyNotFound: \"" + std::string(key) + "\"");
-        return empty;
-    }
-    try {
-        return json::requireArray(*it);
-    } catch (const larkspur::DecodingError& e) {
-        throw larkspur::DecodingError(std::string(key) + ": " + e.what());
+// The members of an object that the format names, found in one pass over it; of a member
+// named twice, the last one counts.
+using Member = std::optional<dom::element>;
+
+template <size_t N>
+std::array<Member, N> membersOf(dom::object object, const std::array<std::string_view, N>& names) {
+    std::array<Member, N> found;
+    for (const dom::key_value_pair field : object)
+        for (size_t i = 0; i < N; ++i)
+            if (field.key == names[i]) {
+                found[i] = field.value;
+                break;
+            }
+    return found;
+}
+
+bool missingOrNull(const Member& member) { return !member || member->is_null(); }
+
+// Reading values strictly, with the failures the system's other JSON readers give.
+const char* typeName(dom::element value) {
+    switch (value.type()) {
+        case dom::element_type::ARRAY: return "array";
+        case dom::element_type::OBJECT: return "object";
+        case dom::element_type::STRING: return "string";
+        case dom::element_type::BOOL: return "boolean";
+        case dom::element_type::NULL_VALUE: return "null";
+        default: return "number";
     }
 }
 
-bool flag(const Json& object, std::string_view key) { return json::optional<bool>(object, key).value_or(false); }
+[[noreturn]] void mismatch(std::string_view expected, dom::element value) {
+    throw DecodingError("typeMismatch: expected " + std::string(expected) + ", found " + typeName(value));
+}
 
-Error readError(const Json& object) {
-    Error error{.domain = json::required<std::string>(object, "domain"), .code = json::required<int64_t>(object, "code")};
-    if (auto inner = object.find("underlying"); inner != object.end() && !inner->is_null())
-        error.underlying = std::make_shared<const Error>(readError(json::requireObject(*inner)));
+bool decodeBool(dom::element value) {
+    if (!value.is_bool()) mismatch("a boolean", value);
+    return value.get_bool().value_unsafe();
+}
+
+int64_t decodeInt(dom::element value) {
+    if (value.is_int64()) return value.get_int64().value_unsafe();
+    if (value.type() == dom::element_type::DOUBLE) {
+        // A number written with a fraction part of zero still names an integer.
+        const double d = value.get_double().value_unsafe();
+        if (std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+            return static_cast<int64_t>(d);
+    }
+    mismatch("a 64-bit integer", value);
+}
+
+uint64_t decodeUInt(dom::element value) {
+    if (value.type() == dom::element_type::UINT64) return value.get_uint64().value_unsafe();
+    if (value.type() == dom::element_type::INT64) {
+        const int64_t i = value.get_int64().value_unsafe();
+        if (i >= 0) return static_cast<uint64_t>(i);
+    } else if (value.type() == dom::element_type::DOUBLE) {
+        const double d = value.get_double().value_unsafe();
+        if (std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0) return static_cast<uint64_t>(d);
+    }
+    mismatch("an unsigned integer", value);
+}
+
+double decodeDouble(dom::element value) {
+    if (!value.is_number()) mismatch("a number", value);
+    return value.get_double().value_unsafe();
+}
+
+dom::object requireObject(dom::element value) {
+    if (!value.is_object()) mismatch("an object", value);
+    return value.get_object().value_unsafe();
+}
+
+dom::array requireArray(dom::element value) {
+    if (!value.is_array()) mismatch("an array", value);
+    return value.get_array().value_unsafe();
+}
+
+bool isAscii(std::string_view text) {
+    uint64_t bits = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
+    return (bits & 0x8080808080808080ULL) == 0;
+}
+
+// A text as it is read: normalised to NFC (ASCII text is already).
+std::string_view rawText(dom::element value) {
+    if (!value.is_string()) mismatch("a string", value);
+    return value.get_string().value_unsafe();
+}
+
+std::string decodeText(dom::element value) {
+    const std::string_view raw = rawText(value);
+    return isAscii(raw) ? std::string(raw) : larkspur::Unicode::nfc(raw);
+}
+
+std::vector<std::string> decodeTexts(dom::element value) {
+    const dom::array array = requireArray(value);
+    std::vector<std::string> out;
+    out.reserve(array.size());
+    for (const dom::element item : array) out.push_back(decodeText(item));
+    return out;
+}
+
+// `decode` applied to a member; its failure names the member.
+template <class Decode>
+auto decodeMember(dom::element value, std::string_view key, const Decode& decode) {
+    try {
+        return decode(value);
+    } catch (const DecodingError& e) {
+        throw DecodingError(std::string(key) + ": " + e.what());
+    }
+}
+
+template <class Decode>
+auto required(const Member& member, std::string_view key, const Decode& decode) {
+    if (!member) throw DecodingError("keyNotFound: \"" + std::string(key) + "\"");
+    return decodeMember(*member, key, decode);
+}
+
+// Absent when missing or null.
+template <class Decode>
+auto optional(const Member& member, std::string_view key, const Decode& decode)
+    -> std::optional<decltype(decode(*member))> {
+    if (missingOrNull(member)) return std::nullopt;
+    return decodeMember(*member, key, decode);
+}
+
+bool flag(const Member& member, std::string_view key) { return optional(member, key, decodeBool).value_or(false); }
+
+// The elements of an array member; none when the member is missing or null.
+std::optional<dom::array> arrayMember(const Member& member, std::string_view key, bool isRequired) {
+    if (missingOrNull(member)) {
+        if (isRequired) throw DecodingError("keyNotFound: \"" + std::string(key) + "\"");
+        return std::nullopt;
+    }
+    return decodeMember(*member, key, requireArray);
+}
+
+Error readError(dom::object object) {
+    enum { domain, code, underlying };
+    const auto m = membersOf(object, std::array<std::string_view, 3>{"domain", "code", "underlying"});
+    Error error{.domain = required(m[domain], "domain", decodeText), .code = required(m[code], "code", decodeInt)};
+    if (!missingOrNull(m[underlying]))
+        error.underlying = std::make_shared<const Error>(readError(requireObject(*m[underlying])));
     return error;
 }
 
 // A resource file's place: relative, inside the folder, without "." or ".." steps.
-std::string checkedFile(std::string relative) {
-    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string::npos)
-        throw larkspur::DecodingError("file: not a relative path: \"" + relative + "\"");
+std::string_view checkedFile(std::string_view relative) {
+    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string_view::npos)
+        throw DecodingError("file: not a relative path: \"" + std::string(relative) + "\"");
     size_t start = 0;
     while (start <= relative.size()) {
         size_t end = relative.find('/', start);
-        if (end == std::string::npos) end = relative.size();
-        const std::string_view part = std::string_view(relative).substr(start, end - start);
+        if (end == std::string_view::npos) end = relative.size();
+        const std::string_view part = relative.substr(start, end - start);
         if (part.empty() || part == "." || part == "..")
-            throw larkspur::DecodingError("file: not a path inside the library: \"" + relative + "\"");
+            throw DecodingError("file: not a path inside the library: \"" + std::string(relative) + "\"");
         start = end + 1;
     }
     // Every step is a plain name: appended to the folder at once, the path is the one
@@ -72,190 +205,318 @@ std::string checkedFile(std::string relative) {
     return relative;
 }
 
-// Reads one element of the library's asset list into `assets`, `resources` and `cloudIds`;
-// `ids` holds the identifiers read so far, each with its asset's place in `assets`.
-using AssetIds = AssetIndex;
-using StoredResources = std::unordered_map<std::string, std::vector<LibraryFolder::Stored>>;
-
-void readAsset(const Json& item, AssetIds& ids, std::vector<Asset>& assets, StoredResources& resources,
-               std::unordered_map<std::string, std::string>& cloudIds) {
-    using Stored = LibraryFolder::Stored;
-    const Json& a = json::requireObject(item);
-    Asset asset{.localIdentifier = json::required<std::string>(a, "id")};
-    if (!ids.try_emplace(asset.localIdentifier, assets.size()).second)
-        throw larkspur::DecodingError("assets: identifier used twice: \"" + asset.localIdentifier + "\"");
-    try {
-        asset.creationDate = json::optional<larkspur::Date>(a, "created");
-        asset.modificationDate = json::optional<larkspur::Date>(a, "modified");
-        asset.adjustmentTimestamp = json::optional<larkspur::Date>(a, "adjusted");
-        asset.hasAdjustments = flag(a, "edited");
-        asset.isHidden = flag(a, "hidden");
-        asset.isFavorite = flag(a, "favorite");
-        if (auto location = a.find("location"); location != a.end() && !location->is_null())
-            asset.location = Coordinate{json::required<double>(json::requireObject(*location), "latitude"),
-                                        json::required<double>(*location, "longitude")};
-        if (auto metadata = a.find("metadata"); metadata != a.end() && !metadata->is_null()) {
-            json::requireObject(*metadata);
-            asset.extendedMetadata = ExtendedMetadata{
-                .caption = json::optional<std::string>(*metadata, "caption"),
-                .keywords = json::optional<std::vector<std::string>>(*metadata, "keywords").value_or(
-                    std::vector<std::string>{})};
-        }
-        asset.rating = json::optional<int64_t>(a, "rating").value_or(0);
-        if (auto type = json::optional<std::string>(a, "mediaType"))
-            asset.mediaType = static_cast<MediaType>(named(mediaTypeNames, *type, "mediaType"));
-        asset.mediaSubtypes = json::optional<uint64_t>(a, "subtypes").value_or(0);
-        if (auto burst = a.find("burst"); burst != a.end() && !burst->is_null()) {
-            asset.burstIdentifier = json::required<std::string>(json::requireObject(*burst), "id");
-            asset.representsBurst = flag(*burst, "representative");
-        }
-        if (auto cloudId = json::optional<std::string>(a, "cloudId"))
-            cloudIds[asset.localIdentifier] = std::move(*cloudId);
-
-        std::vector<Stored>& stored = resources[asset.localIdentifier];
-        const Json& list = arrayMember(a, "resources", true);
-        stored.reserve(list.size());
-        for (const Json& r : list) {
-            json::requireObject(r);
-            Stored s{.resource = {.assetLocalIdentifier = asset.localIdentifier,
-                                  .type = json::required<int64_t>(r, "type"),
-                                  .filename = json::optional<std::string>(r, "filename"),
-                                  .dataSize = json::optional<int64_t>(r, "size")},
-                     .file = checkedFile(json::required<std::string>(r, "file")),
-                     .cloud = flag(r, "cloud")};
-            if (auto failure = r.find("failure"); failure != r.end() && !failure->is_null())
-                s.failure = readError(json::requireObject(*failure));
-            stored.push_back(std::move(s));
-        }
-    } catch (const larkspur::DecodingError& e) {
-        throw larkspur::DecodingError("asset \"" + asset.localIdentifier + "\": " + e.what());
-    }
-    assets.push_back(std::move(asset));
-}
-
-// The parser's events, building the document as parsing it whole would, except for the
-// elements of the top-level "assets" array: each is built on its own, handed to `take` and
-// dropped, so that a large library is never held whole as a document (the array is left
-// empty). `restart` is called as such an array starts: of a member named twice, the last
-// one counts, as in the document.
-class AssetStream {
+// Builds the library's model from the parsed file, straight from the parser's document.
+class ModelReader {
 public:
-    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
-    using Take = std::function<void(const Json&)>;
+    ModelReader(std::vector<Asset>& assets, AssetIndex& index, ResourceTable& resources)
+        : assets_(assets), index_(index), resources_(resources) {}
 
-    AssetStream(Json& root, const Take& take, const std::function<void()>& restart)
-        : root_(root), take_(take), restart_(restart) {}
+    // Starts the asset list over, with room for `count` assets read from `textBytes` of text.
+    void restart(size_t count, size_t textBytes) {
+        assets_.clear();
+        index_ = AssetIndex();
+        resources_ = ResourceTable();
+        assets_.reserve(count);
+        index_.reserve(count);
+        // Room that is not used costs address space only.
+        resources_.reserve(count, count * 2, textBytes / 2);
+    }
 
-    bool null() {
-        return scalar([](Dom& dom) { return dom.null(); });
+    std::vector<LibraryFolder::Node> readCollections(const std::optional<dom::array>& list,
+                                                     const std::vector<Asset>& assets) const {
+        std::vector<LibraryFolder::Node> out;
+        if (list)
+            for (const dom::element item : *list) out.push_back(readNode(item, assets));
+        return out;
     }
-    bool boolean(bool value) {
-        return scalar([&](Dom& dom) { return dom.boolean(value); });
-    }
-    bool number_integer(Json::number_integer_t value) {
-        return scalar([&](Dom& dom) { return dom.number_integer(value); });
-    }
-    bool number_unsigned(Json::number_unsigned_t value) {
-        return scalar([&](Dom& dom) { return dom.number_unsigned(value); });
-    }
-    bool number_float(Json::number_float_t value, const Json::string_t& text) {
-        return scalar([&](Dom& dom) { return dom.number_float(value, text); });
-    }
-    bool string(Json::string_t& value) {
-        return scalar([&](Dom& dom) { return dom.string(value); });
-    }
-    bool binary(Json::binary_t& value) {
-        return scalar([&](Dom& dom) { return dom.binary(value); });
-    }
-    bool start_object(std::size_t size) {
-        return open([&](Dom& dom) { return dom.start_object(size); }, false);
-    }
-    bool start_array(std::size_t size) {
-        return open([&](Dom& dom) { return dom.start_array(size); }, true);
-    }
-    bool key(Json::string_t& name) {
-        if (elementDepth_ > 0) return element_->key(name);
-        if (depth_ == 1) key_ = name;
-        return root_.key(name);
-    }
-    bool end_object() {
-        return close([](Dom& dom) { return dom.end_object(); });
-    }
-    bool end_array() {
-        return close([](Dom& dom) { return dom.end_array(); });
-    }
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
-        return root_.parse_error(position, token, error);
+
+    void readAsset(dom::element item) {
+        enum {
+            id, created, modified, adjusted, edited, hidden, favorite, location, metadata, rating, mediaType,
+            subtypes, burst, cloudId, resources
+        };
+        static constexpr std::array<std::string_view, 15> names = {
+            "id",     "created",   "modified", "adjusted", "edited", "hidden",  "favorite",  "location",
+            "metadata", "rating", "mediaType", "subtypes", "burst",  "cloudId", "resources"};
+        const auto m = membersOf(requireObject(item), names);
+        Asset& asset = assets_.emplace_back();
+        asset.localIdentifier = required(m[id], "id", decodeText);
+        if (!index_.addLast(assets_))
+            throw DecodingError("assets: identifier used twice: \"" + asset.localIdentifier + "\"");
+        try {
+            const auto date = [](dom::element value) { return larkspur::Date{decodeDouble(value)}; };
+            asset.creationDate = optional(m[created], "created", date);
+            asset.modificationDate = optional(m[modified], "modified", date);
+            asset.adjustmentTimestamp = optional(m[adjusted], "adjusted", date);
+            asset.hasAdjustments = flag(m[edited], "edited");
+            asset.isHidden = flag(m[hidden], "hidden");
+            asset.isFavorite = flag(m[favorite], "favorite");
+            if (!missingOrNull(m[location])) {
+                const auto place = membersOf(requireObject(*m[location]),
+                                             std::array<std::string_view, 2>{"latitude", "longitude"});
+                asset.location = Coordinate{required(place[0], "latitude", decodeDouble),
+                                            required(place[1], "longitude", decodeDouble)};
+            }
+            if (!missingOrNull(m[metadata])) {
+                const auto extended = membersOf(requireObject(*m[metadata]),
+                                                std::array<std::string_view, 2>{"caption", "keywords"});
+                asset.extendedMetadata = ExtendedMetadata{
+                    .caption = optional(extended[0], "caption", decodeText),
+                    .keywords = optional(extended[1], "keywords", decodeTexts).value_or(std::vector<std::string>{})};
+            }
+            asset.rating = optional(m[rating], "rating", decodeInt).value_or(0);
+            if (auto type = optional(m[mediaType], "mediaType", decodeText))
+                asset.mediaType = static_cast<MediaType>(named(mediaTypeNames, *type, "mediaType"));
+            asset.mediaSubtypes = optional(m[subtypes], "subtypes", decodeUInt).value_or(0);
+            if (!missingOrNull(m[burst])) {
+                const auto b = membersOf(requireObject(*m[burst]),
+                                         std::array<std::string_view, 2>{"id", "representative"});
+                asset.burstIdentifier = required(b[0], "id", decodeText);
+                asset.representsBurst = flag(b[1], "representative");
+            }
+            resources_.startAsset(
+                optional(m[cloudId], "cloudId", [this](dom::element value) { return keepText(value); }));
+            const dom::array list = *arrayMember(m[resources], "resources", true);
+            for (const dom::element r : list) readResource(r);
+        } catch (const DecodingError& e) {
+            throw DecodingError("asset \"" + asset.localIdentifier + "\": " + e.what());
+        }
     }
 
 private:
-    template <class Event>
-    bool scalar(const Event& event) {
-        if (!streaming_) return event(root_);
-        if (elementDepth_ > 0) return event(*element_);
-        Json item;
-        Dom dom(item);
-        const bool went = event(dom);
-        take_(item);
-        return went;
-    }
-    template <class Event>
-    bool open(const Event& event, bool array) {
-        if (streaming_) {
-            if (elementDepth_++ == 0) {
-                item_ = Json();
-                element_.emplace(item_);
-            }
-            return event(*element_);
-        }
-        const bool went = event(root_);
-        if (++depth_ == 1) topObject_ = !array;
-        if (depth_ == 2 && array && topObject_ && key_ == "assets") {
-            streaming_ = true;
-            restart_();
-        }
-        return went;
-    }
-    template <class Event>
-    bool close(const Event& event) {
-        if (elementDepth_ > 0) {
-            const bool went = event(*element_);
-            if (--elementDepth_ == 0) {
-                element_.reset();
-                take_(item_);
-                item_ = Json();
-            }
-            return went;
-        }
-        if (streaming_ && depth_ == 2) streaming_ = false;
-        --depth_;
-        return event(root_);
+    // The text kept in the resource table, normalised as decodeText does; a resource file's
+    // place is checked first.
+    ResourceTable::Text keepText(dom::element value, bool isFile = false) {
+        const std::string_view raw = rawText(value);
+        const bool ascii = isAscii(raw);
+        const std::string normalised = ascii ? std::string() : larkspur::Unicode::nfc(raw);
+        const std::string_view text = ascii ? raw : std::string_view(normalised);
+        return resources_.keep(isFile ? checkedFile(text) : text);
     }
 
-    Dom root_;
-    const Take& take_;
-    const std::function<void()>& restart_;
-    int depth_ = 0;  // the containers open in the document itself
-    bool topObject_ = false;
-    std::string key_;  // the last member name of the top-level object
-    bool streaming_ = false;
-    int elementDepth_ = 0;  // the containers open in the element being read
-    Json item_;
-    std::optional<Dom> element_;
+    void readResource(dom::element item) {
+        enum { type, filename, size, file, cloud, failure };
+        static constexpr std::array<std::string_view, 6> names = {"type", "filename", "size",
+                                                                  "file", "cloud",    "failure"};
+        const auto m = membersOf(requireObject(item), names);
+        ResourceTable::Entry entry{.type = required(m[type], "type", decodeInt)};
+        if (auto name = optional(m[filename], "filename", [this](dom::element value) { return keepText(value); })) {
+            entry.filename = *name;
+            entry.hasFilename = true;
+        }
+        if (auto bytes = optional(m[size], "size", decodeInt)) {
+            entry.dataSize = *bytes;
+            entry.hasDataSize = true;
+        }
+        entry.file = required(m[file], "file", [this](dom::element value) { return keepText(value, true); });
+        entry.cloud = flag(m[cloud], "cloud");
+        if (!missingOrNull(m[failure])) entry.failure = resources_.keepFailure(readError(requireObject(*m[failure])));
+        resources_.add(entry);
+    }
+
+    LibraryFolder::Node readNode(dom::element item, const std::vector<Asset>& assets) const {
+        enum { id, title, kind, members, children };
+        static constexpr std::array<std::string_view, 5> names = {"id", "title", "kind", "members", "children"};
+        const auto m = membersOf(requireObject(item), names);
+        LibraryFolder::Node node{.collection = {.localIdentifier = required(m[id], "id", decodeText),
+                                                .localizedTitle = optional(m[title], "title", decodeText)}};
+        const std::string what = required(m[kind], "kind", decodeText);
+        if (what == "album") {
+            node.collection.kind = Collection::Kind::album;
+            node.members = optional(m[members], "members", decodeTexts).value_or(std::vector<std::string>{});
+            for (const std::string& member : node.members)
+                if (!index_.find(assets, member))
+                    throw DecodingError("album \"" + node.collection.localIdentifier + "\": no asset \"" + member +
+                                        "\"");
+        } else if (what == "folder") {
+            node.collection.kind = Collection::Kind::folder;
+            if (auto list = arrayMember(m[children], "children", false))
+                for (const dom::element child : *list) node.children.push_back(readNode(child, assets));
+        } else {
+            throw DecodingError("kind: unknown value \"" + what + "\"");
+        }
+        return node;
+    }
+
+    std::vector<Asset>& assets_;
+    AssetIndex& index_;
+    ResourceTable& resources_;
 };
 
-// Parses the library text as json::parse does (the same failures), handing the elements
-// of its asset list to `take` one by one instead of keeping them.
-Json parseStreamingAssets(std::string_view text, const AssetStream::Take& take, const std::function<void()>& restart) {
-    Json root;
-    try {
-        AssetStream events(root, take, restart);
-        Json::sax_parse(text.begin(), text.end(), &events);
-    } catch (const Json::exception& e) {
-        throw larkspur::DecodingError(std::string("dataCorrupted: ") + e.what());
+// Walks a text without keeping anything, to tell what is wrong with it in the words the
+// system's other JSON readers use.
+struct SyntaxCheck {
+    using Json = larkspur::ReadJson;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t) { return true; }
+    bool number_unsigned(Json::number_unsigned_t) { return true; }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+    bool string(Json::string_t&) { return true; }
+    bool binary(Json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(Json::string_t&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
     }
-    return root;
+};
+
+// Why the parser refused the text.
+std::string syntaxFailure(std::string_view text, simdjson::error_code error) {
+    try {
+        SyntaxCheck check;
+        larkspur::ReadJson::sax_parse(text.begin(), text.end(), &check);
+    } catch (const larkspur::ReadJson::exception& e) {
+        return std::string("dataCorrupted: ") + e.what();
+    }
+    // Text that is JSON but beyond what the parser takes (nesting or a number too large).
+    return std::string("dataCorrupted: ") + simdjson::error_message(error);
+}
+
+// library.json's bytes, followed by zero bytes the parser may read past their end. The file
+// is mapped where it lies in the page cache rather than copied: a large library then opens
+// without first filling as much fresh memory as the file is long.
+class LibraryText {
+public:
+    explicit LibraryText(const std::filesystem::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            if (fd >= 0) ::close(fd);
+            throw LibraryFolderError("cannot read " + file.string());
+        }
+        size_ = static_cast<size_t>(status.st_size);
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        capacity_ = (size_ + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
+        // Zero pages to read past the end, with the file laid over their start.
+        void* region = ::mmap(nullptr, capacity_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        bool mapped = region != MAP_FAILED;
+        if (mapped && size_ > 0)
+            mapped = ::mmap(region, size_, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) != MAP_FAILED;
+        ::close(fd);
+        if (mapped) {
+            data_ = static_cast<const char*>(region);
+            return;
+        }
+        if (region != MAP_FAILED) ::munmap(region, capacity_);
+        // Where the file cannot be mapped, it is read.
+        if (simdjson::padded_string::load(file.string()).get(copy_))
+            throw LibraryFolderError("cannot read " + file.string());
+        data_ = copy_.data();
+        size_ = copy_.size();
+        capacity_ = size_ + simdjson::SIMDJSON_PADDING;
+    }
+    ~LibraryText() {
+        if (data_ && data_ != copy_.data()) ::munmap(const_cast<char*>(data_), capacity_);
+    }
+    LibraryText(const LibraryText&) = delete;
+    LibraryText& operator=(const LibraryText&) = delete;
+
+    std::string_view view() const { return {data_, size_}; }
+    size_t capacity() const { return capacity_; }
+
+private:
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    simdjson::padded_string copy_;
+};
+
+// A syntax error the parser found; what it says is made by syntaxFailure.
+struct SyntaxError {
+    simdjson::error_code error;
+};
+
+template <class T>
+T need(simdjson::simdjson_result<T>&& result) {
+    T value;
+    if (const auto error = std::move(result).get(value)) throw SyntaxError{error};
+    return value;
+}
+
+// The document's structure around its values, walked by hand, so that the large asset
+// list goes by one element at a time without a structure of the whole file being built.
+// Each value found is handed to the parser whole, which checks it; anything else out of
+// place is a syntax error.
+class Structure {
+public:
+    explicit Structure(std::string_view text) : text_(text) {}
+
+    // The next character that is not white space; none (-1) at the end.
+    int peek() {
+        while (at_ < text_.size() && isSpace(text_[at_])) ++at_;
+        return at_ < text_.size() ? static_cast<unsigned char>(text_[at_]) : -1;
+    }
+    bool take(char c) {
+        if (peek() != static_cast<unsigned char>(c)) return false;
+        ++at_;
+        return true;
+    }
+    void expect(char c) {
+        if (!take(c)) throw SyntaxError{simdjson::TAPE_ERROR};
+    }
+    // The text of the value that starts here (empty where none does).
+    std::string_view value() {
+        const int first = peek();
+        const size_t start = at_;
+        if (first == '{' || first == '[') {
+            size_t depth = 0;
+            while (at_ < text_.size()) {
+                const char c = text_[at_];
+                if (c == '"') {
+                    skipString();
+                    continue;
+                }
+                ++at_;
+                if (c == '{' || c == '[') {
+                    ++depth;
+                } else if ((c == '}' || c == ']') && --depth == 0) {
+                    return text_.substr(start, at_ - start);
+                }
+            }
+            throw SyntaxError{simdjson::INCOMPLETE_ARRAY_OR_OBJECT};
+        }
+        if (first == '"') {
+            skipString();
+        } else {
+            while (at_ < text_.size() && !isSpace(text_[at_]) && text_[at_] != ',' && text_[at_] != '}' &&
+                   text_[at_] != ']')
+                ++at_;
+        }
+        return text_.substr(start, at_ - start);
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    // Past the closing quote of the string that starts here: the first quote not escaped,
+    // that is not after an odd number of backslashes.
+    void skipString() {
+        const size_t content = at_ + 1;
+        for (size_t from = content;;) {
+            const void* quote = std::memchr(text_.data() + from, '"', text_.size() - from);
+            if (!quote) throw SyntaxError{simdjson::UNCLOSED_STRING};
+            const size_t end = static_cast<size_t>(static_cast<const char*>(quote) - text_.data());
+            size_t backslashes = 0;
+            while (end - backslashes > content && text_[end - backslashes - 1] == '\\') ++backslashes;
+            if (backslashes % 2 == 0) {
+                at_ = end + 1;
+                return;
+            }
+            from = end + 1;
+        }
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+// `raw`, a value inside the file's text, parsed whole; the file's padding lies after it.
+dom::element parseWhole(dom::parser& parser, std::string_view raw) {
+    return need(parser.parse(raw.data(), raw.size(), false));
 }
 
 Error offlineError() {
@@ -266,82 +527,93 @@ Error offlineError() {
 
 LibraryFolder::LibraryFolder(const std::filesystem::path& folder) : folder_(folder) {
     const std::filesystem::path file = folder / "library.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LibraryFolderError("cannot read " + file.string());
-    std::string text;
-    {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(file, ec);
-        if (!ec) text.reserve(static_cast<size_t>(size));
-        std::vector<char> buffer(1 << 20);
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
-            text.append(buffer.data(), static_cast<size_t>(in.gcount()));
-    }
+    const LibraryText text(file);
     try {
-        // The assets are read one by one as the text is parsed; what they say is checked
-        // once the whole text parsed and after the members read before them, so that the
-        // first failure is the one reading the whole document first would meet.
-        AssetIds ids;
-        std::vector<Asset> assets;
-        StoredResources resources;
-        std::unordered_map<std::string, std::string> cloudIds;
-        std::exception_ptr assetFailure;
-        const auto restart = [&] {
-            ids.clear();
-            assets.clear();
-            resources.clear();
-            cloudIds.clear();
-            assetFailure = nullptr;
-        };
-        const auto take = [&](const Json& item) {
-            if (assetFailure) return;
-            try {
-                readAsset(item, ids, assets, resources, cloudIds);
-            } catch (...) {
-                assetFailure = std::current_exception();
-            }
-        };
-        const Json root = json::requireObject(parseStreamingAssets(text, take, restart));
-        if (auto status = json::optional<std::string>(root, "authorization"))
-            status_ = named(statusNames, *status, "authorization");
-        networkUp_ = json::optional<bool>(root, "network").value_or(true);
-        pieceBytes_ = json::optional<int64_t>(root, "pieceBytes").value_or(65536);
-        if (pieceBytes_ < 1) throw larkspur::DecodingError("pieceBytes: must be at least 1");
-
-        // Missing, null or not an array: the array read above, if any, was replaced.
-        arrayMember(root, "assets", true);
-        if (assetFailure) std::rethrow_exception(assetFailure);
-        assets_ = std::make_shared<const std::vector<Asset>>(std::move(assets));
-        resources_ = std::move(resources);
-        cloudIds_ = std::move(cloudIds);
-        assetIndex_ = std::move(ids);
-
-        std::function<Node(const Json&)> readNode = [&](const Json& item) {
-            const Json& c = json::requireObject(item);
-            Node node{.collection = {.localIdentifier = json::required<std::string>(c, "id"),
-                                     .localizedTitle = json::optional<std::string>(c, "title")}};
-            const std::string kind = json::required<std::string>(c, "kind");
-            if (kind == "album") {
-                node.collection.kind = Collection::Kind::album;
-                node.members = json::optional<std::vector<std::string>>(c, "members").value_or(std::vector<std::string>{});
-                for (const std::string& member : node.members)
-                    if (!assetIndex_.contains(member))
-                        throw larkspur::DecodingError("album \"" + node.collection.localIdentifier +
-                                                      "\": no asset \"" + member + "\"");
-            } else if (kind == "folder") {
-                node.collection.kind = Collection::Kind::folder;
-                for (const Json& child : arrayMember(c, "children", false))
-                    node.children.push_back(readNode(child));
-            } else {
-                throw larkspur::DecodingError("kind: unknown value \"" + kind + "\"");
-            }
-            return node;
-        };
-        for (const Json& item : arrayMember(root, "collections", false))
-            collections_.push_back(readNode(item));
-    } catch (const larkspur::DecodingError& e) {
+        try {
+            read(text.view(), text.capacity());
+        } catch (const SyntaxError& e) {
+            throw DecodingError(syntaxFailure(text.view(), e.error));
+        }
+    } catch (const DecodingError& e) {
         throw LibraryFolderError(file.string() + ": " + e.what());
     }
+}
+
+void LibraryFolder::read(std::string_view text, size_t capacity) {
+    // A byte order mark is no part of the document.
+    const size_t skip = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const simdjson::padded_string_view body(text.data() + skip, text.size() - skip, capacity - skip);
+
+    // Each element of the asset list is parsed on its own, so that the file is never held
+    // whole as a document. Every value is parsed in full (an ignored member too): a syntax
+    // error anywhere is the failure. What the values say is checked after, in the order of
+    // the members below, so that the failure is the one a reader of the whole document
+    // would meet first.
+    Structure structure(body);
+    if (structure.peek() != '{') {
+        dom::parser whole;
+        mismatch("an object", parseWhole(whole, std::string_view(body.data(), body.size())));
+    }
+
+    enum { assets, collections, authorization, network, pieceBytes };
+    static constexpr std::array<std::string_view, 5> names = {"assets", "collections", "authorization", "network",
+                                                              "pieceBytes"};
+    std::array<dom::parser, names.size()> parsers;
+    std::array<Member, names.size()> m;  // of a member named twice, the last one counts
+    dom::parser other;
+    bool assetsRead = false;
+    std::vector<Asset> read;
+    ModelReader reader(read, assetIndex_, resources_);
+    std::exception_ptr assetFailure;
+    structure.expect('{');
+    if (!structure.take('}')) {
+        do {
+            if (structure.peek() != '"') throw SyntaxError{simdjson::TAPE_ERROR};
+            const std::string_view key = need(parseWhole(other, structure.value()).get_string());
+            const size_t which = static_cast<size_t>(std::find(names.begin(), names.end(), key) - names.begin());
+            structure.expect(':');
+            if (which == assets && structure.peek() == '[') {
+                structure.expect('[');
+                std::vector<std::string_view> elements;
+                if (!structure.take(']')) {
+                    do elements.push_back(structure.value());
+                    while (structure.take(','));
+                    structure.expect(']');
+                }
+                reader.restart(elements.size(), body.size());
+                assetFailure = nullptr;
+                for (const std::string_view text : elements) {
+                    const dom::element asset = parseWhole(other, text);
+                    if (assetFailure) continue;
+                    try {
+                        reader.readAsset(asset);
+                    } catch (const DecodingError&) {
+                        assetFailure = std::current_exception();
+                    }
+                }
+                m[assets].reset();
+                assetsRead = true;
+            } else if (which < names.size()) {
+                m[which] = parseWhole(parsers[which], structure.value());
+                if (which == assets) assetsRead = false;
+            } else {
+                parseWhole(other, structure.value());
+            }
+        } while (structure.take(','));
+        structure.expect('}');
+    }
+    if (structure.peek() != -1) throw SyntaxError{simdjson::TRAILING_CONTENT};
+
+    if (auto status = optional(m[authorization], "authorization", decodeText))
+        status_ = named(statusNames, *status, "authorization");
+    networkUp_ = optional(m[network], "network", decodeBool).value_or(true);
+    pieceBytes_ = optional(m[pieceBytes], "pieceBytes", decodeInt).value_or(65536);
+    if (pieceBytes_ < 1) throw DecodingError("pieceBytes: must be at least 1");
+    // Missing, null or not an array: the list read before, if any, was replaced.
+    if (!assetsRead) arrayMember(m[assets], "assets", true);
+    if (assetFailure) std::rethrow_exception(assetFailure);
+    assets_ = std::make_shared<const std::vector<Asset>>(std::move(read));
+    collections_ = reader.readCollections(arrayMember(m[collections], "collections", false), *assets_);
 }
 
 LibraryFolder::~LibraryFolder() {
@@ -382,24 +654,26 @@ std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const std::vector<
     std::vector<size_t> positions;
     positions.reserve(localIdentifiers.size());
     for (const std::string& id : localIdentifiers)
-        if (auto it = assetIndex_.find(id); it != assetIndex_.end() && fetchIncludes(options, (*assets_)[it->second]))
-            positions.push_back(it->second);
+        if (auto position = assetIndex_.find(*assets_, id); position && fetchIncludes(options, (*assets_)[*position]))
+            positions.push_back(*position);
     std::ranges::sort(positions);
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     return std::make_shared<AssetList>(assets_, std::move(positions));
 }
 
 std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const Collection& album, const FetchOptions& options) {
-    return std::make_shared<AssetList>(AssetList::filtered(membersOf(collections_, album.localIdentifier, *assets_, assetIndex_), options));
+    return std::make_shared<AssetList>(AssetList::filtered(membersOf(collections_, album.localIdentifier, *assets_, assetIndex_),
+                                                            options));
 }
 
 std::map<std::string, CloudMapping> LibraryFolder::cloudIdentifierMappings(
     const std::vector<std::string>& localIdentifiers) {
     std::map<std::string, CloudMapping> out;
     for (const std::string& id : localIdentifiers) {
-        if (!resources_.contains(id)) continue;  // not an asset of this library
-        if (auto it = cloudIds_.find(id); it != cloudIds_.end())
-            out[id] = {.cloudIdentifier = it->second};
+        const auto position = assetIndex_.find(*assets_, id);
+        if (!position) continue;  // not an asset of this library
+        if (auto cloudIdentifier = resources_.cloudIdentifier(*position))
+            out[id] = {.cloudIdentifier = std::string(*cloudIdentifier)};
         else
             out[id] = {.error = Error::make(photosErrorDomain, 3201)};
     }
@@ -416,16 +690,18 @@ std::vector<Collection> LibraryFolder::fetchCollections(const Collection& folder
 
 std::vector<Resource> LibraryFolder::assetResources(const Asset& asset) {
     std::vector<Resource> out;
-    if (auto it = resources_.find(asset.localIdentifier); it != resources_.end())
-        for (const Stored& stored : it->second) out.push_back(stored.resource);
+    if (auto position = assetIndex_.find(*assets_, asset.localIdentifier)) {
+        const std::string& id = (*assets_)[*position].localIdentifier;
+        for (const Stored& stored : resources_.of(*position)) out.push_back(resources_.resource(stored, id));
+    }
     return out;
 }
 
 const LibraryFolder::Stored* LibraryFolder::find(const Resource& resource) const {
-    auto it = resources_.find(resource.assetLocalIdentifier);
-    if (it == resources_.end()) return nullptr;
-    for (const Stored& stored : it->second)
-        if (stored.resource.type == resource.type && stored.resource.filename == resource.filename) return &stored;
+    const auto position = assetIndex_.find(*assets_, resource.assetLocalIdentifier);
+    if (!position) return nullptr;
+    for (const Stored& stored : resources_.of(*position))
+        if (stored.type == resource.type && resources_.filename(stored) == resource.filename) return &stored;
     return nullptr;
 }
 
@@ -468,9 +744,9 @@ void LibraryFolder::deliver(const Stored& stored, const DataRequestOptions& opti
     if (stored.cloud && !options.networkAccessAllowed)
         return completion(Error::make(photosErrorDomain, networkAccessRequiredCode));
     if (stored.cloud && !networkUp_) return completion(offlineError());
-    if (stored.failure) return completion(*stored.failure);
+    if (const Error* failure = resources_.failure(stored)) return completion(*failure);
 
-    const std::filesystem::path file = folder_ / stored.file;
+    const std::filesystem::path file = folder_ / resources_.text(stored.file);
     std::ifstream in(file, std::ios::binary);
     std::error_code ec;
     if (!in) {
@@ -515,10 +791,11 @@ RequestId LibraryFolder::requestImage(const Asset& asset, double targetWidth, do
     // The photo the library shows: the edited one when there is one, else the original;
     // a picture that would need a download is not fetched without network access.
     const Stored* chosen = nullptr;
-    if (auto it = resources_.find(asset.localIdentifier); it != resources_.end() && asset.mediaType == MediaType::image) {
+    const auto position = assetIndex_.find(*assets_, asset.localIdentifier);
+    if (position && asset.mediaType == MediaType::image) {
         for (int64_t type : {asset.hasAdjustments ? int64_t{5} : int64_t{1}, int64_t{1}}) {
-            for (const Stored& stored : it->second)
-                if (stored.resource.type == type && !stored.failure && (!stored.cloud || options.networkAccessAllowed)) {
+            for (const Stored& stored : resources_.of(*position))
+                if (stored.type == type && !resources_.failure(stored) && (!stored.cloud || options.networkAccessAllowed)) {
                     chosen = &stored;
                     break;
                 }
@@ -527,7 +804,7 @@ RequestId LibraryFolder::requestImage(const Asset& asset, double targetWidth, do
     }
     return start([this, chosen, targetWidth, targetHeight, handler = std::move(resultHandler)](const std::atomic<bool>&) {
         if (!chosen) return handler(std::nullopt);
-        std::ifstream in(folder_ / chosen->file, std::ios::binary);
+        std::ifstream in(folder_ / resources_.text(chosen->file), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in && !in.eof()) return handler(std::nullopt);
         Image image{.targetWidth = targetWidth, .targetHeight = targetHeight};

@@ -10,6 +10,7 @@
 // downloads it reports progress.
 #include "platform/photos/CollectionTree.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/ResourceTable.h"
 
 #include <atomic>
 #include <filesystem>
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
-#include <unordered_map>
 
 namespace platform::photos {
 
@@ -58,13 +58,6 @@ public:
                            const ImageRequestOptions& options,
                            std::function<void(std::optional<Image>)> resultHandler) override;
 
-    // What the file says of one resource beyond what the library tells.
-    struct Stored {
-        Resource resource;
-        std::string file;  // relative to the folder, checked to stay inside it
-        bool cloud = false;
-        std::optional<Error> failure;
-    };
     using Node = CollectionNode;
 
 private:
@@ -74,6 +67,10 @@ private:
         std::jthread thread;
     };
 
+    using Stored = ResourceTable::Entry;
+
+    // Reads the model from the file's text, followed by readable bytes up to `capacity`.
+    void read(std::string_view text, size_t capacity);
     RequestId start(std::function<void(const std::atomic<bool>& cancelled)> job);
     const Stored* find(const Resource& resource) const;
     void deliver(const Stored& stored, const DataRequestOptions& options, const std::function<void(Bytes)>& data,
@@ -82,9 +79,8 @@ private:
     // Read from the file once; not changed after.
     std::filesystem::path folder_;
     std::shared_ptr<const std::vector<Asset>> assets_;  // shared with the fetches over all of them
-    AssetIndex assetIndex_;  // of assets_, made once they are read
-    std::unordered_map<std::string, std::vector<Stored>> resources_;
-    std::unordered_map<std::string, std::string> cloudIds_;
+    AssetIndex assetIndex_;   // of *assets_
+    ResourceTable resources_;  // of each asset of *assets_, by its position
     std::vector<Node> collections_;
     int64_t pieceBytes_ = 65536;
 

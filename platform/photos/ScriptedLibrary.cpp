@@ -86,7 +86,7 @@ std::shared_ptr<const FetchResult> ScriptedLibrary::fetchAssets(const Collection
         std::scoped_lock lock(mutex_);
         ++albumFetches_;
     }
-    return list(membersOf(collections, album.localIdentifier, assets, indexOf(assets)), options);
+    return list(membersOf(collections, album.localIdentifier, assets, AssetIndex(assets)), options);
 }
 
 std::map<std::string, CloudMapping> ScriptedLibrary::cloudIdentifierMappings(

@@ -1,0 +1,138 @@
+// Reading library.json: the text around the values, members named twice, and files whose
+// length falls at the edge of a memory page.
+#include "platform/photos/LibraryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace platform::photos {
+namespace {
+
+// A library folder of its own for each test, removed after it.
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "library-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& text) const {
+        std::ofstream(path_ / "library.json", std::ios::binary) << text;
+    }
+    // The failure of opening the folder, or none.
+    std::string failure() const {
+        try {
+            LibraryFolder library(path_);
+            return {};
+        } catch (const LibraryFolderError& e) {
+            const std::string prefix = (path_ / "library.json").string() + ": ";
+            const std::string what = e.what();
+            return what.starts_with(prefix) ? what.substr(prefix.size()) : what;
+        }
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+const std::string asset = R"({"id": "A", "resources": [{"type": 1, "file": "a.jpg"}]})";
+
+TEST(LibraryFolderReading, RefusesTextThatIsNotJsonWhereverItLies) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"in an ignored member", R"({"assets": [], "extra": tru})"},
+        {"in an ignored nested member", R"({"assets": [], "extra": {"a": [1,,2]}})"},
+        {"inside an asset", R"({"assets": [{"id": "A", "resources": [], "x": nul}]})"},
+        {"between assets", R"({"assets": [)" + asset + " " + asset + "]}"},
+        {"after a failing asset", R"({"assets": [{"id": 1}, {"id": "B" "resources": []}]})"},
+        {"after the document", R"({"assets": []} {})"},
+        {"an unknown escape", R"({"assets": [{"id": "A\q", "resources": []}]})"},
+        {"a broken key", R"({"assets": [], "a\x": 1})"},
+        {"empty", ""},
+    };
+    for (const auto& [name, text] : cases) {
+        Folder folder;
+        folder.write(text);
+        EXPECT_TRUE(folder.failure().starts_with("dataCorrupted: ")) << name << ": " << folder.failure();
+    }
+}
+
+TEST(LibraryFolderReading, ReadsMembersAsTheDocumentHoldsThem) {
+    Folder folder;
+    // A byte order mark, escaped names, a member named twice (the last counts, even when
+    // the first would fail), text that is not in NFC, and brackets and escaped quotes in
+    // text that must not be taken for the document's structure.
+    folder.write("\xEF\xBB\xBF" R"({"note": "}\"]\\", "assets": [{"\u0069d": "A", "x": "\\\"}{", "rating": "high", "rating": 2, "cloudId": "C1",
+        "metadata": {"caption": "Cafe\u0301"}, "resources": [{"type": 1, "file": "x/../y"}],
+        "resources": [{"type": 5, "file": "edit.jpg", "filename": "E.JPG", "size": 3, "size": null}]}],
+        "pieceBytes": 0, "pieceBytes": 7})");
+    ASSERT_EQ(folder.failure(), "");
+    LibraryFolder library(folder.path());
+    EXPECT_EQ(library.pieceBytes(), 7);
+    const auto all = library.fetchAssets(FetchOptions{});
+    ASSERT_EQ(all->count(), 1);
+    const Asset a = all->objects(0, 1).at(0);
+    EXPECT_EQ(a.localIdentifier, "A");
+    EXPECT_EQ(a.rating, 2);
+    ASSERT_TRUE(a.extendedMetadata && a.extendedMetadata->caption);
+    EXPECT_EQ(*a.extendedMetadata->caption, "Caf\xC3\xA9");
+    const auto resources = library.assetResources(a);
+    ASSERT_EQ(resources.size(), 1u);
+    EXPECT_EQ(resources[0].assetLocalIdentifier, "A");
+    EXPECT_EQ(resources[0].type, 5);
+    EXPECT_EQ(resources[0].filename, "E.JPG");
+    EXPECT_FALSE(resources[0].dataSize);
+    EXPECT_EQ(library.cloudIdentifierMappings({"A", "B"}).at("A").cloudIdentifier, "C1");
+    EXPECT_FALSE(library.cloudIdentifierMappings({"B"}).contains("B"));
+}
+
+TEST(LibraryFolderReading, ChecksWhatTheLastListSaysInItsOrder) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // The first failing asset, and in it the first failing member in the format's order.
+        {R"({"assets": [{"resources": [], "id": "A", "rating": "x", "created": "y"}, {"id": 2}]})",
+         R"(asset "A": created: typeMismatch: expected a number, found string)"},
+        {R"({"assets": [{"id": "A", "resources": [{"file": "/x", "type": "1"}]}]})",
+         R"(asset "A": type: typeMismatch: expected a 64-bit integer, found string)"},
+        {R"({"assets": [{"id": "A", "resources": [{"type": 1, "file": "a", "failure": {"code": 1}}]}]})",
+         R"(asset "A": keyNotFound: "domain")"},
+        {R"({"assets": [{"id": "A", "subtypes": -1, "resources": []}]})",
+         R"(asset "A": subtypes: typeMismatch: expected an unsigned integer, found number)"},
+        {R"({"assets": [{"id": "A", "resources": [], "location": {"latitude": 1}}]})",
+         R"(asset "A": keyNotFound: "longitude")"},
+        {R"({"assets": [{"id": 1}], "assets": [{"id": "A", "resources": 1}]})",
+         R"(asset "A": resources: typeMismatch: expected an array, found number)"},
+        {R"({"collections": [{"kind": "album", "id": "X", "members": ["A"]}], "assets": [)" + asset + "]}", ""},
+    };
+    for (const auto& [text, expected] : cases) {
+        Folder folder;
+        folder.write(text);
+        EXPECT_EQ(folder.failure(), expected) << text;
+    }
+}
+
+// The file is read where it lies, with the parser reading a little past its end: files
+// that end just before, at and just after a page's end read the same.
+TEST(LibraryFolderReading, ReadsFilesEndingAnywhereInAPage) {
+    for (const size_t length : {4000u, 4033u, 4095u, 4096u, 4097u, 8192u}) {
+        std::string text = R"({"assets": [)" + asset + "], \"pad\": \"";
+        text += std::string(length - text.size() - 2, 'x') + "\"}";
+        ASSERT_EQ(text.size(), length);
+        Folder folder;
+        folder.write(text);
+        LibraryFolder library(folder.path());
+        EXPECT_EQ(library.fetchAssets(FetchOptions{})->count(), 1) << length;
+        text.back() = ',';
+        folder.write(text);
+        EXPECT_TRUE(folder.failure().starts_with("dataCorrupted: ")) << length;
+    }
+}
+
+}  // namespace
+}  // namespace platform::photos

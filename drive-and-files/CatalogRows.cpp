@@ -99,6 +99,8 @@ private:
                 double d = 0;
                 if (in.get(d)) return false;
                 if (!(std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0)) return false;
+                // Some parsers give "-0" as a floating-point zero.
+                if (d == 0 && holdsNegativeZero()) return false;
                 out = static_cast<uint64_t>(d);
                 return true;
             }
@@ -122,7 +124,9 @@ private:
                 return true;
             }
             case element_type::DOUBLE:
-                return !in.get(out);
+                // "-0" is the integer zero, +0.0, to larkspur::json; some parsers give -0.0.
+                if (in.get(out)) return false;
+                return !(out == 0 && std::signbit(out) && holdsNegativeZero());
             default:
                 return false;
         }

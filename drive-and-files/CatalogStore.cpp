@@ -158,6 +158,8 @@ private:
                        "can't read " + file.filename().string());
             // Another connection may hold the log's index for a moment as this one starts reading.
             sqlite3_busy_timeout(db->handle(), 5000);
+            // Each page is read once: a large cache of its own would only add to the memory.
+            db->execute("PRAGMA cache_size=-256");
         } catch (...) {
             return;  // the loading thread reads with its own connection what is left
         }

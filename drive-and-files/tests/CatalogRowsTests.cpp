@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <variant>
 
 using namespace orrery;
@@ -84,6 +85,13 @@ TEST(CatalogRowReader, PlainRowsGiveTheSameEntryAsTheGeneralDecoder) {
     }
     // Normalised as the general decoder does it: "é" composed.
     EXPECT_EQ(CatalogRowReader().entry(texts[4]).original, "\u00e9.JPG");
+    // The integer "-0" is +0.0 as a number, and "-0.0" keeps its sign: equal, yet written differently.
+    const auto latitude = [](std::string_view zero) {
+        return CatalogRowReader().entry(withAsset(R"("latitude":-33.5)", "\"latitude\":" + std::string(zero)))
+            .asset.details.latitude.value_or(1);
+    };
+    EXPECT_FALSE(std::signbit(latitude("-0")));
+    EXPECT_TRUE(std::signbit(latitude("-0.0")));
 }
 
 // Every other text gives the general decoder's entry or its error, text for text; the quick

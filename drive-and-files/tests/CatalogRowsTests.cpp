@@ -36,9 +36,11 @@ std::string row(std::string_view asset, std::string_view file, std::string_view 
 
 constexpr std::string_view asset =
     R"("id":"A1/L0/001","cloudId":"C1","created":284003454.0,"modified":284036388,"edited":false,"hidden":false,)"
-    R"("details":{"favorite":true,"latitude":-33.5,"longitude":151,"keywords":["sea"],"rating":3,"subtypes":8,"video":false})";
+    R"("details":{"favorite":true,"latitude":-33.5,"longitude":151,"keywords":["sea"],"rating":3,"subtypes":8,)"
+    R"("video":false})";
 constexpr std::string_view file =
-    R"({"path":"2010/01/IMG_0001.JPG","role":{"original":{}},"size":1627,"sha256":"7fec","gone":false,"departed":false})";
+    R"({"path":"2010/01/IMG_0001.JPG","role":{"original":{}},"size":1627,"sha256":"7fec","gone":false,)"
+    R"("departed":false})";
 
 std::string withAsset(std::string_view from, std::string_view to) {
     std::string a(asset);

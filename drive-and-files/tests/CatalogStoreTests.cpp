@@ -380,10 +380,19 @@ TEST(CatalogStore, ALargeCatalogLoadsAsOneScanInRowOrder) {
         insert.bindBlob(3, text);
         insert.run();
     };
-    auto fill = [](const std::filesystem::path& file, int rows) {
-        CatalogStore store(file, false);
-        store.setLayout(LayoutKind::byDate);
-        for (int n = 0; n < rows; ++n) store.put(entry(n, 1));
+    auto text = [](const CatalogEntry& e) { return larkspur::json::dump(larkspur::json::encode(e)); };
+    // The rows as the store writes them, in one transaction to be quick.
+    auto fill = [&](const std::filesystem::path& file, int rows) {
+        CatalogStore(file, false).setLayout(LayoutKind::byDate);
+        sqlite::Connection db(file.string(), rawReadWrite, "raw");
+        db.execute("BEGIN");
+        for (int n = 0; n < rows; ++n) {
+            sqlite::Statement insert(db, "INSERT INTO entries (id, json) VALUES (?, ?)");
+            insert.bindText(1, entry(n, 1).asset.id);
+            insert.bindBlob(2, text(entry(n, 1)));
+            insert.run();
+        }
+        db.execute("COMMIT");
     };
     test::TempDir dir;
 
@@ -394,9 +403,9 @@ TEST(CatalogStore, ALargeCatalogLoadsAsOneScanInRowOrder) {
     earlier.base = "earlier";
     CatalogEntry later = entry(3, 1);
     later.base = "later";
-    rawInsert(sparse, std::numeric_limits<int64_t>::min(), "lowest", larkspur::json::dump(larkspur::json::encode(entry(30000))));
-    rawInsert(sparse, 1'000'000'000'000, "earlier", larkspur::json::dump(larkspur::json::encode(earlier)));
-    rawInsert(sparse, std::numeric_limits<int64_t>::max(), "later", larkspur::json::dump(larkspur::json::encode(later)));
+    rawInsert(sparse, std::numeric_limits<int64_t>::min(), "lowest", text(entry(30000)));
+    rawInsert(sparse, 1'000'000'000'000, "earlier", text(earlier));
+    rawInsert(sparse, std::numeric_limits<int64_t>::max(), "later", text(later));
     auto loaded = CatalogStore(sparse, true).load();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->entries.size(), 20001u);

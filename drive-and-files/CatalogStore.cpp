@@ -1,5 +1,6 @@
 #include "drive-and-files/CatalogStore.h"
 
+#include "drive-and-files/CatalogRows.h"
 #include "drive-and-files/Sqlite.h"
 
 #include "LarkspurKit/Json.h"
@@ -8,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <fstream>
 #include <system_error>
@@ -48,71 +51,146 @@ std::unique_ptr<sqlite::Connection> open(const std::filesystem::path& file, bool
     return db;
 }
 
-// The entries' texts read so far, back to back, with where each ends.
-struct RowBatch {
-    std::string bytes;
-    std::vector<size_t> ends;
+using Entries = std::map<std::string, CatalogEntry>;
 
-    std::string_view row(size_t n) const {
-        size_t start = n == 0 ? 0 : ends[n - 1];
-        return std::string_view(bytes).substr(start, ends[n] - start);
-    }
-};
+// The entries are read in ranges of rowids, each range on whichever thread takes it next
+// with a connection of its own, and filed in rowid order: the order of a plain scan of
+// the table. A range stops at its first row that does not decode or its first failed
+// step, and the load fails with the failure of the first range that has one, so that
+// the error is the one reading the rows one by one would meet first.
+constexpr std::string_view rangeText = "SELECT json FROM entries WHERE rowid BETWEEN ? AND ?";
+// About this many ranges per thread, so that a thread that finds dense rows does not
+// hold up the others.
+constexpr uint64_t rangesPerThread = 8;
+// Fewer rowids than this in all a second thread does not pay for.
+constexpr uint64_t rowidsPerThread = 2048;
 
-// Rows read before their texts are decoded together: enough to keep every core busy,
-// few enough that the texts of a large catalog are never all held at once.
-constexpr size_t batchRows = 16384;
-// Fewer rows than this a thread does not pay for.
-constexpr size_t rowsPerThread = 512;
-
-// Decodes rows [first, last) in order, stopping at the first that fails.
-struct Chunk {
-    size_t first = 0;
-    size_t last = 0;
-    std::vector<CatalogEntry> entries;
+struct Range {
+    int64_t first = 0;  // rowids, both included
+    int64_t last = 0;
+    // Decoded and filed by asset id, a later row with the same id replacing an earlier
+    // one; the map's nodes are made by the reading thread, so that filing them into the
+    // catalog only links them in.
+    Entries entries;
     std::exception_ptr failure;
-
-    void decode(const RowBatch& batch) {
-        try {
-            entries.reserve(last - first);
-            for (size_t n = first; n < last; ++n)
-                entries.push_back(json::decodeTextForReading<CatalogEntry>(batch.row(n)));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
 };
 
-// Decodes a batch on several threads and files its entries in row order, so that a later
-// row with the same asset id wins as it would one row at a time. The first row that does
-// not decode throws its own error, as reading the rows one by one would.
-void fileBatch(const RowBatch& batch, std::map<std::string, CatalogEntry>& entries) {
-    const size_t rows = batch.ends.size();
-    if (rows == 0) return;
-    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
-    const size_t count = std::clamp<size_t>(rows / rowsPerThread, 1, cores);
-    std::vector<Chunk> chunks(count);
-    for (size_t c = 0; c < count; ++c) chunks[c] = Chunk{.first = rows * c / count, .last = rows * (c + 1) / count};
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(count);
-        for (size_t c = 1; c < count; ++c) {
-            try {
-                workers.emplace_back([&batch, &chunk = chunks[c]] { chunk.decode(batch); });
-            } catch (const std::system_error&) {
-                chunks[c].decode(batch);  // no thread to be had: decode it here instead
-            }
-        }
-        chunks[0].decode(batch);
-    }
-    for (Chunk& chunk : chunks) {
-        if (chunk.failure) std::rethrow_exception(chunk.failure);
-        for (CatalogEntry& entry : chunk.entries) {
+void readRange(sqlite::Connection& db, CatalogRowReader& reader, Range& range) {
+    try {
+        sqlite::Statement rows(db, rangeText);
+        rows.bindInt(1, range.first);
+        rows.bindInt(2, range.last);
+        while (rows.step()) {
+            CatalogEntry entry = reader.entry(rows.blobView(0));
             std::string id = entry.asset.id;
-            entries.insert_or_assign(std::move(id), std::move(entry));
+            range.entries.insert_or_assign(std::move(id), std::move(entry));
         }
+    } catch (...) {
+        range.failure = std::current_exception();
     }
 }
+
+// The ranges of one load and the threads that read them. The loading thread reads
+// ranges too while it waits for the next one in order, so the load finishes even
+// when no thread or no further connection can be had.
+class RangeReading {
+public:
+    RangeReading(const std::filesystem::path& file, int64_t lowest, int64_t highest) {
+        // Unsigned, so that even the span of every int64_t rowid fits.
+        const uint64_t span = static_cast<uint64_t>(highest) - static_cast<uint64_t>(lowest);
+        const uint64_t cores = std::max<uint64_t>(std::thread::hardware_concurrency(), 1);
+        const uint64_t threads = std::clamp<uint64_t>(span / rowidsPerThread, 1, cores);
+        const uint64_t count = threads == 1 ? 1 : threads * rangesPerThread;
+        const uint64_t step = span / count;
+        ranges_.resize(count);
+        for (uint64_t r = 0; r < count; ++r) {
+            auto at = [&](uint64_t k) { return static_cast<int64_t>(static_cast<uint64_t>(lowest) + step * k); };
+            ranges_[r].first = at(r);
+            ranges_[r].last = r + 1 == count ? highest : at(r + 1) - 1;
+        }
+        done_.assign(ranges_.size(), false);
+        for (uint64_t t = 1; t < threads; ++t) {
+            try {
+                workers_.emplace_back([this, file] { work(file); });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the others and the loading thread share the work
+            }
+        }
+    }
+    ~RangeReading() {
+        stop_ = true;
+        workers_.clear();
+    }
+    RangeReading(const RangeReading&) = delete;
+    RangeReading& operator=(const RangeReading&) = delete;
+
+    // Files every range's entries in order; `db` reads ranges no other thread has taken.
+    void fileInto(sqlite::Connection& db, Entries& entries) {
+        CatalogRowReader reader;
+        for (size_t r = 0; r < ranges_.size(); ++r) {
+            while (!isDone(r)) {
+                const size_t mine = next_++;
+                if (mine < ranges_.size()) {
+                    readRange(db, reader, ranges_[mine]);
+                    markDone(mine);
+                } else {
+                    std::unique_lock wait(lock_);
+                    changed_.wait(wait, [&] { return done_[r]; });
+                }
+            }
+            Range& range = ranges_[r];
+            if (range.failure) {
+                stop_ = true;
+                std::rethrow_exception(range.failure);
+            }
+            entries.merge(range.entries);
+            // What is left had an entry already: the later row's replaces it.
+            for (auto& [id, entry] : range.entries) entries.find(id)->second = std::move(entry);
+            range.entries.clear();
+        }
+    }
+
+private:
+    void work(const std::filesystem::path& file) {
+        std::optional<sqlite::Connection> db;
+        try {
+            db.emplace(file.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                       "can't read " + file.filename().string());
+            // Another connection may hold the log's index for a moment as this one starts reading.
+            sqlite3_busy_timeout(db->handle(), 5000);
+            // Each page is read once: a large cache of its own would only add to the memory.
+            db->execute("PRAGMA cache_size=-256");
+        } catch (...) {
+            return;  // the loading thread reads with its own connection what is left
+        }
+        CatalogRowReader reader;
+        for (size_t mine = next_++; mine < ranges_.size() && !stop_; mine = next_++) {
+            readRange(*db, reader, ranges_[mine]);
+            markDone(mine);
+        }
+    }
+
+    bool isDone(size_t r) {
+        std::scoped_lock hold(lock_);
+        return done_[r];
+    }
+
+    void markDone(size_t r) {
+        {
+            std::scoped_lock hold(lock_);
+            done_[r] = true;
+        }
+        changed_.notify_all();
+    }
+
+    std::vector<Range> ranges_;
+    std::atomic<size_t> next_ = 0;
+    std::atomic<bool> stop_ = false;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<bool> done_;  // guarded by lock_
+    std::vector<std::jthread> workers_;  // declared last: joined before the rest goes
+};
 
 }  // namespace
 
@@ -148,25 +226,16 @@ std::optional<Catalog> CatalogStore::load() {
     Catalog catalog{.layout = *kind};
     if (auto albums = value("albums")) catalog.albums = json::decodeText<std::map<std::string, CatalogAlbum>>(*albums);
     if (auto own = value("own")) catalog.own = json::decodeText<std::map<std::string, std::string>>(*own);
-    sqlite::Statement rows(*db_, "SELECT json FROM entries");
-    RowBatch batch;
-    for (bool more = true; more;) {
-        batch.bytes.clear();
-        batch.ends.clear();
-        // A step that fails after some rows of the batch were read fails the load once
-        // those rows are decoded: a row before it that does not decode is the error.
-        std::exception_ptr stepFailure;
-        try {
-            while (batch.ends.size() < batchRows && (more = rows.step())) {
-                batch.bytes.append(rows.blobView(0));
-                batch.ends.push_back(batch.bytes.size());
-            }
-        } catch (...) {
-            stepFailure = std::current_exception();
+    int64_t lowest = 0;
+    int64_t highest = -1;
+    {
+        sqlite::Statement bounds(*db_, "SELECT coalesce(min(rowid), 0), coalesce(max(rowid), -1) FROM entries");
+        if (bounds.step()) {
+            lowest = bounds.integer(0);
+            highest = bounds.integer(1);
         }
-        fileBatch(batch, catalog.entries);
-        if (stepFailure) std::rethrow_exception(stepFailure);
     }
+    if (lowest <= highest) RangeReading(file_, lowest, highest).fileInto(*db_, catalog.entries);
     return catalog;
 }
 

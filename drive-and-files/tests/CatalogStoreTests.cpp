@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <limits>
 
 using namespace orrery;
 
@@ -364,6 +365,65 @@ TEST(CatalogStore, TheFirstRowThatDoesNotDecodeIsTheError) {
     damagePageHolding(damaged, "\"base\":\"base-01500\"");
     CatalogStore store(damaged, false);
     EXPECT_THROW(store.load(), larkspur::DecodingError);
+}
+
+// A large catalog is read in many ranges of rows at once; what it loads, and which
+// failure it reports, are still those of one plain scan of the table in row order.
+TEST(CatalogStore, ALargeCatalogLoadsAsOneScanInRowOrder) {
+    const std::string missingMember = R"({"asset":{}})";
+    auto rawInsert = [](const std::filesystem::path& file, int64_t rowid, const std::string& id,
+                        const std::string& text) {
+        sqlite::Connection db(file.string(), rawReadWrite, "raw");
+        sqlite::Statement insert(db, "INSERT OR REPLACE INTO entries (rowid, id, json) VALUES (?, ?, ?)");
+        insert.bindInt(1, rowid);
+        insert.bindText(2, id);
+        insert.bindBlob(3, text);
+        insert.run();
+    };
+    auto text = [](const CatalogEntry& e) { return larkspur::json::dump(larkspur::json::encode(e)); };
+    // The rows as the store writes them, in one transaction to be quick.
+    auto fill = [&](const std::filesystem::path& file, int rows) {
+        CatalogStore(file, false).setLayout(LayoutKind::byDate);
+        sqlite::Connection db(file.string(), rawReadWrite, "raw");
+        db.execute("BEGIN");
+        for (int n = 0; n < rows; ++n) {
+            sqlite::Statement insert(db, "INSERT INTO entries (id, json) VALUES (?, ?)");
+            insert.bindText(1, entry(n, 1).asset.id);
+            insert.bindBlob(2, text(entry(n, 1)));
+            insert.run();
+        }
+        db.execute("COMMIT");
+    };
+    test::TempDir dir;
+
+    // Rows far apart, at both ends of the rowids, one asset id twice: the later row wins.
+    auto sparse = dir / "sparse.sqlite";
+    fill(sparse, 20000);
+    CatalogEntry earlier = entry(3, 1);
+    earlier.base = "earlier";
+    CatalogEntry later = entry(3, 1);
+    later.base = "later";
+    rawInsert(sparse, std::numeric_limits<int64_t>::min(), "lowest", text(entry(30000)));
+    rawInsert(sparse, 1'000'000'000'000, "earlier", text(earlier));
+    rawInsert(sparse, std::numeric_limits<int64_t>::max(), "later", text(later));
+    auto loaded = CatalogStore(sparse, true).load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->entries.size(), 20001u);
+    EXPECT_EQ(loaded->entries.at("asset-00003").base, "later");
+    EXPECT_EQ(loaded->entries.at("asset-19999"), entry(19999, 1));
+    EXPECT_EQ(loaded->entries.at("asset-30000"), entry(30000));
+
+    // The first failing row is the error: a row that does not decode before a damaged page
+    // far on, and the damaged page when no row before it fails.
+    auto bad = dir / "bad.sqlite";
+    fill(bad, 20000);
+    rawInsert(bad, 2500, "bad", missingMember);  // replaces the row with that rowid
+    damagePageHolding(bad, "\"base\":\"base-18000\"");
+    EXPECT_THROW(CatalogStore(bad, true).load(), larkspur::DecodingError);
+    auto damaged = dir / "damaged.sqlite";
+    fill(damaged, 20000);
+    damagePageHolding(damaged, "\"base\":\"base-18000\"");
+    EXPECT_EQ(test::otherText([&] { CatalogStore(damaged, true).load(); }), "database disk image is malformed");
 }
 
 TEST(CatalogStore, ADamagedStatePageIsAnErrorNotAMissingCatalog) {

@@ -78,8 +78,12 @@ std::string joined(const std::vector<std::string>& items) {
 
 // Appends one cell as Csv::field writes it, the guard's apostrophe first when asked.
 void appendCell(std::string& out, std::string_view cell, bool guard = false) {
-    const bool marked = guard && !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
-    if (cell.find_first_of(",\"\n\r") == std::string_view::npos) {
+    const bool marked =
+        guard && !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
+    // One pass over the cell: find_first_of would scan it once for each of the four.
+    const bool plain =
+        std::ranges::none_of(cell, [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; });
+    if (plain) {
         if (marked) out += '\'';
         out += cell;
         return;

@@ -68,8 +68,9 @@ TEST(BackupFiles, ManifestBytesAreTheRowsCellsAsCsv) {
     std::map<std::string, CatalogEntry> catalog;
     CatalogFile quoted = file("2024/a,\"b\".heic");
     quoted.size = -1;
-    catalog["A"] = CatalogEntry{.asset = {.id = "A", .created = Date::fromUnix(1717243402), .details = {.subtypes = 0x4}},
-                                .files = {quoted, file("=x,y.heic", true), file("+plain.heic")}};
+    catalog["A"] =
+        CatalogEntry{.asset = {.id = "A", .created = Date::fromUnix(1717243402), .details = {.subtypes = 0x4}},
+                     .files = {quoted, file("=x,y.heic", true), file("+plain.heic")}};
     catalog["B"] = CatalogEntry{.asset = {.id = "B", .details = {.video = true}},
                                 .files = {file("e\xCC\x81.mov"), file("f.mov")},
                                 .gone = true};

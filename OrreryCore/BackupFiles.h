@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orrery::BackupFiles {
@@ -41,9 +42,18 @@ std::string csvData(const std::vector<larkspur::Csv::Row>& rows);
 // The 6 cells of one file's manifest row.
 larkspur::Csv::Row manifestRow(const CatalogEntry& entry, const CatalogFile& file, const DateFormatter& formatter);
 
+// One file of an entry; both point into the catalog, which must stay as it is while they
+// are used.
+using FileRow = std::pair<const CatalogEntry*, const CatalogFile*>;
+// Every file of every entry, set-aside files included, ascending by the canonically
+// composed form of its path, code point by code point; files of equal paths in catalog order.
+std::vector<FileRow> fileRows(const std::map<std::string, CatalogEntry>& catalog);
+
 // The bytes of manifest.csv: every file of every entry, set-aside files included,
 // sorted by path.
 std::string manifest(const std::map<std::string, CatalogEntry>& catalog, const Calendar& calendar);
+// The same from the catalog's rows in fileRows() order.
+std::string manifestOfRows(const std::vector<FileRow>& rows, const Calendar& calendar);
 // The bytes of "Photo details.csv": the same rows with each photo's details.
 std::string photoDetails(const std::map<std::string, CatalogEntry>& catalog, const Calendar& calendar);
 

@@ -5,6 +5,7 @@
 #include "OrreryCore/PathRules.h"
 
 #include <optional>
+#include <utility>
 
 namespace orrery {
 
@@ -30,78 +31,162 @@ std::string RecordWriter::numberedPath(const std::string& path, int64_t n) {
     return out;
 }
 
+namespace {
+
+// The SHA-256 of what `produce` hands over; none when it fails or hands over nothing.
+std::optional<std::string> hashOf(const RecordWriter::Producer& produce) noexcept {
+    try {
+        larkspur::Sha256 sha;
+        int64_t size = 0;
+        produce([&](ByteView piece) {
+            sha.update(piece);
+            size += static_cast<int64_t>(piece.size());
+        });
+        if (size == 0) return std::nullopt;
+        return larkspur::Sha256::hex(sha.finish());
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void RecordWriter::write(std::string_view bytes, const std::string& path) noexcept {
+    std::optional<Choice> choice;
     std::string hash;
     try {
         hash = larkspur::Sha256::hexOf(bytes);
+        std::vector<std::optional<std::string>> current;
+        choice = choose(hash, path, current);
     } catch (...) {
         conflicts_.push_back(path);
         return;
     }
-    write(hash, [&](const std::string& candidate, const std::optional<std::string>& expected) {
-        drive_.write(asBytes(bytes), candidate, expected);
+    settle(hash, choice, [&](const Choice& chosen) {
+        drive_.write(asBytes(bytes), chosen.candidate, chosen.expected);
     }, path);
 }
 
-void RecordWriter::write(const std::string& sha256, const Producer& produce, const std::string& path) noexcept {
-    write(sha256, [&](const std::string& candidate, const std::optional<std::string>& expected) {
-        // What DriveWriter::write does for bytes at hand: a part, a full seal with read-back,
-        // then the part takes the record's name.
-        const PartHandle part = drive_.makePart();
+bool RecordWriter::write(const Producer& produce, const std::string& path) noexcept {
+    std::vector<std::optional<std::string>> current;
+    std::optional<Choice> writable;
+    try {
+        writable = choose(std::nullopt, path, current);
+    } catch (...) {
+        conflicts_.push_back(path);
+        return true;
+    }
+
+    // With a name free to write, the bytes go to a part at once and are hashed on the way,
+    // so that a large record is produced and hashed once rather than twice. The part's own
+    // full flush and read-back stand as they would for bytes at hand.
+    PartHandle part;
+    std::optional<Sealed> sealed;
+    std::exception_ptr failed;  // the drive's failure to take the part
+    if (writable) {
         try {
-            produce([&](ByteView piece) { part->write(piece); });
-            if (drive_.sealFully(part).sha256 != sha256)
-                throw DriveError(DriveFailure::other("the record changed while it was written"));
-            drive_.place(part, candidate, std::nullopt, expected, true);
+            part = drive_.makePart();
+            int64_t size = 0;
+            bool sinkFailed = false;
+            try {
+                produce([&](ByteView piece) {
+                    try {
+                        part->write(piece);
+                    } catch (...) {
+                        sinkFailed = true;
+                        throw;
+                    }
+                    size += static_cast<int64_t>(piece.size());
+                });
+            } catch (...) {
+                if (!sinkFailed) {
+                    drive_.discard(part);
+                    return false;  // nothing to record
+                }
+                throw;
+            }
+            if (size == 0) {
+                drive_.discard(part);
+                return false;
+            }
+            sealed = drive_.sealFully(part);
         } catch (...) {
-            drive_.discard(part);
-            throw;
+            failed = std::current_exception();
+            if (part) drive_.discard(part);
         }
+    }
+
+    std::string hash;
+    if (sealed) {
+        hash = sealed->sha256;
+    } else if (auto produced = hashOf(produce)) {
+        hash = std::move(*produced);
+    } else {
+        return false;
+    }
+    std::optional<Choice> choice;
+    try {
+        choice = choose(hash, path, current);
+    } catch (...) {
+        if (sealed) drive_.discard(part);
+        conflicts_.push_back(path);
+        return true;
+    }
+    bool placed = false;
+    settle(hash, choice, [&](const Choice& chosen) {
+        if (!sealed) std::rethrow_exception(failed);
+        drive_.place(part, chosen.candidate, std::nullopt, chosen.expected, true);
+        placed = true;
     }, path);
+    if (sealed && !placed) drive_.discard(part);
+    return true;
 }
 
-void RecordWriter::write(const std::string& hash, const Put& put, const std::string& path) noexcept {
+std::optional<RecordWriter::Choice> RecordWriter::choose(const std::optional<std::string>& hash,
+                                                         const std::string& path,
+                                                         std::vector<std::optional<std::string>>& current) const {
+    static const std::map<std::string, std::string> none;
+    const std::map<std::string, std::string>& own = catalog_.own ? *catalog_.own : none;
+    const int64_t attempts = isFixedName(path) ? 1 : 20;
+    for (int64_t n = 1; n <= attempts; ++n) {
+        const std::string candidate = numberedPath(path, n);
+        if (std::cmp_less(current.size(), n)) {
+            std::optional<std::string> found;
+            try {
+                found = drive_.sha256(candidate, [] { return false; });
+            } catch (...) {
+                found.reset();  // unreadable counts as no file
+            }
+            current.push_back(std::move(found));
+        }
+        const std::optional<std::string>& now = current[static_cast<size_t>(n - 1)];
+        if (hash && now == hash) return Choice{.candidate = candidate, .expected = std::nullopt, .recordOnly = true};
+        std::optional<std::string> recorded;
+        if (auto it = own.find(candidate); it != own.end()) recorded = it->second;
+        if (!recorded && n == 1 && adoptOwn_) recorded = now;
+        if (!recorded) {
+            if (!now) return Choice{.candidate = candidate, .expected = std::nullopt};  // expecting no file
+        } else if (!now || *now == *recorded) {
+            return Choice{.candidate = candidate, .expected = recorded};
+        }
+    }
+    return std::nullopt;
+}
+
+void RecordWriter::settle(const std::string& hash, const std::optional<Choice>& choice, const Put& put,
+                          const std::string& path) noexcept {
     try {
         std::map<std::string, std::string> own = catalog_.own.value_or(std::map<std::string, std::string>{});
-        const int64_t attempts = isFixedName(path) ? 1 : 20;
-
-        std::optional<std::string> target;
-        std::optional<std::string> expected;
-        bool recordOnly = false;
-        for (int64_t n = 1; n <= attempts && !target; ++n) {
-            const std::string candidate = numberedPath(path, n);
-            std::optional<std::string> current;
-            try {
-                current = drive_.sha256(candidate, [] { return false; });
-            } catch (...) {
-                current.reset();  // unreadable counts as no file
-            }
-            if (current == hash) {
-                target = candidate;
-                recordOnly = true;
-                break;
-            }
-            std::optional<std::string> recorded;
-            if (auto it = own.find(candidate); it != own.end()) recorded = it->second;
-            if (!recorded && n == 1 && adoptOwn_) recorded = current;
-            if (!recorded) {
-                if (!current) target = candidate;  // expecting no file
-            } else if (!current || *current == *recorded) {
-                target = candidate;
-                expected = recorded;
-            }
-        }
-
         bool changed = false;
-        if (!target) {
+        if (!choice) {
             conflicts_.push_back(path);
-        } else if (recordOnly) {
-            changed = own[*target] != hash;
-            own[*target] = hash;
+        } else if (choice->recordOnly) {
+            changed = own[choice->candidate] != hash;
+            own[choice->candidate] = hash;
         } else {
             try {
-                put(*target, expected);
-                own[*target] = hash;
+                put(*choice);
+                own[choice->candidate] = hash;
                 changed = true;
             } catch (...) {
                 conflicts_.push_back(path);

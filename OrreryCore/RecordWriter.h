@@ -37,10 +37,11 @@ public:
     // A record too large to hold in memory: `produce` hands its bytes to a sink in pieces,
     // the same bytes every time it is called.
     using Producer = std::function<void(const std::function<void(ByteView)>&)>;
-    // The same for a record given in pieces: `sha256` is the hash of what `produce` hands
-    // over. Its bytes go to the drive through a part; when they no longer have that hash the
-    // record is not placed and counts as one that could not be written.
-    void write(const std::string& sha256, const Producer& produce, const std::string& path) noexcept;
+    // The same for a record given in pieces. When a write is in view the bytes go once to
+    // a part, hashed on the way, and the part is placed or dropped once their hash is known;
+    // otherwise they are only hashed. False, with nothing written, when `produce` fails or
+    // hands over no bytes.
+    bool write(const Producer& produce, const std::string& path) noexcept;
 
     // Whether the record may only ever have its own name.
     static bool isFixedName(std::string_view path);
@@ -49,10 +50,21 @@ public:
     static std::string numberedPath(const std::string& path, int64_t n);
 
 private:
-    // The writer's choice of name and its bookkeeping; `put` writes the record at a
-    // candidate, replacing a file that has the expected hash.
-    using Put = std::function<void(const std::string& candidate, const std::optional<std::string>& expected)>;
-    void write(const std::string& hash, const Put& put, const std::string& path) noexcept;
+    // Where a record goes: a candidate name, and the hash the file there must still have.
+    struct Choice {
+        std::string candidate;
+        std::optional<std::string> expected;
+        bool recordOnly = false;  // the file there holds the record already
+    };
+    // The first candidate with a file of `hash` or that may be written. With no hash, the
+    // first that may be written; `current` gathers the hashes read of the candidates tried.
+    std::optional<Choice> choose(const std::optional<std::string>& hash, const std::string& path,
+                                 std::vector<std::optional<std::string>>& current) const;
+    // Records the outcome: `own[candidate]` when written or found, a conflict when not.
+    // `put` writes the record at the candidate, replacing a file of the expected hash.
+    using Put = std::function<void(const Choice& choice)>;
+    void settle(const std::string& hash, const std::optional<Choice>& choice, const Put& put,
+                const std::string& path) noexcept;
 
     DriveWriter& drive_;
     CatalogStoring& store_;

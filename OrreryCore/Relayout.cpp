@@ -101,20 +101,41 @@ struct FolderMoves {
     std::string mainExt;
 };
 
-// The folders of the entry with something to move, in folder order. Reads no registry.
-std::vector<FolderMoves> pending(const CatalogEntry& entry) {
-    std::unordered_set<std::string> currentPaths;
-    for (const CatalogFile& file : entry.currentFiles()) currentPaths.insert(file.path);
+// The main folder of a path: its folder, or the folder above when that is an extras folder.
+std::string_view mainFolderOf(std::string_view path) {
+    const std::string_view folder = parentOf(path);
+    return Layout::isExtrasFolder(folder) ? parentOf(folder) : folder;
+}
 
-    std::map<std::string, std::vector<const CatalogFile*>> groups;
+// The folders of the entry with something to move, in folder order. Reads no registry.
+// Asked of every entry at the end of every run, so an entry already in place costs no copy
+// of its files and no name key.
+std::vector<FolderMoves> pending(const CatalogEntry& entry) {
+    // A path is current when a current file has it. Entries hold a handful of files: a
+    // sorted list serves better than a hashed set.
+    std::vector<std::string_view> currentPaths;
     for (const CatalogFile& file : entry.files)
-        if (!isRemovedPath(file.path)) groups[Layout::mainFolder(file.parent())].push_back(&file);
+        if (!file.gone || (entry.gone && file.departed)) currentPaths.push_back(file.path);
+    std::ranges::sort(currentPaths);
+    const auto isCurrent = [&](const CatalogFile* file) {
+        return std::ranges::binary_search(currentPaths, std::string_view(file->path));
+    };
+
+    std::vector<std::pair<std::string_view, std::vector<const CatalogFile*>>> groups;
+    for (const CatalogFile& file : entry.files) {
+        if (isRemovedPath(file.path)) continue;
+        const std::string_view folder = mainFolderOf(file.path);
+        auto group = std::ranges::find(groups, folder, [](const auto& g) { return g.first; });
+        if (group == groups.end()) group = groups.insert(groups.end(), {folder, {}});
+        group->second.push_back(&file);
+    }
+    std::ranges::sort(groups, {}, [](const auto& g) { return g.first; });
 
     std::vector<FolderMoves> out;
     for (const auto& [folder, group] : groups) {
         std::vector<const CatalogFile*> live;
         for (const CatalogFile* file : group)
-            if (currentPaths.contains(file->path) && !file->alteredTo) live.push_back(file);
+            if (isCurrent(file) && !file->alteredTo) live.push_back(file);
         auto firstLive = [&](auto&& test) -> const CatalogFile* {
             auto it = std::ranges::find_if(live, [&](const CatalogFile* f) { return test(f->role); });
             return it == live.end() ? nullptr : *it;
@@ -129,26 +150,35 @@ std::vector<FolderMoves> pending(const CatalogEntry& entry) {
             if (!main) continue;
         }
 
-        FolderMoves moves{.folder = folder};
+        std::vector<Mover> movers;
         for (const CatalogFile* file : group) {
             if (file->path == main->path || file->alteredTo) continue;
-            PairKey key = pairKey(*file);
-            const bool oldRecordName = file->role.otherNumber() == 16 && key.earlierName;
-            if (!file->isInExtras() || oldRecordName) moves.movers.push_back({file, std::move(key)});
+            if (!Layout::isExtrasFolder(parentOf(file->path))) {
+                movers.push_back({file, pairKey(*file)});
+            } else if (file->role.otherNumber() == 16) {
+                // In the extras folder only a ".16.bin" edit record moves, to its new name.
+                PairKey key = pairKey(*file);
+                if (key.earlierName) movers.push_back({file, std::move(key)});
+            }
         }
         // Files that already bear their current names take them first, so a type 16 file
         // renamed from ".16.bin" yields to an ".AAE" file already there.
-        std::ranges::stable_sort(moves.movers, [](const Mover& a, const Mover& b) {
+        std::ranges::stable_sort(movers, [](const Mover& a, const Mover& b) {
             if (a.key.earlierName != b.key.earlierName) return !a.key.earlierName;
             return a.file->path < b.file->path;
         });
 
-        const PairKey mainKey = pairKey(*main);
-        if (main->isInExtras() || mainKey.earlierName) {
-            const CatalogFile* original = firstLive([](const Role& r) { return !r.isDerived(); });
-            moves.main = main;
-            moves.mainStem = original ? pairKey(*original).stem : mainKey.stem;
-            moves.mainExt = mainKey.ext;
+        FolderMoves moves{.folder = std::string(folder), .movers = std::move(movers)};
+        // Only an edit can bear an earlier name: an original in its folder stays.
+        const bool mainInExtras = Layout::isExtrasFolder(parentOf(main->path));
+        if (mainInExtras || main->role.is<Role::Edited>()) {
+            const PairKey mainKey = pairKey(*main);
+            if (mainInExtras || mainKey.earlierName) {
+                const CatalogFile* original = firstLive([](const Role& r) { return !r.isDerived(); });
+                moves.main = main;
+                moves.mainStem = original ? pairKey(*original).stem : mainKey.stem;
+                moves.mainExt = mainKey.ext;
+            }
         }
         if (!moves.movers.empty() || moves.main) out.push_back(std::move(moves));
     }

@@ -1,6 +1,5 @@
 #include "OrreryCore/RunClosing.h"
 
-#include "LarkspurKit/Sha256.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/NameRegistry.h"
@@ -10,6 +9,7 @@
 #include "OrreryCore/Words.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace orrery {
@@ -64,14 +64,16 @@ void RunClosing::close(const Inputs& inputs) {
 
     relayout(inputs);
     removeEmptyExtrasFolders(inputs.vacatedExtras);
-    records_.write(checksumLines(checksumFiles(catalog_)), std::string(checksumsName));
+    // The files in path order serve both the checksum list and the manifest: no step
+    // between the two changes a path or the set of files.
+    const std::vector<BackupFiles::FileRow> rows = BackupFiles::fileRows(catalog_.entries);
+    records_.write(checksumLines(checksumFiles(rows)), std::string(checksumsName));
     setChangedDates(inputs.createdDates);
     recordAlbums(inputs.snapshot);
     removeOldDetailsFiles();
     if (inputs.settings.layout.monthLanguage) removeEmptyDateFolders();
-    writeManifestAndReadme(inputs.settings.layout.calendar);
+    writeManifestAndReadme(inputs.settings.layout.calendar, rows);
     writeCatalogCopy();
-
     if (!report_.stop) {
         try {
             drive_.freeBytes();
@@ -148,13 +150,14 @@ void RunClosing::removeEmptyExtrasFolders(const std::set<std::string>& vacatedEa
     const std::string removedPrefix = std::string(CatalogFile::removedFolder) + "/";
     std::set<std::string> removedMains;
     std::set<std::string> mainsWithExtras;
+    // A main folder under the Removed folder, and its extras folder, hold only paths under
+    // it: the files elsewhere, nearly all of them, say nothing about either set.
     for (const auto& [id, entry] : catalog_.entries)
         for (const CatalogFile& file : entry.files) {
             const std::string_view path = file.path;
-            const size_t slash = path.rfind('/');
-            const std::string_view folder =
-                slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-            if (path.starts_with(removedPrefix)) removedMains.insert(Layout::mainFolder(folder));
+            if (!path.starts_with(removedPrefix)) continue;
+            const std::string_view folder = path.substr(0, path.rfind('/'));
+            removedMains.insert(Layout::mainFolder(folder));
             if (Layout::isExtrasFolder(folder)) mainsWithExtras.insert(Layout::mainFolder(folder));
         }
     std::set<std::string> candidates = vacatedEarlier;
@@ -170,12 +173,41 @@ void RunClosing::removeEmptyExtrasFolders(const std::set<std::string>& vacatedEa
     }
 }
 
+namespace {
+
+// Ascending by path, files of equal paths in the order given.
+void sortByPath(std::vector<const CatalogFile*>& files) {
+    std::vector<std::pair<std::string_view, size_t>> keyed;
+    keyed.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i) keyed.emplace_back(files[i]->path, i);
+    std::ranges::sort(keyed);
+    std::vector<const CatalogFile*> sorted;
+    sorted.reserve(files.size());
+    for (const auto& [path, i] : keyed) sorted.push_back(files[i]);
+    files = std::move(sorted);
+}
+
+}  // namespace
+
 std::vector<const CatalogFile*> RunClosing::checksumFiles(const Catalog& catalog) {
     std::vector<const CatalogFile*> files;
     for (const auto& [id, entry] : catalog.entries)
         for (const CatalogFile& file : entry.files)
             if (!file.alteredTo) files.push_back(&file);
-    std::ranges::stable_sort(files, {}, [](const CatalogFile* file) -> const std::string& { return file->path; });
+    sortByPath(files);
+    return files;
+}
+
+std::vector<const CatalogFile*> RunClosing::checksumFiles(const std::vector<BackupFiles::FileRow>& rows) {
+    std::vector<const CatalogFile*> files;
+    files.reserve(rows.size());
+    for (const auto& [entry, file] : rows)
+        if (!file->alteredTo) files.push_back(file);
+    // Equal paths have equal composed forms, so the rows keep them in catalog order. When
+    // composing changed no path's place, this is already the order by path; otherwise a
+    // stable sort by path gives it and keeps equal paths as they are.
+    const auto byPath = [](const CatalogFile* file) -> const std::string& { return file->path; };
+    if (!std::ranges::is_sorted(files, {}, byPath)) std::ranges::stable_sort(files, {}, byPath);
     return files;
 }
 
@@ -210,10 +242,14 @@ std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& fil
 }
 
 void RunClosing::setChangedDates(const std::map<std::string, std::optional<Date>>& createdDates) {
+    // Both maps are ordered by identifier: one walk through each finds every pair.
+    auto before = createdDates.begin();
     for (const auto& [id, entry] : catalog_.entries) {
+        while (before != createdDates.end() && before->first < id) ++before;
         if (!entry.complete || entry.gone) continue;
-        auto before = createdDates.find(id);
-        if (before == createdDates.end() || before->second == entry.asset.created || !entry.asset.created) continue;
+        if (before == createdDates.end() || before->first != id || before->second == entry.asset.created ||
+            !entry.asset.created)
+            continue;
         for (const CatalogFile& file : entry.liveFiles()) {
             try {
                 drive_.setDate(*entry.asset.created, file.path);
@@ -225,19 +261,33 @@ void RunClosing::setChangedDates(const std::map<std::string, std::optional<Date>
 }
 
 void RunClosing::recordAlbums(const LibrarySnapshot& snapshot) {
-    std::map<std::string, std::vector<std::string>> titles;
+    // Titles by member, pointing into the snapshot: a library holds far more memberships
+    // than albums, and copies of every title would cost more than the comparisons.
+    std::unordered_map<std::string_view, std::vector<const std::string*>> titles;
     for (const AlbumRow& album : snapshot.albums)
-        for (const std::string& member : album.members) titles[member].push_back(album.title);
-    for (auto& [id, list] : titles) std::ranges::sort(list);
+        for (const std::string& member : album.members) titles[member].push_back(&album.title);
+    for (auto& [id, list] : titles)
+        std::ranges::sort(list, [](const std::string* a, const std::string* b) { return *a < *b; });
 
+    const std::vector<const std::string*> none;
+    auto it = catalog_.entries.end();
     for (const AssetRow& asset : snapshot.assets) {
-        auto it = catalog_.entries.find(asset.id);
+        // Snapshots usually list assets in identifier order, the catalog's own: the entry
+        // after the last one found is tried before a search.
+        if (it != catalog_.entries.end()) ++it;
+        if (it == catalog_.entries.end() || it->first != asset.id) it = catalog_.entries.find(asset.id);
         if (it == catalog_.entries.end() || it->second.gone) continue;
-        static const std::vector<std::string> none;
         auto found = titles.find(asset.id);
-        const std::vector<std::string>& list = found == titles.end() ? none : found->second;
-        if (it->second.albums == list) continue;
-        it->second.albums = list;
+        const std::vector<const std::string*>& list = found == titles.end() ? none : found->second;
+        std::optional<std::vector<std::string>>& albums = it->second.albums;
+        if (albums && std::ranges::equal(*albums, list, {}, {}, [](const std::string* t) -> const std::string& {
+                return *t;
+            }))
+            continue;
+        std::vector<std::string> sorted;
+        sorted.reserve(list.size());
+        for (const std::string* title : list) sorted.push_back(*title);
+        albums = std::move(sorted);
         try {
             store_.put(it->second);
         } catch (...) {
@@ -314,8 +364,8 @@ void RunClosing::removeEmptyDateFolders() {
     }
 }
 
-void RunClosing::writeManifestAndReadme(const Calendar& calendar) {
-    records_.write(BackupFiles::manifest(catalog_.entries, calendar), std::string(BackupFiles::manifestName));
+void RunClosing::writeManifestAndReadme(const Calendar& calendar, const std::vector<BackupFiles::FileRow>& rows) {
+    records_.write(BackupFiles::manifestOfRows(rows, calendar), std::string(BackupFiles::manifestName));
     records_.write(BackupFiles::readme(catalog_.layout, Words::appName()), std::string(BackupFiles::readmeName));
 }
 
@@ -329,25 +379,11 @@ void RunClosing::writeCatalogCopy() {
         }
     };
     putOwn();
-    // The copy is streamed twice, once for its hash and once onto the drive, so that a large
-    // catalog is never held whole in memory.
+    // Streamed, so that a large catalog is never held whole in memory.
     const RecordWriter::Producer produce = [this](const std::function<void(ByteView)>& piece) {
         store_.streamSnapshot(piece);
     };
-    std::string hash;
-    try {
-        larkspur::Sha256 sha;
-        int64_t size = 0;
-        produce([&](ByteView piece) {
-            sha.update(piece);
-            size += static_cast<int64_t>(piece.size());
-        });
-        if (size == 0) return;
-        hash = larkspur::Sha256::hex(sha.finish());
-    } catch (...) {
-        return;
-    }
-    records_.write(hash, produce, std::string(BackupFiles::catalog));
+    if (!records_.write(produce, std::string(BackupFiles::catalog))) return;
     putOwn();
 }
 

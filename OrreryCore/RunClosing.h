@@ -6,6 +6,7 @@
 // photo-details files of earlier versions and empty date folders of an older layout are
 // tidied, manifest.csv and README.txt are written, and the catalog database is copied to
 // the drive as "Backup info/catalog.sqlite". Nothing at all is written when the drive left.
+#include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/BackupRunTypes.h"
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/CatalogStoring.h"
@@ -54,6 +55,9 @@ public:
     // The files the checksum list names: every file of every entry without `alteredTo`,
     // sorted by path. They point into the catalog, which must not change while they are used.
     static std::vector<const CatalogFile*> checksumFiles(const Catalog& catalog);
+    // The same from the catalog's file rows in BackupFiles::fileRows order, which is
+    // nearly always the checksum list's order too.
+    static std::vector<const CatalogFile*> checksumFiles(const std::vector<BackupFiles::FileRow>& rows);
 
     void relayout(const Inputs& inputs);
     void removeEmptyExtrasFolders(const std::set<std::string>& vacatedEarlier);
@@ -61,7 +65,8 @@ public:
     void recordAlbums(const LibrarySnapshot& snapshot);
     void removeOldDetailsFiles();
     void removeEmptyDateFolders();
-    void writeManifestAndReadme(const Calendar& calendar);
+    // `rows`: the catalog's file rows, in BackupFiles::fileRows order.
+    void writeManifestAndReadme(const Calendar& calendar, const std::vector<BackupFiles::FileRow>& rows);
     void writeCatalogCopy();
 
 private:

@@ -614,7 +614,8 @@ Sealed FileDriveWriter::sealFully(const PartHandle& handle) {
     }
     part.close();
     if (beforeReadBack_) beforeReadBack_(part.path_);
-    const auto read = readBack(part.path_, {});
+    // Record files run to a hundred megabytes: the next block is read while one is hashed.
+    const auto read = readBack(part.path_, {}, Reading::overlapped);
     if (read != sealed.sha256) throw DriveError(DriveFailure::readBack());
     return sealed;
 }

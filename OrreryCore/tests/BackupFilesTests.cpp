@@ -62,6 +62,33 @@ TEST(BackupFiles, ManifestRowsSortedByPathWithTheirWords) {
                     }));
 }
 
+TEST(BackupFiles, ManifestBytesAreTheRowsCellsAsCsv) {
+    // Cells that need the guard, quoting or both, and a path whose composed form sorts
+    // elsewhere than its bytes ("e" and a combining acute accent composes to U+00E9).
+    std::map<std::string, CatalogEntry> catalog;
+    CatalogFile quoted = file("2024/a,\"b\".heic");
+    quoted.size = -1;
+    catalog["A"] =
+        CatalogEntry{.asset = {.id = "A", .created = Date::fromUnix(1717243402), .details = {.subtypes = 0x4}},
+                     .files = {quoted, file("=x,y.heic", true), file("+plain.heic")}};
+    catalog["B"] = CatalogEntry{.asset = {.id = "B", .details = {.video = true}},
+                                .files = {file("e\xCC\x81.mov"), file("f.mov")},
+                                .gone = true};
+    const auto rows = BackupFiles::fileRows(catalog);
+    std::vector<larkspur::Csv::Row> cells{{"File", "Size", "SHA-256", "Date taken", "Kind", "In Photos"}};
+    const BackupFiles::DateFormatter dates = BackupFiles::dateFormatter(utc);
+    std::vector<std::string> paths;
+    for (const auto& [entry, f] : rows) {
+        cells.push_back(BackupFiles::manifestRow(*entry, *f, dates));
+        paths.push_back(f->path);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"+plain.heic", "2024/a,\"b\".heic", "=x,y.heic", "f.mov",
+                                               "e\xCC\x81.mov"}));
+    EXPECT_EQ(BackupFiles::manifestOfRows(rows, utc), BackupFiles::csvData(cells));
+    EXPECT_EQ(BackupFiles::manifest(catalog, utc), BackupFiles::csvData(cells));
+    EXPECT_NE(BackupFiles::csvData(cells).find("\"'=x,y.heic\",1234"), std::string::npos);
+}
+
 TEST(BackupFiles, PhotoDetailsCells) {
     std::map<std::string, CatalogEntry> catalog;
     catalog["A"] = CatalogEntry{

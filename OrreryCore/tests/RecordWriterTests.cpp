@@ -118,6 +118,56 @@ TEST_F(RecordWriterTest, FailuresNeverThrow) {
     EXPECT_EQ(catalog.own, (Own{{manifest, hashOf("rows")}}));
 }
 
+// A record handed over in pieces, as the catalog copy is.
+RecordWriter::Producer pieces(std::vector<std::string> parts) {
+    return [parts = std::move(parts)](const std::function<void(ByteView)>& sink) {
+        for (const std::string& part : parts) sink(asBytes(std::string_view(part)));
+    };
+}
+
+TEST_F(RecordWriterTest, ARecordInPiecesIsWrittenOnceOnlyWhereItMayGo) {
+    const std::string copy = "Backup info/catalog.sqlite";
+    EXPECT_TRUE(RecordWriter(drive, store, catalog, false, conflicts).write(pieces({"ab", "cd"}), copy));
+    EXPECT_EQ(drive.bytes(copy), "abcd");
+    EXPECT_EQ(storedOwn(), (Own{{copy, hashOf("abcd")}}));
+
+    // The same bytes again: the part made on the way is dropped and nothing is placed.
+    const int64_t places = drive.callCount(DriveOp::place);
+    EXPECT_TRUE(RecordWriter(drive, store, catalog, false, conflicts).write(pieces({"abc", "d"}), copy));
+    EXPECT_EQ(drive.callCount(DriveOp::place), places);
+    EXPECT_EQ(drive.callCount(DriveOp::discard), 1);
+
+    // Changed by the user: kept, reported, and its bytes only hashed, never sent to a part.
+    drive.putFile(copy, "edited");
+    const int64_t parts = drive.callCount(DriveOp::makePart);
+    EXPECT_TRUE(RecordWriter(drive, store, catalog, false, conflicts).write(pieces({"new"}), copy));
+    EXPECT_EQ(drive.bytes(copy), "edited");
+    EXPECT_EQ(drive.callCount(DriveOp::makePart), parts);
+    EXPECT_EQ(conflicts, std::vector<std::string>{copy});
+    EXPECT_EQ(catalog.own, (Own{{copy, hashOf("abcd")}}));
+}
+
+TEST_F(RecordWriterTest, ARecordInPiecesThatCannotBeMadeOrPlacedWritesNothing) {
+    const std::string copy = "Backup info/catalog.sqlite";
+    const auto failing = [](const std::function<void(ByteView)>& sink) {
+        sink(asBytes(std::string_view("half")));
+        throw DriveError(DriveFailure::other("the store failed"));
+    };
+    EXPECT_FALSE(RecordWriter(drive, store, catalog, false, conflicts).write(failing, copy));
+    EXPECT_FALSE(RecordWriter(drive, store, catalog, false, conflicts).write(pieces({}), copy));
+    EXPECT_FALSE(drive.exists(copy));
+    EXPECT_TRUE(conflicts.empty());
+    EXPECT_EQ(drive.callCount(DriveOp::discard), drive.callCount(DriveOp::makePart));
+
+    // The drive refusing the part is a conflict, and the own map stays as it was.
+    drive.failCall(DriveOp::partWrite, drive.callCount(DriveOp::partWrite) + 1, DriveFailure::full());
+    EXPECT_TRUE(RecordWriter(drive, store, catalog, false, conflicts).write(pieces({"abcd"}), copy));
+    EXPECT_FALSE(drive.exists(copy));
+    EXPECT_EQ(conflicts, std::vector<std::string>{copy});
+    EXPECT_EQ(catalog.own, Own{});
+    EXPECT_TRUE(drive.partFiles().empty());
+}
+
 TEST(RecordWriterNames, NumberedPaths) {
     EXPECT_EQ(RecordWriter::numberedPath("Backup info/README.txt", 1), "Backup info/README.txt");
     EXPECT_EQ(RecordWriter::numberedPath("Backup info/README.txt", 2), "Backup info/README (2).txt");

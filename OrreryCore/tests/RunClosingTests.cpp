@@ -96,6 +96,21 @@ TEST(RunClosingChecksums, EveryFileButAlteredOnesSortedByPath) {
     EXPECT_EQ(paths, (std::vector<std::string>{"2024/05/B.JPG", "2024/05/a.JPG", "2024/05/b.JPG"}));
 }
 
+TEST(RunClosingChecksums, FromTheManifestRowsTheOrderIsStillByPathBytes) {
+    // The manifest orders by composed form, the checksum list by the path as recorded:
+    // a decomposed "e" with its accent sorts before "f" here and after it there.
+    Catalog catalog;
+    catalog.entries["x"] = entry("x", {file("2024/05/f.JPG"), file("2024/05/e\xCC\x81.JPG")});
+    catalog.entries["y"] = entry("y", {file("2024/05/a.JPG"), file("2024/05/f.JPG")});
+    const auto rows = BackupFiles::fileRows(catalog.entries);
+    EXPECT_EQ(RunClosing::checksumFiles(rows), RunClosing::checksumFiles(catalog));
+    std::vector<std::string> paths;
+    for (const CatalogFile* f : RunClosing::checksumFiles(rows)) paths.push_back(f->path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"2024/05/a.JPG", "2024/05/e\xCC\x81.JPG", "2024/05/f.JPG",
+                                               "2024/05/f.JPG"}));
+    EXPECT_EQ(RunClosing::checksumFiles(rows)[2], &catalog.entries.at("x").files[0]);  // equal paths in catalog order
+}
+
 TEST_F(RunClosingTest, ADriveThatLeftGetsNothingWrittenButTheLateSkipsAreReported) {
     add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));  // would be relaid out
     lateSkips.push_back(BackupRunTypes::Skip{.asset = "a",

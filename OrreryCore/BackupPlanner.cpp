@@ -338,10 +338,10 @@ struct Planner {
 Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vector<ResourceRow>>& resources,
           const Catalog& catalog, const PlanOptions& options) {
     // The eligible assets; the snapshot's own list when every asset is.
-    std::optional<LibrarySnapshot> filtered;
+    std::optional<std::vector<AssetRow>> filtered;
     if (options.only || (!options.includeHidden && std::ranges::any_of(snapshot.assets, &AssetRow::hidden)))
-        filtered = eligibleAssets(snapshot, options.includeHidden, options.only);
-    const std::vector<AssetRow>& eligible = filtered ? filtered->assets : snapshot.assets;
+        filtered = eligibleRows(snapshot.assets, options.includeHidden, options.only);
+    const std::vector<AssetRow>& eligible = filtered ? *filtered : snapshot.assets;
     Planner planner{
         .resources = resources,
         .catalog = catalog,

@@ -1,5 +1,6 @@
 #include "OrreryCore/MoveStep.h"
 
+#include "OrreryCore/IdTable.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/RecordWriter.h"
@@ -148,12 +149,18 @@ bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
             saveEntry(removal->asset);
         }
     }
+    // Most assets of most runs are settled: their entries are found through one flat
+    // table of the catalog rather than a search of its tree each.
+    IdTable<CatalogEntry*> entryOf(plan.settled.empty() ? 0 : catalog_.entries.size());
+    if (!plan.settled.empty())
+        for (auto& [id, entry] : catalog_.entries) entryOf.insert(id, &entry);
     for (const std::string& id : plan.settled) {
         const AssetRow* asset = assetsById.find(id);
         if (!asset) continue;
+        CatalogEntry* const* entry = entryOf.find(id);
         // An entry already complete with the same details is stored as it is: a run with
         // nothing changed writes no entry.
-        if (catalog_.markComplete(*asset)) saveEntry(id);
+        if (entry && Catalog::markComplete(**entry, *asset)) store_.put(**entry);
     }
     report_.alreadyThere = static_cast<int64_t>(plan.settled.size());
     for (const std::string& id : plan.departed) {

@@ -17,16 +17,11 @@ bool isEligible(const AssetRow& asset, bool includeHidden, const std::optional<s
 
 LibrarySnapshot eligibleAssets(const LibrarySnapshot& snapshot, bool includeHidden,
                                const std::optional<std::set<std::string>>& only) {
-    return LibrarySnapshot{.assets = eligibleRows(snapshot.assets, includeHidden, only), .albums = snapshot.albums};
-}
-
-std::vector<AssetRow> eligibleRows(const std::vector<AssetRow>& assets, bool includeHidden,
-                                   const std::optional<std::set<std::string>>& only) {
-    std::vector<AssetRow> rows;
-    rows.reserve(assets.size());
-    std::ranges::copy_if(assets, std::back_inserter(rows),
-                         [&](const AssetRow& asset) { return isEligible(asset, includeHidden, only); });
-    return rows;
+    LibrarySnapshot result{.albums = snapshot.albums};
+    result.assets.reserve(snapshot.assets.size());
+    for (const AssetRow& asset : snapshot.assets)
+        if (isEligible(asset, includeHidden, only)) result.assets.push_back(asset);
+    return result;
 }
 
 std::vector<AssetRow> uniqueAssets(const std::vector<AssetRow>& assets) {
@@ -98,17 +93,10 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
                                         const std::map<std::string, CatalogEntry>& entries,
                                         const std::map<std::string, CatalogAlbum>& albums, const Layout& layout,
                                         bool includeHidden, const std::optional<std::set<std::string>>& only) {
-    // The eligible assets: the snapshot's own list when every asset is, else a copy of those.
-    std::vector<AssetRow> some;
-    const bool all = std::ranges::all_of(snapshot.assets,
-                                         [&](const AssetRow& asset) { return isEligible(asset, includeHidden, only); });
-    if (!all) some = eligibleRows(snapshot.assets, includeHidden, only);
-    const std::vector<AssetRow>& eligible = all ? snapshot.assets : some;
-    const auto albumFolders = layout.albumFolders(eligible, snapshot.albums, albums);
-
     // Only the first row of an identifier counts, but its folders are those of its last
-    // row, as Layout::assetFolders has them. One slot an identifier, in the order of its
-    // first row, found through one flat table.
+    // row, as Layout::assetFolders has them. One slot an identifier of the eligible
+    // assets, in the order of its first row, found through one flat table; the rows stay
+    // in the snapshot.
     constexpr uint32_t none = std::numeric_limits<uint32_t>::max();
     struct Slot {
         const AssetRow* first;
@@ -117,15 +105,22 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
         uint32_t albums = none;  // the first of its album folders' links
     };
     std::vector<Slot> slots;
-    slots.reserve(eligible.size());
-    IdTable<uint32_t> slotOf(eligible.size());
-    for (const AssetRow& asset : eligible) {
+    slots.reserve(snapshot.assets.size());
+    IdTable<uint32_t> slotOf(snapshot.assets.size());
+    for (const AssetRow& asset : snapshot.assets) {
+        if (!isEligible(asset, includeHidden, only)) continue;
         auto [n, added] = slotOf.insert(asset.id, static_cast<uint32_t>(slots.size()));
         if (added)
             slots.push_back(Slot{.first = &asset, .last = &asset});
         else
             slots[*n].last = &asset;
     }
+    const auto albumFolders = layout.albumFolders(
+        [&](const std::string& id) -> std::optional<Date> {
+            const uint32_t* n = slotOf.find(id);
+            return n ? slots[*n].last->created : std::nullopt;
+        },
+        snapshot.albums, albums);
 
     // The album folders of each member, each folder once in album order (as
     // Layout::albumFoldersByMember has them), kept in one list of links.

@@ -22,10 +22,6 @@ bool isEligible(const AssetRow& asset, bool includeHidden, const std::optional<s
 LibrarySnapshot eligibleAssets(const LibrarySnapshot& snapshot, bool includeHidden,
                                const std::optional<std::set<std::string>>& only);
 
-// The rows of those assets alone, order kept: the same list without copying the albums.
-std::vector<AssetRow> eligibleRows(const std::vector<AssetRow>& assets, bool includeHidden,
-                                   const std::optional<std::set<std::string>>& only);
-
 // The list with only the first asset of each identifier, order kept.
 std::vector<AssetRow> uniqueAssets(const std::vector<AssetRow>& assets);
 

@@ -40,7 +40,9 @@ void walk(ph::PhotoLibrary& library, const ph::Collection& collection, const std
             auto members = library.fetchAssets(collection, allAssets);
             const int64_t count = members->count();
             album.members.reserve(static_cast<size_t>(count));
-            for (const ph::Asset& asset : members->objects(0, count)) album.members.push_back(asset.localIdentifier);
+            // The fetched objects are this walk's own copies: their identifiers are moved.
+            for (ph::Asset& asset : members->objects(0, count))
+                album.members.push_back(std::move(asset.localIdentifier));
             rows->push_back(std::move(album));
             return;
         }

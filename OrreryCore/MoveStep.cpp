@@ -81,7 +81,8 @@ bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, 
                 recorded = &file;
                 break;
             }
-    const std::optional<int64_t> recordedSize = recorded ? std::optional(recorded->size) : std::nullopt;
+    // Both known exactly when the file is recorded.
+    const int64_t recordedSize = recorded ? recorded->size : 0;
     const std::optional<std::string> recordedHash = recorded ? std::optional(recorded->sha256) : std::nullopt;
 
     std::unordered_set<std::string> claimed;
@@ -102,7 +103,7 @@ bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, 
         }
         if (exists && !isClaimed && recordedHash) {
             const std::optional<int64_t> size = drive_.size(candidate);
-            if (size && size == recordedSize) {
+            if (size && *size == recordedSize) {
                 const std::optional<std::string> hash = drive_.sha256(candidate);
                 if (hash && hash == recordedHash) {
                     catalog_.moveFile(asset, from, candidate);

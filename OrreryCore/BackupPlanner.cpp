@@ -337,11 +337,13 @@ struct Planner {
 
 Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vector<ResourceRow>>& resources,
           const Catalog& catalog, const PlanOptions& options) {
-    // The eligible assets; the snapshot's own list when every asset is.
-    std::optional<LibrarySnapshot> filtered;
-    if (options.only || (!options.includeHidden && std::ranges::any_of(snapshot.assets, &AssetRow::hidden)))
-        filtered = eligibleAssets(snapshot, options.includeHidden, options.only);
-    const std::vector<AssetRow>& eligible = filtered ? filtered->assets : snapshot.assets;
+    // The eligible assets, as pointers into the snapshot: its rows are never copied.
+    const bool filtered =
+        options.only || (!options.includeHidden && std::ranges::any_of(snapshot.assets, &AssetRow::hidden));
+    std::vector<const AssetRow*> eligible;
+    eligible.reserve(snapshot.assets.size());
+    for (const AssetRow& asset : snapshot.assets)
+        if (!filtered || isEligible(asset, options.includeHidden, options.only)) eligible.push_back(&asset);
     Planner planner{
         .resources = resources,
         .catalog = catalog,
@@ -352,7 +354,6 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
         .plan = {},
         .registry_ = std::nullopt,
     };
-    planner.plan.albums = options.layout.albumFolders(eligible, snapshot.albums, catalog.albums);
 
     // Each identifier once, in the order of its first row and decided by it; its folders
     // are those of its last row. One hashed look-up a row and one a catalog entry find
@@ -364,10 +365,10 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
         // Hashed first, so that each probe's line is fetched a few rows ahead of it.
         constexpr size_t ahead = 8;
         std::vector<size_t> hashes(eligible.size());
-        for (size_t i = 0; i < eligible.size(); ++i) hashes[i] = SlotIndex::hash(eligible[i].id);
+        for (size_t i = 0; i < eligible.size(); ++i) hashes[i] = SlotIndex::hash(eligible[i]->id);
         for (size_t i = 0; i < eligible.size(); ++i) {
             if (i + ahead < hashes.size()) slotOf.prefetch(hashes[i + ahead]);
-            const AssetRow& asset = eligible[i];
+            const AssetRow& asset = *eligible[i];
             auto [n, added] = slotOf.insert(asset.id, hashes[i], static_cast<uint32_t>(slots.size()));
             if (added)
                 slots.push_back(Slot{.first = &asset, .last = &asset});
@@ -375,6 +376,13 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
                 slots[n].last = &asset;
         }
     }
+    // An asset's creation date is its last row's, as the album folders take it.
+    planner.plan.albums = options.layout.albumFolders(
+        [&](const std::string& id) -> std::optional<Date> {
+            const std::optional<uint32_t> n = slotOf.find(id, SlotIndex::hash(id));
+            return n ? slots[*n].last->created : std::nullopt;
+        },
+        snapshot.albums, catalog.albums);
 
     // The album folders of each member, each folder once in album order, found through
     // the slots (a table keyed by identifier would cost a miss per asset to ask) and kept

@@ -198,19 +198,24 @@ void Catalog::putFile(const std::string& asset, const std::string& path, const R
 
 bool Catalog::markComplete(const AssetRow& row) {
     auto it = entries.find(row.id);
-    if (it == entries.end()) return false;
-    if (!it->second.gone && it->second.complete && it->second.asset == row) return false;
-    revive(row.id);
-    it->second.asset = row;
-    it->second.complete = true;
-    it->second.gone = false;
+    return it != entries.end() && markComplete(it->second, row);
+}
+
+bool Catalog::markComplete(CatalogEntry& entry, const AssetRow& row) {
+    if (!entry.gone && entry.complete && entry.asset == row) return false;
+    revive(entry);
+    entry.asset = row;
+    entry.complete = true;
+    entry.gone = false;
     return true;
 }
 
 void Catalog::revive(const std::string& asset) {
-    auto it = entries.find(asset);
-    if (it == entries.end() || !it->second.gone) return;
-    CatalogEntry& entry = it->second;
+    if (auto it = entries.find(asset); it != entries.end()) revive(it->second);
+}
+
+void Catalog::revive(CatalogEntry& entry) {
+    if (!entry.gone) return;
     std::set<std::string> current;
     for (const auto& file : entry.currentFiles()) current.insert(file.path);
     for (auto& file : entry.files) {

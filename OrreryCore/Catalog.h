@@ -123,8 +123,11 @@ struct Catalog {
     // Revives the entry, then records the row and marks it complete and present. Answers
     // whether that changed the entry (false too when there is no entry).
     bool markComplete(const AssetRow& row);
+    // The same for an entry already found (of the row's asset).
+    static bool markComplete(CatalogEntry& entry, const AssetRow& row);
     // Brings a gone entry and the files that stood for it back.
     void revive(const std::string& asset);
+    static void revive(CatalogEntry& entry);
     void markEntryGone(const std::string& asset);
     // The whole effect of a run on the catalog: every step succeeds unless `copied`
     // answers none for a spot, which leaves that asset incomplete.

@@ -203,18 +203,22 @@ std::string Layout::monthPath(std::optional<Date> date) const {
 std::map<std::string, CatalogAlbum> Layout::albumFolders(const std::vector<AssetRow>& assets,
                                                          const std::vector<AlbumRow>& albums,
                                                          const std::map<std::string, CatalogAlbum>& known) const {
-    std::map<std::string, CatalogAlbum> result;
-    if (kind == LayoutKind::byDate) return result;
-
     // Creation dates by asset, the last row of an identifier winning; needed only for an
     // album that gets a new folder, so made on first use.
     std::unordered_map<std::string_view, std::optional<Date>> created;
-    auto createdOf = [&](const std::string& id) -> std::optional<Date> {
+    const CreatedOf createdOf = [&](const std::string& id) -> std::optional<Date> {
         if (created.empty())
             for (const auto& asset : assets) created.insert_or_assign(asset.id, asset.created);
         auto it = created.find(id);
         return it == created.end() ? std::nullopt : it->second;
     };
+    return albumFolders(createdOf, albums, known);
+}
+
+std::map<std::string, CatalogAlbum> Layout::albumFolders(const CreatedOf& createdOf, const std::vector<AlbumRow>& albums,
+                                                         const std::map<std::string, CatalogAlbum>& known) const {
+    std::map<std::string, CatalogAlbum> result;
+    if (kind == LayoutKind::byDate) return result;
 
     std::vector<const AlbumRow*> withMembers;
     for (const auto& album : albums)

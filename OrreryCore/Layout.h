@@ -90,6 +90,11 @@ struct Layout {
     std::map<std::string, CatalogAlbum> albumFolders(const std::vector<AssetRow>& assets,
                                                      const std::vector<AlbumRow>& albums,
                                                      const std::map<std::string, CatalogAlbum>& known) const;
+    // The same, with the creation date of an asset (that of its last row) told by
+    // `createdOf`, none for an asset not among them: the rows need not be gathered in a list.
+    using CreatedOf = std::function<std::optional<Date>(const std::string& id)>;
+    std::map<std::string, CatalogAlbum> albumFolders(const CreatedOf& createdOf, const std::vector<AlbumRow>& albums,
+                                                     const std::map<std::string, CatalogAlbum>& known) const;
 
     // The album folders of every member of an album that has a folder record, keyed by
     // views of the albums' member identifiers, each folder once in album order; empty by

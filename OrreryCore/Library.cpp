@@ -200,19 +200,17 @@ std::optional<std::string> uneditedStem(std::string_view stem) {
     return std::string(stem.substr(0, bounds[bounds.size() - 1 - suffix.size()]));
 }
 
-AssetsById::AssetsById(const std::vector<AssetRow>& rows) {
-    rows_.reserve(rows.size());
-    for (const AssetRow& row : rows) rows_.try_emplace(row.id, &row);
+AssetsById::AssetsById(const std::vector<AssetRow>& rows) : rows_(rows.size()) {
+    for (const AssetRow& row : rows) rows_.insert(row.id, &row);
 }
 
-AssetsById::AssetsById(const std::map<std::string, AssetRow>& rows) {
-    rows_.reserve(rows.size());
-    for (const auto& [id, row] : rows) rows_.try_emplace(id, &row);
+AssetsById::AssetsById(const std::map<std::string, AssetRow>& rows) : rows_(rows.size()) {
+    for (const auto& [id, row] : rows) rows_.insert(id, &row);
 }
 
 const AssetRow* AssetsById::find(std::string_view id) const {
-    const auto it = rows_.find(id);
-    return it == rows_.end() ? nullptr : it->second;
+    const AssetRow* const* row = rows_.find(id);
+    return row ? *row : nullptr;
 }
 
 }  // namespace orrery

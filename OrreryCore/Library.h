@@ -3,6 +3,7 @@
 // one reading of the whole library.
 #include "LarkspurKit/Date.h"
 #include "LarkspurKit/Json.h"
+#include "OrreryCore/IdTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -164,7 +165,7 @@ public:
     const AssetRow* find(std::string_view id) const;
 
 private:
-    std::unordered_map<std::string_view, const AssetRow*> rows_;
+    IdTable<const AssetRow*> rows_;
 };
 
 // For a stem whose name key ends in "_edited", the stem without its last 7 characters.

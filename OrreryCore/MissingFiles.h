@@ -5,10 +5,12 @@
 #include "OrreryCore/Drive.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orrery::MissingFiles {
@@ -23,6 +25,12 @@ std::vector<std::string> expectedPaths(const std::map<std::string, CatalogEntry>
 // left fails here (DriveError) instead of passing for a backup with every file missing.
 std::vector<std::string> byFolder(const std::map<std::string, CatalogEntry>& entries, DriveWriter& drive,
                                   const std::optional<std::set<std::string>>& only);
+
+// The same two, with the entries that count chosen by their asset's identifier.
+using TakesPart = std::function<bool(std::string_view assetId)>;
+std::vector<std::string> expectedPaths(const std::map<std::string, CatalogEntry>& entries, const TakesPart& takesPart);
+std::vector<std::string> byFolder(const std::map<std::string, CatalogEntry>& entries, DriveWriter& drive,
+                                  const TakesPart& takesPart);
 
 // More than a tenth of the total (in floating point, strictly), or more than 50.
 bool isMoreThanUsual(int64_t missing, int64_t total);

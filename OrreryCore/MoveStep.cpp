@@ -1,5 +1,6 @@
 #include "OrreryCore/MoveStep.h"
 
+#include "OrreryCore/IdTable.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/RecordWriter.h"
@@ -80,7 +81,8 @@ bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, 
                 recorded = &file;
                 break;
             }
-    const std::optional<int64_t> recordedSize = recorded ? std::optional(recorded->size) : std::nullopt;
+    // Both known exactly when the file is recorded.
+    const int64_t recordedSize = recorded ? recorded->size : 0;
     const std::optional<std::string> recordedHash = recorded ? std::optional(recorded->sha256) : std::nullopt;
 
     std::unordered_set<std::string> claimed;
@@ -101,7 +103,7 @@ bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, 
         }
         if (exists && !isClaimed && recordedHash) {
             const std::optional<int64_t> size = drive_.size(candidate);
-            if (size && size == recordedSize) {
+            if (size && *size == recordedSize) {
                 const std::optional<std::string> hash = drive_.sha256(candidate);
                 if (hash && hash == recordedHash) {
                     catalog_.moveFile(asset, from, candidate);
@@ -148,12 +150,18 @@ bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
             saveEntry(removal->asset);
         }
     }
+    // Most assets of most runs are settled: their entries are found through one flat
+    // table of the catalog rather than a search of its tree each.
+    IdTable<CatalogEntry*> entryOf(plan.settled.empty() ? 0 : catalog_.entries.size());
+    if (!plan.settled.empty())
+        for (auto& [id, entry] : catalog_.entries) entryOf.insert(id, &entry);
     for (const std::string& id : plan.settled) {
         const AssetRow* asset = assetsById.find(id);
         if (!asset) continue;
+        CatalogEntry* const* entry = entryOf.find(id);
         // An entry already complete with the same details is stored as it is: a run with
         // nothing changed writes no entry.
-        if (catalog_.markComplete(*asset)) saveEntry(id);
+        if (entry && Catalog::markComplete(**entry, *asset)) store_.put(**entry);
     }
     report_.alreadyThere = static_cast<int64_t>(plan.settled.size());
     for (const std::string& id : plan.departed) {

@@ -1,6 +1,10 @@
 #include "OrreryCore/PlannerAssets.h"
 
+#include "OrreryCore/IdTable.h"
+
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -43,21 +47,43 @@ std::vector<ResourceRow> keptResources(const std::vector<ResourceRow>& resources
 
 namespace {
 
-// More expected folders lack the asset's files than hold files no longer expected: a
-// stray folder's files can be moved into a missing one, only the rest needs new copies.
+std::string_view parentOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+// More expected folders lack the asset's current files than hold files no longer expected:
+// a stray folder's files can be moved into a missing one, only the rest needs new copies.
 // An asset has a handful of files in one to three folders, and this runs for every asset of
-// every run: short lists searched in place cost far less than sets.
-bool foldersNeedCopies(const std::vector<CatalogFile>& current, const std::vector<std::string>& expected) {
-    std::vector<std::string> present;  // distinct
-    for (const CatalogFile& file : current) {
-        std::string folder = file.folder();
-        if (std::ranges::find(present, folder) == present.end()) present.push_back(std::move(folder));
-    }
-    const auto listed = [](const std::vector<std::string>& list, const std::string& folder) {
-        return std::ranges::find(list, folder) != list.end();
+// every run: short lists searched in place, of views into the catalog's paths, cost far
+// less than sets of folder names made anew.
+bool foldersNeedCopies(const CatalogEntry& entry, const std::vector<std::string>& expected) {
+    constexpr size_t inPlace = 8;
+    std::array<std::string_view, inPlace> few;
+    std::vector<std::string_view> more;
+    size_t count = 0;
+    const auto at = [&](size_t i) { return i < inPlace ? few[i] : more[i - inPlace]; };
+    const auto listed = [&](std::string_view folder) {
+        for (size_t i = 0; i < count; ++i)
+            if (at(i) == folder) return true;
+        return false;
     };
-    const auto missing = std::ranges::count_if(expected, [&](const std::string& f) { return !listed(present, f); });
-    const auto stray = std::ranges::count_if(present, [&](const std::string& f) { return !listed(expected, f); });
+    for (const CatalogFile& file : entry.files) {
+        if (!(!file.gone || (entry.gone && file.departed))) continue;  // not current
+        // The file's photo folder, as CatalogFile::folder has it.
+        std::string_view folder = parentOf(file.path);
+        if (Layout::isExtrasFolder(folder)) folder = parentOf(folder);
+        if (listed(folder)) continue;
+        if (count < inPlace)
+            few[count] = folder;
+        else
+            more.push_back(folder);
+        ++count;
+    }
+    const auto missing = std::ranges::count_if(expected, [&](const std::string& f) { return !listed(f); });
+    int64_t stray = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (std::ranges::find(expected, at(i)) == expected.end()) ++stray;
     return missing > stray;
 }
 
@@ -67,58 +93,82 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
                                         const std::map<std::string, CatalogEntry>& entries,
                                         const std::map<std::string, CatalogAlbum>& albums, const Layout& layout,
                                         bool includeHidden, const std::optional<std::set<std::string>>& only) {
-    // The eligible assets: the snapshot's own list when every asset is, else a copy of those.
-    std::vector<AssetRow> some;
-    const bool all = std::ranges::all_of(snapshot.assets,
-                                         [&](const AssetRow& asset) { return isEligible(asset, includeHidden, only); });
-    if (!all) {
-        some.reserve(snapshot.assets.size());
-        std::ranges::copy_if(snapshot.assets, std::back_inserter(some),
-                             [&](const AssetRow& asset) { return isEligible(asset, includeHidden, only); });
-    }
-    const std::vector<AssetRow>& eligible = all ? snapshot.assets : some;
-    const auto albumFolders = layout.albumFolders(eligible, snapshot.albums, albums);
-    const auto inAlbums = layout.albumFoldersByMember(snapshot.albums, albumFolders);
-
     // Only the first row of an identifier counts, but its folders are those of its last
-    // row, as Layout::assetFolders has them.
-    struct Rows {
+    // row, as Layout::assetFolders has them. One slot an identifier of the eligible
+    // assets, in the order of its first row, found through one flat table; the rows stay
+    // in the snapshot.
+    constexpr uint32_t none = std::numeric_limits<uint32_t>::max();
+    struct Slot {
         const AssetRow* first;
         const AssetRow* last;
+        const CatalogEntry* entry = nullptr;
+        uint32_t albums = none;  // the first of its album folders' links
     };
-    std::unordered_map<std::string_view, Rows> rows;
-    std::vector<const Rows*> order;  // the map's nodes stay where they are
-    order.reserve(eligible.size());
-    rows.reserve(eligible.size());
-    for (const AssetRow& asset : eligible) {
-        auto [it, added] = rows.try_emplace(asset.id, Rows{.first = &asset, .last = &asset});
+    std::vector<Slot> slots;
+    slots.reserve(snapshot.assets.size());
+    IdTable<uint32_t> slotOf(snapshot.assets.size());
+    for (const AssetRow& asset : snapshot.assets) {
+        if (!isEligible(asset, includeHidden, only)) continue;
+        auto [n, added] = slotOf.insert(asset.id, static_cast<uint32_t>(slots.size()));
         if (added)
-            order.push_back(&it->second);
+            slots.push_back(Slot{.first = &asset, .last = &asset});
         else
-            it->second.last = &asset;
+            slots[*n].last = &asset;
     }
+    const auto albumFolders = layout.albumFolders(
+        [&](const std::string& id) -> std::optional<Date> {
+            const uint32_t* n = slotOf.find(id);
+            return n ? slots[*n].last->created : std::nullopt;
+        },
+        snapshot.albums, albums);
+
+    // The album folders of each member, each folder once in album order (as
+    // Layout::albumFoldersByMember has them), kept in one list of links.
+    struct AlbumLink {
+        const std::string* folder;
+        uint32_t next;
+    };
+    std::vector<AlbumLink> links;
+    if (layout.kind == LayoutKind::yearThenAlbum)
+        for (const AlbumRow& album : snapshot.albums) {
+            auto record = albumFolders.find(album.id);
+            if (record == albumFolders.end()) continue;
+            const std::string& folder = record->second.folder;
+            for (const std::string& member : album.members) {
+                const uint32_t* n = slotOf.find(member);
+                if (!n) continue;
+                uint32_t* link = &slots[*n].albums;
+                while (*link != none && *links[*link].folder != folder) link = &links[*link].next;
+                if (*link != none) continue;
+                *link = static_cast<uint32_t>(links.size());
+                links.push_back(AlbumLink{.folder = &folder, .next = none});
+            }
+        }
+
+    // The catalog walked once, in key order, each entry finding its slot.
+    for (const auto& [id, entry] : entries)
+        if (const uint32_t* n = slotOf.find(id)) slots[*n].entry = &entry;
 
     MonthFolders months(layout);
-    std::vector<std::string> monthFolder(1);
+    std::vector<std::string> expected;
     std::vector<std::string> needed;
-    for (const Rows* row : order) {
-        const AssetRow& asset = *row->first;
-        auto entry = entries.find(asset.id);
-        if (entry == entries.end()) {
+    for (const Slot& slot : slots) {
+        const AssetRow& asset = *slot.first;
+        const CatalogEntry* entry = slot.entry;
+        if (!entry || !entry->complete || editChanged(entry->asset, asset) ||
+            std::ranges::none_of(entry->files, [&](const CatalogFile& f) {
+                return !f.gone || (entry->gone && f.departed);  // a current file
+            })) {
             needed.push_back(asset.id);
             continue;
         }
-        const std::vector<CatalogFile> current = entry->second.currentFiles();
-        if (current.empty() || !entry->second.complete || editChanged(entry->second.asset, asset)) {
-            needed.push_back(asset.id);
-            continue;
-        }
-        const std::vector<std::string>* expected = &monthFolder;
-        if (auto album = inAlbums.find(asset.id); album != inAlbums.end())
-            expected = &album->second;
+        expected.clear();
+        if (slot.albums == none)
+            expected.push_back(months.of(slot.last->created));
         else
-            monthFolder.front() = months.of(row->last->created);
-        if (foldersNeedCopies(current, *expected)) needed.push_back(asset.id);
+            for (uint32_t link = slot.albums; link != none; link = links[link].next)
+                expected.push_back(*links[link].folder);
+        if (foldersNeedCopies(*entry, expected)) needed.push_back(asset.id);
     }
     return needed;
 }

@@ -4,6 +4,7 @@
 #include "OrreryCore/BackupCheck.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/FoundOnDrive.h"
+#include "OrreryCore/IdTable.h"
 #include "OrreryCore/MissingFiles.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/PlannerAssets.h"
@@ -42,6 +43,13 @@ bool belongsElsewhere(const Catalog& catalog, const LibrarySnapshot& snapshot) {
     return 0.9 * static_cast<double>(live) > static_cast<double>(matched);
 }
 
+// The catalog's identifiers, as views of its keys.
+IdTable<char> idsOf(const std::map<std::string, CatalogEntry>& entries) {
+    IdTable<char> ids(entries.size());
+    for (const auto& [id, entry] : entries) ids.insert(id, 1);
+    return ids;
+}
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -55,8 +63,11 @@ std::string nameOf(const std::string& path) {
 }  // namespace
 
 bool RunPreparation::isNewCandidate(const AssetRow& asset, const Catalog& catalog, const RunSettings& settings) {
-    return !catalog.entries.contains(asset.id) && (!asset.hidden || settings.includeHidden) &&
-           (!settings.only || settings.only->contains(asset.id));
+    return isNewCandidate(asset, catalog.entries.contains(asset.id), settings);
+}
+
+bool RunPreparation::isNewCandidate(const AssetRow& asset, bool recorded, const RunSettings& settings) {
+    return !recorded && (!asset.hidden || settings.includeHidden) && (!settings.only || settings.only->contains(asset.id));
 }
 
 std::set<std::string> RunPreparation::occupiedTargets(const Plan& plan,
@@ -145,7 +156,9 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         report.startedFresh = true;
     }
 
-    for (const auto& [id, entry] : catalog.entries) out.createdDates.emplace(id, entry.asset.created);
+    // In key order: each goes in at the end, with no search.
+    for (const auto& [id, entry] : catalog.entries)
+        out.createdDates.emplace_hint(out.createdDates.end(), id, entry.asset.created);
 
     try {
         out.carried = store.carry().value_or(JobCarry{});
@@ -172,8 +185,11 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
     // New assets and their resources.
     std::map<std::string, std::vector<ResourceRow>> resources;
     std::vector<std::string> newIds;
-    for (const AssetRow& asset : out.snapshot.assets)
-        if (isNewCandidate(asset, catalog, settings)) newIds.push_back(asset.id);
+    {
+        const IdTable<char> recorded = idsOf(catalog.entries);
+        for (const AssetRow& asset : out.snapshot.assets)
+            if (isNewCandidate(asset, recorded.contains(asset.id), settings)) newIds.push_back(asset.id);
+    }
     if (!newIds.empty()) resources = ports.source.resources(newIds, std::stop_token{});
 
     // Entries whose asset changed its identifier.
@@ -189,9 +205,10 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
     }
 
     // Files that vanished from the drive.
-    std::optional<std::set<std::string>> eligible(std::in_place);
+    IdTable<char> eligibleIds(out.snapshot.assets.size());
     for (const AssetRow& asset : out.snapshot.assets)
-        if (BackupPlanner::isEligible(asset, settings.includeHidden, settings.only)) eligible->insert(asset.id);
+        if (BackupPlanner::isEligible(asset, settings.includeHidden, settings.only)) eligibleIds.insert(asset.id, 1);
+    const MissingFiles::TakesPart eligible = [&](std::string_view id) { return eligibleIds.contains(id); };
     const std::vector<std::string> missing = MissingFiles::byFolder(catalog.entries, drive, eligible);
     if (!missing.empty()) {
         const auto total = static_cast<int64_t>(MissingFiles::expectedPaths(catalog.entries, eligible).size());

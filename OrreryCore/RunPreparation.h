@@ -74,6 +74,8 @@ struct RunPreparation {
 
     // Whether an asset is new to the backup and may be copied in this run.
     static bool isNewCandidate(const AssetRow& asset, const Catalog& catalog, const RunSettings& settings);
+    // The same, told whether the catalog has an entry for the asset.
+    static bool isNewCandidate(const AssetRow& asset, bool recorded, const RunSettings& settings);
 
     // Takes the moves into the Removed folder out of the plan when there are more than
     // usual; how many were held back (0 when the brake did not hold).

@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/SettleOnce.h"
 #include "LarkspurKit/Unicode.h"
+#include "OrreryCore/IdTable.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -39,7 +40,9 @@ void walk(ph::PhotoLibrary& library, const ph::Collection& collection, const std
             auto members = library.fetchAssets(collection, allAssets);
             const int64_t count = members->count();
             album.members.reserve(static_cast<size_t>(count));
-            for (const ph::Asset& asset : members->objects(0, count)) album.members.push_back(asset.localIdentifier);
+            // The fetched objects are this walk's own copies: their identifiers are moved.
+            for (ph::Asset& asset : members->objects(0, count))
+                album.members.push_back(std::move(asset.localIdentifier));
             rows->push_back(std::move(album));
             return;
         }
@@ -188,9 +191,9 @@ LibrarySnapshot LivePhotoSource::snapshot(std::stop_token stop) {
         for (ph::Asset& asset : fetched->objects(start, end)) snapshot.assets.push_back(row(std::move(asset)));
     }
 
-    std::unordered_map<std::string, size_t> index;
-    index.reserve(snapshot.assets.size());
-    for (size_t i = 0; i < snapshot.assets.size(); ++i) index.emplace(snapshot.assets[i].id, i);
+    // Views of the rows' identifiers: the rows stay where they are from here on.
+    IdTable<size_t> index(snapshot.assets.size());
+    for (size_t i = 0; i < snapshot.assets.size(); ++i) index.insert(snapshot.assets[i].id, i);
 
     // A cloud identifier that cannot be found leaves the row without one.
     for (size_t start = 0; start < snapshot.assets.size(); start += batchSize) {
@@ -199,10 +202,10 @@ LibrarySnapshot LivePhotoSource::snapshot(std::stop_token stop) {
         std::vector<std::string> ids;
         ids.reserve(end - start);
         for (size_t i = start; i < end; ++i) ids.push_back(snapshot.assets[i].id);
-        for (const auto& [id, mapping] : library_->cloudIdentifierMappings(ids)) {
-            auto at = index.find(id);
-            if (at == index.end() || !mapping.cloudIdentifier) continue;
-            snapshot.assets[at->second].cloudId = mapping.cloudIdentifier;
+        for (auto& [id, mapping] : library_->cloudIdentifierMappings(ids)) {
+            const size_t* at = index.find(id);
+            if (!at || !mapping.cloudIdentifier) continue;
+            snapshot.assets[*at].cloudId = std::move(mapping.cloudIdentifier);
         }
     }
 

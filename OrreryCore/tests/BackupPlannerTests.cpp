@@ -431,6 +431,28 @@ TEST(BackupPlanner, HiddenAssetsAndEntriesNeverDepartForBeingHidden) {
     EXPECT_TRUE(plan.departed.empty());
 }
 
+// A new album's year comes from the earliest date among its members that take part in
+// the run, each dated by its last row: a hidden member and an earlier first row of a
+// repeated identifier do not count.
+TEST(BackupPlanner, ANewAlbumIsDatedByTheMembersInTheRunAndTheirLastRows) {
+    const Date march2021 = Date::fromUnix(1615000000);  // 2021-03-06
+    const Date may2023 = Date::fromUnix(1684000000);    // 2023-05-13
+    Library library;
+    library.add("A", livePhoto("IMG_1")).created = june2024;
+    library.add("H", livePhoto("IMG_2"));
+    library.asset("H").created = march2021;
+    library.asset("H").hidden = true;
+    library.add("D", livePhoto("IMG_3")).created = march2021;
+    library.snapshot.assets.push_back(AssetRow{.id = "D", .created = may2023, .modified = may2023});
+    library.album("t", "Trip", {"A", "H", "D"});
+    Backup backup;
+    const Plan plan = backup.run(library);
+    EXPECT_EQ(plan.albums.at("t").folder, "2023/Trip");
+    EXPECT_EQ(needsResources(library.snapshot, backup.catalog.entries, backup.catalog.albums, backup.options.layout,
+                             false, std::nullopt),
+              Ids{});
+}
+
 TEST(BackupPlanner, AnEmptySelectionPlansNoAssetButStillFindsDepartedOnes) {
     Library library;
     library.add("A", livePhoto("IMG_1"));

@@ -1,6 +1,7 @@
 #include "OrreryCore/RunClosing.h"
 
 #include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/IdTable.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/NameRegistry.h"
 #include "OrreryCore/PathRules.h"
@@ -9,7 +10,9 @@
 #include "OrreryCore/Words.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
+#include <cstring>
+#include <span>
 #include <unordered_set>
 
 namespace orrery {
@@ -212,32 +215,47 @@ std::vector<const CatalogFile*> RunClosing::checksumFiles(const std::vector<Back
 }
 
 std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& files) {
-    // Sized first: the list of a large library runs to tens of megabytes, and growing it by
-    // doubling would hold up to twice that at once.
+    // Sized exactly first and filled by copies of whole pieces: the list of a large library
+    // runs to tens of megabytes, and growing it by doubling would hold up to twice that at
+    // once. Nearly every path needs no escape; the few that do are written byte by byte.
+    const auto needsEscape = [](std::string_view path) {
+        return path.find('\\') != std::string_view::npos || path.find('\n') != std::string_view::npos;
+    };
     size_t size = 0;
-    for (const CatalogFile* file : files) size += file->sha256.size() + file->path.size() + 4;
-    std::string text;
-    text.reserve(size);
-    for (const CatalogFile* pointer : files) {
-        const CatalogFile& file = *pointer;
-        const bool escaped = file.path.find_first_of("\\\n") != std::string::npos;
-        if (escaped) text += '\\';
-        text += file.sha256;
-        text += "  ";
-        if (!escaped) {
-            text += file.path;
-        } else {
-            for (char c : file.path) {
-                if (c == '\\')
-                    text += "\\\\";
-                else if (c == '\n')
-                    text += "\\n";
-                else
-                    text += c;
-            }
-        }
-        text += '\n';
+    for (const CatalogFile* file : files) {
+        size += file->sha256.size() + file->path.size() + 3;
+        if (needsEscape(file->path))
+            size += 1 + static_cast<size_t>(std::ranges::count(file->path, '\\') + std::ranges::count(file->path, '\n'));
     }
+    std::string text;
+    text.resize_and_overwrite(size, [&](char* out, size_t) {
+        char* at = out;
+        const auto put = [&at](std::string_view piece) {
+            std::memcpy(at, piece.data(), piece.size());
+            at += piece.size();
+        };
+        for (const CatalogFile* file : files) {
+            const std::string_view path = file->path;
+            const bool escaped = needsEscape(path);
+            if (escaped) *at++ = '\\';
+            put(file->sha256);
+            put("  ");
+            if (!escaped) {
+                put(path);
+            } else {
+                for (char c : path) {
+                    if (c == '\\')
+                        put("\\\\");
+                    else if (c == '\n')
+                        put("\\n");
+                    else
+                        *at++ = c;
+                }
+            }
+            *at++ = '\n';
+        }
+        return static_cast<size_t>(at - out);
+    });
     return text;
 }
 
@@ -261,35 +279,55 @@ void RunClosing::setChangedDates(const std::map<std::string, std::optional<Date>
 }
 
 void RunClosing::recordAlbums(const LibrarySnapshot& snapshot) {
-    // Titles by member, pointing into the snapshot: a library holds far more memberships
-    // than albums, and copies of every title would cost more than the comparisons.
-    std::unordered_map<std::string_view, std::vector<const std::string*>> titles;
-    for (const AlbumRow& album : snapshot.albums)
-        for (const std::string& member : album.members) titles[member].push_back(&album.title);
-    for (auto& [id, list] : titles)
-        std::ranges::sort(list, [](const std::string* a, const std::string* b) { return *a < *b; });
+    // Snapshot rows by identifier, the first row of each. The snapshot lists assets in the
+    // library's order, not the catalog's, so the catalog is walked in its own order and
+    // every entry looks its row up with one hash, where a search of the catalog's tree for
+    // every row would cost a string comparison and a cache miss at each step down.
+    const std::vector<AssetRow>& assets = snapshot.assets;
+    IdTable<uint32_t> rowOf(assets.size());
+    for (size_t i = 0; i < assets.size(); ++i) rowOf.insert(assets[i].id, static_cast<uint32_t>(i));
 
-    const std::vector<const std::string*> none;
-    auto it = catalog_.entries.end();
-    for (const AssetRow& asset : snapshot.assets) {
-        // Snapshots usually list assets in identifier order, the catalog's own: the entry
-        // after the last one found is tried before a search.
-        if (it != catalog_.entries.end()) ++it;
-        if (it == catalog_.entries.end() || it->first != asset.id) it = catalog_.entries.find(asset.id);
-        if (it == catalog_.entries.end() || it->second.gone) continue;
-        auto found = titles.find(asset.id);
-        const std::vector<const std::string*>& list = found == titles.end() ? none : found->second;
-        std::optional<std::vector<std::string>>& albums = it->second.albums;
-        if (albums && std::ranges::equal(*albums, list, {}, {}, [](const std::string* t) -> const std::string& {
-                return *t;
-            }))
-            continue;
+    // The titles of each row's albums, grouped by row in one array (group r is
+    // titles[start[r], start[r + 1])) and sorted within each group. They point into the
+    // snapshot: a library holds far more memberships than albums. Members without a row
+    // are never looked at.
+    std::vector<std::pair<uint32_t, const std::string*>> memberships;
+    std::vector<uint32_t> start(assets.size() + 1, 0);
+    for (const AlbumRow& album : snapshot.albums)
+        for (const std::string& member : album.members)
+            if (const uint32_t* row = rowOf.find(member)) {
+                memberships.emplace_back(*row, &album.title);
+                ++start[*row + 1];
+            }
+    for (size_t r = 0; r < assets.size(); ++r) start[r + 1] += start[r];
+    std::vector<const std::string*> titles(memberships.size());
+    {
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (const auto& [row, title] : memberships) titles[next[row]++] = title;
+    }
+    const auto titleOf = [](const std::string* title) -> const std::string& { return *title; };
+    for (size_t r = 0; r < assets.size(); ++r)
+        if (start[r + 1] - start[r] > 1)
+            std::ranges::sort(titles.begin() + start[r], titles.begin() + start[r + 1], {}, titleOf);
+
+    // The entries whose albums change, stored afterwards in the snapshot's order.
+    std::vector<std::pair<uint32_t, CatalogEntry*>> changed;
+    for (auto& [id, entry] : catalog_.entries) {
+        if (entry.gone) continue;
+        const uint32_t* row = rowOf.find(id);
+        if (!row) continue;
+        const std::span<const std::string* const> list(titles.data() + start[*row], titles.data() + start[*row + 1]);
+        if (entry.albums && std::ranges::equal(*entry.albums, list, {}, {}, titleOf)) continue;
+        changed.emplace_back(*row, &entry);
+    }
+    std::ranges::sort(changed, {}, &std::pair<uint32_t, CatalogEntry*>::first);
+    for (const auto& [row, entry] : changed) {
         std::vector<std::string> sorted;
-        sorted.reserve(list.size());
-        for (const std::string* title : list) sorted.push_back(*title);
-        albums = std::move(sorted);
+        sorted.reserve(start[row + 1] - start[row]);
+        for (uint32_t t = start[row]; t < start[row + 1]; ++t) sorted.push_back(*titles[t]);
+        entry->albums = std::move(sorted);
         try {
-            store_.put(it->second);
+            store_.put(*entry);
         } catch (...) {
             // Album membership is a detail of the record; the next run stores it again.
         }

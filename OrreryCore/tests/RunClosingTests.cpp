@@ -193,6 +193,37 @@ TEST_F(RunClosingTest, DatesAlbumsAndOldDetailsFiles) {
     EXPECT_FALSE(catalog.own->contains("Photo details (2).csv"));
 }
 
+// The snapshot lists assets in the library's order, not by identifier; entries are stored
+// in the snapshot's order, once each, and only when their albums change.
+TEST_F(RunClosingTest, AlbumsStoredInTheSnapshotsOrderOnlyWhereChanged) {
+    struct OrderedStore : MemoryCatalogStore {
+        std::vector<std::string> stored;
+        void put(const CatalogEntry& e) override {
+            stored.push_back(e.asset.id);
+            MemoryCatalogStore::put(e);
+        }
+    } ordered;
+    for (const char* id : {"d", "b", "c", "a", "e"}) add(entry(id, {file(std::string("2024/05/") + id + ".JPG")}));
+    snapshot.assets.push_back(snapshot.assets[1]);  // "b" listed twice
+    catalog.entries.at("a").albums = std::vector<std::string>{"Same", "Same"};
+    catalog.entries.at("c").albums = std::vector<std::string>{};
+    catalog.entries.at("e").gone = true;
+    snapshot.albums = {AlbumRow{.id = "1", .title = "Same", .members = {"a", "b", "not in the snapshot"}},
+                       AlbumRow{.id = "2", .title = "Beach", .members = {"b", "e"}},
+                       AlbumRow{.id = "3", .title = "Same", .members = {"a", "b"}}};
+
+    MoveStep moves(drive, ordered, catalog, report, [] { return std::nullopt; });
+    RecordWriter records(drive, ordered, catalog, false, report.conflicts);
+    RunClosing(drive, ordered, catalog, report, moves, records, [] { return std::nullopt; }).recordAlbums(snapshot);
+
+    EXPECT_EQ(ordered.stored, (std::vector<std::string>{"d", "b"}));
+    EXPECT_EQ(catalog.entries.at("d").albums, std::vector<std::string>{});
+    EXPECT_EQ(catalog.entries.at("b").albums, (std::vector<std::string>{"Beach", "Same", "Same"}));
+    EXPECT_EQ(catalog.entries.at("a").albums, (std::vector<std::string>{"Same", "Same"}));
+    EXPECT_EQ(catalog.entries.at("c").albums, std::vector<std::string>{});
+    EXPECT_EQ(catalog.entries.at("e").albums, std::nullopt);
+}
+
 TEST_F(RunClosingTest, EmptyDateFoldersOfAnOlderLayout) {
     settings.layout = Layout::make(LayoutKind::byDate, Calendar{}, "en");
     add(entry("a", {file("2023/06/IMG_1.JPG"), file("2023/06/Originals and extras/IMG_1.AAE")}));

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -513,9 +514,12 @@ std::set<std::string> FileDriveWriter::names(const std::string& folder) {
         if (error == ENOENT) return {};
         fail(error);
     }
-    std::set<std::string> out;
-    for (const std::string& name : *listed) out.insert(larkspur::Unicode::repaired(name));
-    return out;
+    // Repaired and sorted first, the set is built by appending at its end: a folder of a
+    // backup holds thousands of names, and inserting them in listing order costs a tree
+    // search and string comparisons for each.
+    for (std::string& name : *listed) name = larkspur::Unicode::repaired(name);
+    std::ranges::sort(*listed);
+    return std::set<std::string>(std::make_move_iterator(listed->begin()), std::make_move_iterator(listed->end()));
 }
 
 std::optional<int64_t> FileDriveWriter::size(const std::string& path) {

@@ -302,6 +302,11 @@ TEST_F(WriterTest, ReadingAnswersForLinksFifosAndFolders) {
     EXPECT_EQ(w().names("none"), std::set<std::string>{});
     writeFile(dir / "a/.DS_Store", "d");
     EXPECT_EQ(w().names("a"), (std::set<std::string>{".DS_Store", "link.jpg", "photo.jpg", "pipe"}));
+    // Ill-formed names come back repaired; two that repair alike are one name.
+    writeFile(dir / "b/x\xff.jpg", "1");
+    writeFile(dir / "b/x\xfe.jpg", "2");
+    writeFile(dir / "b/a.jpg", "3");
+    EXPECT_EQ(w().names("b"), (std::set<std::string>{"a.jpg", "x\uFFFD.jpg"}));
 
     // A non-regular file at a name is never replaced, whatever hash is given.
     PartHandle part = sealedPart("x");

@@ -195,13 +195,14 @@ LibrarySnapshot LivePhotoSource::snapshot(std::stop_token stop) {
     IdTable<size_t> index(snapshot.assets.size());
     for (size_t i = 0; i < snapshot.assets.size(); ++i) index.insert(snapshot.assets[i].id, i);
 
-    // A cloud identifier that cannot be found leaves the row without one.
+    // A cloud identifier that cannot be found leaves the row without one. The batch's
+    // identifiers are copied into the texts of the batch before, whose room is kept.
+    std::vector<std::string> ids;
     for (size_t start = 0; start < snapshot.assets.size(); start += batchSize) {
         throwIfStopped(stop);
         const size_t end = std::min(snapshot.assets.size(), start + batchSize);
-        std::vector<std::string> ids;
-        ids.reserve(end - start);
-        for (size_t i = start; i < end; ++i) ids.push_back(snapshot.assets[i].id);
+        ids.resize(end - start);
+        for (size_t i = start; i < end; ++i) ids[i - start] = snapshot.assets[i].id;
         for (auto& [id, mapping] : library_->cloudIdentifierMappings(ids)) {
             const size_t* at = index.find(id);
             if (!at || !mapping.cloudIdentifier) continue;

@@ -614,6 +614,21 @@ void LibraryFolder::read(std::string_view text, size_t capacity) {
     if (assetFailure) std::rethrow_exception(assetFailure);
     assets_ = std::make_shared<const std::vector<Asset>>(std::move(read));
     collections_ = reader.readCollections(arrayMember(m[collections], "collections", false), *assets_);
+    place(collections_);
+}
+
+void LibraryFolder::place(const std::vector<Node>& nodes) {
+    for (const Node& node : nodes) {
+        auto [at, added] = placed_.try_emplace(node.collection.localIdentifier);
+        if (added) {
+            at->second.node = &node;
+            at->second.members.reserve(node.members.size());
+            // Every member was found when the file was read.
+            for (const std::string& member : node.members)
+                at->second.members.push_back(*assetIndex_.find(*assets_, member));
+        }
+        place(node.children);
+    }
 }
 
 LibraryFolder::~LibraryFolder() {
@@ -662,20 +677,46 @@ std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const std::vector<
 }
 
 std::shared_ptr<const FetchResult> LibraryFolder::fetchAssets(const Collection& album, const FetchOptions& options) {
-    return std::make_shared<AssetList>(AssetList::filtered(membersOf(collections_, album.localIdentifier, *assets_, assetIndex_),
-                                                            options));
+    std::vector<size_t> positions;
+    if (auto at = placed_.find(album.localIdentifier); at != placed_.end()) {
+        positions.reserve(at->second.members.size());
+        for (const size_t position : at->second.members)
+            if (fetchIncludes(options, (*assets_)[position])) positions.push_back(position);
+    }
+    return std::make_shared<AssetList>(assets_, std::move(positions));
 }
 
 std::map<std::string, CloudMapping> LibraryFolder::cloudIdentifierMappings(
     const std::vector<std::string>& localIdentifiers) {
-    std::map<std::string, CloudMapping> out;
+    struct Found {
+        std::string_view id;
+        size_t position = 0;
+    };
+    std::vector<Found> found;
+    found.reserve(localIdentifiers.size());
+    // Callers mostly ask in the library's order: the asset after the one found last is
+    // tried before the index (identifiers are unique, so an equal one is the asset).
+    size_t next = 0;
     for (const std::string& id : localIdentifiers) {
-        const auto position = assetIndex_.find(*assets_, id);
-        if (!position) continue;  // not an asset of this library
-        if (auto cloudIdentifier = resources_.cloudIdentifier(*position))
-            out[id] = {.cloudIdentifier = std::string(*cloudIdentifier)};
+        std::optional<size_t> position;
+        if (next < assets_->size() && (*assets_)[next].localIdentifier == id)
+            position = next;
         else
-            out[id] = {.error = Error::make(photosErrorDomain, 3201)};
+            position = assetIndex_.find(*assets_, id);
+        if (!position) continue;  // not an asset of this library
+        next = *position + 1;
+        found.push_back({id, *position});
+    }
+    // Sorted first, the answers join the map at its end without searching it.
+    std::ranges::sort(found, {}, &Found::id);
+    std::map<std::string, CloudMapping> out;
+    for (const Found& one : found) {
+        if (!out.empty() && out.rbegin()->first == one.id) continue;  // asked for twice
+        CloudMapping& mapping = out.emplace_hint(out.end(), std::string(one.id), CloudMapping{})->second;
+        if (auto cloudIdentifier = resources_.cloudIdentifier(one.position))
+            mapping.cloudIdentifier = std::string(*cloudIdentifier);
+        else
+            mapping.error = Error::make(photosErrorDomain, 3201);
     }
     return out;
 }
@@ -685,7 +726,8 @@ std::vector<Collection> LibraryFolder::fetchTopLevelUserCollections() {
 }
 
 std::vector<Collection> LibraryFolder::fetchCollections(const Collection& folder) {
-    return childrenOf(collections_, folder.localIdentifier);
+    auto at = placed_.find(folder.localIdentifier);
+    return at == placed_.end() ? std::vector<Collection>{} : collectionsOf(at->second.node->children);
 }
 
 std::vector<Resource> LibraryFolder::assetResources(const Asset& asset) {

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 namespace platform::photos {
 
@@ -73,6 +74,8 @@ private:
     void read(std::string_view text, size_t capacity);
     RequestId start(std::function<void(const std::atomic<bool>& cancelled)> job);
     const Stored* find(const Resource& resource) const;
+    // Fills placed_ from `nodes` and what they hold.
+    void place(const std::vector<Node>& nodes);
     void deliver(const Stored& stored, const DataRequestOptions& options, const std::function<void(Bytes)>& data,
                  const std::function<void(std::optional<Error>)>& completion, const std::atomic<bool>& cancelled);
 
@@ -82,6 +85,14 @@ private:
     AssetIndex assetIndex_;   // of *assets_
     ResourceTable resources_;  // of each asset of *assets_, by its position
     std::vector<Node> collections_;
+    // Every collection of the tree by identifier (the first in tree order of a repeated
+    // one), and an album's members as positions in *assets_: an album fetch neither
+    // searches the tree nor looks its members up again.
+    struct Placed {
+        const Node* node = nullptr;
+        std::vector<size_t> members;
+    };
+    std::unordered_map<std::string_view, Placed> placed_;
     int64_t pieceBytes_ = 65536;
 
     std::atomic<int64_t> status_{3};

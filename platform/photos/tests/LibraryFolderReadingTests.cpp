@@ -134,5 +134,53 @@ TEST(LibraryFolderReading, ReadsFilesEndingAnywhereInAPage) {
     }
 }
 
+
+// Album fetches and folder children come from tables made when the file is read; cloud
+// identifiers are asked for in any order, repeated or unknown.
+TEST(LibraryFolderReading, FindsAlbumsFoldersAndCloudIdentifiersInAnyOrder) {
+    Folder folder;
+    folder.write(R"({"assets": [
+        {"id": "A", "cloudId": "CA", "resources": []},
+        {"id": "B", "hidden": true, "resources": []},
+        {"id": "C", "cloudId": "CC", "burst": {"id": "S"}, "resources": []},
+        {"id": "D", "cloudId": "CD", "resources": []}],
+      "collections": [
+        {"id": "F", "kind": "folder", "title": "Outer", "children": [
+            {"id": "G", "kind": "folder", "children": [
+                {"id": "L", "kind": "album", "members": ["D", "B", "C", "A", "D"]}]},
+            {"id": "E", "kind": "album", "members": []}]},
+        {"id": "L", "kind": "album", "members": ["A"]}]})");
+    LibraryFolder library(folder.path());
+
+    const auto idsOf = [](const FetchResult& result) {
+        std::vector<std::string> ids;
+        for (const Asset& asset : result.objects(0, result.count())) ids.push_back(asset.localIdentifier);
+        return ids;
+    };
+    const Collection inner{.kind = Collection::Kind::album, .localIdentifier = "L"};
+    // The first album of a repeated identifier in tree order, its members in its own order.
+    EXPECT_EQ(idsOf(*library.fetchAssets(inner, {.includeHiddenAssets = true, .includeAllBurstAssets = true})),
+              (std::vector<std::string>{"D", "B", "C", "A", "D"}));
+    EXPECT_EQ(idsOf(*library.fetchAssets(inner, {})), (std::vector<std::string>{"D", "A", "D"}));
+    EXPECT_EQ(library.fetchAssets(Collection{.localIdentifier = "E"}, {})->count(), 0);
+    EXPECT_EQ(library.fetchAssets(Collection{.localIdentifier = "none"}, {})->count(), 0);
+
+    std::vector<std::string> children;
+    for (const Collection& child : library.fetchCollections(Collection{.localIdentifier = "F"}))
+        children.push_back(child.localIdentifier);
+    EXPECT_EQ(children, (std::vector<std::string>{"G", "E"}));
+    EXPECT_TRUE(library.fetchCollections(Collection{.localIdentifier = "L"}).empty());
+    EXPECT_TRUE(library.fetchCollections(Collection{.localIdentifier = "none"}).empty());
+
+    const auto mappings = library.cloudIdentifierMappings({"D", "A", "X", "C", "D", "B"});
+    ASSERT_EQ(mappings.size(), 4u);
+    EXPECT_EQ(mappings.at("A").cloudIdentifier, "CA");
+    EXPECT_EQ(mappings.at("C").cloudIdentifier, "CC");
+    EXPECT_EQ(mappings.at("D").cloudIdentifier, "CD");
+    EXPECT_FALSE(mappings.at("B").cloudIdentifier);
+    ASSERT_TRUE(mappings.at("B").error);
+    EXPECT_EQ(mappings.at("B").error->code, 3201);
+}
+
 }  // namespace
 }  // namespace platform::photos

@@ -9,18 +9,13 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 
 namespace larkspur::Unicode {
 namespace {
-
-bool isAscii(std::string_view text) {
-    for (unsigned char c : text)
-        if (c >= 0x80) return false;
-    return true;
-}
 
 const icu::Normalizer2& nfcNormalizer() {
     UErrorCode status = U_ZERO_ERROR;
@@ -34,6 +29,19 @@ void check(UErrorCode status, const char* what) {
 }
 
 }  // namespace
+
+bool isAscii(std::string_view text) {
+    // Eight bytes at a time: library and catalog texts are nearly all ASCII and long.
+    uint64_t bits = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
+    return (bits & 0x8080808080808080ULL) == 0;
+}
 
 std::string repaired(std::string_view text) {
     if (isAscii(text)) return std::string(text);

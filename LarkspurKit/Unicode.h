@@ -8,6 +8,10 @@
 
 namespace larkspur::Unicode {
 
+// Whether every byte of the text is ASCII (below 0x80): such text is already well formed,
+// composed and needs no Unicode work.
+bool isAscii(std::string_view text);
+
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD, so that a name
 // that is not valid UTF-8 can go on through the system without crashing anything.
 std::string repaired(std::string_view text);

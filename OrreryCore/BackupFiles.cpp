@@ -112,8 +112,7 @@ std::vector<FileRow> fileRows(const std::map<std::string, CatalogEntry>& catalog
     std::vector<Keyed> keyed;
     for (const auto& [id, entry] : catalog)
         for (const CatalogFile& file : entry.files) {
-            const bool ascii =
-                std::ranges::all_of(file.path, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            const bool ascii = larkspur::Unicode::isAscii(file.path);
             const std::string_view key =
                 ascii ? std::string_view(file.path) : normalised.emplace_back(larkspur::Unicode::nfc(file.path));
             keyed.push_back({key, keyed.size(), {&entry, &file}});

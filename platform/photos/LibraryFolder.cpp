@@ -112,28 +112,13 @@ dom::array requireArray(dom::element value) {
     return value.get_array().value_unsafe();
 }
 
-bool isAscii(std::string_view text) {
-    uint64_t bits = 0;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        bits |= word;
-    }
-    for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
-    return (bits & 0x8080808080808080ULL) == 0;
-}
-
-// A text as it is read: normalised to NFC (ASCII text is already).
 std::string_view rawText(dom::element value) {
     if (!value.is_string()) mismatch("a string", value);
     return value.get_string().value_unsafe();
 }
 
-std::string decodeText(dom::element value) {
-    const std::string_view raw = rawText(value);
-    return isAscii(raw) ? std::string(raw) : larkspur::Unicode::nfc(raw);
-}
+// A text as it is read: normalised to NFC.
+std::string decodeText(dom::element value) { return larkspur::Unicode::nfc(rawText(value)); }
 
 std::vector<std::string> decodeTexts(dom::element value) {
     const dom::array array = requireArray(value);
@@ -288,7 +273,7 @@ private:
     // place is checked first.
     ResourceTable::Text keepText(dom::element value, bool isFile = false) {
         const std::string_view raw = rawText(value);
-        const bool ascii = isAscii(raw);
+        const bool ascii = larkspur::Unicode::isAscii(raw);
         const std::string normalised = ascii ? std::string() : larkspur::Unicode::nfc(raw);
         const std::string_view text = ascii ? raw : std::string_view(normalised);
         return resources_.keep(isFile ? checkedFile(text) : text);

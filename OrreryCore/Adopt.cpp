@@ -1,11 +1,11 @@
 #include "OrreryCore/Adopt.h"
 
+#include "OrreryCore/IdTable.h"
 #include "OrreryCore/PathRules.h"
 
 #include <algorithm>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 
 namespace orrery::Adopt {
 
@@ -31,9 +31,9 @@ bool sameByName(const CatalogEntry& entry, const AssetRow& asset, const Resource
 std::vector<Candidate> candidates(const std::vector<AssetRow>& assets,
                                   const std::map<std::string, std::vector<ResourceRow>>& resources,
                                   const std::map<std::string, CatalogEntry>& entries) {
-    std::unordered_set<std::string_view> present;
-    present.reserve(assets.size());
-    for (const auto& asset : assets) present.insert(asset.id);
+    // One flat table: a set of nodes costs an allocation per asset to make and to free.
+    IdTable<char> present(assets.size());
+    for (const auto& asset : assets) present.insert(asset.id, 1);
 
     // In identifier order, as the map keeps them.
     std::vector<const CatalogEntry*> vanished;

@@ -14,6 +14,9 @@
 #include "OrreryCore/Recent.h"
 
 #include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace orrery {
 
@@ -150,6 +153,24 @@ std::optional<StopReason> stopFor(std::exception_ptr error) {
         return StopReason::failed("unknown error");
     }
 }
+
+// Gives up the run's state. A large library's catalog and snapshot are hundreds of
+// thousands of small blocks each; freed side by side on threads of their own (joined
+// before the run returns), the walks through them overlap instead of adding up.
+void freeLoop(std::unique_ptr<BackupDriver::Loop> loop) {
+    if (!loop) return;
+    constexpr size_t apart = 20'000;  // entries below which threads are not worth starting
+    if (loop->catalog.entries.size() < apart && loop->snapshot.assets.size() < apart) return;
+    std::vector<std::jthread> freeing;
+    try {
+        freeing.emplace_back([entries = std::move(loop->catalog.entries)]() mutable { entries.clear(); });
+        freeing.emplace_back([assets = std::move(loop->snapshot.assets)]() mutable { assets.clear(); });
+        freeing.emplace_back([albums = std::move(loop->snapshot.albums)]() mutable { albums.clear(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: what was not handed over is freed here.
+    }
+    loop.reset();
+}
 }  // namespace
 
 RunReport BackupDriver::run() {
@@ -212,7 +233,7 @@ RunReport BackupDriver::run() {
             return shared_->ended.contains(launch);
         });
     }
-    loop.reset();
+    freeLoop(std::move(loop));
     return report;
 }
 

@@ -3,6 +3,7 @@
 #include "OrreryCore/FolderReconciliation.h"
 #include "OrreryCore/PlannerAssets.h"
 #include "OrreryCore/PlannerNames.h"
+#include "OrreryCore/SplitWork.h"
 
 #include <algorithm>
 #include <array>
@@ -411,9 +412,8 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
 
     // The folders an asset is expected in: its album folders, else its month folder;
     // copied into one list kept for the whole plan, so that asking allocates nothing.
-    std::vector<std::string> expected;
-    MonthFolders months(options.layout);
-    auto foldersOf = [&](const Slot& slot) -> const std::vector<std::string>& {
+    auto foldersIn = [&](const Slot& slot, std::vector<std::string>& expected,
+                         MonthFolders& months) -> const std::vector<std::string>& {
         if (slot.albums == Slot::noAlbums) {
             expected.resize(1);
             expected.front() = months.of(slot.last->created);
@@ -427,6 +427,11 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
         expected.resize(count);
         return expected;
     };
+    std::vector<std::string> expected;
+    MonthFolders months(options.layout);
+    auto foldersOf = [&](const Slot& slot) -> const std::vector<std::string>& {
+        return foldersIn(slot, expected, months);
+    };
 
     // Only a filtered list leaves assets of the library out of the slots.
     std::unordered_set<std::string_view> present;
@@ -434,20 +439,27 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
         present.reserve(snapshot.assets.size());
         for (const AssetRow& asset : snapshot.assets) present.insert(asset.id);
     }
-    // The catalog walked once, in key order. While an entry is at hand it is also asked
-    // whether its asset is unchanged, which most are: such an asset is then settled from
-    // its slot alone.
+    // The catalog walked once, in key order, each entry finding its slot.
     std::vector<const CatalogItem*> departed;
     walkFetchingAhead(catalog.entries, slotOf, slots, [&](const CatalogItem& item, size_t hash) {
         const auto& [id, entry] = item;
         if (const std::optional<uint32_t> n = slotOf.find(id, hash)) {
-            Slot& slot = slots[*n];
-            slot.entry = &entry;
-            slot.settled = unchanged(*slot.first, entry, foldersOf(slot));
+            slots[*n].entry = &entry;
             return;
         }
         if (entry.gone || entry.asset.hidden || (filtered && present.contains(id))) return;
         departed.push_back(&item);
+    });
+    // Whether each known asset is unchanged, which most are: such an asset is then settled
+    // from its slot alone. Each slot is asked on its own, reading only, so the slots are
+    // shared out in ranges.
+    splitWork(slots.size(), 8192, [&](size_t, size_t begin, size_t end) {
+        std::vector<std::string> folders;
+        MonthFolders monthsHere(options.layout);
+        for (size_t i = begin; i < end; ++i) {
+            Slot& slot = slots[i];
+            if (slot.entry) slot.settled = unchanged(*slot.first, *slot.entry, foldersIn(slot, folders, monthsHere));
+        }
     });
 
     planner.plan.settled.reserve(slots.size());

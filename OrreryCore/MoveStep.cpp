@@ -4,6 +4,7 @@
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/RecordWriter.h"
+#include "OrreryCore/SplitWork.h"
 
 #include <unordered_set>
 
@@ -155,14 +156,26 @@ bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
     IdTable<CatalogEntry*> entryOf(plan.settled.empty() ? 0 : catalog_.entries.size());
     if (!plan.settled.empty())
         for (auto& [id, entry] : catalog_.entries) entryOf.insert(id, &entry);
-    for (const std::string& id : plan.settled) {
-        const AssetRow* asset = assetsById.find(id);
-        if (!asset) continue;
-        CatalogEntry* const* entry = entryOf.find(id);
-        // An entry already complete with the same details is stored as it is: a run with
-        // nothing changed writes no entry.
-        if (entry && Catalog::markComplete(**entry, *asset)) store_.put(**entry);
-    }
+    // An entry already complete with the same details is stored as it is: a run with
+    // nothing changed writes no entry. Finding those is pure and most of the step's time
+    // in a large library, so it is shared out; the entries that change are then changed
+    // and stored one by one in plan order.
+    struct Settling {
+        const AssetRow* asset = nullptr;
+        CatalogEntry* entry = nullptr;
+    };
+    std::vector<Settling> settling(plan.settled.size());
+    splitWork(plan.settled.size(), 8192, [&](size_t, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const AssetRow* asset = assetsById.find(plan.settled[i]);
+            CatalogEntry* const* entry = asset ? entryOf.find(plan.settled[i]) : nullptr;
+            // Catalog::markComplete leaves such an entry alone.
+            const bool same = entry && !(*entry)->gone && (*entry)->complete && (*entry)->asset == *asset;
+            if (entry && !same) settling[i] = {asset, *entry};
+        }
+    });
+    for (const Settling& one : settling)
+        if (one.entry && Catalog::markComplete(*one.entry, *one.asset)) store_.put(*one.entry);
     report_.alreadyThere = static_cast<int64_t>(plan.settled.size());
     for (const std::string& id : plan.departed) {
         auto entry = catalog_.entries.find(id);

@@ -1,9 +1,11 @@
 #include "OrreryCore/PlannerAssets.h"
 
 #include "OrreryCore/IdTable.h"
+#include "OrreryCore/SplitWork.h"
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
@@ -46,6 +48,9 @@ std::vector<ResourceRow> keptResources(const std::vector<ResourceRow>& resources
 }
 
 namespace {
+
+// Slots below which a range is not worth a thread of its own.
+constexpr size_t slotsPerRange = 8192;
 
 std::string_view parentOf(std::string_view path) {
     const size_t slash = path.rfind('/');
@@ -149,27 +154,36 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
     for (const auto& [id, entry] : entries)
         if (const uint32_t* n = slotOf.find(id)) slots[*n].entry = &entry;
 
-    MonthFolders months(layout);
-    std::vector<std::string> expected;
-    std::vector<std::string> needed;
-    for (const Slot& slot : slots) {
-        const AssetRow& asset = *slot.first;
-        const CatalogEntry* entry = slot.entry;
-        if (!entry || !entry->complete || editChanged(entry->asset, asset) ||
-            std::ranges::none_of(entry->files, [&](const CatalogFile& f) {
-                return !f.gone || (entry->gone && f.departed);  // a current file
-            })) {
-            needed.push_back(asset.id);
-            continue;
+    // Each slot is asked on its own, reading only: the slots are shared out in ranges,
+    // and the ranges' answers joined in slot order.
+    std::vector<std::vector<std::string>> neededIn(rangesFor(slots.size(), slotsPerRange));
+    splitWork(slots.size(), slotsPerRange, [&](size_t range, size_t begin, size_t end) {
+        MonthFolders months(layout);
+        std::vector<std::string> expected;
+        std::vector<std::string>& needed = neededIn[range];
+        for (size_t i = begin; i < end; ++i) {
+            const Slot& slot = slots[i];
+            const AssetRow& asset = *slot.first;
+            const CatalogEntry* entry = slot.entry;
+            if (!entry || !entry->complete || editChanged(entry->asset, asset) ||
+                std::ranges::none_of(entry->files, [&](const CatalogFile& f) {
+                    return !f.gone || (entry->gone && f.departed);  // a current file
+                })) {
+                needed.push_back(asset.id);
+                continue;
+            }
+            expected.clear();
+            if (slot.albums == none)
+                expected.push_back(months.of(slot.last->created));
+            else
+                for (uint32_t link = slot.albums; link != none; link = links[link].next)
+                    expected.push_back(*links[link].folder);
+            if (foldersNeedCopies(*entry, expected)) needed.push_back(asset.id);
         }
-        expected.clear();
-        if (slot.albums == none)
-            expected.push_back(months.of(slot.last->created));
-        else
-            for (uint32_t link = slot.albums; link != none; link = links[link].next)
-                expected.push_back(*links[link].folder);
-        if (foldersNeedCopies(*entry, expected)) needed.push_back(asset.id);
-    }
+    });
+    std::vector<std::string> needed = std::move(neededIn.front());
+    for (size_t range = 1; range < neededIn.size(); ++range)
+        std::ranges::move(neededIn[range], std::back_inserter(needed));
     return needed;
 }
 

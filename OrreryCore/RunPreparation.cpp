@@ -12,6 +12,8 @@
 #include "OrreryCore/RoomCheck.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -128,15 +130,35 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
     CatalogStoring& store = ports.store;
     Prepared out;
 
-    // The library.
-    out.snapshot = ports.source.snapshot(std::stop_token{});
-    out.assetsById = AssetsById(out.snapshot.assets);
-
-    // The catalog.
+    // The library and the catalog, read at the same time: neither reading touches the
+    // other's port, and the store serialises its own operations. The library's failure
+    // comes first, as when the catalog was read after it; the load's thread is joined
+    // before either failure leaves.
     std::optional<Catalog> loaded;
-    try {
-        loaded = store.load();
-    } catch (...) {
+    std::exception_ptr loadFailed;
+    std::exception_ptr datesFailed;
+    {
+        std::jthread loading([&] {
+            try {
+                loaded = store.load();
+            } catch (...) {
+                loadFailed = std::current_exception();
+                return;
+            }
+            // The creation dates as loaded, while the thread is at hand. In key order: each
+            // goes in at the end, with no search.
+            try {
+                if (loaded)
+                    for (const auto& [id, entry] : loaded->entries)
+                        out.createdDates.emplace_hint(out.createdDates.end(), id, entry.asset.created);
+            } catch (...) {
+                datesFailed = std::current_exception();
+            }
+        });
+        out.snapshot = ports.source.snapshot(std::stop_token{});
+        out.assetsById = AssetsById(out.snapshot.assets);
+    }
+    if (loadFailed) {
         report.stop = StopReason::catalogDamaged();
         return std::nullopt;
     }
@@ -154,11 +176,10 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         }
         catalog.own = fresh ? fresh->own : std::nullopt;
         report.startedFresh = true;
+        out.createdDates.clear();  // the dates of the entries just forgotten
+        datesFailed = nullptr;
     }
-
-    // In key order: each goes in at the end, with no search.
-    for (const auto& [id, entry] : catalog.entries)
-        out.createdDates.emplace_hint(out.createdDates.end(), id, entry.asset.created);
+    if (datesFailed) std::rethrow_exception(datesFailed);
 
     try {
         out.carried = store.carry().value_or(JobCarry{});

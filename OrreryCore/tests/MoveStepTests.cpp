@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace orrery;
 using orrery::test::CatalogOp;
 using orrery::test::MemoryCatalogStore;
@@ -254,6 +256,49 @@ TEST_F(MoveStepTest, ASettledEntryIsStoredOnlyWhenMarkingItCompleteChangesIt) {
         EXPECT_EQ(stored.asset, assets.at(id)) << id;
     }
     EXPECT_EQ(report.alreadyThere, 4);
+}
+
+// A store that notes the order in which entries are saved.
+struct OrderedStore : MemoryCatalogStore {
+    std::vector<std::string> saved;
+    void put(const CatalogEntry& e) override {
+        saved.push_back(e.asset.id);
+        MemoryCatalogStore::put(e);
+    }
+};
+
+TEST(MoveStepLarge, TheSettledEntriesOfALargeLibraryThatChangeAreStoredOnceEachInPlanOrder) {
+    // Enough settled assets that the comparison is shared out; the plan lists them in the
+    // reverse of the catalog's order, and one of them twice.
+    MemoryDrive drive;
+    OrderedStore store;
+    Catalog catalog;
+    RunReport report;
+    MoveStep step{drive, store, catalog, report, [] { return std::optional<StopReason>(); }};
+    std::map<std::string, AssetRow> assets;
+    Plan plan;
+    std::vector<std::string> expected;
+    constexpr int count = 40'000;
+    for (int i = count - 1; i >= 0; --i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "A%05d", i);
+        CatalogEntry e = entry(id, {file(std::string("x/") + id + ".JPG", "photo")});
+        e.complete = true;
+        const bool changed = i % 997 == 0 || i == count - 1;
+        const bool inLibrary = i % 1994 != 0;  // some changed ones are not
+        if (inLibrary) assets[id] = AssetRow{.id = id, .edited = changed};
+        if (changed && inLibrary) expected.push_back(id);
+        catalog.entries.emplace(id, std::move(e));
+        plan.settled.push_back(id);
+    }
+    plan.settled.push_back("A00997");  // settled twice: already complete the second time
+
+    ASSERT_TRUE(step.apply(plan, AssetsById(assets)));
+
+    EXPECT_EQ(store.saved, expected);
+    for (const std::string& id : expected) EXPECT_TRUE(catalog.entries.at(id).asset.edited) << id;
+    EXPECT_FALSE(catalog.entries.at("A00000").asset.edited);  // not in the library
+    EXPECT_EQ(report.alreadyThere, count + 1);
 }
 
 }  // namespace

@@ -129,14 +129,74 @@ TEST_F(Preparation, aTakenBackCatalogIsResetOnlyWhenFewerThanNineInTenLiveEntrie
         EXPECT_EQ(store->calls(CatalogOp::reset), c.reset ? 1 : 0);
         if (c.reset) {
             EXPECT_TRUE(prepared->catalog.entries.empty());
+            EXPECT_TRUE(prepared->createdDates.empty());
             EXPECT_TRUE(store->entries().empty());
             // What the backup wrote is still its own, and the layout stays as loaded.
             EXPECT_EQ(prepared->catalog.own, catalog.own);
             EXPECT_EQ(prepared->catalog.layout, LayoutKind::byDate);
         } else {
             EXPECT_EQ(prepared->catalog.entries.size(), 100u);
+            EXPECT_EQ(prepared->createdDates.size(), 100u);
         }
     }
+}
+
+// ---- Reading the library and the catalog ----
+
+// A library whose reading fails.
+class UnreadableLibrary : public ScriptedPhotoSource {
+public:
+    LibrarySnapshot snapshot(std::stop_token) override { throw SourceError(SourceFailure::other("library locked")); }
+};
+
+// The library and the catalog are read side by side; what either failure does must not
+// depend on which reading ends first.
+TEST_F(Preparation, aFailedReadOfTheLibraryOrTheCatalogEndsTheRunAsBeforeTheLibrarysFirst) {
+    struct Case {
+        const char* name;
+        bool libraryFails;
+        bool catalogFails;
+    };
+    for (const Case& c : {Case{"the catalog fails", false, true}, Case{"the library fails", true, false},
+                          Case{"both fail", true, true}}) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        catalogued(3);
+        if (c.libraryFails) sourcePtr = std::make_unique<UnreadableLibrary>();
+        for (int n = 0; n < 3; ++n) inLibrary(n);
+        if (c.catalogFails) store->failCall(CatalogOp::load, 1, DriveFailure::other("disk I/O error"));
+
+        RunReport report;
+        if (c.libraryFails) {
+            EXPECT_THROW(prepare(report), SourceError);
+            EXPECT_FALSE(report.stop);
+        } else {
+            EXPECT_FALSE(prepare(report));
+            EXPECT_EQ(report.stop, StopReason::catalogDamaged());
+        }
+        EXPECT_EQ(plansMade, 0);
+        EXPECT_EQ(store->calls(CatalogOp::put), 0);
+        EXPECT_EQ(store->calls(CatalogOp::setLayout), 0);
+    }
+}
+
+TEST_F(Preparation, creationDatesAreThoseOfTheCatalogAsLoaded) {
+    Catalog catalog{.layout = settings.layout.kind};
+    for (int n = 0; n < 3; ++n) {
+        CatalogEntry entry = entryOf(n);
+        entry.asset.created = n == 1 ? std::nullopt : std::optional(Date{737'000'000.0 + n});
+        catalog.entries.emplace(entry.asset.id, entry);
+        drive().putFile(pathOf(n), bytesOf(n));
+        inLibrary(n);
+    }
+    store = std::make_unique<MemoryCatalogStore>(catalog);
+
+    RunReport report;
+    const auto prepared = prepare(report);
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared->createdDates,
+              (std::map<std::string, std::optional<Date>>{
+                  {idOf(0), Date{737'000'000}}, {idOf(1), std::nullopt}, {idOf(2), Date{737'000'002}}}));
 }
 
 TEST_F(Preparation, aCatalogThatWasNotTakenBackIsNeverReset) {

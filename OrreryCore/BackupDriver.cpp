@@ -154,8 +154,9 @@ std::optional<StopReason> stopFor(std::exception_ptr error) {
     }
 }
 
-// Gives up the run's state. A large library's catalog and snapshot are hundreds of
-// thousands of small blocks each; freed side by side on threads of their own (joined
+// Gives up the run's state. A large library's catalog, snapshot and creation dates are
+// hundreds of thousands of small blocks each, made on different threads (so mostly in
+// different arenas of the allocator); freed side by side on threads of their own (joined
 // before the run returns), the walks through them overlap instead of adding up.
 void freeLoop(std::unique_ptr<BackupDriver::Loop> loop) {
     if (!loop) return;
@@ -164,8 +165,8 @@ void freeLoop(std::unique_ptr<BackupDriver::Loop> loop) {
     std::vector<std::jthread> freeing;
     try {
         freeing.emplace_back([entries = std::move(loop->catalog.entries)]() mutable { entries.clear(); });
-        freeing.emplace_back([assets = std::move(loop->snapshot.assets)]() mutable { assets.clear(); });
-        freeing.emplace_back([albums = std::move(loop->snapshot.albums)]() mutable { albums.clear(); });
+        freeing.emplace_back([snapshot = std::move(loop->snapshot)]() mutable { snapshot = {}; });
+        freeing.emplace_back([dates = std::move(loop->createdDates)]() mutable { dates.clear(); });
     } catch (const std::system_error&) {
         // No thread to be had: what was not handed over is freed here.
     }

@@ -167,4 +167,24 @@ TEST(PlannerAssets, NeedsResourcesHonoursHiddenOnlyAndDuplicates) {
     EXPECT_TRUE(needsResources(snapshot, {}, {}, layout(), true, std::set<std::string>{}).empty());
 }
 
+TEST(PlannerAssets, NeedsResourcesOfALargeLibraryListsTheNeededInLibraryOrder) {
+    // Enough assets that the answer is worked out in parts: needed ones spread through
+    // every part and at both ends, the library's order unlike the catalog's.
+    constexpr int count = 50'000;
+    LibrarySnapshot snapshot;
+    std::map<std::string, CatalogEntry> entries;
+    Ids expected;
+    for (int i = count - 1; i >= 0; --i) {
+        const std::string id = "A" + std::to_string(i);
+        snapshot.assets.push_back(asset(id));
+        const bool isNew = i % 1000 == 0;
+        const bool incomplete = i % 777 == 1 || i == count - 1;
+        if (isNew || incomplete) expected.push_back(id);
+        if (isNew) continue;
+        entries[id] = entry(asset(id), {file("2024/06/IMG_" + std::to_string(i) + ".HEIC")});
+        entries[id].complete = !incomplete;
+    }
+    EXPECT_EQ(needsResources(snapshot, entries, {}, layout(), false, std::nullopt), expected);
+}
+
 }  // namespace

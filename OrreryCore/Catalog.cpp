@@ -201,8 +201,12 @@ bool Catalog::markComplete(const AssetRow& row) {
     return it != entries.end() && markComplete(it->second, row);
 }
 
+bool Catalog::holdsAsIs(const CatalogEntry& entry, const AssetRow& row) {
+    return !entry.gone && entry.complete && entry.asset == row;
+}
+
 bool Catalog::markComplete(CatalogEntry& entry, const AssetRow& row) {
-    if (!entry.gone && entry.complete && entry.asset == row) return false;
+    if (holdsAsIs(entry, row)) return false;
     revive(entry);
     entry.asset = row;
     entry.complete = true;

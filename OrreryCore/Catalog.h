@@ -125,6 +125,8 @@ struct Catalog {
     bool markComplete(const AssetRow& row);
     // The same for an entry already found (of the row's asset).
     static bool markComplete(CatalogEntry& entry, const AssetRow& row);
+    // Whether marking the entry complete with the row would leave it as it is.
+    static bool holdsAsIs(const CatalogEntry& entry, const AssetRow& row);
     // Brings a gone entry and the files that stood for it back.
     void revive(const std::string& asset);
     static void revive(CatalogEntry& entry);

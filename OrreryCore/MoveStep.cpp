@@ -169,9 +169,7 @@ bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
         for (size_t i = begin; i < end; ++i) {
             const AssetRow* asset = assetsById.find(plan.settled[i]);
             CatalogEntry* const* entry = asset ? entryOf.find(plan.settled[i]) : nullptr;
-            // Catalog::markComplete leaves such an entry alone.
-            const bool same = entry && !(*entry)->gone && (*entry)->complete && (*entry)->asset == *asset;
-            if (entry && !same) settling[i] = {asset, *entry};
+            if (entry && !Catalog::holdsAsIs(**entry, *asset)) settling[i] = {asset, *entry};
         }
     });
     for (const Settling& one : settling)

@@ -6,45 +6,59 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace orrery {
 
+// How many threads are worth having for the run's own work: one per core, up to eight.
+inline size_t workThreads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8); }
+
 // How many ranges `count` items are cut into: one below `minimum` items (small libraries
 // pay nothing for threads), else one per core up to eight, each of at least `minimum`.
 inline size_t rangesFor(size_t count, size_t minimum) {
     if (count < 2 * minimum) return 1;
-    const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    return std::min(cores, count / minimum);
+    return std::min(workThreads(), count / minimum);
 }
 
-// Calls `work(range, begin, end)` for every range of [0, count), cut as `rangesFor` says,
-// the first range on the calling thread. When ranges fail, the exception of the first of
-// them in range order is rethrown, as a single pass would have met it first.
+// Calls `work(0)` .. `work(count - 1)`, each on a thread of its own where one can be had;
+// the calling thread takes the first and any that found no thread. When several fail, the
+// exception of the lowest is rethrown, as a single pass in order would have met it first.
 template <class Work>
-void splitWork(size_t count, size_t minimum, Work&& work) {
-    const size_t ranges = rangesFor(count, minimum);
-    if (ranges <= 1) {
-        work(size_t{0}, size_t{0}, count);
-        return;
-    }
-    std::vector<std::exception_ptr> failed(ranges);
-    auto run = [&](size_t range) {
+void runEach(size_t count, const Work& work) {
+    if (count == 0) return;
+    std::vector<std::exception_ptr> failed(count);
+    const auto guarded = [&](size_t k) {
         try {
-            work(range, count * range / ranges, count * (range + 1) / ranges);
+            work(k);
         } catch (...) {
-            failed[range] = std::current_exception();
+            failed[k] = std::current_exception();
         }
     };
     {
         std::vector<std::jthread> threads;
-        threads.reserve(ranges - 1);
-        for (size_t range = 1; range < ranges; ++range) threads.emplace_back(run, range);
-        run(0);
+        threads.reserve(count - 1);
+        size_t started = 1;
+        for (; started < count; ++started) {
+            try {
+                threads.emplace_back(guarded, started);
+            } catch (const std::system_error&) {
+                break;  // no thread to be had: the rest run here
+            }
+        }
+        guarded(0);
+        for (size_t k = started; k < count; ++k) guarded(k);
     }
     for (const std::exception_ptr& error : failed)
         if (error) std::rethrow_exception(error);
+}
+
+// Calls `work(range, begin, end)` for every range of [0, count), cut as `rangesFor` says.
+template <class Work>
+void splitWork(size_t count, size_t minimum, const Work& work) {
+    const size_t ranges = rangesFor(count, minimum);
+    runEach(ranges, [&](size_t range) { work(range, count * range / ranges, count * (range + 1) / ranges); });
 }
 
 }  // namespace orrery

@@ -1,6 +1,8 @@
 #include "OrreryCore/BackupFiles.h"
 
 #include "LarkspurKit/Unicode.h"
+#include "OrreryCore/LargeText.h"
+#include "OrreryCore/SliceWork.h"
 
 #include <unicode/uchar.h>
 
@@ -100,36 +102,58 @@ void appendCell(std::string& out, std::string_view cell, bool guard = false) {
 }  // namespace
 
 std::vector<FileRow> fileRows(const std::map<std::string, CatalogEntry>& catalog) {
+    std::vector<FileRow> inCatalogOrder;
+    for (const auto& [id, entry] : catalog)
+        for (const CatalogFile& file : entry.files) inCatalogOrder.emplace_back(&entry, &file);
+    const size_t count = inCatalogOrder.size();
+
     // Plain ASCII is its own canonical form, so only other paths need a normalised copy as
     // their key; a deque keeps those copies where they are while it grows. The position in
-    // the catalog breaks ties, so an unstable sort gives the stable order.
+    // the catalog breaks ties: the order is total, so any sort, and any merge of sorted
+    // runs, gives the one stable order.
     struct Keyed {
         std::string_view key;
         size_t position;
-        FileRow row;
     };
-    std::deque<std::string> normalised;
-    std::vector<Keyed> keyed;
-    for (const auto& [id, entry] : catalog)
-        for (const CatalogFile& file : entry.files) {
-            const bool ascii = larkspur::Unicode::isAscii(file.path);
-            const std::string_view key =
-                ascii ? std::string_view(file.path) : normalised.emplace_back(larkspur::Unicode::nfc(file.path));
-            keyed.push_back({key, keyed.size(), {&entry, &file}});
-        }
-    std::ranges::sort(keyed, [](const Keyed& a, const Keyed& b) {
+    const auto before = [](const Keyed& a, const Keyed& b) {
         const int order = a.key.compare(b.key);
         return order != 0 ? order < 0 : a.position < b.position;
+    };
+    std::vector<Keyed> keyed(count);
+    const size_t parts = SliceWork::slices(count, 16384);
+    std::vector<std::deque<std::string>> normalised(parts);
+    // Each slice keys and sorts its own run; the runs are then merged in pairs.
+    SliceWork::run(count, parts, [&](size_t slice, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const std::string& path = inCatalogOrder[i].second->path;
+            const bool ascii = larkspur::Unicode::isAscii(path);
+            keyed[i] = {ascii ? std::string_view(path) : normalised[slice].emplace_back(larkspur::Unicode::nfc(path)),
+                        i};
+        }
+        std::sort(keyed.begin() + static_cast<ptrdiff_t>(from), keyed.begin() + static_cast<ptrdiff_t>(to), before);
     });
+    std::vector<size_t> bounds;
+    for (size_t slice = 0; slice <= parts; ++slice) bounds.push_back(SliceWork::begin(slice, count, parts));
+    std::vector<Keyed> merged(bounds.size() > 2 ? count : 0);
+    while (bounds.size() > 2) {
+        const size_t runs = bounds.size() - 1;
+        const size_t pairs = (runs + 1) / 2;
+        SliceWork::run(pairs, pairs, [&](size_t pair, size_t, size_t) {
+            const auto at = [&](size_t run) { return static_cast<ptrdiff_t>(bounds[std::min(run, runs)]); };
+            std::merge(keyed.begin() + at(2 * pair), keyed.begin() + at(2 * pair + 1), keyed.begin() + at(2 * pair + 1),
+                       keyed.begin() + at(2 * pair + 2), merged.begin() + at(2 * pair), before);
+        });
+        keyed.swap(merged);
+        std::vector<size_t> next;
+        for (size_t run = 0; run < runs; run += 2) next.push_back(bounds[run]);
+        next.push_back(count);
+        bounds = std::move(next);
+    }
     std::vector<FileRow> rows;
-    rows.reserve(keyed.size());
-    for (const Keyed& item : keyed) rows.push_back(item.row);
+    rows.reserve(count);
+    for (const Keyed& item : keyed) rows.push_back(inCatalogOrder[item.position]);
     return rows;
 }
-
-namespace {
-
-}  // namespace
 
 Csv::Row manifestRow(const CatalogEntry& entry, const CatalogFile& file, const DateFormatter& formatter) {
     return {Csv::guarded(file.path),
@@ -145,31 +169,47 @@ std::string manifest(const std::map<std::string, CatalogEntry>& catalog, const C
 }
 
 std::string manifestOfRows(const std::vector<FileRow>& files, const Calendar& calendar) {
-    const Csv::DateCells dates(calendar.timeZone);
-    // Written cell by cell into a text sized beforehand, the same bytes as manifestRow's
-    // cells through Csv::appendRow: a large library's manifest runs to tens of megabytes,
-    // and a table of every cell first would hold it several times over.
-    size_t size = 128;
-    for (const auto& [entry, file] : files) size += file->path.size() + 128;
+    std::string head(Csv::byteOrderMark);
+    Csv::appendRow(head, {"File", "Size", "SHA-256", "Date taken", "Kind", "In Photos"});
+    // Written cell by cell, the same bytes as manifestRow's cells through Csv::appendRow: a
+    // large library's manifest runs to tens of megabytes, and a table of every cell first
+    // would hold it several times over. Slices of the rows are written at the same time,
+    // each into its own text with its own date formatter, and joined in order.
+    const size_t parts = SliceWork::slices(files.size(), 8192);
+    std::vector<std::string> pieces(parts);
+    SliceWork::run(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
+        const Csv::DateCells dates(calendar.timeZone);
+        std::string& out = pieces[slice];
+        size_t size = slice == 0 ? head.size() : 0;
+        for (size_t i = from; i < to; ++i) size += files[i].second->path.size() + 128;
+        LargeText::reserve(out, size);
+        if (slice == 0) out += head;
+        for (size_t i = from; i < to; ++i) {
+            const auto& [entry, file] = files[i];
+            appendCell(out, file->path, true);
+            out += ',';
+            char digits[24];
+            const auto written = std::to_chars(std::begin(digits), std::end(digits), file->size);
+            out.append(digits, written.ptr);
+            out += ',';
+            appendCell(out, file->sha256);
+            out += ',';
+            appendCell(out, dates(entry->asset.created));
+            out += ',';
+            appendCell(out, kindWord(entry->asset.details));
+            out += ',';
+            appendCell(out, inPhotosWord(*entry, *file));
+            out += "\r\n";
+        }
+    });
+    if (parts == 1) return std::move(pieces.front());
+    size_t size = 0;
+    for (const std::string& piece : pieces) size += piece.size();
     std::string out;
-    out.reserve(size);
-    out += Csv::byteOrderMark;
-    Csv::appendRow(out, {"File", "Size", "SHA-256", "Date taken", "Kind", "In Photos"});
-    for (const auto& [entry, file] : files) {
-        appendCell(out, file->path, true);
-        out += ',';
-        char digits[24];
-        const auto written = std::to_chars(std::begin(digits), std::end(digits), file->size);
-        out.append(digits, written.ptr);
-        out += ',';
-        appendCell(out, file->sha256);
-        out += ',';
-        appendCell(out, dates(entry->asset.created));
-        out += ',';
-        appendCell(out, kindWord(entry->asset.details));
-        out += ',';
-        appendCell(out, inPhotosWord(*entry, *file));
-        out += "\r\n";
+    LargeText::reserve(out, size);
+    for (std::string& piece : pieces) {
+        out += piece;
+        std::string().swap(piece);  // freed as soon as it is copied: the pieces are the whole text once more
     }
     return out;
 }

@@ -2,16 +2,19 @@
 
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/IdTable.h"
+#include "OrreryCore/LargeText.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/NameRegistry.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/PlannerNames.h"
 #include "OrreryCore/Relayout.h"
+#include "OrreryCore/SliceWork.h"
 #include "OrreryCore/Words.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <span>
 #include <unordered_set>
 
@@ -91,21 +94,29 @@ void RunClosing::close(const Inputs& inputs) {
 // stands on the drive where a move would go is claimed and the entry's moves computed
 // again, at most three times.
 void RunClosing::relayout(const Inputs& inputs) {
-    // The order of Relayout::entries, by identifier only: the moves change the entries, so
-    // they are looked up afresh, and copying every entry first would cost a whole catalog.
-    std::vector<std::string> selected;
-    for (const auto& [id, entry] : catalog_.entries) {
+    // The order of Relayout::entries: the catalog's order is its identifiers' order. The
+    // entries are held by address: moves change the files of entries, never which entries
+    // the catalog holds, and copying every entry first would cost a whole catalog.
+    std::vector<CatalogEntry*> selected;
+    selected.reserve(catalog_.entries.size());
+    for (auto& [id, entry] : catalog_.entries) {
         if (inputs.settings.only && (!inputs.settings.only->contains(entry.asset.id) || entry.gone)) continue;
-        selected.push_back(entry.asset.id);
+        selected.push_back(&entry);
     }
-    std::ranges::stable_sort(selected);
+    // Which entries may move is asked of all of them at once, before any move: a move
+    // changes only the files of its own entry, so every other entry's answer still holds
+    // when the loop reaches it.
+    std::vector<char> mayMove(selected.size());
+    SliceWork::run(selected.size(), SliceWork::slices(selected.size(), 8192), [&](size_t, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) mayMove[i] = Relayout::mayMove(*selected[i]);
+    });
     std::optional<NameRegistry> registry;
     std::unordered_set<std::string> known;
-    for (const std::string& asset : selected) {
-        if (inputs.unfinished.contains(asset)) continue;
+    for (size_t i = 0; i < selected.size(); ++i) {
+        CatalogEntry& entry = *selected[i];
+        if (inputs.unfinished.contains(entry.asset.id)) continue;
         if (stopped()) return;
-        auto it = catalog_.entries.find(asset);
-        if (it == catalog_.entries.end() || !Relayout::mayMove(it->second)) continue;
+        if (!mayMove[i]) continue;
         // Made at the first entry with a move in view: the entries passed over before it
         // changed nothing, and a backup already in order never pays for a whole registry.
         if (!registry) {
@@ -116,7 +127,7 @@ void RunClosing::relayout(const Inputs& inputs) {
         std::vector<Action> accepted;
         for (int computation = 1; computation <= 3; ++computation) {
             NameRegistry::Trial trial(*registry);
-            std::vector<Action> moves = Relayout::actions(it->second, *registry);
+            std::vector<Action> moves = Relayout::actions(entry, *registry);
             std::unordered_set<std::string> sources;
             for (const Action& action : moves)
                 if (const auto* move = action.as<Action::Move>()) sources.insert(foldedName(move->from));
@@ -218,44 +229,64 @@ std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& fil
     // Sized exactly first and filled by copies of whole pieces: the list of a large library
     // runs to tens of megabytes, and growing it by doubling would hold up to twice that at
     // once. Nearly every path needs no escape; the few that do are written byte by byte.
+    // Slices of the files are sized, then written into their places, at the same time.
     const auto needsEscape = [](std::string_view path) {
         return path.find('\\') != std::string_view::npos || path.find('\n') != std::string_view::npos;
     };
-    size_t size = 0;
-    for (const CatalogFile* file : files) {
-        size += file->sha256.size() + file->path.size() + 3;
-        if (needsEscape(file->path))
-            size += 1 + static_cast<size_t>(std::ranges::count(file->path, '\\') + std::ranges::count(file->path, '\n'));
-    }
-    std::string text;
-    text.resize_and_overwrite(size, [&](char* out, size_t) {
-        char* at = out;
-        const auto put = [&at](std::string_view piece) {
-            std::memcpy(at, piece.data(), piece.size());
-            at += piece.size();
-        };
-        for (const CatalogFile* file : files) {
-            const std::string_view path = file->path;
-            const bool escaped = needsEscape(path);
-            if (escaped) *at++ = '\\';
-            put(file->sha256);
-            put("  ");
-            if (!escaped) {
-                put(path);
-            } else {
-                for (char c : path) {
-                    if (c == '\\')
-                        put("\\\\");
-                    else if (c == '\n')
-                        put("\\n");
-                    else
-                        *at++ = c;
-                }
-            }
-            *at++ = '\n';
+    const size_t parts = SliceWork::slices(files.size(), 16384);
+    std::vector<size_t> offsets(parts + 1, 0);
+    SliceWork::run(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
+        size_t size = 0;
+        for (size_t i = from; i < to; ++i) {
+            const std::string_view path = files[i]->path;
+            size += files[i]->sha256.size() + path.size() + 3;
+            if (needsEscape(path))
+                size += 1 + static_cast<size_t>(std::ranges::count(path, '\\') + std::ranges::count(path, '\n'));
         }
-        return static_cast<size_t>(at - out);
+        offsets[slice + 1] = size;
     });
+    for (size_t slice = 0; slice < parts; ++slice) offsets[slice + 1] += offsets[slice];
+    std::string text;
+    // Nothing may leave the writing function by an exception: a failure to start a thread
+    // is caught there and thrown again once the text is settled.
+    std::exception_ptr failure;
+    text.resize_and_overwrite(offsets.back(), [&](char* out, size_t size) {
+        LargeText::preferHugePages(out, size);
+        try {
+            SliceWork::run(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
+                char* at = out + offsets[slice];
+                const auto put = [&at](std::string_view piece) {
+                    std::memcpy(at, piece.data(), piece.size());
+                    at += piece.size();
+                };
+                for (size_t i = from; i < to; ++i) {
+                    const std::string_view path = files[i]->path;
+                    const bool escaped = needsEscape(path);
+                    if (escaped) *at++ = '\\';
+                    put(files[i]->sha256);
+                    put("  ");
+                    if (!escaped) {
+                        put(path);
+                    } else {
+                        for (char c : path) {
+                            if (c == '\\')
+                                put("\\\\");
+                            else if (c == '\n')
+                                put("\\n");
+                            else
+                                *at++ = c;
+                        }
+                    }
+                    *at++ = '\n';
+                }
+            });
+        } catch (...) {
+            failure = std::current_exception();
+            return size_t{0};
+        }
+        return size;
+    });
+    if (failure) std::rethrow_exception(failure);
     return text;
 }
 

@@ -1,5 +1,8 @@
 #include "OrreryCore/BackupFiles.h"
 
+#include "LarkspurKit/Unicode.h"
+
+#include <algorithm>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -87,6 +90,46 @@ TEST(BackupFiles, ManifestBytesAreTheRowsCellsAsCsv) {
     EXPECT_EQ(BackupFiles::manifestOfRows(rows, utc), BackupFiles::csvData(cells));
     EXPECT_EQ(BackupFiles::manifest(catalog, utc), BackupFiles::csvData(cells));
     EXPECT_NE(BackupFiles::csvData(cells).find("\"'=x,y.heic\",1234"), std::string::npos);
+}
+
+// A catalog large enough that its rows are keyed, sorted and written in several slices:
+// paths in an order unrelated to the identifiers, paths that several entries share, the
+// same name composed and decomposed, and cells that need quoting or the guard.
+std::map<std::string, CatalogEntry> largeCatalog() {
+    std::map<std::string, CatalogEntry> catalog;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string id = std::to_string(i);
+        const int scrambled = (i * 7919) % 30000;
+        CatalogEntry entry{.asset = {.id = id, .details = {.subtypes = static_cast<uint64_t>(i % 3 == 0 ? 0x8 : 0)}},
+                           .files = {file(std::to_string(scrambled % 50) + "/IMG_" + std::to_string(scrambled) + ".heic",
+                                          i % 11 == 0)}};
+        if (i % 4 != 0) entry.asset.created = Date::fromUnix(1'600'000'000 + static_cast<int64_t>(i) * 3607);
+        if (i % 5 == 0) entry.files.push_back(file("shared/IMG_" + std::to_string(i % 40) + ".mov"));
+        if (i % 97 == 0) entry.files.push_back(file(i % 2 ? "caf\xC3\xA9.jpg" : "cafe\xCC\x81.jpg"));
+        if (i % 101 == 0) entry.files.push_back(file("=sum(" + std::to_string(i) + "),\"x\".jpg"));
+        entry.gone = i % 13 == 0;
+        catalog[id] = std::move(entry);
+    }
+    return catalog;
+}
+
+TEST(BackupFiles, ALargeCatalogsRowsAndManifestAreThoseOfOneFileAtATime) {
+    const std::map<std::string, CatalogEntry> catalog = largeCatalog();
+    // The order by composed path with ties in catalog order, found the plain way.
+    std::vector<BackupFiles::FileRow> expected;
+    for (const auto& [id, entry] : catalog)
+        for (const CatalogFile& f : entry.files) expected.emplace_back(&entry, &f);
+    std::ranges::stable_sort(expected, {}, [](const BackupFiles::FileRow& row) {
+        return larkspur::Unicode::nfc(row.second->path);
+    });
+    const std::vector<BackupFiles::FileRow> rows = BackupFiles::fileRows(catalog);
+    ASSERT_EQ(rows.size(), expected.size());
+    EXPECT_TRUE(rows == expected);
+
+    std::vector<larkspur::Csv::Row> cells{{"File", "Size", "SHA-256", "Date taken", "Kind", "In Photos"}};
+    const BackupFiles::DateFormatter dates = BackupFiles::dateFormatter(Calendar{.timeZone = "Europe/Paris"});
+    for (const auto& [entry, f] : expected) cells.push_back(BackupFiles::manifestRow(*entry, *f, dates));
+    EXPECT_TRUE(BackupFiles::manifestOfRows(rows, Calendar{.timeZone = "Europe/Paris"}) == BackupFiles::csvData(cells));
 }
 
 TEST(BackupFiles, PhotoDetailsCells) {

@@ -81,6 +81,24 @@ TEST(RunClosingChecksums, LinesInTheStandardFormatEscapedWhereNeeded) {
                                                     "  2024/05/line\\nfeed.JPG\n");
 }
 
+TEST(RunClosingChecksums, ALongListIsItsLinesInOrder) {
+    // Long enough to be written in several slices, with escaped paths here and there.
+    std::vector<CatalogFile> files;
+    for (int i = 0; i < 50000; ++i) {
+        std::string name = "2024/05/IMG_" + std::to_string(i);
+        if (i % 997 == 0) name += "\\x";
+        if (i % 1499 == 0) name += "\ny";
+        files.push_back(file(name + ".JPG", std::to_string(i % 17)));
+    }
+    std::vector<const CatalogFile*> list;
+    std::string expected;
+    for (const CatalogFile& f : files) {
+        list.push_back(&f);
+        expected += RunClosing::checksumLines({&f});
+    }
+    EXPECT_TRUE(RunClosing::checksumLines(list) == expected);
+}
+
 TEST(RunClosingChecksums, EveryFileButAlteredOnesSortedByPath) {
     Catalog catalog;
     CatalogFile altered = file("2024/05/c.JPG");
@@ -143,6 +161,27 @@ TEST_F(RunClosingTest, ACleanCloseWritesEveryRecordAndRelaysOutMisplacedFiles) {
     EXPECT_EQ(store.load()->own, catalog.own);
     EXPECT_FALSE(report.stop);
     EXPECT_TRUE(report.conflicts.empty());
+}
+
+TEST_F(RunClosingTest, AmongManyEntriesInPlaceEveryMisplacedOneIsRelaidOut) {
+    // Enough entries that which of them may move is asked in several slices.
+    std::set<std::string> misplaced;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string id = "id" + std::to_string(100000 + i);
+        const std::string name = "IMG_" + std::to_string(i) + ".JPG";
+        const bool out = i == 0 || i == 12345 || i == 19999 || i % 4111 == 7;
+        if (out) misplaced.insert(id);
+        add(entry(id, {file((out ? "2024/05/Originals and extras/" : "2024/05/") + name)}));
+    }
+    close();
+    EXPECT_EQ(report.moved, static_cast<int>(misplaced.size()));
+    for (const auto& [id, e] : catalog.entries) {
+        ASSERT_EQ(e.files.size(), 1u);
+        EXPECT_TRUE(e.files[0].path.starts_with("2024/05/IMG_")) << id;
+        EXPECT_TRUE(drive.exists(e.files[0].path)) << id;
+    }
+    const std::map<std::string, CatalogEntry> stored = store.entries();
+    for (const std::string& id : misplaced) EXPECT_EQ(stored.at(id), catalog.entries.at(id)) << id;
 }
 
 TEST_F(RunClosingTest, AStopSkipsTheRelayoutButNotTheRecords) {

@@ -453,7 +453,7 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
     // Whether each known asset is unchanged, which most are: such an asset is then settled
     // from its slot alone. Each slot is asked on its own, reading only, so the slots are
     // shared out in ranges.
-    splitWork(slots.size(), 8192, [&](size_t, size_t begin, size_t end) {
+    splitWork(slots.size(), rangesFor(slots.size(), 8192), [&](size_t, size_t begin, size_t end) {
         std::vector<std::string> folders;
         MonthFolders monthsHere(options.layout);
         for (size_t i = begin; i < end; ++i) {

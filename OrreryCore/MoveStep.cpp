@@ -165,7 +165,7 @@ bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
         CatalogEntry* entry = nullptr;
     };
     std::vector<Settling> settling(plan.settled.size());
-    splitWork(plan.settled.size(), 8192, [&](size_t, size_t begin, size_t end) {
+    splitWork(plan.settled.size(), rangesFor(plan.settled.size(), 8192), [&](size_t, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const AssetRow* asset = assetsById.find(plan.settled[i]);
             CatalogEntry* const* entry = asset ? entryOf.find(plan.settled[i]) : nullptr;

@@ -157,7 +157,7 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
     // Each slot is asked on its own, reading only: the slots are shared out in ranges,
     // and the ranges' answers joined in slot order.
     std::vector<std::vector<std::string>> neededIn(rangesFor(slots.size(), slotsPerRange));
-    splitWork(slots.size(), slotsPerRange, [&](size_t range, size_t begin, size_t end) {
+    splitWork(slots.size(), neededIn.size(), [&](size_t range, size_t begin, size_t end) {
         MonthFolders months(layout);
         std::vector<std::string> expected;
         std::vector<std::string>& needed = neededIn[range];

@@ -54,11 +54,17 @@ void runEach(size_t count, const Work& work) {
         if (error) std::rethrow_exception(error);
 }
 
-// Calls `work(range, begin, end)` for every range of [0, count), cut as `rangesFor` says.
+// The first item of range `range` when `count` items are cut into `ranges`; a range ends
+// where the next begins.
+inline size_t rangeBegin(size_t range, size_t count, size_t ranges) { return count * range / ranges; }
+
+// Calls `work(range, begin, end)` for every one of `ranges` ranges of [0, count).
 template <class Work>
-void splitWork(size_t count, size_t minimum, const Work& work) {
-    const size_t ranges = rangesFor(count, minimum);
-    runEach(ranges, [&](size_t range) { work(range, count * range / ranges, count * (range + 1) / ranges); });
+void splitWork(size_t count, size_t ranges, const Work& work) {
+    ranges = std::max<size_t>(ranges, 1);
+    runEach(ranges, [&](size_t range) {
+        work(range, rangeBegin(range, count, ranges), rangeBegin(range + 1, count, ranges));
+    });
 }
 
 }  // namespace orrery

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace orrery {
@@ -56,6 +57,40 @@ void walk(ph::PhotoLibrary& library, const ph::Collection& collection, const std
         case ph::Collection::Kind::other:
             return;
     }
+}
+
+// Runs `job` for each batch from 0 to `batches`: on the calling thread, or for a large
+// library on a few threads at once. A batch's failure, the first in the batches' order, is
+// thrown once every thread is done; a thread stops at its first.
+template <class Job>
+void inBatches(size_t batches, const Job& job) {
+    // Fewer batches than this are done on the calling thread: a small library pays nothing.
+    constexpr size_t batchesPerThread = 4;
+    const size_t threads = std::min<size_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8),
+                                            batches / batchesPerThread);
+    if (threads < 2) {
+        for (size_t batch = 0; batch < batches; ++batch) job(batch);
+        return;
+    }
+    std::vector<std::exception_ptr> failures(batches);
+    const auto part = [&](size_t which) {
+        for (size_t batch = batches * which / threads; batch < batches * (which + 1) / threads; ++batch) {
+            try {
+                job(batch);
+            } catch (...) {
+                failures[batch] = std::current_exception();
+                return;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> others;
+        others.reserve(threads - 1);
+        for (size_t which = 1; which < threads; ++which) others.emplace_back(part, which);
+        part(0);
+    }  // joins
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 // The state of one read, shared by the waiting caller, the library's handlers and the
@@ -180,35 +215,46 @@ LibrarySnapshot LivePhotoSource::snapshot(std::stop_token stop) {
     ph::FetchOptions options = allAssets;
     options.prefetchExtendedMetadata = true;
     auto fetched = library_->fetchAssets(options);
-    const int64_t count = fetched->count();
+    const auto count = static_cast<size_t>(fetched->count());
+    const size_t batches = (count + batchSize - 1) / batchSize;
 
     LibrarySnapshot snapshot;
-    snapshot.assets.reserve(static_cast<size_t>(count));
-    // In batches, so that the library's objects of one batch are let go before the next.
-    for (int64_t start = 0; start < count; start += batchSize) {
+    snapshot.assets.resize(count);
+    // In batches, so that the library's objects of one batch are let go before the next;
+    // a large library's batches are shared among threads, each row written in its place.
+    inBatches(batches, [&](size_t batch) {
         throwIfStopped(stop);
-        const int64_t end = std::min(count, start + batchSize);
-        for (ph::Asset& asset : fetched->objects(start, end)) snapshot.assets.push_back(row(std::move(asset)));
-    }
+        const size_t start = batch * batchSize;
+        const size_t end = std::min(count, start + batchSize);
+        size_t at = start;
+        for (ph::Asset& asset : fetched->objects(static_cast<int64_t>(start), static_cast<int64_t>(end)))
+            snapshot.assets[at++] = row(std::move(asset));
+    });
 
     // Views of the rows' identifiers: the rows stay where they are from here on.
     IdTable<size_t> index(snapshot.assets.size());
     for (size_t i = 0; i < snapshot.assets.size(); ++i) index.insert(snapshot.assets[i].id, i);
 
-    // A cloud identifier that cannot be found leaves the row without one. The batch's
-    // identifiers are copied into the texts of the batch before, whose room is kept.
-    std::vector<std::string> ids;
-    for (size_t start = 0; start < snapshot.assets.size(); start += batchSize) {
+    // A cloud identifier that cannot be found leaves the row without one. Each batch's
+    // answers are kept apart and given to the rows after, in the batches' order, as one
+    // batch after the other would give them.
+    std::vector<std::vector<std::pair<size_t, std::string>>> found(batches);
+    inBatches(batches, [&](size_t batch) {
         throwIfStopped(stop);
-        const size_t end = std::min(snapshot.assets.size(), start + batchSize);
-        ids.resize(end - start);
-        for (size_t i = start; i < end; ++i) ids[i - start] = snapshot.assets[i].id;
+        const size_t start = batch * batchSize;
+        const size_t end = std::min(count, start + batchSize);
+        std::vector<std::string> ids;
+        ids.reserve(end - start);
+        for (size_t i = start; i < end; ++i) ids.push_back(snapshot.assets[i].id);
         for (auto& [id, mapping] : library_->cloudIdentifierMappings(ids)) {
             const size_t* at = index.find(id);
             if (!at || !mapping.cloudIdentifier) continue;
-            snapshot.assets[*at].cloudId = std::move(mapping.cloudIdentifier);
+            found[batch].emplace_back(*at, std::move(*mapping.cloudIdentifier));
         }
-    }
+    });
+    for (auto& answers : found)
+        for (auto& [at, cloudId] : answers) snapshot.assets[at].cloudId = std::move(cloudId);
+    found.clear();
 
     int64_t albums = 0;
     for (const ph::Collection& collection : library_->fetchTopLevelUserCollections())

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -64,6 +65,40 @@ TEST(LivePhotoSourceSnapshot, ReadsAssetsAndCloudIdentifiersInBatchesOfAThousand
             EXPECT_EQ(f.source.counts(true, {}), (LibraryCounts{0, 0, 0}));
         }
     }
+}
+
+// A large library's batches are read on several threads: every row still lands in the
+// library's order with its own cloud identifier, every batch is read once, and a row
+// whose identifier repeats an earlier one's leaves the cloud identifier to the first.
+TEST(LivePhotoSourceSnapshot, ReadsALargeLibraryInOrderWhateverThreadReadsEachBatch) {
+    constexpr int count = 20500;
+    Fixture f;
+    for (int i = 0; i < count; ++i) {
+        f.library->assets.push_back(asset("A" + std::to_string(i)));
+        f.library->assets.back().rating = i % 5;
+        if (i % 7 != 0) f.library->cloud["A" + std::to_string(i)] = {.cloudIdentifier = "C" + std::to_string(i)};
+    }
+    f.library->assets[19000].localIdentifier = "A10";
+    const LibrarySnapshot snapshot = f.source.snapshot({});
+    ASSERT_EQ(snapshot.assets.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const AssetRow& row = snapshot.assets[i];
+        if (i == 19000) {
+            EXPECT_EQ(row.id, "A10");
+            EXPECT_FALSE(row.cloudId);
+            continue;
+        }
+        ASSERT_EQ(row.id, "A" + std::to_string(i));
+        ASSERT_EQ(row.details.rating, i % 5 ? std::optional<int64_t>(i % 5) : std::nullopt);
+        ASSERT_EQ(row.cloudId, i % 7 ? std::optional<std::string>("C" + std::to_string(i)) : std::nullopt);
+    }
+    auto ranges = f.library->rangesRead();
+    std::sort(ranges.begin(), ranges.end());
+    ASSERT_EQ(ranges.size(), 21u);
+    for (size_t b = 0; b < ranges.size(); ++b)
+        EXPECT_EQ(ranges[b], std::make_pair(int64_t(b * 1000), std::min<int64_t>(count, int64_t(b * 1000 + 1000))));
+    EXPECT_EQ(f.library->cloudBatches().size(), 21u);
 }
 
 TEST(LivePhotoSourceSnapshot, AsksForHiddenAssetsEveryBurstPhotoAndMetadata) {

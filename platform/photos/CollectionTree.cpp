@@ -68,9 +68,8 @@ size_t AssetIndex::slotOf(const std::vector<Asset>& all, std::string_view id, ui
     }
 }
 
-bool AssetIndex::addLast(const std::vector<Asset>& all) {
+bool AssetIndex::add(const std::vector<Asset>& all, size_t position) {
     reserve(size_ + 1);
-    const size_t position = all.size() - 1;
     const std::string& id = all[position].localIdentifier;
     const uint32_t hash = hashOf(id);
     Slot& slot = slots_[slotOf(all, id, hash)];

@@ -32,9 +32,9 @@ public:
 
     // Makes room for `count` assets without growing again.
     void reserve(size_t count);
-    // Records the last asset of `all`; false, recording nothing, when an asset before it
-    // has the same identifier.
-    bool addLast(const std::vector<Asset>& all);
+    // Records the asset of `all` at `position`, the next after those recorded; false,
+    // recording nothing, when one recorded before has the same identifier.
+    bool add(const std::vector<Asset>& all, size_t position);
     // The position in `all` of the asset with that identifier.
     std::optional<size_t> find(const std::vector<Asset>& all, std::string_view id) const;
 

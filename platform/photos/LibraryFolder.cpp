@@ -10,12 +10,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <span>
+#include <thread>
 
 namespace platform::photos {
 
@@ -191,31 +197,24 @@ std::string_view checkedFile(std::string_view relative) {
 }
 
 // Builds the library's model from the parsed file, straight from the parser's document.
+// Assets are read into places given to them, their resources into a table of the reader's
+// own: several readers may read parts of one asset list at the same time.
 class ModelReader {
 public:
-    ModelReader(std::vector<Asset>& assets, AssetIndex& index, ResourceTable& resources)
-        : assets_(assets), index_(index), resources_(resources) {}
+    explicit ModelReader(ResourceTable& resources) : resources_(resources) {}
 
-    // Starts the asset list over, with room for `count` assets read from `textBytes` of text.
-    void restart(size_t count, size_t textBytes) {
-        assets_.clear();
-        index_ = AssetIndex();
-        resources_ = ResourceTable();
-        assets_.reserve(count);
-        index_.reserve(count);
-        // Room that is not used costs address space only.
-        resources_.reserve(count, count * 2, textBytes / 2);
-    }
-
-    std::vector<LibraryFolder::Node> readCollections(const std::optional<dom::array>& list,
-                                                     const std::vector<Asset>& assets) const {
+    static std::vector<LibraryFolder::Node> readCollections(const std::optional<dom::array>& list,
+                                                            const std::vector<Asset>& assets, const AssetIndex& index) {
         std::vector<LibraryFolder::Node> out;
         if (list)
-            for (const dom::element item : *list) out.push_back(readNode(item, assets));
+            for (const dom::element item : *list) out.push_back(readNode(item, assets, index));
         return out;
     }
 
-    void readAsset(dom::element item) {
+    // Reads `item` into `asset`. Whether an asset before it has the same identifier is for
+    // the caller to check, in between reading the identifier (`idRead` is then set) and
+    // the rest: a failure of the rest names the asset.
+    void readAsset(dom::element item, Asset& asset, bool& idRead) {
         enum {
             id, created, modified, adjusted, edited, hidden, favorite, location, metadata, rating, mediaType,
             subtypes, burst, cloudId, resources
@@ -224,10 +223,8 @@ public:
             "id",     "created",   "modified", "adjusted", "edited", "hidden",  "favorite",  "location",
             "metadata", "rating", "mediaType", "subtypes", "burst",  "cloudId", "resources"};
         const auto m = membersOf(requireObject(item), names);
-        Asset& asset = assets_.emplace_back();
         asset.localIdentifier = required(m[id], "id", decodeText);
-        if (!index_.addLast(assets_))
-            throw DecodingError("assets: identifier used twice: \"" + asset.localIdentifier + "\"");
+        idRead = true;
         try {
             const auto date = [](dom::element value) { return larkspur::Date{decodeDouble(value)}; };
             asset.creationDate = optional(m[created], "created", date);
@@ -299,7 +296,7 @@ private:
         resources_.add(entry);
     }
 
-    LibraryFolder::Node readNode(dom::element item, const std::vector<Asset>& assets) const {
+    static LibraryFolder::Node readNode(dom::element item, const std::vector<Asset>& assets, const AssetIndex& index) {
         enum { id, title, kind, members, children };
         static constexpr std::array<std::string_view, 5> names = {"id", "title", "kind", "members", "children"};
         const auto m = membersOf(requireObject(item), names);
@@ -310,21 +307,19 @@ private:
             node.collection.kind = Collection::Kind::album;
             node.members = optional(m[members], "members", decodeTexts).value_or(std::vector<std::string>{});
             for (const std::string& member : node.members)
-                if (!index_.find(assets, member))
+                if (!index.find(assets, member))
                     throw DecodingError("album \"" + node.collection.localIdentifier + "\": no asset \"" + member +
                                         "\"");
         } else if (what == "folder") {
             node.collection.kind = Collection::Kind::folder;
             if (auto list = arrayMember(m[children], "children", false))
-                for (const dom::element child : *list) node.children.push_back(readNode(child, assets));
+                for (const dom::element child : *list) node.children.push_back(readNode(child, assets, index));
         } else {
             throw DecodingError("kind: unknown value \"" + what + "\"");
         }
         return node;
     }
 
-    std::vector<Asset>& assets_;
-    AssetIndex& index_;
     ResourceTable& resources_;
 };
 
@@ -429,7 +424,10 @@ T need(simdjson::simdjson_result<T>&& result) {
 // place is a syntax error.
 class Structure {
 public:
-    explicit Structure(std::string_view text) : text_(text) {}
+    explicit Structure(std::string_view text, size_t at = 0) : text_(text), at_(at) {}
+
+    size_t at() const { return at_; }
+    std::string_view text() const { return text_; }
 
     // The next character that is not white space; none (-1) at the end.
     int peek() {
@@ -450,7 +448,7 @@ public:
         const size_t start = at_;
         if (first == '{' || first == '[') {
             size_t depth = 0;
-            while (at_ < text_.size()) {
+            while ((at_ = nextBracketOrQuote(at_)) < text_.size()) {
                 const char c = text_[at_];
                 if (c == '"') {
                     skipString();
@@ -475,16 +473,16 @@ public:
         return text_.substr(start, at_ - start);
     }
 
-private:
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+private:
     // Past the closing quote of the string that starts here: the first quote not escaped,
     // that is not after an odd number of backslashes.
     void skipString() {
         const size_t content = at_ + 1;
         for (size_t from = content;;) {
-            const void* quote = std::memchr(text_.data() + from, '"', text_.size() - from);
-            if (!quote) throw SyntaxError{simdjson::UNCLOSED_STRING};
-            const size_t end = static_cast<size_t>(static_cast<const char*>(quote) - text_.data());
+            const size_t end = nextQuote(from);
+            if (end == text_.size()) throw SyntaxError{simdjson::UNCLOSED_STRING};
             size_t backslashes = 0;
             while (end - backslashes > content && text_[end - backslashes - 1] == '\\') ++backslashes;
             if (backslashes % 2 == 0) {
@@ -495,13 +493,275 @@ private:
         }
     }
 
+#ifdef __SSE2__
+    // The first block of sixteen bytes from `from` on in which `wanted` finds a byte, or the
+    // text's end where fewer than sixteen are left: there the bytes are looked at one by one.
+    template <class Wanted>
+    size_t skipBlocks(size_t from, const Wanted& wanted) const {
+        for (; from + 16 <= text_.size(); from += 16)
+            if (const int mask = wanted(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + from))))
+                return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        return from;
+    }
+#endif
+
+    // The first '"' at or after `from`, or the text's end.
+    size_t nextQuote(size_t from) const {
+#ifdef __SSE2__
+        from = skipBlocks(from, [](__m128i bytes) {
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+        });
+#endif
+        while (from < text_.size() && text_[from] != '"') ++from;
+        return from;
+    }
+
+    // The first '"', '{', '}', '[' or ']' at or after `from`, or the text's end. The
+    // brackets differ from the braces only in the bit 0x20, which maps nothing else onto them.
+    size_t nextBracketOrQuote(size_t from) const {
+#ifdef __SSE2__
+        from = skipBlocks(from, [](__m128i bytes) {
+            const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                  _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('{')),
+                                                               _mm_cmpeq_epi8(folded, _mm_set1_epi8('}')))));
+        });
+#endif
+        while (from < text_.size()) {
+            const char c = text_[from];
+            if (c == '"' || c == '{' || c == '}' || c == '[' || c == ']') break;
+            ++from;
+        }
+        return from;
+    }
+
     std::string_view text_;
     size_t at_ = 0;
 };
 
+// The elements of the array whose '[' `structure` has just taken, and past its ']'.
+std::vector<std::string_view> elementsOne(Structure& structure) {
+    std::vector<std::string_view> elements;
+    if (!structure.take(']')) {
+        do elements.push_back(structure.value());
+        while (structure.take(','));
+        structure.expect(']');
+    }
+    return elements;
+}
+
+// How a walk over a stretch of an array ended.
+enum class Walked { atStop, atEnd, lost };
+
+// The elements of one stretch of an array, walked as elementsOne walks them from `begin`,
+// an element's start, up to the element that starts at `stop` or the array's end (`end`
+// is then past its ']'). Lost when the walk passes `stop` or meets anything out of place.
+Walked elementsBetween(std::string_view text, size_t begin, size_t stop, std::vector<std::string_view>& elements,
+                       size_t& end) {
+    Structure walk(text, begin);
+    try {
+        while (true) {
+            walk.peek();
+            if (walk.at() >= stop) return walk.at() == stop ? Walked::atStop : Walked::lost;
+            elements.push_back(walk.value());
+            if (walk.take(',')) continue;
+            if (!walk.take(']')) return Walked::lost;
+            end = walk.at();
+            return Walked::atEnd;
+        }
+    } catch (const SyntaxError&) {
+        return Walked::lost;
+    }
+}
+
+// Where an element seems to start after `from`: an object after "}," (white space
+// between). Only a guess: the text may be inside a string.
+std::optional<size_t> likelyElementStart(std::string_view text, size_t from) {
+    for (size_t at = from; at < text.size();) {
+        const void* comma = std::memchr(text.data() + at, ',', text.size() - at);
+        if (!comma) return std::nullopt;
+        const size_t c = static_cast<size_t>(static_cast<const char*>(comma) - text.data());
+        at = c + 1;
+        size_t before = c;
+        while (before > from && Structure::isSpace(text[before - 1])) --before;
+        if (before == from || text[before - 1] != '}') continue;
+        size_t after = c + 1;
+        while (after < text.size() && Structure::isSpace(text[after])) ++after;
+        if (after < text.size() && text[after] == '{') return after;
+    }
+    return std::nullopt;
+}
+
+// Long arrays are walked in stretches on several threads, each from a guessed element
+// start; the guesses hold when each stretch's walk ends exactly where the next begins,
+// and the elements are then those of one walk. Otherwise, or when anything is out of
+// place, the array is walked again from its start on one thread.
+constexpr size_t bytesPerStretch = size_t{1} << 20;
+
+std::vector<std::string_view> arrayElements(Structure& structure, size_t threads) {
+    const std::string_view text = structure.text();
+    if (structure.peek() == ']' || threads < 2) return elementsOne(structure);
+    const size_t begin = structure.at();
+    const size_t stretches = std::min(threads, (text.size() - begin) / bytesPerStretch);
+    std::vector<size_t> starts{begin};
+    for (size_t i = 1; i < stretches; ++i) {
+        const size_t guess = begin + (text.size() - begin) * i / stretches;
+        if (guess <= starts.back()) continue;
+        const auto start = likelyElementStart(text, guess);
+        if (!start) break;
+        if (*start > starts.back()) starts.push_back(*start);
+    }
+    if (starts.size() < 2) return elementsOne(structure);
+
+    std::vector<std::vector<std::string_view>> parts(starts.size());
+    std::vector<Walked> walked(starts.size(), Walked::lost);
+    std::vector<size_t> ends(starts.size(), 0);
+    {
+        std::vector<std::jthread> others;
+        const auto walk = [&](size_t i) {
+            const size_t stop = i + 1 < starts.size() ? starts[i + 1] : text.size() + 1;
+            walked[i] = elementsBetween(text, starts[i], stop, parts[i], ends[i]);
+        };
+        others.reserve(starts.size() - 1);
+        for (size_t i = 1; i < starts.size(); ++i) others.emplace_back(walk, i);
+        walk(0);
+    }  // joins
+    // The stretches up to the one that met the array's end, each ending where the next begins.
+    size_t used = 0;
+    while (used < starts.size() && walked[used] == Walked::atStop) ++used;
+    if (used == starts.size() || walked[used] != Walked::atEnd) return elementsOne(structure);
+    const size_t end = ends[used];
+    std::vector<std::string_view> elements;
+    size_t count = 0;
+    for (size_t i = 0; i <= used; ++i) count += parts[i].size();
+    elements.reserve(count);
+    for (size_t i = 0; i <= used; ++i) elements.insert(elements.end(), parts[i].begin(), parts[i].end());
+    structure = Structure(text, end);
+    return elements;
+}
+
+// The threads a large library is read with.
+size_t threadCount() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8); }
+
 // `raw`, a value inside the file's text, parsed whole; the file's padding lies after it.
 dom::element parseWhole(dom::parser& parser, std::string_view raw) {
     return need(parser.parse(raw.data(), raw.size(), false));
+}
+
+// The asset list read: the assets, where each stands, their resources, and the failure
+// the list fails with, if any (the model is then incomplete).
+struct AssetsRead {
+    std::vector<Asset> assets;
+    AssetIndex index;
+    ResourceTable resources;
+    std::exception_ptr failure;
+};
+
+// One part of the asset list, read on its own; what it met is told by position, so that
+// the parts' outcomes join into the one of reading the list from its start.
+struct Slice {
+    size_t begin = 0;
+    size_t end = 0;
+    ResourceTable resources;
+    size_t read = 0;                 // assets read whole, from begin on
+    std::exception_ptr failure;      // of the asset at begin + read, when set
+    bool fatal = false;              // the failure is not one of the format's
+    bool idRead = false;             // the failing asset's identifier was read
+    std::optional<size_t> syntaxAt;  // the first element the parser refused
+    simdjson::error_code syntax = simdjson::SUCCESS;
+};
+
+// Reads the slice's elements into their places in `assets`. Every element is parsed (a
+// syntax error anywhere is the failure); those after a failing asset are not read.
+void readSlice(Slice& slice, std::span<const std::string_view> elements, std::vector<Asset>& assets) {
+    if (slice.begin == slice.end) return;
+    const size_t count = slice.end - slice.begin;
+    const size_t textBytes = static_cast<size_t>(elements[slice.end - 1].data() + elements[slice.end - 1].size() -
+                                                 elements[slice.begin].data());
+    // Room that is not used costs address space only.
+    slice.resources.reserve(count, count * 2, textBytes / 2);
+    ModelReader reader(slice.resources);
+    dom::parser parser;
+    bool stopped = false;
+    for (size_t i = slice.begin; i < slice.end; ++i) {
+        dom::element item;
+        if (const auto error = parser.parse(elements[i].data(), elements[i].size(), false).get(item)) {
+            slice.syntaxAt = i;
+            slice.syntax = error;
+            return;
+        }
+        if (stopped) continue;
+        try {
+            slice.idRead = false;
+            reader.readAsset(item, assets[i], slice.idRead);
+            ++slice.read;
+        } catch (const DecodingError&) {
+            slice.failure = std::current_exception();
+            stopped = true;
+        } catch (...) {
+            slice.failure = std::current_exception();
+            slice.fatal = true;
+            stopped = true;
+        }
+    }
+}
+
+// Lists at least this long are read in slices on several threads; a small library is
+// read on the calling thread alone.
+constexpr size_t assetsPerSlice = 4096;
+
+size_t sliceCount(size_t assets) { return std::clamp<size_t>(assets / assetsPerSlice, 1, threadCount()); }
+
+// Reads the asset list's elements in `slices` parts at once; the model, its order and
+// the failure are those of reading the elements one after the other: a syntax error, or a
+// failure other than the format's, is thrown where the first in the list is met; the
+// first failure of the format's (an identifier used twice among them) is kept.
+AssetsRead readAssets(std::span<const std::string_view> elements, size_t sliceCount) {
+    AssetsRead out;
+    out.assets.resize(elements.size());
+    std::vector<Slice> slices(std::max<size_t>(sliceCount, 1));
+    for (size_t i = 0; i < slices.size(); ++i) {
+        slices[i].begin = elements.size() * i / slices.size();
+        slices[i].end = elements.size() * (i + 1) / slices.size();
+    }
+    {
+        std::vector<std::jthread> others;
+        others.reserve(slices.size() - 1);
+        for (size_t i = 1; i < slices.size(); ++i)
+            others.emplace_back([&, i] { readSlice(slices[i], elements, out.assets); });
+        readSlice(slices[0], elements, out.assets);
+    }  // joins
+
+    out.index.reserve(elements.size());
+    bool failed = false;
+    for (Slice& slice : slices) {
+        std::optional<size_t> fatalAt;
+        if (!failed) {
+            // A repeated identifier fails its asset before anything else of it is read.
+            const size_t named = slice.read + (slice.failure && slice.idRead ? 1 : 0);
+            for (size_t i = slice.begin; i < slice.begin + named && !failed; ++i) {
+                if (out.index.add(out.assets, i)) continue;
+                out.failure = std::make_exception_ptr(
+                    DecodingError("assets: identifier used twice: \"" + out.assets[i].localIdentifier + "\""));
+                failed = true;
+            }
+            if (!failed && slice.failure) {
+                if (slice.fatal)
+                    fatalAt = slice.begin + slice.read;
+                else
+                    out.failure = slice.failure;
+                failed = true;
+            }
+        }
+        if (slice.syntaxAt && !(fatalAt && *fatalAt < *slice.syntaxAt)) throw SyntaxError{slice.syntax};
+        if (fatalAt) std::rethrow_exception(slice.failure);
+    }
+    if (failed) return out;
+    std::vector<ResourceTable> parts;
+    parts.reserve(slices.size());
+    for (Slice& slice : slices) parts.push_back(std::move(slice.resources));
+    out.resources = ResourceTable::joined(std::move(parts));
+    return out;
 }
 
 Error offlineError() {
@@ -546,10 +806,7 @@ void LibraryFolder::read(std::string_view text, size_t capacity) {
     std::array<dom::parser, names.size()> parsers;
     std::array<Member, names.size()> m;  // of a member named twice, the last one counts
     dom::parser other;
-    bool assetsRead = false;
-    std::vector<Asset> read;
-    ModelReader reader(read, assetIndex_, resources_);
-    std::exception_ptr assetFailure;
+    std::optional<AssetsRead> read;  // the last list, when it was one
     structure.expect('{');
     if (!structure.take('}')) {
         do {
@@ -559,28 +816,13 @@ void LibraryFolder::read(std::string_view text, size_t capacity) {
             structure.expect(':');
             if (which == assets && structure.peek() == '[') {
                 structure.expect('[');
-                std::vector<std::string_view> elements;
-                if (!structure.take(']')) {
-                    do elements.push_back(structure.value());
-                    while (structure.take(','));
-                    structure.expect(']');
-                }
-                reader.restart(elements.size(), body.size());
-                assetFailure = nullptr;
-                for (const std::string_view text : elements) {
-                    const dom::element asset = parseWhole(other, text);
-                    if (assetFailure) continue;
-                    try {
-                        reader.readAsset(asset);
-                    } catch (const DecodingError&) {
-                        assetFailure = std::current_exception();
-                    }
-                }
+                const std::vector<std::string_view> elements = arrayElements(structure, threadCount());
+                read.reset();
+                read = readAssets(elements, sliceCount(elements.size()));
                 m[assets].reset();
-                assetsRead = true;
             } else if (which < names.size()) {
                 m[which] = parseWhole(parsers[which], structure.value());
-                if (which == assets) assetsRead = false;
+                if (which == assets) read.reset();
             } else {
                 parseWhole(other, structure.value());
             }
@@ -595,10 +837,14 @@ void LibraryFolder::read(std::string_view text, size_t capacity) {
     pieceBytes_ = optional(m[pieceBytes], "pieceBytes", decodeInt).value_or(65536);
     if (pieceBytes_ < 1) throw DecodingError("pieceBytes: must be at least 1");
     // Missing, null or not an array: the list read before, if any, was replaced.
-    if (!assetsRead) arrayMember(m[assets], "assets", true);
-    if (assetFailure) std::rethrow_exception(assetFailure);
-    assets_ = std::make_shared<const std::vector<Asset>>(std::move(read));
-    collections_ = reader.readCollections(arrayMember(m[collections], "collections", false), *assets_);
+    if (!read) arrayMember(m[assets], "assets", true);
+    if (read->failure) std::rethrow_exception(read->failure);
+    assets_ = std::make_shared<const std::vector<Asset>>(std::move(read->assets));
+    assetIndex_ = std::move(read->index);
+    resources_ = std::move(read->resources);
+    read.reset();
+    collections_ = ModelReader::readCollections(arrayMember(m[collections], "collections", false), *assets_,
+                                                assetIndex_);
     place(collections_);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/photos/ResourceTable.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -31,6 +32,50 @@ int32_t ResourceTable::keepFailure(Error failure) {
         throw std::length_error("too many failing resources");
     failures_.push_back(std::move(failure));
     return static_cast<int32_t>(failures_.size() - 1);
+}
+
+ResourceTable ResourceTable::joined(std::vector<ResourceTable>&& parts) {
+    if (parts.size() == 1) return std::move(parts.front());
+    ResourceTable out;
+    size_t assets = 0, entries = 0, texts = 0, failures = 0;
+    for (const ResourceTable& part : parts) {
+        assets += part.assets_.size();
+        entries += part.entries_.size();
+        texts += part.texts_.size();
+        failures += part.failures_.size();
+    }
+    out.reserve(assets, entries, std::min<size_t>(texts, std::numeric_limits<uint32_t>::max()));
+    out.failures_.reserve(failures);
+    for (ResourceTable& part : parts) {
+        out.append(part);
+        part = ResourceTable();  // let go of each part once it is copied
+    }
+    return out;
+}
+
+void ResourceTable::append(const ResourceTable& other) {
+    if (other.texts_.size() > std::numeric_limits<uint32_t>::max() - texts_.size())
+        throw std::length_error("the library's texts exceed 4 GiB");
+    if (other.entries_.size() > std::numeric_limits<uint32_t>::max() - entries_.size())
+        throw std::length_error("too many resources");
+    if (other.failures_.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()) - failures_.size())
+        throw std::length_error("too many failing resources");
+    const auto textShift = static_cast<uint32_t>(texts_.size());
+    const auto entryShift = static_cast<uint32_t>(entries_.size());
+    const auto failureShift = static_cast<int32_t>(failures_.size());
+    const auto shifted = [textShift](Text text) { return Text{text.offset + textShift, text.size}; };
+    texts_.append(other.texts_);
+    for (const AssetRow& row : other.assets_)
+        assets_.push_back({.first = row.first + entryShift,
+                           .cloudIdentifier = shifted(row.cloudIdentifier),
+                           .hasCloudIdentifier = row.hasCloudIdentifier});
+    for (Entry entry : other.entries_) {
+        entry.filename = shifted(entry.filename);
+        entry.file = shifted(entry.file);
+        if (entry.failure >= 0) entry.failure += failureShift;
+        entries_.push_back(entry);
+    }
+    failures_.insert(failures_.end(), other.failures_.begin(), other.failures_.end());
 }
 
 std::span<const ResourceTable::Entry> ResourceTable::of(size_t position) const {

@@ -40,6 +40,8 @@ public:
     // Adds a resource to the asset started last.
     void add(const Entry& entry) { entries_.push_back(entry); }
     int32_t keepFailure(Error failure);
+    // The tables' assets one after the other, with their resources, texts and failures.
+    static ResourceTable joined(std::vector<ResourceTable>&& parts);
 
     size_t assetCount() const { return assets_.size(); }
     // The resources of the asset at `position`, in the library's order.
@@ -52,6 +54,8 @@ public:
     std::optional<std::string_view> filename(const Entry& entry) const;
 
 private:
+    void append(const ResourceTable& other);
+
     struct AssetRow {
         uint32_t first = 0;  // its resources begin here in entries_
         Text cloudIdentifier;

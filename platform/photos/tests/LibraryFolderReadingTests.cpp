@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace platform::photos {
@@ -180,6 +182,101 @@ TEST(LibraryFolderReading, FindsAlbumsFoldersAndCloudIdentifiersInAnyOrder) {
     EXPECT_FALSE(mappings.at("B").cloudIdentifier);
     ASSERT_TRUE(mappings.at("B").error);
     EXPECT_EQ(mappings.at("B").error->code, 3201);
+}
+
+// A library large enough to be read in parts on several threads: some thousands of assets
+// over a few megabytes. `change` may replace the text of any asset; `decoy` puts text that
+// looks like the boundary between two assets inside a string of each.
+std::string largeLibrary(int count, bool decoy, const std::function<void(int, std::string&)>& change = {}) {
+    std::string text = R"({"note": "before", "assets": [)";
+    for (int i = 0; i < count; ++i) {
+        std::string one = R"({"id": "A)" + std::to_string(i) + R"(", "rating": )" + std::to_string(i % 5) +
+                          R"(, "cloudId": "C)" + std::to_string(i) + R"(", "pad": ")" + std::string(200, 'p') +
+                          (decoy ? R"(}, {\"id\": \"Z\"}, {)" : "") + R"(", "resources": [{"type": 1, "file": "f/)" +
+                          std::to_string(i) + R"(.jpg", "filename": "IMG_)" + std::to_string(i) + R"(.JPG"}]})";
+        if (change) change(i, one);
+        text += (i ? ",\n" : "\n") + one;
+    }
+    return text + R"(], "collections": [{"kind": "album", "id": "X", "members": ["A7", "A3"]}]})";
+}
+
+constexpr int largeCount = 12000;
+
+// Every asset in its place, with what the file gives it.
+TEST(LibraryFolderReading, ReadsALargeLibraryInPartsAsOneReadingWould) {
+    for (const bool decoy : {false, true}) {
+        SCOPED_TRACE(decoy);
+        Folder folder;
+        folder.write(largeLibrary(largeCount, decoy));
+        LibraryFolder library(folder.path());
+        const auto all = library.fetchAssets(FetchOptions{});
+        ASSERT_EQ(all->count(), largeCount);
+        const std::vector<Asset> assets = all->objects(0, largeCount);
+        std::vector<std::string> ids;
+        for (int i = 0; i < largeCount; ++i) {
+            const std::string n = std::to_string(i);
+            ASSERT_EQ(assets[i].localIdentifier, "A" + n);
+            ASSERT_EQ(assets[i].rating, i % 5) << i;
+            const auto resources = library.assetResources(assets[i]);
+            ASSERT_EQ(resources.size(), 1u) << i;
+            ASSERT_EQ(resources[0].assetLocalIdentifier, "A" + n);
+            ASSERT_EQ(resources[0].filename, "IMG_" + n + ".JPG");
+            ids.push_back(assets[i].localIdentifier);
+        }
+        const auto mappings = library.cloudIdentifierMappings(ids);
+        ASSERT_EQ(mappings.size(), ids.size());
+        for (int i = 0; i < largeCount; i += 997)
+            EXPECT_EQ(mappings.at("A" + std::to_string(i)).cloudIdentifier, "C" + std::to_string(i));
+        std::vector<std::string> members;
+        for (const Asset& asset : library.fetchAssets(Collection{.localIdentifier = "X"}, {})->objects(0, 2))
+            members.push_back(asset.localIdentifier);
+        EXPECT_EQ(members, (std::vector<std::string>{"A7", "A3"}));
+    }
+}
+
+// Failures far apart in the list: the one met first in the file is reported, with its
+// own text; a syntax error anywhere comes before them all.
+TEST(LibraryFolderReading, ReportsTheFirstFailureOfALargeLibrary) {
+    const auto badRating = [](std::string& one) { one.replace(one.find("\"rating\": "), 11, R"("rating": "x")"); };
+    // The asset's identifier (its first member) changed to that of another.
+    const auto named = [](int id) {
+        return [id](std::string& one) { one.replace(8, one.find('"', 8) - 8, "A" + std::to_string(id)); };
+    };
+    struct Case {
+        std::string name;
+        std::map<int, std::function<void(std::string&)>> changes;
+        std::string expected;  // only the start of a syntax error's text
+    };
+    const std::vector<Case> cases = {
+        {"two failing assets", {{11000, badRating}, {500, badRating}},
+         R"(asset "A500": rating: typeMismatch: expected a 64-bit integer, found string)"},
+        {"an identifier used again far after", {{11000, named(20)}, {11500, badRating}},
+         R"(assets: identifier used twice: "A20")"},
+        {"a failing asset before an identifier used again", {{5000, badRating}, {11000, named(20)}},
+         R"(asset "A5000": rating: typeMismatch: expected a 64-bit integer, found string)"},
+        {"an identifier used again by an asset that fails", {{11000, [&](std::string& one) {
+                                                                  named(20)(one);
+                                                                  badRating(one);
+                                                              }}},
+         R"(assets: identifier used twice: "A20")"},
+        {"a syntax error after failing assets", {{100, badRating}, {11900, [](std::string& one) { one += "x"; }}},
+         "dataCorrupted: "},
+        {"a syntax error inside a late asset", {{100, badRating}, {9000, [](std::string& one) {
+                                                    one.replace(one.find("\"rating\":"), 9, "\"rating\"");
+                                                }}},
+         "dataCorrupted: "},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        folder.write(largeLibrary(largeCount, false, [&](int i, std::string& one) {
+            if (auto it = c.changes.find(i); it != c.changes.end()) it->second(one);
+        }));
+        const std::string failure = folder.failure();
+        if (c.expected == "dataCorrupted: ")
+            EXPECT_TRUE(failure.starts_with(c.expected)) << c.name << ": " << failure;
+        else
+            EXPECT_EQ(failure, c.expected) << c.name;
+    }
 }
 
 }  // namespace

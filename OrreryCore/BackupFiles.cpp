@@ -2,7 +2,7 @@
 
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/LargeText.h"
-#include "OrreryCore/SplitWork.h"
+#include "LarkspurKit/SplitWork.h"
 
 #include <unicode/uchar.h>
 
@@ -120,10 +120,10 @@ std::vector<FileRow> fileRows(const std::map<std::string, CatalogEntry>& catalog
         return order != 0 ? order < 0 : a.position < b.position;
     };
     std::vector<Keyed> keyed(count);
-    const size_t parts = rangesFor(count, 16384);
+    const size_t parts = larkspur::rangesFor(count, 16384);
     std::vector<std::deque<std::string>> normalised(parts);
     // Each slice keys and sorts its own run; the runs are then merged in pairs.
-    splitWork(count, parts, [&](size_t slice, size_t from, size_t to) {
+    larkspur::splitWork(count, parts, [&](size_t slice, size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const std::string& path = inCatalogOrder[i].second->path;
             const bool ascii = larkspur::Unicode::isAscii(path);
@@ -133,12 +133,12 @@ std::vector<FileRow> fileRows(const std::map<std::string, CatalogEntry>& catalog
         std::sort(keyed.begin() + static_cast<ptrdiff_t>(from), keyed.begin() + static_cast<ptrdiff_t>(to), before);
     });
     std::vector<size_t> bounds;
-    for (size_t slice = 0; slice <= parts; ++slice) bounds.push_back(rangeBegin(slice, count, parts));
+    for (size_t slice = 0; slice <= parts; ++slice) bounds.push_back(larkspur::rangeBegin(slice, count, parts));
     std::vector<Keyed> merged(bounds.size() > 2 ? count : 0);
     while (bounds.size() > 2) {
         const size_t runs = bounds.size() - 1;
         const size_t pairs = (runs + 1) / 2;
-        runEach(pairs, [&](size_t pair) {
+        larkspur::runEach(pairs, [&](size_t pair) {
             const auto at = [&](size_t run) { return static_cast<ptrdiff_t>(bounds[std::min(run, runs)]); };
             std::merge(keyed.begin() + at(2 * pair), keyed.begin() + at(2 * pair + 1), keyed.begin() + at(2 * pair + 1),
                        keyed.begin() + at(2 * pair + 2), merged.begin() + at(2 * pair), before);
@@ -175,9 +175,9 @@ std::string manifestOfRows(const std::vector<FileRow>& files, const Calendar& ca
     // large library's manifest runs to tens of megabytes, and a table of every cell first
     // would hold it several times over. Slices of the rows are written at the same time,
     // each into its own text with its own date formatter, and joined in order.
-    const size_t parts = rangesFor(files.size(), 8192);
+    const size_t parts = larkspur::rangesFor(files.size(), 8192);
     std::vector<std::string> pieces(parts);
-    splitWork(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
+    larkspur::splitWork(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
         const Csv::DateCells dates(calendar.timeZone);
         std::string& out = pieces[slice];
         size_t size = slice == 0 ? head.size() : 0;

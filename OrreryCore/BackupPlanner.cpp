@@ -3,7 +3,7 @@
 #include "OrreryCore/FolderReconciliation.h"
 #include "OrreryCore/PlannerAssets.h"
 #include "OrreryCore/PlannerNames.h"
-#include "OrreryCore/SplitWork.h"
+#include "LarkspurKit/SplitWork.h"
 
 #include <algorithm>
 #include <array>
@@ -453,7 +453,7 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
     // Whether each known asset is unchanged, which most are: such an asset is then settled
     // from its slot alone. Each slot is asked on its own, reading only, so the slots are
     // shared out in ranges.
-    splitWork(slots.size(), rangesFor(slots.size(), 8192), [&](size_t, size_t begin, size_t end) {
+    larkspur::splitWork(slots.size(), larkspur::rangesFor(slots.size(), 8192), [&](size_t, size_t begin, size_t end) {
         std::vector<std::string> folders;
         MonthFolders monthsHere(options.layout);
         for (size_t i = begin; i < end; ++i) {

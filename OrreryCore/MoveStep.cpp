@@ -4,7 +4,7 @@
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/RecordWriter.h"
-#include "OrreryCore/SplitWork.h"
+#include "LarkspurKit/SplitWork.h"
 
 #include <unordered_set>
 
@@ -165,7 +165,7 @@ bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
         CatalogEntry* entry = nullptr;
     };
     std::vector<Settling> settling(plan.settled.size());
-    splitWork(plan.settled.size(), rangesFor(plan.settled.size(), 8192), [&](size_t, size_t begin, size_t end) {
+    larkspur::splitWork(plan.settled.size(), larkspur::rangesFor(plan.settled.size(), 8192), [&](size_t, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const AssetRow* asset = assetsById.find(plan.settled[i]);
             CatalogEntry* const* entry = asset ? entryOf.find(plan.settled[i]) : nullptr;

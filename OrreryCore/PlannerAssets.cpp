@@ -1,7 +1,7 @@
 #include "OrreryCore/PlannerAssets.h"
 
 #include "OrreryCore/IdTable.h"
-#include "OrreryCore/SplitWork.h"
+#include "LarkspurKit/SplitWork.h"
 
 #include <algorithm>
 #include <array>
@@ -156,8 +156,8 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
 
     // Each slot is asked on its own, reading only: the slots are shared out in ranges,
     // and the ranges' answers joined in slot order.
-    std::vector<std::vector<std::string>> neededIn(rangesFor(slots.size(), slotsPerRange));
-    splitWork(slots.size(), neededIn.size(), [&](size_t range, size_t begin, size_t end) {
+    std::vector<std::vector<std::string>> neededIn(larkspur::rangesFor(slots.size(), slotsPerRange));
+    larkspur::splitWork(slots.size(), neededIn.size(), [&](size_t range, size_t begin, size_t end) {
         MonthFolders months(layout);
         std::vector<std::string> expected;
         std::vector<std::string>& needed = neededIn[range];

@@ -8,7 +8,7 @@
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/PlannerNames.h"
 #include "OrreryCore/Relayout.h"
-#include "OrreryCore/SplitWork.h"
+#include "LarkspurKit/SplitWork.h"
 #include "OrreryCore/Words.h"
 
 #include <algorithm>
@@ -107,7 +107,7 @@ void RunClosing::relayout(const Inputs& inputs) {
     // changes only the files of its own entry, so every other entry's answer still holds
     // when the loop reaches it.
     std::vector<char> mayMove(selected.size());
-    splitWork(selected.size(), rangesFor(selected.size(), 8192), [&](size_t, size_t from, size_t to) {
+    larkspur::splitWork(selected.size(), larkspur::rangesFor(selected.size(), 8192), [&](size_t, size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) mayMove[i] = Relayout::mayMove(*selected[i]);
     });
     std::optional<NameRegistry> registry;
@@ -233,9 +233,9 @@ std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& fil
     const auto needsEscape = [](std::string_view path) {
         return path.find('\\') != std::string_view::npos || path.find('\n') != std::string_view::npos;
     };
-    const size_t parts = rangesFor(files.size(), 16384);
+    const size_t parts = larkspur::rangesFor(files.size(), 16384);
     std::vector<size_t> offsets(parts + 1, 0);
-    splitWork(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
+    larkspur::splitWork(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
         size_t size = 0;
         for (size_t i = from; i < to; ++i) {
             const std::string_view path = files[i]->path;
@@ -253,7 +253,7 @@ std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& fil
     text.resize_and_overwrite(offsets.back(), [&](char* out, size_t size) {
         LargeText::preferHugePages(out, size);
         try {
-            splitWork(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
+            larkspur::splitWork(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
                 char* at = out + offsets[slice];
                 const auto put = [&at](std::string_view piece) {
                     std::memcpy(at, piece.data(), piece.size());

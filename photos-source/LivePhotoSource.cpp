@@ -1,13 +1,13 @@
 #include "photos-source/LivePhotoSource.h"
 
 #include "LarkspurKit/SettleOnce.h"
+#include "LarkspurKit/SplitWork.h"
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/IdTable.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 
 namespace orrery {
@@ -60,37 +60,17 @@ void walk(ph::PhotoLibrary& library, const ph::Collection& collection, const std
 }
 
 // Runs `job` for each batch from 0 to `batches`: on the calling thread, or for a large
-// library on a few threads at once. A batch's failure, the first in the batches' order, is
-// thrown once every thread is done; a thread stops at its first.
+// library on a few threads at once, each taking a run of batches and stopping at its first
+// failure. The failure of the first batch in order that failed is thrown once every
+// thread is done.
 template <class Job>
 void inBatches(size_t batches, const Job& job) {
-    // Fewer batches than this are done on the calling thread: a small library pays nothing.
+    // Fewer batches than this per thread are done on the calling thread: a small library
+    // pays nothing.
     constexpr size_t batchesPerThread = 4;
-    const size_t threads = std::min<size_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8),
-                                            batches / batchesPerThread);
-    if (threads < 2) {
-        for (size_t batch = 0; batch < batches; ++batch) job(batch);
-        return;
-    }
-    std::vector<std::exception_ptr> failures(batches);
-    const auto part = [&](size_t which) {
-        for (size_t batch = batches * which / threads; batch < batches * (which + 1) / threads; ++batch) {
-            try {
-                job(batch);
-            } catch (...) {
-                failures[batch] = std::current_exception();
-                return;
-            }
-        }
-    };
-    {
-        std::vector<std::jthread> others;
-        others.reserve(threads - 1);
-        for (size_t which = 1; which < threads; ++which) others.emplace_back(part, which);
-        part(0);
-    }  // joins
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    larkspur::splitWork(batches, larkspur::rangesFor(batches, batchesPerThread), [&](size_t, size_t begin, size_t end) {
+        for (size_t batch = begin; batch < end; ++batch) job(batch);
+    });
 }
 
 // The state of one read, shared by the waiting caller, the library's handlers and the

@@ -1,6 +1,7 @@
 #include "platform/photos/LibraryFolder.h"
 
 #include "LarkspurKit/Json.h"
+#include "LarkspurKit/SplitWork.h"
 #include "LarkspurKit/Unicode.h"
 #include "platform/photos/AssetList.h"
 
@@ -616,16 +617,10 @@ std::vector<std::string_view> arrayElements(Structure& structure, size_t threads
     std::vector<std::vector<std::string_view>> parts(starts.size());
     std::vector<Walked> walked(starts.size(), Walked::lost);
     std::vector<size_t> ends(starts.size(), 0);
-    {
-        std::vector<std::jthread> others;
-        const auto walk = [&](size_t i) {
-            const size_t stop = i + 1 < starts.size() ? starts[i + 1] : text.size() + 1;
-            walked[i] = elementsBetween(text, starts[i], stop, parts[i], ends[i]);
-        };
-        others.reserve(starts.size() - 1);
-        for (size_t i = 1; i < starts.size(); ++i) others.emplace_back(walk, i);
-        walk(0);
-    }  // joins
+    larkspur::runEach(starts.size(), [&](size_t i) {
+        const size_t stop = i + 1 < starts.size() ? starts[i + 1] : text.size() + 1;
+        walked[i] = elementsBetween(text, starts[i], stop, parts[i], ends[i]);
+    });
     // The stretches up to the one that met the array's end, each ending where the next begins.
     size_t used = 0;
     while (used < starts.size() && walked[used] == Walked::atStop) ++used;
@@ -639,9 +634,6 @@ std::vector<std::string_view> arrayElements(Structure& structure, size_t threads
     structure = Structure(text, end);
     return elements;
 }
-
-// The threads a large library is read with.
-size_t threadCount() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8); }
 
 // `raw`, a value inside the file's text, parsed whole; the file's padding lies after it.
 dom::element parseWhole(dom::parser& parser, std::string_view raw) {
@@ -710,7 +702,7 @@ void readSlice(Slice& slice, std::span<const std::string_view> elements, std::ve
 // read on the calling thread alone.
 constexpr size_t assetsPerSlice = 4096;
 
-size_t sliceCount(size_t assets) { return std::clamp<size_t>(assets / assetsPerSlice, 1, threadCount()); }
+size_t sliceCount(size_t assets) { return std::clamp<size_t>(assets / assetsPerSlice, 1, larkspur::workThreads()); }
 
 // Reads the asset list's elements in `slices` parts at once; the model, its order and
 // the failure are those of reading the elements one after the other: a syntax error, or a
@@ -724,13 +716,7 @@ AssetsRead readAssets(std::span<const std::string_view> elements, size_t sliceCo
         slices[i].begin = elements.size() * i / slices.size();
         slices[i].end = elements.size() * (i + 1) / slices.size();
     }
-    {
-        std::vector<std::jthread> others;
-        others.reserve(slices.size() - 1);
-        for (size_t i = 1; i < slices.size(); ++i)
-            others.emplace_back([&, i] { readSlice(slices[i], elements, out.assets); });
-        readSlice(slices[0], elements, out.assets);
-    }  // joins
+    larkspur::runEach(slices.size(), [&](size_t i) { readSlice(slices[i], elements, out.assets); });
 
     out.index.reserve(elements.size());
     bool failed = false;
@@ -816,7 +802,7 @@ void LibraryFolder::read(std::string_view text, size_t capacity) {
             structure.expect(':');
             if (which == assets && structure.peek() == '[') {
                 structure.expect('[');
-                const std::vector<std::string_view> elements = arrayElements(structure, threadCount());
+                const std::vector<std::string_view> elements = arrayElements(structure, larkspur::workThreads());
                 read.reset();
                 read = readAssets(elements, sliceCount(elements.size()));
                 m[assets].reset();

@@ -1,6 +1,6 @@
 #pragma once
 // Pure work over many items cut into contiguous ranges, one range per thread, so that a
-// large library's per-asset checks take a fraction of their time on one core. Each range
+// large library's per-item work takes a fraction of its time on one core. Each range
 // writes only its own outputs; the caller merges them in range order, so that the result
 // is the one a single pass gives. Every thread is joined before the call returns.
 #include <algorithm>
@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-namespace orrery {
+namespace larkspur {
 
-// How many threads are worth having for the run's own work: one per core, up to eight.
+// How many threads are worth having for work split this way: one per core, up to eight.
 inline size_t workThreads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8); }
 
 // How many ranges `count` items are cut into: one below `minimum` items (small libraries
@@ -67,4 +67,4 @@ void splitWork(size_t count, size_t ranges, const Work& work) {
     });
 }
 
-}  // namespace orrery
+}  // namespace larkspur

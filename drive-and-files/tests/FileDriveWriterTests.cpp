@@ -174,6 +174,23 @@ TEST_F(WriterTest, AFileHashedJustBeforeIsReplacedUnreadOnlyWhileItsStatusIsUnch
     w().discard(other);
 }
 
+TEST_F(WriterTest, HashesTakenAheadServeOnlyWhileTheFileIsUnchanged) {
+    writeFile(dir / "a.csv", "aa");
+    writeFile(dir / "b.csv", "bb");
+    w().hashAhead({"a.csv", "none.csv", "b.csv"});
+    EXPECT_EQ(w().currentSha256("b.csv"), sha("bb"));  // waits for the hash taken ahead
+    EXPECT_EQ(w().currentSha256("none.csv"), std::nullopt);
+    const int reads = calls->count(Call::read, "a.csv");
+    EXPECT_EQ(w().currentSha256("a.csv"), sha("aa"));
+    EXPECT_EQ(calls->count(Call::read, "a.csv"), reads);
+    rewriteKeepingSizeAndDates(dir / "a.csv", "zz");
+    EXPECT_EQ(w().currentSha256("a.csv"), sha("zz"));
+    // The medium's hash never comes from memory.
+    const int readsOfB = calls->count(Call::read, "b.csv");
+    EXPECT_EQ(w().sha256("b.csv"), sha("bb"));
+    EXPECT_GT(calls->count(Call::read, "b.csv"), readsOfB);
+}
+
 TEST_F(WriterTest, OnlyReadsThatProveWhatTheMediumHoldsDropTheCache) {
     writeFile(dir / "a.csv", "old");
     const auto drops = [&] { return calls->count(Call::fadvise, "a.csv"); };

@@ -56,6 +56,14 @@ public:
     virtual std::optional<std::string> sha256(const std::string& path,
                                               const std::function<bool()>& isCancelled = {}) = 0;
 
+    // The same hash, asked only to learn whether the file changed since it was written: the
+    // bytes may come from memory rather than from the medium.
+    virtual std::optional<std::string> currentSha256(const std::string& path) { return sha256(path); }
+
+    // Tells that currentSha256 will soon be asked for these paths, in this order: a reader
+    // may start hashing them meanwhile. Changes nothing on the drive and never fails.
+    virtual void hashAhead(const std::vector<std::string>& /*paths*/) noexcept {}
+
     // Whether anything (a link included, not followed) is at the path.
     virtual bool exists(const std::string& path) = 0;
 

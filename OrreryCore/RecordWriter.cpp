@@ -153,7 +153,7 @@ std::optional<RecordWriter::Choice> RecordWriter::choose(const std::optional<std
         if (std::cmp_less(current.size(), n)) {
             std::optional<std::string> found;
             try {
-                found = drive_.sha256(candidate, [] { return false; });
+                found = drive_.currentSha256(candidate);
             } catch (...) {
                 found.reset();  // unreadable counts as no file
             }

@@ -67,6 +67,10 @@ bool RunClosing::stopped() {
 void RunClosing::close(const Inputs& inputs) {
     report_.skipped.insert(report_.skipped.end(), inputs.lateSkips.begin(), inputs.lateSkips.end());
     if (report_.stop && report_.stop->is<StopReason::DriveLeft>()) return;
+    // The records come last, each after a look at its file on the drive: the drive may take
+    // those looks while the steps before them run. Their order is the order they are written.
+    drive_.hashAhead({std::string(checksumsName), std::string(BackupFiles::manifestName),
+                      std::string(BackupFiles::catalog)});
 
     relayout(inputs);
     removeEmptyExtrasFolders(inputs.vacatedExtras);

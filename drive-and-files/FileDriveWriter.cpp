@@ -360,9 +360,9 @@ std::optional<size_t> FileDriveWriter::readSome(int fd, std::span<std::byte> buf
     fail(errno);
 }
 
-std::string FileDriveWriter::hash(int fd, const std::function<bool()>& isCancelled) {
+std::string FileDriveWriter::hash(int fd, const std::function<bool()>& isCancelled, From from) {
     // The bytes were flushed: drop them from the cache so that they are read from the medium.
-    calls_->fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    if (from == From::medium) calls_->fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     larkspur::Sha256 sha;
     std::vector<std::byte> buffer(chunk);
     for (;;) {
@@ -377,7 +377,7 @@ std::string FileDriveWriter::hash(int fd, const std::function<bool()>& isCancell
 }
 
 std::optional<std::string> FileDriveWriter::readBack(const std::string& file, const std::function<bool()>& isCancelled,
-                                                     Reading reading) {
+                                                     Reading reading, From from, struct ::stat* seen) {
     const int fd = calls_->open(file, readFlags);
     if (fd < 0) fail(errno);
     if (!hold(fd)) {
@@ -388,14 +388,56 @@ std::optional<std::string> FileDriveWriter::readBack(const std::string& file, co
     struct ::stat status {};
     if (calls_->fstat(fd, status) != 0) fail(errno);
     if (!S_ISREG(status.st_mode)) return std::nullopt;
+    if (seen != nullptr) *seen = status;
     // A file of one block has nothing to overlap: a worker would only cost its start.
-    if (reading == Reading::plain || status.st_size <= static_cast<off_t>(chunk)) return hash(fd, isCancelled);
-    return hashOverlapped(fd, isCancelled);
+    if (reading == Reading::plain || status.st_size <= static_cast<off_t>(chunk)) return hash(fd, isCancelled, from);
+    return hashOverlapped(fd, isCancelled, from);
+}
+
+namespace {
+
+// The same file with the same content as far as its status tells: any write, truncation,
+// change of dates or of rights, or a new file under the name, moves one of these.
+bool unchanged(const struct ::stat& before, const struct ::stat& now) {
+    return now.st_dev == before.st_dev && now.st_ino == before.st_ino && now.st_size == before.st_size &&
+           now.st_mtim.tv_sec == before.st_mtim.tv_sec && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+           now.st_ctim.tv_sec == before.st_ctim.tv_sec && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+}
+
+constexpr size_t hashesKept = 8;  // a record writer hashes a name and replaces it soon after
+
+}  // namespace
+
+void FileDriveWriter::remember(const std::string& file, const struct ::stat& status, const std::string& sha256) {
+    std::scoped_lock guard(hashedLock_);
+    std::erase_if(hashed_, [&](const Hashed& known) { return known.file == file; });
+    if (hashed_.size() >= hashesKept) hashed_.erase(hashed_.begin());
+    hashed_.push_back({.file = file, .status = status, .sha256 = sha256});
+}
+
+std::optional<FileDriveWriter::Hashed> FileDriveWriter::remembered(const std::string& file) {
+    std::scoped_lock guard(hashedLock_);
+    const auto it = std::ranges::find(hashed_, file, &Hashed::file);
+    if (it == hashed_.end()) return std::nullopt;
+    return *it;
+}
+
+void FileDriveWriter::forget(const std::string& file) {
+    std::scoped_lock guard(hashedLock_);
+    std::erase_if(hashed_, [&](const Hashed& known) { return known.file == file; });
 }
 
 bool FileDriveWriter::stillHolds(const std::string& file, const std::string& expected) {
     struct ::stat hashed {};
-    {
+    struct ::stat now {};
+    // A hash this writer took of the file, which still has the status it had then, stands
+    // for its content: reading it again would prove no more than the status check that
+    // closes the window before the rename.
+    const auto known = remembered(file);
+    if (known && known->sha256 == expected && calls_->lstat(file, now) == 0 && S_ISREG(now.st_mode) &&
+        unchanged(known->status, now)) {
+        hashed = known->status;
+    } else {
         const int fd = calls_->open(file, readFlags);
         if (fd < 0) return false;
         if (!hold(fd)) {
@@ -404,14 +446,12 @@ bool FileDriveWriter::stillHolds(const std::string& file, const std::string& exp
         }
         Held held(*this, fd);
         if (calls_->fstat(fd, hashed) != 0 || !S_ISREG(hashed.st_mode)) return false;
-        if (hash(fd, {}) != expected) return false;
+        // Only to learn whether the user changed the file: the cache serves as well as the medium.
+        if (hash(fd, {}, From::anywhere) != expected) return false;
     }
     if (beforeReplace_) beforeReplace_(file);
     // The same file, not changed since it was hashed.
-    struct ::stat now {};
-    return calls_->lstat(file, now) == 0 && now.st_dev == hashed.st_dev && now.st_ino == hashed.st_ino &&
-           now.st_size == hashed.st_size && now.st_ctim.tv_sec == hashed.st_ctim.tv_sec &&
-           now.st_ctim.tv_nsec == hashed.st_ctim.tv_nsec;
+    return calls_->lstat(file, now) == 0 && unchanged(hashed, now);
 }
 
 // ---- DriveReader ----
@@ -456,13 +496,74 @@ std::optional<std::string> FileDriveWriter::lookUp(const std::string& path) {
 }
 
 std::optional<std::string> FileDriveWriter::sha256(const std::string& path, const std::function<bool()>& isCancelled) {
-    const auto file = lookUp(path);
-    if (!file) return std::nullopt;
-    return readBack(*file, isCancelled, Reading::overlapped);
+    return hashRemembered(path, isCancelled, From::medium);
 }
 
-std::string FileDriveWriter::hashOverlapped(int fd, const std::function<bool()>& isCancelled) {
-    calls_->fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);  // read what the medium holds, not the cache
+std::optional<std::string> FileDriveWriter::currentSha256(const std::string& path) {
+    {
+        std::unique_lock guard(aheadLock_);
+        aheadDone_.wait(guard, [&] { return std::ranges::find(ahead_, path) == ahead_.end(); });
+    }
+    if (const auto file = lookUp(path)) {
+        struct ::stat now {};
+        if (const auto known = remembered(*file);
+            known && calls_->lstat(*file, now) == 0 && S_ISREG(now.st_mode) && unchanged(known->status, now))
+            return known->sha256;
+    }
+    return hashRemembered(path, {}, From::anywhere);
+}
+
+void FileDriveWriter::hashAhead(const std::vector<std::string>& paths) noexcept {
+    try {
+        if (aheadWorker_.joinable()) aheadWorker_.join();  // the last list, done or nearly
+        {
+            std::scoped_lock guard(aheadLock_);
+            ahead_ = paths;
+        }
+        aheadWorker_ = std::jthread([this](const std::stop_token& stop) { hashAheadWork(stop); });
+    } catch (...) {
+        // Without a thread, whoever asks hashes the file itself.
+        {
+            std::scoped_lock guard(aheadLock_);
+            ahead_.clear();
+        }
+        aheadDone_.notify_all();
+    }
+}
+
+void FileDriveWriter::hashAheadWork(const std::stop_token& stop) {
+    for (;;) {
+        std::string path;
+        {
+            std::scoped_lock guard(aheadLock_);
+            if (ahead_.empty()) return;
+            path = ahead_.front();
+        }
+        try {
+            hashRemembered(path, [&] { return stop.stop_requested(); }, From::anywhere);
+        } catch (...) {
+            // Nothing remembered: whoever asks reads the file itself and meets the failure there.
+        }
+        {
+            std::scoped_lock guard(aheadLock_);
+            ahead_.erase(ahead_.begin());
+        }
+        aheadDone_.notify_all();
+    }
+}
+
+std::optional<std::string> FileDriveWriter::hashRemembered(const std::string& path,
+                                                           const std::function<bool()>& isCancelled, From from) {
+    const auto file = lookUp(path);
+    if (!file) return std::nullopt;
+    struct ::stat seen {};
+    auto found = readBack(*file, isCancelled, Reading::overlapped, from, &seen);
+    if (found) remember(*file, seen, *found);
+    return found;
+}
+
+std::string FileDriveWriter::hashOverlapped(int fd, const std::function<bool()>& isCancelled, From from) {
+    if (from == From::medium) calls_->fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);  // the medium, not the cache
     std::unique_ptr<OverlappedHash> sha;
     {
         std::scoped_lock guard(spareLock_);
@@ -668,6 +769,7 @@ void FileDriveWriter::renameReplacing(const std::string& from, const std::string
     if (!replacing || !S_ISREG(target.st_mode)) throw refused();
     if (!stillHolds(to, *replacing)) throw refused();
     if (calls_->rename(from, to) != 0) fail(errno);
+    forget(to);
 }
 
 void FileDriveWriter::place(const PartHandle& handle, const std::string& path, std::optional<Date> modified,
@@ -788,6 +890,7 @@ bool FileDriveWriter::removeDetailsFile(const std::string& path, const std::stri
     }
     if (!stillHolds(file, sha256)) return false;
     if (calls_->unlink(file) != 0) fail(errno);
+    forget(file);
     syncFolder(file.substr(0, file.rfind('/')), true);
     return true;
 }

@@ -14,13 +14,16 @@
 #include "drive-and-files/SystemCalls.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <span>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,6 +99,11 @@ public:
     // DriveReader
     std::vector<std::string> listFiles() override;
     std::optional<std::string> sha256(const std::string& path, const std::function<bool()>& isCancelled = {}) override;
+    // A hash this writer took before, when the file still has the status it had then.
+    std::optional<std::string> currentSha256(const std::string& path) override;
+    // Hashes the files on a thread of its own, one after the other; currentSha256 waits for
+    // a path still to be hashed there. One list at a time, from one caller.
+    void hashAhead(const std::vector<std::string>& paths) noexcept override;
     bool exists(const std::string& path) override;
     std::set<std::string> names(const std::string& folder) override;
     std::optional<int64_t> size(const std::string& path) override;
@@ -140,16 +148,37 @@ private:
     // How a file is read and hashed: in one thread, or with its blocks hashed on a kept
     // worker while the next is read (for the check, which reads one file after another).
     enum class Reading { plain, overlapped };
+    // Where the bytes hashed come from: the medium itself, the cache dropped first, to prove
+    // what the drive holds; or wherever the system has them, to learn whether a file changed.
+    enum class From { medium, anywhere };
+    // The hash of the regular file, none for any other kind; `seen` receives the file's
+    // status as it was opened, before its first byte was read.
     std::optional<std::string> readBack(const std::string& file, const std::function<bool()>& isCancelled,
-                                        Reading reading = Reading::plain);
+                                        Reading reading = Reading::plain, From from = From::medium,
+                                        struct ::stat* seen = nullptr);
     // One read into `buffer`: the bytes read (0 at the end), none when interrupted (read
     // again, after asking whether to stop); fails on any other error.
     std::optional<size_t> readSome(int fd, std::span<std::byte> buffer);
-    std::string hash(int fd, const std::function<bool()>& isCancelled);
+    std::string hash(int fd, const std::function<bool()>& isCancelled, From from = From::medium);
     // The same hash, the next block read while the last one is hashed on a worker thread.
-    std::string hashOverlapped(int fd, const std::function<bool()>& isCancelled);
+    std::string hashOverlapped(int fd, const std::function<bool()>& isCancelled, From from);
+    // The hash of the file at `path`, remembered with the file's status for stillHolds.
+    std::optional<std::string> hashRemembered(const std::string& path, const std::function<bool()>& isCancelled,
+                                              From from);
+    void hashAheadWork(const std::stop_token& stop);
     // Whether a regular file still hashes to `expected` and did not change since it was hashed.
     bool stillHolds(const std::string& file, const std::string& expected);
+
+    // A hash this writer took of a file, and the file's status just before it was read: the
+    // hash stands for the file for as long as the file keeps exactly that status.
+    struct Hashed {
+        std::string file;
+        struct ::stat status;
+        std::string sha256;
+    };
+    void remember(const std::string& file, const struct ::stat& status, const std::string& sha256);
+    std::optional<Hashed> remembered(const std::string& file);
+    void forget(const std::string& file);
     std::optional<std::string> lookUp(const std::string& path);
     void renameReplacing(const std::string& from, const std::string& to, const std::optional<std::string>& replacing);
     void syncFolder(const std::string& folder, bool full) noexcept;
@@ -176,6 +205,12 @@ private:
     std::optional<std::chrono::duration<double>> fullSyncCost_;  // guarded by heldLock_
     std::mutex spareLock_;
     std::unique_ptr<OverlappedHash> spareHash_;  // idle, for the next sha256; guarded by spareLock_
+    std::mutex hashedLock_;
+    std::vector<Hashed> hashed_;  // the last few hashes taken, the newest last; guarded by hashedLock_
+    std::mutex aheadLock_;
+    std::condition_variable aheadDone_;
+    std::vector<std::string> ahead_;  // still to be hashed ahead, the one at work first; guarded by aheadLock_
+    std::jthread aheadWorker_;        // last: stopped and joined before anything it uses goes
 };
 
 // One file being written. Its lock serialises write, seal and close.

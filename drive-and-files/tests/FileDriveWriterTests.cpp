@@ -1,5 +1,6 @@
 #include "drive-and-files/tests/WriterFixture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,111 @@ TEST_F(WriterTest, PlacingOverAFileReplacesOnlyTheExpectedUnchangedContent) {
     EXPECT_TRUE(partFiles().empty());
     w().discard(part);  // already placed: deletes nothing
     EXPECT_EQ(file("a.jpg"), "new");
+}
+
+// Rewrites the file with other bytes of the same length and gives it back its old dates:
+// only its status-change time tells.
+void rewriteKeepingSizeAndDates(const fs::path& file, const std::string& bytes) {
+    struct ::stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    ASSERT_EQ(static_cast<size_t>(before.st_size), bytes.size());
+    writeFile(file, bytes);
+    const struct ::timespec dates[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), dates, 0), 0);
+}
+
+TEST_F(WriterTest, AFileHashedJustBeforeIsReplacedUnreadOnlyWhileItsStatusIsUnchanged) {
+    writeFile(dir / "a.csv", "old");
+    EXPECT_EQ(w().currentSha256("a.csv"), sha("old"));
+    const int reads = calls->count(Call::read, "a.csv");
+    w().place(sealedPart("new"), "a.csv", std::nullopt, sha("old"), false);
+    EXPECT_EQ(file("a.csv"), "new");
+    EXPECT_EQ(calls->count(Call::read, "a.csv"), reads);  // the hash taken before stood
+
+    // Each change after the hash: the file is read again, and kept unless it still holds
+    // the expected bytes.
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> change;
+        bool replaced;
+    };
+    const std::vector<Case> cases{
+        {"same size, same dates, new bytes", [](const fs::path& f) { rewriteKeepingSizeAndDates(f, "odd"); }, false},
+        {"new bytes of another size", [](const fs::path& f) { writeFile(f, "older"); }, false},
+        {"another file under the name", [](const fs::path& f) {
+             fs::remove(f);
+             writeFile(f, "new");
+         }, false},
+        {"only its rights changed", [](const fs::path& f) { ::chmod(f.c_str(), 0600); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir / "b.csv", "old");
+        ASSERT_EQ(w().currentSha256("b.csv"), sha("old"));
+        c.change(dir / "b.csv");
+        const std::string before = file("b.csv");
+        const int readsBefore = calls->count(Call::read, "b.csv");
+        PartHandle part = sealedPart("ours");
+        if (c.replaced) {
+            w().place(part, "b.csv", std::nullopt, sha("old"), false);
+            EXPECT_EQ(file("b.csv"), "ours");
+        } else {
+            EXPECT_EQ(failureOf([&] { w().place(part, "b.csv", std::nullopt, sha("old"), false); }),
+                      DriveFailure::exists());
+            EXPECT_EQ(file("b.csv"), before);
+            w().discard(part);
+        }
+        EXPECT_GT(calls->count(Call::read, "b.csv"), readsBefore);
+    }
+
+    // Changed after the last look before the rename: refused although its hash was known.
+    writeFile(dir / "c.csv", "old");
+    ASSERT_EQ(w().currentSha256("c.csv"), sha("old"));
+    beforeReplace = [](const std::string& path) { rewriteKeepingSizeAndDates(path, "odd"); };
+    PartHandle part = sealedPart("ours");
+    EXPECT_EQ(failureOf([&] { w().place(part, "c.csv", std::nullopt, sha("old"), false); }), DriveFailure::exists());
+    EXPECT_EQ(file("c.csv"), "odd");
+    beforeReplace = nullptr;
+    w().discard(part);
+
+    // A hash remembered for other bytes than those expected proves nothing.
+    writeFile(dir / "d.csv", "old");
+    ASSERT_EQ(w().currentSha256("d.csv"), sha("old"));
+    PartHandle other = sealedPart("ours");
+    EXPECT_EQ(failureOf([&] { w().place(other, "d.csv", std::nullopt, sha("new"), false); }), DriveFailure::exists());
+    EXPECT_EQ(file("d.csv"), "old");
+    w().discard(other);
+}
+
+TEST_F(WriterTest, HashesTakenAheadServeOnlyWhileTheFileIsUnchanged) {
+    writeFile(dir / "a.csv", "aa");
+    writeFile(dir / "b.csv", "bb");
+    w().hashAhead({"a.csv", "none.csv", "b.csv"});
+    EXPECT_EQ(w().currentSha256("b.csv"), sha("bb"));  // waits for the hash taken ahead
+    EXPECT_EQ(w().currentSha256("none.csv"), std::nullopt);
+    const int reads = calls->count(Call::read, "a.csv");
+    EXPECT_EQ(w().currentSha256("a.csv"), sha("aa"));
+    EXPECT_EQ(calls->count(Call::read, "a.csv"), reads);
+    rewriteKeepingSizeAndDates(dir / "a.csv", "zz");
+    EXPECT_EQ(w().currentSha256("a.csv"), sha("zz"));
+    // The medium's hash never comes from memory.
+    const int readsOfB = calls->count(Call::read, "b.csv");
+    EXPECT_EQ(w().sha256("b.csv"), sha("bb"));
+    EXPECT_GT(calls->count(Call::read, "b.csv"), readsOfB);
+}
+
+TEST_F(WriterTest, OnlyReadsThatProveWhatTheMediumHoldsDropTheCache) {
+    writeFile(dir / "a.csv", "old");
+    const auto drops = [&] { return calls->count(Call::fadvise, "a.csv"); };
+    w().currentSha256("a.csv");
+    EXPECT_EQ(drops(), 0);
+    w().sha256("a.csv");
+    EXPECT_EQ(drops(), 1);
+    // Replacing a file not hashed before reads it to learn whether it changed, nothing more.
+    writeFile(dir / "b.csv", "old");
+    w().place(sealedPart("new"), "b.csv", std::nullopt, sha("old"), false);
+    EXPECT_EQ(calls->count(Call::fadvise, "b.csv"), 0);
+    EXPECT_GT(calls->count(Call::read, "b.csv"), 0);
 }
 
 TEST_F(WriterTest, WithoutExclusiveRenameTheNameIsTakenOnlyWhileFree) {

@@ -62,122 +62,76 @@ void missingIn(std::string_view folder, const std::vector<std::string_view>& pat
     }
 }
 
-// Below this many entries a second thread costs more than it saves.
-constexpr size_t entriesPerThread = 1024;
+using Folders = std::vector<std::pair<std::string_view, const std::vector<std::string_view>*>>;
 
-size_t threadsFor(size_t entries) {
+// Below this many folders a second thread costs more than it saves.
+constexpr size_t foldersPerThread = 32;
+
+// The folders are listed on a few threads, the calling one among them, each taking the next
+// folder in order. The drive's listing is safe to call from several threads at once (see
+// DriveReader::names). The outcome is the one-thread outcome: a failing folder stops the
+// listing of every later folder, and the failure of the first folder that failed, in folder
+// order, is the one thrown; the paths found missing are sorted afterwards in any case.
+std::vector<std::string_view> missingInEach(const Folders& folders, DriveWriter& drive) {
     const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    return std::clamp<size_t>(entries / entriesPerThread, 1, cores);
-}
+    const size_t threads = std::clamp<size_t>(folders.size() / foldersPerThread, 1, cores);
+    std::vector<std::vector<std::string_view>> found(threads);
+    if (threads == 1) {
+        for (const auto& [folder, paths] : folders) missingIn(folder, *paths, drive, found[0]);
+        return std::move(found[0]);
+    }
 
-// Runs work(0) .. work(count - 1), each on a thread of its own where one can be had (the
-// calling thread takes the rest), and rethrows the failure of the lowest that failed.
-template <class Work>
-void onThreads(size_t count, const Work& work) {
-    std::vector<std::exception_ptr> failures(count);
-    const auto guarded = [&](size_t k) {
-        try {
-            work(k);
-        } catch (...) {
-            failures[k] = std::current_exception();
-        }
-    };
-    size_t started = 1;
-    {
-        std::vector<std::jthread> workers;
-        for (; started < count; ++started) {
+    std::atomic<size_t> next = 0;
+    std::atomic<size_t> firstFailed = folders.size();  // the lowest folder that failed so far
+    std::vector<std::exception_ptr> failures(folders.size());
+    const auto work = [&](std::vector<std::string_view>& missing) {
+        for (size_t i = next++; i < folders.size() && i < firstFailed.load(); i = next++) {
             try {
-                workers.emplace_back(guarded, started);
-            } catch (const std::system_error&) {
-                break;
+                missingIn(folders[i].first, *folders[i].second, drive, missing);
+            } catch (...) {
+                failures[i] = std::current_exception();
+                size_t seen = firstFailed.load();
+                while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
+                }
             }
         }
-        guarded(0);
-        for (size_t k = started; k < count; ++k) guarded(k);
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (size_t t = 1; t < threads; ++t) {
+            try {
+                workers.emplace_back([&work, &mine = found[t]] { work(mine); });
+            } catch (const std::system_error&) {
+                break;  // the threads already started, and this one, list every folder
+            }
+        }
+        work(found[0]);
     }
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    if (const size_t failed = firstFailed.load(); failed < folders.size()) std::rethrow_exception(failures[failed]);
+    size_t total = 0;
+    for (const auto& part : found) total += part.size();
+    std::vector<std::string_view> missing;
+    missing.reserve(total);
+    for (const auto& part : found) missing.insert(missing.end(), part.begin(), part.end());
+    return missing;
 }
 
-struct Expected {
-    std::string_view folder;
-    std::string_view path;
-};
-
-// What one share of the folders gave: the paths missing there, and the failure of its first
-// folder, in folder order, that could not be listed (the folders after it not listed).
-struct ShareOutcome {
-    std::vector<std::string_view> missing;
-    std::string_view failedFolder;
-    std::exception_ptr failure;
-};
-
-// The folders are shared out by a hash of their path, so that each folder's expected paths
-// are gathered, and its names listed and matched, by one thread, with no merging between
-// threads but of the missing paths, which are sorted at the end in any case. The outcome is
-// the one of listing every folder in sorted order on one thread: a folder that cannot be
-// listed fails the whole, and the failure thrown is that of the first such folder in sorted
-// order. On one thread the folders are listed in that order and the listing stops there.
 template <class TakesPartOf>
 std::vector<std::string> missingByFolder(const std::map<std::string, CatalogEntry>& entries, DriveWriter& drive,
                                          const TakesPartOf& takesPart) {
-    std::vector<const CatalogEntry*> live;
-    live.reserve(entries.size());
-    for (const auto& [id, entry] : entries)
-        if (!entry.gone) live.push_back(&entry);
-    const size_t shares = threadsFor(live.size());
+    // Folder -> the paths expected there, as views into the catalog, in catalog order. The
+    // folders are gathered in a hashed table and listed in sorted order.
+    std::unordered_map<std::string_view, std::vector<std::string_view>> folders;
+    forEachExpected(entries, takesPart, [&](std::string_view path) { folders[folderOf(path)].push_back(path); });
+    Folders sorted;
+    sorted.reserve(folders.size());
+    for (const auto& [folder, paths] : folders) sorted.emplace_back(folder, &paths);
+    std::ranges::sort(sorted, {}, &Folders::value_type::first);
 
-    // picked[t][s]: the expected paths, in catalog order, among thread t's slice of the
-    // entries whose folder falls to share s.
-    std::vector<std::vector<std::vector<Expected>>> picked(shares, std::vector<std::vector<Expected>>(shares));
-    onThreads(shares, [&](size_t t) {
-        const std::hash<std::string_view> hash;
-        for (size_t i = live.size() * t / shares, end = live.size() * (t + 1) / shares; i < end; ++i) {
-            const CatalogEntry& entry = *live[i];
-            if (!takesPart(entry.asset.id)) continue;
-            for (const auto& file : entry.files) {
-                if (file.gone) continue;
-                const std::string_view folder = folderOf(file.path);
-                picked[t][shares == 1 ? 0 : hash(folder) % shares].push_back({folder, file.path});
-            }
-        }
-    });
-
-    std::vector<ShareOutcome> outcomes(shares);
-    onThreads(shares, [&](size_t s) {
-        std::unordered_map<std::string_view, std::vector<std::string_view>> folders;
-        for (size_t t = 0; t < shares; ++t)
-            for (const Expected& expected : picked[t][s]) folders[expected.folder].push_back(expected.path);
-        std::vector<std::pair<std::string_view, const std::vector<std::string_view>*>> sorted;
-        sorted.reserve(folders.size());
-        for (const auto& [folder, paths] : folders) sorted.emplace_back(folder, &paths);
-        std::ranges::sort(sorted, {}, &decltype(sorted)::value_type::first);
-        ShareOutcome& outcome = outcomes[s];
-        for (const auto& [folder, paths] : sorted) {
-            try {
-                missingIn(folder, *paths, drive, outcome.missing);
-            } catch (...) {
-                outcome.failedFolder = folder;
-                outcome.failure = std::current_exception();
-                return;
-            }
-        }
-    });
-
-    const ShareOutcome* firstFailed = nullptr;
-    size_t total = 0;
-    for (const ShareOutcome& outcome : outcomes) {
-        total += outcome.missing.size();
-        if (outcome.failure && (!firstFailed || outcome.failedFolder < firstFailed->failedFolder)) firstFailed = &outcome;
-    }
-    if (firstFailed) std::rethrow_exception(firstFailed->failure);
+    std::vector<std::string_view> found = missingInEach(sorted, drive);
     (void)drive.freeBytes();  // only to learn that the drive is still there
-
-    std::vector<std::string_view> missing;
-    missing.reserve(total);
-    for (const ShareOutcome& outcome : outcomes) missing.insert(missing.end(), outcome.missing.begin(), outcome.missing.end());
-    std::ranges::sort(missing);
-    return {missing.begin(), missing.end()};
+    std::ranges::sort(found);
+    return {found.begin(), found.end()};
 }
 
 }  // namespace

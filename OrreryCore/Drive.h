@@ -67,7 +67,8 @@ public:
     // Whether anything (a link included, not followed) is at the path.
     virtual bool exists(const std::string& path) = 0;
 
-    // The entry names of a folder; empty when the folder does not exist.
+    // The entry names of a folder; empty when the folder does not exist. Safe to call from
+    // several threads at once.
     virtual std::set<std::string> names(const std::string& folder) = 0;
 
     // The size of a regular file at the path; absent when there is none.

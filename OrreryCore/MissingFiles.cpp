@@ -4,7 +4,11 @@
 #include "OrreryCore/PathRules.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -37,6 +41,81 @@ std::string_view nameOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// The expected paths of one folder whose name no name listed there matches by name key,
+// added to `missing`.
+void missingIn(std::string_view folder, const std::vector<std::string_view>& paths, DriveWriter& drive,
+               std::vector<std::string_view>& missing) {
+    const auto names = drive.names(std::string(folder));
+    // A name spelled exactly as recorded has the recorded name's key: most are found
+    // so, and only the rest are compared by key.
+    IdTable<char> exact(names.size());
+    for (const std::string& name : names) exact.insert(name, 1);
+    std::optional<std::unordered_set<std::string>> keys;
+    for (const std::string_view path : paths) {
+        const std::string_view name = nameOf(path);
+        if (exact.contains(name)) continue;
+        if (!keys) {
+            keys.emplace();
+            for (const std::string& present : names) keys->insert(foldedName(present));
+        }
+        if (!keys->contains(foldedName(name))) missing.push_back(path);
+    }
+}
+
+using Folders = std::vector<std::pair<std::string_view, const std::vector<std::string_view>*>>;
+
+// Below this many folders a second thread costs more than it saves.
+constexpr size_t foldersPerThread = 32;
+
+// The folders are listed on a few threads, the calling one among them, each taking the next
+// folder in order. The drive's listing is safe to call from several threads at once (see
+// DriveReader::names). The outcome is the one-thread outcome: a failing folder stops the
+// listing of every later folder, and the failure of the first folder that failed, in folder
+// order, is the one thrown; the paths found missing are sorted afterwards in any case.
+std::vector<std::string_view> missingInEach(const Folders& folders, DriveWriter& drive) {
+    const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t threads = std::clamp<size_t>(folders.size() / foldersPerThread, 1, cores);
+    std::vector<std::vector<std::string_view>> found(threads);
+    if (threads == 1) {
+        for (const auto& [folder, paths] : folders) missingIn(folder, *paths, drive, found[0]);
+        return std::move(found[0]);
+    }
+
+    std::atomic<size_t> next = 0;
+    std::atomic<size_t> firstFailed = folders.size();  // the lowest folder that failed so far
+    std::vector<std::exception_ptr> failures(folders.size());
+    const auto work = [&](std::vector<std::string_view>& missing) {
+        for (size_t i = next++; i < folders.size() && i < firstFailed.load(); i = next++) {
+            try {
+                missingIn(folders[i].first, *folders[i].second, drive, missing);
+            } catch (...) {
+                failures[i] = std::current_exception();
+                size_t seen = firstFailed.load();
+                while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
+                }
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (size_t t = 1; t < threads; ++t) {
+            try {
+                workers.emplace_back([&work, &mine = found[t]] { work(mine); });
+            } catch (const std::system_error&) {
+                break;  // the threads already started, and this one, list every folder
+            }
+        }
+        work(found[0]);
+    }
+    if (const size_t failed = firstFailed.load(); failed < folders.size()) std::rethrow_exception(failures[failed]);
+    size_t total = 0;
+    for (const auto& part : found) total += part.size();
+    std::vector<std::string_view> missing;
+    missing.reserve(total);
+    for (const auto& part : found) missing.insert(missing.end(), part.begin(), part.end());
+    return missing;
+}
+
 template <class TakesPartOf>
 std::vector<std::string> missingByFolder(const std::map<std::string, CatalogEntry>& entries, DriveWriter& drive,
                                          const TakesPartOf& takesPart) {
@@ -44,32 +123,15 @@ std::vector<std::string> missingByFolder(const std::map<std::string, CatalogEntr
     // folders are gathered in a hashed table and listed in sorted order.
     std::unordered_map<std::string_view, std::vector<std::string_view>> folders;
     forEachExpected(entries, takesPart, [&](std::string_view path) { folders[folderOf(path)].push_back(path); });
-    std::vector<std::pair<std::string_view, const std::vector<std::string_view>*>> sorted;
+    Folders sorted;
     sorted.reserve(folders.size());
     for (const auto& [folder, paths] : folders) sorted.emplace_back(folder, &paths);
-    std::ranges::sort(sorted, {}, &decltype(sorted)::value_type::first);
+    std::ranges::sort(sorted, {}, &Folders::value_type::first);
 
-    std::vector<std::string> missing;
-    for (const auto& [folder, paths] : sorted) {
-        const auto names = drive.names(std::string(folder));
-        // A name spelled exactly as recorded has the recorded name's key: most are found
-        // so, and only the rest are compared by key.
-        IdTable<char> exact(names.size());
-        for (const std::string& name : names) exact.insert(name, 1);
-        std::optional<std::unordered_set<std::string>> keys;
-        for (const std::string_view path : *paths) {
-            const std::string_view name = nameOf(path);
-            if (exact.contains(name)) continue;
-            if (!keys) {
-                keys.emplace();
-                for (const std::string& present : names) keys->insert(foldedName(present));
-            }
-            if (!keys->contains(foldedName(name))) missing.emplace_back(path);
-        }
-    }
+    std::vector<std::string_view> found = missingInEach(sorted, drive);
     (void)drive.freeBytes();  // only to learn that the drive is still there
-    std::ranges::sort(missing);
-    return missing;
+    std::ranges::sort(found);
+    return {found.begin(), found.end()};
 }
 
 }  // namespace

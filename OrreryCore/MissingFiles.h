@@ -23,6 +23,9 @@ std::vector<std::string> expectedPaths(const std::map<std::string, CatalogEntry>
 // The expected paths whose name no name in their folder matches by name key, sorted.
 // Lists each folder once, then asks the drive for its free bytes so that a drive that
 // left fails here (DriveError) instead of passing for a backup with every file missing.
+// A folder that cannot be listed fails the whole with its failure; of several, the first
+// in path order. Many folders are listed on several threads: the drive's `names` is then
+// called from them at the same time.
 std::vector<std::string> byFolder(const std::map<std::string, CatalogEntry>& entries, DriveWriter& drive,
                                   const std::optional<std::set<std::string>>& only);
 

@@ -618,7 +618,8 @@ std::set<std::string> FileDriveWriter::names(const std::string& folder) {
     // Repaired and sorted first, the set is built by appending at its end: a folder of a
     // backup holds thousands of names, and inserting them in listing order costs a tree
     // search and string comparisons for each.
-    for (std::string& name : *listed) name = larkspur::Unicode::repaired(name);
+    for (std::string& name : *listed)
+        if (!larkspur::Unicode::isAscii(name)) name = larkspur::Unicode::repaired(name);
     std::ranges::sort(*listed);
     return std::set<std::string>(std::make_move_iterator(listed->begin()), std::make_move_iterator(listed->end()));
 }

@@ -6,10 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace orrery;
 using namespace orrery::test;
 
 namespace {
+
+// The failure a call ends with; absent when it returns.
+std::optional<DriveFailure> failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const DriveError& e) {
+        return e.failure();
+    }
+    return std::nullopt;
+}
 
 TEST(MissingFiles, NothingExpectedAsksOnlyWhetherTheDriveIsThere) {
     const Catalog catalog = catalogOf({entryOf("A", {fileOf("2024/a.jpg", "a")})});
@@ -55,6 +67,82 @@ TEST(MissingFiles, ADriveThatLeftFailsInsteadOfReportingEverythingMissing) {
         drive.failCall(op, 1, DriveFailure::gone());
         EXPECT_THROW(MissingFiles::byFolder(catalog.entries, drive, std::nullopt), DriveError) << driveOpName(op);
     }
+}
+
+// A catalog large enough that the folders are shared among threads: 5000 assets in 100
+// folders at three depths, every tenth asset with a second file in a subfolder, some
+// assets gone or left out, some files set aside. On the drive every file is present but
+// those of a few folders, some spelled in other case or in decomposed form.
+struct ManyFolders {
+    Catalog catalog;
+    MemoryDrive drive;
+    std::set<std::string> only;           // every asset but the left-out ones
+    std::vector<std::string> missing;     // sorted
+
+    ManyFolders() {
+        std::vector<CatalogEntry> entries;
+        for (int a = 0; a < 5000; ++a) {
+            const int f = a % 100;
+            const std::string folder = f % 3 == 0 ? "top " + std::to_string(f)
+                                     : f % 3 == 1 ? "2024/" + std::to_string(f)
+                                                  : "2024/albums/" + std::to_string(f) + " trip";
+            const std::string n = std::to_string(a);
+            std::vector<CatalogFile> files{fileOf(folder + "/img_" + n + ".jpg", n)};
+            if (a % 10 == 0) files.push_back(fileOf(folder + "/Originals and extras/img_" + n + ".mov", n));
+            if (a % 13 == 0) files.push_back(goneFile(fileOf(folder + "/old_" + n + ".jpg", n)));
+            if (a % 17 == 0) files.push_back(fileOf(folder + "/Caf\xC3\xA9_" + n + ".jpg", n));
+            const bool gone = a % 31 == 0;
+            const bool leftOut = a % 37 == 0;
+            std::string id = "asset-" + std::string(4 - n.size(), '0') + n;
+            if (!leftOut) only.insert(id);
+            for (const CatalogFile& file : files) {
+                std::string onDrive = file.path;
+                if (const size_t i = onDrive.find("img_"); a % 7 == 0 && i != std::string::npos)
+                    onDrive.replace(i, 4, "IMG_");
+                if (const size_t e = onDrive.find("Caf\xC3\xA9"); e != std::string::npos)
+                    onDrive.replace(e, 5, "Cafe\xCC\x81");
+                const bool lost = (f == 5 && a % 200 == 5) || f == 42 || (f == 96 && file.role != Role::original());
+                if (lost) {
+                    if (!gone && !leftOut && !file.gone) missing.push_back(file.path);
+                } else {
+                    drive.putFile(onDrive, n);
+                }
+            }
+            entries.push_back(entryOf(std::move(id), std::move(files), gone));
+        }
+        catalog = catalogOf(std::move(entries));
+        std::ranges::sort(missing);
+    }
+};
+
+TEST(MissingFiles, ManyFoldersGiveTheSameResultAsOneAtATime) {
+    ManyFolders scene;
+    ASSERT_GT(scene.missing.size(), 50u);
+    EXPECT_EQ(MissingFiles::byFolder(scene.catalog.entries, scene.drive, scene.only), scene.missing);
+    // Each folder listed once: the 100 and the ten subfolders of extras.
+    EXPECT_EQ(scene.drive.callCount(DriveOp::names), 110);
+    EXPECT_EQ(scene.drive.callCount(DriveOp::freeBytes), 1);
+}
+
+TEST(MissingFiles, ManyFoldersFailWithTheFirstFolderThatCannotBeListed) {
+    // A file where a folder should be cannot be listed: two such, the first in path order wins.
+    for (const auto& [blocked, first] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"2024/albums/8 trip"}, "2024/albums/8 trip"},
+             {{"top 99", "2024/13", "2024/albums/71 trip"}, "2024/13"},
+         }) {
+        ManyFolders scene;
+        for (const std::string& folder : blocked) {
+            scene.drive.remove(folder);
+            scene.drive.putFile(folder, "in the way");
+        }
+        EXPECT_EQ(failureOf([&] { MissingFiles::byFolder(scene.catalog.entries, scene.drive, std::nullopt); }),
+                  DriveFailure::other("not a folder of the backup: /media/backup/Photos/" + first));
+        EXPECT_EQ(scene.drive.callCount(DriveOp::freeBytes), 0);
+    }
+    ManyFolders scene;
+    scene.drive.leave();
+    EXPECT_EQ(failureOf([&] { MissingFiles::byFolder(scene.catalog.entries, scene.drive, std::nullopt); }),
+              DriveFailure::gone());
 }
 
 TEST(MissingFiles, MoreThanUsual) {

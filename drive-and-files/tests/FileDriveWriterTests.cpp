@@ -1,3 +1,4 @@
+#include "OrreryCore/MissingFiles.h"
 #include "drive-and-files/tests/WriterFixture.h"
 
 #include <fcntl.h>
@@ -498,6 +499,44 @@ TEST_F(WriterTest, FoldersHoldingOnlyHiddenFilesAreRemovedWithTheirCompanion) {
     EXPECT_FALSE(w().removeFolderIfEmpty(""));
     EXPECT_FALSE(w().removeFolderIfEmpty("2024/.."));
     EXPECT_TRUE(fs::exists(dir / "2024"));
+}
+
+// The missing-file check lists many folders of the real writer on several threads at once.
+TEST_F(WriterTest, ManyFoldersAreListedAtOnceWithTheOneThreadOutcome) {
+    std::vector<CatalogEntry> entries;
+    std::vector<std::string> missing;
+    for (int f = 0; f < 90; ++f) {
+        const std::string folder = (f % 2 == 0 ? "2023/" : "2024/trip ") + std::to_string(f);
+        std::vector<CatalogFile> files;
+        for (int k = 0; k < 3; ++k) {
+            const std::string name = "img_" + std::to_string(k) + (k == 2 ? "_caf\xC3\xA9.jpg" : ".jpg");
+            files.push_back(CatalogFile{.path = folder + "/" + name, .role = Role::original()});
+            if (f % 11 == 3 && k != 1) {
+                missing.push_back(folder + "/" + name);
+            } else {
+                // Another case, and the decomposed form, still count as present.
+                std::string onDisk = f % 5 == 0 ? "IMG_" + name.substr(4) : name;
+                if (const size_t e = onDisk.find("caf\xC3\xA9"); f % 3 == 0 && e != std::string::npos)
+                    onDisk.replace(e, 5, "cafe\xCC\x81");
+                writeFile(dir / folder / onDisk, "x");
+            }
+        }
+        entries.push_back(CatalogEntry{.asset = AssetRow{.id = "A" + std::to_string(f)}, .files = std::move(files)});
+    }
+    std::map<std::string, CatalogEntry> byId;
+    for (CatalogEntry& entry : entries) byId.emplace(entry.asset.id, std::move(entry));
+    std::ranges::sort(missing);
+    EXPECT_EQ(MissingFiles::byFolder(byId, w(), std::nullopt), missing);
+    EXPECT_EQ(calls->count(Call::listNames), 90);
+
+    // Two folders that cannot be read: the first in path order decides the failure.
+    calls->add({.call = Call::listNames, .error = ELOOP, .times = 0, .path = "/2024/trip 87"});
+    calls->add({.call = Call::listNames, .error = EACCES, .times = 0, .path = "/2024/trip 13"});
+    EXPECT_EQ(failureOf([&] { MissingFiles::byFolder(byId, w(), std::nullopt); }),
+              DriveFailure::other(std::system_category().message(EACCES)));
+    // A drive whose folders answer as a drive that left does fail as gone.
+    calls->add({.call = Call::listNames, .error = ENODEV, .times = 0, .path = "/2023/"});
+    EXPECT_EQ(failureOf([&] { MissingFiles::byFolder(byId, w(), std::nullopt); }), DriveFailure::gone());
 }
 
 }  // namespace

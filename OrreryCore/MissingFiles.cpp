@@ -1,5 +1,6 @@
 #include "OrreryCore/MissingFiles.h"
 
+#include "LarkspurKit/SplitWork.h"
 #include "OrreryCore/IdTable.h"
 #include "OrreryCore/PathRules.h"
 
@@ -7,8 +8,6 @@
 #include <atomic>
 #include <exception>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -73,8 +72,7 @@ constexpr size_t foldersPerThread = 32;
 // listing of every later folder, and the failure of the first folder that failed, in folder
 // order, is the one thrown; the paths found missing are sorted afterwards in any case.
 std::vector<std::string_view> missingInEach(const Folders& folders, DriveWriter& drive) {
-    const size_t cores = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    const size_t threads = std::clamp<size_t>(folders.size() / foldersPerThread, 1, cores);
+    const size_t threads = std::clamp<size_t>(folders.size() / foldersPerThread, 1, larkspur::workThreads());
     std::vector<std::vector<std::string_view>> found(threads);
     if (threads == 1) {
         for (const auto& [folder, paths] : folders) missingIn(folder, *paths, drive, found[0]);
@@ -96,17 +94,7 @@ std::vector<std::string_view> missingInEach(const Folders& folders, DriveWriter&
             }
         }
     };
-    {
-        std::vector<std::jthread> workers;
-        for (size_t t = 1; t < threads; ++t) {
-            try {
-                workers.emplace_back([&work, &mine = found[t]] { work(mine); });
-            } catch (const std::system_error&) {
-                break;  // the threads already started, and this one, list every folder
-            }
-        }
-        work(found[0]);
-    }
+    larkspur::runEach(threads, [&](size_t t) { work(found[t]); });
     if (const size_t failed = firstFailed.load(); failed < folders.size()) std::rethrow_exception(failures[failed]);
     size_t total = 0;
     for (const auto& part : found) total += part.size();

@@ -1,8 +1,8 @@
 #include "OrreryCore/BackupFiles.h"
 
+#include "LarkspurKit/SplitWork.h"
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/LargeText.h"
-#include "LarkspurKit/SplitWork.h"
 
 #include <unicode/uchar.h>
 

@@ -1,9 +1,9 @@
 #include "OrreryCore/BackupPlanner.h"
 
+#include "LarkspurKit/SplitWork.h"
 #include "OrreryCore/FolderReconciliation.h"
 #include "OrreryCore/PlannerAssets.h"
 #include "OrreryCore/PlannerNames.h"
-#include "LarkspurKit/SplitWork.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #include "OrreryCore/MoveStep.h"
 
+#include "LarkspurKit/SplitWork.h"
 #include "OrreryCore/IdTable.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/RecordWriter.h"
-#include "LarkspurKit/SplitWork.h"
 
 #include <unordered_set>
 

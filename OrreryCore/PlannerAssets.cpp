@@ -1,7 +1,7 @@
 #include "OrreryCore/PlannerAssets.h"
 
-#include "OrreryCore/IdTable.h"
 #include "LarkspurKit/SplitWork.h"
+#include "OrreryCore/IdTable.h"
 
 #include <algorithm>
 #include <array>

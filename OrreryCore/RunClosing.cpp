@@ -1,5 +1,6 @@
 #include "OrreryCore/RunClosing.h"
 
+#include "LarkspurKit/SplitWork.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/IdTable.h"
 #include "OrreryCore/LargeText.h"
@@ -8,7 +9,6 @@
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/PlannerNames.h"
 #include "OrreryCore/Relayout.h"
-#include "LarkspurKit/SplitWork.h"
 #include "OrreryCore/Words.h"
 
 #include <algorithm>
@@ -251,8 +251,8 @@ std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& fil
     });
     for (size_t slice = 0; slice < parts; ++slice) offsets[slice + 1] += offsets[slice];
     std::string text;
-    // Nothing may leave the writing function by an exception: a failure to start a thread
-    // is caught there and thrown again once the text is settled.
+    // Nothing may leave the writing function by an exception: a failure is caught there and
+    // thrown again once the text is settled.
     std::exception_ptr failure;
     text.resize_and_overwrite(offsets.back(), [&](char* out, size_t size) {
         LargeText::preferHugePages(out, size);

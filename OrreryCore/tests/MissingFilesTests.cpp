@@ -1,6 +1,7 @@
 #include "OrreryCore/MissingFiles.h"
 
 #include "CheckFixture.h"
+#include "testing/FailureOf.h"
 #include "testing/MemoryDrive.h"
 #include "testing/Printers.h"
 
@@ -12,16 +13,6 @@ using namespace orrery;
 using namespace orrery::test;
 
 namespace {
-
-// The failure a call ends with; absent when it returns.
-std::optional<DriveFailure> failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const DriveError& e) {
-        return e.failure();
-    }
-    return std::nullopt;
-}
 
 TEST(MissingFiles, NothingExpectedAsksOnlyWhetherTheDriveIsThere) {
     const Catalog catalog = catalogOf({entryOf("A", {fileOf("2024/a.jpg", "a")})});

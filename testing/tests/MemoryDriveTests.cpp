@@ -1,3 +1,4 @@
+#include "testing/FailureOf.h"
 #include "testing/MemoryDrive.h"
 #include "testing/Printers.h"
 
@@ -18,16 +19,6 @@ using ::testing::IsEmpty;
 namespace {
 
 std::string hexOf(std::string_view bytes) { return larkspur::Sha256::hexOf(bytes); }
-
-// The failure a call ends with; absent when it returns.
-std::optional<DriveFailure> failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const DriveError& e) {
-        return e.failure();
-    }
-    return std::nullopt;
-}
 
 // A part holding `bytes`, sealed.
 PartHandle sealedPart(MemoryDrive& drive, std::string_view bytes) {

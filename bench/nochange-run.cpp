@@ -15,6 +15,7 @@
 #include "bench/support/Measure.h"
 #include "bench/support/Synthetic.h"
 
+#include "LarkspurKit/HeapPages.h"
 #include "LarkspurKit/Json.h"
 #include "OrreryCore/BackupDriver.h"
 #include "drive-and-files/CatalogStore.h"
@@ -104,7 +105,11 @@ Child rsyncPass(const fs::path& source, const fs::path& mirror) {
 
 int main(int argc, char** argv) {
     try {
-        if (argc == 5 && std::string(argv[1]) == "--run-once") return runOnce(argv[2], argv[3], argv[4]);
+        if (argc == 5 && std::string(argv[1]) == "--run-once") {
+            // Started as the programs that run backups start (tools/orrery-contract.cpp).
+            larkspur::restartWithHeapTunables(argv);
+            return runOnce(argv[2], argv[3], argv[4]);
+        }
 
         const Arguments args = Arguments::parse(argc, argv, {"keep", "reuse"});
         LibraryShape shape{.assets = sizeArgument(args.get("assets").value_or("100000")),

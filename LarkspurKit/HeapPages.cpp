@@ -1,0 +1,68 @@
+#include "LarkspurKit/HeapPages.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+namespace larkspur {
+
+namespace {
+
+constexpr std::string_view hugePages = "glibc.malloc.hugetlb=1";
+// 64 MiB, the largest a thread's heap grows to: a new heap is made writable whole at once.
+constexpr std::string_view topPad = "glibc.malloc.top_pad=67108864";
+
+bool holds(std::string_view tunables, std::string_view name) {
+    size_t from = 0;
+    while (from <= tunables.size()) {
+        const size_t end = std::min(tunables.find(':', from), tunables.size());
+        if (tunables.substr(from, end - from).starts_with(name)) return true;
+        from = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> heapTunables(std::optional<std::string_view> current, std::string_view hugePageModes) {
+    // "always [madvise] never": the bracketed word is the mode in force.
+    if (hugePageModes.find("[never]") != std::string_view::npos || hugePageModes.find('[') == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view before = current.value_or("");
+    // A setting of the allocator's own that is there already, the user's or ours, stands.
+    if (holds(before, "glibc.malloc.hugetlb=")) return std::nullopt;
+    std::string tunables(before);
+    if (!tunables.empty()) tunables += ':';
+    tunables += hugePages;
+    if (!holds(before, "glibc.malloc.top_pad=")) {
+        tunables += ':';
+        tunables += topPad;
+    }
+    return tunables;
+}
+
+void restartWithHeapTunables(char** argv) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    (void)argv;  // the sanitizer's allocator takes no glibc tunables
+#else
+    if (argv == nullptr || argv[0] == nullptr) return;
+    std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
+    const std::string text((std::istreambuf_iterator<char>(modes)), std::istreambuf_iterator<char>());
+    const char* current = std::getenv("GLIBC_TUNABLES");
+    const std::optional<std::string> tunables =
+        heapTunables(current ? std::optional<std::string_view>(current) : std::nullopt, text);
+    if (!tunables) return;
+    const std::optional<std::string> before = current ? std::optional<std::string>(current) : std::nullopt;
+    if (::setenv("GLIBC_TUNABLES", tunables->c_str(), 1) != 0) return;
+    ::execv("/proc/self/exe", argv);
+    // Not started again: the program goes on as it is, with its environment as it was.
+    if (before)
+        ::setenv("GLIBC_TUNABLES", before->c_str(), 1);
+    else
+        ::unsetenv("GLIBC_TUNABLES");
+#endif
+}
+
+}  // namespace larkspur

@@ -1,0 +1,27 @@
+#pragma once
+// A run over a large library builds a few hundred megabytes of small objects on several
+// threads. glibc's allocator, left to its defaults, grows each thread's heap a page at a
+// time (one mprotect per page, each taking the address-space lock that every page fault
+// of every other thread needs) and leaves all of it to 4 KiB pages, so the process spends
+// more time in the kernel than in its own work. Its tunables ask for transparent huge
+// pages and for heaps grown in large steps, but glibc reads them only when a process
+// starts: a program that wants them starts itself once more with them set.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace larkspur {
+
+// The value GLIBC_TUNABLES should have for the heap settings above, given its value now
+// (none when unset) and the text of /sys/kernel/mm/transparent_hugepage/enabled; none
+// when nothing is to be changed: the settings are there already, or the system offers no
+// transparent huge pages at all.
+std::optional<std::string> heapTunables(std::optional<std::string_view> current, std::string_view hugePageModes);
+
+// Starts the running program again, with the same arguments, with GLIBC_TUNABLES as
+// heapTunables says; returns when there is nothing to change, when the allocator is not
+// glibc's (sanitizer builds bring their own), or when the program cannot be started again.
+// Call it first in main, before any thread exists.
+void restartWithHeapTunables(char** argv);
+
+}  // namespace larkspur

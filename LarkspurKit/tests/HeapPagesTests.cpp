@@ -1,0 +1,42 @@
+#include "LarkspurKit/HeapPages.h"
+
+#include <gtest/gtest.h>
+
+namespace larkspur {
+namespace {
+
+constexpr std::string_view madvise = "always [madvise] never\n";
+constexpr std::string_view ours = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864";
+
+TEST(HeapTunables, AddsTheHeapSettingsToWhatIsSet) {
+    struct Case {
+        std::optional<std::string_view> current;
+        std::string_view modes;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, madvise, std::string(ours)},
+        {"", madvise, std::string(ours)},
+        {std::nullopt, "[always] madvise never", std::string(ours)},
+        // The user's own tunables stay, first.
+        {"glibc.malloc.arena_max=4", madvise, "glibc.malloc.arena_max=4:" + std::string(ours)},
+        // A growth step the user chose stands.
+        {"glibc.malloc.top_pad=4096", madvise, "glibc.malloc.top_pad=4096:glibc.malloc.hugetlb=1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(heapTunables(c.current, c.modes), c.expected) << c.current.value_or("(unset)");
+}
+
+TEST(HeapTunables, ChangesNothingWhenSetAlreadyOrWithoutHugePages) {
+    // Set already: the program was started again, or the user decided.
+    EXPECT_EQ(heapTunables(ours, madvise), std::nullopt);
+    EXPECT_EQ(heapTunables("glibc.malloc.hugetlb=0", madvise), std::nullopt);
+    EXPECT_EQ(heapTunables("glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1", madvise), std::nullopt);
+    // A name that only begins like ours is another setting.
+    EXPECT_NE(heapTunables("glibc.malloc.hugetlbx=1", madvise), std::nullopt);
+    // No transparent huge pages on this system, or no word from it.
+    EXPECT_EQ(heapTunables(std::nullopt, "always madvise [never]"), std::nullopt);
+    EXPECT_EQ(heapTunables(std::nullopt, ""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace larkspur

@@ -378,6 +378,16 @@ TEST_F(WriterTest, ALargePartSealedFullyIsReadBackWhileWrittenAndTheRestAfterIts
     EXPECT_GT(indexOf(log, Call::read, ".part", droppedAfter), droppedAfter);
 }
 
+TEST_F(WriterTest, ALargeFileWrittenAtOnceGoesOutWindowByWindow) {
+    const std::string bytes = windowsOfBytes();
+    w().write(asBytes(bytes), "Backup info/manifest.csv", std::nullopt);
+    EXPECT_EQ(file("Backup info/manifest.csv"), bytes);
+    // Three whole windows of 8 MiB, each started on its way once written, and the rest.
+    EXPECT_EQ(calls->count(Call::write, ".part"), 4);
+    EXPECT_GE(calls->count(Call::syncRange, ".part"), 3);
+    EXPECT_TRUE(partFiles().empty());
+}
+
 TEST_F(WriterTest, ALargePartReadBackEarlyFailsAsTheReadBackWouldAfterTheFlush) {
     const std::string bytes = windowsOfBytes();
     struct Case {

@@ -87,6 +87,11 @@ public:
     // A new empty file under a unique name in "Backup info/In progress".
     virtual PartHandle makePart() = 0;
 
+    // The same for a part that will be sealed with sealFully: the writer may send its bytes
+    // to the medium and read them back while later ones are still being written. The
+    // guarantees of sealFully stay whole.
+    virtual PartHandle makeReadBackPart() { return makePart(); }
+
     // Flushes the part to the medium, finishes its hash, closes it, reads it back, and
     // fails with readBack when the hash read back differs.
     virtual Sealed sealFully(const PartHandle& part) = 0;

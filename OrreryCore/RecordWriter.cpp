@@ -85,7 +85,7 @@ bool RecordWriter::write(const Producer& produce, const std::string& path) noexc
     std::exception_ptr failed;  // the drive's failure to take the part
     if (writable) {
         try {
-            part = drive_.makePart();
+            part = drive_.makeReadBackPart();
             int64_t size = 0;
             bool sinkFailed = false;
             try {

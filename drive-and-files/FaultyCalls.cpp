@@ -6,8 +6,8 @@
 namespace orrery {
 
 namespace {
-constexpr std::array<std::string_view, 20> names = {
-    "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "stat", "lstat", "fstat",
+constexpr std::array<std::string_view, 21> names = {
+    "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "syncRange", "stat", "lstat", "fstat",
     "statvfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
     "dup2", "mountInfo"};
 }  // namespace
@@ -139,6 +139,11 @@ int FaultyCalls::syncfs(int fd) {
 int FaultyCalls::fadvise(int fd, off_t offset, off_t length, int advice) {
     if (const int error = enter(Call::fadvise, pathOf(fd))) return error;
     return inner_->fadvise(fd, offset, length, advice);
+}
+
+int FaultyCalls::syncRange(int fd, off_t offset, off_t length, unsigned int flags) {
+    ORRERY_FAIL_IF(Call::syncRange, pathOf(fd));
+    return inner_->syncRange(fd, offset, length, flags);
 }
 
 int FaultyCalls::stat(const std::string& path, struct ::stat& out) {

@@ -13,7 +13,7 @@
 namespace orrery {
 
 enum class Call {
-    open, close, read, write, fsync, syncfs, fadvise, stat, lstat, fstat, statvfs, mkdir, rmdir,
+    open, close, read, write, fsync, syncfs, fadvise, syncRange, stat, lstat, fstat, statvfs, mkdir, rmdir,
     unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo
 };
 
@@ -61,6 +61,7 @@ public:
     int fsync(int fd) override;
     int syncfs(int fd) override;
     int fadvise(int fd, off_t offset, off_t length, int advice) override;
+    int syncRange(int fd, off_t offset, off_t length, unsigned int flags) override;
     int stat(const std::string& path, struct ::stat& out) override;
     int lstat(const std::string& path, struct ::stat& out) override;
     int fstat(int fd, struct ::stat& out) override;

@@ -26,6 +26,10 @@ namespace {
 
 constexpr const char* partFolder = "Backup info/In progress";
 constexpr size_t chunk = 1 << 20;  // reads of 1 MiB into one buffer per operation
+// How much of a part read back early goes to the drive at a time: large enough that the
+// drive writes in long runs, small enough that the read-back follows the writing closely.
+// A whole number of pages, so that a window's last page is complete and never written again.
+constexpr int64_t window = int64_t{8} << 20;
 
 // Opened files never follow a final link and never block: a FIFO or a device node met on
 // the drive would otherwise hang the open before any stop test is asked.
@@ -352,6 +356,128 @@ private:
     std::thread worker_;
 };
 
+// Reads a part back from the medium while its later bytes are still being written. Each
+// whole window the part sends out is, once its write-back has finished and its pages are
+// clean, dropped from the cache, read back and hashed here, on a thread of its own; after
+// the part's full flush only what is left is dropped and read. A page written back and
+// dropped can only come from the drive, and the full flush still comes before the seal
+// answers, so the read-back proves what it proved when it all came after the flush. Any
+// window that cannot be waited for is left to that last read.
+class FileDriveWriter::EarlyReadBack {
+public:
+    EarlyReadBack(FileDriveWriter& writer, std::string path)
+        : writer_(writer), path_(std::move(path)), worker_([this](const std::stop_token& stop) { work(stop); }) {}
+    EarlyReadBack(const EarlyReadBack&) = delete;
+    EarlyReadBack& operator=(const EarlyReadBack&) = delete;
+    // Unfinished, it stops after its current read and is joined.
+    ~EarlyReadBack() = default;
+
+    // The write-back of the bytes up to `end` was started.
+    void sentOut(int64_t end) {
+        {
+            std::scoped_lock guard(lock_);
+            sent_ = end;
+        }
+        changed_.notify_all();
+    }
+
+    // After the part's full flush: reads the rest to the end of the file and answers the
+    // hash of every byte read back; none when the part is no regular file. Fails as the
+    // read-back failed.
+    std::optional<std::string> finish() {
+        {
+            std::scoped_lock guard(lock_);
+            flushed_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+        if (failure_) std::rethrow_exception(failure_);
+        return result_;
+    }
+
+private:
+    void work(const std::stop_token& stop) {
+        try {
+            result_ = readBack(stop);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    std::optional<std::string> readBack(const std::stop_token& stop) {
+        FileDriveWriter& writer = writer_;
+        const int fd = writer.calls_->open(path_, readFlags);
+        if (fd < 0) writer.fail(errno);
+        if (!writer.hold(fd)) {
+            writer.calls_->close(fd);
+            writer.fail(ENODEV);
+        }
+        Held held(writer, fd);
+        struct ::stat status {};
+        if (writer.calls_->fstat(fd, status) != 0) writer.fail(errno);
+        if (!S_ISREG(status.st_mode)) return std::nullopt;
+        if (writer.beforeReadBack_) writer.beforeReadBack_(path_);
+        larkspur::Sha256 sha;
+        std::vector<std::byte> buffer(chunk);
+        int64_t done = 0;   // the bytes read back so far
+        bool early = true;  // whether windows are still read before the flush
+        for (;;) {
+            int64_t sent = 0;
+            {
+                std::unique_lock guard(lock_);
+                changed_.wait(guard, stop, [&] { return flushed_ || (early && sent_ > done); });
+                if (stop.stop_requested()) throw Cancelled();
+                if (flushed_) break;
+                sent = sent_;
+            }
+            const int64_t end = std::min(sent, done + window);
+            // Waits for the window's write-back: only clean pages leave the cache.
+            constexpr unsigned int written = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+            if (writer.calls_->syncRange(fd, done, end - done, written) != 0) {
+                early = false;
+                continue;
+            }
+            writer.calls_->fadvise(fd, done, end - done, POSIX_FADV_DONTNEED);
+            const int64_t got = read(fd, sha, buffer, end - done, stop);
+            done += got;
+            // A file shorter than what was written: the rest, if any, is read after the flush.
+            if (done < end) early = false;
+        }
+        // Everything is flushed: what is left leaves the cache and comes from the medium.
+        writer.calls_->fadvise(fd, done, 0, POSIX_FADV_DONTNEED);
+        read(fd, sha, buffer, std::nullopt, stop);
+        writer.checkPresent();
+        return Sealed::hex(sha.finish());
+    }
+
+    // Reads and hashes `count` bytes, or every byte to the end of the file when none; answers
+    // how many were read, fewer at the end of the file.
+    int64_t read(int fd, larkspur::Sha256& sha, std::span<std::byte> buffer, std::optional<int64_t> count,
+                 const std::stop_token& stop) {
+        int64_t got = 0;
+        while (!count || got < *count) {
+            if (stop.stop_requested()) throw Cancelled();
+            const size_t want = count ? static_cast<size_t>(std::min<int64_t>(*count - got, std::ssize(buffer)))
+                                      : buffer.size();
+            const std::optional<size_t> some = writer_.readSome(fd, buffer.first(want));
+            if (!some) continue;
+            if (*some == 0) break;
+            sha.update(buffer.first(*some));
+            got += static_cast<int64_t>(*some);
+        }
+        return got;
+    }
+
+    FileDriveWriter& writer_;
+    const std::string path_;
+    std::mutex lock_;
+    std::condition_variable_any changed_;
+    int64_t sent_ = 0;                  // guarded by lock_
+    bool flushed_ = false;              // guarded by lock_
+    std::optional<std::string> result_;  // the worker's until it is joined
+    std::exception_ptr failure_;         // the worker's until it is joined
+    std::jthread worker_;               // last: stopped and joined before anything it uses goes
+};
 
 std::optional<size_t> FileDriveWriter::readSome(int fd, std::span<std::byte> buffer) {
     const ssize_t got = calls_->read(fd, buffer.data(), buffer.size());
@@ -634,13 +760,29 @@ std::optional<int64_t> FileDriveWriter::size(const std::string& path) {
 
 // ---- Parts ----
 
-FileDriveWriter::Part::Part(Token, std::string path, std::shared_ptr<FileDriveWriter> writer, int fd)
-    : path_(std::move(path)), writer_(std::move(writer)), fd_(fd) {}
+FileDriveWriter::Part::Part(Token, std::string path, std::shared_ptr<FileDriveWriter> writer, int fd,
+                            bool readsBackEarly)
+    : path_(std::move(path)), writer_(std::move(writer)), fd_(fd), sending_(readsBackEarly) {}
 
 FileDriveWriter::Part::~Part() { close(); }
 
 void FileDriveWriter::Part::write(ByteView bytes) {
     std::scoped_lock guard(lock_);
+    if (!sending_) {
+        append(bytes);
+        return;
+    }
+    // In pieces that end at window edges, so that each whole window goes out once written.
+    while (!bytes.empty()) {
+        const size_t toEdge = static_cast<size_t>(window - size_ % window);
+        const size_t now = std::min(bytes.size(), toEdge);
+        append(bytes.first(now));
+        bytes = bytes.subspan(now);
+        if (now == toEdge) sendOut();
+    }
+}
+
+void FileDriveWriter::Part::append(ByteView bytes) {
     // Straight from the caller's bytes to the file: no copy on the way.
     size_t done = 0;
     while (done < bytes.size()) {
@@ -658,8 +800,25 @@ void FileDriveWriter::Part::write(ByteView bytes) {
     size_ += static_cast<int64_t>(bytes.size());
 }
 
+void FileDriveWriter::Part::sendOut() noexcept {
+    if (!sending_) return;
+    // Only started here; the early read-back waits for it to finish.
+    if (writer_->calls_->syncRange(fd_, sent_, size_ - sent_, SYNC_FILE_RANGE_WRITE) != 0) {
+        sending_ = false;
+        return;
+    }
+    sent_ = size_;
+    try {
+        if (!early_) early_ = std::make_unique<EarlyReadBack>(*writer_, path_);
+        early_->sentOut(sent_);
+    } catch (...) {
+        sending_ = false;  // no thread: the seal reads back whatever was not read early
+    }
+}
+
 void FileDriveWriter::Part::close() noexcept {
     std::scoped_lock guard(lock_);
+    early_.reset();  // a read-back of a part that is not sealed fully ends unheard
     if (fd_ == -1) return;
     writer_->closeHeld(fd_);
     fd_ = -1;
@@ -671,7 +830,11 @@ FileDriveWriter::Part& FileDriveWriter::own(const PartHandle& part) const {
     return *ours;
 }
 
-PartHandle FileDriveWriter::makePart() {
+PartHandle FileDriveWriter::makePart() { return newPart(false); }
+
+PartHandle FileDriveWriter::makeReadBackPart() { return newPart(true); }
+
+PartHandle FileDriveWriter::newPart(bool readsBackEarly) {
     checkPresent();
     resolve(splitFolder(partFolder), true);
     checkPresent();
@@ -692,7 +855,7 @@ PartHandle FileDriveWriter::makePart() {
         calls_->unlink(path);
         fail(ENODEV);
     }
-    return std::make_shared<Part>(Token{}, path, shared_from_this(), fd);
+    return std::make_shared<Part>(Token{}, path, shared_from_this(), fd, readsBackEarly);
 }
 
 Sealed FileDriveWriter::seal(const PartHandle& handle) {
@@ -711,17 +874,24 @@ Sealed FileDriveWriter::seal(const PartHandle& handle) {
 Sealed FileDriveWriter::sealFully(const PartHandle& handle) {
     Part& part = own(handle);
     Sealed sealed;
+    std::unique_ptr<EarlyReadBack> early;
     {
         std::scoped_lock guard(part.lock_);
         countFullSync();
         // On Linux fsync carries the data through the drive's own cache to the medium.
         if (calls_->fsync(part.fd_) != 0) fail(errno);
         sealed = {.size = part.size_, .sha256 = Sealed::hex(part.sha_.finish())};
+        early = std::move(part.early_);
     }
     part.close();
-    if (beforeReadBack_) beforeReadBack_(part.path_);
-    // Record files run to a hundred megabytes: the next block is read while one is hashed.
-    const auto read = readBack(part.path_, {}, Reading::overlapped);
+    std::optional<std::string> read;
+    if (early) {
+        read = early->finish();
+    } else {
+        if (beforeReadBack_) beforeReadBack_(part.path_);
+        // Record files run to a hundred megabytes: the next block is read while one is hashed.
+        read = readBack(part.path_, {}, Reading::overlapped);
+    }
     if (read != sealed.sha256) throw DriveError(DriveFailure::readBack());
     return sealed;
 }
@@ -827,7 +997,7 @@ void FileDriveWriter::syncFolder(const std::string& folder, bool full) noexcept 
 }
 
 void FileDriveWriter::write(ByteView bytes, const std::string& path, const std::optional<std::string>& replacing) {
-    const PartHandle part = makePart();
+    const PartHandle part = makeReadBackPart();
     try {
         part->write(bytes);
         sealFully(part);

@@ -40,7 +40,7 @@ public:
     using PathHook = std::function<void(const std::string& path)>;
 
     struct Options {
-        PathHook beforeReadBack;                // called just before every read-back
+        PathHook beforeReadBack;                // called as every read-back begins, on the thread that reads
         PathHook beforeReplace;                 // called just before a matching file is replaced or deleted
         std::shared_ptr<SystemCalls> calls;     // the system; the live one when empty
         EjectApproval* approval = nullptr;      // registers here; the process-wide one when null
@@ -112,6 +112,9 @@ public:
     int64_t freeBytes() override;
     int64_t allocationUnit() const override { return allocationUnit_; }
     PartHandle makePart() override;
+    // A part whose whole windows of bytes go to the drive as soon as they are written and
+    // are read back from the medium meanwhile, on a thread of their own.
+    PartHandle makeReadBackPart() override;
     Sealed sealFully(const PartHandle& part) override;
     Sealed seal(const PartHandle& part) override;
     void fullSync() override;
@@ -136,7 +139,9 @@ private:
     struct Split;
     class Held;
     class OverlappedHash;
+    class EarlyReadBack;
 
+    PartHandle newPart(bool readsBackEarly);
     void checkPresent();
     [[noreturn]] void fail(int errorNumber);
     Split splitFile(const std::string& path) const;
@@ -216,7 +221,7 @@ private:
 // One file being written. Its lock serialises write, seal and close.
 class FileDriveWriter::Part final : public DrivePart {
 public:
-    Part(Token, std::string path, std::shared_ptr<FileDriveWriter> writer, int fd);
+    Part(Token, std::string path, std::shared_ptr<FileDriveWriter> writer, int fd, bool readsBackEarly);
     ~Part() override;
     Part(const Part&) = delete;
     Part& operator=(const Part&) = delete;
@@ -227,6 +232,11 @@ public:
 private:
     friend class FileDriveWriter;
     void close() noexcept;
+    // Writes all the bytes at the end of the file and adds them to the hash and size.
+    void append(ByteView bytes);
+    // Starts the write-back of the whole windows written since the last, and hands them to
+    // the early read-back. Never fails: without it the seal reads everything back itself.
+    void sendOut() noexcept;
 
     const std::string path_;
     const std::shared_ptr<FileDriveWriter> writer_;
@@ -234,6 +244,9 @@ private:
     int fd_;                // guarded by lock_; -1 once closed
     larkspur::Sha256 sha_;  // guarded by lock_
     int64_t size_ = 0;      // guarded by lock_
+    bool sending_;          // whether whole windows still go out early; guarded by lock_
+    int64_t sent_ = 0;      // the bytes whose write-back was started; guarded by lock_
+    std::unique_ptr<EarlyReadBack> early_;  // started with the first window; guarded by lock_
 };
 
 }  // namespace orrery

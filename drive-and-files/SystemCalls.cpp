@@ -23,6 +23,9 @@ public:
     int fadvise(int fd, off_t offset, off_t length, int advice) override {
         return ::posix_fadvise(fd, offset, length, advice);
     }
+    int syncRange(int fd, off_t offset, off_t length, unsigned int flags) override {
+        return ::sync_file_range(fd, offset, length, flags);
+    }
     int stat(const std::string& path, struct ::stat& out) override { return ::stat(path.c_str(), &out); }
     int lstat(const std::string& path, struct ::stat& out) override { return ::lstat(path.c_str(), &out); }
     int fstat(int fd, struct ::stat& out) override { return ::fstat(fd, &out); }

@@ -29,6 +29,9 @@ public:
     virtual int syncfs(int fd) = 0;
     // Returns the error number itself (0 on success), as posix_fadvise does.
     virtual int fadvise(int fd, off_t offset, off_t length, int advice) = 0;
+    // Starts and/or waits for the write-back of a range of the file to the device, as
+    // sync_file_range does: no metadata and no flush of the device's own cache.
+    virtual int syncRange(int fd, off_t offset, off_t length, unsigned int flags) = 0;
     virtual int stat(const std::string& path, struct ::stat& out) = 0;
     virtual int lstat(const std::string& path, struct ::stat& out) = 0;
     virtual int fstat(int fd, struct ::stat& out) = 0;

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace orrery::test {
 namespace {
@@ -314,6 +317,139 @@ TEST_F(WriterTest, DifferentBytesReadBackAreReported) {
     w().verify(part, {.size = 0, .sha256 = sha("changed")});  // the size is not compared
     w().discard(part);
     EXPECT_TRUE(partFiles().empty());
+}
+
+// Bytes of a part large enough to be read back while written: a few whole windows of the
+// writer and a little more, each mebibyte different.
+std::string windowsOfBytes() {
+    std::string bytes;
+    for (int i = 0; i < 25; ++i) bytes += std::string(1 << 20, static_cast<char>('a' + i));
+    return bytes + "tail";
+}
+
+void writeInMebibytes(DrivePart& part, std::string_view bytes) {
+    for (size_t at = 0; at < bytes.size(); at += 1 << 20) part.write(asBytes(bytes.substr(at, 1 << 20)));
+}
+
+TEST_F(WriterTest, ALargePartSealedFullyIsReadBackWhileWrittenAndTheRestAfterItsFlush) {
+    w();
+    // The flush waits until the reading back has begun, so that the test sees it begin early
+    // however the threads are scheduled; it fails rather than hangs when reading never begins.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool reading = false;
+    bool waited = false;
+    calls->setHook([&](Call call, const std::string& path) {
+        if (!path.ends_with(".part")) return 0;
+        std::unique_lock guard(lock);
+        if (call == Call::read) {
+            reading = true;
+            changed.notify_all();
+        } else if (call == Call::fsync) {
+            waited = changed.wait_for(guard, std::chrono::seconds(60), [&] { return reading; });
+        }
+        return 0;
+    });
+    const std::string bytes = windowsOfBytes();
+    PartHandle part = w().makeReadBackPart();
+    writeInMebibytes(*part, bytes);
+    const Sealed sealed = w().sealFully(part);
+    calls->setHook(nullptr);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(sealed.size, std::ssize(bytes));
+    EXPECT_EQ(sealed.sha256, sha(bytes));
+    w().place(part, "Backup info/catalog.sqlite", std::nullopt, std::nullopt, true);
+    EXPECT_EQ(file("Backup info/catalog.sqlite"), bytes);
+
+    const auto log = calls->log();
+    const int flushed = indexOf(log, Call::fsync, ".part");
+    const int firstRead = indexOf(log, Call::read, ".part");
+    ASSERT_GE(flushed, 0);
+    EXPECT_EQ(calls->count(Call::fsync, ".part"), 1);
+    EXPECT_EQ(calls->count(Call::write, ".part"), 26);  // the caller's pieces, none split or copied
+    // Windows went to the drive before the flush, and the first read waited for one and
+    // dropped it from the cache.
+    EXPECT_LT(indexOf(log, Call::syncRange, ".part"), firstRead);
+    EXPECT_LT(indexOf(log, Call::fadvise, ".part"), firstRead);
+    EXPECT_LT(firstRead, flushed);
+    // What was not read before the flush leaves the cache after it and is read then.
+    const int droppedAfter = indexOf(log, Call::fadvise, ".part", flushed);
+    EXPECT_GT(droppedAfter, flushed);
+    EXPECT_GT(indexOf(log, Call::read, ".part", droppedAfter), droppedAfter);
+}
+
+TEST_F(WriterTest, ALargeFileWrittenAtOnceGoesOutWindowByWindow) {
+    const std::string bytes = windowsOfBytes();
+    w().write(asBytes(bytes), "Backup info/manifest.csv", std::nullopt);
+    EXPECT_EQ(file("Backup info/manifest.csv"), bytes);
+    // Three whole windows of 8 MiB, each started on its way once written, and the rest.
+    EXPECT_EQ(calls->count(Call::write, ".part"), 4);
+    EXPECT_GE(calls->count(Call::syncRange, ".part"), 3);
+    EXPECT_TRUE(partFiles().empty());
+}
+
+TEST_F(WriterTest, ALargePartReadBackEarlyFailsAsTheReadBackWouldAfterTheFlush) {
+    const std::string bytes = windowsOfBytes();
+    struct Case {
+        std::string name;
+        std::optional<Fault> fault;
+        bool changeFirstByte;
+        DriveFailure failure;
+    };
+    const std::vector<Case> cases{
+        {"the medium differs in the first window", std::nullopt, true, DriveFailure::readBack()},
+        {"the flush fails first", Fault{.call = Call::fsync, .error = EACCES, .path = ".part"}, true,
+         DriveFailure::other("Permission denied")},
+        {"a read fails", Fault{.call = Call::read, .error = EIO, .nth = 2, .path = ".part"}, false, DriveFailure::gone()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w();
+        if (c.fault) calls->add(*c.fault);
+        // As reading back begins, the first byte on the drive changes behind the writer's back.
+        beforeReadBack = [&](const std::string& path) {
+            if (!c.changeFirstByte) return;
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, "Z", 1, 0), 1);
+            ::close(fd);
+        };
+        PartHandle part = w().makeReadBackPart();
+        writeInMebibytes(*part, bytes);
+        EXPECT_EQ(failureOf([&] { w().sealFully(part); }), c.failure);
+        beforeReadBack = nullptr;
+        w().discard(part);
+        EXPECT_TRUE(partFiles().empty());
+        writer.reset();
+    }
+}
+
+TEST_F(WriterTest, ALargePartIsReadBackWholeAfterItsFlushWhenItsWindowsCannotGoOutEarly) {
+    w();
+    calls->add({.call = Call::syncRange, .error = EINVAL, .times = 0});
+    const std::string bytes = windowsOfBytes();
+    PartHandle part = w().makeReadBackPart();
+    writeInMebibytes(*part, bytes);
+    EXPECT_EQ(w().sealFully(part).sha256, sha(bytes));
+    const auto log = calls->log();
+    const int flushed = indexOf(log, Call::fsync, ".part");
+    EXPECT_GT(indexOf(log, Call::read, ".part"), flushed);
+    EXPECT_EQ(calls->count(Call::syncRange, ".part"), 1);  // tried once, then left to the flush
+    w().discard(part);
+}
+
+TEST_F(WriterTest, APartReadBackWhileWrittenCanBeDroppedUnsealed) {
+    const std::string bytes = windowsOfBytes();
+    PartHandle part = w().makeReadBackPart();
+    writeInMebibytes(*part, std::string_view(bytes).substr(0, 17 << 20));
+    w().discard(part);
+    EXPECT_TRUE(partFiles().empty());
+    part.reset();
+    // A part not sealed fully is only flushed: its early read-back ends unheard.
+    PartHandle sealedOnly = w().makeReadBackPart();
+    writeInMebibytes(*sealedOnly, bytes);
+    EXPECT_EQ(w().seal(sealedOnly).sha256, sha(bytes));
+    w().discard(sealedOnly);
 }
 
 TEST_F(WriterTest, DatesAreClampedToWhatTheFileSystemHolds) {

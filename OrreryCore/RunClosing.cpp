@@ -10,6 +10,7 @@
 #include "OrreryCore/PlannerNames.h"
 #include "OrreryCore/Relayout.h"
 #include "OrreryCore/Words.h"
+#include "OrreryCore/WorkAhead.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +24,9 @@ namespace orrery {
 namespace {
 
 constexpr std::string_view checksumsName = "Backup info/checksums.sha256";
+
+// Entries from which the record texts are built on a thread of their own.
+constexpr size_t apartFrom = 4096;
 
 std::string parentOf(std::string_view path) {
     const size_t slash = path.rfind('/');
@@ -73,16 +77,28 @@ void RunClosing::close(const Inputs& inputs) {
                       std::string(BackupFiles::catalog)});
 
     relayout(inputs);
+    // The checksum list and the manifest are built from the catalog's files once relayout
+    // has put them in place, while the steps below call the drive. Those steps change
+    // nothing either text reads: they write album titles (which neither holds), the own map
+    // of the records, and the drive. Each text is still written where it always was, so
+    // the drive sees the same calls in the same order; a text that could not be built
+    // fails the stage at that point. The files in path order serve both texts.
+    std::vector<BackupFiles::FileRow> rows;
+    const Calendar& calendar = inputs.settings.layout.calendar;
+    WorkAhead<std::string> texts({[&] {
+                                      rows = BackupFiles::fileRows(catalog_.entries);
+                                      return checksumLines(checksumFiles(rows));
+                                  },
+                                  [&] { return BackupFiles::manifestOfRows(rows, calendar); }},
+                                 catalog_.entries.size() >= apartFrom);
     removeEmptyExtrasFolders(inputs.vacatedExtras);
-    // The files in path order serve both the checksum list and the manifest: no step
-    // between the two changes a path or the set of files.
-    const std::vector<BackupFiles::FileRow> rows = BackupFiles::fileRows(catalog_.entries);
-    records_.write(checksumLines(checksumFiles(rows)), std::string(checksumsName));
+    texts.use([&](const std::string& text) { records_.write(text, std::string(checksumsName)); });
     setChangedDates(inputs.createdDates);
     recordAlbums(inputs.snapshot);
     removeOldDetailsFiles();
     if (inputs.settings.layout.monthLanguage) removeEmptyDateFolders();
-    writeManifestAndReadme(inputs.settings.layout.calendar, rows);
+    texts.use([&](const std::string& text) { records_.write(text, std::string(BackupFiles::manifestName)); });
+    records_.write(BackupFiles::readme(catalog_.layout, Words::appName()), std::string(BackupFiles::readmeName));
     writeCatalogCopy();
     if (!report_.stop) {
         try {
@@ -435,11 +451,6 @@ void RunClosing::removeEmptyDateFolders() {
         }
         drive_.removeFolderIfEmpty(year);
     }
-}
-
-void RunClosing::writeManifestAndReadme(const Calendar& calendar, const std::vector<BackupFiles::FileRow>& rows) {
-    records_.write(BackupFiles::manifestOfRows(rows, calendar), std::string(BackupFiles::manifestName));
-    records_.write(BackupFiles::readme(catalog_.layout, Words::appName()), std::string(BackupFiles::readmeName));
 }
 
 void RunClosing::writeCatalogCopy() {

@@ -65,8 +65,6 @@ public:
     void recordAlbums(const LibrarySnapshot& snapshot);
     void removeOldDetailsFiles();
     void removeEmptyDateFolders();
-    // `rows`: the catalog's file rows, in BackupFiles::fileRows order.
-    void writeManifestAndReadme(const Calendar& calendar, const std::vector<BackupFiles::FileRow>& rows);
     void writeCatalogCopy();
 
 private:

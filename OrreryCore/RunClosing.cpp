@@ -99,6 +99,7 @@ void RunClosing::close(const Inputs& inputs) {
     if (inputs.settings.layout.monthLanguage) removeEmptyDateFolders();
     texts.use([&](const std::string& text) { records_.write(text, std::string(BackupFiles::manifestName)); });
     records_.write(BackupFiles::readme(catalog_.layout, Words::appName()), std::string(BackupFiles::readmeName));
+    if (inputs.entriesDone) inputs.entriesDone();
     writeCatalogCopy();
     if (!report_.stop) {
         try {

@@ -17,6 +17,7 @@
 #include "OrreryCore/RunReport.h"
 #include "OrreryCore/RunSettings.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,6 +42,11 @@ public:
         const std::set<std::string>& vacatedExtras;
         // Jobs that failed in a commit after the event loop had ended.
         const std::vector<BackupRunTypes::Skip>& lateSkips;
+        // Called once the last step that reads the catalog's entries, the snapshot or the
+        // creation dates is done, before the catalog copy: from then on the stage touches
+        // none of them, and the caller may start giving them up. Not called when the
+        // stage ends before.
+        std::function<void()> entriesDone = {};
     };
 
     RunClosing(DriveWriter& drive, CatalogStoring& store, Catalog& catalog, RunReport& report, MoveStep& moves,

@@ -335,6 +335,44 @@ TEST_F(RunClosingTest, ALargeCatalogKeepsTheOrderOfDriveCallsAndStoresAndTheText
     EXPECT_TRUE(report.conflicts.empty());
 }
 
+// The caller may give up the entries, the snapshot and the creation dates once it is told
+// the stage is done with them: the catalog copy after that point needs none of them.
+TEST_F(RunClosingTest, EntriesDoneComesAfterTheTextRecordsAndTheCopyNeedsNoEntryAfterIt) {
+    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}, Date{100}));
+    add(entry("b", {file("2024/05/IMG_2.JPG")}));
+    catalog.entries.at("a").asset.created = Date{737'000'000};
+    snapshot.albums = {AlbumRow{.id = "1", .title = "Zoo", .members = {"b"}}};
+    std::vector<orrery::test::DriveCall> before;
+    int told = 0;
+    MoveStep moves(drive, store, catalog, report, [] { return std::nullopt; });
+    RecordWriter records(drive, store, catalog, false, report.conflicts);
+    RunClosing(drive, store, catalog, report, moves, records, [] { return std::nullopt; })
+        .close({.settings = settings,
+                .snapshot = snapshot,
+                .createdDates = createdDates,
+                .takenOnDrive = none,
+                .unfinished = none,
+                .vacatedExtras = none,
+                .lateSkips = lateSkips,
+                .entriesDone = [&] {
+                    ++told;
+                    before = drive.calls();
+                    catalog.entries.clear();
+                    snapshot = {};
+                    createdDates.clear();
+                }});
+    EXPECT_EQ(told, 1);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.back(), (orrery::test::DriveCall{.op = DriveOp::write, .path = "Backup info/README.txt"}));
+    EXPECT_FALSE(std::ranges::any_of(before, [](const orrery::test::DriveCall& call) {
+        return call.op == DriveOp::place;
+    }));  // the catalog copy had not begun
+    ASSERT_TRUE(drive.bytes("Backup info/catalog.sqlite"));
+    EXPECT_EQ(catalog.own->at("Backup info/catalog.sqlite"), hashOf(*drive.bytes("Backup info/catalog.sqlite")));
+    EXPECT_TRUE(report.conflicts.empty());
+    EXPECT_FALSE(report.stop);
+}
+
 TEST_F(RunClosingTest, EmptyDateFoldersOfAnOlderLayout) {
     settings.layout = Layout::make(LayoutKind::byDate, Calendar{}, "en");
     add(entry("a", {file("2023/06/IMG_1.JPG"), file("2023/06/Originals and extras/IMG_1.AAE")}));

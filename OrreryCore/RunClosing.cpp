@@ -92,9 +92,31 @@ void RunClosing::close(const Inputs& inputs) {
                                   [&] { return BackupFiles::manifestOfRows(rows, calendar); }},
                                  catalog_.entries.size() >= apartFrom);
     removeEmptyExtrasFolders(inputs.vacatedExtras);
+    // Which files take a new date and which entries new album titles is found while the
+    // checksum list is still being built: nothing before their own steps changes a date,
+    // a title or a gone mark. The drive and the store hear of them at those steps, and a
+    // failure to find them surfaces there too.
+    std::vector<const CatalogEntry*> dated;
+    AlbumChanges albums;
+    std::exception_ptr datesFailed;
+    std::exception_ptr albumsFailed;
+    try {
+        dated = changedDates(inputs.createdDates);
+    } catch (...) {
+        datesFailed = std::current_exception();
+    }
+    if (!datesFailed) {
+        try {
+            albums = albumChanges(inputs.snapshot);
+        } catch (...) {
+            albumsFailed = std::current_exception();
+        }
+    }
     texts.use([&](const std::string& text) { records_.write(text, std::string(checksumsName)); });
-    setChangedDates(inputs.createdDates);
-    recordAlbums(inputs.snapshot);
+    if (datesFailed) std::rethrow_exception(datesFailed);
+    setDates(dated);
+    if (albumsFailed) std::rethrow_exception(albumsFailed);
+    storeAlbums(std::move(albums));
     removeOldDetailsFiles();
     if (inputs.settings.layout.monthLanguage) removeEmptyDateFolders();
     texts.use([&](const std::string& text) { records_.write(text, std::string(BackupFiles::manifestName)); });
@@ -312,7 +334,13 @@ std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& fil
 }
 
 void RunClosing::setChangedDates(const std::map<std::string, std::optional<Date>>& createdDates) {
+    setDates(changedDates(createdDates));
+}
+
+std::vector<const CatalogEntry*> RunClosing::changedDates(
+    const std::map<std::string, std::optional<Date>>& createdDates) const {
     // Both maps are ordered by identifier: one walk through each finds every pair.
+    std::vector<const CatalogEntry*> changed;
     auto before = createdDates.begin();
     for (const auto& [id, entry] : catalog_.entries) {
         while (before != createdDates.end() && before->first < id) ++before;
@@ -320,9 +348,16 @@ void RunClosing::setChangedDates(const std::map<std::string, std::optional<Date>
         if (before == createdDates.end() || before->first != id || before->second == entry.asset.created ||
             !entry.asset.created)
             continue;
-        for (const CatalogFile& file : entry.liveFiles()) {
+        changed.push_back(&entry);
+    }
+    return changed;
+}
+
+void RunClosing::setDates(const std::vector<const CatalogEntry*>& changed) {
+    for (const CatalogEntry* entry : changed) {
+        for (const CatalogFile& file : entry->liveFiles()) {
             try {
-                drive_.setDate(*entry.asset.created, file.path);
+                drive_.setDate(*entry->asset.created, file.path);
             } catch (...) {
                 // A date left as it was is no loss of a photo; the next change sets it again.
             }
@@ -330,7 +365,9 @@ void RunClosing::setChangedDates(const std::map<std::string, std::optional<Date>
     }
 }
 
-void RunClosing::recordAlbums(const LibrarySnapshot& snapshot) {
+void RunClosing::recordAlbums(const LibrarySnapshot& snapshot) { storeAlbums(albumChanges(snapshot)); }
+
+RunClosing::AlbumChanges RunClosing::albumChanges(const LibrarySnapshot& snapshot) {
     // Snapshot rows by identifier, the first row of each. The snapshot lists assets in the
     // library's order, not the catalog's, so the catalog is walked in its own order and
     // every entry looks its row up with one hash, where a search of the catalog's tree for
@@ -362,7 +399,7 @@ void RunClosing::recordAlbums(const LibrarySnapshot& snapshot) {
         if (start[r + 1] - start[r] > 1)
             std::ranges::sort(titles.begin() + start[r], titles.begin() + start[r + 1], {}, titleOf);
 
-    // The entries whose albums change, stored afterwards in the snapshot's order.
+    // The entries whose albums change, in the snapshot's order.
     std::vector<std::pair<uint32_t, CatalogEntry*>> changed;
     for (auto& [id, entry] : catalog_.entries) {
         if (entry.gone) continue;
@@ -373,11 +410,20 @@ void RunClosing::recordAlbums(const LibrarySnapshot& snapshot) {
         changed.emplace_back(*row, &entry);
     }
     std::ranges::sort(changed, {}, &std::pair<uint32_t, CatalogEntry*>::first);
+    AlbumChanges changes;
+    changes.reserve(changed.size());
     for (const auto& [row, entry] : changed) {
         std::vector<std::string> sorted;
         sorted.reserve(start[row + 1] - start[row]);
         for (uint32_t t = start[row]; t < start[row + 1]; ++t) sorted.push_back(*titles[t]);
-        entry->albums = std::move(sorted);
+        changes.emplace_back(entry, std::move(sorted));
+    }
+    return changes;
+}
+
+void RunClosing::storeAlbums(AlbumChanges changes) {
+    for (auto& [entry, titles] : changes) {
+        entry->albums = std::move(titles);
         try {
             store_.put(*entry);
         } catch (...) {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orrery {
@@ -74,6 +75,14 @@ public:
     void writeCatalogCopy();
 
 private:
+    // The entries whose files take their changed creation date, in the catalog's order.
+    std::vector<const CatalogEntry*> changedDates(const std::map<std::string, std::optional<Date>>& createdDates) const;
+    void setDates(const std::vector<const CatalogEntry*>& changed);
+    // The entries whose album titles change, each with its new titles sorted, in the
+    // snapshot's order.
+    using AlbumChanges = std::vector<std::pair<CatalogEntry*, std::vector<std::string>>>;
+    AlbumChanges albumChanges(const LibrarySnapshot& snapshot);
+    void storeAlbums(AlbumChanges changes);
     bool stopped();
 
     DriveWriter& drive_;

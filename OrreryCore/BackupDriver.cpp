@@ -154,22 +154,27 @@ std::optional<StopReason> stopFor(std::exception_ptr error) {
     }
 }
 
-// Gives up the run's state. A large library's catalog, snapshot and creation dates are
-// hundreds of thousands of small blocks each, made on different threads (so mostly in
-// different arenas of the allocator); freed side by side on threads of their own (joined
-// before the run returns), the walks through them overlap instead of adding up.
+// Starts giving up the largest tables of the run's state: a large library's catalog,
+// snapshot and creation dates are hundreds of thousands of small blocks each, made on
+// different threads (so mostly in different arenas of the allocator). Freed side by side on
+// threads of their own, the walks through them overlap instead of adding up; the threads
+// are kept in the loop and joined when it goes. Once only: the tables are empty after.
+void startFreeing(BackupDriver::Loop& loop) {
+    constexpr size_t apart = 20'000;  // entries below which threads are not worth starting
+    if (loop.catalog.entries.size() < apart && loop.snapshot.assets.size() < apart) return;
+    try {
+        loop.freeing.emplace_back([entries = std::move(loop.catalog.entries)]() mutable { entries.clear(); });
+        loop.freeing.emplace_back([snapshot = std::move(loop.snapshot)]() mutable { snapshot = {}; });
+        loop.freeing.emplace_back([dates = std::move(loop.createdDates)]() mutable { dates.clear(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: what was not handed over is freed with the loop.
+    }
+}
+
+// Gives up the run's state, joining every thread that frees part of it.
 void freeLoop(std::unique_ptr<BackupDriver::Loop> loop) {
     if (!loop) return;
-    constexpr size_t apart = 20'000;  // entries below which threads are not worth starting
-    if (loop->catalog.entries.size() < apart && loop->snapshot.assets.size() < apart) return;
-    std::vector<std::jthread> freeing;
-    try {
-        freeing.emplace_back([entries = std::move(loop->catalog.entries)]() mutable { entries.clear(); });
-        freeing.emplace_back([snapshot = std::move(loop->snapshot)]() mutable { snapshot = {}; });
-        freeing.emplace_back([dates = std::move(loop->createdDates)]() mutable { dates.clear(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: what was not handed over is freed here.
-    }
+    startFreeing(*loop);
     loop.reset();
 }
 }  // namespace
@@ -336,7 +341,10 @@ void BackupDriver::closeRun(Loop& loop, RunReport& report) {
                    .takenOnDrive = loop.takenOnDrive,
                    .unfinished = unfinished,
                    .vacatedExtras = loop.vacatedExtras,
-                   .lateSkips = loop.lateSkips});
+                   .lateSkips = loop.lateSkips,
+                   // The catalog copy that follows is mostly waiting for the drive: the
+                   // tables are freed meanwhile rather than after the run.
+                   .entriesDone = [&loop] { startFreeing(loop); }});
 }
 
 }  // namespace orrery

@@ -125,6 +125,10 @@ private:
 // What the run's own task owns while it copies: the state machine, the launch tables, the
 // batch and the tables the preparation built for the commits. No lock: one task only.
 struct BackupDriver::Loop {
+    // Threads freeing the largest tables once the run no longer reads them. First, so that
+    // they are joined last, after the rest of the loop was freed beside them.
+    std::vector<std::jthread> freeing;
+
     BackupRun run{{}, 1, RetryRule{}};
 
     // The tables handed on by the preparation.

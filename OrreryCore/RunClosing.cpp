@@ -10,6 +10,7 @@
 #include "OrreryCore/PlannerNames.h"
 #include "OrreryCore/Relayout.h"
 #include "OrreryCore/Words.h"
+#include "OrreryCore/WorkAhead.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +24,9 @@ namespace orrery {
 namespace {
 
 constexpr std::string_view checksumsName = "Backup info/checksums.sha256";
+
+// Entries from which the record texts are built on a thread of their own.
+constexpr size_t apartFrom = 4096;
 
 std::string parentOf(std::string_view path) {
     const size_t slash = path.rfind('/');
@@ -73,16 +77,51 @@ void RunClosing::close(const Inputs& inputs) {
                       std::string(BackupFiles::catalog)});
 
     relayout(inputs);
+    // The checksum list and the manifest are built from the catalog's files once relayout
+    // has put them in place, while the steps below call the drive. Those steps change
+    // nothing either text reads: they write album titles (which neither holds), the own map
+    // of the records, and the drive. Each text is still written where it always was, so
+    // the drive sees the same calls in the same order; a text that could not be built
+    // fails the stage at that point. The files in path order serve both texts.
+    std::vector<BackupFiles::FileRow> rows;
+    const Calendar& calendar = inputs.settings.layout.calendar;
+    WorkAhead<std::string> texts({[&] {
+                                      rows = BackupFiles::fileRows(catalog_.entries);
+                                      return checksumLines(checksumFiles(rows));
+                                  },
+                                  [&] { return BackupFiles::manifestOfRows(rows, calendar); }},
+                                 catalog_.entries.size() >= apartFrom);
     removeEmptyExtrasFolders(inputs.vacatedExtras);
-    // The files in path order serve both the checksum list and the manifest: no step
-    // between the two changes a path or the set of files.
-    const std::vector<BackupFiles::FileRow> rows = BackupFiles::fileRows(catalog_.entries);
-    records_.write(checksumLines(checksumFiles(rows)), std::string(checksumsName));
-    setChangedDates(inputs.createdDates);
-    recordAlbums(inputs.snapshot);
+    // Which files take a new date and which entries new album titles is found while the
+    // checksum list is still being built: nothing before their own steps changes a date,
+    // a title or a gone mark. The drive and the store hear of them at those steps, and a
+    // failure to find them surfaces there too.
+    std::vector<const CatalogEntry*> dated;
+    AlbumChanges albums;
+    std::exception_ptr datesFailed;
+    std::exception_ptr albumsFailed;
+    try {
+        dated = changedDates(inputs.createdDates);
+    } catch (...) {
+        datesFailed = std::current_exception();
+    }
+    if (!datesFailed) {
+        try {
+            albums = albumChanges(inputs.snapshot);
+        } catch (...) {
+            albumsFailed = std::current_exception();
+        }
+    }
+    texts.use([&](const std::string& text) { records_.write(text, std::string(checksumsName)); });
+    if (datesFailed) std::rethrow_exception(datesFailed);
+    setDates(dated);
+    if (albumsFailed) std::rethrow_exception(albumsFailed);
+    storeAlbums(std::move(albums));
     removeOldDetailsFiles();
     if (inputs.settings.layout.monthLanguage) removeEmptyDateFolders();
-    writeManifestAndReadme(inputs.settings.layout.calendar, rows);
+    texts.use([&](const std::string& text) { records_.write(text, std::string(BackupFiles::manifestName)); });
+    records_.write(BackupFiles::readme(catalog_.layout, Words::appName()), std::string(BackupFiles::readmeName));
+    if (inputs.entriesDone) inputs.entriesDone();
     writeCatalogCopy();
     if (!report_.stop) {
         try {
@@ -295,7 +334,13 @@ std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& fil
 }
 
 void RunClosing::setChangedDates(const std::map<std::string, std::optional<Date>>& createdDates) {
+    setDates(changedDates(createdDates));
+}
+
+std::vector<const CatalogEntry*> RunClosing::changedDates(
+    const std::map<std::string, std::optional<Date>>& createdDates) const {
     // Both maps are ordered by identifier: one walk through each finds every pair.
+    std::vector<const CatalogEntry*> changed;
     auto before = createdDates.begin();
     for (const auto& [id, entry] : catalog_.entries) {
         while (before != createdDates.end() && before->first < id) ++before;
@@ -303,9 +348,16 @@ void RunClosing::setChangedDates(const std::map<std::string, std::optional<Date>
         if (before == createdDates.end() || before->first != id || before->second == entry.asset.created ||
             !entry.asset.created)
             continue;
-        for (const CatalogFile& file : entry.liveFiles()) {
+        changed.push_back(&entry);
+    }
+    return changed;
+}
+
+void RunClosing::setDates(const std::vector<const CatalogEntry*>& changed) {
+    for (const CatalogEntry* entry : changed) {
+        for (const CatalogFile& file : entry->liveFiles()) {
             try {
-                drive_.setDate(*entry.asset.created, file.path);
+                drive_.setDate(*entry->asset.created, file.path);
             } catch (...) {
                 // A date left as it was is no loss of a photo; the next change sets it again.
             }
@@ -313,7 +365,9 @@ void RunClosing::setChangedDates(const std::map<std::string, std::optional<Date>
     }
 }
 
-void RunClosing::recordAlbums(const LibrarySnapshot& snapshot) {
+void RunClosing::recordAlbums(const LibrarySnapshot& snapshot) { storeAlbums(albumChanges(snapshot)); }
+
+RunClosing::AlbumChanges RunClosing::albumChanges(const LibrarySnapshot& snapshot) {
     // Snapshot rows by identifier, the first row of each. The snapshot lists assets in the
     // library's order, not the catalog's, so the catalog is walked in its own order and
     // every entry looks its row up with one hash, where a search of the catalog's tree for
@@ -345,7 +399,7 @@ void RunClosing::recordAlbums(const LibrarySnapshot& snapshot) {
         if (start[r + 1] - start[r] > 1)
             std::ranges::sort(titles.begin() + start[r], titles.begin() + start[r + 1], {}, titleOf);
 
-    // The entries whose albums change, stored afterwards in the snapshot's order.
+    // The entries whose albums change, in the snapshot's order.
     std::vector<std::pair<uint32_t, CatalogEntry*>> changed;
     for (auto& [id, entry] : catalog_.entries) {
         if (entry.gone) continue;
@@ -356,11 +410,20 @@ void RunClosing::recordAlbums(const LibrarySnapshot& snapshot) {
         changed.emplace_back(*row, &entry);
     }
     std::ranges::sort(changed, {}, &std::pair<uint32_t, CatalogEntry*>::first);
+    AlbumChanges changes;
+    changes.reserve(changed.size());
     for (const auto& [row, entry] : changed) {
         std::vector<std::string> sorted;
         sorted.reserve(start[row + 1] - start[row]);
         for (uint32_t t = start[row]; t < start[row + 1]; ++t) sorted.push_back(*titles[t]);
-        entry->albums = std::move(sorted);
+        changes.emplace_back(entry, std::move(sorted));
+    }
+    return changes;
+}
+
+void RunClosing::storeAlbums(AlbumChanges changes) {
+    for (auto& [entry, titles] : changes) {
+        entry->albums = std::move(titles);
         try {
             store_.put(*entry);
         } catch (...) {
@@ -435,11 +498,6 @@ void RunClosing::removeEmptyDateFolders() {
         }
         drive_.removeFolderIfEmpty(year);
     }
-}
-
-void RunClosing::writeManifestAndReadme(const Calendar& calendar, const std::vector<BackupFiles::FileRow>& rows) {
-    records_.write(BackupFiles::manifestOfRows(rows, calendar), std::string(BackupFiles::manifestName));
-    records_.write(BackupFiles::readme(catalog_.layout, Words::appName()), std::string(BackupFiles::readmeName));
 }
 
 void RunClosing::writeCatalogCopy() {

@@ -17,10 +17,12 @@
 #include "OrreryCore/RunReport.h"
 #include "OrreryCore/RunSettings.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orrery {
@@ -41,6 +43,11 @@ public:
         const std::set<std::string>& vacatedExtras;
         // Jobs that failed in a commit after the event loop had ended.
         const std::vector<BackupRunTypes::Skip>& lateSkips;
+        // Called once the last step that reads the catalog's entries, the snapshot or the
+        // creation dates is done, before the catalog copy: from then on the stage touches
+        // none of them, and the caller may start giving them up. Not called when the
+        // stage ends before.
+        std::function<void()> entriesDone = {};
     };
 
     RunClosing(DriveWriter& drive, CatalogStoring& store, Catalog& catalog, RunReport& report, MoveStep& moves,
@@ -65,11 +72,17 @@ public:
     void recordAlbums(const LibrarySnapshot& snapshot);
     void removeOldDetailsFiles();
     void removeEmptyDateFolders();
-    // `rows`: the catalog's file rows, in BackupFiles::fileRows order.
-    void writeManifestAndReadme(const Calendar& calendar, const std::vector<BackupFiles::FileRow>& rows);
     void writeCatalogCopy();
 
 private:
+    // The entries whose files take their changed creation date, in the catalog's order.
+    std::vector<const CatalogEntry*> changedDates(const std::map<std::string, std::optional<Date>>& createdDates) const;
+    void setDates(const std::vector<const CatalogEntry*>& changed);
+    // The entries whose album titles change, each with its new titles sorted, in the
+    // snapshot's order.
+    using AlbumChanges = std::vector<std::pair<CatalogEntry*, std::vector<std::string>>>;
+    AlbumChanges albumChanges(const LibrarySnapshot& snapshot);
+    void storeAlbums(AlbumChanges changes);
     bool stopped();
 
     DriveWriter& drive_;

@@ -263,6 +263,116 @@ TEST_F(RunClosingTest, AlbumsStoredInTheSnapshotsOrderOnlyWhereChanged) {
     EXPECT_EQ(catalog.entries.at("e").albums, std::nullopt);
 }
 
+// With a catalog large enough that the checksum list and the manifest are built on a
+// thread of their own, the drive still sees every call in the order of the steps, the
+// texts are written where they always were, and they hold what relayout made of the files.
+TEST_F(RunClosingTest, ALargeCatalogKeepsTheOrderOfDriveCallsAndStoresAndTheTextsFollowRelayout) {
+    struct LoggedStore : MemoryCatalogStore {
+        const MemoryDrive* drive = nullptr;
+        std::vector<std::pair<std::string, size_t>> puts;  // entry, drive calls made before it
+        void put(const CatalogEntry& e) override {
+            puts.emplace_back(e.asset.id, drive->calls().size());
+            MemoryCatalogStore::put(e);
+        }
+    } logged;
+    logged.drive = &drive;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string id = "id" + std::to_string(10000 + i);
+        const std::string folder = i == 3 ? "2024/05/Originals and extras/" : "2024/05/";
+        add(entry(id, {file(folder + "IMG_" + std::to_string(i) + ".JPG")}, Date{100}));
+    }
+    catalog.entries.at("id10007").asset.created = Date{737'000'000};
+    for (auto& [id, e] : catalog.entries) e.albums = std::vector<std::string>{};
+    snapshot.albums = {AlbumRow{.id = "1", .title = "Zoo", .members = {"id10009"}}};
+    drive.putFolder("2023/01/Originals and extras");
+    drive.putFile("Photo details.csv", "unedited");
+    catalog.own = Own{{"Photo details.csv", hashOf("unedited")}};
+    const std::set<std::string> vacated = {"2023/01/Originals and extras"};
+
+    MoveStep moves(drive, logged, catalog, report, [] { return std::nullopt; });
+    RecordWriter records(drive, logged, catalog, false, report.conflicts);
+    RunClosing(drive, logged, catalog, report, moves, records, [] { return std::nullopt; })
+        .close({.settings = settings,
+                .snapshot = snapshot,
+                .createdDates = createdDates,
+                .takenOnDrive = none,
+                .unfinished = none,
+                .vacatedExtras = vacated,
+                .lateSkips = lateSkips});
+
+    const std::set<DriveOp> looked = {DriveOp::move, DriveOp::removeFolderIfEmpty, DriveOp::write, DriveOp::setDate,
+                                      DriveOp::removeDetailsFile};
+    std::vector<std::string> seen;
+    size_t setDateAt = 0;
+    size_t removeDetailsAt = 0;
+    const std::vector<orrery::test::DriveCall> calls = drive.calls();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (!looked.contains(calls[i].op)) continue;
+        if (calls[i].op == DriveOp::setDate) setDateAt = i;
+        if (calls[i].op == DriveOp::removeDetailsFile) removeDetailsAt = i;
+        seen.push_back(std::string(orrery::test::driveOpName(calls[i].op)) + " " + calls[i].path);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "move 2024/05/Originals and extras/IMG_3.JPG -> 2024/05/IMG_3.JPG",
+                        "removeFolderIfEmpty 2023/01/Originals and extras",
+                        "removeFolderIfEmpty 2024/05/Originals and extras",
+                        "write Backup info/checksums.sha256",
+                        "setDate 2024/05/IMG_7.JPG",
+                        "removeDetailsFile Photo details.csv",
+                        "write Backup info/manifest.csv",
+                        "write Backup info/README.txt",
+                    }));
+    // The album's store comes between the dates and the tidying of old details files.
+    ASSERT_FALSE(logged.puts.empty());
+    EXPECT_EQ(logged.puts.back().first, "id10009");
+    EXPECT_GT(logged.puts.back().second, setDateAt);
+    EXPECT_LE(logged.puts.back().second, removeDetailsAt);
+
+    EXPECT_EQ(catalog.entries.at("id10003").files[0].path, "2024/05/IMG_3.JPG");
+    EXPECT_TRUE(drive.bytes(checksums) == RunClosing::checksumLines(RunClosing::checksumFiles(catalog)));
+    EXPECT_TRUE(drive.bytes("Backup info/manifest.csv") ==
+                BackupFiles::manifest(catalog.entries, settings.layout.calendar));
+    EXPECT_TRUE(report.conflicts.empty());
+}
+
+// The caller may give up the entries, the snapshot and the creation dates once it is told
+// the stage is done with them: the catalog copy after that point needs none of them.
+TEST_F(RunClosingTest, EntriesDoneComesAfterTheTextRecordsAndTheCopyNeedsNoEntryAfterIt) {
+    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}, Date{100}));
+    add(entry("b", {file("2024/05/IMG_2.JPG")}));
+    catalog.entries.at("a").asset.created = Date{737'000'000};
+    snapshot.albums = {AlbumRow{.id = "1", .title = "Zoo", .members = {"b"}}};
+    std::vector<orrery::test::DriveCall> before;
+    int told = 0;
+    MoveStep moves(drive, store, catalog, report, [] { return std::nullopt; });
+    RecordWriter records(drive, store, catalog, false, report.conflicts);
+    RunClosing(drive, store, catalog, report, moves, records, [] { return std::nullopt; })
+        .close({.settings = settings,
+                .snapshot = snapshot,
+                .createdDates = createdDates,
+                .takenOnDrive = none,
+                .unfinished = none,
+                .vacatedExtras = none,
+                .lateSkips = lateSkips,
+                .entriesDone = [&] {
+                    ++told;
+                    before = drive.calls();
+                    catalog.entries.clear();
+                    snapshot = {};
+                    createdDates.clear();
+                }});
+    EXPECT_EQ(told, 1);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.back(), (orrery::test::DriveCall{.op = DriveOp::write, .path = "Backup info/README.txt"}));
+    EXPECT_FALSE(std::ranges::any_of(before, [](const orrery::test::DriveCall& call) {
+        return call.op == DriveOp::place;
+    }));  // the catalog copy had not begun
+    ASSERT_TRUE(drive.bytes("Backup info/catalog.sqlite"));
+    EXPECT_EQ(catalog.own->at("Backup info/catalog.sqlite"), hashOf(*drive.bytes("Backup info/catalog.sqlite")));
+    EXPECT_TRUE(report.conflicts.empty());
+    EXPECT_FALSE(report.stop);
+}
+
 TEST_F(RunClosingTest, EmptyDateFoldersOfAnOlderLayout) {
     settings.layout = Layout::make(LayoutKind::byDate, Calendar{}, "en");
     add(entry("a", {file("2023/06/IMG_1.JPG"), file("2023/06/Originals and extras/IMG_1.AAE")}));

@@ -46,10 +46,16 @@ bool belongsElsewhere(const Catalog& catalog, const LibrarySnapshot& snapshot) {
     return 0.9 * static_cast<double>(live) > static_cast<double>(matched);
 }
 
-// The catalog's identifiers, as views of its keys, each with 0.
-IdTable<char> idsOf(const std::map<std::string, CatalogEntry>& entries) {
+// The catalog's identifiers, as views of its keys, each with 0; and its entries in key
+// order, to be gone through again without stepping through the tree.
+IdTable<char> idsOf(const std::map<std::string, CatalogEntry>& entries, std::vector<const CatalogEntry*>& listed) {
     IdTable<char> ids(entries.size());
-    for (const auto& [id, entry] : entries) ids.insert(id, 0);
+    listed.clear();
+    listed.reserve(entries.size());
+    for (const auto& [id, entry] : entries) {
+        ids.insert(id, 0);
+        listed.push_back(&entry);
+    }
     return ids;
 }
 
@@ -141,6 +147,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
     std::exception_ptr datesFailed;
     IdTable<char> eligibleIds;  // of the assets that take part in the plan
     IdTable<char> recorded;     // the loaded catalog's identifiers, as views of its keys
+    std::vector<const CatalogEntry*> entryList;  // its entries in key order, kept in step with it
     {
         std::latch loadEnded(1);
         std::jthread loading([&] {
@@ -170,7 +177,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         // Beside the dates, which only read the loaded catalog too. Its nodes, and so the
         // keys viewed, stay where they are when the catalog moves into the run's.
         loadEnded.wait();
-        if (!loadFailed && loaded) recorded = idsOf(loaded->entries);
+        if (!loadFailed && loaded) recorded = idsOf(loaded->entries, entryList);
     }
     if (loadFailed) {
         report.stop = StopReason::catalogDamaged();
@@ -192,6 +199,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         report.startedFresh = true;
         out.createdDates.clear();  // the dates of the entries just forgotten
         recorded = IdTable<char>();
+        entryList.clear();
         datesFailed = nullptr;
     }
     if (datesFailed) std::rethrow_exception(datesFailed);
@@ -243,12 +251,17 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         const Adopt::Confirmed confirmed = Adopt::confirm(candidates, out.assetsById, catalog, store, ports.digest,
                                                           [&] { return asked(ports).has_value(); });
         report.adopted += confirmed.adopted;
+        if (confirmed.adopted > 0) {  // entries moved
+            entryList.clear();
+            for (const auto& [id, entry] : catalog.entries) entryList.push_back(&entry);
+        }
         if (confirmed.stopped) {
             report.stop = asked(ports);
             return std::nullopt;
         }
     }
 
+    recorded = IdTable<char>();  // needed no more: its room is given back before the work that follows
     // Files that vanished from the drive, and meanwhile the assets whose resources the
     // planner needs: both only read the catalog. The listing's failure is the one that
     // leaves, as it came first when the two ran one after the other; the needs are asked
@@ -269,7 +282,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
                 needsFailed = std::current_exception();
             }
         });
-        missing = MissingFiles::byFolder(catalog.entries, drive, eligible);
+        missing = MissingFiles::byFolder(entryList, drive, eligible);
     }
     bool catalogChanged = false;
     if (!missing.empty()) {

@@ -48,6 +48,8 @@ public:
         }
     }
 
+    Value* find(std::string_view id) { return const_cast<Value*>(std::as_const(*this).find(id)); }
+
     bool contains(std::string_view id) const { return find(id) != nullptr; }
     size_t size() const { return count_; }
 

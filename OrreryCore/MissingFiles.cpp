@@ -18,12 +18,15 @@ namespace {
 // Calls `take` with the path of every file the drive should hold: the files not set aside
 // of the entries not gone whose asset `takesPart` admits.
 template <class TakesPartOf, class Take>
+void forEachExpectedOf(const CatalogEntry& entry, const TakesPartOf& takesPart, Take& take) {
+    if (entry.gone || !takesPart(entry.asset.id)) return;
+    for (const auto& file : entry.files)
+        if (!file.gone) take(file.path);
+}
+
+template <class TakesPartOf, class Take>
 void forEachExpected(const std::map<std::string, CatalogEntry>& entries, const TakesPartOf& takesPart, Take take) {
-    for (const auto& [id, entry] : entries) {
-        if (entry.gone || !takesPart(entry.asset.id)) continue;
-        for (const auto& file : entry.files)
-            if (!file.gone) take(file.path);
-    }
+    for (const auto& [id, entry] : entries) forEachExpectedOf(entry, takesPart, take);
 }
 
 auto admitting(const std::optional<std::set<std::string>>& only) {
@@ -104,13 +107,40 @@ std::vector<std::string_view> missingInEach(const Folders& folders, DriveWriter&
     return missing;
 }
 
+// Folder -> the paths expected there, as views into the catalog, in catalog order.
+using FolderPaths = std::unordered_map<std::string_view, std::vector<std::string_view>>;
+
+// Entries below which a range is not worth a thread of its own.
+constexpr size_t entriesPerRange = 8192;
+
+// Entries, their file lists and their paths lie all over memory: a large catalog's are
+// gathered in ranges on a few threads, each into its own table, and the tables joined in
+// range order, so that each folder's paths keep catalog order.
+FolderPaths gathered(const std::vector<const CatalogEntry*>& entries, const TakesPart& takesPart) {
+    std::vector<FolderPaths> parts(larkspur::rangesFor(entries.size(), entriesPerRange));
+    larkspur::splitWork(entries.size(), parts.size(), [&](size_t range, size_t begin, size_t end) {
+        FolderPaths& here = parts[range];
+        auto take = [&](std::string_view path) { here[folderOf(path)].push_back(path); };
+        for (size_t i = begin; i < end; ++i) forEachExpectedOf(*entries[i], takesPart, take);
+    });
+    FolderPaths folders = std::move(parts.front());
+    for (size_t range = 1; range < parts.size(); ++range)
+        for (const auto& [folder, paths] : parts[range]) {
+            std::vector<std::string_view>& into = folders[folder];
+            into.insert(into.end(), paths.begin(), paths.end());
+        }
+    return folders;
+}
+
 template <class TakesPartOf>
-std::vector<std::string> missingByFolder(const std::map<std::string, CatalogEntry>& entries, DriveWriter& drive,
-                                         const TakesPartOf& takesPart) {
-    // Folder -> the paths expected there, as views into the catalog, in catalog order. The
-    // folders are gathered in a hashed table and listed in sorted order.
-    std::unordered_map<std::string_view, std::vector<std::string_view>> folders;
+FolderPaths gathered(const std::map<std::string, CatalogEntry>& entries, const TakesPartOf& takesPart) {
+    FolderPaths folders;
     forEachExpected(entries, takesPart, [&](std::string_view path) { folders[folderOf(path)].push_back(path); });
+    return folders;
+}
+
+std::vector<std::string> missingByFolder(const FolderPaths& folders, DriveWriter& drive) {
+    // The folders are gathered in a hashed table and listed in sorted order.
     Folders sorted;
     sorted.reserve(folders.size());
     for (const auto& [folder, paths] : folders) sorted.emplace_back(folder, &paths);
@@ -139,12 +169,17 @@ std::vector<std::string> expectedPaths(const std::map<std::string, CatalogEntry>
 
 std::vector<std::string> byFolder(const std::map<std::string, CatalogEntry>& entries, DriveWriter& drive,
                                   const std::optional<std::set<std::string>>& only) {
-    return missingByFolder(entries, drive, admitting(only));
+    return missingByFolder(gathered(entries, admitting(only)), drive);
 }
 
 std::vector<std::string> byFolder(const std::map<std::string, CatalogEntry>& entries, DriveWriter& drive,
                                   const TakesPart& takesPart) {
-    return missingByFolder(entries, drive, takesPart);
+    return missingByFolder(gathered(entries, takesPart), drive);
+}
+
+std::vector<std::string> byFolder(const std::vector<const CatalogEntry*>& entries, DriveWriter& drive,
+                                  const TakesPart& takesPart) {
+    return missingByFolder(gathered(entries, takesPart), drive);
 }
 
 bool isMoreThanUsual(int64_t missing, int64_t total) {

@@ -34,6 +34,11 @@ using TakesPart = std::function<bool(std::string_view assetId)>;
 std::vector<std::string> expectedPaths(const std::map<std::string, CatalogEntry>& entries, const TakesPart& takesPart);
 std::vector<std::string> byFolder(const std::map<std::string, CatalogEntry>& entries, DriveWriter& drive,
                                   const TakesPart& takesPart);
+// The same over a catalog's entries given in key order, which must stay as they are
+// until it returns. A large catalog's entries are gone through on several threads:
+// `takesPart` is then called from them at the same time.
+std::vector<std::string> byFolder(const std::vector<const CatalogEntry*>& entries, DriveWriter& drive,
+                                  const TakesPart& takesPart);
 
 // More than a tenth of the total (in floating point, strictly), or more than 50.
 bool isMoreThanUsual(int64_t missing, int64_t total);

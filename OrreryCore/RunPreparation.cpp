@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <latch>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -45,10 +46,16 @@ bool belongsElsewhere(const Catalog& catalog, const LibrarySnapshot& snapshot) {
     return 0.9 * static_cast<double>(live) > static_cast<double>(matched);
 }
 
-// The catalog's identifiers, as views of its keys.
-IdTable<char> idsOf(const std::map<std::string, CatalogEntry>& entries) {
+// The catalog's identifiers, as views of its keys, each with 0; and its entries in key
+// order, to be gone through again without stepping through the tree.
+IdTable<char> idsOf(const std::map<std::string, CatalogEntry>& entries, std::vector<const CatalogEntry*>& listed) {
     IdTable<char> ids(entries.size());
-    for (const auto& [id, entry] : entries) ids.insert(id, 1);
+    listed.clear();
+    listed.reserve(entries.size());
+    for (const auto& [id, entry] : entries) {
+        ids.insert(id, 0);
+        listed.push_back(&entry);
+    }
     return ids;
 }
 
@@ -133,18 +140,25 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
     // The library and the catalog, read at the same time: neither reading touches the
     // other's port, and the store serialises its own operations. The library's failure
     // comes first, as when the catalog was read after it; the load's thread is joined
-    // before either failure leaves.
+    // before either failure leaves. Whichever reading ends first goes on with the tables
+    // that need only what it read, so that neither waits idle for the other.
     std::optional<Catalog> loaded;
     std::exception_ptr loadFailed;
     std::exception_ptr datesFailed;
+    IdTable<char> eligibleIds;  // of the assets that take part in the plan
+    IdTable<char> recorded;     // the loaded catalog's identifiers, as views of its keys
+    std::vector<const CatalogEntry*> entryList;  // its entries in key order, kept in step with it
     {
+        std::latch loadEnded(1);
         std::jthread loading([&] {
             try {
                 loaded = store.load();
             } catch (...) {
                 loadFailed = std::current_exception();
+                loadEnded.count_down();
                 return;
             }
+            loadEnded.count_down();
             // The creation dates as loaded, while the thread is at hand. In key order: each
             // goes in at the end, with no search.
             try {
@@ -157,6 +171,13 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         });
         out.snapshot = ports.source.snapshot(std::stop_token{});
         out.assetsById = AssetsById(out.snapshot.assets);
+        eligibleIds = IdTable<char>(out.snapshot.assets.size());
+        for (const AssetRow& asset : out.snapshot.assets)
+            if (BackupPlanner::isEligible(asset, settings.includeHidden, settings.only)) eligibleIds.insert(asset.id, 1);
+        // Beside the dates, which only read the loaded catalog too. Its nodes, and so the
+        // keys viewed, stay where they are when the catalog moves into the run's.
+        loadEnded.wait();
+        if (!loadFailed && loaded) recorded = idsOf(loaded->entries, entryList);
     }
     if (loadFailed) {
         report.stop = StopReason::catalogDamaged();
@@ -177,6 +198,8 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         catalog.own = fresh ? fresh->own : std::nullopt;
         report.startedFresh = true;
         out.createdDates.clear();  // the dates of the entries just forgotten
+        recorded = IdTable<char>();
+        entryList.clear();
         datesFailed = nullptr;
     }
     if (datesFailed) std::rethrow_exception(datesFailed);
@@ -206,31 +229,62 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
     // New assets and their resources.
     std::map<std::string, std::vector<ResourceRow>> resources;
     std::vector<std::string> newIds;
-    {
-        const IdTable<char> recorded = idsOf(catalog.entries);
-        for (const AssetRow& asset : out.snapshot.assets)
-            if (isNewCandidate(asset, recorded.contains(asset.id), settings)) newIds.push_back(asset.id);
+    bool anyUnrecorded = false;
+    size_t recordedSeen = 0;  // entries whose asset is in the library
+    for (const AssetRow& asset : out.snapshot.assets) {
+        char* seen = recorded.find(asset.id);
+        if (seen && *seen == 0) {
+            *seen = 1;
+            ++recordedSeen;
+        }
+        anyUnrecorded = anyUnrecorded || !seen;
+        if (isNewCandidate(asset, seen != nullptr, settings)) newIds.push_back(asset.id);
     }
     if (!newIds.empty()) resources = ports.source.resources(newIds, std::stop_token{});
 
-    // Entries whose asset changed its identifier.
-    const std::vector<Adopt::Candidate> candidates = Adopt::candidates(out.snapshot.assets, resources, catalog.entries);
+    // Entries whose asset changed its identifier: it takes an asset without an entry and
+    // an entry without an asset, which most runs lack.
+    std::vector<Adopt::Candidate> candidates;
+    if (anyUnrecorded && recordedSeen < recorded.size())
+        candidates = Adopt::candidates(out.snapshot.assets, resources, catalog.entries);
     if (!candidates.empty()) {
         const Adopt::Confirmed confirmed = Adopt::confirm(candidates, out.assetsById, catalog, store, ports.digest,
                                                           [&] { return asked(ports).has_value(); });
         report.adopted += confirmed.adopted;
+        if (confirmed.adopted > 0) {  // entries moved
+            entryList.clear();
+            for (const auto& [id, entry] : catalog.entries) entryList.push_back(&entry);
+        }
         if (confirmed.stopped) {
             report.stop = asked(ports);
             return std::nullopt;
         }
     }
 
-    // Files that vanished from the drive.
-    IdTable<char> eligibleIds(out.snapshot.assets.size());
-    for (const AssetRow& asset : out.snapshot.assets)
-        if (BackupPlanner::isEligible(asset, settings.includeHidden, settings.only)) eligibleIds.insert(asset.id, 1);
+    recorded = IdTable<char>();  // needed no more: its room is given back before the work that follows
+    // Files that vanished from the drive, and meanwhile the assets whose resources the
+    // planner needs: both only read the catalog. The listing's failure is the one that
+    // leaves, as it came first when the two ran one after the other; the needs are asked
+    // again when the missing files changed the catalog.
     const MissingFiles::TakesPart eligible = [&](std::string_view id) { return eligibleIds.contains(id); };
-    const std::vector<std::string> missing = MissingFiles::byFolder(catalog.entries, drive, eligible);
+    const auto askNeeds = [&] {
+        return BackupPlanner::needsResources(out.snapshot, catalog.entries, catalog.albums, settings.layout,
+                                             settings.includeHidden, settings.only);
+    };
+    std::vector<std::string> needed;
+    std::exception_ptr needsFailed;
+    std::vector<std::string> missing;
+    {
+        std::jthread asking([&] {
+            try {
+                needed = askNeeds();
+            } catch (...) {
+                needsFailed = std::current_exception();
+            }
+        });
+        missing = MissingFiles::byFolder(entryList, drive, eligible);
+    }
+    bool catalogChanged = false;
     if (!missing.empty()) {
         const auto total = static_cast<int64_t>(MissingFiles::expectedPaths(catalog.entries, eligible).size());
         const auto count = static_cast<int64_t>(missing.size());
@@ -240,17 +294,21 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
             std::map<std::string, std::string> owner;  // path -> asset
             for (const auto& [id, entry] : catalog.entries)
                 for (const CatalogFile& file : entry.files) owner.try_emplace(file.path, id);
-            for (const std::string& id : catalog.match(BackupCheck::Report{.missing = missing}))
-                store.put(catalog.entries.at(id));
+            const std::vector<std::string> matched = catalog.match(BackupCheck::Report{.missing = missing});
+            catalogChanged = !matched.empty();
+            for (const std::string& id : matched) store.put(catalog.entries.at(id));
             for (const std::string& path : missing)
                 if (auto it = owner.find(path); it != owner.end()) out.missingByAsset[it->second] += 1;
         }
     }
+    if (catalogChanged)
+        needed = askNeeds();
+    else if (needsFailed)
+        std::rethrow_exception(needsFailed);
 
     // Resources the planner needs beyond those of the new assets.
     std::vector<std::string> need;
-    for (const std::string& id : BackupPlanner::needsResources(out.snapshot, catalog.entries, catalog.albums,
-                                                               settings.layout, settings.includeHidden, settings.only))
+    for (const std::string& id : needed)
         if (!resources.contains(id)) need.push_back(id);
     if (!need.empty())
         for (auto& [id, list] : ports.source.resources(need, std::stop_token{})) resources.try_emplace(id, std::move(list));

@@ -60,7 +60,8 @@ TEST(MissingFiles, ADriveThatLeftFailsInsteadOfReportingEverythingMissing) {
     }
 }
 
-// A catalog large enough that the folders are shared among threads: 5000 assets in 100
+// A catalog large enough that the folders are shared among threads: 5000 assets (unless
+// told otherwise) in 100
 // folders at three depths, every tenth asset with a second file in a subfolder, some
 // assets gone or left out, some files set aside. On the drive every file is present but
 // those of a few folders, some spelled in other case or in decomposed form.
@@ -70,9 +71,9 @@ struct ManyFolders {
     std::set<std::string> only;           // every asset but the left-out ones
     std::vector<std::string> missing;     // sorted
 
-    ManyFolders() {
+    explicit ManyFolders(int assets = 5000) {
         std::vector<CatalogEntry> entries;
-        for (int a = 0; a < 5000; ++a) {
+        for (int a = 0; a < assets; ++a) {
             const int f = a % 100;
             const std::string folder = f % 3 == 0 ? "top " + std::to_string(f)
                                      : f % 3 == 1 ? "2024/" + std::to_string(f)
@@ -84,7 +85,7 @@ struct ManyFolders {
             if (a % 17 == 0) files.push_back(fileOf(folder + "/Caf\xC3\xA9_" + n + ".jpg", n));
             const bool gone = a % 31 == 0;
             const bool leftOut = a % 37 == 0;
-            std::string id = "asset-" + std::string(4 - n.size(), '0') + n;
+            std::string id = "asset-" + std::string(5 - n.size(), '0') + n;
             if (!leftOut) only.insert(id);
             for (const CatalogFile& file : files) {
                 std::string onDrive = file.path;
@@ -113,6 +114,25 @@ TEST(MissingFiles, ManyFoldersGiveTheSameResultAsOneAtATime) {
     // Each folder listed once: the 100 and the ten subfolders of extras.
     EXPECT_EQ(scene.drive.callCount(DriveOp::names), 110);
     EXPECT_EQ(scene.drive.callCount(DriveOp::freeBytes), 1);
+}
+
+// Given as a list, a catalog this large is gone through in ranges on several threads;
+// every range's paths must reach the listing, and the listing's failure stay the first.
+TEST(MissingFiles, ManyEntriesGivenAsAListGiveTheSameResultAndFailure) {
+    ManyFolders scene(20'000);
+    std::vector<const CatalogEntry*> listed;
+    for (const auto& [id, entry] : scene.catalog.entries) listed.push_back(&entry);
+    const MissingFiles::TakesPart takesPart = [&](std::string_view id) { return scene.only.contains(std::string(id)); };
+    EXPECT_EQ(MissingFiles::byFolder(listed, scene.drive, takesPart), scene.missing);
+    EXPECT_EQ(scene.drive.callCount(DriveOp::names), 110);
+    EXPECT_EQ(scene.drive.callCount(DriveOp::freeBytes), 1);
+
+    for (const std::string folder : {"2024/13", "top 99"}) {
+        scene.drive.remove(folder);
+        scene.drive.putFile(folder, "in the way");
+    }
+    EXPECT_EQ(failureOf([&] { MissingFiles::byFolder(listed, scene.drive, takesPart); }),
+              DriveFailure::other("not a folder of the backup: /media/backup/Photos/2024/13"));
 }
 
 TEST(MissingFiles, ManyFoldersFailWithTheFirstFolderThatCannotBeListed) {

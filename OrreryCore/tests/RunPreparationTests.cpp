@@ -253,6 +253,48 @@ TEST_F(Preparation, missingFilesAreHeldWhenThereAreMoreThanUsualOrMoreThanApprov
     }
 }
 
+// The planner's needs are asked while the drive is listed: they must be those of the
+// catalog as the missing files left it, and a failed listing must leave with its own
+// failure before anything else is asked or saved.
+TEST_F(Preparation, theResourcesReadForThePlanAreThoseTheCatalogNeedsAfterTheMissingFiles) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "not held");
+        startOver();
+        for (int n = 0; n < 20; ++n) inLibrary(n);
+        catalogued(20, [](int n) { return n != 4 && n != 11; });
+        settings.missingApproved = held ? 1 : 2;
+        std::set<std::string> given;
+        planner = [&](const LibrarySnapshot&, const std::map<std::string, std::vector<ResourceRow>>& resources,
+                      const Catalog&, const PlanOptions&) {
+            for (const auto& [id, list] : resources) given.insert(id);
+            return Plan{};
+        };
+
+        RunReport report;
+        ASSERT_TRUE(prepare(report));
+        EXPECT_EQ(report.missingHeld, held ? 2 : 0);
+        const std::set<std::string> expected = held ? std::set<std::string>{} : std::set<std::string>{idOf(4), idOf(11)};
+        EXPECT_EQ(given, expected);
+    }
+}
+
+TEST_F(Preparation, aFolderThatCannotBeListedEndsTheRunWithItsFailureAndNothingMoreAsked) {
+    for (int n = 0; n < 20; ++n) inLibrary(n);
+    catalogued(20, [](int n) { return n != 4; });
+    drive().failCall(DriveOp::names, 1, DriveFailure::gone());
+
+    RunReport report;
+    try {
+        prepare(report);
+        ADD_FAILURE() << "no failure";
+    } catch (const DriveError& error) {
+        EXPECT_EQ(error.failure(), DriveFailure::gone());
+    }
+    EXPECT_TRUE(source().resourceRequests().empty());
+    EXPECT_EQ(store->calls(CatalogOp::put), 0);
+    EXPECT_EQ(plansMade, 0);
+}
+
 // ---- The removal brake ----
 
 TEST(RemovalBrake, holdsMoreThanFiftyMovesOrMoreThanATenthOfTheLiveEntries) {
@@ -376,6 +418,54 @@ TEST_F(Preparation, aStopAskedDuringReattachmentEndsTheRunBeforeTheMissingFilesA
     EXPECT_EQ(plansMade, 0);
     EXPECT_EQ(drive().callCount(DriveOp::names), 0);  // the missing-files check lists folders
     EXPECT_EQ(report.missingHeld, 0);
+}
+
+// Re-attachment is looked for only when an asset lacks an entry and an entry lacks an
+// asset; rows repeating an identifier must not pass for entries that are there.
+class RepeatedRows : public ScriptedPhotoSource {
+public:
+    LibrarySnapshot snapshot(std::stop_token stop) override {
+        LibrarySnapshot snapshot = ScriptedPhotoSource::snapshot(stop);
+        snapshot.assets.push_back(snapshot.assets.front());
+        return snapshot;
+    }
+};
+
+TEST_F(Preparation, anEntryWhoseAssetChangedItsIdentifierIsReattachedWhatEverElseTheLibraryHolds) {
+    struct Case {
+        const char* name;
+        bool repeated;  // the library repeats the row of a recorded asset
+        bool hidden;    // the library also holds a hidden asset that was never backed up
+    };
+    for (const Case& c : {Case{"plain", false, false}, Case{"a repeated row", true, false},
+                          Case{"a hidden asset without entry", false, true}}) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        if (c.repeated) sourcePtr = std::make_unique<RepeatedRows>();
+        Catalog catalog{.layout = settings.layout.kind};
+        for (int n = 0; n < 2; ++n) {
+            CatalogEntry entry = entryOf(n);
+            entry.asset.cloudId = "C" + std::to_string(n);
+            catalog.entries.emplace(entry.asset.id, entry);
+            drive().putFile(pathOf(n), bytesOf(n));
+        }
+        store = std::make_unique<MemoryCatalogStore>(catalog);
+        inLibrary(0);
+        if (c.hidden)
+            source().add(AssetRow{.id = "H", .created = Date{737'000'000}, .hidden = true},
+                         {ScriptedResource::of(1, "H.JPG", "hidden")});
+        inLibrary(1);
+        source().removeAsset(idOf(1));
+        source().add(AssetRow{.id = "NEW1", .cloudId = "C1", .created = Date{737'000'000}},
+                     {ScriptedResource::of(1, "IMG_1.JPG", bytesOf(1))});
+
+        RunReport report;
+        const auto prepared = prepare(report);
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(report.adopted, 1);
+        EXPECT_TRUE(prepared->catalog.entries.contains("NEW1"));
+        EXPECT_FALSE(prepared->catalog.entries.contains(idOf(1)));
+    }
 }
 
 // ---- Names occupied on the drive ----

@@ -58,18 +58,21 @@ struct RunClosingTest : ::testing::Test {
         catalog.entries[e.asset.id] = std::move(e);
     }
 
-    void close(const std::set<std::string>& unfinished = {}) {
-        std::vector<std::string> conflicts;
-        MoveStep moves(drive, store, catalog, report, [this] { return asked; });
-        RecordWriter records(drive, store, catalog, false, report.conflicts);
-        RunClosing closing(drive, store, catalog, report, moves, records, [this] { return asked; });
+    void close(const std::set<std::string>& unfinished = {}) { closeWith(store, unfinished, none); }
+
+    void closeWith(CatalogStoring& with, const std::set<std::string>& unfinished, const std::set<std::string>& vacated,
+                   std::function<void()> entriesDone = {}) {
+        MoveStep moves(drive, with, catalog, report, [this] { return asked; });
+        RecordWriter records(drive, with, catalog, false, report.conflicts);
+        RunClosing closing(drive, with, catalog, report, moves, records, [this] { return asked; });
         closing.close({.settings = settings,
                        .snapshot = snapshot,
                        .createdDates = createdDates,
                        .takenOnDrive = none,
                        .unfinished = unfinished,
-                       .vacatedExtras = none,
-                       .lateSkips = lateSkips});
+                       .vacatedExtras = vacated,
+                       .lateSkips = lateSkips,
+                       .entriesDone = std::move(entriesDone)});
     }
 };
 
@@ -289,16 +292,7 @@ TEST_F(RunClosingTest, ALargeCatalogKeepsTheOrderOfDriveCallsAndStoresAndTheText
     catalog.own = Own{{"Photo details.csv", hashOf("unedited")}};
     const std::set<std::string> vacated = {"2023/01/Originals and extras"};
 
-    MoveStep moves(drive, logged, catalog, report, [] { return std::nullopt; });
-    RecordWriter records(drive, logged, catalog, false, report.conflicts);
-    RunClosing(drive, logged, catalog, report, moves, records, [] { return std::nullopt; })
-        .close({.settings = settings,
-                .snapshot = snapshot,
-                .createdDates = createdDates,
-                .takenOnDrive = none,
-                .unfinished = none,
-                .vacatedExtras = vacated,
-                .lateSkips = lateSkips});
+    closeWith(logged, none, vacated);
 
     const std::set<DriveOp> looked = {DriveOp::move, DriveOp::removeFolderIfEmpty, DriveOp::write, DriveOp::setDate,
                                       DriveOp::removeDetailsFile};
@@ -344,23 +338,13 @@ TEST_F(RunClosingTest, EntriesDoneComesAfterTheTextRecordsAndTheCopyNeedsNoEntry
     snapshot.albums = {AlbumRow{.id = "1", .title = "Zoo", .members = {"b"}}};
     std::vector<orrery::test::DriveCall> before;
     int told = 0;
-    MoveStep moves(drive, store, catalog, report, [] { return std::nullopt; });
-    RecordWriter records(drive, store, catalog, false, report.conflicts);
-    RunClosing(drive, store, catalog, report, moves, records, [] { return std::nullopt; })
-        .close({.settings = settings,
-                .snapshot = snapshot,
-                .createdDates = createdDates,
-                .takenOnDrive = none,
-                .unfinished = none,
-                .vacatedExtras = none,
-                .lateSkips = lateSkips,
-                .entriesDone = [&] {
-                    ++told;
-                    before = drive.calls();
-                    catalog.entries.clear();
-                    snapshot = {};
-                    createdDates.clear();
-                }});
+    closeWith(store, none, none, [&] {
+        ++told;
+        before = drive.calls();
+        catalog.entries.clear();
+        snapshot = {};
+        createdDates.clear();
+    });
     EXPECT_EQ(told, 1);
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before.back(), (orrery::test::DriveCall{.op = DriveOp::write, .path = "Backup info/README.txt"}));

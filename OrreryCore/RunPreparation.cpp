@@ -173,7 +173,8 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         out.assetsById = AssetsById(out.snapshot.assets);
         eligibleIds = IdTable<char>(out.snapshot.assets.size());
         for (const AssetRow& asset : out.snapshot.assets)
-            if (BackupPlanner::isEligible(asset, settings.includeHidden, settings.only)) eligibleIds.insert(asset.id, 1);
+            if (BackupPlanner::isEligible(asset, settings.includeHidden, settings.only))
+                eligibleIds.insert(asset.id, 1);
         // Beside the dates, which only read the loaded catalog too. Its nodes, and so the
         // keys viewed, stay where they are when the catalog moves into the run's.
         loadEnded.wait();

@@ -432,7 +432,8 @@ private:
             }
             const int64_t end = std::min(sent, done + window);
             // Waits for the window's write-back: only clean pages leave the cache.
-            constexpr unsigned int written = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+            constexpr unsigned int written =
+                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
             if (writer.calls_->syncRange(fd, done, end - done, written) != 0) {
                 early = false;
                 continue;

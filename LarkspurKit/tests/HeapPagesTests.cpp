@@ -23,7 +23,8 @@ TEST(HeapTunables, AddsTheHeapSettingsToWhatIsSet) {
         // A growth step the user chose stands.
         {"glibc.malloc.top_pad=4096", madvise, "glibc.malloc.top_pad=4096:glibc.malloc.hugetlb=1"},
     };
-    for (const Case& c : cases) EXPECT_EQ(heapTunables(c.current, c.modes), c.expected) << c.current.value_or("(unset)");
+    for (const Case& c : cases)
+        EXPECT_EQ(heapTunables(c.current, c.modes), c.expected) << c.current.value_or("(unset)");
 }
 
 TEST(HeapTunables, ChangesNothingWhenSetAlreadyOrWithoutHugePages) {

@@ -273,7 +273,8 @@ TEST_F(Preparation, theResourcesReadForThePlanAreThoseTheCatalogNeedsAfterTheMis
         RunReport report;
         ASSERT_TRUE(prepare(report));
         EXPECT_EQ(report.missingHeld, held ? 2 : 0);
-        const std::set<std::string> expected = held ? std::set<std::string>{} : std::set<std::string>{idOf(4), idOf(11)};
+        const std::set<std::string> expected =
+            held ? std::set<std::string>{} : std::set<std::string>{idOf(4), idOf(11)};
         EXPECT_EQ(given, expected);
     }
 }

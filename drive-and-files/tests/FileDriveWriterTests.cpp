@@ -400,7 +400,8 @@ TEST_F(WriterTest, ALargePartReadBackEarlyFailsAsTheReadBackWouldAfterTheFlush) 
         {"the medium differs in the first window", std::nullopt, true, DriveFailure::readBack()},
         {"the flush fails first", Fault{.call = Call::fsync, .error = EACCES, .path = ".part"}, true,
          DriveFailure::other("Permission denied")},
-        {"a read fails", Fault{.call = Call::read, .error = EIO, .nth = 2, .path = ".part"}, false, DriveFailure::gone()},
+        {"a read fails", Fault{.call = Call::read, .error = EIO, .nth = 2, .path = ".part"}, false,
+         DriveFailure::gone()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -333,10 +333,6 @@ std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& fil
     return text;
 }
 
-void RunClosing::setChangedDates(const std::map<std::string, std::optional<Date>>& createdDates) {
-    setDates(changedDates(createdDates));
-}
-
 std::vector<const CatalogEntry*> RunClosing::changedDates(
     const std::map<std::string, std::optional<Date>>& createdDates) const {
     // Both maps are ordered by identifier: one walk through each finds every pair.

@@ -68,7 +68,6 @@ public:
 
     void relayout(const Inputs& inputs);
     void removeEmptyExtrasFolders(const std::set<std::string>& vacatedEarlier);
-    void setChangedDates(const std::map<std::string, std::optional<Date>>& createdDates);
     void recordAlbums(const LibrarySnapshot& snapshot);
     void removeOldDetailsFiles();
     void removeEmptyDateFolders();

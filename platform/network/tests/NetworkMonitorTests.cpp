@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 namespace platform::network {
 namespace {
@@ -23,10 +24,15 @@ TEST(LiveNetworkMonitor, ReportsTheCurrentPathWhenStarted) {
 }
 
 TEST(LiveScheduler, RunsBlocksInDeadlineOrder) {
+    // The scheduler's one thread is held by a first block until both later blocks are
+    // due, so the order they run in shows the deadline order and not the moment each
+    // was handed over, however slowly the machine runs the test.
     std::mutex mutex;
     std::vector<int> order;
+    auto release = std::make_shared<larkspur::SettleOnce<bool>>();
     auto done = std::make_shared<larkspur::SettleOnce<bool>>();
     auto scheduler = liveScheduler();
+    scheduler->after(0, [release] { release->waitFor(10s); });
     scheduler->after(0.02, [&, done] {
         {
             std::scoped_lock lock(mutex);
@@ -34,10 +40,12 @@ TEST(LiveScheduler, RunsBlocksInDeadlineOrder) {
         }
         done->settle(true);
     });
-    scheduler->after(0, [&] {
+    scheduler->after(0.01, [&] {
         std::scoped_lock lock(mutex);
         order.push_back(1);
     });
+    std::this_thread::sleep_for(50ms);
+    release->settle(true);
     ASSERT_TRUE(done->waitFor(10s));
     std::scoped_lock lock(mutex);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));

@@ -1,5 +1,6 @@
 #include "LarkspurKit/Json.h"
 
+#include "LarkspurKit/Iso8601.h"
 #include "LarkspurKit/Unicode.h"
 
 #include <cmath>
@@ -7,6 +8,8 @@
 
 namespace larkspur::json {
 namespace {
+
+thread_local DateStyle currentDateStyle = DateStyle::seconds;
 
 template <class J>
 [[noreturn]] void mismatch(std::string_view expected, const J& value) {
@@ -96,7 +99,30 @@ J parseAs(std::string_view text) {
     }
 }
 
+template <class J>
+Date decodeDateOf(const J& value) {
+    if (currentDateStyle == DateStyle::seconds) return Date{decodeDoubleOf(value)};
+    if (!value.is_string()) mismatch("a string", value);
+    std::optional<Date> date = Iso8601::parse(value.template get_ref<const std::string&>());
+    if (!date) throw DecodingError("dataCorrupted: Expected date string to be ISO8601-formatted.");
+    return *date;
+}
+
 }  // namespace
+
+DateStyle dateStyle() { return currentDateStyle; }
+
+DateStyleScope::DateStyleScope(DateStyle style) : previous_(currentDateStyle) { currentDateStyle = style; }
+
+DateStyleScope::~DateStyleScope() { currentDateStyle = previous_; }
+
+Json encodeDate(Date date) {
+    if (currentDateStyle == DateStyle::seconds) return Json(date.sinceReference);
+    return Json(Iso8601::format(date));
+}
+
+Date decodeDate(const Json& value) { return decodeDateOf(value); }
+Date decodeDate(const ReadJson& value) { return decodeDateOf(value); }
 
 bool decodeBool(const Json& value) { return decodeBoolOf(value); }
 int64_t decodeInt(const Json& value) { return decodeIntOf(value); }

@@ -17,6 +17,10 @@
 // time on. A record read that way declares
 //   void from_json(const larkspur::ReadJson&, T&);
 // too (sharing one body with the first, see ReadableJson).
+//
+// Dates are written in the calling thread's date style (DateStyle): seconds since the
+// reference date as a number unless a DateStyleScope says otherwise, so that one record
+// keeps a single to_json/from_json pair for both forms.
 #include "LarkspurKit/Date.h"
 
 #include <nlohmann/json.hpp>
@@ -50,6 +54,32 @@ struct DecodingError : std::runtime_error {
 };
 
 namespace json {
+
+// How dates are written and read. The engine's records carry them as numbers of seconds
+// since the reference date; the kit's state files carry ISO 8601 text in UTC with whole
+// seconds ("2026-12-15T01:02:03Z"; a fraction is dropped toward the past).
+enum class DateStyle { seconds, iso8601 };
+
+// The style this thread writes and reads dates in: seconds unless a scope sets another.
+DateStyle dateStyle();
+
+// Sets this thread's date style for the scope's life and then puts the previous one back.
+class DateStyleScope {
+public:
+    explicit DateStyleScope(DateStyle style);
+    ~DateStyleScope();
+    DateStyleScope(const DateStyleScope&) = delete;
+    DateStyleScope& operator=(const DateStyleScope&) = delete;
+
+private:
+    DateStyle previous_;
+};
+
+// A date in this thread's date style. Writing an ISO 8601 date outside the years 0001 to
+// 9999 fails with std::out_of_range; reading one that is not such text is a DecodingError.
+Json encodeDate(Date date);
+Date decodeDate(const Json& value);
+Date decodeDate(const ReadJson& value);
 
 // The exact text of the failure for a tagged variant without exactly one case member.
 inline constexpr std::string_view wrongCaseCount = "Invalid number of keys found, expected one.";
@@ -94,7 +124,7 @@ T decode(const J& value) {
     } else if constexpr (std::is_same_v<T, std::string>) {
         return decodeString(value);
     } else if constexpr (std::is_same_v<T, Date>) {
-        return Date{decodeDouble(value)};
+        return decodeDate(value);
     } else if constexpr (IsOptional<T>::value) {
         if (value.is_null()) return std::nullopt;
         return decode<typename T::value_type>(value);
@@ -129,7 +159,7 @@ T decode(const J& value) {
 template <class T>
 Json encode(const T& value) {
     if constexpr (std::is_same_v<T, Date>) {
-        return Json(value.sinceReference);
+        return encodeDate(value);
     } else if constexpr (IsOptional<T>::value) {
         return value ? encode(*value) : Json(nullptr);
     } else if constexpr (IsVector<T>::value || IsSet<T>::value) {

@@ -1,0 +1,23 @@
+#pragma once
+// The one way the system writes a state file of its own (the JSON store's files, the run
+// history, the files backup's catalog and ledger, the user defaults): a reader, or the
+// machine after a power cut, sees either the whole old file or the whole new one.
+#include <filesystem>
+#include <string_view>
+
+namespace larkspur {
+
+// Replaces `file` with `bytes`:
+// 1. makes the folder that holds `file`, with every missing folder above it;
+// 2. writes the bytes to a new hidden temporary file in that folder and flushes it to the
+//    medium (fsync);
+// 3. renames it over `file`;
+// 4. flushes the folder, so that the rename itself survives a power cut (a file system
+//    that cannot flush a folder is taken as it is).
+// A failure in steps 1 to 3 throws std::system_error naming the path and the system's
+// reason, removes the temporary file and leaves `file` as it was. A failure of step 4
+// throws the same way while the new file is already in place, but may not be on the
+// medium yet.
+void writeAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace larkspur

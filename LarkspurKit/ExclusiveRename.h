@@ -1,0 +1,18 @@
+#pragma once
+// Moving a file or folder to a name that must not be taken: unlike rename(2), an existing
+// file at the new name is never replaced.
+#include <filesystem>
+#include <system_error>
+
+namespace larkspur {
+
+// Moves `from` to `to` in one step with renameat2(RENAME_NOREPLACE); where the file system
+// refuses the flag, with moveByLinking(). Answers the failure (EEXIST when `to` is
+// taken), or an empty code; on failure both names are as they were.
+std::error_code renameExclusive(const std::filesystem::path& from, const std::filesystem::path& to) noexcept;
+
+// The same for file systems without RENAME_NOREPLACE: link(2), which never replaces, then
+// unlink(2) of the old name. Moves files only: a folder cannot be linked (EPERM).
+std::error_code moveByLinking(const std::filesystem::path& from, const std::filesystem::path& to) noexcept;
+
+}  // namespace larkspur

@@ -1,0 +1,92 @@
+#include "LarkspurKit/JSONFileStore.h"
+
+#include "LarkspurKit/ExclusiveRename.h"
+#include "LarkspurKit/Log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <fmt/format.h>
+#include <algorithm>
+#include <variant>
+
+namespace larkspur::jsonFileStore {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string describe(int error) { return std::generic_category().message(error); }
+
+// "yyyyMMdd-HHmmss" of `date` in the local time zone, in ASCII digits.
+std::string localStamp(Date date) {
+    const std::time_t seconds = static_cast<std::time_t>(std::floor(date.unixSeconds()));
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// The whole content of the open file `fd`, or the error number that stopped the read.
+std::variant<std::string, int> readAll(int fd) {
+    struct stat facts {};
+    if (::fstat(fd, &facts) != 0) return errno;
+    if (S_ISDIR(facts.st_mode)) return EISDIR;
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(std::max<off_t>(facts.st_size, 0)));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return bytes;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> read(const fs::path& url, const std::string& subsystem, const Now& now) {
+    // Non-blocking, so that a pipe in the file's place cannot hold the caller up.
+    const int fd = ::open(url.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        // Only a file that is not there is nothing stored (ENOTDIR: a file where a folder of
+        // the path should be, so no file either). Any other failure may pass, and a fresh
+        // save must not destroy what the file holds.
+        if (errno != ENOENT && errno != ENOTDIR) quarantine(url, subsystem, describe(errno), now);
+        return std::nullopt;
+    }
+    std::variant<std::string, int> result = readAll(fd);
+    ::close(fd);
+    if (const int* error = std::get_if<int>(&result)) {
+        quarantine(url, subsystem, describe(*error), now);
+        return std::nullopt;
+    }
+    return std::get<std::string>(std::move(result));
+}
+
+void quarantine(const fs::path& url, const std::string& subsystem, std::string_view reason, const Now& now) noexcept {
+    try {
+        const fs::path aside = url.parent_path() / (url.stem().string() + ".unreadable-" + localStamp(now()) + ".json");
+        const std::string name = url.filename().string();
+        const Log log(subsystem, "store");
+        if (const std::error_code error = renameExclusive(url, aside))
+            log.error(fmt::format("{} unreadable ({}) and not moved: {}", name, reason, error.message()));
+        else
+            log.error(fmt::format("{} unreadable, moved to {}: {}", name, aside.filename().string(), reason));
+    } catch (...) {
+        // Quarantining is a courtesy to the user's data; its own failure must not reach the caller.
+    }
+}
+
+std::string sortedText(const Json& value) {
+    // ReadJson keeps members in std::map order, which for UTF-8 text is byte order.
+    const ReadJson sorted(value);
+    return sorted.dump(-1, ' ', false, ReadJson::error_handler_t::replace);
+}
+
+}  // namespace larkspur::jsonFileStore

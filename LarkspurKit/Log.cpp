@@ -1,0 +1,36 @@
+#include "LarkspurKit/Log.h"
+
+#include "LarkspurKit/JournalLog.h"
+
+#include <mutex>
+#include <utility>
+
+namespace larkspur {
+namespace {
+
+std::mutex backendLock;
+std::shared_ptr<Log::Backend> installed;  // guarded by backendLock; the journal when empty
+
+}  // namespace
+
+Log::Log(std::string subsystem, std::string category)
+    : subsystem_(std::move(subsystem)), category_(std::move(category)) {}
+
+void Log::write(Level level, std::string_view message) const {
+    // The backend writes outside the lock, so a slow one never holds up another thread's install.
+    backend()->write(Entry{.subsystem = subsystem_, .category = category_, .level = level, .message = std::string(message)});
+}
+
+std::shared_ptr<Log::Backend> Log::backend() {
+    std::scoped_lock lock(backendLock);
+    if (!installed) installed = std::make_shared<JournalLog>();
+    return installed;
+}
+
+std::shared_ptr<Log::Backend> Log::install(std::shared_ptr<Backend> backend) {
+    std::scoped_lock lock(backendLock);
+    if (!installed) installed = std::make_shared<JournalLog>();
+    return std::exchange(installed, std::move(backend));
+}
+
+}  // namespace larkspur

@@ -94,7 +94,7 @@ private:
             listing_.complete = false;
             return;
         }
-        if (S_ISLNK(status.st_mode)) return;
+        // Taken without following: a link is neither a folder nor a file, and is passed by.
         if (!package && name.starts_with('.')) return;
         if (S_ISDIR(status.st_mode)) {
             if (!package && isPackage(name)) {

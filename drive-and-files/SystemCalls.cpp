@@ -72,6 +72,7 @@ public:
         std::fclose(file);
         return text;
     }
+    int fcntl(int fd, int command, int argument) override { return ::fcntl(fd, command, argument); }
 };
 
 }  // namespace

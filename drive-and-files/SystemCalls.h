@@ -50,6 +50,8 @@ public:
     virtual int dup2(int from, int to) = 0;
     // The text of /proc/self/mountinfo; nullopt when it cannot be read.
     virtual std::optional<std::string> mountInfo() = 0;
+    // File control with an integer argument (F_GETFL, F_SETFL, ...), as fcntl does.
+    virtual int fcntl(int fd, int command, int argument) = 0;
 };
 
 // The real system.

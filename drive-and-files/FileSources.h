@@ -1,0 +1,22 @@
+#pragma once
+// The file sources the files backup knows, by name, in the order runs take them.
+#include "OrreryCore/FileSource.h"
+#include "drive-and-files/LiveFileSource.h"
+#include "drive-and-files/UserFolders.h"
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+namespace orrery::FileSources {
+
+inline constexpr std::array<std::string_view, 3> names = {"iCloud Drive", "Desktop", "Documents"};
+
+// The source of that name (compared exactly) over the user's folder for it; none for any
+// other name. A user directory that is set to the home folder gives a source over no
+// folder: it cannot be read. No cloud drive service runs on Linux, so "iCloud Drive" looks
+// at its usual place under the home folder, which normally does not exist.
+std::unique_ptr<FileSource> make(std::string_view name, const UserFolders& folders,
+                                 LiveFileSource::Options options = {});
+
+}  // namespace orrery::FileSources

@@ -1,0 +1,143 @@
+#include "drive-and-files/LiveFileSource.h"
+
+#include "LarkspurKit/Unicode.h"
+#include "OrreryCore/Failures.h"
+#include "OrreryCore/FileError.h"
+#include "drive-and-files/SourceFolders.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace orrery {
+
+namespace {
+
+using platform::cloud::DownloadStatus;
+using platform::cloud::ItemState;
+
+// Never follows a final link and never blocks: a FIFO put in place of a listed file would
+// otherwise hang the open before any stop is looked at.
+constexpr int readFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+std::string resolvedRoot(const std::string& root) {
+    if (root.empty()) return {};
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::weakly_canonical(root, error);
+    if (error) path = std::filesystem::path(root).lexically_normal();
+    std::string text = path.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+[[noreturn]] void fail(int error, const std::string& what) {
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+}  // namespace
+
+LiveFileSource::LiveFileSource(std::string name, const std::string& root, Options options)
+    : name_(std::move(name)),
+      root_(resolvedRoot(root)),
+      calls_(options.calls ? std::move(options.calls) : liveSystemCalls()),
+      cloud_(options.cloud ? std::move(options.cloud) : platform::cloud::noCloud()),
+      clock_(options.clock != nullptr ? *options.clock : larkspur::Clock::system()) {}
+
+LiveFileSource::LiveFileSource(std::string name, const std::string& root)
+    : LiveFileSource(std::move(name), root, Options{}) {}
+
+bool LiveFileSource::isLocal(const ItemState& state) {
+    return !state.isCloudItem || state.status == DownloadStatus::current ||
+           state.status == DownloadStatus::downloaded;
+}
+
+SourceListing LiveFileSource::list(std::stop_token stop) {
+    if (root_.empty()) fail(ENOENT, name_);
+    std::optional<std::vector<std::string>> names = calls_->listNames(root_);
+    if (!names) fail(errno, root_);
+    return SourceFolders::walk(root_, std::move(*names), *calls_, *cloud_, stop);
+}
+
+bool LiveFileSource::isLocal(const std::string& item) {
+    const std::expected<SourceFolders::Found, int> found = SourceFolders::find(root_, item, *calls_);
+    if (!found) return true;
+    const std::optional<ItemState> state = cloud_->state(found->path);
+    return !state || isLocal(*state);
+}
+
+bool LiveFileSource::canRead() { return !root_.empty() && calls_->listNames(root_).has_value(); }
+
+void LiveFileSource::download(const std::string& item, std::stop_token stop) {
+    const std::string path = foundOrThrow(item).path;
+    cloud_->startDownload(path);
+    for (int waits = 0;; ++waits) {
+        if (isCurrent(path)) return;
+        if (!clock_.sleepFor(downloadWait, stop)) throw Cancelled();
+        if (waits == downloadWaits - 1) throw FileError::readUnknown();
+    }
+}
+
+void LiveFileSource::evict(const std::string& item) { cloud_->evict(foundOrThrow(item).path); }
+
+Date LiveFileSource::read(const SourceFile& file, const Chunk& chunk, std::stop_token stop) {
+    const SourceFolders::Found found = foundOrThrow(file.path);
+    if (!S_ISREG(found.status.st_mode)) fail(EINVAL, file.path + ": not a regular file");
+    const int fd = openRegular(found.path, file.path);
+    struct Closer {
+        LiveFileSource& source;
+        int fd;
+        ~Closer() { source.closeQuietly(fd); }
+    } closer{*this, fd};
+
+    // Sized for the file as found, so that a small file takes a small buffer; a file that
+    // grows meanwhile is still read whole, block after block.
+    const size_t size = std::min(chunkSize, static_cast<size_t>(std::max<off_t>(found.status.st_size, 0)) + 1);
+    const auto buffer = std::make_unique_for_overwrite<std::byte[]>(size);
+    for (;;) {
+        if (stop.stop_requested()) throw Cancelled();
+        const ssize_t got = calls_->read(fd, buffer.get(), size);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, file.path);
+        }
+        if (got == 0) break;
+        chunk(ByteView(buffer.get(), static_cast<size_t>(got)));
+    }
+
+    struct ::stat after {};
+    if (calls_->lstat(found.path, after) != 0) return file.modified;
+    return SourceFolders::dateOf(after);
+}
+
+SourceFolders::Found LiveFileSource::foundOrThrow(const std::string& relative) {
+    std::expected<SourceFolders::Found, int> found = SourceFolders::find(root_, relative, *calls_);
+    if (!found) fail(found.error(), relative);
+    return std::move(*found);
+}
+
+bool LiveFileSource::isCurrent(const std::string& path) {
+    const std::optional<ItemState> state = cloud_->state(path);
+    return state && state->status == DownloadStatus::current;
+}
+
+int LiveFileSource::openRegular(const std::string& path, const std::string& relative) {
+    const int fd = calls_->open(path, readFlags);
+    if (fd < 0) fail(errno, relative);
+    struct ::stat status {};
+    int error = 0;
+    if (calls_->fstat(fd, status) != 0) error = errno;
+    else if (!S_ISREG(status.st_mode)) error = EINVAL;
+    else if (const int flags = calls_->fcntl(fd, F_GETFL, 0); flags < 0 || calls_->fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+        error = errno;
+    if (error == 0) return fd;
+    closeQuietly(fd);
+    fail(error, error == EINVAL ? relative + ": not a regular file" : relative);
+}
+
+void LiveFileSource::closeQuietly(int fd) noexcept { calls_->close(fd); }
+
+}  // namespace orrery

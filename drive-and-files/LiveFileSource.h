@@ -1,0 +1,76 @@
+#pragma once
+// A file source over one folder of the user's home, which may hold cloud items.
+//
+// Listing walks the folder without ever following a link: names beginning with "." are
+// left out (with their contents) outside packages, a package (a folder whose extension is
+// a package type) is one item with every file below it, and an entry that cannot be read
+// makes the listing incomplete while the walk goes on. Paths come out repaired and NFC;
+// a path is opened again by taking each component by its exact spelling, else the first
+// entry of its folder whose repaired NFC form equals it. Reads open only regular files,
+// never block on what they find, and hand the bytes on in 4 MiB blocks.
+//
+// Every system call goes through `SystemCalls`, so that tests can inject failures even
+// when they run as root. The source holds no state beyond its name and root, and may be
+// used from any thread.
+#include "LarkspurKit/Clock.h"
+#include "OrreryCore/FileSource.h"
+#include "drive-and-files/SourceFolders.h"
+#include "drive-and-files/SystemCalls.h"
+#include "platform/cloud/CloudItems.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace orrery {
+
+class LiveFileSource final : public FileSource {
+public:
+    // Bytes handed to the consumer at a time.
+    static constexpr size_t chunkSize = size_t{4} << 20;
+    // How long one wait for a download lasts, and how many waits there are at most.
+    static constexpr std::chrono::milliseconds downloadWait{500};
+    static constexpr int downloadWaits = 1200;
+
+    struct Options {
+        std::shared_ptr<SystemCalls> calls;                 // the live system when empty
+        std::shared_ptr<platform::cloud::CloudItems> cloud;  // NoCloud when empty
+        larkspur::Clock* clock = nullptr;                   // the system clock when null
+    };
+
+    // A source named `name` over the folder `root`, with the links in its path resolved as
+    // far as it exists. Looks at nothing else: a missing folder shows in the operations.
+    // An empty root stands for a folder that does not exist.
+    LiveFileSource(std::string name, const std::string& root, Options options);
+    LiveFileSource(std::string name, const std::string& root);
+
+    const std::string& root() const { return root_; }
+
+    // Whether an item with this state counts as local: it is no cloud item, or its bytes
+    // are downloaded or current.
+    static bool isLocal(const platform::cloud::ItemState& state);
+
+    const std::string& name() const override { return name_; }
+    SourceListing list(std::stop_token stop) override;
+    bool isLocal(const std::string& item) override;
+    bool canRead() override;
+    void download(const std::string& item, std::stop_token stop) override;
+    void evict(const std::string& item) override;
+    Date read(const SourceFile& file, const Chunk& chunk, std::stop_token stop) override;
+
+private:
+    SourceFolders::Found foundOrThrow(const std::string& relative);
+    bool isCurrent(const std::string& path);
+    // A descriptor of the regular file at `path`, blocking reads; throws otherwise.
+    int openRegular(const std::string& path, const std::string& relative);
+    void closeQuietly(int fd) noexcept;
+
+    std::string name_;
+    std::string root_;
+    std::shared_ptr<SystemCalls> calls_;
+    std::shared_ptr<platform::cloud::CloudItems> cloud_;
+    larkspur::Clock& clock_;
+};
+
+}  // namespace orrery

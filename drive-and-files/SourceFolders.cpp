@@ -1,0 +1,203 @@
+#include "drive-and-files/SourceFolders.h"
+
+#include "LarkspurKit/Unicode.h"
+#include "OrreryCore/Failures.h"
+#include "OrreryCore/PathRules.h"
+#include "drive-and-files/LiveFileSource.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string_view>
+
+namespace orrery::SourceFolders {
+
+namespace {
+
+using larkspur::Unicode::nfc;
+
+struct Entry {
+    std::string raw;   // the name on disk
+    std::string text;  // repaired, NFC
+};
+
+// Entries by their text; of names with one text, the one spelled exactly so comes first,
+// then the others by their bytes. `find` takes the same first one.
+std::vector<Entry> entriesOf(std::vector<std::string> names) {
+    std::vector<Entry> entries;
+    entries.reserve(names.size());
+    for (std::string& name : names) {
+        std::string text = nfc(name);
+        entries.push_back({.raw = std::move(name), .text = std::move(text)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.text != b.text) return a.text < b.text;
+        const bool aExact = a.raw == a.text;
+        const bool bExact = b.raw == b.text;
+        if (aExact != bExact) return aExact;
+        return a.raw < b.raw;
+    });
+    return entries;
+}
+
+std::string joined(const std::string& folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(folder.empty() ? "" : "/").append(name);
+    return path;
+}
+
+bool isPackage(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && dot + 1 < name.size() && PathRules::isPackageExtension(name.substr(dot + 1));
+}
+
+struct Package {
+    std::string item;
+    bool local = false;
+};
+
+class Walker {
+public:
+    Walker(SystemCalls& calls, platform::cloud::CloudItems& cloud, std::stop_token stop)
+        : calls_(calls), cloud_(cloud), stop_(std::move(stop)) {}
+
+    SourceListing run(const std::string& root, std::vector<std::string> names) {
+        stack_.push_back({.disk = root, .entries = entriesOf(std::move(names))});
+        while (!stack_.empty()) {
+            if (stop_.stop_requested()) throw Cancelled();
+            Folder& folder = stack_.back();
+            if (folder.next == folder.entries.size()) {
+                stack_.pop_back();
+                continue;
+            }
+            const Entry& entry = folder.entries[folder.next++];
+            visit(joined(folder.disk, entry.raw), joined(folder.relative, entry.text), entry.text,
+                  std::optional<Package>(folder.package));
+        }
+        return std::move(listing_);
+    }
+
+private:
+    struct Folder {
+        std::string disk;
+        std::string relative;
+        std::vector<Entry> entries;
+        size_t next = 0;
+        std::optional<Package> package;
+    };
+
+    // Copies what it needs of the folder it came from: entering a folder grows the stack.
+    void visit(std::string disk, std::string relative, std::string_view name, std::optional<Package> package) {
+        struct ::stat status {};
+        if (calls_.lstat(disk, status) != 0) {
+            listing_.complete = false;
+            return;
+        }
+        // Taken without following: a link is neither a folder nor a file, and is passed by.
+        if (!package && name.starts_with('.')) return;
+        if (S_ISDIR(status.st_mode)) {
+            if (!package && isPackage(name)) {
+                const std::optional<platform::cloud::ItemState> state = cloud_.state(disk);
+                if (!state) {
+                    listing_.complete = false;
+                    return;
+                }
+                package = Package{.item = relative, .local = LiveFileSource::isLocal(*state)};
+            }
+            enter(std::move(disk), std::move(relative), std::move(package));
+        } else if (S_ISREG(status.st_mode)) {
+            add(disk, std::move(relative), status, package);
+        }
+    }
+
+    void enter(std::string disk, std::string relative, std::optional<Package> package) {
+        std::optional<std::vector<std::string>> names = calls_.listNames(disk);
+        if (!names) {
+            listing_.complete = false;
+            return;
+        }
+        stack_.push_back({.disk = std::move(disk),
+                          .relative = std::move(relative),
+                          .entries = entriesOf(std::move(*names)),
+                          .package = std::move(package)});
+    }
+
+    void add(const std::string& disk, std::string relative, const struct ::stat& status,
+             const std::optional<Package>& package) {
+        bool local = false;
+        if (package) {
+            local = package->local;
+        } else {
+            const std::optional<platform::cloud::ItemState> state = cloud_.state(disk);
+            if (!state) {
+                listing_.complete = false;
+                return;
+            }
+            local = LiveFileSource::isLocal(*state);
+        }
+        std::string item = package ? package->item : relative;
+        listing_.files.push_back({.path = std::move(relative),
+                                  .item = std::move(item),
+                                  .size = static_cast<int64_t>(status.st_size),
+                                  .modified = dateOf(status),
+                                  .local = local});
+    }
+
+    SystemCalls& calls_;
+    platform::cloud::CloudItems& cloud_;
+    std::stop_token stop_;
+    std::vector<Folder> stack_;
+    SourceListing listing_;
+};
+
+bool isValidComponent(std::string_view component) {
+    return !component.empty() && component != "." && component != ".." &&
+           component.find('\0') == std::string_view::npos;
+}
+
+// The first entry of `folder`, in listing order, whose text is `text`.
+std::optional<std::string> spelledAs(const std::string& folder, std::string_view text, SystemCalls& calls) {
+    std::optional<std::vector<std::string>> names = calls.listNames(folder);
+    if (!names) return std::nullopt;
+    std::optional<std::string> first;
+    for (std::string& name : *names) {
+        if (nfc(name) != text) continue;
+        if (!first || name < *first) first = std::move(name);
+    }
+    return first;
+}
+
+}  // namespace
+
+SourceListing walk(const std::string& root, std::vector<std::string> names, SystemCalls& calls,
+                   platform::cloud::CloudItems& cloud, std::stop_token stop) {
+    return Walker(calls, cloud, std::move(stop)).run(root, std::move(names));
+}
+
+std::expected<Found, int> find(const std::string& root, const std::string& relative, SystemCalls& calls) {
+    if (root.empty()) return std::unexpected(ENOENT);
+    if (relative.empty()) return std::unexpected(EINVAL);
+    Found found{.path = root};
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        const std::string_view component = std::string_view(relative).substr(start, end - start);
+        if (!isValidComponent(component)) return std::unexpected(EINVAL);
+        if (start > 0 && !S_ISDIR(found.status.st_mode))
+            return std::unexpected(S_ISLNK(found.status.st_mode) ? ELOOP : ENOTDIR);
+        std::string next = joined(found.path, component);
+        if (calls.lstat(next, found.status) != 0) {
+            if (errno != ENOENT) return std::unexpected(errno);
+            const std::optional<std::string> spelling = spelledAs(found.path, component, calls);
+            if (!spelling) return std::unexpected(ENOENT);
+            next = joined(found.path, *spelling);
+            if (calls.lstat(next, found.status) != 0) return std::unexpected(errno);
+        }
+        found.path = std::move(next);
+        if (end == relative.size()) return found;
+        start = end + 1;
+    }
+}
+
+}  // namespace orrery::SourceFolders

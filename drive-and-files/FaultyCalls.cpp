@@ -6,10 +6,10 @@
 namespace orrery {
 
 namespace {
-constexpr std::array<std::string_view, 21> names = {
+constexpr std::array<std::string_view, 22> names = {
     "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "syncRange", "stat", "lstat", "fstat",
     "statvfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
-    "dup2", "mountInfo"};
+    "dup2", "mountInfo", "pathconf"};
 }  // namespace
 
 std::string_view callName(Call call) { return names[static_cast<size_t>(call)]; }
@@ -224,6 +224,11 @@ std::optional<std::string> FaultyCalls::mountInfo() {
         if (mountInfo_) return mountInfo_;
     }
     return inner_->mountInfo();
+}
+
+long FaultyCalls::pathconf(const std::string& path, int name) {
+    ORRERY_FAIL_IF(Call::pathconf, path);
+    return inner_->pathconf(path, name);
 }
 
 #undef ORRERY_FAIL_IF

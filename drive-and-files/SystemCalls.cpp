@@ -72,6 +72,7 @@ public:
         std::fclose(file);
         return text;
     }
+    long pathconf(const std::string& path, int name) override { return ::pathconf(path.c_str(), name); }
 };
 
 }  // namespace

@@ -50,6 +50,9 @@ public:
     virtual int dup2(int from, int to) = 0;
     // The text of /proc/self/mountinfo; nullopt when it cannot be read.
     virtual std::optional<std::string> mountInfo() = 0;
+    // A limit of the file system holding the path (_PC_NAME_MAX, ...), as pathconf answers:
+    // -1 with errno set on failure, -1 with errno untouched when there is no limit.
+    virtual long pathconf(const std::string& path, int name) = 0;
 };
 
 // The real system.

@@ -132,8 +132,8 @@ void BackupDriver::noteLanded(RunProgress& progress, int64_t year, const AssetRo
 
 // ---- Numbered names ----
 
-std::string BackupDriver::numberedPath(const std::string& path, int64_t n) {
-    return RecordWriter::numberedPath(path, n);
+std::string BackupDriver::numberedPath(const std::string& path, int64_t n, int64_t nameLimit) {
+    return RecordWriter::numberedPath(path, n, nameLimit);
 }
 
 // ---- The run ----

@@ -18,6 +18,7 @@
 #include "OrreryCore/CatalogStoring.h"
 #include "OrreryCore/Drive.h"
 #include "OrreryCore/NetworkWatch.h"
+#include "OrreryCore/PathRules.h"
 #include "OrreryCore/PhotoSource.h"
 #include "OrreryCore/Plan.h"
 #include "OrreryCore/RunProgress.h"
@@ -137,8 +138,9 @@ public:
     // Bytes reserved on the drive by running jobs now.
     int64_t reserved() const;
 
-    // The path with " (n)" after the stem of its last component, in the same folder.
-    static std::string numberedPath(const std::string& path, int64_t n);
+    // The path with " (n)" after the stem of its last component, in the same folder, cut
+    // before the counter to the drive's name limit.
+    static std::string numberedPath(const std::string& path, int64_t n, int64_t nameLimit = PathRules::nameBytes);
 
     struct Shared;
     struct Loop;

@@ -278,7 +278,7 @@ std::optional<BackupDriver::Landed> BackupDriver::commit(Loop& loop, const Pendi
 
     std::optional<std::pair<std::string, std::string>> aside;
     for (int64_t n = 1; n <= 1000; ++n) {
-        const std::string candidate = n == 1 ? base : numberedPath(base, n);
+        const std::string candidate = n == 1 ? base : numberedPath(base, n, drive.nameLimit());
         // Another copy of this run is planned at that name: leave it free for it.
         if (n >= 2 && loop.copyTargets.contains(foldedName(candidate))) continue;
         std::optional<std::string> expected;

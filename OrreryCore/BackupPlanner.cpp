@@ -205,7 +205,7 @@ struct Planner {
     // Every name the catalog knows and every path taken on the drive. Made when a name is
     // first needed: a run in which nothing changed never names a file.
     NameRegistry& registry() {
-        if (!registry_) registry_ = nameRegistry(catalog.entries, options.takenOnDrive);
+        if (!registry_) registry_ = nameRegistry(catalog.entries, options.takenOnDrive, options.nameLimit);
         return *registry_;
     }
     std::optional<NameRegistry> registry_;
@@ -219,7 +219,7 @@ struct Planner {
 
     void planNew(const AssetRow& asset, const CatalogEntry* entry, const std::vector<ResourceRow>& kept,
                  const std::vector<std::string>& expected, Copies& copies) {
-        const std::string stem = entry ? entry->base : newStem(asset, kept, expected);
+        const std::string stem = entry ? entry->base : newStem(asset, kept, expected, options.nameLimit);
         if (!entry) {
             const ResourceRow& main = mainOriginal(kept).value_or(kept.front());
             plan.newEntries.insert_or_assign(asset.id, NewEntry{.base = stem, .original = main.filename});
@@ -383,7 +383,7 @@ Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vect
             const std::optional<uint32_t> n = slotOf.find(id, SlotIndex::hash(id));
             return n ? slots[*n].last->created : std::nullopt;
         },
-        snapshot.albums, catalog.albums);
+        snapshot.albums, catalog.albums, options.nameLimit);
 
     // The album folders of each member, each folder once in album order, found through
     // the slots (a table keyed by identifier would cost a miss per asset to ask) and kept

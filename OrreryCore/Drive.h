@@ -73,6 +73,10 @@ public:
 
     // The size of a regular file at the path; absent when there is none.
     virtual std::optional<int64_t> size(const std::string& path) = 0;
+
+    // The longest name, in bytes, that one component of a path may have on the drive's file
+    // system. Asked before any name is made; never fails.
+    virtual int64_t nameLimit() const = 0;
 };
 
 // Writing into the backup folder.

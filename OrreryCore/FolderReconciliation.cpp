@@ -98,12 +98,16 @@ std::vector<std::string> relocate(const std::vector<CatalogFile>& files, std::st
     };
     std::vector<Mover> movers;
     movers.reserve(files.size());
+    size_t longestSuffix = 0;
     for (const CatalogFile& file : files) {
         std::string name = file.name();
         const size_t stemLength = Relayout::pairKey(file).stem.size();
         std::string suffix = name.substr(std::min(stemLength, name.size()));
+        longestSuffix = std::max(longestSuffix, suffix.size());
         movers.push_back({.inExtras = file.isInExtras(), .name = std::move(name), .suffix = std::move(suffix)});
     }
+    // Numbered names share one stem, cut so that the longest of them fits the drive.
+    const int64_t room = registry.nameLimit() - static_cast<int64_t>(longestSuffix);
 
     struct Candidate {
         bool inExtras;
@@ -123,10 +127,10 @@ std::vector<std::string> relocate(const std::vector<CatalogFile>& files, std::st
             if (attempt == 1) {
                 name = mover.name;
             } else {
-                const std::string numberedStem = PathRules::numbered(stem, attempt);
-                name = numberedStem + mover.suffix;
+                const std::string count = PathRules::counter(attempt);
+                name = PathRules::fitBefore(stem, count, room) + mover.suffix;
                 for (int64_t j = 2; sameSpot(candidates, mover.inExtras, foldedName(name)); ++j)
-                    name = PathRules::numbered(numberedStem, j) + mover.suffix;
+                    name = PathRules::fitBefore(stem, count + PathRules::counter(j), room) + mover.suffix;
             }
             std::string key = foldedName(name);
             // Two files of the set at one place: only their own names can do that.

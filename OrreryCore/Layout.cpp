@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace orrery {
 
@@ -79,16 +80,89 @@ std::string cutTo(std::string_view text, int64_t limit) {
     return out.substr(0, bounds[count]);
 }
 
-bool hasExtrasComponent(std::string_view folder) {
+// Whether any component (split at "/", empty ones skipped) passes the test.
+template <class Test>
+bool anyComponent(std::string_view folder, Test test) {
     size_t start = 0;
     while (start <= folder.size()) {
         size_t end = folder.find('/', start);
         if (end == std::string_view::npos) end = folder.size();
         std::string_view part = folder.substr(start, end - start);
-        if (!part.empty() && foldedName(part) == extrasKey()) return true;
+        if (!part.empty() && test(part)) return true;
         start = end + 1;
     }
     return false;
+}
+
+bool hasExtrasComponent(std::string_view folder) {
+    return anyComponent(folder, [](std::string_view part) { return foldedName(part) == extrasKey(); });
+}
+
+// Whether every component is a name the drive takes.
+bool fitsDrive(std::string_view folder, int64_t nameLimit) {
+    return !anyComponent(folder, [&](std::string_view part) { return std::cmp_greater(part.size(), nameLimit); });
+}
+
+// The album folders given so far, by name key, and the folders that hold them. On a drive
+// that compares names without case or composition, "2024/trip" and "2024/Trip/inside" are
+// one folder: a folder of albums must never be an album's folder too, either way round.
+class TakenFolders {
+public:
+    void take(const std::string& folder) {
+        const std::string key = foldedName(folder);
+        for (size_t slash = key.find('/'); slash != std::string::npos; slash = key.find('/', slash + 1))
+            holding_.insert(key.substr(0, slash));
+        albums_.insert(key);
+    }
+    // Whether a new album folder may have this key.
+    bool isFree(const std::string& key) const { return !albums_.contains(key) && !holding_.contains(key); }
+    // Whether an album has the folder of this key.
+    bool isAlbum(const std::string& key) const { return albums_.contains(key); }
+
+private:
+    std::set<std::string> albums_;
+    std::set<std::string> holding_;
+};
+
+// The parent components after the year, each numbered where the folder it makes is
+// already an album's folder, so that the album goes beside that folder rather than into it.
+void keepApartFromAlbums(std::vector<std::string>& parts, const TakenFolders& taken, int64_t nameLimit) {
+    std::string path = parts.empty() ? std::string() : parts.front();
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const std::string plain = parts[i];
+        for (int64_t n = 2; taken.isAlbum(foldedName(path + "/" + parts[i])); ++n)
+            parts[i] = PathRules::numbered(plain, n, nameLimit);
+        path += "/" + parts[i];
+    }
+}
+
+// The folder of an album that gets a new one: the first of "<year>/<parents>/<title>",
+// then with " (2)", " (3)", ... that is free and no month folder.
+std::string newAlbumFolder(const Layout& layout, const AlbumRow& album, std::optional<int64_t> year,
+                           const TakenFolders& taken, int64_t nameLimit) {
+    const std::string yearPart = yearText(year);
+    const std::string safeTitle = PathRules::folderName(album.title);
+    const std::string titlePart = PathRules::fit(safeTitle, PathRules::titleLimit, album.id, nameLimit);
+    const int64_t parentsLimit =
+        Layout::albumPathLimit - Unicode::utf16Length(yearPart) - Unicode::utf16Length(titlePart) - 2 - 5;
+    std::vector<std::string> prefixParts{yearPart};
+    for (auto& parent : Layout::fitAlbumPath(album.parents, parentsLimit, nameLimit)) prefixParts.push_back(std::move(parent));
+    keepApartFromAlbums(prefixParts, taken, nameLimit);
+    const std::string prefix = joined(prefixParts);
+
+    std::set<std::string> months;
+    for (int64_t m = 1; m <= 12; ++m) {
+        months.insert(foldedName(prefix + "/" + twoDigits(m)));
+        months.insert(foldedName(prefix + "/" + layout.monthFolder(m)));
+    }
+    for (int64_t n = 1;; ++n) {
+        const std::string suffix = PathRules::counter(n);
+        const int64_t size = static_cast<int64_t>(suffix.size());  // a suffix is ASCII: as many units as bytes
+        std::string folder =
+            prefix + "/" + PathRules::fit(safeTitle, PathRules::titleLimit - size, album.id, nameLimit - size) + suffix;
+        const std::string key = foldedName(folder);
+        if (taken.isFree(key) && !months.contains(key)) return folder;
+    }
 }
 
 }  // namespace
@@ -202,7 +276,8 @@ std::string Layout::monthPath(std::optional<Date> date) const {
 
 std::map<std::string, CatalogAlbum> Layout::albumFolders(const std::vector<AssetRow>& assets,
                                                          const std::vector<AlbumRow>& albums,
-                                                         const std::map<std::string, CatalogAlbum>& known) const {
+                                                         const std::map<std::string, CatalogAlbum>& known,
+                                                         int64_t nameLimit) const {
     // Creation dates by asset, the last row of an identifier winning; needed only for an
     // album that gets a new folder, so made on first use.
     std::unordered_map<std::string_view, std::optional<Date>> created;
@@ -212,11 +287,12 @@ std::map<std::string, CatalogAlbum> Layout::albumFolders(const std::vector<Asset
         auto it = created.find(id);
         return it == created.end() ? std::nullopt : it->second;
     };
-    return albumFolders(createdOf, albums, known);
+    return albumFolders(createdOf, albums, known, nameLimit);
 }
 
 std::map<std::string, CatalogAlbum> Layout::albumFolders(const CreatedOf& createdOf, const std::vector<AlbumRow>& albums,
-                                                         const std::map<std::string, CatalogAlbum>& known) const {
+                                                         const std::map<std::string, CatalogAlbum>& known,
+                                                         int64_t nameLimit) const {
     std::map<std::string, CatalogAlbum> result;
     if (kind == LayoutKind::byDate) return result;
 
@@ -224,13 +300,14 @@ std::map<std::string, CatalogAlbum> Layout::albumFolders(const CreatedOf& create
     for (const auto& album : albums)
         if (!album.members.empty()) withMembers.push_back(&album);
 
-    // Known folders that still fit their album stay.
+    // Known folders that still fit their album, and the drive, stay.
     for (const AlbumRow* album : withMembers) {
         auto it = known.find(album->id);
         if (it == known.end()) continue;
         const CatalogAlbum& record = it->second;
         if (record.title == album->title && record.parents == album->parents &&
-            !isMonthFolder(record.folder, record.year) && !hasExtrasComponent(record.folder))
+            !isMonthFolder(record.folder, record.year) && !hasExtrasComponent(record.folder) &&
+            fitsDrive(record.folder, nameLimit))
             result.emplace(album->id, record);
     }
 
@@ -239,9 +316,9 @@ std::map<std::string, CatalogAlbum> Layout::albumFolders(const CreatedOf& create
     std::set<std::string> losing;
     for (const AlbumRow* album : withMembers)
         if (!result.contains(album->id)) losing.insert(album->id);
-    std::set<std::string> taken;
+    TakenFolders taken;
     for (const auto& [id, record] : known)
-        if (!losing.contains(id)) taken.insert(foldedName(record.folder));
+        if (!losing.contains(id)) taken.take(record.folder);
 
     for (const AlbumRow* album : withMembers) {
         if (result.contains(album->id)) continue;
@@ -254,32 +331,8 @@ std::map<std::string, CatalogAlbum> Layout::albumFolders(const CreatedOf& create
                 if (auto c = createdOf(member)) dates.push_back(*c);
             if (auto first = earliest(dates)) year = calendar.components(*first).year;
         }
-        const std::string yearPart = yearText(year);
-        const std::string safeTitle = PathRules::folderName(album->title);
-        const std::string titlePart = PathRules::fit(safeTitle, PathRules::titleLimit, album->id);
-        const int64_t parentsLimit =
-            albumPathLimit - Unicode::utf16Length(yearPart) - Unicode::utf16Length(titlePart) - 2 - 5;
-        std::vector<std::string> prefixParts{yearPart};
-        for (auto& parent : fitAlbumPath(album->parents, parentsLimit)) prefixParts.push_back(std::move(parent));
-        const std::string prefix = joined(prefixParts);
-
-        std::set<std::string> months;
-        for (int64_t m = 1; m <= 12; ++m) {
-            months.insert(foldedName(prefix + "/" + twoDigits(m)));
-            months.insert(foldedName(prefix + "/" + monthFolder(m)));
-        }
-        std::string folder;
-        for (int64_t n = 1;; ++n) {
-            const std::string suffix = n == 1 ? std::string() : " (" + std::to_string(n) + ")";
-            folder = prefix + "/" +
-                     PathRules::fit(safeTitle, PathRules::titleLimit - Unicode::utf16Length(suffix), album->id) +
-                     suffix;
-            const std::string key = foldedName(folder);
-            if (!taken.contains(key) && !months.contains(key)) {
-                taken.insert(key);
-                break;
-            }
-        }
+        std::string folder = newAlbumFolder(*this, *album, year, taken, nameLimit);
+        taken.take(folder);
         result.emplace(album->id, CatalogAlbum{
                                       .title = album->title,
                                       .parents = album->parents,
@@ -352,7 +405,7 @@ std::string Layout::extrasFolder(std::string_view folder) {
     return std::string(folder) + "/" + std::string(extras);
 }
 
-std::vector<std::string> Layout::fitAlbumPath(const std::vector<std::string>& parents, int64_t limit) {
+std::vector<std::string> Layout::fitAlbumPath(const std::vector<std::string>& parents, int64_t limit, int64_t bytes) {
     std::vector<std::string> parts;
     for (const auto& parent : parents) parts.push_back(PathRules::folderName(parent));
     auto share = [&] { return limit / static_cast<int64_t>(parts.size()) - 1; };
@@ -360,13 +413,16 @@ std::vector<std::string> Layout::fitAlbumPath(const std::vector<std::string>& pa
         parts.erase(parts.begin());
     if (!parts.empty() && Unicode::utf16Length(joined(parts)) > limit) {
         const int64_t each = share();
-        for (auto& part : parts) part = trimName(part, each);
+        for (auto& part : parts) part = trimName(part, each, bytes);
     }
+    // Whatever its share, no component may be longer than the drive takes.
+    for (auto& part : parts)
+        if (std::cmp_greater(part.size(), bytes)) part = trimName(part, Unicode::utf16Length(part), bytes);
     return parts;
 }
 
-std::string Layout::trimName(std::string_view name, int64_t length) {
-    std::string out = cutTo(name, length);
+std::string Layout::trimName(std::string_view name, int64_t length, int64_t bytes) {
+    std::string out = PathRules::cutToBytes(cutTo(name, length), bytes);
     while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
     if (out.empty()) return "_";
     if (foldedName(out) == extrasKey()) out += "_";

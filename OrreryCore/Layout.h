@@ -5,11 +5,13 @@
 // photo that belongs to albums in one folder per album inside the year of the album's
 // first photo ("2024/Paris trip"), and the rest in month folders. Every name is made
 // drive-safe (PathRules) and names are compared by their name key (foldedName).
-// Lengths count UTF-16 code units. Nothing here fails.
+// Lengths count UTF-16 code units; every name also fits the drive's limit in bytes.
+// Nothing here fails.
 #include "LarkspurKit/Date.h"
 #include "LarkspurKit/Json.h"
 #include "OrreryCore/Calendar.h"
 #include "OrreryCore/Library.h"
+#include "OrreryCore/PathRules.h"
 
 #include <cstdint>
 #include <functional>
@@ -87,14 +89,18 @@ struct Layout {
     std::string monthPath(std::optional<Date> date) const;
 
     // The folder record of every album with members, keeping known folders that still fit.
+    // Every name fits a drive that takes names of up to `nameLimit` bytes, and no new folder
+    // is, under the name key, an album's folder and a folder holding albums at once.
     std::map<std::string, CatalogAlbum> albumFolders(const std::vector<AssetRow>& assets,
                                                      const std::vector<AlbumRow>& albums,
-                                                     const std::map<std::string, CatalogAlbum>& known) const;
+                                                     const std::map<std::string, CatalogAlbum>& known,
+                                                     int64_t nameLimit = PathRules::nameBytes) const;
     // The same, with the creation date of an asset (that of its last row) told by
     // `createdOf`, none for an asset not among them: the rows need not be gathered in a list.
     using CreatedOf = std::function<std::optional<Date>(const std::string& id)>;
     std::map<std::string, CatalogAlbum> albumFolders(const CreatedOf& createdOf, const std::vector<AlbumRow>& albums,
-                                                     const std::map<std::string, CatalogAlbum>& known) const;
+                                                     const std::map<std::string, CatalogAlbum>& known,
+                                                     int64_t nameLimit = PathRules::nameBytes) const;
 
     // The album folders of every member of an album that has a folder record, keyed by
     // views of the albums' member identifiers, each folder once in album order; empty by
@@ -118,10 +124,12 @@ struct Layout {
     // "<folder>/Originals and extras".
     static std::string extrasFolder(std::string_view folder);
 
-    // The parent titles made folder-safe and fitted into `limit`.
-    static std::vector<std::string> fitAlbumPath(const std::vector<std::string>& parents, int64_t limit);
-    // One component shortened to `length`, never empty, never an extras folder's name.
-    static std::string trimName(std::string_view name, int64_t length);
+    // The parent titles made folder-safe and fitted into `limit`, each within `bytes` bytes.
+    static std::vector<std::string> fitAlbumPath(const std::vector<std::string>& parents, int64_t limit,
+                                                 int64_t bytes = PathRules::nameBytes);
+    // One component shortened to `length` units and `bytes` bytes, never empty, never an
+    // extras folder's name.
+    static std::string trimName(std::string_view name, int64_t length, int64_t bytes = PathRules::nameBytes);
     // The earliest date (the first of equal ones); none for an empty list.
     static std::optional<Date> earliest(const std::vector<Date>& dates);
 

@@ -43,7 +43,7 @@ void MoveStep::saveEntry(const std::string& asset) {
 
 std::string MoveStep::moveNumbered(const std::string& from, const std::string& to) {
     for (int64_t n = 1; n <= 999; ++n) {
-        const std::string candidate = RecordWriter::numberedPath(to, n);
+        const std::string candidate = RecordWriter::numberedPath(to, n, drive_.nameLimit());
         try {
             drive_.move(from, candidate);
             return candidate;
@@ -92,7 +92,7 @@ bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, 
             if (file.path != from) claimed.insert(foldedName(file.path));
 
     for (int64_t n = 1; n <= 1000; ++n) {
-        const std::string candidate = RecordWriter::numberedPath(to, n);
+        const std::string candidate = RecordWriter::numberedPath(to, n, drive_.nameLimit());
         const bool exists = drive_.exists(candidate);
         const bool isClaimed = claimed.contains(foldedName(candidate));
         if (!exists && !isClaimed) {

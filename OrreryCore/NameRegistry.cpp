@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace orrery {
 
@@ -23,18 +24,6 @@ std::string memoryKey(std::string_view folderKey, std::string_view text) {
     return key;
 }
 
-// "stem (n).ext", or the name itself for n = 1.
-std::string numberedName(std::string_view name, int64_t n) {
-    if (n <= 1) return std::string(name);
-    auto [stem, ext] = BackupPlanner::splitName(name);
-    std::string result = PathRules::numbered(stem, n);
-    if (!ext.empty()) {
-        result += '.';
-        result += ext;
-    }
-    return result;
-}
-
 }  // namespace
 
 NameRegistry& NameRegistry::operator=(const NameRegistry& other) {
@@ -42,6 +31,7 @@ NameRegistry& NameRegistry::operator=(const NameRegistry& other) {
         assert(openTrials_ == 0 && "a registry with an open trial is not replaced");
         names_ = other.names_;
         bases_ = other.bases_;
+        nameLimit_ = other.nameLimit_;
         journal_.clear();
         baseMemory_.clear();
         nameMemory_.clear();
@@ -101,9 +91,12 @@ void NameRegistry::undoTo(size_t start) {
     ++nameGeneration_;
 }
 
-int64_t NameRegistry::nextCounterWithoutBase(const std::string& mainKey, std::string_view stem, int64_t from) {
+int64_t NameRegistry::nextCounterWithoutBase(const std::string& mainKey, std::string_view stem, int64_t from,
+                                             int64_t room) {
     from = std::max<int64_t>(from, 2);
-    const std::string key = memoryKey(mainKey, stem);
+    std::string key = memoryKey(mainKey, stem);
+    key.push_back('\x1f');
+    key.append(std::to_string(room));
     // Every counter in [2, known) was seen taken.
     int64_t known = 2;
     if (auto it = baseMemory_.find(key); it != baseMemory_.end() && it->second.generation == baseGeneration_)
@@ -112,7 +105,7 @@ int64_t NameRegistry::nextCounterWithoutBase(const std::string& mainKey, std::st
     int64_t n = fromKnown ? known : from;
     auto basesOf = bases_.find(mainKey);
     if (basesOf != bases_.end())
-        while (basesOf->second.contains(BackupPlanner::stemKey(PathRules::numbered(stem, n)))) ++n;
+        while (basesOf->second.contains(BackupPlanner::stemKey(PathRules::numbered(stem, n, room)))) ++n;
     if (fromKnown) baseMemory_[key] = Memory{n, baseGeneration_};
     return n;
 }
@@ -126,7 +119,7 @@ int64_t NameRegistry::firstCounterWithoutName(const std::string& folderKey, std:
     if (auto it = nameMemory_.find(key); it != nameMemory_.end() && it->second.generation == nameGeneration_)
         known = it->second.counter;
     int64_t n = known;
-    while (namesOf->second.contains(foldedName(numberedName(name, n)))) ++n;
+    while (namesOf->second.contains(foldedName(BackupPlanner::numberedName(name, n, nameLimit_)))) ++n;
     nameMemory_[key] = Memory{n, nameGeneration_};
     return n;
 }
@@ -194,6 +187,18 @@ std::string mainFolderKey(std::string_view folderKey) {
     return std::string(folderKey);
 }
 
+std::string numberedName(std::string_view name, int64_t n, int64_t bytes) {
+    auto [stem, ext] = splitName(name);
+    std::string tail = PathRules::counter(n);
+    if (!ext.empty()) {
+        tail += '.';
+        tail += ext;
+    }
+    // A name that fits keeps its spelling: the cut is for names that need it.
+    if (n <= 1 && std::cmp_less_equal(name.size(), bytes)) return std::string(name);
+    return PathRules::fitBefore(stem, tail, bytes);
+}
+
 void claim(std::string_view name, std::string_view folder, NameRegistry& registry) {
     const std::string folderKey = foldedName(folder);
     registry.addName(folderKey, foldedName(name));
@@ -203,7 +208,7 @@ void claim(std::string_view name, std::string_view folder, NameRegistry& registr
 std::string uniqueName(std::string_view name, std::string_view folder, NameRegistry& registry) {
     const std::string folderKey = foldedName(folder);
     const int64_t n = registry.firstCounterWithoutName(folderKey, name);
-    std::string chosen = numberedName(name, n);
+    std::string chosen = numberedName(name, n, registry.nameLimit());
     claim(chosen, folder, registry);
     return chosen;
 }

@@ -9,9 +9,15 @@
 // photo's main file with its extras, so that a new photo never takes a stem that would
 // pair it with another photo's files.
 //
+// The registry also knows how long a name the drive takes, in bytes: every name made
+// through it is cut to fit, before its counter, so that numbering never makes a name
+// too long for the drive.
+//
 // A relayout tries an entry's moves and may throw them away. Rather than copying the whole
 // registry for every try, a `Trial` journals each change it makes and undoes exactly those
 // on rollback, so a try costs what the entry touches.
+#include "OrreryCore/PathRules.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,9 +34,11 @@ public:
     using Keys = std::unordered_set<std::string>;
     using KeyMap = std::unordered_map<std::string, Keys>;
 
-    NameRegistry() = default;
+    // A registry for a drive that takes names of up to `nameLimit` bytes.
+    explicit NameRegistry(int64_t nameLimit = PathRules::nameBytes) : nameLimit_(nameLimit) {}
     // A registry is a value; copying one copies its names but no open trial.
-    NameRegistry(const NameRegistry& other) : names_(other.names_), bases_(other.bases_) {}
+    NameRegistry(const NameRegistry& other)
+        : names_(other.names_), bases_(other.bases_), nameLimit_(other.nameLimit_) {}
     NameRegistry& operator=(const NameRegistry& other);
     NameRegistry(NameRegistry&&) = default;
     NameRegistry& operator=(NameRegistry&&) = default;
@@ -39,6 +47,8 @@ public:
     const KeyMap& names() const { return names_; }
     // Main-folder key to the base keys of the names taken in it or in its extras folder.
     const KeyMap& bases() const { return bases_; }
+    // The longest name the drive takes, in bytes.
+    int64_t nameLimit() const { return nameLimit_; }
 
     bool hasNames(const std::string& folderKey) const { return names_.contains(folderKey); }
     bool holdsName(const std::string& folderKey, const std::string& nameKey) const;
@@ -53,13 +63,13 @@ public:
     void removeName(const std::string& folderKey, const std::string& nameKey);
 
     // The smallest counter n >= from (from >= 2) for which the base set of the main folder
-    // does not hold the stem key of "<stem> (n)". Remembers how far the counters of the
-    // stem are known to be taken, so that many files of one name in one folder cost linear
-    // time rather than quadratic.
-    int64_t nextCounterWithoutBase(const std::string& mainKey, std::string_view stem, int64_t from);
+    // does not hold the stem key of "<stem> (n)" cut to `room` bytes (PathRules::numbered).
+    // Remembers how far the counters of the stem are known to be taken, so that many files
+    // of one name in one folder cost linear time rather than quadratic.
+    int64_t nextCounterWithoutBase(const std::string& mainKey, std::string_view stem, int64_t from, int64_t room);
     // The smallest counter n >= 1 for which the folder does not hold the name key of the
-    // numbered variant of the name (the name itself for n = 1). Same memory as above, kept
-    // only while no name is given up.
+    // numbered variant of the name (the name itself for n = 1), cut to the name limit. Same
+    // memory as above, kept only while no name is given up.
     int64_t firstCounterWithoutName(const std::string& folderKey, std::string_view name);
 
     // Registries are equal when their names and bases are; trials and memories don't count.
@@ -100,6 +110,7 @@ private:
 
     KeyMap names_;
     KeyMap bases_;
+    int64_t nameLimit_;
 
     std::vector<Undo> journal_;
     size_t openTrials_ = 0;
@@ -136,8 +147,12 @@ std::string mainFolderKey(std::string_view folderKey);
 
 // Records a file name as taken in a folder (relative path).
 void claim(std::string_view name, std::string_view folder, NameRegistry& registry);
-// The first of name, "stem (2).ext", "stem (3).ext", ... that is free in the folder;
-// claimed before it is returned. Only the folder's names count, not its bases.
+// The first of name, "stem (2).ext", "stem (3).ext", ... that is free in the folder, each
+// cut before its counter to the registry's name limit; claimed before it is returned. Only
+// the folder's names count, not its bases.
 std::string uniqueName(std::string_view name, std::string_view folder, NameRegistry& registry);
+// "stem (n).ext" (the name itself for n = 1), the stem cut so that the whole name stays
+// within `bytes` bytes.
+std::string numberedName(std::string_view name, int64_t n, int64_t bytes);
 
 }  // namespace orrery::BackupPlanner

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <utility>
 
 namespace orrery {
 
@@ -112,8 +113,8 @@ std::string folderName(std::string_view input) {
     return name;
 }
 
-std::string fit(std::string_view input, int64_t limit, std::string_view tag) {
-    if (Unicode::utf16Length(input) <= limit) return std::string(input);
+std::string fit(std::string_view input, int64_t limit, std::string_view tag, int64_t bytes) {
+    if (Unicode::utf16Length(input) <= limit && std::cmp_less_equal(input.size(), bytes)) return std::string(input);
 
     std::string tagPart = " ";
     int taken = 0;
@@ -125,15 +126,17 @@ std::string fit(std::string_view input, int64_t limit, std::string_view tag) {
         ++taken;
     }
 
-    // Cut at the last grapheme boundary that leaves room for the tag part; when even the
-    // tag part alone is too long, the name is cut to nothing and no further.
+    // Cut at the last grapheme boundary that leaves room for the tag part under both
+    // limits; when even the tag part alone is too long, the name is cut to nothing and no
+    // further.
     const int64_t room = limit - Unicode::utf16Length(tagPart);
+    const int64_t byteRoom = bytes - static_cast<int64_t>(tagPart.size());
     auto bounds = Unicode::graphemeBounds(input);
     size_t cut = 0;
     int64_t units = 0;
     for (size_t i = 0; i + 1 < bounds.size(); ++i) {
         int64_t next = units + Unicode::utf16Length(input.substr(bounds[i], bounds[i + 1] - bounds[i]));
-        if (next > room) break;
+        if (next > room || std::cmp_greater(bounds[i + 1], byteRoom)) break;
         units = next;
         cut = bounds[i + 1];
     }
@@ -142,10 +145,47 @@ std::string fit(std::string_view input, int64_t limit, std::string_view tag) {
     return name + tagPart;
 }
 
+std::string cutToBytes(std::string_view text, int64_t bytes) {
+    if (std::cmp_less_equal(text.size(), bytes)) return std::string(text);
+    size_t cut = 0;
+    if (bytes > 0) {
+        const auto end = static_cast<size_t>(bytes);
+        const auto bounds = Unicode::graphemeBounds(text);
+        for (size_t bound : bounds) {
+            if (bound > end) break;
+            cut = bound;
+        }
+    }
+    std::string out(text.substr(0, cut));
+    dropTrailingDotsAndBlanks(out);
+    return out;
+}
+
+std::string fitBefore(std::string_view stem, std::string_view kept, int64_t bytes) {
+    if (std::cmp_less_equal(stem.size() + kept.size(), bytes)) {
+        std::string out;
+        out.reserve(stem.size() + kept.size());
+        out.append(stem);
+        out.append(kept);
+        return out;
+    }
+    std::string out = cutToBytes(stem, bytes - static_cast<int64_t>(kept.size()));
+    if (out.empty()) out = "_";
+    out.append(kept);
+    return out;
+}
+
+std::string counter(int64_t n) {
+    if (n <= 1) return {};
+    return " (" + std::to_string(n) + ")";
+}
+
 std::string numbered(std::string_view name, int64_t n) {
     if (n <= 1) return std::string(name);
-    return std::string(name) + " (" + std::to_string(n) + ")";
+    return std::string(name) + counter(n);
 }
+
+std::string numbered(std::string_view name, int64_t n, int64_t bytes) { return fitBefore(name, counter(n), bytes); }
 
 }  // namespace PathRules
 }  // namespace orrery

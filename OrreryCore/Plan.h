@@ -6,6 +6,7 @@
 #include "LarkspurKit/Json.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/Library.h"
+#include "OrreryCore/PathRules.h"
 
 #include <cstdint>
 #include <map>
@@ -86,6 +87,8 @@ struct PlanOptions {
     Date runDate;  // names the dated folder inside the Removed folder
     // Relative paths of files on the drive the catalog does not know; their names are taken.
     std::set<std::string> takenOnDrive;
+    // The longest name, in bytes, the drive takes: every name planned fits it.
+    int64_t nameLimit = PathRules::nameBytes;
 
     friend bool operator==(const PlanOptions&, const PlanOptions&) = default;
 };

@@ -97,7 +97,8 @@ bool foldersNeedCopies(const CatalogEntry& entry, const std::vector<std::string>
 std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
                                         const std::map<std::string, CatalogEntry>& entries,
                                         const std::map<std::string, CatalogAlbum>& albums, const Layout& layout,
-                                        bool includeHidden, const std::optional<std::set<std::string>>& only) {
+                                        bool includeHidden, const std::optional<std::set<std::string>>& only,
+                                        int64_t nameLimit) {
     // Only the first row of an identifier counts, but its folders are those of its last
     // row, as Layout::assetFolders has them. One slot an identifier of the eligible
     // assets, in the order of its first row, found through one flat table; the rows stay
@@ -125,7 +126,7 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
             const uint32_t* n = slotOf.find(id);
             return n ? slots[*n].last->created : std::nullopt;
         },
-        snapshot.albums, albums);
+        snapshot.albums, albums, nameLimit);
 
     // The album folders of each member, each folder once in album order (as
     // Layout::albumFoldersByMember has them), kept in one list of links.

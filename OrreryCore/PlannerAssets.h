@@ -5,6 +5,7 @@
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/Library.h"
+#include "OrreryCore/PathRules.h"
 
 #include <map>
 #include <optional>
@@ -36,10 +37,13 @@ std::vector<ResourceRow> keptResources(const std::vector<ResourceRow>& resources
 
 // The identifiers, in snapshot order and each once, of the eligible assets whose
 // resources must be read: new assets, assets without current files, incomplete ones,
-// those whose edit changed, and those with more missing folders than stray ones.
+// those whose edit changed, and those with more missing folders than stray ones. Album
+// folders are named for a drive that takes names of up to `nameLimit` bytes, as the plan
+// names them.
 std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
                                         const std::map<std::string, CatalogEntry>& entries,
                                         const std::map<std::string, CatalogAlbum>& albums, const Layout& layout,
-                                        bool includeHidden, const std::optional<std::set<std::string>>& only);
+                                        bool includeHidden, const std::optional<std::set<std::string>>& only,
+                                        int64_t nameLimit = PathRules::nameBytes);
 
 }  // namespace orrery::BackupPlanner

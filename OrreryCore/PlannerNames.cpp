@@ -23,7 +23,25 @@ size_t mainResourceIndex(const std::vector<ResourceRow>& resources) {
 // `other` resource rather than dropped, so nothing is ever lost for want of a name.
 Role roleOf(int64_t type) { return Role::fromResourceType(type).value_or(Role::other(type)); }
 
-std::string extensionOf(std::string_view filename) { return ResourceRow{.filename = std::string(filename)}.fileExtension(); }
+// The extension of a library file name as it joins a name on a drive that takes names of
+// up to `nameLimit` bytes. One longer than a quarter of that is no real type: it is cut so
+// that the name keeps room for its stem.
+std::string extensionOf(std::string_view filename, int64_t nameLimit) {
+    const std::string ext = ResourceRow{.filename = std::string(filename)}.fileExtension();
+    return PathRules::cutToBytes(PathRules::replacingUnsafe(ext), nameLimit / 4);
+}
+
+// What the name of a resource adds to its stem: ".heic", "_edited.mov", ".AAE", ".13.bin".
+std::string suffixOf(const ResourceRow& resource, int64_t nameLimit) {
+    return ResourceRow::fileName("", extensionOf(resource.filename, nameLimit), roleOf(resource.type));
+}
+
+// The bytes left for a stem and its counter beside the longest suffix of the resources.
+int64_t stemRoom(const std::vector<ResourceRow>& resources, int64_t nameLimit) {
+    size_t longest = 0;
+    for (const ResourceRow& resource : resources) longest = std::max(longest, suffixOf(resource, nameLimit).size());
+    return nameLimit - static_cast<int64_t>(longest);
+}
 
 std::string withExtension(std::string_view stem, std::string_view ext) {
     std::string name(stem);
@@ -46,8 +64,9 @@ std::string joinPath(std::string_view folder, std::string_view name) {
     return path;
 }
 
-NameRegistry nameRegistry(const std::map<std::string, CatalogEntry>& entries, const std::set<std::string>& takenOnDrive) {
-    NameRegistry registry;
+NameRegistry nameRegistry(const std::map<std::string, CatalogEntry>& entries, const std::set<std::string>& takenOnDrive,
+                          int64_t nameLimit) {
+    NameRegistry registry(nameLimit);
     // The files of an entry mostly share a few folders: their keys are made once a folder.
     std::string folder;
     std::string folderKey;
@@ -80,15 +99,14 @@ NameRegistry nameRegistry(const std::map<std::string, CatalogEntry>& entries, co
 }
 
 std::string newStem(const AssetRow& asset, const std::vector<ResourceRow>& resources,
-                    const std::vector<std::string>& folders) {
-    if (resources.empty()) return PathRules::fit(PathRules::safeName(asset.id), 12, asset.id);
+                    const std::vector<std::string>& folders, int64_t nameLimit) {
+    if (resources.empty()) return PathRules::fit(PathRules::safeName(asset.id), 12, asset.id, nameLimit);
     const ResourceRow& main = resources[mainResourceIndex(resources)];
     const std::string base = PathRules::safeName(splitName(main.filename).first);
 
     int64_t longestSuffix = 0;
     for (const ResourceRow& resource : resources)
-        longestSuffix = std::max(longestSuffix, larkspur::Unicode::utf16Length(ResourceRow::fileName(
-                                                    "", resource.fileExtension(), roleOf(resource.type))));
+        longestSuffix = std::max(longestSuffix, larkspur::Unicode::utf16Length(suffixOf(resource, nameLimit)));
     int64_t longestFolder = 0;
     for (const std::string& folder : folders)
         longestFolder = std::max(longestFolder, larkspur::Unicode::utf16Length(folder));
@@ -99,7 +117,9 @@ std::string newStem(const AssetRow& asset, const std::vector<ResourceRow>& resou
     constexpr int64_t shortest = 12;
     int64_t limit = PathRules::pathLimit - longestFolder - extrasPart - 1 - longestSuffix - counterPart;
     if (limit <= shortest) limit = shortest;
-    return PathRules::fit(base, limit, asset.id);
+    // The drive's own limit counts one name alone. A name that fits it keeps its spelling;
+    // a counter, when one is needed, cuts the stem before it (spots).
+    return PathRules::fit(base, limit, asset.id, stemRoom(resources, nameLimit));
 }
 
 std::vector<std::string> spots(std::string_view stem, const std::vector<ResourceRow>& resources,
@@ -108,15 +128,19 @@ std::vector<std::string> spots(std::string_view stem, const std::vector<Resource
     const std::string extras = Layout::extrasFolder(folder);
     const std::string extrasKey = foldedName(extras);
     const size_t mainIndex = mainResourceIndex(resources);
+    const int64_t nameLimit = registry.nameLimit();
+    const int64_t room = stemRoom(resources, nameLimit);
 
     struct Pair {
         bool inExtras;
         std::string name;
     };
     int64_t attempt = 1;
-    if (registry.holdsBase(folderKey, stemKey(stem))) attempt = registry.nextCounterWithoutBase(folderKey, stem, 2);
+    if (registry.holdsBase(folderKey, stemKey(PathRules::numbered(stem, 1, room))))
+        attempt = registry.nextCounterWithoutBase(folderKey, stem, 2, room);
     for (;;) {
-        const std::string candidate = PathRules::numbered(stem, attempt);
+        const std::string count = PathRules::counter(attempt);
+        const std::string candidate = PathRules::fitBefore(stem, count, room);
         std::vector<Pair> pairs;
         pairs.reserve(resources.size());
         std::unordered_set<std::string> localBases{stemKey(candidate)};
@@ -125,7 +149,7 @@ std::vector<std::string> spots(std::string_view stem, const std::vector<Resource
         for (size_t i = 0; i < resources.size(); ++i) {
             const ResourceRow& resource = resources[i];
             const Role role = roleOf(resource.type);
-            const std::string ext = resource.fileExtension();
+            const std::string ext = extensionOf(resource.filename, nameLimit);
             std::string name = ResourceRow::fileName(candidate, ext, role);
             if (i == mainIndex) {
                 pairs.push_back({false, std::move(name)});
@@ -136,7 +160,7 @@ std::vector<std::string> spots(std::string_view stem, const std::vector<Resource
             for (int64_t k = 1; extrasNames.contains(nameKey);) {
                 std::string variant;
                 do {
-                    variant = PathRules::numbered(candidate, ++k);
+                    variant = PathRules::fitBefore(stem, count + PathRules::counter(++k), room);
                 } while (localBases.contains(stemKey(variant)) || registry.holdsBase(folderKey, stemKey(variant)));
                 name = ResourceRow::fileName(variant, ext, role);
                 nameKey = foldedName(name);
@@ -150,7 +174,7 @@ std::vector<std::string> spots(std::string_view stem, const std::vector<Resource
             return registry.holdsName(pair.inExtras ? extrasKey : folderKey, foldedName(pair.name));
         });
         if (clashes) {
-            attempt = registry.nextCounterWithoutBase(folderKey, stem, attempt + 1);
+            attempt = registry.nextCounterWithoutBase(folderKey, stem, attempt + 1, room);
             continue;
         }
 
@@ -167,12 +191,13 @@ std::vector<std::string> spots(std::string_view stem, const std::vector<Resource
 std::string freeName(std::string_view stem, std::string_view folder, std::string_view mainFolder,
                      const std::function<std::string(std::string_view stem)>& build, NameRegistry& registry) {
     const std::string folderKey = foldedName(folder);
-    std::string name = build(stem);
+    const int64_t room = registry.nameLimit() - static_cast<int64_t>(build("").size());
+    std::string name = build(PathRules::numbered(stem, 1, room));
     if (registry.holdsName(folderKey, foldedName(name))) {
         const std::string mainKey = foldedName(mainFolder);
         for (int64_t i = 2;; ++i) {
-            i = registry.nextCounterWithoutBase(mainKey, stem, i);
-            name = build(PathRules::numbered(stem, i));
+            i = registry.nextCounterWithoutBase(mainKey, stem, i, room);
+            name = build(PathRules::numbered(stem, i, room));
             if (!registry.holdsName(folderKey, foldedName(name))) break;
         }
     }
@@ -183,7 +208,7 @@ std::string freeName(std::string_view stem, std::string_view folder, std::string
 std::string resourceName(std::string_view stem, std::string_view folder, std::string_view mainFolder,
                          int64_t type, std::string_view filename, NameRegistry& registry) {
     const Role role = roleOf(type);
-    const std::string ext = extensionOf(filename);
+    const std::string ext = extensionOf(filename, registry.nameLimit());
     return freeName(
         stem, folder, mainFolder, [&](std::string_view s) { return ResourceRow::fileName(s, ext, role); }, registry);
 }

@@ -9,6 +9,7 @@
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/Library.h"
 #include "OrreryCore/NameRegistry.h"
+#include "OrreryCore/PathRules.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,18 +23,21 @@
 namespace orrery::BackupPlanner {
 
 // A registry holding every name the catalog knows (set-aside files included) and every
-// relative path taken on the drive.
-NameRegistry nameRegistry(const std::map<std::string, CatalogEntry>& entries, const std::set<std::string>& takenOnDrive);
+// relative path taken on the drive, for a drive that takes names of up to `nameLimit` bytes.
+NameRegistry nameRegistry(const std::map<std::string, CatalogEntry>& entries, const std::set<std::string>& takenOnDrive,
+                          int64_t nameLimit = PathRules::nameBytes);
 
 // The stem for a new asset: its main resource's file name made safe, fitted (with the
 // asset's identifier as tag) so that its longest path stays within PathRules::pathLimit,
-// but never shorter than 12 units.
+// but never shorter than 12 units, and so that its longest name stays within `nameLimit`
+// bytes (a counter the name needs later cuts the stem before it).
 std::string newStem(const AssetRow& asset, const std::vector<ResourceRow>& resources,
-                    const std::vector<std::string>& folders);
+                    const std::vector<std::string>& folders, int64_t nameLimit = PathRules::nameBytes);
 
 // The paths of all files of an asset in one folder, in resource order: the main resource
 // in the folder, the rest in its extras folder, all with one stem made unique (" (n)")
-// across both folders. Every resource must have a role. All recorded.
+// across both folders and cut, before its counter, so that every name fits the registry's
+// name limit. Every resource must have a role. All recorded.
 std::vector<std::string> spots(std::string_view stem, const std::vector<ResourceRow>& resources,
                                std::string_view folder, NameRegistry& registry);
 
@@ -47,7 +51,8 @@ std::string movedName(std::string_view stem, std::string_view ext, std::string_v
 
 // The first of build(stem), build("<stem> (2)"), build("<stem> (3)"), ... free in `folder`;
 // the plain name is tested against the folder's names only, a variant is also skipped when
-// its stem pairs with a file of `mainFolder`. Recorded.
+// its stem pairs with a file of `mainFolder`. The stem is cut before its counter so that
+// the name fits the registry's name limit. Recorded.
 std::string freeName(std::string_view stem, std::string_view folder, std::string_view mainFolder,
                      const std::function<std::string(std::string_view stem)>& build, NameRegistry& registry);
 

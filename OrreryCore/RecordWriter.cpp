@@ -18,7 +18,7 @@ bool RecordWriter::isFixedName(std::string_view path) {
            path == BackupFiles::manifestName;
 }
 
-std::string RecordWriter::numberedPath(const std::string& path, int64_t n) {
+std::string RecordWriter::numberedPath(const std::string& path, int64_t n, int64_t nameLimit) {
     if (n <= 1) return path;
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -26,9 +26,9 @@ std::string RecordWriter::numberedPath(const std::string& path, int64_t n) {
     const size_t dot = name.rfind('.');
     // A name that only begins with a full stop has no extension.
     const bool hasExtension = dot != std::string::npos && dot > 0;
-    std::string out = folder + PathRules::numbered(hasExtension ? name.substr(0, dot) : name, n);
-    if (hasExtension) out += name.substr(dot);
-    return out;
+    const std::string extension = hasExtension ? name.substr(dot) : "";
+    return folder +
+           PathRules::fitBefore(hasExtension ? name.substr(0, dot) : name, PathRules::counter(n) + extension, nameLimit);
 }
 
 namespace {
@@ -149,7 +149,7 @@ std::optional<RecordWriter::Choice> RecordWriter::choose(const std::optional<std
     const std::map<std::string, std::string>& own = catalog_.own ? *catalog_.own : none;
     const int64_t attempts = isFixedName(path) ? 1 : 20;
     for (int64_t n = 1; n <= attempts; ++n) {
-        const std::string candidate = numberedPath(path, n);
+        const std::string candidate = numberedPath(path, n, drive_.nameLimit());
         if (std::cmp_less(current.size(), n)) {
             std::optional<std::string> found;
             try {

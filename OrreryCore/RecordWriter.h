@@ -13,6 +13,7 @@
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/CatalogStoring.h"
 #include "OrreryCore/Drive.h"
+#include "OrreryCore/PathRules.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,8 +47,9 @@ public:
     // Whether the record may only ever have its own name.
     static bool isFixedName(std::string_view path);
     // The path with " (n)" after the stem of its last component (the name without its
-    // extension), in the same folder; the path itself for n <= 1.
-    static std::string numberedPath(const std::string& path, int64_t n);
+    // extension), in the same folder; the path itself for n <= 1. The stem is cut before the
+    // counter when the name would grow past `nameLimit` bytes.
+    static std::string numberedPath(const std::string& path, int64_t n, int64_t nameLimit = PathRules::nameBytes);
 
 private:
     // Where a record goes: a candidate name, and the hash the file there must still have.

@@ -47,8 +47,8 @@ std::vector<CatalogEntry> entries(const std::map<std::string, CatalogEntry>& all
 }
 
 std::vector<Action> actions(const Catalog& catalog, const std::optional<std::set<std::string>>& only,
-                            const std::set<std::string>& takenOnDrive) {
-    NameRegistry registry = BackupPlanner::nameRegistry(catalog.entries, takenOnDrive);
+                            const std::set<std::string>& takenOnDrive, int64_t nameLimit) {
+    NameRegistry registry = BackupPlanner::nameRegistry(catalog.entries, takenOnDrive, nameLimit);
     std::vector<Action> result;
     for (const CatalogEntry& entry : entries(catalog.entries, only)) {
         std::vector<Action> moves = actions(entry, registry);

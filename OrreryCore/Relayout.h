@@ -11,6 +11,7 @@
 // updates the name registry it is given; the run carries the moves out in order.
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/NameRegistry.h"
+#include "OrreryCore/PathRules.h"
 #include "OrreryCore/Plan.h"
 
 #include <map>
@@ -34,9 +35,10 @@ struct PairKey {
 };
 
 // The moves for every selected entry of the catalog, in entry order, over one registry
-// holding every catalogued name and every path taken on the drive.
+// holding every catalogued name and every path taken on the drive, for a drive that takes
+// names of up to `nameLimit` bytes.
 std::vector<Action> actions(const Catalog& catalog, const std::optional<std::set<std::string>>& only,
-                            const std::set<std::string>& takenOnDrive);
+                            const std::set<std::string>& takenOnDrive, int64_t nameLimit = PathRules::nameBytes);
 
 // Every entry when `only` is absent; else the entries of `only` that are not gone. Sorted
 // by asset identifier, which decides which entry wins a contested name.

@@ -163,7 +163,7 @@ void RunClosing::relayout(const Inputs& inputs) {
         // Made at the first entry with a move in view: the entries passed over before it
         // changed nothing, and a backup already in order never pays for a whole registry.
         if (!registry) {
-            registry.emplace(BackupPlanner::nameRegistry(catalog_.entries, inputs.takenOnDrive));
+            registry.emplace(BackupPlanner::nameRegistry(catalog_.entries, inputs.takenOnDrive, drive_.nameLimit()));
             known = knownKeys(catalog_);
         }
 

@@ -268,9 +268,11 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
     // leaves, as it came first when the two ran one after the other; the needs are asked
     // again when the missing files changed the catalog.
     const MissingFiles::TakesPart eligible = [&](std::string_view id) { return eligibleIds.contains(id); };
+    // Every name is made to fit the drive's own limit.
+    const int64_t nameLimit = drive.nameLimit();
     const auto askNeeds = [&] {
         return BackupPlanner::needsResources(out.snapshot, catalog.entries, catalog.albums, settings.layout,
-                                             settings.includeHidden, settings.only);
+                                             settings.includeHidden, settings.only, nameLimit);
     };
     std::vector<std::string> needed;
     std::exception_ptr needsFailed;
@@ -321,7 +323,8 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
                           .includeHidden = settings.includeHidden,
                           .only = settings.only,
                           .runDate = settings.runDate,
-                          .takenOnDrive = {}};
+                          .takenOnDrive = {},
+                          .nameLimit = nameLimit};
     Plan plan = ports.plan(out.snapshot, resources, catalog, options);
 
     report.foundOnDrive = foundOnDrive(plan, out.assetsById, catalog, drive, store, ports.digest);

@@ -6,10 +6,10 @@
 namespace orrery {
 
 namespace {
-constexpr std::array<std::string_view, 22> names = {
+constexpr std::array<std::string_view, 23> names = {
     "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "syncRange", "stat", "lstat", "fstat",
     "statvfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
-    "dup2", "mountInfo", "fcntl"};
+    "dup2", "mountInfo", "fcntl", "pathconf"};
 }  // namespace
 
 std::string_view callName(Call call) { return names[static_cast<size_t>(call)]; }
@@ -229,6 +229,11 @@ std::optional<std::string> FaultyCalls::mountInfo() {
 int FaultyCalls::fcntl(int fd, int command, int argument) {
     ORRERY_FAIL_IF(Call::fcntl, pathOf(fd));
     return inner_->fcntl(fd, command, argument);
+}
+
+long FaultyCalls::pathconf(const std::string& path, int name) {
+    ORRERY_FAIL_IF(Call::pathconf, path);
+    return inner_->pathconf(path, name);
 }
 
 #undef ORRERY_FAIL_IF

@@ -14,7 +14,7 @@ namespace orrery {
 
 enum class Call {
     open, close, read, write, fsync, syncfs, fadvise, syncRange, stat, lstat, fstat, statvfs, mkdir, rmdir,
-    unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, fcntl
+    unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, fcntl, pathconf
 };
 
 std::string_view callName(Call call);
@@ -76,6 +76,7 @@ public:
     int dup2(int from, int to) override;
     std::optional<std::string> mountInfo() override;
     int fcntl(int fd, int command, int argument) override;
+    long pathconf(const std::string& path, int name) override;
 
 private:
     struct Armed {

@@ -3,14 +3,17 @@
 #include "LarkspurKit/Unicode.h"
 #include "LarkspurKit/Uuid.h"
 #include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/PathRules.h"
 #include "drive-and-files/EjectApproval.h"
 #include "drive-and-files/MountTable.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -129,6 +132,10 @@ FileDriveWriter::FileDriveWriter(Token, std::string root, Options options)
         throw DriveError(DriveFailure::gone());
     device_ = status.st_dev;
     allocationUnit_ = static_cast<int64_t>(volume.f_frsize != 0 ? volume.f_frsize : volume.f_bsize);
+    // No answer (a failure, or no limit at all) is taken as the common limit of Linux file
+    // systems rather than as leave to make names of any length.
+    const long longestName = calls_->pathconf(root_, _PC_NAME_MAX);
+    nameLimit_ = longestName > 0 ? static_cast<int64_t>(longestName) : PathRules::nameBytes;
     if (const auto table = calls_->mountInfo()) {
         if (const auto entry = MountTable::holdingFolder(*table, device_, root_)) {
             dates_ = datesOf(MountTable::engineName(entry->type));
@@ -231,6 +238,12 @@ std::vector<std::string> FileDriveWriter::splitFolder(const std::string& path) c
     return pieces;
 }
 
+void FileDriveWriter::refuseOverlong(const std::string& path) const {
+    // PATH_MAX counts the terminating NUL.
+    if (root_.size() + 1 + path.size() >= PATH_MAX)
+        throw DriveError(DriveFailure::other("path too long for the drive: " + path));
+}
+
 std::string FileDriveWriter::resolve(const std::vector<std::string>& pieces, bool create) {
     std::string current = root_;
     for (const std::string& piece : pieces) {
@@ -241,6 +254,8 @@ std::string FileDriveWriter::resolve(const std::vector<std::string>& pieces, boo
             throw DriveError(DriveFailure::other("not a folder of the backup: " + current));
         }
         const int error = errno;
+        // A folder whose path the system cannot take cannot be there either.
+        if (error == ENAMETOOLONG && !create) throw DriveError(DriveFailure::missing());
         if (error != ENOENT) fail(error);
         if (!create) throw DriveError(DriveFailure::missing());
         if (calls_->mkdir(current, 0755) != 0) {
@@ -954,6 +969,7 @@ void FileDriveWriter::place(const PartHandle& handle, const std::string& path, s
     }
     checkPresent();
     const Split split = splitFile(path);
+    refuseOverlong(path);
     const std::string folder = resolve(split.folder, true);
     const std::string target = joined(folder, split.name);
     checkPresent();
@@ -1023,6 +1039,7 @@ void FileDriveWriter::move(const std::string& from, const std::string& to) {
     if (!exists(from)) throw DriveError(DriveFailure::missing());
     const std::string source = existingFile(from);
     const Split split = splitFile(to);
+    refuseOverlong(to);
     const std::string folder = resolve(split.folder, true);
     checkPresent();
     renameReplacing(source, joined(folder, split.name), std::nullopt);

@@ -107,6 +107,9 @@ public:
     bool exists(const std::string& path) override;
     std::set<std::string> names(const std::string& folder) override;
     std::optional<int64_t> size(const std::string& path) override;
+    // The file system's longest name (pathconf of the backup folder), 255 where it cannot
+    // be asked.
+    int64_t nameLimit() const override { return nameLimit_; }
 
     // DriveWriter
     int64_t freeBytes() override;
@@ -145,6 +148,8 @@ private:
     void checkPresent();
     [[noreturn]] void fail(int errorNumber);
     Split splitFile(const std::string& path) const;
+    // Refuses, with a failure that names it, a path whose full path the system cannot take.
+    void refuseOverlong(const std::string& path) const;
     std::vector<std::string> splitFolder(const std::string& path) const;
     std::string resolve(const std::vector<std::string>& pieces, bool create);
     std::string existingFile(const std::string& path);
@@ -198,6 +203,7 @@ private:
     std::optional<std::pair<Date, Date>> dates_;
     std::string volumeKey_;
     int64_t allocationUnit_ = 0;
+    int64_t nameLimit_ = 0;
     const PathHook beforeReadBack_;
     const PathHook beforeReplace_;
     EjectApproval* approval_;

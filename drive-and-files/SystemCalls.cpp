@@ -73,6 +73,7 @@ public:
         return text;
     }
     int fcntl(int fd, int command, int argument) override { return ::fcntl(fd, command, argument); }
+    long pathconf(const std::string& path, int name) override { return ::pathconf(path.c_str(), name); }
 };
 
 }  // namespace

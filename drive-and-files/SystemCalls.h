@@ -52,6 +52,9 @@ public:
     virtual std::optional<std::string> mountInfo() = 0;
     // File control with an integer argument (F_GETFL, F_SETFL, ...), as fcntl does.
     virtual int fcntl(int fd, int command, int argument) = 0;
+    // A limit of the file system holding the path (_PC_NAME_MAX, ...), as pathconf answers:
+    // -1 with errno set on failure, -1 with errno untouched when there is no limit.
+    virtual long pathconf(const std::string& path, int name) = 0;
 };
 
 // The real system.

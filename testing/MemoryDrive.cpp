@@ -100,6 +100,7 @@ struct MemoryDrive::State {
     int64_t capacity = int64_t{1} << 40;
     int64_t used = 0;
     int64_t unit = 4096;
+    int64_t nameLimit = 255;
     std::optional<std::pair<Date, Date>> dateRange;
     bool fullFlush = true;
     bool left = false;
@@ -205,6 +206,12 @@ struct MemoryDrive::State {
                           .modified = modified};
     }
 
+    // A name longer than the file system takes fails as the system fails it.
+    void refuseLongNames(const std::string& path) const {
+        for (const std::string& piece : folderPieces(path))
+            if (std::cmp_greater(piece.size(), nameLimit)) failOther("File name too long");
+    }
+
     Date clamp(Date date) const {
         if (!dateRange) return date;
         return std::min(std::max(date, dateRange->first), dateRange->second);
@@ -293,6 +300,7 @@ void placeLocked(State& state, MemoryPart& part, const std::string& path, std::o
                  const std::optional<std::string>& replacing) {
     if (part.phase != MemoryPart::Phase::sealed)
         throw std::logic_error("a part was placed before it was sealed, or twice: " + part.path);
+    state.refuseLongNames(path);
     std::string key = *state.entryKey(path, true);
     if (!part.linked(state)) failOther(noSuchFile);
     if (key.empty() || key == part.path) fail(DriveFailure::exists());
@@ -367,6 +375,13 @@ MemoryDrive& MemoryDrive::setAllocationUnit(int64_t bytes) {
     for (const auto& [key, node] : state_->nodes)
         if (node.kind == Node::Kind::file) state_->used += state_->occupied(static_cast<int64_t>(node.data->size()));
     state_->capacity = state_->used + free;
+    return *this;
+}
+
+MemoryDrive& MemoryDrive::setNameLimit(int64_t bytes) {
+    if (bytes <= 0) throw std::invalid_argument("a name limit must be positive");
+    std::scoped_lock lock(state_->mutex);
+    state_->nameLimit = bytes;
     return *this;
 }
 
@@ -539,6 +554,11 @@ int64_t MemoryDrive::allocationUnit() const {
     return state_->unit;
 }
 
+int64_t MemoryDrive::nameLimit() const {
+    std::scoped_lock lock(state_->mutex);
+    return state_->nameLimit;
+}
+
 PartHandle MemoryDrive::makePart() {
     std::scoped_lock lock(state_->mutex);
     state_->enter(DriveOp::makePart, "");
@@ -600,6 +620,7 @@ void MemoryDrive::move(const std::string& from, const std::string& to) {
     if (!state_->existsAt(from)) fail(DriveFailure::missing());
     std::string source = state_->existingEntry(from);
     if (source.empty()) failOther(invalidArgument);
+    state_->refuseLongNames(to);
     std::string target = *state_->entryKey(to, true);
     if (target.empty() || state_->find(target)) fail(DriveFailure::exists());
     if (target.starts_with(source + "/")) failOther(invalidArgument);

@@ -12,6 +12,8 @@
 //   not a folder (a link included) with other "not a folder of the backup: <root>/<piece
 //   path>", a missing folder is made where the operation makes folders and is `missing`
 //   (or the declining answer) where it does not;
+// - placing or moving to a path with a name longer than the name limit (255 bytes unless
+//   set) fails with other "File name too long", as the system fails it;
 // - listing skips names beginning with "." and the top-level "Backup info", sorted;
 // - every file occupies whole allocation units, and a part write that needs more room
 //   than is free fails with `full`;
@@ -98,6 +100,8 @@ public:
     MemoryDrive& setFreeBytes(int64_t bytes);
     // The volume's block size (4096 unless set): every file occupies a whole number of them.
     MemoryDrive& setAllocationUnit(int64_t bytes);
+    // The longest name, in bytes, the file system takes (255 unless set).
+    MemoryDrive& setNameLimit(int64_t bytes);
     // The range of dates the volume can store; dates outside are brought to its ends.
     MemoryDrive& setDateRange(Date earliest, Date latest);
     // Whether the file system offers a full flush (it does unless set); without one,
@@ -137,6 +141,7 @@ public:
     bool exists(const std::string& path) override;
     std::set<std::string> names(const std::string& folder) override;
     std::optional<int64_t> size(const std::string& path) override;
+    int64_t nameLimit() const override;
 
     // ---- DriveWriter ----
     int64_t freeBytes() override;

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <set>
 #include <thread>
 
 namespace orrery::test {
@@ -139,6 +141,40 @@ TEST_F(Driver, aHandMadePlanRunsThreeJobsAtATimeAndCommitsBatchesInTheDurability
 }
 
 // ---- Lifecycle ----
+
+// ---- Names ----
+
+// The drive says how long a name it takes; the run names every file, folder and record
+// to fit, two names of one key apart, and a second run finds everything in place.
+TEST_F(Driver, everyNameFitsTheLimitTheDriveTells) {
+    drive->setNameLimit(40);
+    std::string han;
+    for (int i = 0; i < 20; ++i) han += "\xE6\xBC\xA2";  // 60 bytes
+    source->add(AssetRow{.id = "A1", .created = Date{737'000'000}}, {ScriptedResource::of(1, han + ".jpg", "one")});
+    source->add(AssetRow{.id = "A2", .created = Date{737'000'000}}, {ScriptedResource::of(1, han + ".JPG", "two")});
+    source->add(AssetRow{.id = "A3", .created = Date{737'000'000}}, {ScriptedResource::of(1, han + ".jpg", "three")});
+    source->add(AlbumRow{.id = "L1", .title = han + han, .members = {"A3"}});
+
+    const RunReport first = make()->run();
+    EXPECT_EQ(first.stop, std::nullopt);
+    EXPECT_TRUE(first.skipped.empty());
+    EXPECT_EQ(first.copied, 3);
+    std::set<std::string> keys;
+    for (const auto& [path, bytes] : drive->files()) {
+        if (path.starts_with(MemoryDrive::partFolder)) continue;
+        for (size_t start = 0, end = 0; start <= path.size(); start = end + 1) {
+            end = std::min(path.find('/', start), path.size());
+            EXPECT_LE(end - start, 40u) << path;
+        }
+        EXPECT_TRUE(keys.insert(foldedName(path)).second) << path;
+    }
+    EXPECT_EQ(store->entries().size(), 3u);
+
+    const RunReport second = make()->run();
+    EXPECT_EQ(second.stop, std::nullopt);
+    EXPECT_EQ(second.copied, 0);
+    EXPECT_EQ(second.planned, 0);
+}
 
 TEST_F(Driver, aStopBeforeRunIsKeptFirstAndEndsTheRunBeforeAnyJob) {
     auto driver = make();

@@ -504,4 +504,72 @@ TEST(BackupPlanner, ChangesComeBeforeCopiesWhateverTheAssetOrder) {
     EXPECT_EQ(plan.actions[2], copy("N", res(1, "IMG_5.HEIC"), {spot("2024/06/IMG_5.HEIC", Role::original())}));
 }
 
+std::string repeated(std::string_view text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
+// Every component of every path a plan writes or moves to is within the drive's limit, and
+// no two files land on one name under the name key.
+void expectNamesFit(const Plan& plan, int64_t nameLimit) {
+    std::set<std::string> keys;
+    auto check = [&](const std::string& path) {
+        size_t start = 0;
+        for (size_t slash = path.find('/'); start <= path.size(); slash = path.find('/', start)) {
+            const size_t end = slash == std::string::npos ? path.size() : slash;
+            EXPECT_LE(static_cast<int64_t>(end - start), nameLimit) << path;
+            start = end + 1;
+        }
+        EXPECT_TRUE(keys.insert(foldedName(path)).second) << "two files at " << path;
+    };
+    for (const Action& action : plan.actions) {
+        if (const auto* c = action.as<Action::Copy>())
+            for (const Spot& s : c->to) check(s.path);
+        if (const auto* m = action.as<Action::Move>()) check(m->to);
+        if (const auto* r = action.as<Action::MoveToRemoved>()) check(r->to);
+    }
+}
+
+TEST(BackupPlanner, NamesFitTheDriveInBytes) {
+    const std::string e = "\xC3\xA9", E = "\xC3\x89", han = "\xE6\xBC\xA2", smile = "\xF0\x9F\x98\x80";
+    for (const int64_t limit : {int64_t{255}, int64_t{100}}) {
+        SCOPED_TRACE(limit);
+        Library library;
+        library.add("A", {res(1, repeated(e, 125) + ".jpg")});                     // 254 bytes
+        library.add("B", {res(1, repeated(E, 125) + ".jpg")});                     // the same name key
+        library.add("C", {res(1, repeated(han, 90) + ".HEIC"), res(9, repeated(han, 90) + ".MOV", 50)});
+        library.add("D", {res(1, repeated(smile, 70) + ".jpg"), res(5, "x.jpg")});  // 284 bytes
+        library.add("E", {res(1, repeated("\xC3\x9C", 126) + ".jpg")});            // 256 bytes
+        library.album("t", repeated(han, 70), {"C", "D"});
+        Backup backup;
+        backup.options.nameLimit = limit;
+        backup.options.removedFolder = true;
+        const Plan first = backup.run(library);
+        expectNamesFit(first, limit);
+        EXPECT_EQ(first.copyCount, 7);
+        backup.expectInStep(library);
+
+        // An edit and a departure: files move aside and into the Removed folder, within the limit.
+        library.asset("D").adjusted = december2026;
+        library.resources["D"][1] = res(5, "y.jpeg");
+        library.remove("B");
+        const Plan second = backup.run(library);
+        expectNamesFit(second, limit);
+        EXPECT_FALSE(second.departed.empty());
+        backup.expectInStep(library);
+    }
+    // At the usual limit a name that fits keeps its spelling; its case twin needs " (2)",
+    // and the counter cuts the name before it.
+    Library library;
+    library.add("A", {res(1, repeated(e, 125) + ".jpg")});
+    library.add("B", {res(1, repeated(E, 125) + ".jpg")});
+    Backup backup;
+    const Plan plan = backup.run(library);
+    EXPECT_EQ(plan.actions, (Actions{copy("A", res(1, repeated(e, 125) + ".jpg"),
+                                          {spot("2024/06/" + repeated(e, 125) + ".jpg", Role::original())}),
+                                     copy("B", res(1, repeated(E, 125) + ".jpg"),
+                                          {spot("2024/06/" + repeated(E, 123) + " (2).jpg", Role::original())})}));
+}
+
 }  // namespace

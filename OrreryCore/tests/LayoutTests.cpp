@@ -278,6 +278,87 @@ TEST(Layout, DeepParentsAreDroppedOrShared) {
     EXPECT_EQ(shared.at("X").folder, "2024/" + repeated(repeated("p", 34) + "/", 3) + "Trip");
 }
 
+// The name key of every folder that holds the album folder, outermost first, and of the
+// album folder itself last.
+std::vector<std::string> componentKeys(const std::string& folder) {
+    std::vector<std::string> keys;
+    for (size_t slash = folder.find('/'); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        keys.push_back(foldedName(folder.substr(0, slash)));
+    keys.push_back(foldedName(folder));
+    return keys;
+}
+
+TEST(Layout, AnAlbumFolderIsNeverAlsoAFolderOfAlbums) {
+    const std::string cafeNfc = "Caf\xC3\xA9";
+    const std::string cafeNfd = "Cafe\xCC\x81";
+    struct Case {
+        const char* what;
+        std::vector<AlbumRow> albums;
+        std::map<std::string, CatalogAlbum> known;
+        std::map<std::string, std::string> folders;  // album id -> folder
+    };
+    const Case cases[] = {
+        {"the folder of albums first",
+         {album("in", "inside", {"a"}, {"Trip"}), album("top", "trip", {"a"})},
+         {},
+         {{"in", "2024/Trip/inside"}, {"top", "2024/trip (2)"}}},
+        {"the album first",
+         {album("top", "trip", {"a"}), album("in", "inside", {"a"}, {"Trip"}), album("in2", "more", {"a"}, {"TRIP"})},
+         {},
+         {{"top", "2024/trip"}, {"in", "2024/Trip (2)/inside"}, {"in2", "2024/TRIP (2)/more"}}},
+        {"one title composed and decomposed",
+         {album("top", cafeNfc, {"a"}), album("in", "x", {"a"}, {cafeNfd})},
+         {},
+         {{"top", "2024/" + cafeNfc}, {"in", "2024/" + cafeNfc + " (2)/x"}}},
+        {"a known folder of albums holds its place",
+         {album("top", "TRIP", {"a"}), album("in", "inside", {"a"}, {"Trip"})},
+         {{"in", {.title = "inside", .parents = {"Trip"}, .year = 2024, .folder = "2024/Trip/inside"}}},
+         {{"top", "2024/TRIP (2)"}, {"in", "2024/Trip/inside"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto records = english().albumFolders({asset("a", june2024)}, c.albums, c.known);
+        std::map<std::string, std::string> folders;
+        for (const auto& [id, record] : records) folders[id] = record.folder;
+        EXPECT_EQ(folders, c.folders);
+        // No album's folder is, under the name key, another album's folder or a folder on
+        // the way to one.
+        for (const auto& [id, folder] : folders)
+            for (const auto& [otherId, other] : folders) {
+                if (id == otherId) continue;
+                const std::vector<std::string> keys = componentKeys(other);
+                EXPECT_EQ(std::ranges::count(keys, foldedName(folder)), 0) << folder << " in " << other;
+            }
+    }
+}
+
+TEST(Layout, AlbumFolderNamesFitTheDriveInBytes) {
+    const std::string han = "\xE6\xBC\xA2";  // 3 bytes, 1 unit
+    // A parent of 100 units fits the 105 left for parents, but not 255 bytes: cut to 85.
+    auto records = english().albumFolders({asset("a", june2024)}, {album("X", "Trip", {"a"}, {repeated(han, 100)})}, {});
+    EXPECT_EQ(records.at("X").folder, "2024/" + repeated(han, 85) + "/Trip");
+
+    // A drive of 60-byte names: the title is cut with its tag, a suffix takes its share.
+    const std::string title = repeated(han, 30);
+    records = english().albumFolders({asset("a", june2024)},
+                                     {album("L1", title, {"a"}), album("L2", title, {"a"})}, {}, 60);
+    EXPECT_EQ(records.at("L1").folder, "2024/" + repeated(han, 19) + " L1");
+    EXPECT_EQ(records.at("L2").folder, "2024/" + repeated(han, 19) + " L2");
+    records = english().albumFolders({asset("a", june2024)}, {album("L1", title, {"a"})},
+                                     {{"OLD", {.title = "t", .parents = {}, .year = 2024,
+                                               .folder = "2024/" + repeated(han, 19) + " L1"}}},
+                                     60);
+    EXPECT_EQ(records.at("L1").folder, "2024/" + repeated(han, 17) + " L1 (2)");
+
+    // A known folder with a name the drive cannot take does not stay.
+    const std::map<std::string, CatalogAlbum> known{
+        {"L1", {.title = title, .parents = {}, .year = 2024, .folder = "2024/" + title}}};
+    records = english().albumFolders({asset("a", june2024)}, {album("L1", title, {"a"})}, known, 60);
+    EXPECT_EQ(records.at("L1").folder, "2024/" + repeated(han, 19) + " L1");
+    records = english().albumFolders({asset("a", june2024)}, {album("L1", title, {"a"})}, known, 255);
+    EXPECT_EQ(records.at("L1").folder, "2024/" + title);
+}
+
 TEST(Layout, FitAlbumPath) {
     struct Case {
         std::vector<std::string> parents;

@@ -148,9 +148,9 @@ TEST(NameRegistry, NumbersLearntInARolledBackTrialAreForgotten) {
     {
         NameRegistry::Trial trial(registry);
         registry.addBase("m", "s (3)");
-        EXPECT_EQ(registry.nextCounterWithoutBase("m", "s", 2), 4);
+        EXPECT_EQ(registry.nextCounterWithoutBase("m", "s", 2, PathRules::nameBytes), 4);
     }
-    EXPECT_EQ(registry.nextCounterWithoutBase("m", "s", 2), 3);
+    EXPECT_EQ(registry.nextCounterWithoutBase("m", "s", 2, PathRules::nameBytes), 3);
 }
 
 TEST(NameRegistry, ACopyIsIndependentOfTheOriginal) {

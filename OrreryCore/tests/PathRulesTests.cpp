@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace orrery;
 
 namespace {
@@ -92,6 +94,77 @@ TEST(PathRules, Numbered) {
     EXPECT_EQ(PathRules::numbered("x", 1), "x");
     EXPECT_EQ(PathRules::numbered("x", 2), "x (2)");
     EXPECT_EQ(PathRules::numbered("IMG_1", 12), "IMG_1 (12)");
+}
+
+// Every cut to a number of bytes falls between whole characters (grapheme clusters), keeps
+// as many of them as fit, and never keeps more bytes than asked.
+TEST(PathRules, ByteCutsNeverSplitACharacter) {
+    const struct {
+        const char* what;
+        std::string character;
+    } cases[] = {
+        {"Latin with an accent", "\xC3\xA9"},                                    // é, 2 bytes
+        {"a combining mark", "e\xCC\x81"},                                       // e + U+0301
+        {"stacked combining marks", "a\xCC\x81\xCC\xA7\xCC\x88"},                // a + three marks
+        {"CJK", "\xE6\xBC\xA2"},                                                 // 漢
+        {"an emoji ZWJ family",                                                  // 👨‍👩‍👧‍👦, 25 bytes
+         "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7\xE2\x80\x8D\xF0\x9F\x91\xA6"},
+        {"an emoji with a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"},       // 👍🏽
+        {"a flag", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"},                          // 🇫🇷
+        {"Hangul jamo", "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8"},                 // ᄀ ᅡ ᆨ
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "ab";
+        for (int i = 0; i < 12; ++i) text += c.character;
+        const auto bounds = larkspur::Unicode::graphemeBounds(text);
+        // Two letters, then one cluster for each character.
+        ASSERT_EQ(bounds.size(), 2u + 12u + 1u);
+        const auto isBound = [&](size_t at) { return std::ranges::find(bounds, at) != bounds.end(); };
+        for (int64_t bytes = 0; bytes <= static_cast<int64_t>(text.size()) + 1; ++bytes) {
+            const std::string cut = PathRules::cutToBytes(text, bytes);
+            EXPECT_LE(static_cast<int64_t>(cut.size()), bytes);
+            EXPECT_TRUE(text.starts_with(cut));
+            EXPECT_TRUE(isBound(cut.size())) << "cut at " << cut.size() << " of " << bytes;
+            if (cut.size() < text.size()) {
+                const size_t next = *std::ranges::upper_bound(bounds, cut.size());
+                EXPECT_GT(static_cast<int64_t>(next), bytes) << "a whole character more would fit";
+            }
+            if (bytes >= 7) {
+                const std::string numbered = PathRules::numbered(text, 12, bytes);
+                EXPECT_LE(static_cast<int64_t>(numbered.size()), bytes);
+                ASSERT_TRUE(numbered.ends_with(" (12)"));
+                const std::string stem = numbered.substr(0, numbered.size() - 5);
+                EXPECT_TRUE(stem == "_" || (text.starts_with(stem) && isBound(stem.size()))) << stem;
+            }
+            if (bytes >= 8) {
+                const std::string fitted = PathRules::fit(text, 1000, "TAG123", bytes);
+                EXPECT_LE(static_cast<int64_t>(fitted.size()), bytes);
+                const std::string name =
+                    fitted.ends_with(" TAG123") ? fitted.substr(0, fitted.size() - 7) : fitted;
+                EXPECT_TRUE(text.starts_with(name) && isBound(name.size())) << fitted;
+            }
+        }
+    }
+}
+
+TEST(PathRules, BothLimitsApply) {
+    const std::string cjk90 = [] {
+        std::string out;
+        for (int i = 0; i < 90; ++i) out += "\xE6\xBC\xA2";
+        return out;
+    }();
+    // 90 units fit a limit of 100 units, but not 255 bytes: cut to 82 characters and the tag.
+    const std::string fitted = PathRules::fit(cjk90, 100, "5B1E2C4A-0000", 255);
+    EXPECT_EQ(fitted, cjk90.substr(0, 82 * 3) + " 5B1E2C");
+    EXPECT_EQ(PathRules::fit(cjk90, 100, "5B1E2C4A", 270), cjk90);  // fits both
+    // A numbered name keeps its counter whole and cuts the name before it.
+    EXPECT_EQ(PathRules::numbered(cjk90, 2, 255), cjk90.substr(0, 83 * 3) + " (2)");
+    EXPECT_EQ(PathRules::numbered("IMG_1", 2, 255), "IMG_1 (2)");
+    EXPECT_EQ(PathRules::fitBefore(cjk90, " (2).jpg", 12), "\xE6\xBC\xA2 (2).jpg");
+    EXPECT_EQ(PathRules::fitBefore(cjk90, " (2).jpg", 9), "_ (2).jpg");  // nothing of the name fits
+    // A cut that ends in blanks or full stops drops them, as every name does.
+    EXPECT_EQ(PathRules::cutToBytes("ab. cd", 4), "ab");
 }
 
 TEST(PathRules, NameKeysIgnoreCaseAndCompositionOnly) {

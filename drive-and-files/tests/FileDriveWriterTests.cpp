@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 
@@ -582,6 +583,34 @@ TEST_F(WriterTest, LargeFileChecksumsStayRightAcrossStopsFailuresAndShortReads) 
     calls->add({.call = Call::read, .error = EINTR, .nth = 3, .path = "b.mov"});
     calls->limitTransfers((1 << 20) - 3);  // blocks that fill no buffer
     EXPECT_EQ(w().sha256("b.mov"), sha(b));
+}
+
+TEST_F(WriterTest, TheLongestNameIsTheFileSystemsOrTheUsualOneWhereItCannotBeAsked) {
+    EXPECT_EQ(w().nameLimit(), ::pathconf(dir.path().c_str(), _PC_NAME_MAX));
+    auto faults = std::make_shared<FaultyCalls>();
+    faults->add({.call = Call::pathconf, .error = EINVAL, .times = 0});
+    const auto unasked = FileDriveWriter::open(dir.path().string(), {.calls = faults, .approval = &approval});
+    EXPECT_EQ(unasked->nameLimit(), 255);
+    EXPECT_EQ(faults->count(Call::pathconf), 1);
+}
+
+TEST_F(WriterTest, NamesAndPathsTooLongForTheSystemAreRefusedWithTheirReason) {
+    const std::string tooLong(static_cast<size_t>(w().nameLimit()) + 1, 'n');
+    EXPECT_EQ(failureOf([&] { w().place(sealedPart("a"), "2024/" + tooLong, std::nullopt, std::nullopt, false); }),
+              DriveFailure::other("File name too long"));
+    // A path whose full path is longer than the system takes is refused before it is tried.
+    std::string deep = "2024";
+    while (dir.path().string().size() + 1 + deep.size() < PATH_MAX) deep += "/" + std::string(200, 'd');
+    const std::string far = deep + "/x.jpg";
+    EXPECT_EQ(failureOf([&] { w().place(sealedPart("b"), far, std::nullopt, std::nullopt, false); }),
+              DriveFailure::other("path too long for the drive: " + far));
+    w().write(asBytes(std::string("c")), "c.jpg", std::nullopt);
+    EXPECT_EQ(failureOf([&] { w().move("c.jpg", far); }), DriveFailure::other("path too long for the drive: " + far));
+    EXPECT_EQ(file("c.jpg"), "c");
+    // Reading such a path finds nothing there.
+    EXPECT_FALSE(w().exists(far));
+    EXPECT_TRUE(w().names(deep).empty());
+    EXPECT_EQ(w().sha256(far), std::nullopt);
 }
 
 TEST_F(WriterTest, MoveNeverReplaces) {

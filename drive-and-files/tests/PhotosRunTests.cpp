@@ -33,6 +33,7 @@ public:
     bool exists(const std::string& p) override { return real_->exists(p); }
     std::set<std::string> names(const std::string& f) override { return real_->names(f); }
     std::optional<int64_t> size(const std::string& p) override { return real_->size(p); }
+    int64_t nameLimit() const override { return real_->nameLimit(); }
     int64_t freeBytes() override { return free_; }
     int64_t allocationUnit() const override { return real_->allocationUnit(); }
     PartHandle makePart() override { return real_->makePart(); }

@@ -12,8 +12,9 @@ constexpr std::array<std::string_view, 7> reasonCases = {"format",        "readO
 constexpr std::array<std::string_view, 2> useCases = {"unusable", "usable"};
 
 // The formats a backup is written to: the desktop ones a drive comes with, and Linux's own.
-constexpr std::array<std::string_view, 7> usableFormats = {"apfs", "hfs", "exfat", "ext4", "xfs", "btrfs", "f2fs"};
-constexpr std::array<std::string_view, 4> networkFormats = {"smbfs", "afpfs", "nfs", "webdav"};
+constexpr std::array<std::string_view, 9> usableFormats = {"apfs", "hfs",   "exfat", "ext2", "ext3",
+                                                           "ext4", "xfs",   "btrfs", "f2fs"};
+constexpr std::array<std::string_view, 6> networkFormats = {"smbfs", "afpfs", "nfs", "webdav", "sshfs", "9p"};
 
 bool among(std::string_view name, const auto& names) { return std::ranges::find(names, name) != names.end(); }
 

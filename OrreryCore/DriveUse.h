@@ -25,7 +25,7 @@ struct DriveUse {
         struct PhotosLibrary { friend bool operator==(const PhotosLibrary&, const PhotosLibrary&) = default; };
         // The folder holds other files and no backup; `check` never gives it.
         struct OtherFiles { friend bool operator==(const OtherFiles&, const OtherFiles&) = default; };
-        // The folder lies in iCloud Drive or another cloud-storage folder.
+        // The folder lies in a cloud-storage folder: one a sync client keeps or mounts.
         struct CloudFolder { friend bool operator==(const CloudFolder&, const CloudFolder&) = default; };
         using Case = std::variant<Format, ReadOnly, Network, TimeMachine, PhotosLibrary, OtherFiles, CloudFolder>;
 
@@ -63,7 +63,7 @@ struct DriveUse {
     std::string_view caseName() const;
 
     // What is known of a folder and its volume. `fsType` is the file system's type name as
-    // the engine names it ("apfs", "msdos", "ext4", "smbfs", ...), compared exactly.
+    // the engine names it ("ext4", "msdos", "exfat", "smbfs", "sshfs", ...), compared exactly.
     struct Facts {
         std::string fsType;
         bool readOnly = false;
@@ -75,6 +75,8 @@ struct DriveUse {
     // The verdict on the facts, the first that applies winning: cloud storage, a photo
     // library, Time Machine, then the file system: a usable format (read-only or not), FAT,
     // NTFS, a network volume, and any other format. Read-only matters only for a usable format.
+    // Usable: ext2, ext3, ext4, xfs, btrfs, f2fs, exfat, and the desktop formats apfs and hfs.
+    // Network: smbfs, nfs, webdav, sshfs, 9p and afpfs.
     static DriveUse check(const Facts& facts);
 
     friend bool operator==(const DriveUse&, const DriveUse&) = default;

@@ -1,16 +1,19 @@
 #include "drive-and-files/CloudFolder.h"
 
-#include "LarkspurKit/Unicode.h"
-
+#include <algorithm>
 #include <array>
 #include <filesystem>
-#include <string_view>
 
 namespace orrery::CloudFolder {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::array<std::string_view, 7> clientFolders = {"Dropbox",     "Nextcloud", "ownCloud", "OneDrive",
+                                                           "pCloudDrive", "MEGA",      "MEGAsync"};
+constexpr std::array<std::string_view, 4> cloudMounts = {"fuse.rclone", "fuse.gvfsd-fuse", "fuse.gvfs-fuse-daemon",
+                                                         "fuse.onedriver"};
 
 // The path with its links resolved as far as it exists, then without "." and "..".
 std::string resolved(const std::string& path) {
@@ -23,23 +26,37 @@ std::string resolved(const std::string& path) {
     return text;
 }
 
-// The form two paths compare in: resolved and case folded.
-std::string normalised(const std::string& path) {
-    return larkspur::Unicode::caseFolded(larkspur::Unicode::repaired(resolved(path)));
+bool isClientFolder(std::string_view name) {
+    return std::ranges::find(clientFolders, name) != clientFolders.end() ||
+           (name.starts_with("Dropbox (") && name.ends_with(")"));
+}
+
+// The first component of `place` below `root`; empty when `place` is not below it.
+std::string_view firstBelow(std::string_view place, std::string_view root) {
+    const std::string_view start = root == "/" ? std::string_view() : root;
+    if (!place.starts_with(start) || place.size() <= start.size() + 1 || place[start.size()] != '/') return {};
+    const std::string_view rest = place.substr(start.size() + 1);
+    return rest.substr(0, rest.find('/'));
+}
+
+bool within(std::string_view place, std::string_view root) {
+    return place == root || (place.starts_with(root) && place.size() > root.size() && place[root.size()] == '/');
 }
 
 }  // namespace
 
 bool contains(const std::string& folder, const std::string& home) {
-    const std::string place = normalised(folder);
-    const std::string root = normalised(home);
-    for (const std::string_view below : std::array<std::string_view, 2>{"/library/cloudstorage", "/library/mobile documents"}) {
-        const std::string cloud = (root == "/" ? std::string() : root) + std::string(below);
-        if (place == cloud || place.starts_with(cloud + "/")) return true;
-    }
-    // Files that the desktop platform syncs elsewhere carry a flag of their own; Linux has no
-    // such flag, so only the roots above count.
-    return false;
+    const std::string place = resolved(folder);
+    const std::string root = resolved(home);
+    if (isClientFolder(firstBelow(place, root))) return true;
+    // A client folder may be a link to another disk: what it leads to is the cloud's too.
+    return std::ranges::any_of(clientFolders, [&](std::string_view name) {
+        return within(place, resolved(root + "/" + std::string(name)));
+    });
+}
+
+bool isCloudMount(std::string_view kernelType) {
+    return std::ranges::find(cloudMounts, kernelType) != cloudMounts.end();
 }
 
 }  // namespace orrery::CloudFolder

@@ -6,9 +6,9 @@
 namespace orrery {
 
 namespace {
-constexpr std::array<std::string_view, 23> names = {
+constexpr std::array<std::string_view, 24> names = {
     "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "syncRange", "stat", "lstat", "fstat",
-    "statvfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
+    "statvfs", "statfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
     "dup2", "mountInfo", "fcntl", "pathconf"};
 }  // namespace
 
@@ -34,6 +34,22 @@ void FaultyCalls::setMountInfo(std::string text) {
 void FaultyCalls::addVolumeFlags(unsigned long flags) {
     std::scoped_lock guard(lock_);
     volumeFlags_ |= flags;
+}
+
+void FaultyCalls::setVolumeMagic(unsigned long magic) {
+    std::scoped_lock guard(lock_);
+    magic_ = magic;
+}
+
+void FaultyCalls::freezeTimes(const struct ::timespec& time) {
+    std::scoped_lock guard(lock_);
+    frozen_ = time;
+}
+
+int FaultyCalls::shown(int result, struct ::stat& out) {
+    std::scoped_lock guard(lock_);
+    if (result == 0 && frozen_) out.st_atim = out.st_mtim = out.st_ctim = *frozen_;
+    return result;
 }
 
 void FaultyCalls::setHook(Hook hook) {
@@ -148,17 +164,17 @@ int FaultyCalls::syncRange(int fd, off_t offset, off_t length, unsigned int flag
 
 int FaultyCalls::stat(const std::string& path, struct ::stat& out) {
     ORRERY_FAIL_IF(Call::stat, path);
-    return inner_->stat(path, out);
+    return shown(inner_->stat(path, out), out);
 }
 
 int FaultyCalls::lstat(const std::string& path, struct ::stat& out) {
     ORRERY_FAIL_IF(Call::lstat, path);
-    return inner_->lstat(path, out);
+    return shown(inner_->lstat(path, out), out);
 }
 
 int FaultyCalls::fstat(int fd, struct ::stat& out) {
     ORRERY_FAIL_IF(Call::fstat, pathOf(fd));
-    return inner_->fstat(fd, out);
+    return shown(inner_->fstat(fd, out), out);
 }
 
 int FaultyCalls::statvfs(const std::string& path, struct ::statvfs& out) {
@@ -167,6 +183,17 @@ int FaultyCalls::statvfs(const std::string& path, struct ::statvfs& out) {
     if (result == 0) {
         std::scoped_lock guard(lock_);
         out.f_flag |= volumeFlags_;
+    }
+    return result;
+}
+
+int FaultyCalls::statfs(const std::string& path, struct ::statfs& out) {
+    ORRERY_FAIL_IF(Call::statfs, path);
+    const int result = inner_->statfs(path, out);
+    if (result == 0) {
+        std::scoped_lock guard(lock_);
+        out.f_flags = static_cast<decltype(out.f_flags)>(static_cast<unsigned long>(out.f_flags) | volumeFlags_);
+        if (magic_) out.f_type = static_cast<decltype(out.f_type)>(*magic_);
     }
     return result;
 }

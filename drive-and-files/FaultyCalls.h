@@ -13,7 +13,7 @@
 namespace orrery {
 
 enum class Call {
-    open, close, read, write, fsync, syncfs, fadvise, syncRange, stat, lstat, fstat, statvfs, mkdir, rmdir,
+    open, close, read, write, fsync, syncfs, fadvise, syncRange, stat, lstat, fstat, statvfs, statfs, mkdir, rmdir,
     unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, fcntl, pathconf
 };
 
@@ -42,8 +42,13 @@ public:
     void limitTransfers(size_t maxBytes);
     // Answers mountInfo() with this text in place of the system's mount table.
     void setMountInfo(std::string text);
-    // Every statvfs() that succeeds answers with these mount flags added (ST_RDONLY, ...).
+    // Every statvfs() and statfs() that succeeds answers with these mount flags added (ST_RDONLY, ...).
     void addVolumeFlags(unsigned long flags);
+    // Every statfs() that succeeds answers this file-system magic number.
+    void setVolumeMagic(unsigned long magic);
+    // Every stat, lstat and fstat that succeeds answers these times for the file's access,
+    // modification and status change: a volume whose clock does not tick while a test runs.
+    void freezeTimes(const struct ::timespec& time);
     // Asked at every call, after it is logged and before the faults, outside the lock:
     // answers the error number to fail the call with, or 0 to go on. Lets a test act at a
     // chosen call of any kind (count calls across kinds, end the process there).
@@ -66,6 +71,7 @@ public:
     int lstat(const std::string& path, struct ::stat& out) override;
     int fstat(int fd, struct ::stat& out) override;
     int statvfs(const std::string& path, struct ::statvfs& out) override;
+    int statfs(const std::string& path, struct ::statfs& out) override;
     int mkdir(const std::string& path, mode_t mode) override;
     int rmdir(const std::string& path) override;
     int unlink(const std::string& path) override;
@@ -86,6 +92,8 @@ private:
     // Logs the call; returns the error number to fail it with, or 0 to let it through.
     int enter(Call call, const std::string& path);
     std::string pathOf(int fd) const;
+    // The status as the test shows it: times frozen when asked.
+    int shown(int result, struct ::stat& out);
 
     std::shared_ptr<SystemCalls> inner_;
     mutable std::mutex lock_;
@@ -95,6 +103,8 @@ private:
     size_t limit_ = 0;                        // guarded by lock_
     std::optional<std::string> mountInfo_;    // guarded by lock_
     unsigned long volumeFlags_ = 0;           // guarded by lock_
+    std::optional<unsigned long> magic_;      // guarded by lock_
+    std::optional<struct ::timespec> frozen_;  // guarded by lock_
     std::shared_ptr<const Hook> hook_;        // guarded by lock_
 };
 

@@ -139,6 +139,7 @@ FileDriveWriter::FileDriveWriter(Token, std::string root, Options options)
     if (const auto table = calls_->mountInfo()) {
         if (const auto entry = MountTable::holdingFolder(*table, device_, root_)) {
             dates_ = datesOf(MountTable::engineName(entry->type));
+            fineTimes_ = MountTable::keepsFineTimes(entry->type);
             volumeKey_ = MountTable::volumeKey(entry->source);
         }
     }
@@ -546,6 +547,11 @@ bool unchanged(const struct ::stat& before, const struct ::stat& now) {
            now.st_ctim.tv_sec == before.st_ctim.tv_sec && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
 }
 
+// Times without a fraction of a second come from a volume that keeps whole seconds, even
+// where its type could keep more (ext4 formatted with small inodes), or once in a few
+// hundred stamps by chance: either way they cannot tell a change within the second.
+bool fractional(const struct ::stat& status) { return status.st_mtim.tv_nsec != 0 || status.st_ctim.tv_nsec != 0; }
+
 constexpr size_t hashesKept = 8;  // a record writer hashes a name and replaces it soon after
 
 }  // namespace
@@ -569,15 +575,20 @@ void FileDriveWriter::forget(const std::string& file) {
     std::erase_if(hashed_, [&](const Hashed& known) { return known.file == file; });
 }
 
+bool FileDriveWriter::statusTells(const struct ::stat& before, const struct ::stat& now) const {
+    return fineTimes_ && S_ISREG(now.st_mode) && unchanged(before, now) && fractional(now);
+}
+
 bool FileDriveWriter::stillHolds(const std::string& file, const std::string& expected) {
     struct ::stat hashed {};
     struct ::stat now {};
-    // A hash this writer took of the file, which still has the status it had then, stands
-    // for its content: reading it again would prove no more than the status check that
-    // closes the window before the rename.
+    // Where every change moves the file's times by nanoseconds, a hash this writer took of
+    // the file, which still has the status it had then, stands for its content: reading it
+    // again would prove no more than the status check that closes the window before the
+    // rename. Where times are coarse, a user's edit within the same tick keeps the status:
+    // only the drive's bytes tell.
     const auto known = remembered(file);
-    if (known && known->sha256 == expected && calls_->lstat(file, now) == 0 && S_ISREG(now.st_mode) &&
-        unchanged(known->status, now)) {
+    if (known && known->sha256 == expected && calls_->lstat(file, now) == 0 && statusTells(known->status, now)) {
         hashed = known->status;
     } else {
         const int fd = calls_->open(file, readFlags);
@@ -588,8 +599,9 @@ bool FileDriveWriter::stillHolds(const std::string& file, const std::string& exp
         }
         Held held(*this, fd);
         if (calls_->fstat(fd, hashed) != 0 || !S_ISREG(hashed.st_mode)) return false;
-        // Only to learn whether the user changed the file: the cache serves as well as the medium.
-        if (hash(fd, {}, From::anywhere) != expected) return false;
+        // On a local volume with fine times the cache holds what the file holds; elsewhere
+        // (a network volume's cache can lag the server) the bytes come from the drive.
+        if (hash(fd, {}, fineTimes_ ? From::anywhere : From::medium) != expected) return false;
     }
     if (beforeReplace_) beforeReplace_(file);
     // The same file, not changed since it was hashed.

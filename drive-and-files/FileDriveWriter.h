@@ -65,14 +65,15 @@ public:
         DriveUse use;
         std::string volume;
     };
-    // None when the folder's volume cannot be queried. `home` is the user's home folder.
+    // None only when statfs fails for the folder. `home` is the user's home folder.
     static std::optional<VolumeUse> use(const std::string& folder, const std::string& home,
                                         SystemCalls& calls = *liveSystemCalls());
     // Whether the volume mounted at `mountPoint` holds Time Machine backups.
     static bool isTimeMachine(const std::string& mountPoint, SystemCalls& calls = *liveSystemCalls());
     // Whether `folder` is or lies inside a photo library package, or directly holds one.
     static bool holdsPhotosLibrary(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
-    // Where the volume holding `folder` is mounted; none when that cannot be found.
+    // Where the volume holding `folder` is mounted (by the mount table, else the topmost
+    // folder on the way there on the same device); none when statfs fails.
     static std::optional<std::string> mountPath(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
     // The backup identity file in `folder`; none when it cannot be read or decoded.
     static std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
@@ -178,6 +179,9 @@ private:
     void hashAheadWork(const std::stop_token& stop);
     // Whether a regular file still hashes to `expected` and did not change since it was hashed.
     bool stillHolds(const std::string& file, const std::string& expected);
+    // Whether a file whose status was `before` when hashed, and is `now`, is known unchanged
+    // by its status alone: only on a volume that stamps changes in nanoseconds.
+    bool statusTells(const struct ::stat& before, const struct ::stat& now) const;
 
     // A hash this writer took of a file, and the file's status just before it was read: the
     // hash stands for the file for as long as the file keeps exactly that status.
@@ -204,6 +208,7 @@ private:
     std::string volumeKey_;
     int64_t allocationUnit_ = 0;
     int64_t nameLimit_ = 0;
+    bool fineTimes_ = false;  // whether the volume's type stamps every change in nanoseconds
     const PathHook beforeReadBack_;
     const PathHook beforeReplace_;
     EjectApproval* approval_;

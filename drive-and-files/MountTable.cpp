@@ -1,6 +1,9 @@
 #include "drive-and-files/MountTable.h"
 
+#include <linux/magic.h>
 #include <sys/sysmacros.h>
+
+#include <fmt/format.h>
 
 #include "LarkspurKit/Unicode.h"
 
@@ -104,14 +107,37 @@ std::optional<Entry> holdingFolder(std::string_view table, dev_t device, const s
     return holding(parse(table), device, failed ? folder : resolved.string());
 }
 
-std::string engineName(std::string_view type) {
+std::string engineName(std::string_view type, std::string_view source) {
     if (type == "vfat" || type == "msdos" || type == "fat") return "msdos";
     if (type == "exfat" || type == "fuse.exfat") return "exfat";
     if (type == "ntfs" || type == "ntfs3" || type == "fuse.ntfs-3g" || type == "fuseblk.ntfs-3g") return "ntfs";
     if (type == "hfsplus" || type == "hfs") return "hfs";
     if (type == "nfs" || type == "nfs4") return "nfs";
     if (type == "cifs" || type == "smb3") return "smbfs";
+    if (type == "fuse.sshfs" || type == "sshfs") return "sshfs";
+    if (type == "davfs" || type == "fuse.davfs") return "webdav";
+    if (type == "fuse" && (source.starts_with("http://") || source.starts_with("https://"))) return "webdav";
     return std::string(type);
+}
+
+std::string typeOfMagic(unsigned long magic) {
+    static constexpr std::pair<unsigned long, std::string_view> known[] = {
+        {EXT4_SUPER_MAGIC, "ext4"},   {XFS_SUPER_MAGIC, "xfs"},     {BTRFS_SUPER_MAGIC, "btrfs"},
+        {F2FS_SUPER_MAGIC, "f2fs"},   {EXFAT_SUPER_MAGIC, "exfat"}, {MSDOS_SUPER_MAGIC, "vfat"},
+        {0x5346544e, "ntfs"},         {0x7366746e, "ntfs3"},        {0x482b, "hfsplus"},
+        {NFS_SUPER_MAGIC, "nfs"},     {CIFS_SUPER_MAGIC, "cifs"},   {SMB2_SUPER_MAGIC, "smb3"},
+        {V9FS_MAGIC, "9p"},           {FUSE_SUPER_MAGIC, "fuse"},   {TMPFS_MAGIC, "tmpfs"},
+        {RAMFS_MAGIC, "ramfs"},       {UDF_SUPER_MAGIC, "udf"},     {ISOFS_SUPER_MAGIC, "iso9660"},
+        {SQUASHFS_MAGIC, "squashfs"}, {OVERLAYFS_SUPER_MAGIC, "overlay"},
+    };
+    for (const auto& [number, name] : known)
+        if (number == magic) return std::string(name);
+    return fmt::format("0x{:x}", magic);
+}
+
+bool keepsFineTimes(std::string_view kernelType) {
+    return kernelType == "ext4" || kernelType == "xfs" || kernelType == "btrfs" || kernelType == "f2fs" ||
+           kernelType == "tmpfs";
 }
 
 std::string volumeKey(std::string_view source) {

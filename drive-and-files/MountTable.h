@@ -31,8 +31,20 @@ std::optional<Entry> holding(const std::vector<Entry>& entries, dev_t device, st
 std::optional<Entry> holdingFolder(std::string_view table, dev_t device, const std::string& folder);
 
 // The engine's name for a kernel type name: "msdos" for FAT, "hfs" for HFS+, "ntfs" for
-// the NTFS drivers, "smbfs" for CIFS, "nfs" for NFS; others unchanged.
-std::string engineName(std::string_view kernelType);
+// the NTFS drivers, "smbfs" for CIFS and SMB 3, "nfs" for NFS, "sshfs" for SSHFS, "webdav"
+// for davfs2 (whose volumes are FUSE ones mounted from a web address, `source`); others unchanged.
+std::string engineName(std::string_view kernelType, std::string_view source = {});
+
+// The kernel type name of a file system known by the magic number statfs gives, for a
+// volume the mount table does not show: "ext4" for the ext family (one number for all),
+// "fuse" for any FUSE volume, "0x…" in hex for a number not known here.
+std::string typeOfMagic(unsigned long magic);
+
+// Whether a file system of this kernel type stamps every change with the time in
+// nanoseconds, so that a file's status tells a change at once: ext4, xfs, btrfs, f2fs and
+// tmpfs. Coarser ones (FAT's two seconds, exFAT's ten milliseconds, network file systems
+// with the server's clock) and every type not named here do not.
+bool keepsFineTimes(std::string_view kernelType);
 
 // The mounted-from name with every "/dev/" removed: the key eject approval finds a
 // volume's writers by.

@@ -30,6 +30,7 @@ public:
     int lstat(const std::string& path, struct ::stat& out) override { return ::lstat(path.c_str(), &out); }
     int fstat(int fd, struct ::stat& out) override { return ::fstat(fd, &out); }
     int statvfs(const std::string& path, struct ::statvfs& out) override { return ::statvfs(path.c_str(), &out); }
+    int statfs(const std::string& path, struct ::statfs& out) override { return ::statfs(path.c_str(), &out); }
     int mkdir(const std::string& path, mode_t mode) override { return ::mkdir(path.c_str(), mode); }
     int rmdir(const std::string& path) override { return ::rmdir(path.c_str()); }
     int unlink(const std::string& path) override { return ::unlink(path.c_str()); }

@@ -6,6 +6,7 @@
 // implementation to inject failures, short transfers and interruptions in tests.
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -36,6 +37,8 @@ public:
     virtual int lstat(const std::string& path, struct ::stat& out) = 0;
     virtual int fstat(int fd, struct ::stat& out) = 0;
     virtual int statvfs(const std::string& path, struct ::statvfs& out) = 0;
+    // The volume's own facts: its file system's magic number and its mount flags.
+    virtual int statfs(const std::string& path, struct ::statfs& out) = 0;
     virtual int mkdir(const std::string& path, mode_t mode) = 0;
     virtual int rmdir(const std::string& path) = 0;
     virtual int unlink(const std::string& path) = 0;

@@ -45,23 +45,48 @@ std::optional<struct ::statvfs> figuresOf(const std::string& path, SystemCalls& 
     return status;
 }
 
+// What is known of the volume holding a folder: from the mount table where it shows the
+// volume, else from what statfs tells.
 struct Volume {
-    MountTable::Entry mount;
-    struct ::statvfs status {};
+    std::string type;        // the kernel's type name
+    std::string mountPoint;  // where it is mounted
+    std::string source;      // what it was mounted from; empty when unknown
+    bool readOnly = false;
 };
 
-// The mount holding `folder` and its volume's figures; none when either cannot be read.
-std::optional<Volume> volumeOf(const std::string& folder, SystemCalls& calls) {
-    const auto figures = figuresOf(folder, calls);
+// The topmost folder on the way to `folder` that lies on the folder's own device: where
+// its volume is mounted, for a volume the mount table does not show.
+std::string topOnDevice(const std::string& folder, SystemCalls& calls) {
+    std::error_code failed;
+    std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, failed), failed);
+    if (failed) return folder;
     struct ::stat status {};
-    if (!figures || calls.stat(folder, status) != 0) return std::nullopt;
-    Volume volume{.status = *figures};
-    const auto table = calls.mountInfo();
-    if (!table) return std::nullopt;
-    auto mount = MountTable::holdingFolder(*table, status.st_dev, folder);
-    if (!mount) return std::nullopt;
-    volume.mount = std::move(*mount);
-    volume.mount.mountPoint = larkspur::Unicode::repaired(volume.mount.mountPoint);
+    if (calls.stat(path.string(), status) != 0) return path.string();
+    while (path.has_relative_path()) {
+        struct ::stat above {};
+        if (calls.stat(path.parent_path().string(), above) != 0 || above.st_dev != status.st_dev) break;
+        path = path.parent_path();
+    }
+    return path.string();
+}
+
+// The volume holding `folder`; none only when statfs cannot tell.
+std::optional<Volume> volumeOf(const std::string& folder, SystemCalls& calls) {
+    struct ::statfs facts {};
+    if (folder.empty() || folder.find('\0') != std::string::npos || calls.statfs(folder, facts) != 0)
+        return std::nullopt;
+    Volume volume{.type = MountTable::typeOfMagic(static_cast<unsigned long>(facts.f_type)),
+                  .readOnly = (static_cast<unsigned long>(facts.f_flags) & ST_RDONLY) != 0};
+    struct ::stat status {};
+    const auto table = calls.stat(folder, status) == 0 ? calls.mountInfo() : std::nullopt;
+    // The mount table names FUSE volumes by what serves them, which statfs cannot.
+    if (const auto mount = table ? MountTable::holdingFolder(*table, status.st_dev, folder) : std::nullopt) {
+        volume.type = mount->type;
+        volume.mountPoint = larkspur::Unicode::repaired(mount->mountPoint);
+        volume.source = mount->source;
+    } else {
+        volume.mountPoint = larkspur::Unicode::repaired(topOnDevice(folder, calls));
+    }
     return volume;
 }
 
@@ -70,9 +95,9 @@ int64_t blockSize(const struct ::statvfs& status) {
 }
 
 // The volume's label, else the last component of its mount point.
-std::string volumeName(const MountTable::Entry& mount) {
-    if (auto label = MountTable::label(mount.source); label && !label->empty()) return *label;
-    std::string point = mount.mountPoint;
+std::string volumeName(const Volume& volume) {
+    if (auto label = MountTable::label(volume.source); label && !label->empty()) return *label;
+    std::string point = volume.mountPoint;
     while (point.size() > 1 && point.back() == '/') point.pop_back();
     if (point == "/") return point;
     return point.substr(point.rfind('/') + 1);
@@ -85,13 +110,13 @@ std::optional<FileDriveWriter::VolumeUse> FileDriveWriter::use(const std::string
     const auto volume = volumeOf(folder, calls);
     if (!volume) return std::nullopt;
     const DriveUse::Facts facts{
-        .fsType = MountTable::engineName(volume->mount.type),
-        .readOnly = (volume->status.f_flag & ST_RDONLY) != 0,
-        .timeMachine = isTimeMachine(volume->mount.mountPoint, calls),
+        .fsType = MountTable::engineName(volume->type, volume->source),
+        .readOnly = volume->readOnly,
+        .timeMachine = isTimeMachine(volume->mountPoint, calls),
         .photosLibrary = holdsPhotosLibrary(folder, calls),
-        .cloudFolder = CloudFolder::contains(folder, home),
+        .cloudFolder = CloudFolder::contains(folder, home) || CloudFolder::isCloudMount(volume->type),
     };
-    return VolumeUse{.use = DriveUse::check(facts), .volume = volumeName(volume->mount)};
+    return VolumeUse{.use = DriveUse::check(facts), .volume = volumeName(*volume)};
 }
 
 bool FileDriveWriter::isTimeMachine(const std::string& mountPoint, SystemCalls& calls) {
@@ -114,7 +139,7 @@ bool FileDriveWriter::holdsPhotosLibrary(const std::string& folder, SystemCalls&
 std::optional<std::string> FileDriveWriter::mountPath(const std::string& folder, SystemCalls& calls) {
     auto volume = volumeOf(folder, calls);
     if (!volume) return std::nullopt;
-    return std::move(volume->mount.mountPoint);
+    return std::move(volume->mountPoint);
 }
 
 std::optional<BackupInfo> FileDriveWriter::info(const std::string& folder, SystemCalls& calls) {

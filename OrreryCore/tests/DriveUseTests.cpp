@@ -24,6 +24,9 @@ TEST(DriveUse, TheFileSystemDecidesWhenNothingElseRefuses) {
         {"xfs", false, DriveUse::usable()},
         {"btrfs", false, DriveUse::usable()},
         {"f2fs", false, DriveUse::usable()},
+        {"ext2", false, DriveUse::usable()},
+        {"ext3", false, DriveUse::usable()},
+        {"ext3", true, refused(Reason::readOnly())},
         {"apfs", true, refused(Reason::readOnly())},
         {"exfat", true, refused(Reason::readOnly())},
         {"ext4", true, refused(Reason::readOnly())},
@@ -37,6 +40,8 @@ TEST(DriveUse, TheFileSystemDecidesWhenNothingElseRefuses) {
         {"afpfs", false, refused(Reason::network())},
         {"nfs", true, refused(Reason::network())},
         {"webdav", false, refused(Reason::network())},
+        {"sshfs", false, refused(Reason::network())},
+        {"9p", true, refused(Reason::network())},
         // Any other name is refused as a format under its own name, unchanged.
         {"udf", false, refused(Reason::format("udf"))},
         {"tmpfs", true, refused(Reason::format("tmpfs"))},

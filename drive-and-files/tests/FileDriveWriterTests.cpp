@@ -2,6 +2,7 @@
 #include "drive-and-files/tests/WriterFixture.h"
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 
 namespace orrery::test {
@@ -117,6 +119,7 @@ void rewriteKeepingSizeAndDates(const fs::path& file, const std::string& bytes) 
 }
 
 TEST_F(WriterTest, AFileHashedJustBeforeIsReplacedUnreadOnlyWhileItsStatusIsUnchanged) {
+    writer = openWriter("ext4");
     writeFile(dir / "a.csv", "old");
     EXPECT_EQ(w().currentSha256("a.csv"), sha("old"));
     const int reads = calls->count(Call::read, "a.csv");
@@ -197,6 +200,7 @@ TEST_F(WriterTest, HashesTakenAheadServeOnlyWhileTheFileIsUnchanged) {
 }
 
 TEST_F(WriterTest, OnlyReadsThatProveWhatTheMediumHoldsDropTheCache) {
+    writer = openWriter("ext4");
     writeFile(dir / "a.csv", "old");
     const auto drops = [&] { return calls->count(Call::fadvise, "a.csv"); };
     w().currentSha256("a.csv");
@@ -208,6 +212,112 @@ TEST_F(WriterTest, OnlyReadsThatProveWhatTheMediumHoldsDropTheCache) {
     w().place(sealedPart("new"), "b.csv", std::nullopt, sha("old"), false);
     EXPECT_EQ(calls->count(Call::fadvise, "b.csv"), 0);
     EXPECT_GT(calls->count(Call::read, "b.csv"), 0);
+}
+
+// Where the volume's clock ticks coarsely, a user's edit within one tick keeps the file's
+// size, times and inode: the guard then reads the drive's bytes before it replaces a file.
+TEST_F(WriterTest, AHashTakenBeforeStandsForTheFileOnlyWhereChangesAreStampedInNanoseconds) {
+    constexpr struct ::timespec fine {.tv_sec = 1700000000, .tv_nsec = 123456789};
+    constexpr struct ::timespec wholeSecond {.tv_sec = 1700000000, .tv_nsec = 0};
+    const struct Case {
+        std::string type;  // the mount table's kernel type; empty: the table has no entry for the volume
+        struct ::timespec times;
+        bool trusted;      // the hash taken before stands, the file unread
+        bool fromMedium;   // when read, the cache is dropped first
+    } cases[] = {
+        {"ext4", fine, true, false},
+        {"xfs", fine, true, false},
+        {"btrfs", fine, true, false},
+        {"f2fs", fine, true, false},
+        {"tmpfs", fine, true, false},
+        // ext4 with small inodes keeps whole seconds.
+        {"ext4", wholeSecond, false, false},
+        {"vfat", fine, false, true},
+        {"exfat", fine, false, true},
+        {"ext3", fine, false, true},
+        {"ntfs3", fine, false, true},
+        {"nfs4", fine, false, true},
+        {"cifs", fine, false, true},
+        {"fuse.sshfs", fine, false, true},
+        {"zfs", fine, false, true},
+        {"", fine, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.empty() ? "no mount entry" : c.type);
+        const fs::path root = dir / std::to_string(++n);
+        fs::create_directories(root);
+        auto faults = std::make_shared<FaultyCalls>();
+        faults->setMountInfo(c.type.empty() ? "1 0 0:999 / /elsewhere rw - ext4 /dev/sdy1 rw\n" : mountTable(root, c.type));
+        faults->freezeTimes(c.times);
+        const auto drive = openOver(root, faults);
+        const auto sealed = [&](const std::string& text) {
+            PartHandle part = drive->makePart();
+            part->write(asBytes(text));
+            drive->seal(part);
+            return part;
+        };
+
+        writeFile(root / "a.csv", "old");
+        ASSERT_EQ(drive->currentSha256("a.csv"), sha("old"));
+        const int reads = faults->count(Call::read, "a.csv");
+        drive->place(sealed("new"), "a.csv", std::nullopt, sha("old"), false);
+        EXPECT_EQ(readFile(root / "a.csv"), "new");
+        EXPECT_EQ(faults->count(Call::read, "a.csv") > reads, !c.trusted);
+        EXPECT_EQ(faults->count(Call::fadvise, "a.csv") > 0, c.fromMedium);
+
+        // The user's edit in the same tick is caught wherever the status cannot tell it.
+        if (c.trusted) continue;
+        writeFile(root / "b.csv", "old");
+        ASSERT_EQ(drive->currentSha256("b.csv"), sha("old"));
+        writeFile(root / "b.csv", "odd");
+        PartHandle part = sealed("new");
+        EXPECT_EQ(failureOf([&] { drive->place(part, "b.csv", std::nullopt, sha("old"), false); }),
+                  DriveFailure::exists());
+        EXPECT_EQ(readFile(root / "b.csv"), "odd");
+        drive->discard(part);
+    }
+}
+
+// ext4 made with small inodes keeps whole seconds: a real volume on which a user's edit
+// within the second keeps the file's status. Root only, for the loop mount.
+TEST_F(WriterTest, AnEditWithinTheSecondOnAVolumeOfWholeSecondsIsCaught) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    const fs::path image = dir / "drive.img";
+    const fs::path volume = dir / "volume";
+    fs::create_directories(volume);
+    const auto run = [](const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; };
+    if (!run("truncate -s 8M '" + image.string() + "' && mkfs.ext4 -q -F -I 128 '" + image.string() + "'"))
+        GTEST_SKIP() << "no ext4 image can be made here";
+    if (!run("mount -o loop '" + image.string() + "' '" + volume.string() + "'"))
+        GTEST_SKIP() << "no loop device can be mounted here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{volume};
+    auto faults = std::make_shared<FaultyCalls>();
+    const auto drive = openOver(volume, faults);
+    // Tries until the edit lands in the same second as the hash, which it nearly always does.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::string name = "record" + std::to_string(attempt) + ".csv";
+        writeFile(volume / name, "old");
+        ASSERT_EQ(drive->currentSha256(name), sha("old"));
+        struct ::stat before {};
+        ASSERT_EQ(::stat((volume / name).c_str(), &before), 0);
+        writeFile(volume / name, "odd");
+        struct ::stat after {};
+        ASSERT_EQ(::stat((volume / name).c_str(), &after), 0);
+        if (after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_mtim.tv_sec != before.st_mtim.tv_sec) continue;
+        ASSERT_EQ(after.st_ctim.tv_nsec, 0);  // whole seconds indeed: the status cannot tell
+        PartHandle part = drive->makePart();
+        part->write(asBytes("new"));
+        drive->seal(part);
+        EXPECT_EQ(failureOf([&] { drive->place(part, name, std::nullopt, sha("old"), false); }), DriveFailure::exists());
+        EXPECT_EQ(readFile(volume / name), "odd");
+        drive->discard(part);
+        return;
+    }
+    GTEST_SKIP() << "no edit landed within the second of its hash";
 }
 
 TEST_F(WriterTest, WithoutExclusiveRenameTheNameIsTakenOnlyWhileFree) {

@@ -34,15 +34,34 @@ std::string escaped(const std::string& path) {
     return out;
 }
 
+// The home folder is a temporary one while a test runs, so that nothing can reach the user's.
+class PrivateHome {
+public:
+    explicit PrivateHome(const fs::path& home) {
+        if (const char* was = std::getenv("HOME")) saved_ = was;
+        fs::create_directories(home);
+        ::setenv("HOME", home.c_str(), 1);
+    }
+    ~PrivateHome() {
+        if (saved_) ::setenv("HOME", saved_->c_str(), 1);
+        else ::unsetenv("HOME");
+    }
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 class VolumeFactsTest : public ::testing::Test {
 protected:
-    // The mount table says `mountPoint` is a volume of kernel type `type` from /dev/sdz1.
-    void mountAs(const fs::path& mountPoint, const std::string& type) {
+    // The mount table says `mountPoint` is a volume of kernel type `type` mounted from `source`.
+    void mountAs(const fs::path& mountPoint, const std::string& type, const std::string& source = "/dev/sdz1") {
         struct ::stat status {};
         ASSERT_EQ(::stat(mountPoint.c_str(), &status), 0);
         calls->setMountInfo("22 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
                             "40 22 " + std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev)) +
-                            " / " + escaped(fs::canonical(mountPoint).string()) + " rw - " + type + " /dev/sdz1 rw\n");
+                            " / " + escaped(fs::canonical(mountPoint).string()) + " rw - " + type + " " + source + " rw\n");
     }
     std::optional<FileDriveWriter::VolumeUse> useOf(const fs::path& folder) {
         return FileDriveWriter::use(folder.string(), home.string(), *calls);
@@ -61,6 +80,7 @@ protected:
 
     TempDir dir;
     fs::path home = dir / "home";
+    PrivateHome privateHome{home};
     fs::path drive = dir / "My Drive";
     std::shared_ptr<FaultyCalls> calls = std::make_shared<FaultyCalls>();
 };
@@ -69,8 +89,11 @@ TEST_F(VolumeFactsTest, TheMountedFileSystemDecidesAnOrdinaryFolder) {
     const struct {
         std::string kernelType;
         DriveUse expected;
+        std::string source = "/dev/sdz1";
     } cases[] = {
         {"ext4", DriveUse::usable()},
+        {"ext3", DriveUse::usable()},
+        {"ext2", DriveUse::usable()},
         {"xfs", DriveUse::usable()},
         {"btrfs", DriveUse::usable()},
         {"f2fs", DriveUse::usable()},
@@ -79,14 +102,27 @@ TEST_F(VolumeFactsTest, TheMountedFileSystemDecidesAnOrdinaryFolder) {
         {"vfat", refused(Reason::format("FAT32"))},
         {"ntfs3", refused(Reason::format("NTFS"))},
         {"fuse.ntfs-3g", refused(Reason::format("NTFS"))},
-        {"cifs", refused(Reason::network())},
-        {"nfs4", refused(Reason::network())},
+        {"cifs", refused(Reason::network()), "//server/photos"},
+        {"smb3", refused(Reason::network()), "//server/photos"},
+        {"nfs", refused(Reason::network()), "server:/photos"},
+        {"nfs4", refused(Reason::network()), "server:/photos"},
+        {"fuse.sshfs", refused(Reason::network()), "me@server:/photos"},
+        {"9p", refused(Reason::network()), "photos"},
+        {"davfs", refused(Reason::network()), "https://cloud.example/dav"},
+        // davfs2 mounts a FUSE volume from the web address.
+        {"fuse", refused(Reason::network()), "https://cloud.example/dav"},
+        {"fuse", refused(Reason::format("fuse")), "/dev/sdz1"},
+        {"fuse.rclone", refused(Reason::cloudFolder()), "gdrive:"},
+        {"fuse.gvfsd-fuse", refused(Reason::cloudFolder()), "gvfsd-fuse"},
+        {"fuse.onedriver", refused(Reason::cloudFolder()), "onedriver"},
         {"udf", refused(Reason::format("udf"))},
         {"tmpfs", refused(Reason::format("tmpfs"))},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kernelType);
-        const auto found = useOf(driveOf(c.kernelType));
+        SCOPED_TRACE(c.kernelType + " from " + c.source);
+        fs::create_directories(drive / "Backup");
+        mountAs(drive, c.kernelType, c.source);
+        const auto found = useOf(drive / "Backup");
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(found->use, c.expected);
         // Without a label the volume is named by its mount point's last component.
@@ -149,45 +185,65 @@ TEST_F(VolumeFactsTest, APhotoLibraryInTheWayIsFoundUpTheFolderAndOneLevelDown) 
     EXPECT_EQ(verdict(drive / "Pictures"), refused(Reason::photosLibrary()));
 }
 
-TEST(CloudFolderTest, TheCloudRootsUnderTheHomeFolderCountInAnyCaseAndThroughLinks) {
-    TempDir dir;
-    const fs::path home = dir / "home";
-    fs::create_directories(home / "Library/CloudStorage/Dropbox");
-    fs::create_directories(home / "Library/Mobile Documents/com~apple~CloudDocs");
-    fs::create_directories(dir / "elsewhere");
-    fs::create_directory_symlink(home / "Library/CloudStorage/Dropbox", dir / "elsewhere/link");
+TEST_F(VolumeFactsTest, TheFoldersOfSyncClientsInTheHomeFolderAreCloudStorageWhereverTheyLead) {
+    for (const char* client : {"Dropbox", "Dropbox (Acme)", "Nextcloud", "ownCloud", "OneDrive", "pCloudDrive", "MEGA",
+                               "MEGAsync", "Documents"})
+        fs::create_directories(home / client);
+    // A client folder kept on another disk through a link, and a link to a client folder.
+    fs::create_directories(dir / "data/Nextcloud store");
+    fs::remove(home / "Nextcloud");
+    fs::create_directory_symlink(dir / "data/Nextcloud store", home / "Nextcloud");
+    fs::create_directory_symlink(home / "Dropbox", dir / "data/shortcut");
     fs::create_directory_symlink(home, dir / "homeLink");
     const struct {
         fs::path folder;
         bool expected;
     } cases[] = {
-        {home / "Library/Mobile Documents/com~apple~CloudDocs/Backup", true},
-        {home / "LIBRARY/mobile documents", true},
-        {home / "Library/CloudStorage", true},
-        {home / "library/cloudstorage/Dropbox/not yet made", true},
-        {home / "Library/CloudStorage/../Pictures", false},
-        {home / "Library/CloudStorageOld", false},
-        {home / "Library", false},
-        {home / "Pictures/Library/CloudStorage", false},
-        {dir / "elsewhere/link/Backup", true},
-        {dir / "elsewhere", false},
-        {dir / "other/Library/CloudStorage/x", false},
+        {home / "Dropbox", true},
+        {home / "Dropbox/Photos backup", true},
+        {home / "Dropbox (Acme)/Backup", true},
+        {home / "Nextcloud/Backup", true},
+        {home / "ownCloud", true},
+        {home / "OneDrive/not yet made", true},
+        {home / "pCloudDrive/Backup", true},
+        {home / "MEGA/Backup", true},
+        {home / "MEGAsync", true},
+        {dir / "data/Nextcloud store/Backup", true},
+        {dir / "data/shortcut/Backup", true},
+        {dir / "homeLink/OneDrive", true},
+        {home / "Dropbox/../Documents", false},
+        {home / "Documents", false},
+        {home / "Documents/Dropbox", false},
+        {home / "dropbox", false},
+        {home / "DropboxOld", false},
+        {home / "Dropbox (", false},
+        {home, false},
+        {dir / "data", false},
+        {dir / "Dropbox", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CloudFolder::contains(c.folder.string(), home.string()), c.expected) << c.folder;
         EXPECT_EQ(CloudFolder::contains(c.folder.string(), (dir / "homeLink/").string()), c.expected) << c.folder;
     }
+    // The verdict on a folder in one, on a drive that would do otherwise.
+    fs::create_directories(home / "Dropbox (Acme)/Backup");
+    fs::create_directories(dir / "data/Nextcloud store/Backup");
+    mountAs(dir.path(), "ext4");
+    EXPECT_EQ(verdict(home / "Dropbox (Acme)/Backup"), refused(Reason::cloudFolder()));
+    EXPECT_EQ(verdict(dir / "data/Nextcloud store/Backup"), refused(Reason::cloudFolder()));
+    EXPECT_EQ(verdict(home / "Documents"), DriveUse::usable());
 }
 
 TEST_F(VolumeFactsTest, CloudStorageComesBeforeEverythingElse) {
-    const fs::path folder = home / "Library/Mobile Documents/Backup";
+    const fs::path folder = home / "Dropbox/Backup";
     fs::create_directories(folder / "Family.photoslibrary");
     fs::create_directories(home / "Backups.backupdb");
     calls->addVolumeFlags(ST_RDONLY);
     mountAs(home, "vfat");
     EXPECT_EQ(verdict(folder), refused(Reason::cloudFolder()));
-    fs::create_directories(home / "LIBRARY/MOBILE DOCUMENTS");
-    EXPECT_EQ(verdict(home / "LIBRARY/MOBILE DOCUMENTS"), refused(Reason::cloudFolder()));
+    fs::create_directories(drive / "Family.photoslibrary");
+    mountAs(drive, "fuse.rclone", "gdrive:");
+    EXPECT_EQ(verdict(drive), refused(Reason::cloudFolder()));
 }
 
 TEST_F(VolumeFactsTest, AFolderWhoseVolumeCannotBeQueriedHasNoAnswer) {
@@ -197,17 +253,67 @@ TEST_F(VolumeFactsTest, AFolderWhoseVolumeCannotBeQueriedHasNoAnswer) {
     EXPECT_EQ(FileDriveWriter::allocationUnit(gone.string()), std::nullopt);
     EXPECT_EQ(FileDriveWriter::freeBytes(gone.string()), std::nullopt);
     EXPECT_EQ(FileDriveWriter::use("", home.string()), std::nullopt);
+    EXPECT_EQ(FileDriveWriter::use(std::string("a\0b", 3), home.string()), std::nullopt);
     EXPECT_EQ(FileDriveWriter::freeBytes(std::string("a\0b", 3)), std::nullopt);
 
     const fs::path folder = driveOf("ext4");
-    calls->add({.call = Call::mountInfo, .times = 0});
+    calls->add({.call = Call::statfs, .times = 0});
     EXPECT_EQ(useOf(folder), std::nullopt);
     EXPECT_EQ(FileDriveWriter::mountPath(folder.string(), *calls), std::nullopt);
     auto failing = std::make_shared<FaultyCalls>();
     failing->add({.call = Call::statvfs, .times = 0});
-    EXPECT_EQ(FileDriveWriter::use(folder.string(), home.string(), *failing), std::nullopt);
     EXPECT_EQ(FileDriveWriter::allocationUnit(folder.string(), *failing), std::nullopt);
     EXPECT_EQ(FileDriveWriter::freeBytes(folder.string(), *failing), std::nullopt);
+}
+
+// Without the volume in the mount table (or without a mount table), statfs still tells its
+// file system by magic number and whether it is read-only.
+TEST_F(VolumeFactsTest, AFolderTheMountTableDoesNotShowIsJudgedByWhatStatfsTells) {
+    const struct {
+        unsigned long magic;
+        bool readOnly;
+        DriveUse expected;
+    } cases[] = {
+        {0xEF53, false, DriveUse::usable()},  // ext2, ext3 and ext4 alike
+        {0xEF53, true, refused(Reason::readOnly())},
+        {0x58465342, false, DriveUse::usable()},
+        {0x9123683E, false, DriveUse::usable()},
+        {0xF2F52010, false, DriveUse::usable()},
+        {0x2011BAB0, false, DriveUse::usable()},
+        {0x2011BAB0, true, refused(Reason::readOnly())},
+        {0x4d44, false, refused(Reason::format("FAT32"))},
+        {0x7366746e, false, refused(Reason::format("NTFS"))},
+        {0x6969, false, refused(Reason::network())},
+        {0xFE534D42, false, refused(Reason::network())},
+        {0xFF534D42, false, refused(Reason::network())},
+        {0x01021997, false, refused(Reason::network())},
+        {0x65735546, false, refused(Reason::format("fuse"))},
+        {0x01021994, false, refused(Reason::format("tmpfs"))},
+        {0x15013346, false, refused(Reason::format("udf"))},
+        {0x12345678, false, refused(Reason::format("0x12345678"))},
+    };
+    const fs::path folder = dir / "Backup";
+    fs::create_directories(folder);
+    for (const bool tableReadable : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.magic) + (c.readOnly ? " read-only" : "") +
+                         (tableReadable ? "" : ", no mount table"));
+            auto faults = std::make_shared<FaultyCalls>();
+            if (tableReadable) faults->setMountInfo("22 1 0:999 / /elsewhere rw - ext4 /dev/sdy1 rw\n");
+            else faults->add({.call = Call::mountInfo, .times = 0});
+            faults->setVolumeMagic(c.magic);
+            if (c.readOnly) faults->addVolumeFlags(ST_RDONLY);
+            const auto found = FileDriveWriter::use(folder.string(), home.string(), *faults);
+            ASSERT_TRUE(found.has_value());
+            EXPECT_EQ(found->use, c.expected);
+        }
+    }
+    // Its mount point is the topmost folder on the folder's device, as the real mount table has it.
+    auto faults = std::make_shared<FaultyCalls>();
+    faults->add({.call = Call::mountInfo, .times = 0});
+    const auto point = FileDriveWriter::mountPath(folder.string(), *faults);
+    ASSERT_TRUE(point.has_value());
+    EXPECT_EQ(point, FileDriveWriter::mountPath(folder.string()));
 }
 
 TEST_F(VolumeFactsTest, TheMountPathIsWhereTheFolderVolumeIsMounted) {

@@ -26,20 +26,29 @@ protected:
                                                 const std::filesystem::path& folder = {}) {
         const std::filesystem::path root = folder.empty() ? dir.path() : folder;
         auto faults = std::make_shared<FaultyCalls>();
-        if (type) {
-            struct ::stat status {};
-            ::stat(root.c_str(), &status);
-            faults->setMountInfo("1 0 " + std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev)) +
-                                 " / " + root.string() + " rw - " + *type + " /dev/" + key + " rw\n");
-        }
+        if (type) faults->setMountInfo(mountTable(root, *type, key));
         if (folder.empty()) calls = faults;
+        return openOver(root, faults);
+    }
+
+    // A mount table in which `root` is a volume of kernel type `type` mounted from /dev/<key>.
+    static std::string mountTable(const std::filesystem::path& root, const std::string& type,
+                                  const std::string& key = "sdz1") {
+        struct ::stat status {};
+        ::stat(root.c_str(), &status);
+        return "1 0 " + std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev)) + " / " +
+               root.string() + " rw - " + type + " /dev/" + key + " rw\n";
+    }
+
+    // A writer over `root` that reaches the system through `faults`.
+    std::shared_ptr<FileDriveWriter> openOver(const std::filesystem::path& root, std::shared_ptr<FaultyCalls> faults) {
         return FileDriveWriter::open(root.string(), {.beforeReadBack = [this](const std::string& path) {
                                                           if (beforeReadBack) beforeReadBack(path);
                                                       },
                                                       .beforeReplace = [this](const std::string& path) {
                                                           if (beforeReplace) beforeReplace(path);
                                                       },
-                                                      .calls = faults,
+                                                      .calls = std::move(faults),
                                                       .approval = &approval});
     }
 

@@ -507,6 +507,9 @@ int64_t threadsNow() {
 }
 
 TEST_F(Driver, aReadThatHangsPastTheDrainsWaitDoesNotHangTheRun) {
+    // A thread made and joined first, so that any thread a runtime starts beside the first
+    // one (a sanitizer's) is already counted.
+    std::thread([] {}).join();
     const int64_t threadsBefore = threadsNow();
     auto stubborn = std::make_shared<StubbornSource>(source);
     auto driver = std::make_unique<BackupDriver>(BackupDriver::Ports{stubborn, drive, store, network}, settings,

@@ -17,11 +17,19 @@
 namespace larkspur::Unicode {
 namespace {
 
+// ICU makes the normaliser once, behind a flag it reads and sets with its own atomics. Kept
+// here in a static of our own, the first caller makes it, and every other thread reaches
+// it through the static's guard: the object is seen whole by threads that race to it
+// first, and the ordering is one a race detector can see too, where ICU's own is hidden
+// in a library not built for it.
 const icu::Normalizer2& nfcNormalizer() {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status) || n == nullptr) throw std::runtime_error("ICU: no NFC normaliser");
-    return *n;
+    static const icu::Normalizer2* const normaliser = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
+        if (U_FAILURE(status) || n == nullptr) throw std::runtime_error("ICU: no NFC normaliser");
+        return n;
+    }();
+    return *normaliser;
 }
 
 void check(UErrorCode status, const char* what) {

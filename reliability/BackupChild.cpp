@@ -5,6 +5,9 @@
 //     --kill CALL:N[:TEXT]     end this process with SIGKILL just before the n-th system
 //                              call of the drive writer of kind CALL whose path holds TEXT
 //                              (kinds as FaultyCalls names them: syncfs, renameExclusive, ...)
+//     --kill-after CALL:N[:TEXT]
+//                              end it with SIGKILL once that call returned: just before the
+//                              drive writer's next system call of any kind
 //     --stop-at CALL:N[:TEXT]  stop this process (SIGSTOP) there instead, for the test to
 //                              act on the drive before it lets the run go on
 //     --fault CALL:N:ERR[:TIMES[:TEXT]]
@@ -94,6 +97,7 @@ struct Arguments {
     std::string library, backup, catalog;
     std::optional<CallMatch> kill;
     int killSignal = SIGKILL;
+    bool killAfter = false;  // at the call after the matching one
     std::vector<Fault> faults;
     std::optional<int64_t> goneFrom;
     std::optional<int64_t> catalogReadFault;
@@ -109,10 +113,11 @@ Arguments parse(int argc, char** argv) {
         if (flag == "--library") args.library = value;
         else if (flag == "--backup") args.backup = value;
         else if (flag == "--catalog") args.catalog = value;
-        else if (flag == "--kill" || flag == "--stop-at") {
+        else if (flag == "--kill" || flag == "--kill-after" || flag == "--stop-at") {
             const auto parts = split(value);
             if (parts.size() > 3) throw Usage(flag + " CALL:N[:TEXT]");
-            args.killSignal = flag == "--kill" ? SIGKILL : SIGSTOP;
+            args.killSignal = flag == "--stop-at" ? SIGSTOP : SIGKILL;
+            args.killAfter = flag == "--kill-after";
             args.kill = CallMatch{callNamed(parts[0]), parts.size() > 1 ? number(parts[1]) : 1, parts.size() > 2 ? parts[2] : ""};
         } else if (flag == "--fault") {
             const auto parts = split(value);
@@ -176,10 +181,15 @@ int runChild(const Arguments& args) {
     auto calls = std::make_shared<FaultyCalls>();
     std::atomic<int64_t> made{0};
     std::atomic<int64_t> matching{0};
-    calls->setHook([&, kill = args.kill, signal = args.killSignal, goneFrom = args.goneFrom](Call call, const std::string& path) {
+    std::atomic<bool> killNext{false};
+    calls->setHook([&, kill = args.kill, signal = args.killSignal, after = args.killAfter,
+                    goneFrom = args.goneFrom](Call call, const std::string& path) {
         const int64_t index = ++made;
-        if (kill && call == kill->call && path.find(kill->text) != std::string::npos && ++matching == kill->nth)
-            ::raise(signal);
+        if (killNext) ::raise(signal);
+        if (kill && call == kill->call && path.find(kill->text) != std::string::npos && ++matching == kill->nth) {
+            if (after) killNext = true;
+            else ::raise(signal);
+        }
         return goneFrom && index >= *goneFrom ? ENODEV : 0;
     });
     for (const Fault& fault : args.faults) calls->add(fault);

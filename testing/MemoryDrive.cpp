@@ -35,9 +35,10 @@ struct Node {
 
 struct Injection {
     DriveOp op;
-    int64_t nth;
+    int64_t nth;  // 0: every call on `path`
     bool onwards;
     DriveFailure failure;
+    std::string path;
 };
 
 // A path split into its folder pieces (empty pieces dropped) and its last component.
@@ -104,6 +105,7 @@ struct MemoryDrive::State {
     std::optional<std::pair<Date, Date>> dateRange;
     bool fullFlush = true;
     bool left = false;
+    std::optional<int64_t> leavesAt;  // the call of any kind at which the drive leaves
     std::map<DriveOp, int64_t> counts;
     std::vector<Injection> injections;
     std::vector<DriveCall> log;
@@ -114,10 +116,14 @@ struct MemoryDrive::State {
     void enter(DriveOp op, std::string path, bool fullSync = false) {
         log.push_back({op, std::move(path), fullSync});
         int64_t n = ++counts[op];
+        if (leavesAt && static_cast<int64_t>(log.size()) >= *leavesAt) left = true;
         if (left) fail(DriveFailure::gone());
-        for (const auto& injection : injections)
-            if (injection.op == op && (n == injection.nth || (injection.onwards && n > injection.nth)))
-                fail(injection.failure);
+        for (const auto& injection : injections) {
+            if (injection.op != op) continue;
+            const bool due = injection.nth == 0 ? injection.path == log.back().path
+                                                : n == injection.nth || (injection.onwards && n > injection.nth);
+            if (due) fail(injection.failure);
+        }
     }
 
     const Node* find(const std::string& key) const {
@@ -406,6 +412,18 @@ MemoryDrive& MemoryDrive::failCall(DriveOp op, int64_t nth, DriveFailure failure
 MemoryDrive& MemoryDrive::failFrom(DriveOp op, int64_t nth, DriveFailure failure) {
     std::scoped_lock lock(state_->mutex);
     state_->injections.push_back({op, nth, true, std::move(failure)});
+    return *this;
+}
+
+MemoryDrive& MemoryDrive::failAt(DriveOp op, std::string path, DriveFailure failure) {
+    std::scoped_lock lock(state_->mutex);
+    state_->injections.push_back({op, 0, false, std::move(failure), std::move(path)});
+    return *this;
+}
+
+MemoryDrive& MemoryDrive::leaveAtCall(int64_t nth) {
+    std::scoped_lock lock(state_->mutex);
+    state_->leavesAt = nth;
     return *this;
 }
 

@@ -113,6 +113,11 @@ public:
     MemoryDrive& failCall(DriveOp op, int64_t nth, DriveFailure failure);
     // Every call from the n-th on fails with `failure`.
     MemoryDrive& failFrom(DriveOp op, int64_t nth, DriveFailure failure);
+    // Every call of the operation on exactly this path fails with `failure`.
+    MemoryDrive& failAt(DriveOp op, std::string path, DriveFailure failure);
+    // The drive leaves at its n-th call of any kind (counting from 1): that call and every
+    // later one fail with `gone`.
+    MemoryDrive& leaveAtCall(int64_t nth);
     // The drive leaves: from now on every operation fails with `gone`.
     void leave();
 

@@ -542,6 +542,9 @@ int64_t threadsNow() {
 }
 
 TEST_F(Driver, aReadThatHangsPastTheDrainsWaitDoesNotHangTheRun) {
+    // A thread made and joined first, so that any thread a runtime starts beside the first
+    // one (a sanitizer's) is already counted.
+    std::thread([] {}).join();
     const int64_t threadsBefore = threadsNow();
     auto stubborn = std::make_shared<StubbornSource>(source);
     auto driver = std::make_unique<BackupDriver>(BackupDriver::Ports{stubborn, drive, store, network}, settings,
@@ -606,6 +609,81 @@ TEST_F(Driver, aNetworkThatStaysAwayStopsTheRunOffline) {
     network->expireWaits();
     EXPECT_EQ(report.get().stop, StopReason::offline());
     EXPECT_EQ(store->carry().has_value(), true);
+}
+
+// ---- A drive that leaves while its calls overlap ----
+
+// The 1-based indices of the drive calls made from the first call of `first` on up to and
+// including the next call of `last` after it.
+std::pair<int64_t, int64_t> callWindow(const std::vector<DriveCall>& calls, DriveOp first, DriveOp last,
+                                       size_t from = 0) {
+    size_t begin = from;
+    while (begin < calls.size() && calls[begin].op != first) ++begin;
+    size_t end = begin + 1;
+    while (end < calls.size() && calls[end].op != last) ++end;
+    return {static_cast<int64_t>(begin + 1), static_cast<int64_t>(end + 1)};
+}
+
+TEST_F(Driver, aDriveThatLeavesWhileItsCallsOverlapEndsTheRunDriveLeftRecordingNothingAfter) {
+    // An earlier run's photos, one folder each: the missing-file check lists the folders on
+    // several threads. Six new photos in one batch: their read-backs overlap each other and
+    // the namings.
+    settings.batchFiles = 6;
+    const auto photos = somePhotos(6);
+    std::map<std::string, CatalogEntry> earlier;
+    for (int i = 0; i < 70; ++i) {
+        const std::string id = "E" + std::to_string(i);
+        const std::string bytes = "earlier " + std::to_string(i);
+        const std::string path = "2023/" + std::to_string(i) + "/IMG_" + std::to_string(i) + ".JPG";
+        earlier[id] = CatalogEntry{.asset = AssetRow{.id = id, .created = Date{700'000'000}},
+                                   .base = "IMG_" + std::to_string(i),
+                                   .files = {CatalogFile{.path = path, .role = Role::original(),
+                                                         .size = static_cast<int64_t>(bytes.size()), .sha256 = sha(bytes)}},
+                                   .complete = true,
+                                   .original = "IMG_" + std::to_string(i) + ".JPG"};
+    }
+    const auto runLeavingAt = [&](std::optional<int64_t> call) {
+        drive = std::make_shared<MemoryDrive>();
+        drive->setFreeBytes(int64_t{1} << 40);
+        source = std::make_shared<ScriptedPhotoSource>();
+        store = std::make_shared<WatchedStore>(drive);
+        Catalog catalog;
+        store->setLayout(catalog.layout);
+        for (const auto& [id, entry] : earlier) {
+            catalog.entries[id] = entry;
+            store->put(entry);
+            source->add(entry.asset, {ScriptedResource::of(1, entry.original, "earlier")});
+            drive->putFile(entry.files[0].path, "earlier " + id.substr(1));
+        }
+        if (call) drive->leaveAtCall(*call);
+        auto driver = make();
+        driver->planWith(planPhotos(*source, photos, catalog));
+        return driver->run();
+    };
+
+    ASSERT_EQ(runLeavingAt(std::nullopt).stop, std::nullopt);
+    const std::vector<DriveCall> calls = drive->calls();
+    const auto listing = callWindow(calls, DriveOp::names, DriveOp::freeBytes);
+    const auto commit = callWindow(calls, DriveOp::fullSync, DriveOp::fullSync, static_cast<size_t>(listing.second));
+    ASSERT_GE(listing.second - listing.first, 70);
+    ASSERT_GE(std::ranges::count(calls, DriveOp::verify, &DriveCall::op), 6);
+
+    for (const auto& [first, last] : {listing, commit}) {
+        for (int64_t call = first; call <= last; ++call) {
+            SCOPED_TRACE(call);
+            const RunReport report = runLeavingAt(call);
+            EXPECT_EQ(report.stop, StopReason::driveLeft());
+            EXPECT_TRUE(report.skipped.empty());
+            EXPECT_EQ(report.copied, 0);
+            // The catalog names nothing new, and nothing of the earlier run went missing.
+            const auto entries = store->entries();
+            for (const PlannedPhoto& photo : photos) {
+                const auto entry = entries.find(photo.id);
+                EXPECT_TRUE(entry == entries.end() || entry->second.files.empty()) << photo.id;
+            }
+            for (const auto& [id, entry] : earlier) EXPECT_EQ(entries.at(id).files, entry.files) << id;
+        }
+    }
 }
 
 }  // namespace

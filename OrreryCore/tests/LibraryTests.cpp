@@ -1,6 +1,5 @@
 #include "OrreryCore/Library.h"
 #include "OrreryCore/Recent.h"
-#include "OrreryCore/Words.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +171,5 @@ TEST(Recent, MergeKeepsOrderDropsRepeatsAndTheOldest) {
     EXPECT_EQ(merged.front(), "e6");
     EXPECT_EQ(merged.back(), "n9");
 }
-
-TEST(Words, AppNameIsTheBuiltName) { EXPECT_EQ(Words::appName(), "Orrery"); }
 
 }  // namespace

@@ -156,6 +156,34 @@ TEST(MissingFiles, ManyFoldersFailWithTheFirstFolderThatCannotBeListed) {
               DriveFailure::gone());
 }
 
+TEST(MissingFiles, ManyFoldersListedAtOnceFailAsOneAtATimeWould) {
+    // The drive leaves while one folder is listed, and another folder cannot be listed: the
+    // failure met first in path order is the one thrown, however the listings overlapped.
+    const std::string early = "2024/13";
+    const std::string late = "top 99";
+    for (const bool goneFirst : {true, false}) {
+        for (int round = 0; round < 3; ++round) {
+            ManyFolders scene(1000);
+            scene.drive.failAt(DriveOp::names, goneFirst ? early : late, DriveFailure::gone());
+            const std::string blocked = goneFirst ? late : early;
+            scene.drive.remove(blocked);
+            scene.drive.putFile(blocked, "in the way");
+            EXPECT_EQ(failureOf([&] { MissingFiles::byFolder(scene.catalog.entries, scene.drive, std::nullopt); }),
+                      goneFirst ? DriveFailure::gone()
+                                : DriveFailure::other("not a folder of the backup: /media/backup/Photos/" + blocked));
+            EXPECT_EQ(scene.drive.callCount(DriveOp::freeBytes), 0);
+        }
+    }
+    // Gone from the n-th call on, whichever folder that call lists: gone, never a partial list.
+    for (const int64_t call : {1, 37, 110, 111}) {
+        ManyFolders scene(1000);
+        scene.drive.leaveAtCall(call);
+        EXPECT_EQ(failureOf([&] { MissingFiles::byFolder(scene.catalog.entries, scene.drive, std::nullopt); }),
+                  DriveFailure::gone())
+            << call;
+    }
+}
+
 TEST(MissingFiles, MoreThanUsual) {
     struct Case {
         int64_t missing;

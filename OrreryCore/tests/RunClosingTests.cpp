@@ -1,6 +1,8 @@
 #include "OrreryCore/RunClosing.h"
 
 #include "LarkspurKit/Sha256.h"
+#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/Words.h"
 #include "testing/MemoryCatalogStore.h"
 #include "testing/MemoryDrive.h"
 
@@ -162,6 +164,8 @@ TEST_F(RunClosingTest, ACleanCloseWritesEveryRecordAndRelaysOutMisplacedFiles) {
         EXPECT_EQ(catalog.own->at(record), hashOf(*drive.bytes(record))) << record;
     }
     EXPECT_EQ(store.load()->own, catalog.own);
+    // The README names the application by its display name.
+    EXPECT_EQ(drive.bytes("Backup info/README.txt"), BackupFiles::readme(LayoutKind::byDate, Words::appName()));
     EXPECT_FALSE(report.stop);
     EXPECT_TRUE(report.conflicts.empty());
 }

@@ -529,8 +529,11 @@ TEST_F(WriterTest, ALargePartReadBackEarlyFailsAsTheReadBackWouldAfterTheFlush) 
         PartHandle part = w().makeReadBackPart();
         writeInMebibytes(*part, bytes);
         EXPECT_EQ(failureOf([&] { w().sealFully(part); }), c.failure);
-        beforeReadBack = nullptr;
         w().discard(part);
+        // A failed seal may leave its window read-backs running until the part goes: the
+        // hook they call is let go only once the part, and its thread with it, has gone.
+        part.reset();
+        beforeReadBack = nullptr;
         EXPECT_TRUE(partFiles().empty());
         writer.reset();
     }

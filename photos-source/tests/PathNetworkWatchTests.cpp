@@ -93,13 +93,33 @@ TEST(PathNetworkWatch, CancellationAnswersFalse) {
 }
 
 TEST(PathNetworkWatch, RacingFinishesAnswerOnce) {
+    // In either order the first finish gives the answer, and the later one changes nothing:
+    // the timer still fires, the report finds its monitor let go.
+    for (const bool reportFirst : {true, false}) {
+        Watch w;
+        auto answer = w.waitInBackground(1);
+        if (reportFirst) w.network->report(satisfied);
+        EXPECT_EQ(w.scheduler->advance(1), 1u);
+        if (!reportFirst) {
+            ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+            w.network->report(satisfied);
+        }
+        EXPECT_EQ(answer.get(), reportFirst);
+        EXPECT_EQ(w.network->cancelled(), 1u);
+    }
+    // At the same time, from two threads: one answer either way, given once, and the
+    // monitor let go once.
     for (int round = 0; round < 20; ++round) {
         Watch w;
         auto answer = w.waitInBackground(1);
-        auto timer = std::async(std::launch::async, [&] { w.scheduler->advance(1); });
+        auto timer = std::async(std::launch::async, [&] { return w.scheduler->advance(1); });
         w.network->report(satisfied);
-        timer.get();
-        answer.get();  // either answer; resumed exactly once, or this would hang or crash
+        EXPECT_EQ(timer.get(), 1u);
+        ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+        (void)answer.get();
+        EXPECT_EQ(w.network->started(), 1u);
+        EXPECT_EQ(w.network->cancelled(), 1u);
+        EXPECT_EQ(w.scheduler->pending(), 0u);
     }
 }
 

@@ -37,7 +37,9 @@ void makeLibrary(const fs::path& folder, const std::vector<LibraryPhoto>& photos
                                      {"size", resource.statedSize.value_or(static_cast<int64_t>(resource.bytes.size()))},
                                      {"file", file}});
         }
-        assets.push_back(Json{{"id", photo.id}, {"created", photo.created}, {"resources", resources}});
+        Json asset{{"id", photo.id}, {"created", photo.created}, {"resources", resources}};
+        if (photo.edited) asset["edited"] = true;
+        assets.push_back(std::move(asset));
     }
     // Albums grouped under their folders, the folders made on the way.
     Json collections = Json::array();

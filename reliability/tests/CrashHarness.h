@@ -29,6 +29,7 @@ struct LibraryPhoto {
     std::string id;
     std::vector<LibraryResource> resources;
     double created = 737'000'000;  // 2024-05-10
+    bool edited = false;            // the library reports an edit (its edited photo, type 5)
 };
 
 // An album, inside the folders named by `parents` (outermost first).

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace orrery::reliability {
 namespace {
 
@@ -83,6 +85,59 @@ TEST(CrashTest, AKillWhileMovingFilesIntoAlbumFoldersLeavesARecoverableBackup) {
     const Outcome rerun = box.run();
     ASSERT_TRUE(rerun.finished()) << rerun.report.dump() << rerun.errors;
     expectSoundBackup(box);
+}
+
+TEST(CrashTest, AKillAroundARelayoutRenameLeavesARecoverableBackup) {
+    // Photos backed up unedited, then edited in the library: the next run copies each edit
+    // into the extras folder, and its closing swaps them, each original stepping aside into
+    // the extras folder before its edit takes the photo's name. Killed just before the first
+    // of those renames, and just after it (before its folder is flushed or the catalog
+    // knows), the rerun ends with the arrangement done and the backup sound.
+    const std::string aside = "Originals and extras/IMG_1001.JPG";
+    const auto original = plainPhotos(3);
+    auto edited = original;
+    for (LibraryPhoto& photo : edited) {
+        photo.edited = true;
+        photo.resources.push_back({.type = 5, .filename = "FullSizeRender.jpg", .bytes = "edit of " + photo.id});
+    }
+    std::vector<LibraryPhoto> all = original;
+    all.insert(all.end(), edited.begin(), edited.end());
+    for (const std::string kill : {"--kill", "--kill-after"}) {
+        SCOPED_TRACE(kill);
+        Sandbox box;
+        makeLibrary(box.library(), original);
+        ASSERT_TRUE(box.run().finished());
+        makeLibrary(box.library(), edited);
+        const Outcome killed = box.run({kill, "renameExclusive:1:" + aside});
+        ASSERT_TRUE(killed.killed) << killed.report.dump() << killed.errors;
+        expectNoPartialFile(box, all);
+        if (kill == "--kill") {
+            expectRecordedFilesIntact(box);
+            EXPECT_FALSE(fs::exists(box.backup() / "2024/05" / aside));
+        } else {
+            // Renamed, and the catalog not told yet: the original is whole at its new name,
+            // where the next run looks for it.
+            const Catalog catalog = box.storedCatalog();
+            const auto& files = catalog.entries.at("P1").files;
+            const auto recorded = std::ranges::find(files, "2024/05/IMG_1001.JPG", &CatalogFile::path);
+            ASSERT_NE(recorded, files.end());
+            EXPECT_FALSE(fs::exists(box.backup() / recorded->path));
+            EXPECT_EQ(sha256Of(box.backup() / "2024/05" / aside), recorded->sha256);
+        }
+
+        const Outcome rerun = box.run();
+        ASSERT_TRUE(rerun.finished()) << rerun.report.dump() << rerun.errors;
+        EXPECT_TRUE(rerun.report["conflicts"].empty()) << rerun.report.dump();
+        expectSoundBackup(box);
+        EXPECT_EQ(box.storedCatalog().entries.size(), original.size());
+        for (const auto& [id, entry] : box.storedCatalog().entries) {
+            for (const CatalogFile& file : entry.liveFiles()) {
+                // Each edit shows under the photo's name, its original in the extras folder.
+                const bool isEdit = file.role == Role::edited();
+                EXPECT_EQ(file.path.find("/Originals and extras/") == std::string::npos, isEdit) << file.path;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "LarkspurKit/Sha256.h"
 
+#include <algorithm>
+
 #include <openssl/evp.h>
 
 #include <stdexcept>
@@ -56,5 +58,10 @@ std::string Sha256::hexOf(std::span<const std::byte> bytes) {
 }
 
 std::string Sha256::hexOf(std::string_view bytes) { return hexOf(std::as_bytes(std::span(bytes.data(), bytes.size()))); }
+
+bool Sha256::isHex(std::string_view text) {
+    const auto digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), digit);
+}
 
 }  // namespace larkspur

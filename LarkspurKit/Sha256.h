@@ -30,6 +30,8 @@ public:
     static std::string hex(std::span<const uint8_t> bytes);
     static std::string hexOf(std::span<const std::byte> bytes);
     static std::string hexOf(std::string_view bytes);
+    // Whether `text` is a SHA-256 in its text form: 64 lower-case hexadecimal digits.
+    static bool isHex(std::string_view text);
 
 private:
     struct State;

@@ -3,6 +3,7 @@
 #include "OrreryCore/BackupDriver.h"
 
 #include "OrreryCore/BackupDriverState.h"
+#include "OrreryCore/Saturating.h"
 #include "OrreryCore/BackupPlanner.h"
 #include "OrreryCore/MoveStep.h"
 #include "OrreryCore/RecordWriter.h"
@@ -107,7 +108,7 @@ void BackupDriver::Shared::noteStarted(const Job& job, bool startupDiskLow) {
 void BackupDriver::noteStarted(const Job& job, bool startupDiskLow) { shared_->noteStarted(job, startupDiskLow); }
 
 void BackupDriver::countBytes(int64_t bytes) {
-    shared_->update(false, [&](RunProgress& p) { p.bytesDone += bytes; });
+    shared_->update(false, [&](RunProgress& p) { p.bytesDone = Saturating::add(p.bytesDone, bytes); });
 }
 
 void BackupDriver::uncountBytes(int64_t bytes) {
@@ -297,11 +298,11 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop) {
     l.averageFileSize = RoomCheck::averageFileSize(plan);
 
     int64_t jobBytes = 0;
-    for (const Job& job : jobs) jobBytes += job.resource.size.value_or(l.averageFileSize);
+    for (const Job& job : jobs) jobBytes = Saturating::add(jobBytes, job.resource.size.value_or(l.averageFileSize));
     l.newCarry = JobCarry{.files = carried.files,
                           .bytes = carried.bytes,
                           .total = carried.files + plan.copyCount,
-                          .totalBytes = carried.bytes + jobBytes,
+                          .totalBytes = Saturating::add(carried.bytes, jobBytes),
                           .downloaded = carried.downloaded};
     if (plan.copyCount >= 1) {
         try {

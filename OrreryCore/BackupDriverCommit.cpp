@@ -4,6 +4,7 @@
 // drain at the end of the loop.
 #include "OrreryCore/BackupDriver.h"
 #include "OrreryCore/BackupDriverState.h"
+#include "OrreryCore/Saturating.h"
 #include "OrreryCore/PathRules.h"
 
 #include <algorithm>
@@ -27,7 +28,8 @@ void BackupDriver::collect(Loop& loop, RunReport& report, const Job& job, JobRes
             stream->post(Message{Message::FlushDue{.sequence = sequence}});
         });
     }
-    for (const Pending& pending : result.pending) loop.batchBytes += pending.sealed.size;
+    for (const Pending& pending : result.pending)
+        loop.batchBytes = Saturating::add(loop.batchBytes, pending.sealed.size);
     loop.batch.emplace_back(job, std::move(result));
     if (static_cast<int64_t>(loop.batch.size()) >= shared_->settings.batchFiles ||
         loop.batchBytes >= shared_->settings.batchBytes) {
@@ -217,7 +219,8 @@ void BackupDriver::commitBatch(Loop& loop, RunReport& report) {
         if (newFiles >= 1) {
             loop.newCarry.files += newFiles;
             if (loop.carriedJobs.insert(job.id).second) {
-                loop.newCarry.bytes += result.landed.empty() ? 0 : result.landed.front().sealed.size;
+                loop.newCarry.bytes = Saturating::add(loop.newCarry.bytes,
+                                                      result.landed.empty() ? 0 : result.landed.front().sealed.size);
                 if (result.fromNetwork) {
                     loop.newCarry.downloaded += 1;
                     report.downloaded += 1;

@@ -2,6 +2,7 @@
 // while it is hashed, seal the parts. Every failure becomes the result's failure value.
 #include "OrreryCore/BackupDriver.h"
 #include "OrreryCore/BackupDriverState.h"
+#include "OrreryCore/Saturating.h"
 
 #include <limits>
 
@@ -67,15 +68,17 @@ BackupDriver::JobResult BackupDriver::Shared::fetch(const Job& job, int64_t fall
         int64_t unit = drive.allocationUnit();
         if (unit < 2) unit = 1;
         const int64_t size = job.resource.size.value_or(fallbackSize);
-        const int64_t rounded = size <= 0 ? 0 : (size + unit - 1) / unit * unit;
-        need = rounded * static_cast<int64_t>(job.spots.size());
+        const int64_t rounded = size <= 0 ? 0 : Saturating::times((size - 1) / unit + 1, unit);
+        need = Saturating::times(rounded, static_cast<int64_t>(job.spots.size()));
 
         {
             // Reading the free room and reserving from it are one step, so two jobs never
             // both pass the check on the same bytes.
             std::scoped_lock hold(lock);
             const int64_t free = drive.freeBytes();
-            if ((free - reserved) - need < settings.floor) throw DriveError(DriveFailure::full());
+            // free - reserved - need < floor, without a sum that could wrap.
+            if (free < Saturating::add(Saturating::add(reserved, need), settings.floor))
+                throw DriveError(DriveFailure::full());
             reserved += need;
             reservedRoom = true;
         }
@@ -106,7 +109,7 @@ BackupDriver::JobResult BackupDriver::Shared::fetch(const Job& job, int64_t fall
                     for (const PartHandle& part : parts) part->write(chunk);
                     const auto bytes = static_cast<int64_t>(chunk.size());
                     counted += bytes;
-                    update(false, [bytes](RunProgress& p) { p.bytesDone += bytes; });
+                    update(false, [bytes](RunProgress& p) { p.bytesDone = Saturating::add(p.bytesDone, bytes); });
                 },
                 stop);
         } catch (...) {

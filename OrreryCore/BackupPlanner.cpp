@@ -4,6 +4,7 @@
 #include "OrreryCore/FolderReconciliation.h"
 #include "OrreryCore/PlannerAssets.h"
 #include "OrreryCore/PlannerNames.h"
+#include "OrreryCore/Saturating.h"
 
 #include <algorithm>
 #include <array>
@@ -305,8 +306,8 @@ struct Planner {
             plan.copyCount += length;
             plan.extraCopies += extra;
             if (resource.size) {
-                plan.knownBytes += *resource.size * length;
-                plan.extraBytes += *resource.size * extra;
+                plan.knownBytes = Saturating::add(plan.knownBytes, Saturating::times(*resource.size, length));
+                plan.extraBytes = Saturating::add(plan.extraBytes, Saturating::times(*resource.size, extra));
             } else {
                 plan.unknownSizes += length;
             }

@@ -1,5 +1,6 @@
 #include "OrreryCore/Catalog.h"
 
+#include "LarkspurKit/Sha256.h"
 #include "OrreryCore/PathRules.h"
 
 #include <algorithm>
@@ -53,6 +54,8 @@ void to_json(Json& out, const CatalogFile& f) {
 
 namespace {
 
+const std::string notAHash = "dataCorrupted: not 64 lower-case hexadecimal digits";
+
 template <larkspur::ReadableJson J>
 void readCatalogFile(const J& in, CatalogFile& f) {
     f = CatalogFile{
@@ -65,6 +68,10 @@ void readCatalogFile(const J& in, CatalogFile& f) {
         .removedFrom = json::optional<std::string>(in, "removedFrom"),
         .alteredTo = json::optional<std::string>(in, "alteredTo"),
     };
+    // A hash that is not one would end up in the checksum list and fail every check of it.
+    if (!larkspur::Sha256::isHex(f.sha256)) throw larkspur::DecodingError("sha256: " + notAHash);
+    if (f.alteredTo && !larkspur::Sha256::isHex(*f.alteredTo))
+        throw larkspur::DecodingError("alteredTo: " + notAHash);
 }
 
 }  // namespace
@@ -267,6 +274,12 @@ std::map<std::string, std::set<std::string>> Catalog::knownPaths(const std::map<
     return known;
 }
 
+std::map<std::string, std::string> Catalog::checkedOwn(std::map<std::string, std::string> own) {
+    for (const auto& [path, sha256] : own)
+        if (!larkspur::Sha256::isHex(sha256)) throw larkspur::DecodingError("own: " + path + ": " + notAHash);
+    return own;
+}
+
 void to_json(Json& out, const Catalog& c) {
     json::put(out, "layout", c.layout);
     json::put(out, "entries", c.entries);
@@ -281,6 +294,7 @@ void from_json(const Json& in, Catalog& c) {
         .albums = json::required<std::map<std::string, CatalogAlbum>>(in, "albums"),
         .own = json::optional<std::map<std::string, std::string>>(in, "own"),
     };
+    if (c.own) c.own = Catalog::checkedOwn(std::move(*c.own));
 }
 
 }  // namespace orrery

@@ -146,6 +146,8 @@ struct Catalog {
     // files included.
     static std::map<std::string, std::set<std::string>> knownPaths(
         const std::map<std::string, CatalogEntry>& entries);
+    // `own` as read from a record: a DecodingError unless every hash in it is one.
+    static std::map<std::string, std::string> checkedOwn(std::map<std::string, std::string> own);
 
     friend bool operator==(const Catalog&, const Catalog&) = default;
 };

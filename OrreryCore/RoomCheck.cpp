@@ -1,5 +1,6 @@
 #include "OrreryCore/RoomCheck.h"
 
+#include "OrreryCore/Saturating.h"
 namespace orrery::RoomCheck {
 
 int64_t averageFileSize(const Plan& plan) {
@@ -9,8 +10,10 @@ int64_t averageFileSize(const Plan& plan) {
 
 int64_t need(const Plan& plan, int64_t floor, int64_t allocationUnit) {
     const int64_t unit = allocationUnit > 1 ? allocationUnit : 0;
-    const int64_t bytes = plan.knownBytes + plan.unknownSizes * averageFileSize(plan) + plan.copyCount * unit;
-    return bytes + bytes / 20 + floor;
+    using Saturating::add, Saturating::times;
+    const int64_t bytes =
+        add(add(plan.knownBytes, times(plan.unknownSizes, averageFileSize(plan))), times(plan.copyCount, unit));
+    return add(add(bytes, bytes / 20), floor);
 }
 
 }  // namespace orrery::RoomCheck

@@ -1,6 +1,7 @@
 #include "drive-and-files/CatalogRows.h"
 
 #include "LarkspurKit/Json.h"
+#include "LarkspurKit/Sha256.h"
 #include "LarkspurKit/Unicode.h"
 
 #include <simdjson.h>
@@ -205,10 +206,11 @@ private:
         if (!m.has(0) || !text(m.value[0], f.path)) return false;
         if (!m.has(1) || !role(m.value[1], f.role)) return false;
         if (!m.has(2) || !integer(m.value[2], f.size)) return false;
-        if (!m.has(3) || !text(m.value[3], f.sha256)) return false;
+        if (!m.has(3) || !text(m.value[3], f.sha256) || !larkspur::Sha256::isHex(f.sha256)) return false;
         if (!m.has(4) || !boolean(m.value[4], f.gone)) return false;
         if (!m.has(5) || !boolean(m.value[5], f.departed)) return false;
-        return optional(m, 6, f.removedFrom, &QuickRow::text) && optional(m, 7, f.alteredTo, &QuickRow::text);
+        return optional(m, 6, f.removedFrom, &QuickRow::text) && optional(m, 7, f.alteredTo, &QuickRow::text) &&
+               (!f.alteredTo || larkspur::Sha256::isHex(*f.alteredTo));
     }
 
     bool files(element in, std::vector<CatalogFile>& out) {

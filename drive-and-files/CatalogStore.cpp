@@ -225,7 +225,8 @@ std::optional<Catalog> CatalogStore::load() {
     if (!kind) return std::nullopt;
     Catalog catalog{.layout = *kind};
     if (auto albums = value("albums")) catalog.albums = json::decodeText<std::map<std::string, CatalogAlbum>>(*albums);
-    if (auto own = value("own")) catalog.own = json::decodeText<std::map<std::string, std::string>>(*own);
+    if (auto own = value("own"))
+        catalog.own = Catalog::checkedOwn(json::decodeText<std::map<std::string, std::string>>(*own));
     int64_t lowest = 0;
     int64_t highest = -1;
     {

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,16 +122,16 @@ template <class T, class F> std::string joined(const std::vector<T>& items, std:
 
 std::string albumLabel(const AlbumRow& album) {
     std::string label;
-    for (const std::string& parent : album.parents) label += parent + "/";
-    return label + album.title + " (" + std::to_string(album.members.size()) + ")";
+    for (const std::string& parent : album.parents) label += printable(parent) + "/";
+    return label + printable(album.title) + " (" + std::to_string(album.members.size()) + ")";
 }
 
 std::string infoLine(const AssetRow& asset, const std::vector<ResourceRow>& resources) {
-    std::string line = "  " + id8(asset.id) + " subtypes " + std::to_string(asset.details.subtypes);
+    std::string line = "  " + printable(id8(asset.id)) + " subtypes " + std::to_string(asset.details.subtypes);
     if (asset.hidden) line += " hidden";
     if (asset.edited) line += " edited";
     return line + ": " + joined(resources, ", ", [](const ResourceRow& row) {
-               return std::to_string(row.type) + "=" + row.filename + " " +
+               return std::to_string(row.type) + "=" + printable(row.filename) + " " +
                       (row.size ? std::to_string(*row.size) : std::string("size?"));
            });
 }
@@ -140,10 +141,15 @@ bool hasRole(const std::vector<ResourceRow>& resources, const Role& role) {
 }
 
 // The SHA-256 of a file, read in pieces of at most 1 MiB; none when it cannot be opened or
-// read (a folder, for instance).
+// read, or is no regular file (a folder, or a FIFO that would never end).
 std::optional<std::string> hashFile(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     larkspur::Sha256 hash;
     std::vector<std::byte> buffer(hashReadBytes);
     bool good = true;
@@ -206,8 +212,9 @@ std::string lowerKey(const std::string& name) { return larkspur::Unicode::lowerC
 
 // ---- The report's text form ----
 
+// JSON escapes the C0 controls; DEL and the C1 controls are escaped too.
 std::string quoted(const std::string& text) {
-    return larkspur::Json(larkspur::Unicode::repaired(text)).dump();
+    return printable(larkspur::Json(larkspur::Unicode::repaired(text)).dump());
 }
 
 std::string describeStop(const StopReason& stop) {
@@ -316,10 +323,10 @@ void Check::examineAssets() {
         const std::vector<ResourceRow> none;
         const std::vector<ResourceRow>& rows = found == resources.end() ? none : found->second;
         report.info(infoLine(asset, rows));
-        report.check(hasRole(rows, Role::original()), id8(asset.id) + " has an original");
+        report.check(hasRole(rows, Role::original()), printable(id8(asset.id)) + " has an original");
         if ((asset.details.subtypes & livePhotoBit) != 0)
             report.check(hasRole(rows, Role::paired()),
-                         id8(asset.id) + " is a Live Photo with its paired video (P6)");
+                         printable(id8(asset.id)) + " is a Live Photo with its paired video (P6)");
     }
 }
 
@@ -354,8 +361,11 @@ void Check::backUpAndCompare() {
     compare(catalog, drive, fixtures);
 
     const RunReport second = BackupDriver(ports, settings).run();
-    report.check(!second.stop && second.copied == 0,
-                 "a second run copies nothing (" + std::to_string(second.copied) + ")");
+    // Nothing to copy proves nothing when the first run copied nothing either.
+    const bool firstCopied = first.copied > 0;
+    report.check(!second.stop && second.copied == 0 && firstCopied,
+                 "a second run copies nothing (" + std::to_string(second.copied) +
+                     (firstCopied ? ")" : ", after a first run that copied nothing)"));
 }
 
 void Check::compare(const Catalog& catalog, const fs::path& drive, const std::vector<FixtureFile>& fixtures) {
@@ -381,11 +391,11 @@ void Check::compare(const Catalog& catalog, const fs::path& drive, const std::ve
             const auto fixtureFile = byName.find(name);
             if (fixtureFile == byName.end()) {
                 ++withoutFixture;
-                report.info("  no fixture file named " + name + " for " + file.path);
+                report.info("  no fixture file named " + printable(name) + " for " + printable(file.path));
             } else if (hashFile(fixtureFile->second) == file.sha256) {
                 ++equal;
             } else {
-                report.info("  DIFFERENT from the fixture: " + file.path);
+                report.info("  DIFFERENT from the fixture: " + printable(file.path));
             }
         }
     }
@@ -409,7 +419,7 @@ void Check::compare(const Catalog& catalog, const fs::path& drive, const std::ve
     }
     std::sort(missing.begin(), missing.end());
     std::string presence = "all " + std::to_string(media) + " fixture photos and videos are on the drive";
-    if (!missing.empty()) presence += ", missing: " + joined(missing, ", ", [](const std::string& s) { return s; });
+    if (!missing.empty()) presence += ", missing: " + joined(missing, ", ", printable);
     report.check(missing.empty(), presence);
 
     std::set<std::string> allHashes;
@@ -449,6 +459,31 @@ std::string describe(const RunReport& r) {
            ", waitingForICloud: " + texts(r.waitingForICloud) +
            ", skipped: [" + joined(r.skipped, ", ", describeSkip) + "]" +
            ", startupDiskLow: " + flag(r.startupDiskLow);
+}
+
+std::string printable(std::string_view text) {
+    const std::string repaired = larkspur::Unicode::repaired(text);
+    std::string out;
+    out.reserve(repaired.size());
+    const auto escape = [&out](unsigned code) {
+        static constexpr std::string_view digits = "0123456789abcdef";
+        out += "\\u00";
+        out += digits[code >> 4];
+        out += digits[code & 0xF];
+    };
+    for (size_t i = 0; i < repaired.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(repaired[i]);
+        const auto next = i + 1 < repaired.size() ? static_cast<unsigned char>(repaired[i + 1]) : 0u;
+        if (byte < 0x20 || byte == 0x7F) {
+            escape(byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080 to U+009F
+            escape(next);
+            ++i;
+        } else {
+            out += repaired[i];
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> run(std::shared_ptr<ph::PhotoLibrary> library, const fs::path& fixture,

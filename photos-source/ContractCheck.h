@@ -42,4 +42,9 @@ std::vector<std::string> run(std::shared_ptr<platform::photos::PhotoLibrary> lib
 // true or false, integers in decimal without grouping.
 std::string describe(const RunReport& report);
 
+// A name from the library, a path or a message made of them, safe to print: ill-formed
+// UTF-8 repaired, and every control character (C0, DEL and C1, which a terminal may take
+// as the start of a command) written as \u00XX.
+std::string printable(std::string_view text);
+
 }  // namespace orrery::ContractCheck

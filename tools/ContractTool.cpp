@@ -70,7 +70,9 @@ int contract(const std::vector<std::string>& arguments, std::ostream& out, std::
     try {
         library = std::make_shared<platform::photos::LibraryFolder>(given["--library"]);
     } catch (const std::exception& e) {
-        return refuse(err, "can't open the library at " + given["--library"] + ": " + e.what());
+        // The message may quote the library file's text: nothing of it reaches the terminal raw.
+        const std::string problem = "can't open the library at " + given["--library"] + ": " + e.what();
+        return refuse(err, ContractCheck::printable(problem));
     }
 
     const std::vector<std::string> lines =

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -342,6 +343,25 @@ TEST_F(Driver, aReservationExactlyAtTheFloorSucceedsAndOneByteLessIsAFullDrive) 
     EXPECT_EQ(refused.failure, BackupRun::Failure::drive(DriveFailure::full()));
     EXPECT_EQ(drive->callCount(DriveOp::makePart), 2);  // only the first job made parts
     EXPECT_EQ(driver->reserved(), 0);
+}
+
+// A size near the largest count, rounded up to whole units and counted for each spot, is
+// more than any drive holds: refused as a full drive, with nothing reserved.
+TEST_F(Driver, aHugeSizeIsAFullDriveNotASumThatWraps) {
+    drive->setFreeBytes(int64_t{1} << 40).setAllocationUnit(4096);
+    source->addPhoto("A", "a.jpg", "x");
+    settings.floor = 1'073'741'824;
+    for (const int64_t size : {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max() / 2}) {
+        const Job job{.id = 0,
+                      .asset = "A",
+                      .resource = ResourceRow{.type = 1, .filename = "a.jpg", .size = size},
+                      .spots = {Spot{.path = "a/a.jpg", .role = Role::original()},
+                                Spot{.path = "b/a.jpg", .role = Role::original()}}};
+        auto driver = make();
+        EXPECT_EQ(driver->fetch(job, 0, {}).failure, BackupRun::Failure::drive(DriveFailure::full())) << size;
+        EXPECT_EQ(driver->reserved(), 0);
+    }
+    EXPECT_EQ(drive->callCount(DriveOp::makePart), 0);
 }
 
 TEST_F(Driver, aJobThatFailsMidReadDiscardsItsPartsAndTakesItsBytesBack) {

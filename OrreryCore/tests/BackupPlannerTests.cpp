@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <set>
 
 using namespace orrery;
@@ -160,6 +161,22 @@ TEST(BackupPlanner, NewAssetsGetTheirFilesInEveryExpectedFolder) {
     EXPECT_EQ(plan.albums.at("t").folder, "2024/Trip");
     EXPECT_EQ(plan.albums.at("b").folder, "2024/Beach");
     backup.expectInStep(library);
+}
+
+// Sizes are the library's word: totals of huge ones stop at the largest count instead of
+// wrapping round to a small or negative one.
+TEST(BackupPlanner, TotalsOfHugeSizesStopAtTheLargestCount) {
+    constexpr int64_t largest = std::numeric_limits<int64_t>::max();
+    Library library;
+    library.add("A", {res(1, "IMG_1.HEIC", largest / 2 + 1)});
+    library.add("B", {res(1, "IMG_2.HEIC", largest / 2 + 1)});
+    library.add("C", {res(1, "IMG_3.HEIC", largest - 1)});
+    library.album("t", "Trip", {"C"});
+    library.album("b", "Beach", {"C"});
+    const Plan plan = Backup{}.plan(library);
+    EXPECT_EQ(plan.copyCount, 4);
+    EXPECT_EQ(plan.knownBytes, largest);
+    EXPECT_EQ(plan.extraBytes, largest - 1);
 }
 
 TEST(BackupPlanner, AnAssetWithoutItsResourcesIsLeftOut) {

@@ -93,6 +93,11 @@ TEST(CatalogJson, DecodingFailures) {
         {"entry without complete", [](Json& j) { j["entries"]["A"].erase("complete"); }},
         {"entry without original", [](Json& j) { j["entries"]["A"].erase("original"); }},
         {"entry with a malformed asset", [](Json& j) { j["entries"]["A"]["asset"].erase("hidden"); }},
+        // A hash is 64 lower-case hexadecimal digits wherever it is read.
+        {"short hash", [](Json& j) { j["entries"]["A"]["files"][0]["sha256"] = std::string(63, 'a'); }},
+        {"upper-case hash", [](Json& j) { j["entries"]["A"]["files"][0]["sha256"] = std::string(64, 'A'); }},
+        {"altered to no hash", [](Json& j) { j["entries"]["A"]["files"][0]["alteredTo"] = std::string(64, 'g'); }},
+        {"own with no hash", [](Json& j) { j["own"] = Json{{"Backup info/manifest.csv", "x"}}; }},
         {"own holding a number", [](Json& j) { j["own"] = Json{{"x", 1}}; }},
     };
     EXPECT_NO_THROW(json::decode<Catalog>(good));

@@ -38,8 +38,9 @@ constexpr std::string_view asset =
     R"("id":"A1/L0/001","cloudId":"C1","created":284003454.0,"modified":284036388,"edited":false,"hidden":false,)"
     R"("details":{"favorite":true,"latitude":-33.5,"longitude":151,"keywords":["sea"],"rating":3,"subtypes":8,)"
     R"("video":false})";
+const std::string hash = "7fec000000000000000000000000000000000000000000000000000000000000";
 constexpr std::string_view file =
-    R"({"path":"2010/01/IMG_0001.JPG","role":{"original":{}},"size":1627,"sha256":"7fec","gone":false,)"
+    R"({"path":"2010/01/IMG_0001.JPG","role":{"original":{}},"size":1627,"sha256":"7fec000000000000000000000000000000000000000000000000000000000000","gone":false,)"
     R"("departed":false})";
 
 std::string withAsset(std::string_view from, std::string_view to) {
@@ -57,7 +58,7 @@ std::string withFile(std::string_view from, std::string_view to) {
 // Texts the quick reading takes itself: it must give exactly the general decoder's entry.
 TEST(CatalogRowReader, PlainRowsGiveTheSameEntryAsTheGeneralDecoder) {
     const std::string fileWithAll =
-        R"({"path":"Removed from Photos/a.MOV","role":{"other":{"_0":16}},"size":2.0,"sha256":"ab","gone":true,)"
+        R"({"path":"Removed from Photos/a.MOV","role":{"other":{"_0":16}},"size":2.0,"sha256":"ab99999999999999999999999999999999999999999999999999999999999999","gone":true,)"
         R"("departed":true,"removedFrom":"2010/a.MOV","alteredTo":null,"extra":[1,{"x":null}]})";
     const std::vector<std::string> texts = {
         row(asset, file),
@@ -139,8 +140,16 @@ TEST(CatalogRowReader, OtherRowsGiveTheGeneralDecodersEntryOrError) {
         withFile(R"({"original":{}})", R"("original")"),
         withFile(R"("size":1627)", R"("size":null)"),
         withFile(R"("gone":false,)", ""),
-        withFile(R"("sha256":"7fec")", R"("sha256":["7fec"])"),
+        withFile(R"("sha256":"7fec000000000000000000000000000000000000000000000000000000000000")", R"("sha256":[")" + hash + R"("])"),
         withFile(R"("departed":false)", R"("departed":false,"removedFrom":5)"),
+        // A hash is 64 lower-case hexadecimal digits, and nothing else.
+        withFile(hash, hash.substr(1)),
+        withFile(hash, hash + "0"),
+        withFile(hash, "7FEC" + hash.substr(4)),
+        withFile(hash, "7feg" + hash.substr(4)),
+        withFile(hash, ""),
+        withFile(R"("departed":false)", R"("departed":false,"alteredTo":"7fec")"),
+        withFile(R"("departed":false)", R"("departed":false,"alteredTo":")" + hash.substr(0, 63) + "x\""),
         row(asset, "1"),
     };
     for (const std::string& text : texts) {

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "LarkspurKit/Json.h"
 
@@ -172,6 +173,28 @@ TEST(ContractCheck, ReportsTheLibraryAsThePhotoSourceSeesIt) {
                             "FAIL LIVE2 is a Live Photo with its paired video (P6)"));
 }
 
+// Names from the library reach the report with their control characters escaped: a title
+// cannot move the cursor, set the terminal's title or end a line early.
+TEST(ContractCheck, PrintsNamesFromTheLibraryWithControlCharactersEscaped) {
+    TempDir dir;
+    writeFile(dir / "library" / "library.json", R"({
+      "assets": [{"id": "A\u001b[2J", "resources": [{"type": 1, "filename": "x\u0000y\u009b31m.jpg", "file": "a"}]}],
+      "collections": [{"kind": "folder", "id": "F", "title": "T\u007f\n", "children": [
+        {"kind": "album", "id": "AL", "title": "\u001b]0;owned\u0007", "members": ["A\u001b[2J"]}]}]})");
+    writeFile(dir / "library" / "a", "bytes");
+    auto library = std::make_shared<ph::LibraryFolder>(dir / "library");
+
+    const auto lines = ContractCheck::run(library, dir / "fixtures", dir / "work", {.assets = 1, .hidden = 0});
+    EXPECT_THAT(lines, testing::Contains("albums: T\\u007f\\u000a/\\u001b]0;owned\\u0007 (1)"));
+    EXPECT_THAT(lines, testing::Contains("  A\\u001b[2J subtypes 0: 1=x\\u0000y\\u009b31m.jpg size?"));
+    for (const std::string& line : lines)
+        EXPECT_FALSE(std::any_of(line.begin(), line.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7F;
+        })) << line;
+    EXPECT_EQ(ContractCheck::printable("a\xC2\x9B\xC2\xA0\xFF"), "a\\u009b\xC2\xA0\xEF\xBF\xBD");
+}
+
 // --- whole checks over the fixture library ---------------------------------------------
 
 // The lines of a check over the fixture library from the first run on.
@@ -201,11 +224,13 @@ TEST(ContractCheckFixture, BacksTheLibraryUpTwiceAndASecondCheckFailsOnlyItsFirs
     EXPECT_TRUE(fs::is_regular_file(dir / "work" / "catalog.sqlite"));
     EXPECT_TRUE(fs::is_regular_file(dir / "work" / "drive" / "Backup info" / "checksums.sha256"));
 
-    // The same work folder again: the backup is there already, so the first run copies nothing.
+    // The same work folder again: the backup is there already, so the first run copies
+    // nothing, and a second run that copies nothing after it shows nothing either.
     const auto again = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
     std::vector<std::string> expected = passedTail;
     expected.front() = "FAIL the first run copied all 0 files";
-    expected.back() = "contract: 1 failed";
+    expected[5] = "FAIL a second run copies nothing (0, after a first run that copied nothing)";
+    expected.back() = "contract: 2 failed";
     EXPECT_EQ(fromFirstRun(again), expected);
 }
 
@@ -236,6 +261,12 @@ TEST(ContractCheckFixture, FixtureFilesThatDoNotMatchAreReported) {
           "  no fixture file named img_0008.dng for 2024/05 May/Originals and extras/IMG_0008.DNG",
           "FAIL 10 of 11 originals equal their fixture file, byte for byte (1 with no fixture file of that name)",
           "PASS all 10 fixture photos and videos are on the drive"},
+         "  .aae files: 1 of 1 ", "contract: 1 failed"},
+        {"a FIFO among the fixtures is a missing photo, read by nobody",
+         [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "IMG_0010.JPG").c_str(), 0600), 0); },
+         {"PASS the first run copied all 13 files",
+          "PASS 11 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
+          "FAIL all 12 fixture photos and videos are on the drive, missing: IMG_0010.JPG"},
          "  .aae files: 1 of 1 ", "contract: 1 failed"},
         {"names compare in lower case; a sidecar that is not there is only counted",
          [](const fs::path& f) {

@@ -5,7 +5,12 @@
 
 #include "testing/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -210,6 +215,10 @@ TEST(LibraryFolder, ReportsTheFirstFailureOfTheWholeDocument) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"({"assets": [{"id": 1}], "authorization": "yes"})", R"(authorization: unknown value "yes")"},
         {R"({"assets": [{"id": 1}], "pieceBytes": 0})", "pieceBytes: must be at least 1"},
+        {R"({"assets": [], "pieceBytes": 16777217})", "pieceBytes: must be at most 16777216"},
+        {R"({"assets": [], "pieceBytes": 4611686018427387904})", "pieceBytes: must be at most 16777216"},
+        {R"({"assets": [{"id": "A", "resources": [{"type": 1, "file": "a", "size": -1}]}]})",
+         R"(asset "A": size: must be at least 0)"},
         {R"({"assets": [)" + ok + R"(, {"id": "B"}, {"id": 2}]})", R"(asset "B": keyNotFound: "resources")"},
         {R"({"assets": [)" + ok + ", " + ok + "]}", R"(assets: identifier used twice: "A")"},
         {R"({"assets": [1]})", "typeMismatch: expected an object, found number"},
@@ -251,6 +260,121 @@ TEST(LibraryFolder, ReportsTheFirstFailureOfTheWholeDocument) {
     ASSERT_EQ(all->count(), 1);
     EXPECT_EQ(all->objects(0, 1).at(0).localIdentifier, "B");
     EXPECT_EQ(library.fetchTopLevelUserCollections().size(), 1u);
+}
+
+// Files below the library folder are opened without following links and only when they are
+// regular files: whatever is at a resource's place, the read ends, and nothing outside the
+// folder is read.
+TEST(LibraryFolder, ReadsOnlyRegularFilesBelowTheFolderWithoutFollowingLinks) {
+    TempDir outside;
+    test::writeFile(outside / "private.jpg", "private");
+    test::writeFile(outside / "files" / "a.jpg", "private");
+    TempDir dir;
+    test::writeFile(dir / "plain" / "a.jpg", "abc");
+    std::filesystem::create_symlink(outside / "private.jpg", dir / "link.jpg");
+    std::filesystem::create_symlink(outside / "files", dir / "linked");
+    std::filesystem::create_symlink("plain", dir / "inside");  // a link that stays inside is still a link
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.jpg");
+    ASSERT_EQ(::mkfifo((dir / "fifo.jpg").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.jpg");
+    auto folder = writeLibrary(dir, R"(
+        {"type": 1, "filename": "plain.jpg", "file": "plain/a.jpg"},
+        {"type": 1, "filename": "link.jpg", "file": "link.jpg"},
+        {"type": 1, "filename": "linked.jpg", "file": "linked/a.jpg"},
+        {"type": 1, "filename": "inside.jpg", "file": "inside/a.jpg"},
+        {"type": 1, "filename": "zero.jpg", "file": "zero.jpg"},
+        {"type": 1, "filename": "fifo.jpg", "file": "fifo.jpg"},
+        {"type": 1, "filename": "folder.jpg", "file": "folder.jpg"},
+        {"type": 1, "filename": "under.jpg", "file": "plain/a.jpg/b"},
+        {"type": 1, "filename": "missing.jpg", "file": "plain/none.jpg"})");
+    LivePhotoSource source(folder);
+    EXPECT_EQ(readAll(source, {.type = 1, .filename = "plain.jpg"}, "A", false).bytes, "abc");
+    for (const std::string name : {"link.jpg", "linked.jpg", "inside.jpg", "zero.jpg", "fifo.jpg", "folder.jpg",
+                                   "under.jpg"})
+        EXPECT_EQ(failureOf([&] { readAll(source, {.type = 1, .filename = name}, "A", false); }),
+                  SourceFailure::other("NSCocoaErrorDomain 256"))
+            << name;
+    EXPECT_EQ(failureOf([&] { readAll(source, {.type = 1, .filename = "missing.jpg"}, "A", false); }),
+              SourceFailure::other("NSCocoaErrorDomain 260"));
+}
+
+TEST(LibraryFolder, ThumbnailsAreNotReadThroughLinks) {
+    TempDir outside;
+    test::writeFile(outside / "private.jpg", "private");
+    TempDir dir;
+    std::filesystem::create_symlink(outside / "private.jpg", dir / "a.jpg");
+    auto folder = writeLibrary(dir, R"({"type": 1, "filename": "a.jpg", "file": "a.jpg"})");
+    LivePhotoSource source(folder);
+    EXPECT_EQ(source.thumb("A", 120), std::nullopt);
+}
+
+// library.json itself: a link or anything but a regular file is refused with a message that
+// says so, at once; the library folder may be reached through a link.
+TEST(LibraryFolder, OpensOnlyARegularLibraryFile) {
+    TempDir outside;
+    test::writeFile(outside / "library.json", R"({"assets": []})");
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"link", [&](const auto& json) { std::filesystem::create_symlink(outside / "library.json", json); },
+         "it is a link"},
+        {"fifo", [](const auto& json) { ASSERT_EQ(::mkfifo(json.c_str(), 0600), 0); }, "not a regular file"},
+        {"folder", [](const auto& json) { std::filesystem::create_directory(json); }, "not a regular file"},
+        {"device", [](const auto& json) { std::filesystem::create_symlink("/dev/zero", json); }, "it is a link"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        c.make(dir / "library.json");
+        try {
+            ph::LibraryFolder library(dir.path());
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const ph::LibraryFolderError& e) {
+            EXPECT_THAT(e.what(), testing::StartsWith("cannot read " + (dir / "library.json").string() + ": "))
+                << c.name;
+            EXPECT_THAT(e.what(), testing::HasSubstr(c.says)) << c.name;
+        }
+    }
+    TempDir dir;
+    std::filesystem::create_symlink(outside.path(), dir / "library");
+    EXPECT_EQ(ph::LibraryFolder(dir / "library").fetchAssets(ph::FetchOptions{})->count(), 0);
+}
+
+// A resource that changes while it is read fails the read; its bytes are not handed on as a
+// whole file.
+TEST(LibraryFolder, AResourceChangedWhileReadFailsTheRead) {
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", [](const auto& file) { std::filesystem::resize_file(file, 2); }},
+        {"grown", [](const auto& file) { std::filesystem::resize_file(file, 64); }},
+        {"rewritten in place", [](const auto& file) { test::writeFile(file, "0123456789abcdef"); }},
+        {"replaced", [](const auto& file) {
+             test::writeFile(file.string() + ".new", "0123456789abcdef");
+             std::filesystem::rename(file.string() + ".new", file);
+         }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::filesystem::path file = dir / "a.jpg";
+        test::writeFile(file, "abcdefghijklmnop");
+        // Dated in the past, so that a rewrite within the same clock tick still shows.
+        const timespec old[2] = {{.tv_sec = 1'000'000'000, .tv_nsec = 0}, {.tv_sec = 1'000'000'000, .tv_nsec = 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+        auto folder = writeLibrary(dir, R"({"type": 1, "filename": "a.jpg", "file": "a.jpg"})", R"("pieceBytes": 4, )");
+        LivePhotoSource source(folder);
+        int pieces = 0;
+        const SourceFailure failure = failureOf([&] {
+            source.read({.type = 1, .filename = "a.jpg"}, "A", false, [] {}, [&](ByteView) {
+                if (++pieces == 2) c.change(file);
+            }, {});
+        });
+        EXPECT_EQ(failure, SourceFailure::other("NSCocoaErrorDomain 256")) << c.name;
+    }
 }
 
 }  // namespace

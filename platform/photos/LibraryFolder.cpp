@@ -4,6 +4,7 @@
 #include "LarkspurKit/SplitWork.h"
 #include "LarkspurKit/Unicode.h"
 #include "platform/photos/AssetList.h"
+#include "platform/photos/FolderFile.h"
 
 #include <fcntl.h>
 #include <simdjson.h>
@@ -17,9 +18,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <thread>
@@ -288,6 +289,7 @@ private:
             entry.hasFilename = true;
         }
         if (auto bytes = optional(m[size], "size", decodeInt)) {
+            if (*bytes < 0) throw DecodingError("size: must be at least 0");
             entry.dataSize = *bytes;
             entry.hasDataSize = true;
         }
@@ -363,32 +365,31 @@ std::string syntaxFailure(std::string_view text, simdjson::error_code error) {
 // without first filling as much fresh memory as the file is long.
 class LibraryText {
 public:
-    explicit LibraryText(const std::filesystem::path& file) {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat status {};
-        if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-            if (fd >= 0) ::close(fd);
-            throw LibraryFolderError("cannot read " + file.string());
-        }
-        size_ = static_cast<size_t>(status.st_size);
+    LibraryText(const FolderFile& file, const std::filesystem::path& path) {
+        size_ = static_cast<size_t>(file.size());
         const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
         capacity_ = (size_ + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
         // Zero pages to read past the end, with the file laid over their start.
         void* region = ::mmap(nullptr, capacity_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         bool mapped = region != MAP_FAILED;
         if (mapped && size_ > 0)
-            mapped = ::mmap(region, size_, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) != MAP_FAILED;
-        ::close(fd);
+            mapped =
+                ::mmap(region, size_, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, file.fd(), 0) != MAP_FAILED;
         if (mapped) {
             data_ = static_cast<const char*>(region);
             return;
         }
         if (region != MAP_FAILED) ::munmap(region, capacity_);
         // Where the file cannot be mapped, it is read.
-        if (simdjson::padded_string::load(file.string()).get(copy_))
-            throw LibraryFolderError("cannot read " + file.string());
+        copy_ = simdjson::padded_string(size_);
+        size_t done = 0;
+        while (done < size_) {
+            const ssize_t got = ::pread(file.fd(), copy_.data() + done, size_ - done, static_cast<off_t>(done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) throw LibraryFolderError("cannot read " + path.string() + ": it changed while read");
+            done += static_cast<size_t>(got);
+        }
         data_ = copy_.data();
-        size_ = copy_.size();
         capacity_ = size_ + simdjson::SIMDJSON_PADDING;
     }
     ~LibraryText() {
@@ -750,15 +751,43 @@ AssetsRead readAssets(std::span<const std::string_view> elements, size_t sliceCo
     return out;
 }
 
+// The error a read fails with when its file cannot be opened.
+Error readFailure(const FolderFile::Refusal& refusal) {
+    const bool missing = refusal.kind == FolderFile::Refusal::Kind::missing;
+    return Error::make(cocoaErrorDomain, missing ? fileReadNoSuchFileCode : fileReadUnknownCode);
+}
+
+// The bytes of the file at `relative` below `folder`, read whole; false when it cannot be
+// opened, fails to read or changes while read.
+bool readWhole(int folder, std::string_view relative, std::string& bytes) {
+    auto file = FolderFile::open(folder, relative);
+    if (!file) return false;
+    bytes.resize(static_cast<size_t>(file->size()));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file->fd(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return file->unchanged();
+}
+
 Error offlineError() {
     return Error::make(photosErrorDomain, networkErrorCode, Error::make(urlErrorDomain, notConnectedToInternetCode));
 }
 
 }  // namespace
 
-LibraryFolder::LibraryFolder(const std::filesystem::path& folder) : folder_(folder) {
+LibraryFolder::LibraryFolder(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / "library.json";
-    const LibraryText text(file);
+    // Resources are opened below this descriptor later, wherever the folder's path then leads.
+    auto root = FolderFile::openFolder(folder.string());
+    if (!root) throw LibraryFolderError("cannot read " + file.string() + ": " + root.error().text());
+    auto json = FolderFile::open(root->get(), "library.json");
+    if (!json) throw LibraryFolderError("cannot read " + file.string() + ": " + json.error().text());
+    folderFd_ = std::move(*root);
+    const LibraryText text(*json, file);
     try {
         try {
             read(text.view(), text.capacity());
@@ -822,6 +851,8 @@ void LibraryFolder::read(std::string_view text, size_t capacity) {
     networkUp_ = optional(m[network], "network", decodeBool).value_or(true);
     pieceBytes_ = optional(m[pieceBytes], "pieceBytes", decodeInt).value_or(65536);
     if (pieceBytes_ < 1) throw DecodingError("pieceBytes: must be at least 1");
+    if (pieceBytes_ > maxPieceBytes)
+        throw DecodingError("pieceBytes: must be at most " + std::to_string(maxPieceBytes));
     // Missing, null or not an array: the list read before, if any, was replaced.
     if (!read) arrayMember(m[assets], "assets", true);
     if (read->failure) std::rethrow_exception(read->failure);
@@ -1005,31 +1036,31 @@ void LibraryFolder::deliver(const Stored& stored, const DataRequestOptions& opti
     if (stored.cloud && !networkUp_) return completion(offlineError());
     if (const Error* failure = resources_.failure(stored)) return completion(*failure);
 
-    const std::filesystem::path file = folder_ / resources_.text(stored.file);
-    std::ifstream in(file, std::ios::binary);
-    std::error_code ec;
-    if (!in) {
-        const bool missing = !std::filesystem::exists(file, ec);
-        return completion(Error::make(cocoaErrorDomain, missing ? fileReadNoSuchFileCode : fileReadUnknownCode));
-    }
-    const auto total = std::filesystem::file_size(file, ec);
+    auto file = FolderFile::open(folderFd_.get(), resources_.text(stored.file));
+    if (!file) return completion(readFailure(file.error()));
+    const int64_t total = file->size();
     const bool download = stored.cloud && options.progressHandler;
     if (download) options.progressHandler(0.0);
 
-    std::vector<char> buffer(static_cast<size_t>(pieceBytes_));
-    uint64_t done = 0;
+    // Never more room than the file holds: a large piece size costs nothing for a small file.
+    std::vector<char> buffer(static_cast<size_t>(std::clamp<int64_t>(total, 1, pieceBytes_)));
+    int64_t done = 0;
     while (true) {
         if (cancelled) return completion(Error::make(photosErrorDomain, userCancelledCode));
         if (stored.cloud && !networkUp_) return completion(offlineError());
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const auto got = static_cast<size_t>(in.gcount());
+        const ssize_t got = ::read(file->fd(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return completion(Error::make(cocoaErrorDomain, fileReadUnknownCode));
         if (got == 0) break;
-        data(std::as_bytes(std::span(buffer.data(), got)));
+        // More bytes than the file held when it was opened: it grows while it is read, and
+        // might never end.
+        if (got > total - done) return completion(Error::make(cocoaErrorDomain, fileReadUnknownCode));
+        data(std::as_bytes(std::span(buffer.data(), static_cast<size_t>(got))));
         done += got;
-        if (download) options.progressHandler(total && !ec ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
-        if (got < buffer.size()) break;
+        if (download) options.progressHandler(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
     }
-    if (in.bad()) return completion(Error::make(cocoaErrorDomain, fileReadUnknownCode));
+    // Bytes of a file that changed while they were read match neither its old bytes nor its new.
+    if (done != total || !file->unchanged()) return completion(Error::make(cocoaErrorDomain, fileReadUnknownCode));
     completion(std::nullopt);
 }
 
@@ -1063,9 +1094,8 @@ RequestId LibraryFolder::requestImage(const Asset& asset, double targetWidth, do
     }
     return start([this, chosen, targetWidth, targetHeight, handler = std::move(resultHandler)](const std::atomic<bool>&) {
         if (!chosen) return handler(std::nullopt);
-        std::ifstream in(folder_ / resources_.text(chosen->file), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in && !in.eof()) return handler(std::nullopt);
+        std::string bytes;
+        if (!readWhole(folderFd_.get(), resources_.text(chosen->file), bytes)) return handler(std::nullopt);
         Image image{.targetWidth = targetWidth, .targetHeight = targetHeight};
         image.encoded.resize(bytes.size());
         std::transform(bytes.begin(), bytes.end(), image.encoded.begin(), [](char c) { return std::byte(c); });

@@ -9,6 +9,7 @@
 // is down with a network error that wraps "not connected to the internet"; when it
 // downloads it reports progress.
 #include "platform/photos/CollectionTree.h"
+#include "platform/photos/FolderFile.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/ResourceTable.h"
 
@@ -35,6 +36,10 @@ public:
     ~LibraryFolder() override;
     LibraryFolder(const LibraryFolder&) = delete;
     LibraryFolder& operator=(const LibraryFolder&) = delete;
+
+    // The largest piece size a library may ask for: bytes are delivered in pieces of at
+    // most this many.
+    static constexpr int64_t maxPieceBytes = int64_t{1} << 24;
 
     // Brings the library's network up or down (the file gives the first state).
     void setNetwork(bool up);
@@ -80,7 +85,7 @@ private:
                  const std::function<void(std::optional<Error>)>& completion, const std::atomic<bool>& cancelled);
 
     // Read from the file once; not changed after.
-    std::filesystem::path folder_;
+    FolderFile::Descriptor folderFd_;  // every file is opened below it
     std::shared_ptr<const std::vector<Asset>> assets_;  // shared with the fetches over all of them
     AssetIndex assetIndex_;   // of *assets_
     ResourceTable resources_;  // of each asset of *assets_, by its position

@@ -54,6 +54,14 @@ TEST(DamageTest, AnUnreadableCatalogStopsTheRunAndLeavesTheDriveUntouched) {
              execute(box.catalog(), "UPDATE entries SET json = X'7B226173736574223A' WHERE id = 'P7'");
          }, {}},
         {"an I/O error in the middle of loading", [](const Sandbox&) {}, {"--catalog-read-fault", "3"}},
+        // One digit of a hash changed into what is no hexadecimal digit: the checksum list
+        // would carry it, and every check of it would fail.
+        {"a hash that is none", [](const Sandbox& box) {
+             execute(box.catalog(),
+                     "UPDATE entries SET json = CAST(substr(CAST(json AS TEXT), 1, instr(CAST(json AS TEXT), "
+                     "'\"sha256\":\"') + 9) || 'g' || substr(CAST(json AS TEXT), instr(CAST(json AS TEXT), "
+                     "'\"sha256\":\"') + 11) AS BLOB) WHERE id = 'P7'");
+         }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

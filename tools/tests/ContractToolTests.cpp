@@ -87,6 +87,17 @@ TEST(ContractTool, BadArgumentsExitWithTwoAndTheUsageLine) {
     }
 }
 
+TEST(ContractTool, ALibraryItCannotOpenIsReportedWithControlCharactersEscaped) {
+    TempDir dir;
+    test::writeFile(dir / "library" / "library.json", R"({"assets": [{"id": "\u001b]0;owned\u0007", "resources": 5}]})");
+    const Outcome outcome = runTool({"--library", (dir / "library").string(), "--fixtures", dir.path().string(),
+                                     "--work", (dir / "work").string(), "--assets", "1", "--hidden", "0"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_THAT(outcome.err, HasSubstr(R"(asset "\u001b]0;owned\u0007": resources: typeMismatch)"));
+    EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(outcome.err.find('\x07'), std::string::npos);
+}
+
 TEST(ContractTool, HelpPrintsTheUsageLine) {
     const Outcome outcome = runTool({"--help"});
     EXPECT_EQ(outcome.status, 0);

@@ -1,7 +1,6 @@
 #include "LarkspurKit/StoreFolders.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include "LarkspurKit/XdgFolders.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,23 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view stateDirArgument = "--state-dir";
-
-fs::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr && *found->pw_dir != '\0')
-        return found->pw_dir;
-    throw std::runtime_error("the user has no home folder: HOME is not set and the password database names none");
-}
-
-// $variable when it holds an absolute path, else the home folder's `fallback`.
-fs::path xdgFolder(const char* variable, const char* fallback) {
-    if (const char* value = std::getenv(variable); value != nullptr && fs::path(value).is_absolute()) return value;
-    return homeFolder() / fallback;
-}
 
 // The folders inside `base`.
 StoreFolders inside(const fs::path& base, std::string_view name) {
@@ -61,12 +43,12 @@ StoreFolders StoreFolders::live(std::string_view bundleId, const std::vector<std
     if (std::optional<fs::path> folder = stateDir(arguments, debug)) return inside(*folder, bundleId);
     if (testHost) {
         const fs::path base =
-            xdgFolder("XDG_CACHE_HOME", ".cache") / "Larkspur" / ("state-apptest-" + std::string(bundleId));
+            XdgFolders::folder("XDG_CACHE_HOME", ".cache") / "Larkspur" / ("state-apptest-" + std::string(bundleId));
         std::error_code ignored;  // a base that does not exist yet is the usual case
         fs::remove_all(base, ignored);
         return inside(base, bundleId);
     }
-    return StoreFolders{.app = xdgFolder("XDG_DATA_HOME", ".local/share") / bundleId};
+    return StoreFolders{.app = XdgFolders::folder("XDG_DATA_HOME", ".local/share") / bundleId};
 }
 
 }  // namespace larkspur

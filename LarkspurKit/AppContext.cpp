@@ -1,0 +1,64 @@
+#include "LarkspurKit/AppContext.h"
+
+#include "LarkspurKit/MainBundle.h"
+#include "LarkspurKit/TestHost.h"
+
+#include <mutex>
+
+namespace larkspur {
+namespace {
+
+// The weak slot behind current(): it never keeps a context alive.
+struct CurrentSlot {
+    std::mutex lock;
+    std::weak_ptr<AppContext> context;  // guarded by lock
+};
+
+CurrentSlot& currentSlot() {
+    static CurrentSlot slot;
+    return slot;
+}
+
+std::unique_ptr<UserDefaults> chooseDefaults(const StoreFolders& folders, const std::string& bundleId) {
+    if (folders.defaultsSuite)
+        if (auto suite = UserDefaults::suite(*folders.defaultsSuite, bundleId)) return suite;
+    return UserDefaults::standard(bundleId);
+}
+
+std::string textOr(const Json& info, const char* key, const char* fallback) {
+    auto it = info.find(key);
+    return it != info.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+}  // namespace
+
+AppContext::AppContext(std::string bundleId, const AccentPair& accent, OwnerConfig config,
+                       const std::vector<std::string>& arguments, bool debug)
+    : bundleId_(std::move(bundleId)),
+      config_(std::move(config)),
+      product_(Product::from(config_)),
+      accent_(accent),
+      folders_(StoreFolders::live(bundleId_, arguments, debug, TestHost::active)),
+      defaults_(chooseDefaults(folders_, bundleId_)) {}
+
+std::shared_ptr<AppContext> AppContext::make(std::string bundleId, const AccentPair& accent, OwnerConfig config,
+                                             const std::vector<std::string>& arguments, bool debug) {
+    std::shared_ptr<AppContext> context(new AppContext(std::move(bundleId), accent, std::move(config), arguments, debug));
+    CurrentSlot& slot = currentSlot();
+    const std::scoped_lock guard(slot.lock);
+    slot.context = context;
+    return context;
+}
+
+std::shared_ptr<AppContext> AppContext::current() {
+    CurrentSlot& slot = currentSlot();
+    const std::scoped_lock guard(slot.lock);
+    return slot.context.lock();
+}
+
+std::string AppContext::version(const Json& info) { return textOr(info, "CFBundleShortVersionString", "1.0"); }
+std::string AppContext::build(const Json& info) { return textOr(info, "CFBundleVersion", ""); }
+std::string AppContext::version() { return version(MainBundle::info()); }
+std::string AppContext::build() { return build(MainBundle::info()); }
+
+}  // namespace larkspur

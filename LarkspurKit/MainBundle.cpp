@@ -1,0 +1,43 @@
+#include "LarkspurKit/MainBundle.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#ifndef ORRERY_APP_ID
+#error "The build names the application's identifier in ORRERY_APP_ID"
+#endif
+
+namespace larkspur::MainBundle {
+namespace fs = std::filesystem;
+
+std::string fallbackIdentifier() { return ORRERY_APP_ID; }
+
+fs::path infoFile() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return program.parent_path().parent_path() / "share" / fallbackIdentifier() / "Info.json";
+}
+
+Json readInfo(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Json::object();
+    std::ostringstream text;
+    text << in.rdbuf();
+    Json parsed = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    return parsed.is_object() ? parsed : Json::object();
+}
+
+const Json& info() {
+    static const Json loaded = readInfo(infoFile());
+    return loaded;
+}
+
+std::string identifier() {
+    auto it = info().find("CFBundleIdentifier");
+    if (it != info().end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+        return it->get<std::string>();
+    return fallbackIdentifier();
+}
+
+}  // namespace larkspur::MainBundle

@@ -1,0 +1,154 @@
+#include "LarkspurKit/UserDefaults.h"
+
+#include "LarkspurKit/AtomicWrite.h"
+#include "LarkspurKit/Log.h"
+#include "LarkspurKit/Unicode.h"
+#include "LarkspurKit/XdgFolders.h"
+
+#include <openssl/evp.h>
+
+#include <exception>
+#include <system_error>
+
+namespace larkspur {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* dateTag = "$date";
+constexpr const char* dataTag = "$data";
+
+// The member of a one-member object tagged `tag`, or null.
+const Json* tagged(const Json& value, const char* tag) {
+    if (!value.is_object() || value.size() != 1) return nullptr;
+    auto it = value.find(tag);
+    return it == value.end() ? nullptr : &*it;
+}
+
+std::string toBase64(const UserDefaults::Bytes& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
+                                        static_cast<int>(bytes.size()));
+    out.resize(static_cast<size_t>(written));
+    return out;
+}
+
+std::optional<UserDefaults::Bytes> fromBase64(const std::string& text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    UserDefaults::Bytes out(text.size() / 4 * 3);
+    const int written = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                        static_cast<int>(text.size()));
+    if (written < 0) return std::nullopt;
+    // The decoder counts the padding as zero bytes.
+    size_t padding = 0;
+    for (auto it = text.rbegin(); it != text.rend() && *it == '=' && padding < 2; ++it) ++padding;
+    out.resize(static_cast<size_t>(written) - padding);
+    return out;
+}
+
+Json encoded(const UserDefaults::Value& value) {
+    return std::visit(
+        [](const auto& v) -> Json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Date>) return Json{{dateTag, v.sinceReference}};
+            else if constexpr (std::is_same_v<T, UserDefaults::Bytes>) return Json{{dataTag, toBase64(v)}};
+            else return Json(v);
+        },
+        value);
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(fs::path file, std::string subsystem, jsonFileStore::Now now)
+    : file_(std::move(file)), subsystem_(std::move(subsystem)), now_(std::move(now)), values_(Json::object()) {
+    const std::optional<std::string> text = jsonFileStore::read(file_, subsystem_, now_);
+    if (!text) return;
+    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_object()) values_ = std::move(parsed);
+    else jsonFileStore::quarantine(file_, subsystem_, "not a JSON object", now_);
+}
+
+std::unique_ptr<UserDefaults> UserDefaults::standard(const std::string& bundleId) {
+    return std::make_unique<UserDefaults>(XdgFolders::folder("XDG_CONFIG_HOME", ".config") / bundleId / "defaults.json",
+                                          bundleId);
+}
+
+std::unique_ptr<UserDefaults> UserDefaults::suite(const std::string& suite, const std::string& subsystem) {
+    const fs::path file = suite + ".json";
+    if (!file.is_absolute()) return nullptr;
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (error || !fs::is_directory(file.parent_path())) return nullptr;
+    return std::make_unique<UserDefaults>(file, subsystem);
+}
+
+Json UserDefaults::stored(std::string_view key) const {
+    const std::scoped_lock guard(lock_);
+    auto it = values_.find(key);
+    return it == values_.end() ? Json() : *it;
+}
+
+std::optional<bool> UserDefaults::boolean(std::string_view key) const {
+    const Json value = stored(key);
+    return value.is_boolean() ? std::optional(value.get<bool>()) : std::nullopt;
+}
+
+std::optional<int64_t> UserDefaults::integer(std::string_view key) const {
+    const Json value = stored(key);
+    return value.is_number_integer() ? std::optional(value.get<int64_t>()) : std::nullopt;
+}
+
+std::optional<double> UserDefaults::real(std::string_view key) const {
+    const Json value = stored(key);
+    return value.is_number() ? std::optional(value.get<double>()) : std::nullopt;
+}
+
+std::optional<std::string> UserDefaults::text(std::string_view key) const {
+    const Json value = stored(key);
+    return value.is_string() ? std::optional(Unicode::nfc(value.get_ref<const std::string&>())) : std::nullopt;
+}
+
+std::optional<UserDefaults::Bytes> UserDefaults::bytes(std::string_view key) const {
+    const Json value = stored(key);
+    const Json* data = tagged(value, dataTag);
+    return data && data->is_string() ? fromBase64(data->get<std::string>()) : std::nullopt;
+}
+
+std::optional<Date> UserDefaults::date(std::string_view key) const {
+    const Json value = stored(key);
+    const Json* seconds = tagged(value, dateTag);
+    return seconds && seconds->is_number() ? std::optional(Date{seconds->get<double>()}) : std::nullopt;
+}
+
+std::optional<std::vector<std::string>> UserDefaults::texts(std::string_view key) const {
+    const Json value = stored(key);
+    if (!value.is_array()) return std::nullopt;
+    std::vector<std::string> out;
+    for (const Json& item : value) {
+        if (!item.is_string()) return std::nullopt;
+        out.push_back(Unicode::nfc(item.get_ref<const std::string&>()));
+    }
+    return out;
+}
+
+void UserDefaults::set(std::string_view key, const Value& value) {
+    Json json = encoded(value);
+    const std::scoped_lock guard(lock_);
+    values_[std::string(key)] = std::move(json);
+    save();
+}
+
+void UserDefaults::remove(std::string_view key) {
+    const std::scoped_lock guard(lock_);
+    if (values_.erase(std::string(key)) > 0) save();
+}
+
+void UserDefaults::save() {
+    try {
+        writeAtomically(file_, jsonFileStore::sortedText(values_));
+    } catch (const std::exception& e) {
+        Log(subsystem_, "defaults").error(std::string("the settings could not be saved: ") + e.what());
+    }
+}
+
+}  // namespace larkspur

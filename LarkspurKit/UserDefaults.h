@@ -1,0 +1,76 @@
+#pragma once
+// A user-defaults store: the application's settings under short keys, kept as one JSON
+// object in a file and written through writeAtomically() on every change.
+//
+// In the file, Booleans, numbers, texts and lists of texts are themselves; a date is
+// {"$date": <seconds since 2001-01-01 UTC>} and bytes are {"$data": "<base64>"}.
+//
+// A value that cannot be read counts as absent: a getter answers nothing when the key is
+// missing or its value has another type. A damaged file is moved aside (as the JSON
+// store does) and the store starts empty, so the next change writes a fresh file without
+// destroying the old one. A change that cannot be written is logged and kept in memory;
+// the next change writes it again.
+//
+// One store may be used from several threads. Two stores on one file are not coordinated.
+#include "LarkspurKit/Date.h"
+#include "LarkspurKit/JSONFileStore.h"
+#include "LarkspurKit/Json.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace larkspur {
+
+class UserDefaults {
+public:
+    using Bytes = std::vector<uint8_t>;
+    using Value = std::variant<bool, int64_t, double, std::string, Bytes, Date, std::vector<std::string>>;
+
+    // The store kept in `file`, read now; `subsystem` names it in the log.
+    UserDefaults(std::filesystem::path file, std::string subsystem, jsonFileStore::Now now = Date::now);
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // The application's standard store: $XDG_CONFIG_HOME/<bundleId>/defaults.json (else
+    // ~/.config/<bundleId>/defaults.json).
+    static std::unique_ptr<UserDefaults> standard(const std::string& bundleId);
+
+    // The store of a suite named by an absolute path P, kept in "P.json"; nothing when the
+    // suite cannot be used: P is not an absolute path, or the folder that would hold the
+    // file cannot be made.
+    static std::unique_ptr<UserDefaults> suite(const std::string& suite, const std::string& subsystem);
+
+    const std::filesystem::path& file() const { return file_; }
+
+    std::optional<bool> boolean(std::string_view key) const;
+    std::optional<int64_t> integer(std::string_view key) const;  // whole numbers only
+    std::optional<double> real(std::string_view key) const;      // any number
+    std::optional<std::string> text(std::string_view key) const;
+    std::optional<Bytes> bytes(std::string_view key) const;
+    std::optional<Date> date(std::string_view key) const;
+    std::optional<std::vector<std::string>> texts(std::string_view key) const;
+
+    void set(std::string_view key, const Value& value);
+    void remove(std::string_view key);
+
+private:
+    std::filesystem::path file_;
+    std::string subsystem_;
+    jsonFileStore::Now now_;
+    mutable std::mutex lock_;
+    Json values_;  // guarded by lock_; always an object
+
+    // A copy of the value under `key`, or null.
+    Json stored(std::string_view key) const;
+    // Writes values_ to the file; lock_ is held.
+    void save();
+};
+
+}  // namespace larkspur

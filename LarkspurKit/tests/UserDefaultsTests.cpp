@@ -1,0 +1,143 @@
+#include "LarkspurKit/UserDefaults.h"
+#include "testing/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+using larkspur::Date;
+using larkspur::UserDefaults;
+using orrery::test::readFile;
+using orrery::test::TempHome;
+using orrery::test::writeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    TempHome env;
+    fs::path file = env.home() / "settings/defaults.json";
+    static Date fixedNow() { return Date{0}; }
+    UserDefaults open() const { return UserDefaults(file, "test", fixedNow); }
+};
+
+TEST_F(UserDefaultsTest, EveryValueTypeSurvivesAReload) {
+    const UserDefaults::Bytes bytes{0x00, 0xFF, 0x10, '{', '"'};
+    {
+        UserDefaults defaults = open();
+        defaults.set("flag", true);
+        defaults.set("count", int64_t{-42});
+        defaults.set("ratio", 0.25);
+        defaults.set("whole", 3.0);
+        defaults.set("name", std::string("Café"));
+        defaults.set("otherDrive", bytes);
+        defaults.set("one", UserDefaults::Bytes{0x41});
+        defaults.set("empty", UserDefaults::Bytes{});
+        defaults.set("lastBackup", Date{123456.5});
+        defaults.set("fileSources", std::vector<std::string>{"Desktop", "Documents"});
+    }
+    const UserDefaults defaults = open();
+    EXPECT_EQ(defaults.boolean("flag"), true);
+    EXPECT_EQ(defaults.integer("count"), -42);
+    EXPECT_EQ(defaults.real("ratio"), 0.25);
+    EXPECT_EQ(defaults.real("whole"), 3.0);
+    EXPECT_EQ(defaults.real("count"), -42.0);
+    EXPECT_EQ(defaults.text("name"), "Café");
+    EXPECT_EQ(defaults.bytes("otherDrive"), bytes);
+    EXPECT_EQ(defaults.bytes("one"), UserDefaults::Bytes{0x41});
+    EXPECT_EQ(defaults.bytes("empty"), UserDefaults::Bytes{});
+    EXPECT_EQ(defaults.date("lastBackup"), Date{123456.5});
+    EXPECT_EQ(defaults.texts("fileSources"), (std::vector<std::string>{"Desktop", "Documents"}));
+    EXPECT_EQ(larkspur::json::parse(readFile(file))["lastBackup"], larkspur::json::parse(R"({"$date":123456.5})"));
+}
+
+TEST_F(UserDefaultsTest, AValueOfAnotherTypeReadsAsAbsent) {
+    writeFile(file, R"({"flag": 1, "count": 1.5, "name": true, "bytes": {"$data": "not base64!"},
+        "date": {"$date": "yesterday"}, "tagged": {"$date": 1, "other": 2}, "list": ["a", 2], "ratio": "0.5"})");
+    const UserDefaults defaults = open();
+    EXPECT_EQ(defaults.boolean("flag"), std::nullopt);
+    EXPECT_EQ(defaults.integer("count"), std::nullopt);
+    EXPECT_EQ(defaults.text("name"), std::nullopt);
+    EXPECT_EQ(defaults.bytes("bytes"), std::nullopt);
+    EXPECT_EQ(defaults.date("date"), std::nullopt);
+    EXPECT_EQ(defaults.date("tagged"), std::nullopt);
+    EXPECT_EQ(defaults.texts("list"), std::nullopt);
+    EXPECT_EQ(defaults.real("ratio"), std::nullopt);
+    EXPECT_EQ(defaults.text("missing"), std::nullopt);
+    EXPECT_EQ(defaults.integer("flag"), 1);
+}
+
+TEST_F(UserDefaultsTest, ADamagedFileReadsAsEmptyAndIsKeptAside) {
+    for (const char* damaged : {R"({"flag": tr)", R"(["flag"])", "\xFF\xFE"}) {
+        SCOPED_TRACE(damaged);
+        fs::remove_all(file.parent_path());
+        writeFile(file, damaged);
+        UserDefaults defaults = open();
+        EXPECT_EQ(defaults.boolean("flag"), std::nullopt);
+        defaults.set("flag", true);
+        EXPECT_EQ(open().boolean("flag"), true);
+        size_t kept = 0;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().starts_with("defaults.unreadable-")) {
+                ++kept;
+                EXPECT_EQ(readFile(entry.path()), damaged);
+            }
+        EXPECT_EQ(kept, 1u);
+    }
+}
+
+TEST_F(UserDefaultsTest, RemovalIsWrittenToo) {
+    {
+        UserDefaults defaults = open();
+        defaults.set("a", int64_t{1});
+        defaults.set("b", int64_t{2});
+        defaults.remove("a");
+        defaults.remove("never set");
+        EXPECT_EQ(defaults.integer("a"), std::nullopt);
+    }
+    EXPECT_EQ(open().integer("a"), std::nullopt);
+    EXPECT_EQ(open().integer("b"), 2);
+}
+
+TEST_F(UserDefaultsTest, WritesFromSeveralThreadsAllLand) {
+    {
+        UserDefaults defaults = open();
+        std::vector<std::jthread> writers;
+        for (int t = 0; t < 4; ++t)
+            writers.emplace_back([&, t] {
+                for (int i = 0; i < 10; ++i) {
+                    const std::string key = "k" + std::to_string(t) + "." + std::to_string(i);
+                    defaults.set(key, int64_t{i});
+                    EXPECT_EQ(defaults.integer(key), i);
+                }
+            });
+    }
+    const UserDefaults defaults = open();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(defaults.integer("k" + std::to_string(t) + "." + std::to_string(i)), i);
+}
+
+TEST_F(UserDefaultsTest, TheStandardStoreLiesInTheConfigFolder) {
+    EXPECT_EQ(UserDefaults::standard("org.example.app")->file(), env.home() / ".config/org.example.app/defaults.json");
+    env.set("XDG_CONFIG_HOME", (env.home() / "conf").string());
+    EXPECT_EQ(UserDefaults::standard("org.example.app")->file(), env.home() / "conf/org.example.app/defaults.json");
+}
+
+TEST_F(UserDefaultsTest, ASuiteIsAFileBesideItsPathUnlessItCannotBeUsed) {
+    const fs::path suite = env.home() / "state/defaults";
+    const auto store = UserDefaults::suite(suite.string(), "test");
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->file(), env.home() / "state/defaults.json");
+    store->set("flag", true);
+    EXPECT_TRUE(fs::exists(env.home() / "state/defaults.json"));
+
+    writeFile(env.home() / "blocker", "a file where a folder should be");
+    EXPECT_FALSE(UserDefaults::suite((env.home() / "blocker/defaults").string(), "test"));
+    EXPECT_FALSE(UserDefaults::suite("relative/defaults", "test"));
+}
+
+}  // namespace

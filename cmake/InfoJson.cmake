@@ -1,0 +1,41 @@
+# The application's settings file, Info.json: one JSON object with string values, written
+# from the cache variables below into <build>/share/<id>/Info.json (found from every
+# program of the build tree as ../share/<id>/Info.json) and installed as
+# share/<id>/Info.json. A value left "PLACEHOLDER" or empty counts as unset.
+
+set(ORRERY_APP_ID "org.orrery.Orrery" CACHE STRING
+    "The application's reverse-DNS identifier; names its state folder and defaults file")
+set(ORRERY_BUILD_NUMBER "1" CACHE STRING "The build number (CFBundleVersion)")
+set(ORRERY_SUPPORT_EMAIL "PLACEHOLDER" CACHE STRING "The support mail address")
+set(ORRERY_SITE_URL "PLACEHOLDER" CACHE STRING "The application's web site")
+set(ORRERY_SPUR_APPS_URL "PLACEHOLDER" CACHE STRING "The catalog of the family's other applications")
+set(ORRERY_SPUR_NAME "Larkspur" CACHE STRING "The display name of the family of applications")
+set(ORRERY_FEED_URL "PLACEHOLDER" CACHE STRING "The update feed's address")
+set(ORRERY_FEED_KEY "PLACEHOLDER" CACHE STRING "The update feed's public signing key")
+
+function(orrery_info_json out)
+  set(entries
+    CFBundleIdentifier "${ORRERY_APP_ID}"
+    CFBundleDisplayName "${ORRERY_APP_NAME}"
+    CFBundleName "${ORRERY_APP_NAME}"
+    CFBundleShortVersionString "${PROJECT_VERSION}"
+    CFBundleVersion "${ORRERY_BUILD_NUMBER}"
+    LKSupportEmail "${ORRERY_SUPPORT_EMAIL}"
+    LKSiteURL "${ORRERY_SITE_URL}"
+    LKSpurAppsURL "${ORRERY_SPUR_APPS_URL}"
+    LKSpurName "${ORRERY_SPUR_NAME}"
+    SUFeedURL "${ORRERY_FEED_URL}"
+    SUPublicEDKey "${ORRERY_FEED_KEY}")
+  set(json "{}")
+  while(entries)
+    list(POP_FRONT entries key value)
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    string(JSON json SET "${json}" "${key}" "\"${value}\"")
+  endwhile()
+  file(CONFIGURE OUTPUT "${out}" CONTENT "${json}\n")
+endfunction()
+
+set(ORRERY_INFO_JSON "${CMAKE_BINARY_DIR}/share/${ORRERY_APP_ID}/Info.json")
+orrery_info_json("${ORRERY_INFO_JSON}")
+install(FILES "${ORRERY_INFO_JSON}" DESTINATION "share/${ORRERY_APP_ID}")

@@ -6,10 +6,10 @@
 namespace orrery {
 
 namespace {
-constexpr std::array<std::string_view, 21> names = {
+constexpr std::array<std::string_view, 22> names = {
     "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "syncRange", "stat", "lstat", "fstat",
     "statvfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
-    "dup2", "mountInfo"};
+    "dup2", "mountInfo", "link"};
 }  // namespace
 
 std::string_view callName(Call call) { return names[static_cast<size_t>(call)]; }
@@ -224,6 +224,11 @@ std::optional<std::string> FaultyCalls::mountInfo() {
         if (mountInfo_) return mountInfo_;
     }
     return inner_->mountInfo();
+}
+
+int FaultyCalls::link(const std::string& from, const std::string& to) {
+    ORRERY_FAIL_IF(Call::link, to);
+    return inner_->link(from, to);
 }
 
 #undef ORRERY_FAIL_IF

@@ -14,7 +14,7 @@ namespace orrery {
 
 enum class Call {
     open, close, read, write, fsync, syncfs, fadvise, syncRange, stat, lstat, fstat, statvfs, mkdir, rmdir,
-    unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo
+    unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, link
 };
 
 std::string_view callName(Call call);
@@ -75,6 +75,7 @@ public:
     std::optional<std::vector<std::string>> listNames(const std::string& folder) override;
     int dup2(int from, int to) override;
     std::optional<std::string> mountInfo() override;
+    int link(const std::string& from, const std::string& to) override;
 
 private:
     struct Armed {

@@ -72,6 +72,7 @@ public:
         std::fclose(file);
         return text;
     }
+    int link(const std::string& from, const std::string& to) override { return ::link(from.c_str(), to.c_str()); }
 };
 
 }  // namespace

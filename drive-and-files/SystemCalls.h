@@ -50,6 +50,8 @@ public:
     virtual int dup2(int from, int to) = 0;
     // The text of /proc/self/mountinfo; nullopt when it cannot be read.
     virtual std::optional<std::string> mountInfo() = 0;
+    // A second name for a file; never replaces an existing one (EEXIST).
+    virtual int link(const std::string& from, const std::string& to) = 0;
 };
 
 // The real system.

@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/Json.h"
+#include "LarkspurKit/ShortestJson.h"
 
 #include <fcntl.h>
 
@@ -116,7 +117,7 @@ void HistoryStore::moveAside() const {
 void HistoryStore::save(const std::vector<HistoryEntry>& list) const {
     try {
         const json::DateStyleScope seconds(json::DateStyle::seconds);
-        larkspur::writeAtomically(file_, json::dump(json::encode(list)));
+        larkspur::writeAtomically(file_, json::dumpShortest(json::encode(list)));
     } catch (const std::exception&) {
         // The history is a convenience: a failed save keeps the old file and the list in
         // memory, and the next run's save tries again.

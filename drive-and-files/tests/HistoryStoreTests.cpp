@@ -71,6 +71,18 @@ TEST_F(HistoryStoreTest, SaveThenLoadRoundTripsByteForByte) {
     EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.json"});
 }
 
+TEST_F(HistoryStoreTest, DatesAreWrittenInTheirShortestForm) {
+    HistoryEntry whole = entry(1);
+    whole.date = larkspur::Date{787000000.0};
+    HistoryEntry fraction = entry(2);
+    fraction.date = larkspur::Date{700052855.813685};
+    store.save({whole, fraction});
+    const std::string saved = readFile(file);
+    EXPECT_NE(saved.find(R"("date":787000000,)"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"("date":700052855.813685,)"), std::string::npos) << saved;
+    EXPECT_EQ(store.load(), (std::vector<HistoryEntry>{whole, fraction}));
+}
+
 TEST_F(HistoryStoreTest, AMissingFileIsAnEmptyHistoryAndNothingIsCreated) {
     EXPECT_TRUE(store.load().empty());
     EXPECT_FALSE(fs::exists(file.parent_path()));

@@ -6,10 +6,10 @@
 namespace orrery {
 
 namespace {
-constexpr std::array<std::string_view, 24> names = {
+constexpr std::array<std::string_view, 25> names = {
     "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "syncRange", "stat", "lstat", "fstat",
     "statvfs", "statfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
-    "dup2", "mountInfo", "fcntl", "pathconf"};
+    "dup2", "mountInfo", "fcntl", "pathconf", "link"};
 }  // namespace
 
 std::string_view callName(Call call) { return names[static_cast<size_t>(call)]; }
@@ -261,6 +261,11 @@ int FaultyCalls::fcntl(int fd, int command, int argument) {
 long FaultyCalls::pathconf(const std::string& path, int name) {
     ORRERY_FAIL_IF(Call::pathconf, path);
     return inner_->pathconf(path, name);
+}
+
+int FaultyCalls::link(const std::string& from, const std::string& to) {
+    ORRERY_FAIL_IF(Call::link, to);
+    return inner_->link(from, to);
 }
 
 #undef ORRERY_FAIL_IF

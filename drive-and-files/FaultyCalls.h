@@ -14,7 +14,7 @@ namespace orrery {
 
 enum class Call {
     open, close, read, write, fsync, syncfs, fadvise, syncRange, stat, lstat, fstat, statvfs, statfs, mkdir, rmdir,
-    unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, fcntl, pathconf
+    unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, fcntl, pathconf, link
 };
 
 std::string_view callName(Call call);
@@ -83,6 +83,7 @@ public:
     std::optional<std::string> mountInfo() override;
     int fcntl(int fd, int command, int argument) override;
     long pathconf(const std::string& path, int name) override;
+    int link(const std::string& from, const std::string& to) override;
 
 private:
     struct Armed {

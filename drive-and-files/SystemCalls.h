@@ -58,6 +58,8 @@ public:
     // A limit of the file system holding the path (_PC_NAME_MAX, ...), as pathconf answers:
     // -1 with errno set on failure, -1 with errno untouched when there is no limit.
     virtual long pathconf(const std::string& path, int name) = 0;
+    // A second name for a file; never replaces an existing one (EEXIST).
+    virtual int link(const std::string& from, const std::string& to) = 0;
 };
 
 // The real system.

@@ -1,0 +1,127 @@
+#include "drive-and-files/HistoryStore.h"
+
+#include "LarkspurKit/AtomicWrite.h"
+#include "LarkspurKit/Json.h"
+#include "LarkspurKit/ShortestJson.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <expected>
+#include <fmt/format.h>
+#include <optional>
+#include <string>
+
+namespace orrery {
+
+namespace json = larkspur::json;
+
+namespace {
+
+// The whole file, or the error number that stopped the read.
+std::expected<std::string, int> readAll(SystemCalls& calls, const std::string& path) {
+    const int fd = calls.open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(errno);
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = calls.read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            calls.close(fd);
+            return std::unexpected(error);
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    calls.close(fd);
+    return bytes;
+}
+
+// Moves `from` to `to` unless `to` is taken (EEXIST); where the file system has no
+// exclusive rename, by a second name and the removal of the first. The error number, or 0.
+int moveWithoutReplacing(SystemCalls& calls, const std::string& from, const std::string& to) {
+    if (calls.renameExclusive(from, to) == 0) return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return error;
+    if (calls.link(from, to) != 0) return errno;
+    if (calls.unlink(from) != 0) {
+        // Keep the one old name rather than two.
+        const int unlinked = errno;
+        calls.unlink(to);
+        return unlinked;
+    }
+    return 0;
+}
+
+// The array's elements that decode as entries, in order; none when the text is not a
+// JSON array.
+std::optional<std::vector<HistoryEntry>> decodeList(std::string_view text) {
+    larkspur::Json document;
+    try {
+        document = json::parse(text);
+    } catch (const larkspur::DecodingError&) {
+        return std::nullopt;
+    }
+    if (!document.is_array()) return std::nullopt;
+    std::vector<HistoryEntry> list;
+    list.reserve(document.size());
+    for (const larkspur::Json& element : document) {
+        try {
+            list.push_back(json::decode<HistoryEntry>(element));
+        } catch (const larkspur::DecodingError&) {
+            // A damaged entry is dropped; the next save leaves it out of the file.
+        } catch (const larkspur::Json::exception&) {
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+HistoryStore::HistoryStore(std::filesystem::path file, std::shared_ptr<SystemCalls> calls,
+                           std::function<larkspur::Date()> now)
+    : file_(std::move(file)), calls_(std::move(calls)), now_(std::move(now)) {}
+
+std::vector<HistoryEntry> HistoryStore::load() const {
+    const json::DateStyleScope seconds(json::DateStyle::seconds);
+    const auto bytes = readAll(*calls_, file_.string());
+    if (!bytes) {
+        // Only a file that is not there is an empty history; one that cannot be read now
+        // may well be readable later and must survive the next save.
+        if (bytes.error() != ENOENT) moveAside();
+        return {};
+    }
+    std::optional<std::vector<HistoryEntry>> list = decodeList(*bytes);
+    if (!list) {
+        moveAside();
+        return {};
+    }
+    return std::move(*list);
+}
+
+void HistoryStore::moveAside() const {
+    const std::filesystem::path folder = file_.parent_path();
+    const std::string stem = file_.stem().string();
+    const std::string first = (folder / (stem + ".damaged.json")).string();
+    if (moveWithoutReplacing(*calls_, file_.string(), first) != EEXIST) return;
+    const auto seconds = static_cast<int64_t>(std::trunc(now_().unixSeconds()));
+    const std::string second = (folder / fmt::format("{}.damaged-{}.json", stem, seconds)).string();
+    // When this name is taken too, the file stays where it is.
+    moveWithoutReplacing(*calls_, file_.string(), second);
+}
+
+void HistoryStore::save(const std::vector<HistoryEntry>& list) const {
+    try {
+        const json::DateStyleScope seconds(json::DateStyle::seconds);
+        larkspur::writeAtomically(file_, json::dumpShortest(json::encode(list)));
+    } catch (const std::exception&) {
+        // The history is a convenience: a failed save keeps the old file and the list in
+        // memory, and the next run's save tries again.
+    }
+}
+
+}  // namespace orrery

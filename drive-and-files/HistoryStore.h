@@ -1,0 +1,43 @@
+#pragma once
+// The run history's file, "history.json" in the application's state folder: one compact
+// JSON array of entries, newest first.
+#include "OrreryCore/HistoryEntry.h"
+#include "drive-and-files/SystemCalls.h"
+
+#include "LarkspurKit/Date.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orrery {
+
+class HistoryStore {
+public:
+    // `now` names a damaged file when the first name for it is taken.
+    explicit HistoryStore(std::filesystem::path file, std::shared_ptr<SystemCalls> calls = liveSystemCalls(),
+                          std::function<larkspur::Date()> now = &larkspur::Date::now);
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // The entries of the file; never fails. A missing file is an empty history. Entries
+    // that do not decode are dropped. A file that cannot be read, or is not a JSON array,
+    // is moved aside to "<name>.damaged.json" (or "<name>.damaged-<Unix seconds>.json"
+    // when that is taken), never over another file, so that the next save cannot destroy
+    // a history that was only unreadable for a while; the history then starts empty.
+    std::vector<HistoryEntry> load() const;
+
+    // Replaces the file with `list` in one step; a failure leaves the old file and is
+    // not reported.
+    void save(const std::vector<HistoryEntry>& list) const;
+
+private:
+    void moveAside() const;
+
+    std::filesystem::path file_;
+    std::shared_ptr<SystemCalls> calls_;
+    std::function<larkspur::Date()> now_;
+};
+
+}  // namespace orrery

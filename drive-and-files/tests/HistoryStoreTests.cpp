@@ -1,0 +1,219 @@
+#include "drive-and-files/HistoryStore.h"
+
+#include "drive-and-files/FaultyCalls.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orrery {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = larkspur::json;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+using Reason = BackupRunTypes::Skip::Reason;
+
+// 2025-12-15 00:53:20.75 UTC.
+const larkspur::Date now = larkspur::Date::fromUnix(1765760000.75);
+
+HistoryEntry entry(int64_t copied, std::optional<StopReason> stop = std::nullopt) {
+    return HistoryEntry{.id = "6F9619FF-8B86-4011-B42D-00C04FC964F" + std::to_string(copied % 10),
+                        .date = larkspur::Date{787000000.123456 + static_cast<double>(copied)},
+                        .backupId = "4C1C8B2E-3D42-4A8B-9C8E-2F0A1B3C4D5E",
+                        .drive = "Archiv Lücke",
+                        .origin = NotchPlan::Origin::connected,
+                        .copied = copied,
+                        .planned = copied + 1,
+                        .moved = 1,
+                        .setAside = 2,
+                        .waiting = 3,
+                        .stop = std::move(stop),
+                        .skipped = {{.name = "IMG_1.HEIC", .reason = Reason::failed("")},
+                                    {.name = "IMG_2.MOV", .reason = Reason::driveRefused()}},
+                        .skippedCount = 2};
+}
+
+std::string validEntryText() { return json::dump(json::encode(entry(5))); }
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+struct HistoryStoreTest : ::testing::Test {
+    TempDir dir;
+    fs::path file = dir / "state/history.json";
+    std::shared_ptr<FaultyCalls> calls = std::make_shared<FaultyCalls>();
+    HistoryStore store{file, calls, [] { return now; }};
+};
+
+TEST_F(HistoryStoreTest, SaveThenLoadRoundTripsByteForByte) {
+    const std::vector<HistoryEntry> list = {entry(7, StopReason::notEnoughRoom(100, 20)), entry(6),
+                                            entry(5, StopReason::failed(""))};
+    store.save(list);
+    const std::string saved = readFile(file);
+    EXPECT_EQ(saved.front(), '[');
+    EXPECT_EQ(saved.find_first_of(" \n"), saved.find("Archiv Lücke") + 6);  // the only blank is the drive's
+    EXPECT_NE(saved.find(R"("date":787000007.123456,)"), std::string::npos) << saved;
+
+    EXPECT_EQ(store.load(), list);
+    store.save(store.load());
+    EXPECT_EQ(readFile(file), saved);
+    EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.json"});
+}
+
+TEST_F(HistoryStoreTest, DatesAreWrittenInTheirShortestForm) {
+    HistoryEntry whole = entry(1);
+    whole.date = larkspur::Date{787000000.0};
+    HistoryEntry fraction = entry(2);
+    fraction.date = larkspur::Date{700052855.813685};
+    store.save({whole, fraction});
+    const std::string saved = readFile(file);
+    EXPECT_NE(saved.find(R"("date":787000000,)"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"("date":700052855.813685,)"), std::string::npos) << saved;
+    EXPECT_EQ(store.load(), (std::vector<HistoryEntry>{whole, fraction}));
+}
+
+TEST_F(HistoryStoreTest, AMissingFileIsAnEmptyHistoryAndNothingIsCreated) {
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_FALSE(fs::exists(file.parent_path()));
+    fs::create_directories(file.parent_path());
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_TRUE(namesIn(file.parent_path()).empty());
+}
+
+TEST_F(HistoryStoreTest, DropsElementsThatDoNotDecodeAndLeavesTheFile) {
+    larkspur::Json withoutDate = json::encode(entry(4));
+    withoutDate.erase("date");
+    larkspur::Json nullStop = json::encode(entry(3));
+    nullStop["stop"] = nullptr;
+    const std::string text = "[" + validEntryText() + ",42," + json::dump(withoutDate) + "," + json::dump(nullStop) + "]";
+    writeFile(file, text);
+
+    EXPECT_EQ(store.load(), (std::vector<HistoryEntry>{entry(5), entry(3)}));
+    EXPECT_EQ(readFile(file), text);
+    EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.json"});
+}
+
+TEST_F(HistoryStoreTest, AFileThatIsNotAJsonArrayIsMovedAside) {
+    for (const std::string text : {"{}", "not json", "", R"({"entries":[]})", "[1,"}) {
+        fs::remove_all(file.parent_path());
+        writeFile(file, text);
+        EXPECT_TRUE(store.load().empty()) << text;
+        EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.damaged.json"}) << text;
+        EXPECT_EQ(readFile(dir / "state/history.damaged.json"), text);
+    }
+}
+
+TEST_F(HistoryStoreTest, ASecondDamagedFileTakesTheNameWithTheSeconds) {
+    writeFile(dir / "state/history.damaged.json", "older");
+    writeFile(file, "{}");
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_EQ(namesIn(file.parent_path()),
+              (std::vector<std::string>{"history.damaged-1765760000.json", "history.damaged.json"}));
+    EXPECT_EQ(readFile(dir / "state/history.damaged.json"), "older");
+    EXPECT_EQ(readFile(dir / "state/history.damaged-1765760000.json"), "{}");
+
+    // With both names taken the file stays where it is.
+    writeFile(file, "again");
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_EQ(readFile(file), "again");
+    EXPECT_EQ(readFile(dir / "state/history.damaged-1765760000.json"), "{}");
+}
+
+TEST_F(HistoryStoreTest, AFileThatCannotBeReadNowIsMovedAsideAndOutlivesTheNextSave) {
+    struct Case {
+        Call call;
+        int error;
+    };
+    for (const Case c : {Case{Call::read, EIO}, Case{Call::open, EACCES}, Case{Call::open, EIO}}) {
+        fs::remove_all(file.parent_path());
+        const std::string text = "[" + validEntryText() + "]";
+        writeFile(file, text);
+        auto faulty = std::make_shared<FaultyCalls>();
+        faulty->add({.call = c.call, .error = c.error, .times = 0, .path = "history.json"});
+        const HistoryStore failing(file, faulty, [] { return now; });
+
+        EXPECT_TRUE(failing.load().empty()) << callName(c.call);
+        failing.save({entry(9)});
+        EXPECT_EQ(readFile(dir / "state/history.damaged.json"), text) << callName(c.call);
+        EXPECT_EQ(store.load(), std::vector<HistoryEntry>{entry(9)});
+    }
+}
+
+TEST_F(HistoryStoreTest, AFolderInTheFilesPlaceIsMovedAside) {
+    fs::create_directories(file / "inside");
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_TRUE(fs::is_directory(dir / "state/history.damaged.json/inside"));
+    store.save({entry(1)});
+    EXPECT_EQ(store.load(), std::vector<HistoryEntry>{entry(1)});
+}
+
+TEST_F(HistoryStoreTest, WithoutExclusiveRenameTheMoveLinksThenUnlinks) {
+    writeFile(file, "{}");
+    calls->add({.call = Call::renameExclusive, .error = EINVAL});
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.damaged.json"});
+    EXPECT_EQ(calls->count(Call::link, "history.damaged.json"), 1);
+
+    // The linking way never replaces either.
+    writeFile(file, "second");
+    calls->add({.call = Call::renameExclusive, .error = EOPNOTSUPP, .times = 0});
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_EQ(readFile(dir / "state/history.damaged.json"), "{}");
+    EXPECT_EQ(readFile(dir / "state/history.damaged-1765760000.json"), "second");
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(HistoryStoreTest, AFailedMoveLeavesTheFileInPlace) {
+    struct Case {
+        Call call;
+        int error;
+        const char* path;  // the name the failing call concerns
+    };
+    for (const Case c : {Case{Call::renameExclusive, EXDEV, "history.damaged.json"},
+                         Case{Call::link, EPERM, "history.damaged.json"}, Case{Call::unlink, EBUSY, "history.json"}}) {
+        writeFile(file, "{}");
+        auto faulty = std::make_shared<FaultyCalls>();
+        if (c.call != Call::renameExclusive) faulty->add({.call = Call::renameExclusive, .error = ENOSYS, .times = 0});
+        faulty->add({.call = c.call, .error = c.error, .times = 0, .path = c.path});
+        const HistoryStore failing(file, faulty, [] { return now; });
+
+        EXPECT_TRUE(failing.load().empty()) << callName(c.call);
+        EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.json"}) << callName(c.call);
+        EXPECT_EQ(readFile(file), "{}");
+    }
+}
+
+// The save goes through the kit's atomic write, which calls the system directly; its
+// failures are made with real folders in the way.
+TEST_F(HistoryStoreTest, AFailedSaveIsSilentAndKeepsWhatWasThere) {
+    const fs::path blocked = dir / "blocked";
+    writeFile(blocked, "a file where the folder should be");
+    const HistoryStore noFolder(blocked / "history.json", calls, [] { return now; });
+    EXPECT_NO_THROW(noFolder.save({entry(1)}));
+    EXPECT_EQ(readFile(blocked), "a file where the folder should be");
+
+    fs::create_directories(file / "inside");
+    EXPECT_NO_THROW(store.save({entry(1)}));
+    EXPECT_TRUE(fs::is_directory(file / "inside"));
+    EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.json"});
+}
+
+TEST_F(HistoryStoreTest, SavingMakesTheMissingFolders) {
+    const HistoryStore deep(dir / "a/b/c/history.json", calls, [] { return now; });
+    deep.save({entry(2)});
+    EXPECT_EQ(deep.load(), std::vector<HistoryEntry>{entry(2)});
+}
+
+}  // namespace
+}  // namespace orrery

@@ -1,10 +1,10 @@
 #include "drive-and-files/UserFolders.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include "LarkspurKit/XdgFolders.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 namespace orrery {
 
@@ -51,12 +51,11 @@ std::optional<std::string> valueOf(std::string_view line, std::string_view key, 
 
 UserFolders UserFolders::current() {
     UserFolders folders;
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        folders.home = home;
-    } else if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        folders.home = entry->pw_dir;
+    try {
+        folders.home = withoutTrailingSlashes(larkspur::XdgFolders::home().string());
+    } catch (const std::runtime_error&) {
+        // No home folder at all: every user directory then lies nowhere.
     }
-    folders.home = withoutTrailingSlashes(folders.home);
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
         folders.configHome = withoutTrailingSlashes(config);
     return folders;

@@ -1,5 +1,6 @@
 #include "OrreryCore/DriveCard.h"
 
+#include "OrreryCore/Catalog.h"
 #include "OrreryCore/Saturating.h"
 
 #include <string_view>

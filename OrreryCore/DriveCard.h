@@ -1,12 +1,15 @@
 #pragma once
 // What the drive card shows of the backup itself: the folder's name and the backup's size.
-#include "OrreryCore/Catalog.h"
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+
+namespace orrery {
+struct Catalog;
+struct CatalogEntry;
+}  // namespace orrery
 
 namespace orrery::DriveCard {
 

@@ -1,5 +1,7 @@
 #include "OrreryCore/DriveCard.h"
 
+#include "OrreryCore/Catalog.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -1,6 +1,7 @@
 #include "OrreryCore/DriveCard.h"
 
 #include "OrreryCore/Catalog.h"
+#include "OrreryCore/PathPieces.h"
 #include "OrreryCore/Saturating.h"
 
 #include <string_view>
@@ -15,18 +16,13 @@ namespace {
 std::vector<std::string_view> normalComponents(std::string_view path) {
     std::vector<std::string_view> kept;
     const bool absolute = path.starts_with('/');
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        const std::string_view piece = path.substr(start, end - start);
+    for (std::string_view piece : pathPieces(path)) {
         if (piece == "..") {
             if (!kept.empty() && kept.back() != "..") kept.pop_back();
             else if (!absolute) kept.push_back(piece);
-        } else if (!piece.empty() && piece != ".") {
+        } else if (piece != ".") {
             kept.push_back(piece);
         }
-        start = end + 1;
     }
     return kept;
 }

@@ -1,6 +1,7 @@
 #include "OrreryCore/DriveSlot.h"
 
 #include "LarkspurKit/Json.h"
+#include "OrreryCore/PathPieces.h"
 
 #include <string_view>
 #include <vector>
@@ -9,24 +10,8 @@ namespace orrery {
 
 namespace json = larkspur::json;
 
-namespace {
-
-std::vector<std::string_view> pieces(std::string_view path) {
-    std::vector<std::string_view> out;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        if (end > start) out.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
-}  // namespace
-
 std::string DriveSlot::name() const {
-    const std::vector<std::string_view> parts = pieces(path);
+    const std::vector<std::string_view> parts = pathPieces(path);
     if (parts.empty()) return path;
     if (parts.size() >= 2 && parts.front() == "Volumes") return std::string(parts[1]);
     return std::string(parts.back());

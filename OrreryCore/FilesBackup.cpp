@@ -165,4 +165,17 @@ int64_t moveGone(const std::string& source, DriveWriter& drive, FilesCatalog& ca
     return moved;
 }
 
+int64_t adoptPlaced(const std::vector<std::pair<std::string, FilesCatalog::Entry>>& placed, DriveReader& drive,
+                    FilesCatalog& catalog) {
+    int64_t adopted = 0;
+    for (const auto& [drivePath, entry] : placed) {
+        const auto kept = catalog.entries.find(drivePath);
+        if (kept != catalog.entries.end() && kept->second == entry) continue;
+        if (drive.sha256(drivePath, [] { return false; }) != entry.sha256) continue;
+        catalog.entries.insert_or_assign(drivePath, entry);
+        ++adopted;
+    }
+    return adopted;
+}
+
 }  // namespace orrery::FilesBackup

@@ -3,7 +3,10 @@
 #include "OrreryCore/Canonical.h"
 #include "OrreryCore/PathRules.h"
 
+#include "LarkspurKit/Unicode.h"
+
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,61 +38,101 @@ std::string numberedName(const NameParts& parts, int64_t n) {
     return PathRules::fitBefore(parts.base, kept, PathRules::nameBytes);
 }
 
-// The drive path of a new file: its drive-safe components below the source's folder,
-// numbered until its name key is free, then taken.
-std::string newDrivePath(std::string_view path, const std::string& source, std::unordered_set<std::string>& taken) {
-    std::vector<std::string> components;
-    size_t at = 0;
-    while (at <= path.size()) {
-        const size_t end = std::min(path.find('/', at), path.size());
-        if (end > at) components.push_back(PathRules::safeName(path.substr(at, end - at)));
-        at = end + 1;
-    }
-    if (components.empty()) components.push_back(PathRules::safeName(""));
+// Makes new drive paths: each path's drive-safe components below the source's folder,
+// numbered until the name key is free, which it then takes. Paths come in sorted order, so
+// that files of one folder follow each other and its safe form is made once.
+class NewPaths {
+public:
+    NewPaths(const std::string& source, std::unordered_set<std::string>& taken) : source_(source), taken_(taken) {}
 
-    std::string folder = source + "/";
-    for (size_t i = 0; i + 1 < components.size(); ++i) folder += components[i] + "/";
-    const NameParts parts = nameParts(components.back());
-    std::string candidate = folder + components.back();
-    std::string key = foldedName(candidate);
-    for (int64_t n = 2; taken.contains(key); ++n) {
-        candidate = folder + numberedName(parts, n);
-        key = foldedName(candidate);
+    std::string operator()(std::string_view path) {
+        // Empty components, trailing ones included, are dropped.
+        while (path.ends_with('/')) path.remove_suffix(1);
+        const size_t slash = path.rfind('/');
+        const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+        if (!madeFolder_ || folder != rawFolder_) {
+            rawFolder_ = folder;
+            safeFolder_ = safeFolder(folder);
+            madeFolder_ = true;
+        }
+        const std::string& folderPrefix = safeFolder_;
+        const std::string name = PathRules::safeName(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+        const NameParts parts = nameParts(name);
+        std::string candidate = folderPrefix + name;
+        std::string key = foldedName(candidate);
+        for (int64_t n = 2; taken_.contains(key); ++n) {
+            candidate = folderPrefix + numberedName(parts, n);
+            key = foldedName(candidate);
+        }
+        taken_.insert(std::move(key));
+        return candidate;
     }
-    taken.insert(std::move(key));
-    return candidate;
+
+private:
+    // "<source>/" and the folder's drive-safe components, each followed by "/"; empty
+    // components are dropped.
+    std::string safeFolder(std::string_view folder) const {
+        std::string out = source_ + "/";
+        size_t at = 0;
+        while (at < folder.size()) {
+            const size_t end = std::min(folder.find('/', at), folder.size());
+            if (end > at) out += PathRules::safeName(folder.substr(at, end - at)) + "/";
+            at = end + 1;
+        }
+        return out;
+    }
+
+    const std::string& source_;
+    std::unordered_set<std::string>& taken_;
+    bool madeFolder_ = false;
+    std::string rawFolder_;
+    std::string safeFolder_;
+};
+
+}  // namespace
+
+namespace {
+
+// The text's composed form: the text itself when it is plain ASCII (composed already, and
+// nearly every path is), else a composed copy kept in `store`.
+std::string_view composedView(const std::string& text, std::deque<std::string>& store) {
+    if (larkspur::Unicode::isAscii(text)) return text;
+    return store.emplace_back(canonical(text));
 }
 
 }  // namespace
 
-std::map<std::string, std::string> drivePaths(const std::vector<std::string>& paths, const std::string& source,
-                                              const FilesCatalog& catalog) {
+DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& source, const FilesCatalog& catalog) {
     const std::string sourceForm = canonical(source);
-    std::unordered_set<std::string> taken;
-    taken.reserve(catalog.entries.size() + paths.size());
-    std::unordered_map<std::string, const std::string*> known;
-    for (const auto& [key, entry] : catalog.entries) {
-        taken.insert(foldedName(key));
+    std::deque<std::string> composed;
+    std::unordered_map<std::string_view, const std::string*> known;
+    known.reserve(catalog.entries.size());
+    for (const auto& [key, entry] : catalog.entries)
         if (!entry.gone && (entry.source == source || canonical(entry.source) == sourceForm))
-            known.emplace(canonical(entry.sourcePath), &key);
-    }
+            known.emplace(composedView(entry.sourcePath, composed), &key);
 
-    // Each given path by its composed form, in ascending order of that form; spellings of
-    // one form share one drive path.
-    std::vector<std::pair<std::string, const std::string*>> ordered;
-    ordered.reserve(paths.size());
-    for (const std::string& path : paths) ordered.emplace_back(canonical(path), &path);
-    std::ranges::stable_sort(ordered, {}, &std::pair<std::string, const std::string*>::first);
-
-    std::map<std::string, std::string> out;
-    for (size_t i = 0; i < ordered.size(); ++i) {
-        const auto& [form, given] = ordered[i];
-        if (i > 0 && ordered[i - 1].first == form) {
-            out.emplace(*given, out.at(*ordered[i - 1].second));
-            continue;
-        }
+    // A path with a live entry keeps its key; the others, by composed form in ascending
+    // order, get new ones. Spellings of one form share one drive path.
+    DrivePaths out;
+    out.reserve(paths.size());
+    std::vector<std::pair<std::string_view, const std::string*>> fresh;
+    for (const std::string& path : paths) {
+        const std::string_view form = composedView(path, composed);
         const auto live = known.find(form);
-        out.emplace(*given, live != known.end() ? *live->second : newDrivePath(form, source, taken));
+        if (live != known.end()) out.emplace(path, *live->second);
+        else fresh.emplace_back(form, &path);
+    }
+    if (fresh.empty()) return out;
+
+    std::ranges::sort(fresh);
+    std::unordered_set<std::string> taken;
+    taken.reserve(catalog.entries.size() + fresh.size());
+    for (const auto& [key, entry] : catalog.entries) taken.insert(foldedName(key));
+    NewPaths newPath(source, taken);
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        const auto& [form, given] = fresh[i];
+        if (i > 0 && fresh[i - 1].first == form) out.emplace(*given, out.at(*fresh[i - 1].second));
+        else out.emplace(*given, newPath(form));
     }
     return out;
 }

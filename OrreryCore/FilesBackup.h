@@ -16,6 +16,7 @@
 #include <map>
 #include <stop_token>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,8 +30,8 @@ inline constexpr int64_t floor = 5'000'000'000;
 // with every component made drive-safe and, when its name key is taken by any key of the
 // catalog or by a path given before it in ascending order, " (n)" before the extension of
 // its last component, from 2 on.
-std::map<std::string, std::string> drivePaths(const std::vector<std::string>& paths, const std::string& source,
-                                              const FilesCatalog& catalog);
+using DrivePaths = std::unordered_map<std::string, std::string>;
+DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& source, const FilesCatalog& catalog);
 
 // The listed files by item, keyed by the item's NFC form (so in the order a run takes
 // them), each item's files in listing order.

@@ -265,7 +265,7 @@ private:
     const std::stop_token stop_;
 
     FilesReport report_;
-    std::map<std::string, std::string> drivePaths_;
+    DrivePaths drivePaths_;
     std::map<std::string, std::vector<SourceFile>> groups_;
     std::set<std::string> seen_;         // drive paths of the listed files looked at
     std::set<std::string> firstOfPath_;  // the composed forms of the paths looked at

@@ -25,7 +25,11 @@ FilesCatalog::Entry entry(element in) {
 }  // namespace
 
 std::string FilesCatalog::encoded() const {
-    std::string out = "{\"entries\":{";
+    size_t size = 16;
+    for (const auto& [key, e] : entries) size += key.size() + e.source.size() + e.sourcePath.size() + e.sha256.size() + 112;
+    std::string out;
+    out.reserve(size);
+    out += "{\"entries\":{";
     bool first = true;
     for (const auto& [key, e] : entries) {
         if (!first) out += ',';

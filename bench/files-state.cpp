@@ -7,6 +7,7 @@
 // times the time.
 #include "bench/support/Measure.h"
 
+#include "LarkspurKit/HeapPages.h"
 #include "OrreryCore/FilesBackup.h"
 #include "drive-and-files/FilesStateStore.h"
 
@@ -38,7 +39,7 @@ std::vector<std::string> listing(int64_t files) {
     return paths;
 }
 
-FilesCatalog catalogOf(const std::map<std::string, std::string>& drivePaths) {
+FilesCatalog catalogOf(const FilesBackup::DrivePaths& drivePaths) {
     FilesCatalog catalog;
     int64_t n = 0;
     for (const auto& [path, key] : drivePaths)
@@ -50,10 +51,12 @@ FilesCatalog catalogOf(const std::map<std::string, std::string>& drivePaths) {
     return catalog;
 }
 
-// The median of `repeat` timed calls.
-double median(int repeat, const std::function<void()>& work) {
+// The median of `repeat` timed calls of `work`, each after an untimed `reset` (which lets
+// go of the last call's result, so that its teardown is not timed).
+double median(int repeat, const std::function<void()>& work, const std::function<void()>& reset) {
     std::vector<double> times;
     for (int i = 0; i < repeat; ++i) {
+        reset();
         const double start = now();
         work();
         times.push_back(now() - start);
@@ -76,18 +79,19 @@ struct Figures {
 Figures measure(const fs::path& here, int64_t files, int repeat) {
     Figures f{.files = files};
     const std::vector<std::string> paths = listing(files);
-    std::map<std::string, std::string> fresh;
-    f.newPaths = median(repeat, [&] { fresh = FilesBackup::drivePaths(paths, "Documents", {}); });
+    FilesBackup::DrivePaths fresh;
+    f.newPaths = median(repeat, [&] { fresh = FilesBackup::drivePaths(paths, "Documents", {}); }, [&] { fresh = {}; });
     const FilesCatalog catalog = catalogOf(fresh);
-    std::map<std::string, std::string> known;
-    f.knownPaths = median(repeat, [&] { known = FilesBackup::drivePaths(paths, "Documents", catalog); });
+    FilesBackup::DrivePaths known;
+    f.knownPaths = median(
+        repeat, [&] { known = FilesBackup::drivePaths(paths, "Documents", catalog); }, [&] { known = {}; });
     if (known != fresh) throw std::runtime_error("known paths did not keep their drive paths");
 
     const FilesStateStore store(here);
-    f.save = median(repeat, [&] { store.saveCatalog(backupId, catalog); });
+    f.save = median(repeat, [&] { store.saveCatalog(backupId, catalog); }, [] {});
     f.fileBytes = static_cast<int64_t>(fs::file_size(*store.catalogFile(backupId)));
     FilesCatalog loaded;
-    f.load = median(repeat, [&] { loaded = store.loadCatalog(backupId); });
+    f.load = median(repeat, [&] { loaded = store.loadCatalog(backupId); }, [&] { loaded = {}; });
     if (loaded != catalog) throw std::runtime_error("the catalog did not load back equal");
     return f;
 }
@@ -95,6 +99,8 @@ Figures measure(const fs::path& here, int64_t files, int repeat) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap the application itself runs with.
+    larkspur::restartWithHeapTunables(argv);
     try {
         const Arguments args = Arguments::parse(argc, argv);
         std::vector<int64_t> sizes;

@@ -34,7 +34,7 @@ struct PathsCase {
     std::string what;
     Entries catalog;
     std::vector<std::string> paths;
-    std::map<std::string, std::string> expected;
+    FilesBackup::DrivePaths expected;
 };
 
 TEST(FilesBackupDrivePaths, Cases) {

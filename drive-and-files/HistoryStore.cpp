@@ -1,5 +1,7 @@
 #include "drive-and-files/HistoryStore.h"
 
+#include "drive-and-files/WholeFile.h"
+
 #include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/ShortestJson.h"
@@ -19,27 +21,6 @@ namespace orrery {
 namespace json = larkspur::json;
 
 namespace {
-
-// The whole file, or the error number that stopped the read.
-std::expected<std::string, int> readAll(SystemCalls& calls, const std::string& path) {
-    const int fd = calls.open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(errno);
-    std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = calls.read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            calls.close(fd);
-            return std::unexpected(error);
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    calls.close(fd);
-    return bytes;
-}
 
 // Moves `from` to `to` unless `to` is taken (EEXIST); where the file system has no
 // exclusive rename, by a second name and the removal of the first. The error number, or 0.
@@ -88,7 +69,7 @@ HistoryStore::HistoryStore(std::filesystem::path file, std::shared_ptr<SystemCal
 
 std::vector<HistoryEntry> HistoryStore::load() const {
     const json::DateStyleScope seconds(json::DateStyle::seconds);
-    const auto bytes = readAll(*calls_, file_.string());
+    const auto bytes = readWholeFile(*calls_, file_.string());
     if (!bytes) {
         // Only a file that is not there is an empty history; one that cannot be read now
         // may well be readable later and must survive the next save.

@@ -1,0 +1,152 @@
+#include "OrreryCore/FilesBackup.h"
+
+#include "OrreryCore/FilesStop.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <string>
+#include <vector>
+
+namespace orrery {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, FilesCatalog::Entry>>;
+
+FilesCatalog::Entry live(const std::string& source, const std::string& sourcePath) {
+    return {.source = source, .sourcePath = sourcePath, .size = 1, .modified = larkspur::Date{1}, .sha256 = "ab"};
+}
+
+FilesCatalog::Entry gone(const std::string& source, const std::string& sourcePath) {
+    FilesCatalog::Entry e = live(source, sourcePath);
+    e.gone = true;
+    return e;
+}
+
+FilesCatalog catalogOf(const Entries& entries) {
+    FilesCatalog catalog;
+    for (const auto& [key, entry] : entries) catalog.entries.emplace(key, entry);
+    return catalog;
+}
+
+struct PathsCase {
+    std::string what;
+    Entries catalog;
+    std::vector<std::string> paths;
+    FilesBackup::DrivePaths expected;
+};
+
+TEST(FilesBackupDrivePaths, Cases) {
+    const std::string cafeNfc = "Caf\xC3\xA9.txt";
+    const std::string cafeNfd = "Cafe\xCC\x81.txt";
+    const PathsCase cases[] = {
+        {"upper case sorts first and keeps the plain name",
+         {},
+         {"Notes.txt", "notes.txt"},
+         {{"Notes.txt", "Desktop/Notes.txt"}, {"notes.txt", "Desktop/notes (2).txt"}}},
+        {"three spellings number in sorted order",
+         {},
+         {"notes.txt", "Notes.txt", "NOTES.TXT"},
+         {{"NOTES.TXT", "Desktop/NOTES.TXT"}, {"Notes.txt", "Desktop/Notes (2).txt"}, {"notes.txt", "Desktop/notes (3).txt"}}},
+        {"a name without extension and one with two dots",
+         {{"Desktop/readme", live("Desktop", "other/readme")}, {"Desktop/Archive.TAR.GZ", live("Desktop", "x")}},
+         {"README", "archive.tar.gz"},
+         {{"README", "Desktop/README (2)"}, {"archive.tar.gz", "Desktop/archive.tar (2).gz"}}},
+        {"a live entry keeps its path while a new path that sorts first takes the number",
+         {{"Desktop/notes.txt", live("Desktop", "notes.txt")}},
+         {"notes.txt", "Notes.txt"},
+         {{"notes.txt", "Desktop/notes.txt"}, {"Notes.txt", "Desktop/Notes (2).txt"}}},
+        {"a deleted and re-made file is numbered while its gone entry holds the plain name",
+         {{"Desktop/a.txt", gone("Desktop", "a.txt")}},
+         {"a.txt"},
+         {{"a.txt", "Desktop/a (2).txt"}}},
+        {"keys of every source are taken; another source's live paths are not known here",
+         {{"Documents/a.txt", live("Documents", "a.txt")}, {"desktop/B.txt", live("Documents", "z")}},
+         {"a.txt", "b.txt"},
+         {{"a.txt", "Desktop/a.txt"}, {"b.txt", "Desktop/b (2).txt"}}},
+        {"unsafe characters become _ and the clash test runs on the safe form",
+         {},
+         {"dir:x/a?b.txt", "dir_x/a_b.txt", "con/.hidden"},
+         {{"con/.hidden", "Desktop/con_/_hidden"},
+          {"dir:x/a?b.txt", "Desktop/dir_x/a_b.txt"},
+          {"dir_x/a_b.txt", "Desktop/dir_x/a_b (2).txt"}}},
+        {"only the last component gets a number; empty components are dropped",
+         {},
+         {"A/b.txt", "a/B.txt", "x//y/"},
+         {{"A/b.txt", "Desktop/A/b.txt"}, {"a/B.txt", "Desktop/a/B (2).txt"}, {"x//y/", "Desktop/x/y"}}},
+        {"a decomposed spelling finds the entry of its composed form",
+         {{"Desktop/" + cafeNfc, live("Desktop", cafeNfc)}},
+         {cafeNfd},
+         {{cafeNfd, "Desktop/" + cafeNfc}}},
+        {"two spellings of one name share one drive path",
+         {},
+         {cafeNfd, cafeNfc},
+         {{cafeNfd, "Desktop/" + cafeNfc}, {cafeNfc, "Desktop/" + cafeNfc}}},
+    };
+    for (const PathsCase& c : cases)
+        EXPECT_EQ(FilesBackup::drivePaths(c.paths, "Desktop", catalogOf(c.catalog)), c.expected) << c.what;
+}
+
+TEST(FilesBackupDrivePaths, NumberedNamesStayWithinOneNamesBytes) {
+    const std::string longBase(250, 'a');
+    const auto paths = FilesBackup::drivePaths({longBase + ".txt", longBase + ".TXT"}, "Desktop", {});
+    EXPECT_EQ(paths.at(longBase + ".TXT"), "Desktop/" + longBase + ".TXT");
+    const std::string numbered = paths.at(longBase + ".txt");
+    EXPECT_EQ(numbered, "Desktop/" + std::string(247, 'a') + " (2).txt");
+}
+
+TEST(FilesBackupFilesByItem, GroupsByItemInListingOrderAndSortsItems) {
+    const SourceFile index{.path = "Report.pages/Index.xml", .item = "Report.pages", .size = 3};
+    const SourceFile data{.path = "Report.pages/Data/1.bin", .item = "Report.pages", .size = 4};
+    const SourceFile apple{.path = "apple.txt", .item = "apple.txt"};
+    const SourceFile zebra{.path = "Zebra.txt", .item = "Zebra.txt"};
+    const auto groups = FilesBackup::filesByItem({apple, index, zebra, data});
+    std::vector<std::string> items;
+    for (const auto& [item, files] : groups) items.push_back(item);
+    EXPECT_EQ(items, (std::vector<std::string>{"Report.pages", "Zebra.txt", "apple.txt"}));
+    EXPECT_EQ(groups.at("Report.pages"), (std::vector<SourceFile>{index, data}));
+}
+
+struct RemoveCase {
+    std::string what;
+    std::map<std::string, std::vector<std::string>> before;
+    std::string path;
+    std::string source;
+    std::map<std::string, std::vector<std::string>> after;
+};
+
+TEST(PulledLedgerRemove, Cases) {
+    const RemoveCase cases[] = {
+        {"the last path removes the key", {{"iCloud Drive", {"a"}}, {"Desktop", {"a"}}}, "a", "iCloud Drive",
+         {{"Desktop", {"a"}}}},
+        {"a path listed twice goes twice, the others keep their order",
+         {{"iCloud Drive", {"b", "a", "c", "a"}}}, "a", "iCloud Drive", {{"iCloud Drive", {"b", "c"}}}},
+        {"a source without a list is unchanged", {{"Desktop", {"a"}}}, "a", "iCloud Drive", {{"Desktop", {"a"}}}},
+        {"a path that is not listed changes nothing", {{"Desktop", {"a"}}}, "b", "Desktop", {{"Desktop", {"a"}}}},
+        {"paths compare under canonical equivalence", {{"Desktop", {"Cafe\xCC\x81", "x"}}}, "Caf\xC3\xA9", "Desktop",
+         {{"Desktop", {"x"}}}},
+    };
+    for (const RemoveCase& c : cases) {
+        PulledLedger ledger{.pulled = c.before};
+        ledger.remove(c.path, c.source);
+        EXPECT_EQ(ledger.pulled, c.after) << c.what;
+    }
+}
+
+TEST(PulledLedgerAppend, MakesTheListAndAppendsAgain) {
+    PulledLedger ledger;
+    ledger.append("a", "Desktop");
+    ledger.append("a", "Desktop");
+    EXPECT_EQ(ledger.pulled, (std::map<std::string, std::vector<std::string>>{{"Desktop", {"a", "a"}}}));
+}
+
+TEST(FilesStop, StopsForEveryoneHoldingIt) {
+    FilesStop stop;
+    EXPECT_FALSE(stop.isStopped());
+    std::thread([&] { stop.stop(); }).join();
+    EXPECT_TRUE(stop.isStopped());
+}
+
+}  // namespace
+}  // namespace orrery

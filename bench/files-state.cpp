@@ -1,0 +1,164 @@
+// The files backup's bookkeeping at size: the drive paths of a listing (every path new, and
+// every path already in the catalog), and a save and load of the files catalog's state file.
+//
+//   orrery-files-state [--dir DIR] [--sizes 100000,1000000] [--repeat 3]
+//
+// Targets: each under one second at 100,000 files; ten times the files at most twelve
+// times the time.
+#include "bench/support/Measure.h"
+
+#include "LarkspurKit/HeapPages.h"
+#include "OrreryCore/FilesBackup.h"
+#include "drive-and-files/FilesStateStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <sstream>
+
+using namespace orrery;
+using namespace orrery::bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string backupId = "B3A5C1D2-0000-4000-8000-000000000001";
+
+// A listing of a Documents folder: folders of a few hundred files, some names with
+// accents, some that clash by case with a neighbour.
+std::vector<std::string> listing(int64_t files) {
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<size_t>(files));
+    for (int64_t i = 0; i < files; ++i) {
+        const std::string folder = "Projects " + std::to_string(i / 5000) + "/Folder " + std::to_string(i / 300) + "/";
+        if (i % 10 == 3) paths.push_back(folder + "R\xC3\xA9sum\xC3\xA9 " + std::to_string(i) + ".pdf");
+        else if (i % 50 == 7) paths.push_back(folder + "Notes " + std::to_string(i - 1) + ".TXT");
+        else paths.push_back(folder + "Notes " + std::to_string(i) + ".txt");
+    }
+    return paths;
+}
+
+FilesCatalog catalogOf(const FilesBackup::DrivePaths& drivePaths) {
+    FilesCatalog catalog;
+    int64_t n = 0;
+    for (const auto& [path, key] : drivePaths)
+        catalog.entries.emplace(key, FilesCatalog::Entry{.source = "Documents",
+                                                         .sourcePath = path,
+                                                         .size = 1000 + n,
+                                                         .modified = larkspur::Date{787000000.25 + static_cast<double>(n++)},
+                                                         .sha256 = std::string(64, 'e')});
+    return catalog;
+}
+
+// The median of `repeat` timed calls of `work`, each after an untimed `reset` (which lets
+// go of the last call's result, so that its teardown is not timed).
+double median(int repeat, const std::function<void()>& work, const std::function<void()>& reset) {
+    std::vector<double> times;
+    for (int i = 0; i < repeat; ++i) {
+        reset();
+        const double start = now();
+        work();
+        times.push_back(now() - start);
+    }
+    std::ranges::sort(times);
+    return times[times.size() / 2];
+}
+
+struct Figures {
+    int64_t files = 0;
+    double newPaths = 0;
+    double knownPaths = 0;
+    double save = 0;
+    double load = 0;
+    int64_t fileBytes = 0;
+
+    std::vector<double> times() const { return {newPaths, knownPaths, save, load}; }
+};
+
+Figures measure(const fs::path& here, int64_t files, int repeat) {
+    Figures f{.files = files};
+    const std::vector<std::string> paths = listing(files);
+    FilesBackup::DrivePaths fresh;
+    f.newPaths = median(repeat, [&] { fresh = FilesBackup::drivePaths(paths, "Documents", {}); }, [&] { fresh = {}; });
+    const FilesCatalog catalog = catalogOf(fresh);
+    FilesBackup::DrivePaths known;
+    f.knownPaths = median(
+        repeat, [&] { known = FilesBackup::drivePaths(paths, "Documents", catalog); }, [&] { known = {}; });
+    if (known != fresh) throw std::runtime_error("known paths did not keep their drive paths");
+
+    const FilesStateStore store(here);
+    f.save = median(repeat, [&] { store.saveCatalog(backupId, catalog); }, [] {});
+    f.fileBytes = static_cast<int64_t>(fs::file_size(*store.catalogFile(backupId)));
+    FilesCatalog loaded;
+    f.load = median(repeat, [&] { loaded = store.loadCatalog(backupId); }, [&] { loaded = {}; });
+    if (loaded != catalog) throw std::runtime_error("the catalog did not load back equal");
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The heap the application itself runs with.
+    larkspur::restartWithHeapTunables(argv);
+    try {
+        const Arguments args = Arguments::parse(argc, argv);
+        std::vector<int64_t> sizes;
+        std::stringstream list(args.get("sizes").value_or("100000,1000000"));
+        for (std::string item; std::getline(list, item, ',');) sizes.push_back(sizeArgument(item));
+        const int repeat = static_cast<int>(sizeArgument(args.get("repeat").value_or("3")));
+        if (sizes.empty() || repeat < 1) throw std::invalid_argument("give at least one size and one repeat");
+        std::ranges::sort(sizes);
+
+        const fs::path work = workFolder(args.get("dir"));
+        const fs::path here = work / "files-state";
+        removeOwn(work, here);
+        fs::create_directories(here);
+
+        std::printf("\nFiles catalog (median of %d): drive paths of a listing, save and load of the state file\n",
+                    repeat);
+        std::printf("  %-10s %-12s %-12s %-12s %-12s %s\n", "files", "new paths", "known paths", "save", "load",
+                    "file");
+        std::vector<Figures> all;
+        for (int64_t size : sizes) {
+            const Figures f = measure(here, size, repeat);
+            std::printf("  %-10lld %-12s %-12s %-12s %-12s %s\n", static_cast<long long>(f.files),
+                        secondsText(f.newPaths).c_str(), secondsText(f.knownPaths).c_str(),
+                        secondsText(f.save).c_str(), secondsText(f.load).c_str(), bytesText(f.fileBytes).c_str());
+            std::fflush(stdout);
+            all.push_back(f);
+        }
+
+        header("Files catalog targets", "");
+        bool met = true;
+        const char* names[] = {"new paths", "known paths", "save", "load"};
+        for (const Figures& f : all) {
+            if (f.files != 100000) continue;
+            for (size_t i = 0; i < 4; ++i) {
+                const bool fast = f.times()[i] < 1.0;
+                met = met && fast;
+                row(std::string(names[i]) + " at 100000", secondsText(f.times()[i]), "", std::nullopt, "< 1 s", fast);
+            }
+        }
+        if (all.size() >= 2) {
+            const Figures& small = all.front();
+            const Figures& large = all.back();
+            const double filesRatio = static_cast<double>(large.files) / static_cast<double>(small.files);
+            for (size_t i = 0; i < 4; ++i) {
+                const double timeRatio = large.times()[i] / small.times()[i];
+                const bool linear = timeRatio <= 1.2 * filesRatio;
+                met = met && linear;
+                char what[96], goal[32];
+                std::snprintf(what, sizeof what, "%s %lld -> %lld (x%.0f)", names[i],
+                              static_cast<long long>(small.files), static_cast<long long>(large.files), filesRatio);
+                std::snprintf(goal, sizeof goal, "<= x%.0f time", 1.2 * filesRatio);
+                row(what, "x" + std::to_string(timeRatio).substr(0, 5), "", std::nullopt, goal, linear);
+            }
+        }
+        removeOwn(work, here);
+        return met ? 0 : 3;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "orrery-files-state: %s\n", error.what());
+        return 1;
+    }
+}

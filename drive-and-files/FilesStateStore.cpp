@@ -1,0 +1,136 @@
+#include "drive-and-files/FilesStateStore.h"
+
+#include "LarkspurKit/AtomicWrite.h"
+#include "drive-and-files/WholeFile.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace orrery {
+
+FilesStateStore::FilesStateStore(std::filesystem::path folder, std::shared_ptr<SystemCalls> calls)
+    : files_(std::move(folder) / "files"), calls_(std::move(calls)) {}
+
+namespace {
+
+// Whether the identifier is one plain name: it can name a file in the folder and nothing else.
+bool isPlainName(const std::string& id) {
+    return !id.empty() && id != "." && id != ".." && id.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
+[[noreturn]] void failed(const std::string& what, const std::filesystem::path& file) {
+    throw std::system_error(errno, std::generic_category(), what + " " + file.string());
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FilesStateStore::catalogFile(const std::string& backupId) const {
+    if (!isPlainName(backupId)) return std::nullopt;
+    return files_ / (backupId + ".json");
+}
+
+std::optional<std::filesystem::path> FilesStateStore::placedFile(const std::string& backupId) const {
+    if (!isPlainName(backupId)) return std::nullopt;
+    return files_ / (backupId + ".placed");
+}
+
+std::filesystem::path FilesStateStore::ledgerFile() const { return files_ / "pulled.json"; }
+
+FilesCatalog FilesStateStore::loadCatalog(const std::string& backupId) const {
+    const auto file = catalogFile(backupId);
+    if (!file) return {};
+    const auto bytes = read(*file);
+    return bytes ? FilesCatalog::decoded(*bytes) : FilesCatalog{};
+}
+
+void FilesStateStore::saveCatalog(const std::string& backupId, const FilesCatalog& catalog) const {
+    if (const auto file = catalogFile(backupId)) write(*file, catalog.encoded());
+}
+
+PulledLedger FilesStateStore::loadLedger() const {
+    const auto bytes = read(ledgerFile());
+    return bytes ? PulledLedger::decoded(*bytes) : PulledLedger{};
+}
+
+void FilesStateStore::saveLedger(const PulledLedger& ledger) const { write(ledgerFile(), ledger.encoded()); }
+
+void FilesStateStore::notePlacing(const std::string& backupId, const std::string& drivePath,
+                                  const FilesCatalog::Entry& entry) const {
+    const auto file = placedFile(backupId);
+    if (!file) return;  // no catalog file either: nothing could take the note back
+    std::error_code ignored;
+    std::filesystem::create_directories(files_, ignored);
+    FilesCatalog one;
+    one.entries.emplace(drivePath, entry);
+    const std::string line = one.encoded() + "\n";
+    // A new file's name must reach the medium too: its folder is flushed after it.
+    int fd = calls_->open(file->string(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    const bool created = fd >= 0;
+    if (!created) fd = calls_->open(file->string(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) failed("cannot open", *file);
+    size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t did = calls_->write(fd, line.data() + written, line.size() - written);
+        if (did < 0 && errno == EINTR) continue;
+        if (did < 0) {
+            const int error = errno;
+            calls_->close(fd);
+            errno = error;
+            failed("cannot write", *file);
+        }
+        written += static_cast<size_t>(did);
+    }
+    if (calls_->fsync(fd) != 0) {
+        const int error = errno;
+        calls_->close(fd);
+        errno = error;
+        failed("cannot flush", *file);
+    }
+    calls_->close(fd);
+    if (!created) return;
+    const int folder = calls_->open(files_.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) failed("cannot open", files_);
+    const int synced = calls_->fsync(folder);
+    const int error = errno;
+    calls_->close(folder);
+    errno = error;
+    if (synced != 0) failed("cannot flush", files_);
+}
+
+std::vector<std::pair<std::string, FilesCatalog::Entry>> FilesStateStore::placed(const std::string& backupId) const {
+    std::vector<std::pair<std::string, FilesCatalog::Entry>> out;
+    const auto file = placedFile(backupId);
+    if (!file) return out;
+    const auto bytes = read(*file);
+    if (!bytes) return out;
+    size_t at = 0;
+    while (at < bytes->size()) {
+        const size_t end = std::min(bytes->find('\n', at), bytes->size());
+        FilesCatalog one = FilesCatalog::decoded(std::string_view(*bytes).substr(at, end - at));
+        if (one.entries.size() == 1) out.emplace_back(std::move(*one.entries.begin()));
+        at = end + 1;
+    }
+    return out;
+}
+
+void FilesStateStore::clearPlaced(const std::string& backupId) const {
+    if (const auto file = placedFile(backupId)) calls_->unlink(file->string());
+}
+
+std::optional<std::string> FilesStateStore::read(const std::filesystem::path& file) const {
+    auto bytes = readWholeFile(*calls_, file.string());
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
+}
+
+void FilesStateStore::write(const std::filesystem::path& file, const std::string& bytes) {
+    try {
+        larkspur::writeAtomically(file, bytes);
+    } catch (const std::exception&) {
+        // The old file stays; the next save tries again.
+    }
+}
+
+}  // namespace orrery

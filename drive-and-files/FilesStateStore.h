@@ -1,0 +1,61 @@
+#pragma once
+// The files backup's two state files in the application's state folder: "files/pulled.json"
+// holds the ledger of downloaded cloud items, "files/<backup id>.json" the files catalog
+// of that backup.
+//
+// Beside each catalog, "files/<backup id>.placed" notes the files a run is about to place
+// until the catalog that records them is saved: one line per file, each a one-entry
+// catalog in the same JSON, flushed to the medium before the file is placed.
+//
+// A file that is missing, cannot be read or does not decode reads as empty, without a
+// message. Saving makes the "files" folder and replaces the file in one step; a failed save
+// keeps the old file and is not reported.
+#include "OrreryCore/FilesCatalog.h"
+#include "OrreryCore/PulledLedger.h"
+#include "drive-and-files/SystemCalls.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orrery {
+
+class FilesStateStore {
+public:
+    // A store in the state folder `folder` (the application's private folder).
+    explicit FilesStateStore(std::filesystem::path folder, std::shared_ptr<SystemCalls> calls = liveSystemCalls());
+
+    // The catalog file of the backup with that identifier. The identifier comes from a
+    // drive, so only one plain name has a file (not empty, no "/" or NUL, not "." or ".."):
+    // no drive can make the store read or write outside its folder.
+    std::optional<std::filesystem::path> catalogFile(const std::string& backupId) const;
+    std::optional<std::filesystem::path> placedFile(const std::string& backupId) const;
+    std::filesystem::path ledgerFile() const;
+
+    FilesCatalog loadCatalog(const std::string& backupId) const;
+    void saveCatalog(const std::string& backupId, const FilesCatalog& catalog) const;
+    PulledLedger loadLedger() const;
+    void saveLedger(const PulledLedger& ledger) const;
+
+    // Adds a file about to be placed to the backup's notes and flushes them to the medium.
+    // Throws std::system_error when that fails, so that the file is not placed unnoted.
+    void notePlacing(const std::string& backupId, const std::string& drivePath, const FilesCatalog::Entry& entry) const;
+    // The noted files, in the order noted; a line that does not decode (the last one, cut
+    // by a crash) is left out.
+    std::vector<std::pair<std::string, FilesCatalog::Entry>> placed(const std::string& backupId) const;
+    // Forgets the notes, once the catalog holding them is saved.
+    void clearPlaced(const std::string& backupId) const;
+
+private:
+    // The whole file; none when it cannot be read.
+    std::optional<std::string> read(const std::filesystem::path& file) const;
+    static void write(const std::filesystem::path& file, const std::string& bytes);
+
+    std::filesystem::path files_;
+    std::shared_ptr<SystemCalls> calls_;
+};
+
+}  // namespace orrery

@@ -1,0 +1,207 @@
+#include "drive-and-files/tests/FilesRunFixture.h"
+
+#include "LarkspurKit/Sha256.h"
+
+namespace orrery::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string sha(const std::string& text) { return larkspur::Sha256::hexOf(std::string_view(text)); }
+
+FilesCatalog::Entry liveEntry(const std::string& source, const std::string& path) {
+    return {.source = source, .sourcePath = path, .size = 1, .modified = larkspur::Date{1}, .sha256 = sha("x")};
+}
+
+TEST_F(FilesRunTest, CopiesEveryFileAndRecordsWhatWasWritten) {
+    file("a.txt", "alpha");
+    file("sub/b.txt", "beta", 1'700'000'123);
+    const FilesReport report = run();
+    EXPECT_EQ(report, (FilesReport{.copied = 2}));
+    EXPECT_EQ(copyOf("a.txt"), "alpha");
+    EXPECT_EQ(copyOf("sub/b.txt"), "beta");
+    EXPECT_EQ(entry("sub/b.txt"), (FilesCatalog::Entry{.source = "Documents", .sourcePath = "sub/b.txt", .size = 4,
+                                                      .modified = dateOf(1'700'000'123), .sha256 = sha("beta")}));
+    EXPECT_EQ(fs::last_write_time(drive() / "Documents/sub/b.txt"), fs::last_write_time(root() / "sub/b.txt"));
+    EXPECT_TRUE(partsLeft().empty());
+    EXPECT_EQ(saves, std::vector<PulledLedger>{PulledLedger{}}) << "the ledger is saved once after the leftovers";
+}
+
+TEST_F(FilesRunTest, AnEmptyListingMarksGoneOnlyWhenComplete) {
+    for (const bool complete : {true, false}) {
+        catalog = {};
+        catalog.entries["Documents/a.txt"] = liveEntry("Documents", "a.txt");
+        catalog.entries["Documents/b.txt"] = liveEntry("Documents", "b.txt");
+        catalog.entries["Documents/old.txt"] = liveEntry("Documents", "old.txt");
+        catalog.entries["Documents/old.txt"].gone = true;
+        catalog.entries["Desktop/a.txt"] = liveEntry("Desktop", "a.txt");
+        fs::create_directories(root() / "unreadable");
+        put("unreadable/x.txt");
+        if (!complete) calls->add({.call = Call::listNames, .error = EACCES, .path = "unreadable"});
+        else fs::remove_all(root() / "unreadable");
+
+        const FilesReport report = run();
+        EXPECT_EQ(report.gone, complete ? 3 : 1) << complete;
+        EXPECT_EQ(catalog.entries.at("Documents/a.txt").gone, complete);
+        EXPECT_FALSE(catalog.entries.at("Desktop/a.txt").gone);
+    }
+}
+
+TEST_F(FilesRunTest, AFailedListingReportsOnlyTheLeftoversHandedBack) {
+    file("a.txt", "alpha");
+    cloud->keepInCloud("a.txt");
+    ledger.pulled["Documents"] = {"a.txt"};
+    catalog.entries["Documents/z.txt"] = liveEntry("Documents", "z.txt");
+    catalog.entries["Documents/y.txt"] = liveEntry("Documents", "y.txt");
+    catalog.entries["Documents/y.txt"].gone = true;
+    calls->add({.call = Call::listNames, .error = EACCES, .path = root().string()});
+
+    EXPECT_EQ(run(), (FilesReport{.evicted = 1, .stop = StopReason::failed("list")}));
+    EXPECT_TRUE(ledger.pulled.empty());
+    EXPECT_EQ(saves.size(), 1u);
+    EXPECT_FALSE(catalog.entries.at("Documents/z.txt").gone);
+}
+
+TEST_F(FilesRunTest, ACloudItemWhoseFilesAreAllThereIsNeitherDownloadedNorWaiting) {
+    file("Deck.key/a", "slide one");
+    file("Deck.key/b", "slide two");
+    ASSERT_EQ(run().copied, 2);
+    cloud->keepInCloud("Deck.key");
+    free = 0;
+    EXPECT_EQ(run(), (FilesReport{.alreadyThere = 2}));
+    EXPECT_EQ(cloud->downloadsStarted("Deck.key"), 0);
+}
+
+TEST_F(FilesRunTest, ADownloadMustLeaveTheFloorFreeBesidesTheWholeItem) {
+    // Deck.key/a is in the backup already; Deck.key/b changed since: the room test counts both.
+    file("Deck.key/a", "slide one");
+    file("Deck.key/b", "slide two");
+    ASSERT_EQ(run().copied, 2);
+    file("Deck.key/b", "slide two, longer", 1'700'000'500);
+    cloud->keepInCloud("Deck.key");
+    const int64_t item = 9 + 17;
+
+    struct Case {
+        int64_t free;
+        FilesReport expected;
+    };
+    const Case cases[] = {
+        {item + FilesBackup::floor - 1, {.alreadyThere = 1, .waiting = 1}},
+        {item + FilesBackup::floor, {.copied = 1, .alreadyThere = 1, .downloaded = 1, .evicted = 1}},
+    };
+    for (const Case& c : cases) {
+        free = c.free;
+        EXPECT_EQ(run(), c.expected) << c.free;
+    }
+    EXPECT_EQ(cloud->downloadsStarted("Deck.key"), 1);
+    EXPECT_EQ(copyOf("Deck.key/b"), "slide two, longer");
+    EXPECT_FALSE(cloud->isLocalNow("Deck.key"));
+    EXPECT_TRUE(ledger.pulled.empty());
+}
+
+TEST_F(FilesRunTest, AFileThatChangesAtEveryReadIsSkippedAfterThreeReads) {
+    file("a.txt", "alpha");
+    ASSERT_EQ(run().copied, 1);
+    const FilesCatalog::Entry before = entry("a.txt");
+    file("a.txt", "alpha two", 1'700'000'100);
+    int reads = 0;
+    time_t stamp = 1'700'000'200;
+    calls->setHook([&](Call call, const std::string& path) {
+        if (call == Call::open && path.ends_with("/a.txt")) {
+            ++reads;
+            const struct ::timespec dates[2] = {{.tv_sec = stamp, .tv_nsec = 0}, {.tv_sec = stamp, .tv_nsec = 0}};
+            ::utimensat(AT_FDCWD, path.c_str(), dates, 0);
+            ++stamp;
+        }
+        return 0;
+    });
+    EXPECT_EQ(run(), (FilesReport{.skipped = {"a.txt"}}));
+    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(driveCalls->count(Call::unlink, "In progress"), 3) << "three parts discarded";
+    EXPECT_TRUE(partsLeft().empty());
+    EXPECT_EQ(entry("a.txt"), before);
+    EXPECT_EQ(copyOf("a.txt"), "alpha");
+}
+
+TEST_F(FilesRunTest, AFileThatChangedOnceIsCopiedWithTheDateOfTheSecondRead) {
+    file("a.txt", "alpha");
+    bool changed = false;
+    calls->setHook([&](Call call, const std::string& path) {
+        if (call == Call::open && path.ends_with("/a.txt") && !changed) {
+            changed = true;
+            const struct ::timespec dates[2] = {{.tv_sec = 1'700'000'900, .tv_nsec = 0},
+                                                {.tv_sec = 1'700'000'900, .tv_nsec = 0}};
+            ::utimensat(AT_FDCWD, path.c_str(), dates, 0);
+        }
+        return 0;
+    });
+    EXPECT_EQ(run(), (FilesReport{.copied = 1}));
+    EXPECT_EQ(entry("a.txt").modified, dateOf(1'700'000'900));
+    EXPECT_TRUE(partsLeft().empty());
+}
+
+TEST_F(FilesRunTest, WhatIsAlreadyAtTheDrivePathDecidesByItsContent) {
+    // Same content without an entry (the catalog was lost): copied, entry written.
+    file("same.txt", "same");
+    writeFile(drive() / "Documents/same.txt", "same");
+    // Other content and no replacing hash: skipped, the drive file left alone.
+    file("other.txt", "mine");
+    writeFile(drive() / "Documents/other.txt", "theirs");
+
+    EXPECT_EQ(run(), (FilesReport{.copied = 1, .skipped = {"other.txt"}}));
+    EXPECT_EQ(entry("same.txt").sha256, sha("same"));
+    EXPECT_FALSE(catalog.entries.contains("Documents/other.txt"));
+    EXPECT_EQ(copyOf("other.txt"), "theirs");
+    EXPECT_TRUE(partsLeft().empty());
+}
+
+TEST_F(FilesRunTest, AChangedSourceFileReplacesItsCopyInPlace) {
+    file("a.txt", "alpha");
+    ASSERT_EQ(run().copied, 1);
+    file("a.txt", "alpha, edited", 1'700'000'100);
+    EXPECT_EQ(run(), (FilesReport{.copied = 1}));
+    EXPECT_EQ(copyOf("a.txt"), "alpha, edited");
+    EXPECT_EQ(entry("a.txt").sha256, sha("alpha, edited"));
+    EXPECT_EQ(entry("a.txt").modified, dateOf(1'700'000'100));
+}
+
+TEST_F(FilesRunTest, ASecondRunOverAnUnchangedFolderReadsNothingAndAsksOnceForEachFile) {
+    file("a.txt", "alpha");
+    file("sub/b.txt", "beta");
+    file("Deck.key/c", "gamma");
+    ASSERT_EQ(run().copied, 3);
+    const std::vector<std::string> paths = {"a.txt", "sub/b.txt", "Deck.key/c"};
+    const auto looks = [&] {
+        std::vector<int> out;
+        for (const std::string& path : paths) out.push_back(driveCalls->count(Call::lstat, "drive/Documents/" + path));
+        return out;
+    };
+    const int readsBefore = sourceReads();
+    const int opensBefore = driveCalls->count(Call::open);
+    const std::vector<int> looksBefore = looks();
+    const FilesCatalog before = catalog;
+
+    EXPECT_EQ(run(), (FilesReport{.alreadyThere = 3}));
+    EXPECT_EQ(sourceReads(), readsBefore);
+    EXPECT_EQ(driveCalls->count(Call::open), opensBefore) << "no drive file opened";
+    const std::vector<int> looksAfter = looks();
+    for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(looksAfter[i] - looksBefore[i], 1) << paths[i];
+    EXPECT_EQ(catalog, before);
+}
+
+TEST_F(FilesRunTest, TwoNamesThatAreOneUnderCanonicalEquivalenceGetOneCopy) {
+    const std::string composed = "Caf\xC3\xA9.txt";
+    file("Cafe\xCC\x81.txt", "decomposed");
+    file(composed, "composed");
+    const FilesReport first = run();
+    EXPECT_EQ(first.copied, 1);
+    EXPECT_EQ(first.skipped, std::vector<std::string>{composed});
+    const std::string kept = copyOf(composed);
+
+    const FilesReport second = run();
+    EXPECT_EQ(second, (FilesReport{.alreadyThere = 1, .skipped = {composed}}));
+    EXPECT_EQ(copyOf(composed), kept);
+}
+
+}  // namespace
+}  // namespace orrery::test

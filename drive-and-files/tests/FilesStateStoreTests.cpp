@@ -1,0 +1,109 @@
+#include "drive-and-files/FilesStateStore.h"
+
+#include "OrreryCore/FilesBackup.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace orrery {
+namespace {
+
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+const std::string backupId = "4C1C8B2E-3D42-4A8B-9C8E-2F0A1B3C4D5E";
+
+struct FilesStateStoreTest : ::testing::Test {
+    TempDir dir;
+    FilesStateStore store{dir / "state"};
+    std::filesystem::path catalogFile = dir / ("state/files/" + backupId + ".json");
+};
+
+FilesCatalog::Entry entryFor(std::string sourcePath) {
+    return {.source = "Desktop", .sourcePath = std::move(sourcePath), .size = 7,
+            .modified = larkspur::Date{787000000.1 + 1e-7}, .sha256 = std::string(64, 'c')};
+}
+
+TEST_F(FilesStateStoreTest, SavedStateLoadsBackExactly) {
+    FilesCatalog catalog;
+    catalog.entries["Desktop/a.txt"] = entryFor("a.txt");
+    catalog.entries["Desktop/b.txt"] = entryFor("b.txt");
+    catalog.entries["Desktop/b.txt"].gone = true;
+    const PulledLedger ledger{.pulled = {{"iCloud Drive", {"Report.pages", "x.txt"}}}};
+
+    store.saveCatalog(backupId, catalog);
+    store.saveLedger(ledger);
+    EXPECT_EQ(store.loadCatalog(backupId), catalog);
+    EXPECT_EQ(store.loadLedger(), ledger);
+    EXPECT_TRUE(std::filesystem::exists(dir / "state/files/pulled.json"));
+
+    store.saveCatalog(backupId, {});
+    store.saveLedger({});
+    EXPECT_EQ(readFile(catalogFile), R"({"entries":{}})");
+    EXPECT_EQ(readFile(dir / "state/files/pulled.json"), R"({"pulled":{}})");
+}
+
+TEST_F(FilesStateStoreTest, MissingOrUndecodableFilesLoadEmpty) {
+    EXPECT_EQ(store.loadCatalog(backupId), FilesCatalog{});
+    EXPECT_EQ(store.loadLedger(), PulledLedger{});
+    writeFile(catalogFile, R"({"entries":{"Desktop/a":{"source":"Desktop","sourcePath":"a","size":1,"sha256":"x","gone":false}}})");
+    writeFile(dir / "state/files/pulled.json", R"({"pulled":{"Desktop":[1]}})");
+    EXPECT_EQ(store.loadCatalog(backupId), FilesCatalog{});
+    EXPECT_EQ(store.loadLedger(), PulledLedger{});
+    // A folder where the file should be cannot be read.
+    std::filesystem::remove(catalogFile);
+    std::filesystem::create_directories(catalogFile);
+    EXPECT_EQ(store.loadCatalog(backupId), FilesCatalog{});
+}
+
+TEST_F(FilesStateStoreTest, AFailedSaveIsIgnoredAndLeavesWhatWasThere) {
+    // A folder in the file's place cannot be replaced, even by root.
+    writeFile(dir / "state/files/pulled.json/kept", "kept");
+    EXPECT_NO_THROW(store.saveLedger(PulledLedger{.pulled = {{"Desktop", {"a"}}}}));
+    EXPECT_EQ(readFile(dir / "state/files/pulled.json/kept"), "kept");
+    EXPECT_EQ(store.loadLedger(), PulledLedger{});
+}
+
+TEST_F(FilesStateStoreTest, SourcePathsSpelledOtherwiseStillFindTheirEntries) {
+    const std::string nfd = "Cafe\xCC\x81.txt";
+    const std::string notUtf8 = "bad\xFF.txt";
+    const std::vector<std::string> paths = {nfd, notUtf8};
+    // Gone entries hold the plain names, so that a path that did not find its entry would
+    // get " (3)" rather than its own " (2)".
+    FilesCatalog catalog;
+    for (const std::string key : {"Desktop/Caf\xC3\xA9.txt", "Desktop/bad\xEF\xBF\xBD.txt"}) {
+        catalog.entries[key] = entryFor(key);
+        catalog.entries[key].gone = true;
+    }
+    for (const auto& [path, key] : FilesBackup::drivePaths(paths, "Desktop", catalog)) catalog.entries[key] = entryFor(path);
+    store.saveCatalog(backupId, catalog);
+
+    const FilesCatalog loaded = store.loadCatalog(backupId);
+    ASSERT_EQ(loaded.entries.size(), 4u);
+    const auto again = FilesBackup::drivePaths(paths, "Desktop", loaded);
+    EXPECT_EQ(again.at(nfd), "Desktop/Caf\xC3\xA9 (2).txt");
+    EXPECT_EQ(again.at(notUtf8), "Desktop/bad\xEF\xBF\xBD (2).txt");
+}
+
+TEST_F(FilesStateStoreTest, AnIdentifierThatIsNotOnePlainNameNamesNoFile) {
+    for (const std::string& id : std::vector<std::string>{"../x", "", ".", "..", "a/b", std::string("a\0b", 3)})
+        EXPECT_FALSE(store.catalogFile(id)) << id;
+    EXPECT_EQ(store.catalogFile("..x"), dir / "state/files/..x.json");
+
+    writeFile(dir / "state/x.json", R"({"entries":{}})");
+    FilesCatalog catalog;
+    catalog.entries["Desktop/a"] = entryFor("a");
+    store.saveCatalog("../x", catalog);
+    store.saveCatalog("../y", catalog);
+    EXPECT_EQ(readFile(dir / "state/x.json"), R"({"entries":{}})");
+    EXPECT_FALSE(std::filesystem::exists(dir / "state/y.json"));
+    writeFile(dir / "state/x.json", catalog.encoded());
+    EXPECT_EQ(store.loadCatalog("../x"), FilesCatalog{});
+}
+
+}  // namespace
+}  // namespace orrery

@@ -20,6 +20,15 @@ WallClock fixedAt(Date date) {
     return WallClock{.now = [date] { return date; }};
 }
 
+// Arms a second activity for a date in the past and runs the loop until it went off: by
+// then, any timer that was due at once before had its chance to go off too.
+bool anotherWentOff() {
+    NightlyActivity barrier("barrier", WallClock::live());
+    bool fired = false;
+    barrier.arm(Date::now().adding(-60), [&] { fired = true; });
+    return spinUntil([&] { return fired; });
+}
+
 TEST(NightlyWindow, TheIntervalIsTheDistancePlusTheToleranceAndNeverLessThanTheTolerance) {
     struct Case {
         double ahead;
@@ -73,12 +82,7 @@ TEST(NightlyActivity, NoneDisarmsAndTheCallbackNeverComes) {
     EXPECT_EQ(calls.sets.back().value.it_value.tv_sec, 0);
     EXPECT_EQ(calls.sets.back().value.it_value.tv_nsec, 0);
 
-    // A second activity, due at once as the first would have been: when it has gone off,
-    // the first had its chance too.
-    NightlyActivity barrier("barrier", WallClock::live());
-    bool barrierFired = false;
-    barrier.arm(Date::now().adding(-60), [&] { barrierFired = true; });
-    ASSERT_TRUE(spinUntil([&] { return barrierFired; }));
+    ASSERT_TRUE(anotherWentOff());
     EXPECT_EQ(fired, 0);
 }
 
@@ -93,10 +97,7 @@ TEST(NightlyActivity, ADateInThePastGoesOffOnceAtOnce) {
         << "armed for now, not for the date";
     ASSERT_TRUE(spinUntil([&] { return fired == 1; }));
 
-    NightlyActivity barrier("barrier", WallClock::live());
-    bool barrierFired = false;
-    barrier.arm(Date::now().adding(-60), [&] { barrierFired = true; });
-    ASSERT_TRUE(spinUntil([&] { return barrierFired; }));
+    ASSERT_TRUE(anotherWentOff());
     EXPECT_EQ(fired, 1);
 }
 

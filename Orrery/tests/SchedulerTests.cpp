@@ -80,14 +80,14 @@ TEST(QtMainScheduler, APostFromAnotherThreadRunsOnTheMainThreadInOrder) {
     QtMainScheduler main;
     std::vector<int> ran;            // touched only by tasks, on the main thread
     std::vector<QThread*> threads;  // likewise
-    std::thread poster([&] {
+    // The main thread runs the loop while the other thread posts.
+    std::jthread poster([&] {
         for (int i = 0; i < 100; ++i)
             main.post([&, i] {
                 ran.push_back(i);
                 threads.push_back(QThread::currentThread());
             });
     });
-    poster.join();
     ASSERT_TRUE(spinUntil([&] { return ran.size() == 100; }));
     for (int i = 0; i < 100; ++i) EXPECT_EQ(ran[i], i);
     for (QThread* thread : threads) EXPECT_EQ(thread, QThread::currentThread());

@@ -1,10 +1,12 @@
-# orrery_module(<target> [RECURSIVE] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+# orrery_module(<target> [RECURSIVE] [QT] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 # Builds the library <target> from every .cpp beside the calling CMakeLists.txt (with
 # RECURSIVE, from every .cpp below it outside tests/ folders) and, when tests/ folders
 # hold .cpp files, the test program <target>Tests from them; each test case becomes one
-# ctest test. Adding a source or test file needs no change here.
+# ctest test. Adding a source or test file needs no change here. With QT, moc runs over
+# the library and its tests, and the test program's main (cmake/QtTestMain.cpp) runs the
+# tests inside a QCoreApplication.
 function(orrery_module target)
-  cmake_parse_arguments(M "RECURSIVE" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "RECURSIVE;QT" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(M_RECURSIVE)
     file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -33,10 +35,19 @@ function(orrery_module target)
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  if(M_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
 
   if(tests)
-    add_executable(${target}Tests ${tests})
-    target_link_libraries(${target}Tests PRIVATE ${target} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    if(M_QT)
+      add_executable(${target}Tests ${tests} ${PROJECT_SOURCE_DIR}/cmake/QtTestMain.cpp)
+      set_target_properties(${target}Tests PROPERTIES AUTOMOC ON)
+      target_link_libraries(${target}Tests PRIVATE ${target} ${M_TEST_DEPS} GTest::gmock GTest::gtest Qt6::Core)
+    else()
+      add_executable(${target}Tests ${tests})
+      target_link_libraries(${target}Tests PRIVATE ${target} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    endif()
     gtest_discover_tests(${target}Tests DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()

@@ -1,0 +1,16 @@
+#pragma once
+// Workers on threads of their own, detached: nothing ever waits for a job to end, and a
+// job keeps what it needs (the scheduler included) alive until it has.
+#include "Orrery/Workers.h"
+
+namespace orrery {
+
+class LiveWorkers final : public Workers {
+public:
+    using Workers::Workers;
+
+protected:
+    void run(MainScheduler::Task work) override;
+};
+
+}  // namespace orrery

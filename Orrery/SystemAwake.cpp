@@ -1,0 +1,60 @@
+#include "Orrery/SystemAwake.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace orrery {
+
+SystemAwake::SystemAwake(QDBusConnection bus, std::string who, larkspur::Log log)
+    : bus_(std::move(bus)), who_(QString::fromStdString(who)), log_(std::move(log)) {}
+
+SystemAwake::~SystemAwake() { delete asking_.data(); }
+
+void SystemAwake::hold() {
+    if (wanted_) return;
+    wanted_ = true;
+    if (!lock_ && !asking_) ask();
+}
+
+void SystemAwake::release() {
+    wanted_ = false;
+    lock_.reset();
+}
+
+void SystemAwake::ask() {
+    if (!bus_.isConnected()) {
+        failed("no system bus");
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
+                                                       QStringLiteral("/org/freedesktop/login1"),
+                                                       QStringLiteral("org.freedesktop.login1.Manager"),
+                                                       QStringLiteral("Inhibit"));
+    call << QStringLiteral("sleep:idle") << who_ << reason << QStringLiteral("block");
+    asking_ = new QDBusPendingCallWatcher(bus_.asyncCall(call));
+    QObject::connect(asking_, &QDBusPendingCallWatcher::finished, asking_,
+                     [this](QDBusPendingCallWatcher* watcher) { replied(watcher); });
+}
+
+void SystemAwake::replied(QDBusPendingCallWatcher* watcher) {
+    watcher->deleteLater();
+    asking_.clear();
+    QDBusPendingReply<QDBusUnixFileDescriptor> reply = *watcher;
+    if (reply.isError()) {
+        failed((reply.error().name() + QStringLiteral(": ") + reply.error().message()).toStdString());
+        return;
+    }
+    if (!reply.value().isValid()) {
+        failed("logind gave no lock");
+        return;
+    }
+    if (wanted_) lock_ = reply.value();
+}
+
+void SystemAwake::failed(const std::string& why) {
+    if (std::exchange(logged_, true)) return;
+    log_.error("the computer may sleep during a backup: " + why);
+}
+
+}  // namespace orrery

@@ -46,8 +46,12 @@ std::string privacy(const Product& product) {
                 product.name);
 }
 std::string siteLink(const Product& product) { return text("settings.siteLink", "%@ on the web", product.name); }
-std::string supportLine(std::string_view email) { return text("settings.supportLine", "Questions? Write to %@.", email); }
-std::string otherApps(const Product& product) { return text("settings.otherApps", "Other apps in %@", product.spurName); }
+std::string supportLine(std::string_view email) {
+    return text("settings.supportLine", "Questions? Write to %@.", email);
+}
+std::string otherApps(const Product& product) {
+    return text("settings.otherApps", "Other apps in %@", product.spurName);
+}
 std::string download() { return text("settings.download", "Download"); }
 std::string supportSubject(const Product& product) { return product.name + " support"; }
 std::string seller() { return LARKSPUR_MAKER; }
@@ -57,7 +61,9 @@ namespace Permission {
 std::string goTo(const ::larkspur::Permission& permission) {
     return text("permission.goTo", "Go to %@.", permission.path());
 }
-std::string turnOn(const Product& product) { return text("permission.turnOn", "Turn on %@ in the list.", product.name); }
+std::string turnOn(const Product& product) {
+    return text("permission.turnOn", "Turn on %@ in the list.", product.name);
+}
 std::string notListed(const Product& product) {
     return text("permission.notListed", "Not in the list? Click + under it and choose %@ from Applications.",
                 product.name);

@@ -1,7 +1,6 @@
 #include "LarkspurKit/KitText.h"
 
 #include "LarkspurKit/Bundle.h"
-#include "LarkspurKit/Language.h"
 #include "LarkspurKit/TranslationFolder.h"
 
 #include <mutex>
@@ -15,8 +14,8 @@ std::mutex installedLock;
 Translator installed;  // guarded by installedLock
 
 std::optional<std::string> fromKitFolder(std::string_view key) {
-    static const TranslationFolder folder(Bundle::kitModule());
-    return folder.find(Language::current(), key);
+    static const Translator folder = TranslationFolder::translator(Bundle::kitModule());
+    return folder(key);
 }
 
 }  // namespace

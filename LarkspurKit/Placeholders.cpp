@@ -21,7 +21,9 @@ std::string fill(std::string_view text, std::span<const TextArg> arguments) {
             continue;
         }
         const size_t index = piece.position ? *piece.position - 1 : next++;
-        if (index >= arguments.size() || (piece.kind == Kind::integer) != std::holds_alternative<int64_t>(arguments[index])) {
+        const bool fits = index < arguments.size() &&
+                          (piece.kind == Kind::integer) == std::holds_alternative<int64_t>(arguments[index]);
+        if (!fits) {
             out += covered;
         } else if (const auto* number = std::get_if<int64_t>(&arguments[index])) {
             char digits[24];

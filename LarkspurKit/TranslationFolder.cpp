@@ -17,6 +17,12 @@ std::optional<std::string> TranslationFolder::find(std::string_view language, st
     return std::nullopt;
 }
 
+TranslationFolder::Translator TranslationFolder::translator(std::optional<std::filesystem::path> folder) {
+    if (!folder) return [](std::string_view) { return std::optional<std::string>(); };
+    auto shared = std::make_shared<const TranslationFolder>(std::move(*folder));
+    return [shared](std::string_view key) { return shared->find(Language::current(), key); };
+}
+
 std::shared_ptr<const TranslationFolder::Table> TranslationFolder::table(const std::string& language) const {
     {
         std::scoped_lock guard(lock_);

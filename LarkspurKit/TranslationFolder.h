@@ -4,6 +4,7 @@
 // A file is read once, on first use, and kept; members that are not texts are passed over,
 // and a missing or unreadable file translates nothing.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,13 @@ public:
     // The text of `key` in `language`, else in the languages it falls back to ("de-DE",
     // then "de"); none when none of them has one. May be called from any thread.
     std::optional<std::string> find(std::string_view language, std::string_view key) const;
+
+    // A key's translation in the user's language of the moment (Language::current()).
+    using Translator = std::function<std::optional<std::string>(std::string_view key)>;
+
+    // The translator a text table installs over the folder, which is read from as long as
+    // the translator lives; without a folder it translates nothing.
+    static Translator translator(std::optional<std::filesystem::path> folder);
 
 private:
     using Table = std::map<std::string, std::string, std::less<>>;

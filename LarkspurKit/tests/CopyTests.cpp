@@ -1,7 +1,6 @@
 #include "LarkspurKit/Copy.h"
 #include "LarkspurKit/Formatting.h"
 #include "LarkspurKit/KitText.h"
-#include "LarkspurKit/Language.h"
 #include "LarkspurKit/TranslationFolder.h"
 #include "testing/KitTable.h"
 #include "testing/TempHome.h"
@@ -302,9 +301,7 @@ TEST(CopyTest, AChangeOfLanguageShowsAtTheNextCall) {
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.set(name, std::nullopt);
     orrery::test::writeFile(env.home() / "texts" / "de.json", R"({"switch.on": "Ein"})");
     orrery::test::writeFile(env.home() / "texts" / "fr.json", R"({"switch.on": "Activé"})");
-    const larkspur::TranslationFolder folder(env.home() / "texts");
-    const auto previous = larkspur::KitText::install(
-        [&folder](std::string_view key) { return folder.find(larkspur::Language::current(), key); });
+    const auto previous = larkspur::KitText::install(larkspur::TranslationFolder::translator(env.home() / "texts"));
     env.set("LANG", "de_DE.UTF-8");
     EXPECT_EQ(Copy::on(), "Ein");
     env.set("LANG", "fr_FR.UTF-8");

@@ -1,5 +1,6 @@
 #include "LarkspurKit/TranslationFolder.h"
 #include "testing/TempDir.h"
+#include "testing/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,21 @@ TEST_F(TranslationFolderTest, AFileIsReadOnce) {
     writeFile(dir / "es.json", R"({"a": "A en español"})");
     EXPECT_EQ(folder.find("de", "a"), "A auf Deutsch");
     EXPECT_EQ(folder.find("es", "a"), "A en español");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TranslationFolderTest, ATranslatorReadsTheUsersLanguageAtEachCall) {
+    orrery::test::TempHome env;
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.set(name, std::nullopt);
+    const auto translate = TranslationFolder::translator(dir.path());
+    env.set("LANG", "de_CH.UTF-8");
+    EXPECT_EQ(translate("a"), "A auf Schweizerdeutsch");
+    env.set("LANG", "es_ES.UTF-8");
+    EXPECT_EQ(translate("a"), std::nullopt);
+    EXPECT_EQ(TranslationFolder::translator(std::nullopt)("a"), std::nullopt);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "OrreryCore/Layout.h"
 
+#include "LarkspurKit/Language.h"
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/PathRules.h"
 
@@ -231,35 +232,10 @@ std::vector<std::string> Layout::monthNamesOf(std::string_view language, const C
 }
 
 std::string Layout::preferredLanguage(const std::function<std::optional<std::string>(std::string_view)>& env) {
-    for (std::string_view variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        auto value = env(variable);
-        if (!value) continue;
-        std::string_view rest = *value;
-        while (true) {
-            // LANGUAGE is a list separated by ":"; the others hold one locale name.
-            auto colon = variable == "LANGUAGE" ? rest.find(':') : std::string_view::npos;
-            std::string_view candidate = rest.substr(0, colon);
-            candidate = candidate.substr(0, candidate.find_first_of(".@"));
-            if (!candidate.empty() && candidate != "C" && candidate != "POSIX") {
-                std::string language(candidate);
-                for (char& c : language)
-                    if (c == '_') c = '-';
-                return language;
-            }
-            if (colon == std::string_view::npos) break;
-            rest.remove_prefix(colon + 1);
-        }
-    }
-    return "en";
+    return larkspur::Language::preferred(env);
 }
 
-std::string Layout::defaultMonthLanguage() {
-    return preferredLanguage([](std::string_view name) -> std::optional<std::string> {
-        const char* value = std::getenv(std::string(name).c_str());
-        if (!value) return std::nullopt;
-        return std::string(value);
-    });
-}
+std::string Layout::defaultMonthLanguage() { return larkspur::Language::current(); }
 
 std::string Layout::monthFolder(int64_t month) const {
     std::string out = twoDigits(month);

@@ -1,18 +1,89 @@
 #include "OrreryCore/Words.h"
 
+#include "LarkspurKit/Log.h"
+
+#include <mutex>
+#include <utility>
+
 #ifndef ORRERY_APP_NAME
 #define ORRERY_APP_NAME "Orrery"
+#endif
+#ifndef ORRERY_APP_ID
+#error "The build names the application's identifier in ORRERY_APP_ID"
 #endif
 
 namespace orrery::Words {
 
-const std::string& appName() {
-    // There is no application bundle on Linux: the build names the application.
+namespace {
+
+std::mutex translationsLock;
+Translations installed;  // guarded by translationsLock
+
+// What the application handed over, and whether appName() has been decided.
+struct HandedOver {
+    std::mutex lock;
+    bool decided = false;                   // guarded by lock
+    std::optional<std::string> identifier;  // guarded by lock
+    std::optional<std::string> name;        // guarded by lock
+};
+
+HandedOver& handedOver() {
+    static HandedOver facts;
+    return facts;
+}
+
+const std::string& builtInName() {
     static const std::string name = [] {
         std::string built = ORRERY_APP_NAME;
         return built.empty() ? std::string("Orrery") : built;
     }();
     return name;
+}
+
+}  // namespace
+
+void installTranslations(Translations translations) {
+    std::scoped_lock guard(translationsLock);
+    installed = std::move(translations);
+}
+
+std::string text(std::string_view key, std::string_view english, std::span<const larkspur::TextArg> arguments) {
+    Translations translations;
+    {
+        std::scoped_lock guard(translationsLock);
+        translations = installed;
+    }
+    const auto translated = translations ? translations(key) : std::nullopt;
+    const auto view = translated ? std::optional<std::string_view>(*translated) : std::nullopt;
+    return larkspur::Placeholders::localized(view, english, arguments);
+}
+
+std::string makeAppName(std::optional<std::string_view> identifier, std::optional<std::string_view> name) {
+    if (identifier && identifier->starts_with(ORRERY_APP_ID) && name && !name->empty()) return std::string(*name);
+    return builtInName();
+}
+
+const std::string& appName() {
+    static const std::string name = [] {
+        HandedOver& facts = handedOver();
+        std::scoped_lock guard(facts.lock);
+        facts.decided = true;
+        return makeAppName(facts.identifier, facts.name);
+    }();
+    return name;
+}
+
+bool handOverName(std::optional<std::string> identifier, std::optional<std::string> name) {
+    HandedOver& facts = handedOver();
+    std::scoped_lock guard(facts.lock);
+    if (facts.decided) {
+        larkspur::Log(ORRERY_APP_ID, "words")
+            .write(larkspur::Log::Level::error, "the application's name came after the first text and is not used");
+        return false;
+    }
+    facts.identifier = std::move(identifier);
+    facts.name = std::move(name);
+    return true;
 }
 
 }  // namespace orrery::Words

@@ -1,10 +1,44 @@
 #pragma once
-// The engine's text table: one function per text the user reads.
+// The engine's text table: one function per text the user reads (Words::key, over the
+// table of OrreryCore/WordsTable.inc). A text is looked up by its key in the user's
+// current language through the translations the application installs, and filled with
+// its arguments by the kit's placeholder formatter; the English default is shown when
+// there is no translation or none that fits. Nothing is cached here: a change of language
+// shows at the next call. Every function may be called from any thread.
+#include "LarkspurKit/Placeholders.h"
+
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace orrery::Words {
 
-// The application's display name, fixed when the application is built.
+// The translation of a key in the user's current language; none when there is none.
+using Translations = std::function<std::optional<std::string>(std::string_view key)>;
+
+// Makes `translations` the source of every text's translation from the next call on, as
+// the application does once at start-up over the engine's resource folder. Without one,
+// every text is English.
+void installTranslations(Translations translations);
+
+// The text of `key`: its translation when that asks for the same arguments as `english`,
+// else `english`, filled with the arguments.
+std::string text(std::string_view key, std::string_view english, std::span<const larkspur::TextArg> arguments = {});
+
+// The application's name as the texts and the README on the drive show it: the name the
+// application handed over (handOverName), else the name built in. Decided at the first
+// call and kept.
 const std::string& appName();
+
+// The name by the rule: `name` when `identifier` begins with the application's built-in
+// identifier and `name` is not empty; in every other case the built-in name.
+std::string makeAppName(std::optional<std::string_view> identifier, std::optional<std::string_view> name);
+
+// The application's identifier and "CFBundleName" (none when it is not a text), handed
+// over before the first text is asked for; true when taken. Once appName() is decided a
+// later hand-over changes nothing and is logged.
+bool handOverName(std::optional<std::string> identifier, std::optional<std::string> name);
 
 }  // namespace orrery::Words

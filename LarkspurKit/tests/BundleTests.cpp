@@ -1,0 +1,61 @@
+#include "LarkspurKit/Bundle.h"
+#include "LarkspurKit/MainBundle.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace Bundle = larkspur::Bundle;
+namespace fs = std::filesystem;
+using orrery::test::TempDir;
+
+namespace {
+
+fs::path thisProgram() { return fs::read_symlink("/proc/self/exe"); }
+
+TEST(KitBundle, LiesInTheKitsShareFolderBesideTheProgram) {
+    const fs::path share = thisProgram().parent_path().parent_path() / "share";
+    EXPECT_EQ(Bundle::places(), (std::vector<fs::path>{larkspur::MainBundle::infoFile().parent_path(),
+                                                      share / "larkspur", thisProgram().parent_path()}));
+    EXPECT_EQ(Bundle::kitModule(), share / "larkspur" / "LarkspurKit_LarkspurKit.bundle");
+    EXPECT_EQ(&Bundle::kitModule(), &Bundle::kitModule());
+}
+
+TEST(KitBundle, TheFirstPlaceHoldingTheFolderWins) {
+    const TempDir dir;
+    for (const char* place : {"second", "third"}) fs::create_directories(dir / place / "Some.bundle");
+    orrery::test::writeFile(dir / "first" / "Some.bundle", "a file is no bundle");
+    const std::vector<fs::path> places = {dir / "first", dir / "second", dir / "third"};
+    EXPECT_EQ(Bundle::find("Some.bundle", places), dir / "second" / "Some.bundle");
+    EXPECT_EQ(Bundle::find("Other.bundle", places), std::nullopt);
+    EXPECT_EQ(Bundle::find("Some.bundle", {}), std::nullopt);
+}
+
+// This test program, placed where no resource folder lies beside it, asked for the kit's
+// folder: it must stop with the message alone.
+TEST(KitBundle, WithoutItTheProgramStopsWithTheMessage) {
+    const TempDir dir;
+    const fs::path copy = dir / "bin" / "program";
+    fs::create_directories(copy.parent_path());
+    std::error_code linkError;
+    fs::create_hard_link(thisProgram(), copy, linkError);
+    if (linkError) fs::copy_file(thisProgram(), copy);
+
+    const std::string test = "KitBundle.LiesInTheKitsShareFolderBesideTheProgram";
+    const std::string command = "exec '" + copy.string() + "' --gtest_filter=" + test + " >'" +
+                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    EXPECT_EQ(orrery::test::readFile(dir / "err"), "unable to find bundle named LarkspurKit_LarkspurKit\n");
+    EXPECT_NE(orrery::test::readFile(dir / "out").find("[ RUN      ] " + test), std::string::npos);
+}
+
+}  // namespace

@@ -72,8 +72,7 @@ int64_t number(const std::string& text) {
 }
 
 Call callNamed(const std::string& name) {
-    for (int i = 0; i <= static_cast<int>(Call::mountInfo); ++i)
-        if (callName(static_cast<Call>(i)) == name) return static_cast<Call>(i);
+    if (const auto call = orrery::callNamed(name)) return *call;
     throw Usage("no such call: " + name);
 }
 

@@ -7,6 +7,11 @@
 // when the caller names the SHA-256 it must still have. Every failure is a DriveError; any
 // sign that the drive has left (released on eject, the folder gone or on another device)
 // is `gone`.
+//
+// Below the backup folder nothing is reached by its path text: every folder on the way is
+// opened from the one before it, never through a link, and each file is created, opened,
+// renamed or deleted relative to its folder's descriptor. A folder swapped for a link at
+// any moment therefore leads nothing outside the backup folder.
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/BackupInfo.h"
 #include "OrreryCore/Drive.h"

@@ -308,9 +308,12 @@ FileDriveWriter::Held FileDriveWriter::resolve(const std::vector<std::string>& p
     if (!current) fail(errno);
     for (const std::string& piece : pieces) {
         std::string path = joined(current->path(), piece);
-        current = keep(FolderWalk::step(*calls_, current->fd(), piece, create), path);
-        if (current) continue;
-        const int error = errno;
+        auto next = keep(FolderWalk::step(*calls_, current->fd(), piece, create), path);
+        const int error = errno;  // before closing the folder above can touch it
+        if (next) {
+            current = std::move(next);
+            continue;
+        }
         if (FolderWalk::isNotFolder(error)) {
             checkPresent();  // a writer let go holds /dev/null where its folders were
             throw DriveError(DriveFailure::other("not a folder of the backup: " + path));

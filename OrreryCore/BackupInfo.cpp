@@ -52,9 +52,20 @@ std::optional<BackupInfo> BackupInfo::decoded(std::string_view bytes) {
 }
 
 std::string BackupInfo::backupId(const std::optional<BackupInfo>& found, const std::optional<std::string>& fallback) {
-    if (found) return found->id;
-    if (fallback) return *fallback;
+    if (found && isSafeId(found->id)) return found->id;
+    if (fallback && isSafeId(*fallback)) return *fallback;
     return larkspur::Uuid::make();
+}
+
+bool BackupInfo::isSafeId(std::string_view id) {
+    if (id.empty() || id == "." || id == ".." || id.size() > longestId) return false;
+    for (size_t i = 0; i < id.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(id[i]);
+        if (byte == '/' || byte < 0x20 || byte == 0x7F) return false;
+        // U+0080 to U+009F, the second set of control characters, in UTF-8.
+        if (byte == 0xC2 && i + 1 < id.size() && static_cast<unsigned char>(id[i + 1]) <= 0x9F) return false;
+    }
+    return true;
 }
 
 }  // namespace orrery

@@ -10,7 +10,7 @@
 namespace orrery {
 
 struct BackupInfo {
-    std::string id;  // the backup's identifier; names its catalog database on the Mac
+    std::string id;  // the backup's identifier; names its catalog database on the computer
     LayoutKind layout = LayoutKind::yearThenAlbum;
     int64_t version = 2;  // 2 in every record this system writes
     std::optional<std::string> months;  // the language of the month folders' names
@@ -26,9 +26,18 @@ struct BackupInfo {
     // layout name "layout" and an integer "version" ("months" is optional).
     static std::optional<BackupInfo> decoded(std::string_view bytes);
 
+    // The largest record file read: anything larger is no record of ours.
+    static constexpr int64_t largestFile = int64_t{1} << 20;
+
     // The identifier to use: the one of the record found on the drive, else the one the
-    // application saved for this backup, else a new random UUID.
+    // application saved for this backup, else a new random UUID. An identifier that is not
+    // safe as a file name is passed over like a missing one.
     static std::string backupId(const std::optional<BackupInfo>& found, const std::optional<std::string>& fallback);
+    // Whether `id` can name a file by itself: not empty, not "." or "..", no more than
+    // `longestId` bytes, and no "/", NUL or other control character.
+    static bool isSafeId(std::string_view id);
+    // Room is left in a file name for what is added to an identifier.
+    static constexpr size_t longestId = 200;
 
     friend bool operator==(const BackupInfo&, const BackupInfo&) = default;
 };

@@ -3,16 +3,26 @@
 #include <algorithm>
 #include <array>
 
+#include <fcntl.h>
+
 namespace orrery {
 
 namespace {
-constexpr std::array<std::string_view, 25> names = {
+constexpr std::array<std::string_view, 33> names = {
     "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "syncRange", "stat", "lstat", "fstat",
     "statvfs", "statfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
-    "dup2", "mountInfo", "fcntl", "pathconf", "link"};
+    "dup2", "mountInfo", "fcntl", "pathconf", "link", "openAt", "mkdirAt", "unlinkAt", "statAt", "renameAt",
+    "renameExclusiveAt", "setModifiedAt", "listNamesAt"};
+static_assert(names.size() == static_cast<size_t>(Call::listNamesAt) + 1, "a name for every call");
 }  // namespace
 
 std::string_view callName(Call call) { return names[static_cast<size_t>(call)]; }
+
+std::optional<Call> callNamed(std::string_view name) {
+    const auto found = std::ranges::find(names, name);
+    if (found == names.end()) return std::nullopt;
+    return static_cast<Call>(found - names.begin());
+}
 
 FaultyCalls::FaultyCalls(std::shared_ptr<SystemCalls> inner) : inner_(std::move(inner)) {}
 
@@ -96,6 +106,18 @@ std::string FaultyCalls::pathOf(int fd) const {
     return found == openPaths_.end() ? std::string() : found->second;
 }
 
+std::string FaultyCalls::pathAt(int folder, const std::string& name) const {
+    if (folder == AT_FDCWD) return name;
+    const std::string base = pathOf(folder);
+    return base.ends_with('/') ? base + name : base + "/" + name;
+}
+
+void FaultyCalls::opened(int fd, std::string path) {
+    if (fd < 0) return;
+    std::scoped_lock guard(lock_);
+    openPaths_[fd] = std::move(path);
+}
+
 #define ORRERY_FAIL_IF(call, path)              \
     if (const int error = enter(call, path)) {  \
         errno = error;                          \
@@ -105,10 +127,7 @@ std::string FaultyCalls::pathOf(int fd) const {
 int FaultyCalls::open(const std::string& path, int flags, mode_t mode) {
     ORRERY_FAIL_IF(Call::open, path);
     const int fd = inner_->open(path, flags, mode);
-    if (fd >= 0) {
-        std::scoped_lock guard(lock_);
-        openPaths_[fd] = path;
-    }
+    opened(fd, path);
     return fd;
 }
 
@@ -266,6 +285,52 @@ long FaultyCalls::pathconf(const std::string& path, int name) {
 int FaultyCalls::link(const std::string& from, const std::string& to) {
     ORRERY_FAIL_IF(Call::link, to);
     return inner_->link(from, to);
+}
+
+int FaultyCalls::openAt(int folder, const std::string& name, int flags, mode_t mode) {
+    std::string path = pathAt(folder, name);
+    ORRERY_FAIL_IF(Call::openAt, path);
+    const int fd = inner_->openAt(folder, name, flags, mode);
+    opened(fd, std::move(path));
+    return fd;
+}
+
+int FaultyCalls::mkdirAt(int folder, const std::string& name, mode_t mode) {
+    ORRERY_FAIL_IF(Call::mkdirAt, pathAt(folder, name));
+    return inner_->mkdirAt(folder, name, mode);
+}
+
+int FaultyCalls::unlinkAt(int folder, const std::string& name, int flags) {
+    ORRERY_FAIL_IF(Call::unlinkAt, pathAt(folder, name));
+    return inner_->unlinkAt(folder, name, flags);
+}
+
+int FaultyCalls::statAt(int folder, const std::string& name, struct ::stat& out, int flags) {
+    ORRERY_FAIL_IF(Call::statAt, pathAt(folder, name));
+    return shown(inner_->statAt(folder, name, out, flags), out);
+}
+
+int FaultyCalls::renameAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+    ORRERY_FAIL_IF(Call::renameAt, pathAt(toFolder, to));
+    return inner_->renameAt(fromFolder, from, toFolder, to);
+}
+
+int FaultyCalls::renameExclusiveAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+    ORRERY_FAIL_IF(Call::renameExclusiveAt, pathAt(toFolder, to));
+    return inner_->renameExclusiveAt(fromFolder, from, toFolder, to);
+}
+
+int FaultyCalls::setModifiedAt(int folder, const std::string& name, const struct ::timespec& modified) {
+    ORRERY_FAIL_IF(Call::setModifiedAt, pathAt(folder, name));
+    return inner_->setModifiedAt(folder, name, modified);
+}
+
+std::optional<std::vector<std::string>> FaultyCalls::listNamesAt(int folder) {
+    if (const int error = enter(Call::listNamesAt, pathOf(folder))) {
+        errno = error;
+        return std::nullopt;
+    }
+    return inner_->listNamesAt(folder);
 }
 
 #undef ORRERY_FAIL_IF

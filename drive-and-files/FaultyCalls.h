@@ -14,10 +14,13 @@ namespace orrery {
 
 enum class Call {
     open, close, read, write, fsync, syncfs, fadvise, syncRange, stat, lstat, fstat, statvfs, statfs, mkdir, rmdir,
-    unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, fcntl, pathconf, link
+    unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, fcntl, pathconf, link,
+    openAt, mkdirAt, unlinkAt, statAt, renameAt, renameExclusiveAt, setModifiedAt, listNamesAt
 };
 
 std::string_view callName(Call call);
+// The call of that name; none when no call has it.
+std::optional<Call> callNamed(std::string_view name);
 
 struct Fault {
     Call call = Call::open;
@@ -84,6 +87,16 @@ public:
     int fcntl(int fd, int command, int argument) override;
     long pathconf(const std::string& path, int name) override;
     int link(const std::string& from, const std::string& to) override;
+    // Calls on a name inside a folder descriptor are logged and matched with the folder's
+    // path and the name joined.
+    int openAt(int folder, const std::string& name, int flags, mode_t mode) override;
+    int mkdirAt(int folder, const std::string& name, mode_t mode) override;
+    int unlinkAt(int folder, const std::string& name, int flags) override;
+    int statAt(int folder, const std::string& name, struct ::stat& out, int flags) override;
+    int renameAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) override;
+    int renameExclusiveAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) override;
+    int setModifiedAt(int folder, const std::string& name, const struct ::timespec& modified) override;
+    std::optional<std::vector<std::string>> listNamesAt(int folder) override;
 
 private:
     struct Armed {
@@ -93,6 +106,9 @@ private:
     // Logs the call; returns the error number to fail it with, or 0 to let it through.
     int enter(Call call, const std::string& path);
     std::string pathOf(int fd) const;
+    // The path of `name` inside the folder open at `folder`.
+    std::string pathAt(int folder, const std::string& name) const;
+    void opened(int fd, std::string path);
     // The status as the test shows it: times frozen when asked.
     int shown(int result, struct ::stat& out);
 

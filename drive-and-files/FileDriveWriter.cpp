@@ -5,6 +5,7 @@
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/PathRules.h"
 #include "drive-and-files/EjectApproval.h"
+#include "drive-and-files/FolderWalk.h"
 #include "drive-and-files/MountTable.h"
 
 #include <fcntl.h>
@@ -37,7 +38,7 @@ constexpr int64_t window = int64_t{8} << 20;
 // Opened files never follow a final link and never block: a FIFO or a device node met on
 // the drive would otherwise hang the open before any stop test is asked.
 constexpr int readFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+constexpr int rootFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 std::string joined(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
@@ -95,18 +96,42 @@ struct FileDriveWriter::Split {
     std::string name;
 };
 
-// A descriptor registered in `held`, unregistered and closed when it goes.
+// A descriptor registered in `held`, unregistered and closed when it goes, with the full
+// path it was opened at (for hooks, logs and remembered hashes; never to open anything).
 class FileDriveWriter::Held {
 public:
-    Held(FileDriveWriter& writer, int fd) : writer_(writer), fd_(fd) {}
-    ~Held() { writer_.closeHeld(fd_); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
+    Held(FileDriveWriter& writer, int fd, std::string path) : writer_(&writer), fd_(fd), path_(std::move(path)) {}
+    ~Held() { release(); }
+    Held(Held&& other) noexcept
+        : writer_(other.writer_), fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    Held& operator=(Held&& other) noexcept {
+        if (this != &other) {
+            release();
+            writer_ = other.writer_;
+            fd_ = std::exchange(other.fd_, -1);
+            path_ = std::move(other.path_);
+        }
+        return *this;
+    }
     int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
 
 private:
-    FileDriveWriter& writer_;
+    void release() noexcept {
+        if (fd_ >= 0) writer_->closeHeld(std::exchange(fd_, -1));
+    }
+
+    FileDriveWriter* writer_;
     int fd_;
+    std::string path_;
+};
+
+// A name inside a folder of the backup that is held open.
+struct FileDriveWriter::Entry {
+    Held folder;
+    std::string name;
+
+    std::string path() const { return joined(folder.path(), name); }
 };
 
 std::shared_ptr<FileDriveWriter> FileDriveWriter::open(const std::string& root, Options options) {
@@ -181,7 +206,18 @@ void FileDriveWriter::letGo() {
     // reaches the drive and the volume can unmount.
     if (const int null = nullDescriptor(); null >= 0)
         for (int fd : held_) calls_->dup2(null, fd);
-    for (const std::string& path : unfinished_) calls_->unlink(path);
+    removeUnfinished();
+}
+
+void FileDriveWriter::removeUnfinished() noexcept {
+    if (unfinished_.empty()) return;
+    const int root = calls_->open(root_, rootFlags);
+    const int folder = root < 0 ? -1 : FolderWalk::open(*calls_, root, partFolder, FolderWalk::folderFlags);
+    if (folder >= 0) {
+        for (const std::string& path : unfinished_) calls_->unlinkAt(folder, path.substr(path.rfind('/') + 1), 0);
+        calls_->close(folder);
+    }
+    if (root >= 0) calls_->close(root);
     unfinished_.clear();
 }
 
@@ -211,6 +247,27 @@ void FileDriveWriter::closeHeld(int fd) noexcept {
         held_.erase(fd);
     }
     calls_->close(fd);
+}
+
+std::optional<FileDriveWriter::Held> FileDriveWriter::keep(int fd, std::string path) {
+    if (fd < 0) return std::nullopt;
+    if (!hold(fd)) {
+        calls_->close(fd);
+        errno = ENODEV;
+        return std::nullopt;
+    }
+    return std::optional<Held>(std::in_place, *this, fd, std::move(path));
+}
+
+std::optional<FileDriveWriter::Held> FileDriveWriter::openHeld(int folder, const std::string& name, std::string path,
+                                                               int flags, mode_t mode) {
+    return keep(calls_->openAt(folder, name, flags, mode), std::move(path));
+}
+
+FileDriveWriter::Held FileDriveWriter::openFile(const Entry& file) {
+    auto held = openHeld(file.folder.fd(), file.name, file.path(), readFlags);
+    if (!held) fail(errno);
+    return std::move(*held);
 }
 
 // ---- Paths ----
@@ -245,37 +302,43 @@ void FileDriveWriter::refuseOverlong(const std::string& path) const {
         throw DriveError(DriveFailure::other("path too long for the drive: " + path));
 }
 
-std::string FileDriveWriter::resolve(const std::vector<std::string>& pieces, bool create) {
-    std::string current = root_;
+FileDriveWriter::Held FileDriveWriter::resolve(const std::vector<std::string>& pieces, bool create) {
+    // The backup folder as the user named it; below it, never through a link.
+    auto current = keep(calls_->open(root_, rootFlags), root_);
+    if (!current) fail(errno);
     for (const std::string& piece : pieces) {
-        current = joined(current, piece);
-        struct ::stat status {};
-        if (calls_->lstat(current, status) == 0) {
-            if (S_ISDIR(status.st_mode)) continue;
-            throw DriveError(DriveFailure::other("not a folder of the backup: " + current));
+        std::string path = joined(current->path(), piece);
+        auto next = keep(FolderWalk::step(*calls_, current->fd(), piece, create), path);
+        const int error = errno;  // before closing the folder above can touch it
+        if (next) {
+            current = std::move(next);
+            continue;
         }
-        const int error = errno;
+        if (FolderWalk::isNotFolder(error)) {
+            checkPresent();  // a writer let go holds /dev/null where its folders were
+            throw DriveError(DriveFailure::other("not a folder of the backup: " + path));
+        }
         // A folder whose path the system cannot take cannot be there either.
-        if (error == ENAMETOOLONG && !create) throw DriveError(DriveFailure::missing());
-        if (error != ENOENT) fail(error);
-        if (!create) throw DriveError(DriveFailure::missing());
-        if (calls_->mkdir(current, 0755) != 0) {
-            const int made = errno;
-            if (made != EEXIST) fail(made);
-            // Made meanwhile by someone else: it must still be a folder, not a link or a file.
-            if (calls_->lstat(current, status) != 0 || !S_ISDIR(status.st_mode))
-                throw DriveError(DriveFailure::other("not a folder of the backup: " + current));
+        if (error == ENOENT || (error == ENAMETOOLONG && !create)) {
+            checkPresent();
+            throw DriveError(DriveFailure::missing());
         }
+        fail(error);
     }
-    return current;
+    return std::move(*current);
 }
 
-std::string FileDriveWriter::existingFile(const std::string& path) {
-    const Split split = splitFile(path);
-    const std::string file = joined(resolve(split.folder, false), split.name);
+FileDriveWriter::Entry FileDriveWriter::existingFile(const std::string& path) {
+    Split split = splitFile(path);
+    Entry file{.folder = resolve(split.folder, false), .name = std::move(split.name)};
     struct ::stat status {};
-    if (calls_->lstat(file, status) != 0 || S_ISLNK(status.st_mode)) throw DriveError(DriveFailure::missing());
+    if (calls_->statAt(file.folder.fd(), file.name, status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(status.st_mode))
+        throw DriveError(DriveFailure::missing());
     return file;
+}
+
+FileDriveWriter::Entry FileDriveWriter::partEntry(const std::string& partPath) {
+    return {.folder = resolve(splitFolder(partFolder), false), .name = partPath.substr(partPath.rfind('/') + 1)};
 }
 
 Date FileDriveWriter::clamped(Date date) const {
@@ -422,13 +485,8 @@ private:
 
     std::optional<std::string> readBack(const std::stop_token& stop) {
         FileDriveWriter& writer = writer_;
-        const int fd = writer.calls_->open(path_, readFlags);
-        if (fd < 0) writer.fail(errno);
-        if (!writer.hold(fd)) {
-            writer.calls_->close(fd);
-            writer.fail(ENODEV);
-        }
-        Held held(writer, fd);
+        const Held held = writer.openFile(writer.partEntry(path_));
+        const int fd = held.fd();
         struct ::stat status {};
         if (writer.calls_->fstat(fd, status) != 0) writer.fail(errno);
         if (!S_ISREG(status.st_mode)) return std::nullopt;
@@ -519,15 +577,10 @@ std::string FileDriveWriter::hash(int fd, const std::function<bool()>& isCancell
     return Sealed::hex(sha.finish());
 }
 
-std::optional<std::string> FileDriveWriter::readBack(const std::string& file, const std::function<bool()>& isCancelled,
+std::optional<std::string> FileDriveWriter::readBack(const Entry& file, const std::function<bool()>& isCancelled,
                                                      Reading reading, From from, struct ::stat* seen) {
-    const int fd = calls_->open(file, readFlags);
-    if (fd < 0) fail(errno);
-    if (!hold(fd)) {
-        calls_->close(fd);
-        fail(ENODEV);
-    }
-    Held held(*this, fd);
+    const Held held = openFile(file);
+    const int fd = held.fd();
     struct ::stat status {};
     if (calls_->fstat(fd, status) != 0) fail(errno);
     if (!S_ISREG(status.st_mode)) return std::nullopt;
@@ -579,7 +632,11 @@ bool FileDriveWriter::statusTells(const struct ::stat& before, const struct ::st
     return fineTimes_ && S_ISREG(now.st_mode) && unchanged(before, now) && fractional(now);
 }
 
-bool FileDriveWriter::stillHolds(const std::string& file, const std::string& expected) {
+bool FileDriveWriter::stillHolds(const Entry& entry, const std::string& expected) {
+    const std::string file = entry.path();
+    const auto statusNow = [&](struct ::stat& now) {
+        return calls_->statAt(entry.folder.fd(), entry.name, now, AT_SYMLINK_NOFOLLOW) == 0;
+    };
     struct ::stat hashed {};
     struct ::stat now {};
     // Where every change moves the file's times by nanoseconds, a hash this writer took of
@@ -588,24 +645,19 @@ bool FileDriveWriter::stillHolds(const std::string& file, const std::string& exp
     // rename. Where times are coarse, a user's edit within the same tick keeps the status:
     // only the drive's bytes tell.
     const auto known = remembered(file);
-    if (known && known->sha256 == expected && calls_->lstat(file, now) == 0 && statusTells(known->status, now)) {
+    if (known && known->sha256 == expected && statusNow(now) && statusTells(known->status, now)) {
         hashed = known->status;
     } else {
-        const int fd = calls_->open(file, readFlags);
-        if (fd < 0) return false;
-        if (!hold(fd)) {
-            calls_->close(fd);
-            return false;
-        }
-        Held held(*this, fd);
-        if (calls_->fstat(fd, hashed) != 0 || !S_ISREG(hashed.st_mode)) return false;
+        const auto held = openHeld(entry.folder.fd(), entry.name, file, readFlags);
+        if (!held) return false;
+        if (calls_->fstat(held->fd(), hashed) != 0 || !S_ISREG(hashed.st_mode)) return false;
         // On a local volume with fine times the cache holds what the file holds; elsewhere
         // (a network volume's cache can lag the server) the bytes come from the drive.
-        if (hash(fd, {}, fineTimes_ ? From::anywhere : From::medium) != expected) return false;
+        if (hash(held->fd(), {}, fineTimes_ ? From::anywhere : From::medium) != expected) return false;
     }
     if (beforeReplace_) beforeReplace_(file);
     // The same file, not changed since it was hashed.
-    return calls_->lstat(file, now) == 0 && unchanged(hashed, now);
+    return statusNow(now) && unchanged(hashed, now);
 }
 
 // ---- DriveReader ----
@@ -613,24 +665,33 @@ bool FileDriveWriter::stillHolds(const std::string& file, const std::string& exp
 std::vector<std::string> FileDriveWriter::listFiles() {
     checkPresent();
     std::vector<std::string> found;
-    auto top = calls_->listNames(root_);
-    if (!top) throw DriveError(DriveFailure::gone());
-    // Folders still to list, by relative path; errors below the root are passed over.
-    std::vector<std::pair<std::string, std::vector<std::string>>> pending{{"", std::move(*top)}};
+    // Folders still to list, by relative path; errors below the backup folder are passed over.
+    std::vector<std::string> pending{""};
     while (!pending.empty() && !ejectPressed()) {
-        auto [folder, names] = std::move(pending.back());
+        const std::string folder = std::move(pending.back());
         pending.pop_back();
-        for (const std::string& name : names) {
+        std::optional<Held> held;
+        std::optional<std::vector<std::string>> names;
+        try {
+            held.emplace(resolve(splitFolder(folder), false));
+            names = calls_->listNamesAt(held->fd());
+        } catch (const DriveError&) {
+            if (folder.empty()) throw;
+        }
+        if (!names) {
+            if (folder.empty()) throw DriveError(DriveFailure::gone());
+            continue;
+        }
+        for (const std::string& name : *names) {
             if (name.starts_with('.')) continue;
-            const std::string relative = folder.empty() ? name : folder + "/" + name;
+            std::string relative = folder.empty() ? name : folder + "/" + name;
             if (relative == "Backup info") continue;
-            const std::string full = joined(root_, relative);
             struct ::stat status {};
-            if (calls_->lstat(full, status) != 0) continue;
+            if (calls_->statAt(held->fd(), name, status, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (S_ISREG(status.st_mode)) {
-                found.push_back(relative);
+                found.push_back(std::move(relative));
             } else if (S_ISDIR(status.st_mode)) {
-                if (auto inner = calls_->listNames(full)) pending.emplace_back(relative, std::move(*inner));
+                pending.push_back(std::move(relative));
             }
         }
     }
@@ -639,9 +700,8 @@ std::vector<std::string> FileDriveWriter::listFiles() {
     return found;
 }
 
-std::optional<std::string> FileDriveWriter::lookUp(const std::string& path) {
+std::optional<FileDriveWriter::Entry> FileDriveWriter::lookUp(const std::string& path) {
     checkPresent();
-    if (!exists(path)) return std::nullopt;
     try {
         return existingFile(path);
     } catch (const DriveError&) {
@@ -660,8 +720,9 @@ std::optional<std::string> FileDriveWriter::currentSha256(const std::string& pat
     }
     if (const auto file = lookUp(path)) {
         struct ::stat now {};
-        if (const auto known = remembered(*file);
-            known && calls_->lstat(*file, now) == 0 && S_ISREG(now.st_mode) && unchanged(known->status, now))
+        if (const auto known = remembered(file->path());
+            known && calls_->statAt(file->folder.fd(), file->name, now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(now.st_mode) && unchanged(known->status, now))
             return known->sha256;
     }
     return hashRemembered(path, {}, From::anywhere);
@@ -712,7 +773,7 @@ std::optional<std::string> FileDriveWriter::hashRemembered(const std::string& pa
     if (!file) return std::nullopt;
     struct ::stat seen {};
     auto found = readBack(*file, isCancelled, Reading::overlapped, from, &seen);
-    if (found) remember(*file, seen, *found);
+    if (found) remember(file->path(), seen, *found);
     return found;
 }
 
@@ -743,27 +804,26 @@ std::string FileDriveWriter::hashOverlapped(int fd, const std::function<bool()>&
 
 bool FileDriveWriter::exists(const std::string& path) {
     checkPresent();
-    std::string file;
     try {
         const Split split = splitFile(path);
-        file = joined(resolve(split.folder, false), split.name);
+        const Held folder = resolve(split.folder, false);
+        struct ::stat status {};
+        return calls_->statAt(folder.fd(), split.name, status, AT_SYMLINK_NOFOLLOW) == 0;
     } catch (const DriveError&) {
         return false;
     }
-    struct ::stat status {};
-    return calls_->lstat(file, status) == 0;
 }
 
 std::set<std::string> FileDriveWriter::names(const std::string& folder) {
     checkPresent();
-    std::string full;
+    std::optional<Held> held;
     try {
-        full = resolve(splitFolder(folder), false);
+        held.emplace(resolve(splitFolder(folder), false));
     } catch (const DriveError& error) {
         if (error.failure().is<DriveFailure::Missing>()) return {};
         throw;
     }
-    auto listed = calls_->listNames(full);
+    auto listed = calls_->listNamesAt(held->fd());
     if (!listed) {
         const int error = errno;
         if (error == ENOENT) return {};
@@ -782,7 +842,8 @@ std::optional<int64_t> FileDriveWriter::size(const std::string& path) {
     const auto file = lookUp(path);
     if (!file) return std::nullopt;
     struct ::stat status {};
-    if (calls_->lstat(*file, status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (calls_->statAt(file->folder.fd(), file->name, status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
     return static_cast<int64_t>(status.st_size);
 }
 
@@ -864,10 +925,11 @@ PartHandle FileDriveWriter::makeReadBackPart() { return newPart(true); }
 
 PartHandle FileDriveWriter::newPart(bool readsBackEarly) {
     checkPresent();
-    resolve(splitFolder(partFolder), true);
+    const Held folder = resolve(splitFolder(partFolder), true);
     checkPresent();
-    const std::string path = parts_ + "/" + larkspur::Uuid::make() + ".part";
-    const int fd = calls_->open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const std::string name = larkspur::Uuid::make() + ".part";
+    const std::string path = joined(folder.path(), name);
+    const int fd = calls_->openAt(folder.fd(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) fail(errno);
     bool registered = false;
     {
@@ -880,7 +942,7 @@ PartHandle FileDriveWriter::newPart(bool readsBackEarly) {
     }
     if (!registered) {
         calls_->close(fd);
-        calls_->unlink(path);
+        calls_->unlinkAt(folder.fd(), name, 0);
         fail(ENODEV);
     }
     return std::make_shared<Part>(Token{}, path, shared_from_this(), fd, readsBackEarly);
@@ -918,7 +980,7 @@ Sealed FileDriveWriter::sealFully(const PartHandle& handle) {
     } else {
         if (beforeReadBack_) beforeReadBack_(part.path_);
         // Record files run to a hundred megabytes: the next block is read while one is hashed.
-        read = readBack(part.path_, {}, Reading::overlapped);
+        read = readBack(partEntry(part.path_), {}, Reading::overlapped);
     }
     if (read != sealed.sha256) throw DriveError(DriveFailure::readBack());
     return sealed;
@@ -926,17 +988,16 @@ Sealed FileDriveWriter::sealFully(const PartHandle& handle) {
 
 void FileDriveWriter::fullSync() {
     checkPresent();
-    int fd = calls_->open(parts_, folderFlags);
-    // Before any part was made, the backup folder stands for the same file system.
-    if (fd < 0 && errno == ENOENT) fd = calls_->open(root_, folderFlags);
-    if (fd < 0) fail(errno);
-    if (!hold(fd)) {
-        calls_->close(fd);
-        fail(ENODEV);
+    std::optional<Held> held;
+    try {
+        held.emplace(resolve(splitFolder(partFolder), false));
+    } catch (const DriveError& error) {
+        if (!error.failure().is<DriveFailure::Missing>()) throw;
+        // Before any part was made, the backup folder stands for the same file system.
+        held.emplace(resolve({}, false));
     }
-    Held held(*this, fd);
     countFullSync();
-    if (calls_->syncfs(fd) != 0) {
+    if (calls_->syncfs(held->fd()) != 0) {
         const int error = errno;
         if (fullFlushUnsupported(error)) throw DriveError(DriveFailure::other("no full flush"));
         fail(error);
@@ -948,27 +1009,29 @@ void FileDriveWriter::verify(const PartHandle& handle, const Sealed& sealed) {
     Part& part = own(handle);
     checkPresent();
     if (beforeReadBack_) beforeReadBack_(part.path_);
-    if (readBack(part.path_, {}) != sealed.sha256) throw DriveError(DriveFailure::readBack());
+    if (readBack(partEntry(part.path_), {}) != sealed.sha256) throw DriveError(DriveFailure::readBack());
 }
 
-void FileDriveWriter::renameReplacing(const std::string& from, const std::string& to,
-                                      const std::optional<std::string>& replacing) {
+void FileDriveWriter::renameReplacing(const Entry& from, const Entry& to, const std::optional<std::string>& replacing) {
+    const int source = from.folder.fd();
+    const int folder = to.folder.fd();
     struct ::stat target {};
-    if (calls_->lstat(to, target) != 0) {
-        if (calls_->renameExclusive(from, to) == 0) return;
+    const auto taken = [&] { return calls_->statAt(folder, to.name, target, AT_SYMLINK_NOFOLLOW) == 0; };
+    if (!taken()) {
+        if (calls_->renameExclusiveAt(source, from.name, folder, to.name) == 0) return;
         const int error = errno;
         if (error == EEXIST) throw DriveError(DriveFailure::exists());
         if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) fail(error);
         // A file system without exclusive rename: take the name only while it is still free.
-        if (calls_->lstat(to, target) == 0) throw DriveError(DriveFailure::exists());
-        if (calls_->rename(from, to) != 0) fail(errno);
+        if (taken()) throw DriveError(DriveFailure::exists());
+        if (calls_->renameAt(source, from.name, folder, to.name) != 0) fail(errno);
         return;
     }
     const auto refused = [] { return DriveError(DriveFailure::exists()); };
     if (!replacing || !S_ISREG(target.st_mode)) throw refused();
     if (!stillHolds(to, *replacing)) throw refused();
-    if (calls_->rename(from, to) != 0) fail(errno);
-    forget(to);
+    if (calls_->renameAt(source, from.name, folder, to.name) != 0) fail(errno);
+    forget(to.path());
 }
 
 void FileDriveWriter::place(const PartHandle& handle, const std::string& path, std::optional<Date> modified,
@@ -980,18 +1043,18 @@ void FileDriveWriter::place(const PartHandle& handle, const std::string& path, s
         if (part.fd_ != -1) throw std::logic_error("placing a part that was not sealed");
     }
     checkPresent();
-    const Split split = splitFile(path);
+    Split split = splitFile(path);
     refuseOverlong(path);
-    const std::string folder = resolve(split.folder, true);
-    const std::string target = joined(folder, split.name);
+    const Entry target{.folder = resolve(split.folder, true), .name = std::move(split.name)};
+    const Entry source = partEntry(part.path_);
     checkPresent();
-    renameReplacing(part.path_, target, replacing);
+    renameReplacing(source, target, replacing);
     {
         std::scoped_lock guard(heldLock_);
         unfinished_.erase(part.path_);
     }
-    if (modified) calls_->setModified(target, timeOf(clamped(*modified)));
-    syncFolder(folder, fullSync);
+    if (modified) calls_->setModifiedAt(target.folder.fd(), target.name, timeOf(clamped(*modified)));
+    syncFolder(target.folder, fullSync);
 }
 
 void FileDriveWriter::discard(const PartHandle& handle) noexcept {
@@ -1005,23 +1068,22 @@ void FileDriveWriter::discard(const PartHandle& handle) noexcept {
                unfinished_.erase(part->path_) == 1;
     }
     // A placed part's path is no longer ours to delete; a released writer already deleted it.
-    if (ours) calls_->unlink(part->path_);
+    if (!ours) return;
+    try {
+        const Entry file = partEntry(part->path_);
+        calls_->unlinkAt(file.folder.fd(), file.name, 0);
+    } catch (...) {
+        // The drive is gone or its parts folder with it: nothing is left to delete.
+    }
 }
 
-void FileDriveWriter::syncFolder(const std::string& folder, bool full) noexcept {
-    const int fd = calls_->open(folder, folderFlags);
-    if (fd < 0) return;
-    if (!hold(fd)) {
-        calls_->close(fd);
-        return;
-    }
-    Held held(*this, fd);
+void FileDriveWriter::syncFolder(const Held& folder, bool full) noexcept {
     if (full) {
         countFullSync();
         // The whole file system, so that folders made on the way are on the medium too.
-        if (calls_->syncfs(fd) != 0) calls_->fsync(fd);
+        if (calls_->syncfs(folder.fd()) != 0) calls_->fsync(folder.fd());
     } else {
-        calls_->fsync(fd);
+        calls_->fsync(folder.fd());
     }
 }
 
@@ -1049,33 +1111,33 @@ int64_t FileDriveWriter::freeBytes() {
 void FileDriveWriter::move(const std::string& from, const std::string& to) {
     checkPresent();
     if (!exists(from)) throw DriveError(DriveFailure::missing());
-    const std::string source = existingFile(from);
-    const Split split = splitFile(to);
+    const Entry source = existingFile(from);
+    Split split = splitFile(to);
     refuseOverlong(to);
-    const std::string folder = resolve(split.folder, true);
+    const Entry target{.folder = resolve(split.folder, true), .name = std::move(split.name)};
     checkPresent();
-    renameReplacing(source, joined(folder, split.name), std::nullopt);
-    syncFolder(folder, true);
+    renameReplacing(source, target, std::nullopt);
+    syncFolder(target.folder, true);
 }
 
 void FileDriveWriter::setDate(Date date, const std::string& path) {
     checkPresent();
-    const std::string file = existingFile(path);
+    const Entry file = existingFile(path);
     // Linux keeps no settable creation date: the modification date carries it.
-    if (calls_->setModified(file, timeOf(clamped(date))) != 0) fail(errno);
+    if (calls_->setModifiedAt(file.folder.fd(), file.name, timeOf(clamped(date))) != 0) fail(errno);
 }
 
 int64_t FileDriveWriter::clearInProgress() {
     checkPresent();
-    std::string folder;
+    std::optional<Held> folder;
     try {
-        folder = resolve(splitFolder(partFolder), false);
+        folder.emplace(resolve(splitFolder(partFolder), false));
     } catch (const DriveError&) {
         return 0;
     }
     int64_t removed = 0;
-    for (const std::string& name : calls_->listNames(folder).value_or(std::vector<std::string>{}))
-        if (name.ends_with(".part") && calls_->unlink(joined(folder, name)) == 0) ++removed;
+    for (const std::string& name : calls_->listNamesAt(folder->fd()).value_or(std::vector<std::string>{}))
+        if (name.ends_with(".part") && calls_->unlinkAt(folder->fd(), name, 0) == 0) ++removed;
     return removed;
 }
 
@@ -1083,44 +1145,45 @@ bool FileDriveWriter::removeDetailsFile(const std::string& path, const std::stri
     checkPresent();
     const Split split = splitFile(path);
     if (!BackupFiles::isDetailsFile(split.name)) throw DriveError(DriveFailure::other("not a details file: " + path));
-    std::string file;
+    std::optional<Entry> file;
     try {
-        file = existingFile(path);
+        file.emplace(existingFile(path));
     } catch (const DriveError&) {
         return false;
     }
-    if (!stillHolds(file, sha256)) return false;
-    if (calls_->unlink(file) != 0) fail(errno);
-    forget(file);
-    syncFolder(file.substr(0, file.rfind('/')), true);
+    if (!stillHolds(*file, sha256)) return false;
+    if (calls_->unlinkAt(file->folder.fd(), file->name, 0) != 0) fail(errno);
+    forget(file->path());
+    syncFolder(file->folder, true);
     return true;
 }
 
 bool FileDriveWriter::removeFolderIfEmpty(const std::string& path) {
     checkPresent();
     std::vector<std::string> pieces;
-    std::string folder;
+    std::optional<Held> parent;
     try {
         pieces = splitFolder(path);
         if (pieces.empty()) return false;  // never the backup folder itself
-        folder = resolve(pieces, false);
+        parent.emplace(resolve(std::vector(pieces.begin(), pieces.end() - 1), false));
     } catch (const DriveError&) {
         return false;
     }
-    const auto names = calls_->listNames(folder).value_or(std::vector<std::string>{});
-    if (std::ranges::any_of(names, [](const std::string& name) { return !name.starts_with('.'); })) return false;
-    for (const std::string& name : names) {
-        const std::string entry = joined(folder, name);
+    const std::string& name = pieces.back();
+    const auto folder = keep(FolderWalk::step(*calls_, parent->fd(), name, false), joined(parent->path(), name));
+    if (!folder) return false;
+    const auto names = calls_->listNamesAt(folder->fd()).value_or(std::vector<std::string>{});
+    if (std::ranges::any_of(names, [](const std::string& entry) { return !entry.starts_with('.'); })) return false;
+    const auto isFile = [&](int in, const std::string& entry) {
         struct ::stat status {};
-        if (calls_->lstat(entry, status) != 0 || !S_ISREG(status.st_mode)) return false;
-        if (calls_->unlink(entry) != 0) return false;
-    }
-    if (calls_->rmdir(folder) != 0) return false;
-    const std::string parent = folder.substr(0, folder.rfind('/'));
-    const std::string companion = joined(parent, "._" + pieces.back());
-    struct ::stat status {};
-    if (calls_->lstat(companion, status) == 0 && S_ISREG(status.st_mode)) calls_->unlink(companion);
-    syncFolder(parent, true);
+        return calls_->statAt(in, entry, status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+    };
+    for (const std::string& entry : names)
+        if (!isFile(folder->fd(), entry) || calls_->unlinkAt(folder->fd(), entry, 0) != 0) return false;
+    if (calls_->unlinkAt(parent->fd(), name, AT_REMOVEDIR) != 0) return false;
+    const std::string companion = "._" + name;
+    if (isFile(parent->fd(), companion)) calls_->unlinkAt(parent->fd(), companion, 0);
+    syncFolder(*parent, true);
     return true;
 }
 

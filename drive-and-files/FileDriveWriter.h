@@ -7,6 +7,11 @@
 // when the caller names the SHA-256 it must still have. Every failure is a DriveError; any
 // sign that the drive has left (released on eject, the folder gone or on another device)
 // is `gone`.
+//
+// Below the backup folder nothing is reached by its path text: every folder on the way is
+// opened from the one before it, never through a link, and each file is created, opened,
+// renamed or deleted relative to its folder's descriptor. A folder swapped for a link at
+// any moment therefore leads nothing outside the backup folder.
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/BackupInfo.h"
 #include "OrreryCore/Drive.h"
@@ -142,6 +147,7 @@ public:
 private:
     struct Split;
     class Held;
+    struct Entry;
     class OverlappedHash;
     class EarlyReadBack;
 
@@ -152,10 +158,23 @@ private:
     // Refuses, with a failure that names it, a path whose full path the system cannot take.
     void refuseOverlong(const std::string& path) const;
     std::vector<std::string> splitFolder(const std::string& path) const;
-    std::string resolve(const std::vector<std::string>& pieces, bool create);
-    std::string existingFile(const std::string& path);
+    // The folder of the backup at `pieces`, reached one name at a time from the backup
+    // folder's descriptor and never through a link; missing folders are made when `create`.
+    Held resolve(const std::vector<std::string>& pieces, bool create);
+    // The file at `path`, which exists and is no link; fails `missing` otherwise.
+    Entry existingFile(const std::string& path);
+    // The part file at `partPath` in its folder.
+    Entry partEntry(const std::string& partPath);
     bool hold(int fd);
     void closeHeld(int fd) noexcept;
+    // A descriptor held until its Held goes; none, with errno set, when `fd` is -1 or the
+    // writer let go (ENODEV).
+    std::optional<Held> keep(int fd, std::string path);
+    // Opens `name` inside the folder open at `folder` (whose full path with the name is
+    // `path`) and holds it; none, with errno set, when it cannot be opened or held.
+    std::optional<Held> openHeld(int folder, const std::string& name, std::string path, int flags, mode_t mode = 0);
+    // The file opened for reading and held; fails as the open failed.
+    Held openFile(const Entry& file);
     // How a file is read and hashed: in one thread, or with its blocks hashed on a kept
     // worker while the next is read (for the check, which reads one file after another).
     enum class Reading { plain, overlapped };
@@ -164,7 +183,7 @@ private:
     enum class From { medium, anywhere };
     // The hash of the regular file, none for any other kind; `seen` receives the file's
     // status as it was opened, before its first byte was read.
-    std::optional<std::string> readBack(const std::string& file, const std::function<bool()>& isCancelled,
+    std::optional<std::string> readBack(const Entry& file, const std::function<bool()>& isCancelled,
                                         Reading reading = Reading::plain, From from = From::medium,
                                         struct ::stat* seen = nullptr);
     // One read into `buffer`: the bytes read (0 at the end), none when interrupted (read
@@ -178,7 +197,7 @@ private:
                                               From from);
     void hashAheadWork(const std::stop_token& stop);
     // Whether a regular file still hashes to `expected` and did not change since it was hashed.
-    bool stillHolds(const std::string& file, const std::string& expected);
+    bool stillHolds(const Entry& file, const std::string& expected);
     // Whether a file whose status was `before` when hashed, and is `now`, is known unchanged
     // by its status alone: only on a volume that stamps changes in nanoseconds.
     bool statusTells(const struct ::stat& before, const struct ::stat& now) const;
@@ -193,9 +212,12 @@ private:
     void remember(const std::string& file, const struct ::stat& status, const std::string& sha256);
     std::optional<Hashed> remembered(const std::string& file);
     void forget(const std::string& file);
-    std::optional<std::string> lookUp(const std::string& path);
-    void renameReplacing(const std::string& from, const std::string& to, const std::optional<std::string>& replacing);
-    void syncFolder(const std::string& folder, bool full) noexcept;
+    std::optional<Entry> lookUp(const std::string& path);
+    void renameReplacing(const Entry& from, const Entry& to, const std::optional<std::string>& replacing);
+    void syncFolder(const Held& folder, bool full) noexcept;
+    // Deletes the unfinished parts named in `unfinished_`; with heldLock_ held, so it
+    // walks from the backup folder without holding what it opens.
+    void removeUnfinished() noexcept;
     void countFullSync();
     Part& own(const PartHandle& part) const;
     Date clamped(Date date) const;

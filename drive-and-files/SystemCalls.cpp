@@ -12,6 +12,25 @@ namespace orrery {
 
 namespace {
 
+// The names of an opened folder, "." and ".." left out; closes it.
+std::optional<std::vector<std::string>> namesOf(DIR* dir) {
+    if (dir == nullptr) return std::nullopt;
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name, ::strnlen(entry->d_name, sizeof entry->d_name));
+        if (name != "." && name != "..") names.emplace_back(name);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0) {
+        errno = error;
+        return std::nullopt;
+    }
+    return names;
+}
+
 class LiveCalls final : public SystemCalls {
 public:
     int open(const std::string& path, int flags, mode_t mode) override { return ::open(path.c_str(), flags, mode); }
@@ -45,22 +64,7 @@ public:
         return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
     }
     std::optional<std::vector<std::string>> listNames(const std::string& folder) override {
-        DIR* dir = ::opendir(folder.c_str());
-        if (dir == nullptr) return std::nullopt;
-        std::vector<std::string> names;
-        errno = 0;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name(entry->d_name, ::strnlen(entry->d_name, sizeof entry->d_name));
-            if (name != "." && name != "..") names.emplace_back(name);
-            errno = 0;
-        }
-        const int error = errno;
-        ::closedir(dir);
-        if (error != 0) {
-            errno = error;
-            return std::nullopt;
-        }
-        return names;
+        return namesOf(::opendir(folder.c_str()));
     }
     int dup2(int from, int to) override { return ::dup2(from, to); }
     std::optional<std::string> mountInfo() override {
@@ -76,6 +80,41 @@ public:
     int fcntl(int fd, int command, int argument) override { return ::fcntl(fd, command, argument); }
     long pathconf(const std::string& path, int name) override { return ::pathconf(path.c_str(), name); }
     int link(const std::string& from, const std::string& to) override { return ::link(from.c_str(), to.c_str()); }
+    int openAt(int folder, const std::string& name, int flags, mode_t mode) override {
+        return ::openat(folder, name.c_str(), flags, mode);
+    }
+    int mkdirAt(int folder, const std::string& name, mode_t mode) override {
+        return ::mkdirat(folder, name.c_str(), mode);
+    }
+    int unlinkAt(int folder, const std::string& name, int flags) override {
+        return ::unlinkat(folder, name.c_str(), flags);
+    }
+    int statAt(int folder, const std::string& name, struct ::stat& out, int flags) override {
+        return ::fstatat(folder, name.c_str(), &out, flags);
+    }
+    int renameAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) override {
+        return ::renameat(fromFolder, from.c_str(), toFolder, to.c_str());
+    }
+    int renameExclusiveAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) override {
+        return ::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE);
+    }
+    int setModifiedAt(int folder, const std::string& name, const struct ::timespec& modified) override {
+        const struct ::timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, modified};
+        return ::utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+    std::optional<std::vector<std::string>> listNamesAt(int folder) override {
+        // A descriptor of its own: the listing must not move the caller's position.
+        const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (own < 0) return std::nullopt;
+        DIR* dir = ::fdopendir(own);
+        if (dir == nullptr) {
+            const int error = errno;
+            ::close(own);
+            errno = error;
+            return std::nullopt;
+        }
+        return namesOf(dir);
+    }
 };
 
 }  // namespace

@@ -60,6 +60,25 @@ public:
     virtual long pathconf(const std::string& path, int name) = 0;
     // A second name for a file; never replaces an existing one (EEXIST).
     virtual int link(const std::string& from, const std::string& to) = 0;
+
+    // The same calls on a name inside the folder open at `folder`, so that a path is
+    // resolved one name at a time from a descriptor and nothing it passes through can be
+    // swapped between a check and a use.
+    virtual int openAt(int folder, const std::string& name, int flags, mode_t mode = 0) = 0;
+    virtual int mkdirAt(int folder, const std::string& name, mode_t mode) = 0;
+    // `flags` 0 removes a file, AT_REMOVEDIR an empty folder.
+    virtual int unlinkAt(int folder, const std::string& name, int flags) = 0;
+    // fstatat: `flags` AT_SYMLINK_NOFOLLOW reports a final link itself.
+    virtual int statAt(int folder, const std::string& name, struct ::stat& out, int flags) = 0;
+    // Plain rename: replaces an existing target.
+    virtual int renameAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) = 0;
+    // Fails with EEXIST when the target exists (renameat2 with RENAME_NOREPLACE).
+    virtual int renameExclusiveAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) = 0;
+    // Sets the modification time without following a final link; access time unchanged.
+    virtual int setModifiedAt(int folder, const std::string& name, const struct ::timespec& modified) = 0;
+    // The names of the folder open at `folder`, "." and ".." left out; nullopt on failure.
+    // The descriptor stays open and its position untouched.
+    virtual std::optional<std::vector<std::string>> listNamesAt(int folder) = 0;
 };
 
 // The real system.

@@ -3,6 +3,7 @@
 #include "OrreryCore/BackupFiles.h"
 #include "drive-and-files/CloudFolder.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "drive-and-files/FolderWalk.h"
 #include "drive-and-files/MountTable.h"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 
 namespace orrery {
@@ -90,6 +92,25 @@ std::optional<Volume> volumeOf(const std::string& folder, SystemCalls& calls) {
     return volume;
 }
 
+// The whole content of a regular record file; none for anything else, for a file larger
+// than any record, or when a read fails. Never reads more than the bound, even from a file
+// that grows meanwhile.
+std::optional<std::string> recordBytes(int fd, SystemCalls& calls) {
+    struct ::stat status {};
+    if (calls.fstat(fd, status) != 0 || !S_ISREG(status.st_mode) || status.st_size > BackupInfo::largestFile)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = calls.read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return bytes;
+        bytes.append(buffer, static_cast<size_t>(got));
+        if (std::ssize(bytes) > BackupInfo::largestFile) return std::nullopt;
+    }
+}
+
 int64_t blockSize(const struct ::statvfs& status) {
     return static_cast<int64_t>(status.f_frsize != 0 ? status.f_frsize : status.f_bsize);
 }
@@ -144,25 +165,17 @@ std::optional<std::string> FileDriveWriter::mountPath(const std::string& folder,
 
 std::optional<BackupInfo> FileDriveWriter::info(const std::string& folder, SystemCalls& calls) {
     if (folder.empty() || folder.find('\0') != std::string::npos) return std::nullopt;
+    // The folder as the user named it; below it nothing is followed through a link.
     // Non-blocking, and only a regular file is read: a FIFO left in its place must not hang the caller.
-    const int fd = calls.open(joined(folder, BackupFiles::info), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int root = calls.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return std::nullopt;
+    const int fd = FolderWalk::open(calls, root, BackupFiles::info, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    calls.close(root);
     if (fd < 0) return std::nullopt;
-    std::string bytes;
-    struct ::stat status {};
-    bool whole = calls.fstat(fd, status) == 0 && S_ISREG(status.st_mode);
-    char buffer[16384];
-    while (whole) {
-        const ssize_t got = calls.read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            whole = got == 0;
-            break;
-        }
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
+    const auto bytes = recordBytes(fd, calls);
     calls.close(fd);
-    if (!whole) return std::nullopt;
-    return BackupInfo::decoded(bytes);
+    if (!bytes) return std::nullopt;
+    return BackupInfo::decoded(*bytes);
 }
 
 std::optional<int64_t> FileDriveWriter::allocationUnit(const std::string& path, SystemCalls& calls) {

@@ -4,7 +4,7 @@
 //   orrery-backup-child --library DIR --backup DIR --catalog FILE [options]
 //     --kill CALL:N[:TEXT]     end this process with SIGKILL just before the n-th system
 //                              call of the drive writer of kind CALL whose path holds TEXT
-//                              (kinds as FaultyCalls names them: syncfs, renameExclusive, ...)
+//                              (kinds as FaultyCalls names them: syncfs, renameExclusiveAt, ...)
 //     --kill-after CALL:N[:TEXT]
 //                              end it with SIGKILL once that call returned: just before the
 //                              drive writer's next system call of any kind
@@ -72,8 +72,7 @@ int64_t number(const std::string& text) {
 }
 
 Call callNamed(const std::string& name) {
-    for (int i = 0; i <= static_cast<int>(Call::mountInfo); ++i)
-        if (callName(static_cast<Call>(i)) == name) return static_cast<Call>(i);
+    if (const auto call = orrery::callNamed(name)) return *call;
     throw Usage("no such call: " + name);
 }
 

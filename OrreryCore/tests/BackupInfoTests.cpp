@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace orrery;
 
@@ -62,6 +64,28 @@ TEST(BackupInfo, BackupId) {
         made.insert(id);
     }
     EXPECT_EQ(made.size(), 3u);
+}
+
+// The identifier names a catalog database: one that could not be a file name of its own is
+// passed over like a missing one.
+TEST(BackupInfo, OnlyIdentifiersSafeAsAFileNameAreGiven) {
+    const std::vector<std::string> unsafe = {
+        "", ".", "..", "../../x", "a/b", "/", std::string("a\0b", 3), "tab\there", "line\n", "del\x7F",
+        "esc\x1B[31m", "c1\xC2\x85", std::string(BackupInfo::longestId + 1, 'x')};
+    for (const std::string& id : unsafe) {
+        SCOPED_TRACE(testing::PrintToString(id));
+        EXPECT_FALSE(BackupInfo::isSafeId(id));
+        EXPECT_EQ(BackupInfo::backupId(BackupInfo::make(id, LayoutKind::byDate), "SAVED"), "SAVED");
+        const std::string made = BackupInfo::backupId(BackupInfo::make(id, LayoutKind::byDate), id);
+        EXPECT_EQ(made.size(), 36u) << made;
+    }
+    for (const std::string& id : std::vector<std::string>{"5A0C7E5E-1C7B-4F43-9E8B-0A4F0C1D2E3F", "..x", "caf\xC3\xA9 backup", "a.b",
+                                 std::string(BackupInfo::longestId, 'x')}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(BackupInfo::isSafeId(id));
+        EXPECT_EQ(BackupInfo::backupId(BackupInfo::make(id, LayoutKind::byDate), "SAVED"), id);
+        EXPECT_EQ(BackupInfo::backupId(std::nullopt, id), id);
+    }
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ TEST_F(WriterTest, WholeFileIsFlushedReadBackFromTheMediumThenNamedExclusively) 
 
     const auto log = calls->log();
     const int flushed = indexOf(log, Call::fsync, ".part");
-    const int reopened = indexOf(log, Call::open, ".part", flushed);
+    const int reopened = indexOf(log, Call::openAt, ".part", flushed);
     const int dropped = indexOf(log, Call::fadvise, ".part", reopened);
     const int read = indexOf(log, Call::read, ".part", dropped);
-    const int named = indexOf(log, Call::renameExclusive, "2024/a.jpg", read);
+    const int named = indexOf(log, Call::renameExclusiveAt, "2024/a.jpg", read);
     const int synced = indexOf(log, Call::syncfs, "2024", named);
     EXPECT_GE(flushed, 0);
     EXPECT_GT(reopened, flushed);
@@ -42,7 +42,7 @@ TEST_F(WriterTest, WholeFileIsFlushedReadBackFromTheMediumThenNamedExclusively) 
     EXPECT_GT(read, dropped);
     EXPECT_GT(named, read);
     EXPECT_GT(synced, named);
-    EXPECT_EQ(calls->count(Call::rename), 0);
+    EXPECT_EQ(calls->count(Call::renameAt), 0);
 }
 
 TEST_F(WriterTest, BytesGoStraightToTheFileAndAreReadBackInMebibyteChunks) {
@@ -325,16 +325,16 @@ TEST_F(WriterTest, WithoutExclusiveRenameTheNameIsTakenOnlyWhileFree) {
         SCOPED_TRACE(error);
         const std::string name = "free" + std::to_string(error);
         PartHandle part = sealedPart("x");
-        calls->add({.call = Call::renameExclusive, .error = error, .path = name});
+        calls->add({.call = Call::renameExclusiveAt, .error = error, .path = name});
         w().place(part, name, std::nullopt, std::nullopt, false);
         EXPECT_EQ(file(name), "x");
-        EXPECT_EQ(calls->count(Call::rename, name), 1);
+        EXPECT_EQ(calls->count(Call::renameAt, name), 1);
     }
     // Taken between the first look and the fallback's own look.
     writeFile(dir / "taken", "mine");
     PartHandle part = sealedPart("x");
-    calls->add({.call = Call::lstat, .error = ENOENT, .path = "/taken"});
-    calls->add({.call = Call::renameExclusive, .error = EOPNOTSUPP, .path = "taken"});
+    calls->add({.call = Call::statAt, .error = ENOENT, .path = "/taken"});
+    calls->add({.call = Call::renameExclusiveAt, .error = EOPNOTSUPP, .path = "taken"});
     EXPECT_EQ(failureOf([&] { w().place(part, "taken", std::nullopt, std::nullopt, false); }), DriveFailure::exists());
     EXPECT_EQ(file("taken"), "mine");
 }
@@ -806,15 +806,15 @@ TEST_F(WriterTest, ManyFoldersAreListedAtOnceWithTheOneThreadOutcome) {
     for (CatalogEntry& entry : entries) byId.emplace(entry.asset.id, std::move(entry));
     std::ranges::sort(missing);
     EXPECT_EQ(MissingFiles::byFolder(byId, w(), std::nullopt), missing);
-    EXPECT_EQ(calls->count(Call::listNames), 90);
+    EXPECT_EQ(calls->count(Call::listNamesAt), 90);
 
     // Two folders that cannot be read: the first in path order decides the failure.
-    calls->add({.call = Call::listNames, .error = ELOOP, .times = 0, .path = "/2024/trip 87"});
-    calls->add({.call = Call::listNames, .error = EACCES, .times = 0, .path = "/2024/trip 13"});
+    calls->add({.call = Call::listNamesAt, .error = ELOOP, .times = 0, .path = "/2024/trip 87"});
+    calls->add({.call = Call::listNamesAt, .error = EACCES, .times = 0, .path = "/2024/trip 13"});
     EXPECT_EQ(failureOf([&] { MissingFiles::byFolder(byId, w(), std::nullopt); }),
               DriveFailure::other(std::system_category().message(EACCES)));
     // A drive whose folders answer as a drive that left does fail as gone.
-    calls->add({.call = Call::listNames, .error = ENODEV, .times = 0, .path = "/2023/"});
+    calls->add({.call = Call::listNamesAt, .error = ENODEV, .times = 0, .path = "/2023/"});
     EXPECT_EQ(failureOf([&] { MissingFiles::byFolder(byId, w(), std::nullopt); }), DriveFailure::gone());
 }
 

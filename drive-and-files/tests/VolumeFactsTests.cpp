@@ -367,6 +367,48 @@ TEST_F(VolumeFactsTest, TheBackupIdentityIsReadWhenWholeAndSound) {
     EXPECT_EQ(FileDriveWriter::info(dir.path().string(), *calls), record);
 }
 
+// The record is read below the backup folder without following any link, and only up to
+// the size a record can have.
+TEST_F(VolumeFactsTest, TheBackupIdentityIsNeverReadThroughALinkNorWhenHuge) {
+    const BackupInfo record = BackupInfo::make("5A0C7E5E-1C7B-4F43-9E8B-0A4F0C1D2E3F", LayoutKind::byDate);
+    const fs::path backup = dir / "backup";
+    const fs::path elsewhere = dir / "elsewhere";
+    writeFile(elsewhere / "backup.json", *record.encoded());
+    fs::create_directories(backup);
+    fs::create_directory_symlink(elsewhere, backup / "Backup info");
+    EXPECT_EQ(FileDriveWriter::info(backup.string()), std::nullopt) << "the record folder is a link";
+    fs::remove(backup / "Backup info");
+    fs::create_directories(backup / "Backup info");
+    fs::create_symlink(elsewhere / "backup.json", backup / "Backup info/backup.json");
+    EXPECT_EQ(FileDriveWriter::info(backup.string()), std::nullopt) << "the record is a link";
+    // The backup folder itself may be reached through a link: the user named it so.
+    fs::remove(backup / "Backup info/backup.json");
+    writeFile(backup / "Backup info/backup.json", *record.encoded());
+    fs::create_directory_symlink(backup, dir / "named");
+    EXPECT_EQ(FileDriveWriter::info((dir / "named").string()), record);
+
+    // Blanks after the record are still sound JSON: a record of exactly the largest size is
+    // read, one byte more is not, and a huge sparse file is refused unread.
+    const fs::path file = backup / "Backup info/backup.json";
+    std::string padded = *record.encoded();
+    padded.resize(BackupInfo::largestFile, ' ');
+    writeFile(file, padded);
+    EXPECT_EQ(FileDriveWriter::info(backup.string()), record);
+    writeFile(file, padded + " ");
+    EXPECT_EQ(FileDriveWriter::info(backup.string()), std::nullopt);
+    fs::resize_file(file, uintmax_t{2} << 30);
+    EXPECT_EQ(FileDriveWriter::info(backup.string(), *calls), std::nullopt);
+    EXPECT_EQ(calls->count(Call::read, "backup.json"), 0);
+    // Nor is one that grows while it is read: reading stops past the largest size.
+    writeFile(file, *record.encoded());
+    calls->setHook([&](Call call, const std::string& path) {
+        if (call == Call::read && path.ends_with("backup.json")) fs::resize_file(file, uintmax_t{1} << 30);
+        return 0;
+    });
+    EXPECT_EQ(FileDriveWriter::info(backup.string(), *calls), std::nullopt);
+    EXPECT_LE(calls->count(Call::read, "backup.json"), BackupInfo::largestFile / 16384 + 2);
+}
+
 TEST(MountLabelTest, TheLabelIsTheUdevLinkLeadingToTheDevice) {
     TempDir dir;
     writeFile(dir / "dev/sdz1", "");

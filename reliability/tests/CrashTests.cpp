@@ -21,8 +21,8 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 // batch then makes two. So: before the first batch's first full flush, between its two
 // (its files renamed, not yet durable), between the second batch's two, before the first
 // and a later rename of a part, and in the middle of writing parts.
-const std::vector<std::string> commitKillPoints{"syncfs:2", "syncfs:3", "syncfs:5", "renameExclusive:1:2024/",
-                                                "renameExclusive:5:2024/", "write:7:.part"};
+const std::vector<std::string> commitKillPoints{"syncfs:2", "syncfs:3", "syncfs:5", "renameExclusiveAt:1:2024/",
+                                                "renameExclusiveAt:5:2024/", "write:7:.part"};
 
 TEST(CrashTest, AKillDuringTheFirstRunLeavesOnlyWholeFilesAndRecordsOnlyDurableOnes) {
     const auto photos = plainPhotos(10);
@@ -38,7 +38,7 @@ TEST(CrashTest, AKillDuringTheFirstRunLeavesOnlyWholeFilesAndRecordsOnlyDurableO
         for (const auto& [id, entry] : box.storedCatalog().entries) recorded += static_cast<int64_t>(entry.liveFiles().size());
         // Nothing is recorded before the first batch's second full flush; the first batch
         // is, once the second batch flushes.
-        if (point == "syncfs:2" || point == "syncfs:3" || point == "renameExclusive:1:2024/") {
+        if (point == "syncfs:2" || point == "syncfs:3" || point == "renameExclusiveAt:1:2024/") {
             EXPECT_EQ(recorded, 0);
         }
         if (point == "syncfs:5") {
@@ -53,8 +53,8 @@ TEST(CrashTest, AfterAKillTheRerunCompletesTheBackupSoundly) {
     std::vector<std::string> points = commitKillPoints;
     // While the record files are written at the end, and between placing the last batch and
     // saving its entries.
-    points.insert(points.end(), {"renameExclusive:1:Backup info/checksums", "renameExclusive:1:Backup info/manifest",
-                                 "renameExclusive:1:Backup info/catalog.sqlite"});
+    points.insert(points.end(), {"renameExclusiveAt:1:Backup info/checksums", "renameExclusiveAt:1:Backup info/manifest",
+                                 "renameExclusiveAt:1:Backup info/catalog.sqlite"});
     for (const std::string& point : points) {
         SCOPED_TRACE(point);
         Sandbox box;
@@ -79,7 +79,7 @@ TEST(CrashTest, AKillWhileMovingFilesIntoAlbumFoldersLeavesARecoverableBackup) {
     ASSERT_TRUE(box.run().finished());
     std::vector<LibraryAlbum> albums{{.id = "A1", .title = "Trip", .members = {"P1", "P2", "P3", "P4"}}};
     makeLibrary(box.library(), photos, albums);
-    const Outcome killed = box.run({"--kill", "renameExclusive:2:Trip"});
+    const Outcome killed = box.run({"--kill", "renameExclusiveAt:2:Trip"});
     ASSERT_TRUE(killed.killed) << killed.report.dump() << killed.errors;
     expectRecordedFilesIntact(box);
     const Outcome rerun = box.run();
@@ -108,7 +108,7 @@ TEST(CrashTest, AKillAroundARelayoutRenameLeavesARecoverableBackup) {
         makeLibrary(box.library(), original);
         ASSERT_TRUE(box.run().finished());
         makeLibrary(box.library(), edited);
-        const Outcome killed = box.run({kill, "renameExclusive:1:" + aside});
+        const Outcome killed = box.run({kill, "renameExclusiveAt:1:" + aside});
         ASSERT_TRUE(killed.killed) << killed.report.dump() << killed.errors;
         expectNoPartialFile(box, all);
         if (kill == "--kill") {

@@ -1,0 +1,65 @@
+#include "drive-and-files/FolderWalk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+namespace orrery::FolderWalk {
+
+namespace {
+
+// The names of `relative`; none when one of them would leave the folder or holds a NUL.
+std::optional<std::vector<std::string>> namesOf(std::string_view relative) {
+    std::vector<std::string> names;
+    if (relative.find('\0') != std::string_view::npos) return std::nullopt;
+    size_t at = 0;
+    while (at <= relative.size()) {
+        const size_t end = std::min(relative.find('/', at), relative.size());
+        const std::string_view name = relative.substr(at, end - at);
+        if (name == "." || name == "..") return std::nullopt;
+        if (!name.empty()) names.emplace_back(name);
+        at = end + 1;
+    }
+    if (names.empty()) return std::nullopt;
+    return names;
+}
+
+// Closes a descriptor without losing the error number of the failure that ends the walk.
+void closeKeepingError(SystemCalls& calls, int fd) {
+    const int error = errno;
+    calls.close(fd);
+    errno = error;
+}
+
+}  // namespace
+
+int step(SystemCalls& calls, int folder, const std::string& name, bool create) {
+    const int fd = calls.openAt(folder, name, folderFlags);
+    if (fd >= 0 || errno != ENOENT || !create) return fd;
+    // Made meanwhile by someone else is as good; the open below still refuses a link.
+    if (calls.mkdirAt(folder, name, 0755) != 0 && errno != EEXIST) return -1;
+    return calls.openAt(folder, name, folderFlags);
+}
+
+int open(SystemCalls& calls, int folder, std::string_view relative, int flags, mode_t mode, bool createFolders) {
+    const auto names = namesOf(relative);
+    if (!names) {
+        errno = EINVAL;
+        return -1;
+    }
+    int current = folder;
+    for (size_t i = 0; i + 1 < names->size(); ++i) {
+        const int next = step(calls, current, (*names)[i], createFolders);
+        if (current != folder) closeKeepingError(calls, current);
+        if (next < 0) return -1;
+        current = next;
+    }
+    const int fd = calls.openAt(current, names->back(), flags | O_NOFOLLOW, mode);
+    if (current != folder) closeKeepingError(calls, current);
+    return fd;
+}
+
+bool isNotFolder(int error) { return error == ENOTDIR || error == ELOOP; }
+
+}  // namespace orrery::FolderWalk

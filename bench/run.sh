@@ -52,6 +52,7 @@ if [[ $quick -eq 1 ]]; then
   "$bin/orrery-check-backup" --dir "$dir" --size 300M --big-files 1 --repeat 1 || status=1
   "$bin/orrery-nochange-run" --dir "$dir" --assets 5000 --repeat 1 || status=1
   "$bin/orrery-list-files" --dir "$dir" --files 20000 --folders 200 --repeat 2 || status=1
+  "$bin/orrery-pictures-snapshot" --dir "$dir" --files 10000 --folders 200 --repeat 2 || status=1
 else
   lib="$dir/library-check"
   rm -rf -- "$lib"
@@ -64,6 +65,7 @@ else
   # Its first backup (not the figure) writes every file durably, which takes a while.
   "$bin/orrery-nochange-run" --dir "$dir" --assets 100000 --repeat 3 || status=1
   "$bin/orrery-list-files" --dir "$dir" --files 200000 --folders 2000 --repeat 5 || status=1
+  "$bin/orrery-pictures-snapshot" --dir "$dir" --files 100000 --folders 2000 --repeat 3 || status=1
   "$bin/PlanBench" --benchmark_min_time=0.2 || status=1
   "$bin/NamingBench" --benchmark_min_time=0.2 || status=1
 fi

@@ -147,7 +147,8 @@ std::vector<FileMetadata> PicturesFolder::metadataOf(const Model& model) {
                             for (size_t k = begin; k < end; ++k)
                                 out[toRead[k]] = readFile(folder, model.files[toRead[k]]);
                         });
-    if (index_) {
+    // A folder that could not be read (not yet made, or unmounted) forgets nothing.
+    if (index_ && model.folder) {
         std::vector<std::pair<std::string, PicturesIndex::Entry>> changed;
         changed.reserve(toRead.size());
         for (const size_t i : toRead) {

@@ -91,14 +91,6 @@ double timedSnapshot(const fs::path& root, const fs::path& index, int64_t expect
     return seconds;
 }
 
-double timedFind(const fs::path& root, int64_t expected) {
-    const Child child = run({"find", root.string(), "-type", "f", "-printf", "%s %T@ %i\\n"});
-    const int64_t lines = std::count(child.output.begin(), child.output.end(), '\n');
-    if (child.status != 0 || lines != expected)
-        throw std::runtime_error("find printed " + std::to_string(lines) + " lines, status " + std::to_string(child.status));
-    return child.seconds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +113,7 @@ int main(int argc, char** argv) {
         std::printf("\nA Pictures folder as the library: %lld JPEGs with EXIF dates in %lld folders (made in %s)\n",
                     static_cast<long long>(files), static_cast<long long>(folders), secondsText(now() - made).c_str());
 
-        timedFind(root, files);  // the tree's pages cached for both
+        timedFind(root, "%s %T@ %i\\n", files);  // the tree's pages cached for both
         resetPeak();
         const double cold = timedSnapshot(root, index, files);
         const int64_t coldPeak = peakResidentBytes();
@@ -129,7 +121,7 @@ int main(int argc, char** argv) {
         double peer = 1e300;
         for (int i = 0; i < repeat; ++i) {
             warm = std::min(warm, timedSnapshot(root, index, files));
-            peer = std::min(peer, timedFind(root, files));
+            peer = std::min(peer, timedFind(root, "%s %T@ %i\\n", files));
         }
         const int64_t peak = peakResidentBytes();
 

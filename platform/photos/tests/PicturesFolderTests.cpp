@@ -330,6 +330,17 @@ TEST_F(PicturesTest, ResourcesDeliverTheFilesBytesAndAVanishedFileFailsWith260) 
     ASSERT_EQ(video.size(), 1u);
     EXPECT_EQ(video[0].type, 2);
 
+    // A photo's picture is its own file; a video has none.
+    const auto picture = [&](const Asset& asset) {
+        std::promise<std::optional<Image>> image;
+        library->requestImage(asset, 100, 100, 1, {}, [&](std::optional<Image> got) { image.set_value(std::move(got)); });
+        return image.get_future().get();
+    };
+    const auto image = picture(assets.at("Album/IMG_1.JPG"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image->encoded.data()), image->encoded.size()), bytes);
+    EXPECT_FALSE(picture(assets.at("Album/IMG_2.MP4")));
+
     // Nothing is in a cloud.
     const auto mappings = library->cloudIdentifierMappings({"Album/IMG_1.JPG"});
     ASSERT_EQ(mappings.size(), 1u);

@@ -54,14 +54,6 @@ double timedListing(const fs::path& root, int64_t expected) {
     return seconds;
 }
 
-double timedFind(const fs::path& root, int64_t expected) {
-    const Child child = run({"find", root.string(), "-type", "f", "-printf", "%s %T@\\n"});
-    const int64_t lines = std::count(child.output.begin(), child.output.end(), '\n');
-    if (child.status != 0 || lines != expected)
-        throw std::runtime_error("find printed " + std::to_string(lines) + " lines, status " + std::to_string(child.status));
-    return child.seconds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,12 +76,12 @@ int main(int argc, char** argv) {
                     repeat);
 
         timedListing(root, files);
-        timedFind(root, files);
+        timedFind(root, "%s %T@\\n", files);
         double ours = 1e300;
         double peer = 1e300;
         for (int i = 0; i < repeat; ++i) {
             ours = std::min(ours, timedListing(root, files));
-            peer = std::min(peer, timedFind(root, files));
+            peer = std::min(peer, timedFind(root, "%s %T@\\n", files));
         }
 
         header("File source listing", "find -printf '%s %T@'");

@@ -1,7 +1,8 @@
 #include "tools/ContractTool.h"
 
 #include "photos-source/ContractCheck.h"
-#include "platform/photos/LibraryFolder.h"
+#include "LarkspurKit/MainBundle.h"
+#include "platform/photos/LibraryChoice.h"
 
 #include <algorithm>
 #include <charconv>
@@ -66,9 +67,9 @@ int contract(const std::vector<std::string>& arguments, std::ostream& out, std::
         (option == "--assets" ? expected.assets : expected.hidden) = *n;
     }
 
-    std::shared_ptr<platform::photos::LibraryFolder> library;
+    std::shared_ptr<platform::photos::PhotoLibrary> library;
     try {
-        library = std::make_shared<platform::photos::LibraryFolder>(given["--library"]);
+        library = platform::photos::LibraryChoice::open(given["--library"], larkspur::MainBundle::identifier());
     } catch (const std::exception& e) {
         // The message may quote the library file's text: nothing of it reaches the terminal raw.
         const std::string problem = "can't open the library at " + given["--library"] + ": " + e.what();

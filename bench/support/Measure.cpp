@@ -143,6 +143,14 @@ bool have(const std::string& program) {
     return false;
 }
 
+double timedFind(const std::filesystem::path& root, const std::string& format, int64_t expected) {
+    const Child child = run({"find", root.string(), "-type", "f", "-printf", format});
+    const int64_t lines = std::count(child.output.begin(), child.output.end(), '\n');
+    if (child.status != 0 || lines != expected)
+        throw std::runtime_error("find printed " + std::to_string(lines) + " lines, status " + std::to_string(child.status));
+    return child.seconds;
+}
+
 std::string bytesText(int64_t bytes) {
     char text[32];
     const double b = static_cast<double>(bytes);

@@ -42,6 +42,9 @@ struct Child {
 Child run(const std::vector<std::string>& argv);
 // Whether a program is on PATH.
 bool have(const std::string& program);
+// The seconds `find ROOT -type f -printf FORMAT` takes; throws unless it succeeds and
+// prints `expected` lines (FORMAT ends in a newline).
+double timedFind(const std::filesystem::path& root, const std::string& format, int64_t expected);
 
 // "1.23 GiB", "512 MiB", "3.4 kB"...
 std::string bytesText(int64_t bytes);

@@ -4,6 +4,7 @@
 #include "LarkspurKit/SplitWork.h"
 #include "LarkspurKit/Unicode.h"
 #include "platform/photos/AssetList.h"
+#include "platform/photos/FileDelivery.h"
 #include "platform/photos/FolderFile.h"
 
 #include <fcntl.h>
@@ -751,28 +752,6 @@ AssetsRead readAssets(std::span<const std::string_view> elements, size_t sliceCo
     return out;
 }
 
-// The error a read fails with when its file cannot be opened.
-Error readFailure(const FolderFile::Refusal& refusal) {
-    const bool missing = refusal.kind == FolderFile::Refusal::Kind::missing;
-    return Error::make(cocoaErrorDomain, missing ? fileReadNoSuchFileCode : fileReadUnknownCode);
-}
-
-// The bytes of the file at `relative` below `folder`, read whole; false when it cannot be
-// opened, fails to read or changes while read.
-bool readWhole(int folder, std::string_view relative, std::string& bytes) {
-    auto file = FolderFile::open(folder, relative);
-    if (!file) return false;
-    bytes.resize(static_cast<size_t>(file->size()));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file->fd(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<size_t>(got);
-    }
-    return file->unchanged();
-}
-
 Error offlineError() {
     return Error::make(photosErrorDomain, networkErrorCode, Error::make(urlErrorDomain, notConnectedToInternetCode));
 }
@@ -879,15 +858,7 @@ void LibraryFolder::place(const std::vector<Node>& nodes) {
     }
 }
 
-LibraryFolder::~LibraryFolder() {
-    std::map<RequestId, std::shared_ptr<Work>> left;
-    {
-        std::scoped_lock lock(mutex_);
-        left.swap(work_);
-    }
-    for (auto& [id, work] : left) work->cancelled = true;
-    left.clear();  // joins
-}
+LibraryFolder::~LibraryFolder() = default;
 
 void LibraryFolder::setNetwork(bool up) { networkUp_ = up; }
 
@@ -995,37 +966,7 @@ const LibraryFolder::Stored* LibraryFolder::find(const Resource& resource) const
     return nullptr;
 }
 
-RequestId LibraryFolder::start(std::function<void(const std::atomic<bool>&)> job) {
-    auto work = std::make_shared<Work>();
-    std::vector<std::shared_ptr<Work>> finished;
-    RequestId id = 0;
-    {
-        std::scoped_lock lock(mutex_);
-        id = nextId_++;
-        // Let go of workers that are done, except one that is this very thread.
-        for (auto it = work_.begin(); it != work_.end();) {
-            if (it->second->finished && it->second->thread.get_id() != std::this_thread::get_id()) {
-                finished.push_back(std::move(it->second));
-                it = work_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        work_.emplace(id, work);
-        Work* raw = work.get();
-        work->thread = std::jthread([raw, job = std::move(job)] {
-            job(raw->cancelled);
-            raw->finished = true;
-        });
-    }
-    finished.clear();  // joins, outside the lock
-    return id;
-}
-
-void LibraryFolder::cancelDataRequest(RequestId id) {
-    std::scoped_lock lock(mutex_);
-    if (auto it = work_.find(id); it != work_.end()) it->second->cancelled = true;
-}
+void LibraryFolder::cancelDataRequest(RequestId id) { workers_.cancel(id); }
 
 void LibraryFolder::deliver(const Stored& stored, const DataRequestOptions& options,
                             const std::function<void(Bytes)>& data,
@@ -1036,39 +977,27 @@ void LibraryFolder::deliver(const Stored& stored, const DataRequestOptions& opti
     if (stored.cloud && !networkUp_) return completion(offlineError());
     if (const Error* failure = resources_.failure(stored)) return completion(*failure);
 
-    auto file = FolderFile::open(folderFd_.get(), resources_.text(stored.file));
-    if (!file) return completion(readFailure(file.error()));
-    const int64_t total = file->size();
     const bool download = stored.cloud && options.progressHandler;
     if (download) options.progressHandler(0.0);
-
-    // Never more room than the file holds: a large piece size costs nothing for a small file.
-    std::vector<char> buffer(static_cast<size_t>(std::clamp<int64_t>(total, 1, pieceBytes_)));
-    int64_t done = 0;
-    while (true) {
-        if (cancelled) return completion(Error::make(photosErrorDomain, userCancelledCode));
-        if (stored.cloud && !networkUp_) return completion(offlineError());
-        const ssize_t got = ::read(file->fd(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return completion(Error::make(cocoaErrorDomain, fileReadUnknownCode));
-        if (got == 0) break;
-        // More bytes than the file held when it was opened: it grows while it is read, and
-        // might never end.
-        if (got > total - done) return completion(Error::make(cocoaErrorDomain, fileReadUnknownCode));
-        data(std::as_bytes(std::span(buffer.data(), static_cast<size_t>(got))));
-        done += got;
-        if (download) options.progressHandler(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
-    }
-    // Bytes of a file that changed while they were read match neither its old bytes nor its new.
-    if (done != total || !file->unchanged()) return completion(Error::make(cocoaErrorDomain, fileReadUnknownCode));
-    completion(std::nullopt);
+    FileDelivery::Watch watch;
+    if (stored.cloud)
+        watch.interruption = [this]() -> std::optional<Error> {
+            if (!networkUp_) return offlineError();
+            return std::nullopt;
+        };
+    if (download)
+        watch.progress = [&options](int64_t done, int64_t total) {
+            options.progressHandler(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
+        };
+    completion(FileDelivery::deliver(folderFd_.get(), resources_.text(stored.file), pieceBytes_, data, cancelled,
+                                     watch));
 }
 
 RequestId LibraryFolder::requestData(const Resource& resource, const DataRequestOptions& options,
                                      std::function<void(Bytes)> dataReceived,
                                      std::function<void(std::optional<Error>)> completion) {
     const Stored* stored = find(resource);
-    return start([this, stored, options, data = std::move(dataReceived),
+    return workers_.start([this, stored, options, data = std::move(dataReceived),
                   completion = std::move(completion)](const std::atomic<bool>& cancelled) {
         if (!stored) return completion(Error::make(photosErrorDomain, 3303));
         deliver(*stored, options, data, completion, cancelled);
@@ -1092,10 +1021,10 @@ RequestId LibraryFolder::requestImage(const Asset& asset, double targetWidth, do
             if (chosen) break;
         }
     }
-    return start([this, chosen, targetWidth, targetHeight, handler = std::move(resultHandler)](const std::atomic<bool>&) {
+    return workers_.start([this, chosen, targetWidth, targetHeight, handler = std::move(resultHandler)](const std::atomic<bool>&) {
         if (!chosen) return handler(std::nullopt);
         std::string bytes;
-        if (!readWhole(folderFd_.get(), resources_.text(chosen->file), bytes)) return handler(std::nullopt);
+        if (!FileDelivery::readWhole(folderFd_.get(), resources_.text(chosen->file), bytes)) return handler(std::nullopt);
         Image image{.targetWidth = targetWidth, .targetHeight = targetHeight};
         image.encoded.resize(bytes.size());
         std::transform(bytes.begin(), bytes.end(), image.encoded.begin(), [](char c) { return std::byte(c); });

@@ -11,14 +11,12 @@
 #include "platform/photos/CollectionTree.h"
 #include "platform/photos/FolderFile.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/RequestWorkers.h"
 #include "platform/photos/ResourceTable.h"
 
 #include <atomic>
 #include <filesystem>
-#include <list>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
 
 namespace platform::photos {
@@ -67,17 +65,10 @@ public:
     using Node = CollectionNode;
 
 private:
-    struct Work {
-        std::atomic<bool> cancelled{false};
-        std::atomic<bool> finished{false};
-        std::jthread thread;
-    };
-
     using Stored = ResourceTable::Entry;
 
     // Reads the model from the file's text, followed by readable bytes up to `capacity`.
     void read(std::string_view text, size_t capacity);
-    RequestId start(std::function<void(const std::atomic<bool>& cancelled)> job);
     const Stored* find(const Resource& resource) const;
     // Fills placed_ from `nodes` and what they hold.
     void place(const std::vector<Node>& nodes);
@@ -103,9 +94,9 @@ private:
     std::atomic<int64_t> status_{3};
     std::atomic<bool> networkUp_{true};
 
-    std::mutex mutex_;
-    std::map<RequestId, std::shared_ptr<Work>> work_;  // guarded by mutex_
-    RequestId nextId_ = 1;                             // guarded by mutex_
+    // Last, so that it is destroyed first: it cancels the requests still running and waits
+    // for them while the rest is still there.
+    RequestWorkers workers_;
 };
 
 }  // namespace platform::photos

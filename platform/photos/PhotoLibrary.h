@@ -5,8 +5,9 @@
 // folders and albums, an asset's resources, data and image requests with handlers and
 // cancellation, errors with a domain, a code and an underlying error).
 //
-// Linux has no such framework. Two backends implement this interface: ScriptedLibrary
-// for unit tests and LibraryFolder, a library described by a library.json file.
+// Linux has no such framework. Three backends implement this interface: ScriptedLibrary
+// for unit tests, LibraryFolder, a library described by a library.json file, and
+// PicturesFolder, a folder of the user's photos and videos read as the library.
 //
 // Handlers of data and image requests may be called on any thread, also before the
 // request call has returned its identifier.

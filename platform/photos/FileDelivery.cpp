@@ -1,0 +1,62 @@
+#include "platform/photos/FileDelivery.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <span>
+#include <vector>
+
+namespace platform::photos::FileDelivery {
+
+Error openFailure(const FolderFile::Refusal& refusal) {
+    const bool missing = refusal.kind == FolderFile::Refusal::Kind::missing;
+    return Error::make(cocoaErrorDomain, missing ? fileReadNoSuchFileCode : fileReadUnknownCode);
+}
+
+std::optional<Error> deliver(int folder, std::string_view relative, int64_t pieceBytes,
+                             const std::function<void(Bytes)>& data, const std::atomic<bool>& cancelled,
+                             const Watch& watch) {
+    auto file = FolderFile::open(folder, relative);
+    if (!file) return openFailure(file.error());
+    const int64_t total = file->size();
+    const Error unreadable = Error::make(cocoaErrorDomain, fileReadUnknownCode);
+
+    // Never more room than the file holds: a large piece size costs nothing for a small file.
+    std::vector<char> buffer(static_cast<size_t>(std::clamp<int64_t>(total, 1, pieceBytes)));
+    int64_t done = 0;
+    while (true) {
+        if (cancelled) return Error::make(photosErrorDomain, userCancelledCode);
+        if (watch.interruption)
+            if (auto stop = watch.interruption()) return stop;
+        const ssize_t got = ::read(file->fd(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return unreadable;
+        if (got == 0) break;
+        // More bytes than the file held when it was opened: it grows while it is read, and
+        // might never end.
+        if (got > total - done) return unreadable;
+        data(std::as_bytes(std::span(buffer.data(), static_cast<size_t>(got))));
+        done += got;
+        if (watch.progress) watch.progress(done, total);
+    }
+    // Bytes of a file that changed while they were read match neither its old bytes nor its new.
+    if (done != total || !file->unchanged()) return unreadable;
+    return std::nullopt;
+}
+
+bool readWhole(int folder, std::string_view relative, std::string& bytes) {
+    auto file = FolderFile::open(folder, relative);
+    if (!file) return false;
+    bytes.resize(static_cast<size_t>(file->size()));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file->fd(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return file->unchanged();
+}
+
+}  // namespace platform::photos::FileDelivery

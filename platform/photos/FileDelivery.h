@@ -1,0 +1,39 @@
+#pragma once
+// Delivering the bytes of a file below a library's folder, with the errors a library
+// reports for them: 260 (cocoa domain) when the file is gone, 256 for any other failure
+// to read it (a link, no regular file, a read error, a file that changed while read), and
+// 3072 (photos domain) when the request was cancelled.
+#include "platform/photos/FolderFile.h"
+#include "platform/photos/PhotoLibrary.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::photos::FileDelivery {
+
+// The error a read fails with when its file cannot be opened.
+Error openFailure(const FolderFile::Refusal& refusal);
+
+// What a delivery checks besides cancellation: before each piece, whether it must stop
+// with an error; after each piece, how far it got (bytes done of the file's size).
+struct Watch {
+    std::function<std::optional<Error>()> interruption;
+    std::function<void(int64_t done, int64_t total)> progress;
+};
+
+// Hands the bytes of the file at `relative` below `folder` to `data` in pieces of at most
+// `pieceBytes`, in order; the error that ended the delivery, or none when every byte of
+// the unchanged file was delivered.
+std::optional<Error> deliver(int folder, std::string_view relative, int64_t pieceBytes,
+                             const std::function<void(Bytes)>& data, const std::atomic<bool>& cancelled,
+                             const Watch& watch = {});
+
+// The bytes of the file at `relative` below `folder`, read whole; false when it cannot be
+// opened, fails to read or changes while read.
+bool readWhole(int folder, std::string_view relative, std::string& bytes);
+
+}  // namespace platform::photos::FileDelivery

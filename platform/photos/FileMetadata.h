@@ -1,0 +1,23 @@
+#pragma once
+// What a photo or video file's own metadata says of it: when it was taken (Unix seconds,
+// with fraction) and where. Either may be absent.
+#include "platform/photos/PhotoLibrary.h"
+
+#include <optional>
+
+namespace platform::photos {
+
+struct FileMetadata {
+    std::optional<double> date;
+    std::optional<Coordinate> location;
+
+    bool operator==(const FileMetadata& other) const {
+        const auto same = [](const std::optional<Coordinate>& a, const std::optional<Coordinate>& b) {
+            return a.has_value() == b.has_value() &&
+                   (!a || (a->latitude == b->latitude && a->longitude == b->longitude));
+        };
+        return date == other.date && same(location, other.location);
+    }
+};
+
+}  // namespace platform::photos

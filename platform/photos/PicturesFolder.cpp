@@ -1,0 +1,323 @@
+#include "platform/photos/PicturesFolder.h"
+
+#include "LarkspurKit/SplitWork.h"
+#include "platform/photos/AssetList.h"
+#include "platform/photos/FileDelivery.h"
+#include "platform/photos/ImageMetadata.h"
+#include "platform/photos/MovieBoxes.h"
+#include "platform/photos/PicturesIndex.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace platform::photos {
+
+namespace {
+
+using Walked = PicturesWalk::File;
+
+constexpr int64_t photoResource = 1;
+constexpr int64_t videoResource = 2;
+// The error the library gives for a resource it does not know.
+constexpr int64_t unknownResourceCode = 3303;
+// The error a cloud-identifier lookup gives for an asset that has none.
+constexpr int64_t noCloudIdentifierCode = 3201;
+
+bool isMovie(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return extension == "mov" || extension == "mp4" || extension == "m4v" || extension == "3gp";
+}
+
+// What the file's own metadata says, read from the file open below `folder`.
+FileMetadata readFile(int folder, const Walked& file) {
+    auto open = FolderFile::open(folder, file.path);
+    if (!open) return {};
+    if (file.mediaType == MediaType::image) return ImageMetadata::read(open->fd());
+    if (!isMovie(file.name)) return {};
+    FileMetadata out;
+    if (auto seconds = MovieBoxes::creationTime(open->fd(), open->size()); seconds && *seconds > 0)
+        out.date = static_cast<double>(*seconds);
+    return out;
+}
+
+bool matches(const PicturesIndex::Entry& entry, const Walked& file) {
+    return entry.size == file.size && entry.modifiedNs == file.modifiedNs && entry.inode == file.inode;
+}
+
+Asset assetOf(const Walked& file, const FileMetadata& metadata) {
+    const double modified = static_cast<double>(file.modifiedNs / 1'000'000'000) +
+                            static_cast<double>(file.modifiedNs % 1'000'000'000) / 1e9;
+    return Asset{.localIdentifier = file.id,
+                 .creationDate = Date::fromUnix(metadata.date.value_or(modified)),
+                 .modificationDate = Date::fromUnix(modified),
+                 .location = metadata.location,
+                 .mediaType = file.mediaType};
+}
+
+// The collections tree: an album for every folder that directly holds files, and a folder
+// for every folder with such folders below it; a folder doing both is both, the album first.
+class TreeBuilder {
+public:
+    TreeBuilder(const std::vector<PicturesWalk::Folder>& folders, const std::vector<Walked>& files)
+        : folders_(folders), members_(folders.size()), children_(folders.size() + 1), below_(folders.size(), false) {
+        for (const Walked& file : files)
+            if (file.folder >= 0) members_[static_cast<size_t>(file.folder)].push_back(file.id);
+        // Parents come before their children: from the last, each folder's findings reach up.
+        for (size_t i = folders.size(); i-- > 0;) {
+            const int32_t parent = folders[i].parent;
+            if (parent >= 0 && (below_[i] || !members_[i].empty())) below_[static_cast<size_t>(parent)] = true;
+        }
+        for (size_t i = 0; i < folders.size(); ++i) children_[static_cast<size_t>(folders[i].parent + 1)].push_back(i);
+    }
+
+    std::vector<CollectionNode> build(int32_t parent) {
+        std::vector<CollectionNode> out;
+        for (const size_t i : children_[static_cast<size_t>(parent + 1)]) {
+            const PicturesWalk::Folder& folder = folders_[i];
+            if (!members_[i].empty())
+                out.push_back({.collection = {.kind = Collection::Kind::album,
+                                              .localIdentifier = PicturesFolder::albumId(folder.path),
+                                              .localizedTitle = folder.title},
+                               .members = std::move(members_[i])});
+            if (below_[i])
+                out.push_back({.collection = {.kind = Collection::Kind::folder,
+                                              .localIdentifier = PicturesFolder::folderId(folder.path),
+                                              .localizedTitle = folder.title},
+                               .children = build(static_cast<int32_t>(i))});
+        }
+        return out;
+    }
+
+private:
+    const std::vector<PicturesWalk::Folder>& folders_;
+    std::vector<std::vector<std::string>> members_;
+    std::vector<std::vector<size_t>> children_;  // by parent, the folder walked first
+    std::vector<bool> below_;  // whether files lie in a folder below
+};
+
+}  // namespace
+
+PicturesFolder::PicturesFolder(std::filesystem::path folder, Options options)
+    : folder_(std::move(folder)), options_(std::move(options)) {
+    if (options_.indexFile) index_ = std::make_unique<PicturesIndex>(*options_.indexFile, folder_.string());
+}
+
+PicturesFolder::~PicturesFolder() = default;
+
+int PicturesFolder::openFolder() const {
+    if (options_.openFolder) return options_.openFolder(folder_.c_str());
+    return ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+}
+
+int64_t PicturesFolder::authorizationStatus(int64_t) {
+    const FolderFile::Descriptor fd(openFolder());
+    // A folder that is missing is an empty library; only a refusal to list it denies.
+    if (!fd && (errno == EACCES || errno == EPERM)) return static_cast<int64_t>(AuthorizationStatus::denied);
+    return static_cast<int64_t>(AuthorizationStatus::authorized);
+}
+
+void PicturesFolder::requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) {
+    handler(authorizationStatus(accessLevel));
+}
+
+std::vector<FileMetadata> PicturesFolder::metadataOf(const Model& model) {
+    std::unordered_map<std::string, PicturesIndex::Entry> known;
+    if (index_) known = index_->load();
+    std::vector<FileMetadata> out(model.files.size());
+    std::vector<size_t> toRead;
+    for (size_t i = 0; i < model.files.size(); ++i) {
+        const Walked& file = model.files[i];
+        auto at = known.find(file.id);
+        if (at != known.end() && matches(at->second, file))
+            out[i] = at->second.metadata;
+        else
+            toRead.push_back(i);
+        if (at != known.end()) known.erase(at);
+    }
+    // Parsing is the costly part: new and changed files are shared among threads.
+    const int folder = model.folder.get();
+    larkspur::splitWork(toRead.size(), larkspur::rangesFor(toRead.size(), 16),
+                        [&](size_t, size_t begin, size_t end) {
+                            for (size_t k = begin; k < end; ++k)
+                                out[toRead[k]] = readFile(folder, model.files[toRead[k]]);
+                        });
+    // A folder that could not be read (not yet made, or unmounted) forgets nothing.
+    if (index_ && model.folder) {
+        std::vector<std::pair<std::string, PicturesIndex::Entry>> changed;
+        changed.reserve(toRead.size());
+        for (const size_t i : toRead) {
+            const Walked& file = model.files[i];
+            changed.emplace_back(file.id, PicturesIndex::Entry{.size = file.size,
+                                                               .modifiedNs = file.modifiedNs,
+                                                               .inode = file.inode,
+                                                               .metadata = out[i]});
+        }
+        std::vector<std::string> gone;
+        gone.reserve(known.size());
+        for (auto& [id, entry] : known) gone.push_back(id);
+        index_->update(changed, gone);
+    }
+    return out;
+}
+
+std::shared_ptr<const PicturesFolder::Model> PicturesFolder::refresh() {
+    std::scoped_lock reading(refreshMutex_);
+    auto model = std::make_shared<Model>();
+    model->folder = FolderFile::Descriptor(openFolder());
+    std::vector<PicturesWalk::Folder> folders;
+    if (model->folder) {
+        PicturesWalk::Found found = PicturesWalk::walk(model->folder.get());
+        model->files = std::move(found.files);
+        folders = std::move(found.folders);
+    }
+    const std::vector<FileMetadata> metadata = metadataOf(*model);
+    auto assets = std::make_shared<std::vector<Asset>>();
+    assets->reserve(model->files.size());
+    for (size_t i = 0; i < model->files.size(); ++i) assets->push_back(assetOf(model->files[i], metadata[i]));
+    model->index = AssetIndex(*assets);
+    model->assets = std::move(assets);
+    model->tree = TreeBuilder(folders, model->files).build(-1);
+
+    const auto place = [&](const auto& self, const std::vector<CollectionNode>& nodes) -> void {
+        for (const CollectionNode& node : nodes) {
+            Model::Placed& placed = model->placed[node.collection.localIdentifier];
+            placed.node = &node;
+            for (const std::string& member : node.members)
+                placed.members.push_back(*model->index.find(*model->assets, member));
+            self(self, node.children);
+        }
+    };
+    place(place, model->tree);
+
+    std::shared_ptr<const Model> done = std::move(model);
+    std::scoped_lock lock(mutex_);
+    model_ = done;
+    return done;
+}
+
+std::shared_ptr<const PicturesFolder::Model> PicturesFolder::current() {
+    {
+        std::scoped_lock lock(mutex_);
+        if (model_) return model_;
+    }
+    return refresh();
+}
+
+std::shared_ptr<const FetchResult> PicturesFolder::fetchAssets(const FetchOptions& options) {
+    return AssetList::filtered(refresh()->assets, options);
+}
+
+std::shared_ptr<const FetchResult> PicturesFolder::fetchAssets(MediaType mediaType, const FetchOptions& options) {
+    const auto model = current();
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < model->assets->size(); ++i)
+        if ((*model->assets)[i].mediaType == mediaType && fetchIncludes(options, (*model->assets)[i]))
+            positions.push_back(i);
+    return std::make_shared<AssetList>(model->assets, std::move(positions));
+}
+
+std::shared_ptr<const FetchResult> PicturesFolder::fetchAssets(const std::vector<std::string>& localIdentifiers,
+                                                               const FetchOptions& options) {
+    const auto model = current();
+    // In the library's order, each asset once, however often it is named.
+    std::vector<size_t> positions;
+    positions.reserve(localIdentifiers.size());
+    for (const std::string& id : localIdentifiers)
+        if (auto position = model->index.find(*model->assets, id);
+            position && fetchIncludes(options, (*model->assets)[*position]))
+            positions.push_back(*position);
+    std::ranges::sort(positions);
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return std::make_shared<AssetList>(model->assets, std::move(positions));
+}
+
+std::shared_ptr<const FetchResult> PicturesFolder::fetchAssets(const Collection& album, const FetchOptions& options) {
+    const auto model = current();
+    std::vector<size_t> positions;
+    if (auto at = model->placed.find(album.localIdentifier); at != model->placed.end())
+        for (const size_t position : at->second.members)
+            if (fetchIncludes(options, (*model->assets)[position])) positions.push_back(position);
+    return std::make_shared<AssetList>(model->assets, std::move(positions));
+}
+
+std::map<std::string, CloudMapping> PicturesFolder::cloudIdentifierMappings(
+    const std::vector<std::string>& localIdentifiers) {
+    // Nothing of a folder on this computer lies in a cloud.
+    const auto model = current();
+    std::map<std::string, CloudMapping> out;
+    for (const std::string& id : localIdentifiers)
+        if (model->index.find(*model->assets, id))
+            out[id] = CloudMapping{.error = Error::make(photosErrorDomain, noCloudIdentifierCode)};
+    return out;
+}
+
+std::vector<Collection> PicturesFolder::fetchTopLevelUserCollections() { return collectionsOf(current()->tree); }
+
+std::vector<Collection> PicturesFolder::fetchCollections(const Collection& folder) {
+    const auto model = current();
+    auto at = model->placed.find(folder.localIdentifier);
+    return at == model->placed.end() ? std::vector<Collection>{} : collectionsOf(at->second.node->children);
+}
+
+std::vector<Resource> PicturesFolder::assetResources(const Asset& asset) {
+    const auto model = current();
+    const auto position = model->index.find(*model->assets, asset.localIdentifier);
+    if (!position) return {};
+    const Walked& file = model->files[*position];
+    return {Resource{.assetLocalIdentifier = file.id,
+                     .type = file.mediaType == MediaType::video ? videoResource : photoResource,
+                     .filename = file.name,
+                     .dataSize = file.size}};
+}
+
+std::optional<size_t> PicturesFolder::find(const Model& model, const Resource& resource) {
+    const auto position = model.index.find(*model.assets, resource.assetLocalIdentifier);
+    if (!position) return std::nullopt;
+    const Walked& file = model.files[*position];
+    const int64_t type = file.mediaType == MediaType::video ? videoResource : photoResource;
+    if (resource.type != type || resource.filename != file.name) return std::nullopt;
+    return position;
+}
+
+RequestId PicturesFolder::requestData(const Resource& resource, const DataRequestOptions&,
+                                      std::function<void(Bytes)> dataReceived,
+                                      std::function<void(std::optional<Error>)> completion) {
+    auto model = current();
+    const auto position = find(*model, resource);
+    return workers_.start([model = std::move(model), position, pieceBytes = options_.pieceBytes,
+                           data = std::move(dataReceived),
+                           completion = std::move(completion)](const std::atomic<bool>& cancelled) {
+        if (!position) return completion(Error::make(photosErrorDomain, unknownResourceCode));
+        completion(FileDelivery::deliver(model->folder.get(), model->files[*position].path, pieceBytes, data,
+                                         cancelled));
+    });
+}
+
+void PicturesFolder::cancelDataRequest(RequestId id) { workers_.cancel(id); }
+
+RequestId PicturesFolder::requestImage(const Asset& asset, double targetWidth, double targetHeight, int64_t,
+                                       const ImageRequestOptions&,
+                                       std::function<void(std::optional<Image>)> resultHandler) {
+    // A photo's own file is its picture (the views decode it); a video has none here.
+    auto model = current();
+    auto position = model->index.find(*model->assets, asset.localIdentifier);
+    if (position && model->files[*position].mediaType != MediaType::image) position.reset();
+    return workers_.start([model = std::move(model), position, targetWidth, targetHeight,
+                           handler = std::move(resultHandler)](const std::atomic<bool>&) {
+        std::string bytes;
+        if (!position || !FileDelivery::readWhole(model->folder.get(), model->files[*position].path, bytes))
+            return handler(std::nullopt);
+        Image image{.targetWidth = targetWidth, .targetHeight = targetHeight};
+        image.encoded.resize(bytes.size());
+        std::transform(bytes.begin(), bytes.end(), image.encoded.begin(), [](char c) { return std::byte(c); });
+        handler(std::move(image));
+    });
+}
+
+}  // namespace platform::photos

@@ -1,0 +1,109 @@
+#pragma once
+// The photo library of a Linux user: a folder of photos and videos (the XDG Pictures
+// folder by default) read as the library. Each photo or video file the walk takes
+// (PicturesWalk) is one asset, identified by its path relative to the folder; its creation
+// date is what its metadata says it was taken (EXIF for images, the movie header for
+// QuickTime and MP4 movies), else its modification time. Every folder that directly holds
+// photos or videos is an album of the folder's name, and the folders above it are folders
+// of the tree, so that the user's own folders are the library's albums.
+//
+// Every full fetch reads the folder again; what was read from each file's metadata is kept
+// in an index (PicturesIndex) so that only new and changed files are read, on several
+// threads. The other calls answer from what the last full fetch found.
+//
+// Bytes are delivered in pieces on a worker thread per request, with the library folder's
+// errors; nothing lies in the cloud.
+#include "platform/photos/CollectionTree.h"
+#include "platform/photos/FileMetadata.h"
+#include "platform/photos/FolderFile.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PicturesWalk.h"
+#include "platform/photos/RequestWorkers.h"
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
+
+namespace platform::photos {
+
+class PicturesIndex;
+
+class PicturesFolder : public PhotoLibrary {
+public:
+    struct Options {
+        // Where the index is kept; none keeps no index.
+        std::optional<std::filesystem::path> indexFile;
+        // Opens the folder for listing, as open(2) does (a descriptor, or -1 with errno set);
+        // tests stand in for a folder the user may not list.
+        std::function<int(const char* path)> openFolder;
+        int64_t pieceBytes = 65536;
+    };
+
+    PicturesFolder(std::filesystem::path folder, Options options);
+    ~PicturesFolder() override;
+    PicturesFolder(const PicturesFolder&) = delete;
+    PicturesFolder& operator=(const PicturesFolder&) = delete;
+
+    // An album's and a folder's identifier: the kind, then the folder's relative path.
+    static std::string albumId(std::string_view path) { return "album:" + std::string(path); }
+    static std::string folderId(std::string_view path) { return "folder:" + std::string(path); }
+
+    int64_t authorizationStatus(int64_t accessLevel) override;
+    void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) override;
+    std::shared_ptr<const FetchResult> fetchAssets(const FetchOptions& options) override;
+    std::shared_ptr<const FetchResult> fetchAssets(MediaType mediaType, const FetchOptions& options) override;
+    std::shared_ptr<const FetchResult> fetchAssets(const std::vector<std::string>& localIdentifiers,
+                                                   const FetchOptions& options) override;
+    std::shared_ptr<const FetchResult> fetchAssets(const Collection& album, const FetchOptions& options) override;
+    std::map<std::string, CloudMapping> cloudIdentifierMappings(const std::vector<std::string>& localIdentifiers) override;
+    std::vector<Collection> fetchTopLevelUserCollections() override;
+    std::vector<Collection> fetchCollections(const Collection& folder) override;
+    std::vector<Resource> assetResources(const Asset& asset) override;
+    RequestId requestData(const Resource& resource, const DataRequestOptions& options,
+                          std::function<void(Bytes)> dataReceived,
+                          std::function<void(std::optional<Error>)> completion) override;
+    void cancelDataRequest(RequestId id) override;
+    RequestId requestImage(const Asset& asset, double targetWidth, double targetHeight, int64_t contentMode,
+                           const ImageRequestOptions& options,
+                           std::function<void(std::optional<Image>)> resultHandler) override;
+
+private:
+    // What one reading of the folder found; never changed after, shared by what uses it.
+    struct Model {
+        FolderFile::Descriptor folder;  // files are opened below it
+        std::shared_ptr<const std::vector<Asset>> assets;
+        std::vector<PicturesWalk::File> files;  // of each asset, by its position
+        AssetIndex index;
+        std::vector<CollectionNode> tree;
+        struct Placed {
+            const CollectionNode* node = nullptr;
+            std::vector<size_t> members;
+        };
+        std::unordered_map<std::string, Placed> placed;  // every collection by identifier
+    };
+
+    // Opens the folder; -1 with errno set when it cannot.
+    int openFolder() const;
+    // Reads the folder again and makes what it found the current model.
+    std::shared_ptr<const Model> refresh();
+    // Every file's metadata, from the index where it still matches, else read.
+    std::vector<FileMetadata> metadataOf(const Model& model);
+    std::shared_ptr<const Model> current();
+    // The position of the asset's file whose resource this is.
+    static std::optional<size_t> find(const Model& model, const Resource& resource);
+
+    std::filesystem::path folder_;
+    Options options_;
+
+    std::mutex refreshMutex_;                // held while the folder is read
+    std::unique_ptr<PicturesIndex> index_;   // guarded by refreshMutex_
+
+    std::mutex mutex_;
+    std::shared_ptr<const Model> model_;  // guarded by mutex_
+
+    // Last, so that it is destroyed first: requests still running are cancelled and waited for.
+    RequestWorkers workers_;
+};
+
+}  // namespace platform::photos

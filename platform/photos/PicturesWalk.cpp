@@ -1,0 +1,121 @@
+#include "platform/photos/PicturesWalk.h"
+
+#include "LarkspurKit/Unicode.h"
+#include "platform/photos/FolderFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+
+namespace platform::photos::PicturesWalk {
+
+namespace {
+
+constexpr std::array<std::string_view, 20> imageExtensions = {
+    "jpg", "jpeg", "heic", "heif", "avif", "png", "gif", "tif", "tiff", "webp",
+    "dng", "cr2",  "cr3",  "nef",  "arw",  "orf", "rw2", "raf", "pef",  "srw"};
+constexpr std::array<std::string_view, 8> videoExtensions = {"mov", "mp4", "m4v", "3gp", "avi", "mkv", "mts", "m2ts"};
+
+std::string nfc(std::string_view text) {
+    return larkspur::Unicode::isAscii(text) ? std::string(text) : larkspur::Unicode::nfc(text);
+}
+
+struct Entry {
+    std::string raw;
+    std::string name;  // NFC
+    bool folder = false;
+    std::optional<MediaType> type;
+    struct stat status {};
+};
+
+// The entries of the folder open as `fd` that the walk takes, in order.
+std::vector<Entry> entriesOf(int fd) {
+    std::vector<Entry> out;
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return out;
+    DIR* dir = ::fdopendir(own);
+    if (dir == nullptr) {
+        ::close(own);
+        return out;
+    }
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string_view raw = item->d_name;
+        if (raw.empty() || raw.front() == '.') continue;
+        if (item->d_type == DT_LNK) continue;
+        Entry entry{.raw = std::string(raw)};
+        if (item->d_type != DT_DIR) {
+            entry.type = mediaTypeOf(raw);
+            if (!entry.type && item->d_type != DT_UNKNOWN) continue;
+        }
+        // The kind the entry has now; a link is never followed.
+        if (::fstatat(fd, entry.raw.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        entry.folder = S_ISDIR(entry.status.st_mode);
+        if (!entry.folder && !(S_ISREG(entry.status.st_mode) && entry.type)) continue;
+        entry.name = nfc(raw);
+        out.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::ranges::sort(out, [](const Entry& a, const Entry& b) {
+        return a.name != b.name ? a.name < b.name : a.raw < b.raw;
+    });
+    // Two spellings of one name: only the first is taken, so that identifiers stay unique.
+    out.erase(std::unique(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name == b.name; }),
+              out.end());
+    return out;
+}
+
+class Walker {
+public:
+    Found found;
+
+    void walk(int fd, const std::string& path, const std::string& id, int32_t folder, int depth) {
+        for (Entry& entry : entriesOf(fd)) {
+            const std::string childPath = path.empty() ? entry.raw : path + "/" + entry.raw;
+            const std::string childId = id.empty() ? entry.name : id + "/" + entry.name;
+            if (!entry.folder) {
+                found.files.push_back({.id = childId,
+                                       .path = childPath,
+                                       .name = std::move(entry.name),
+                                       .mediaType = *entry.type,
+                                       .size = static_cast<int64_t>(entry.status.st_size),
+                                       .modifiedNs = static_cast<int64_t>(entry.status.st_mtim.tv_sec) * 1'000'000'000 +
+                                                     entry.status.st_mtim.tv_nsec,
+                                       .inode = static_cast<uint64_t>(entry.status.st_ino),
+                                       .folder = folder});
+                continue;
+            }
+            if (depth >= maxDepth) continue;
+            FolderFile::Descriptor child(
+                ::openat(fd, entry.raw.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+            if (!child) continue;  // gone, unreadable, or swapped for a link meanwhile
+            const auto at = static_cast<int32_t>(found.folders.size());
+            found.folders.push_back({.path = childId, .title = std::move(entry.name), .parent = folder});
+            walk(child.get(), childPath, childId, at, depth + 1);
+        }
+    }
+};
+
+}  // namespace
+
+std::optional<MediaType> mediaTypeOf(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot - 1 > 4) return std::nullopt;
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (std::ranges::find(imageExtensions, extension) != imageExtensions.end()) return MediaType::image;
+    if (std::ranges::find(videoExtensions, extension) != videoExtensions.end()) return MediaType::video;
+    return std::nullopt;
+}
+
+Found walk(int folder) {
+    Walker walker;
+    walker.walk(folder, "", "", -1, 0);
+    return std::move(walker.found);
+}
+
+}  // namespace platform::photos::PicturesWalk

@@ -1,0 +1,425 @@
+// A Pictures folder read as the photo library: which files are assets, their dates and
+// places from EXIF and movie headers (or the modification time), the album tree from the
+// folders, the bytes delivered, the authorization and the index of what was read.
+#include "platform/photos/PicturesFolder.h"
+
+#include "platform/photos/MovieBoxes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <map>
+#include <set>
+#include <string>
+
+// exiv2 0.27's headers use std::auto_ptr; the tests write their fixtures' EXIF with it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+#pragma GCC diagnostic pop
+
+namespace platform::photos {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "pictures-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& relative) const { return path_ / relative; }
+
+private:
+    fs::path path_;
+};
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Sets a file's modification time to `unix` seconds.
+void setModified(const fs::path& file, int64_t unix, long nanoseconds = 0) {
+    const timespec times[2] = {{unix, nanoseconds}, {unix, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << file;
+}
+
+std::string littleEndian(uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// A TIFF of one grey pixel, the frame of a camera RAW file.
+std::string onePixelTiff() {
+    std::string entries;
+    const auto entry = [&](int tag, int type, uint32_t value) {
+        entries += littleEndian(tag, 2) + littleEndian(type, 2) + littleEndian(1, 4) + littleEndian(value, 4);
+    };
+    const uint32_t pixel = 8 + 2 + 8 * 12 + 4;
+    entry(256, 4, 1);      // width
+    entry(257, 4, 1);      // height
+    entry(258, 3, 8);      // bits per sample
+    entry(259, 3, 1);      // no compression
+    entry(262, 3, 1);      // black is zero
+    entry(273, 4, pixel);  // strip offset
+    entry(278, 4, 1);      // rows per strip
+    entry(279, 4, 1);      // strip bytes
+    return std::string("II*\0", 4) + littleEndian(8, 4) + littleEndian(8, 2) + entries + littleEndian(0, 4) + "\x80";
+}
+
+// An image exiv2 makes (a TIFF: one made here), with the EXIF values given.
+void writeImage(const fs::path& file, int type, const std::map<std::string, std::string>& exif) {
+    fs::create_directories(file.parent_path());
+    if (type == Exiv2::ImageType::tiff) std::ofstream(file, std::ios::binary) << onePixelTiff();
+    auto image = type == Exiv2::ImageType::tiff ? Exiv2::ImageFactory::open(file.string())
+                                                : Exiv2::ImageFactory::create(type, file.string());
+    Exiv2::ExifData data;
+    for (const auto& [key, value] : exif) data[key] = value;
+    image->setExifData(data);
+    image->writeMetadata();
+}
+
+std::map<std::string, std::string> taken(const std::string& when, const std::string& offset = "",
+                                         const std::string& subSeconds = "") {
+    std::map<std::string, std::string> exif{{"Exif.Photo.DateTimeOriginal", when}};
+    if (!offset.empty()) exif["Exif.Photo.OffsetTimeOriginal"] = offset;
+    if (!subSeconds.empty()) exif["Exif.Photo.SubSecTimeOriginal"] = subSeconds;
+    return exif;
+}
+
+std::string bigEndian(uint64_t value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+std::string box(const std::string& type, const std::string& body) {
+    return bigEndian(8 + body.size(), 4) + type + body;
+}
+
+// A movie whose header of `version` says it was made `unix` seconds after 1970.
+std::string movie(int version, int64_t unix, const std::string& brand = "isom") {
+    const uint64_t since1904 = static_cast<uint64_t>(unix + MovieBoxes::movieEpochOffset);
+    const std::string times = version == 0 ? bigEndian(since1904, 4) + bigEndian(since1904, 4)
+                                           : bigEndian(since1904, 8) + bigEndian(since1904, 8);
+    const std::string header = std::string(1, static_cast<char>(version)) + std::string(3, '\0') + times +
+                               bigEndian(600, 4) + std::string(version == 0 ? 4 : 8, '\0') + std::string(80, '\0');
+    return box("ftyp", brand + bigEndian(0, 4) + brand) + box("free", std::string(10, 'x')) +
+           box("moov", box("mvhd", header)) + box("mdat", "frames");
+}
+
+const char* sourceDir() {
+    const char* root = std::getenv("ORRERY_SOURCE_DIR");
+    return root ? root : ".";
+}
+
+class PicturesTest : public ::testing::Test {
+protected:
+    Folder dir;
+    fs::path pictures = dir / "Pictures";
+    fs::path indexFile = dir / "cache/pictures-index.sqlite";
+
+    void SetUp() override { fs::create_directories(pictures); }
+
+    std::unique_ptr<PicturesFolder> open(std::function<int(const char*)> openFolder = {}) {
+        return std::make_unique<PicturesFolder>(
+            pictures, PicturesFolder::Options{.indexFile = indexFile, .openFolder = std::move(openFolder)});
+    }
+
+    static std::map<std::string, Asset> assetsOf(PhotoLibrary& library) {
+        auto fetched = library.fetchAssets(FetchOptions{});
+        std::map<std::string, Asset> out;
+        for (Asset& asset : fetched->objects(0, fetched->count())) out.emplace(asset.localIdentifier, asset);
+        return out;
+    }
+
+    static std::vector<std::string> idsOf(PhotoLibrary& library) {
+        auto fetched = library.fetchAssets(FetchOptions{});
+        std::vector<std::string> out;
+        for (Asset& asset : fetched->objects(0, fetched->count())) out.push_back(asset.localIdentifier);
+        return out;
+    }
+};
+
+constexpr int64_t mtime = 1'600'000'000;  // 2020-09-13, what a file without a date falls back to
+
+TEST_F(PicturesTest, DatesAndPlacesComeFromTheFilesOrFallBackToTheModificationTime) {
+    ::setenv("TZ", "Asia/Tokyo", 1);  // nine hours east of UTC, no summer time
+    ::tzset();
+    struct Case {
+        std::string file;
+        std::optional<double> date;  // none: the modification time
+        MediaType type = MediaType::image;
+        std::optional<Coordinate> location = std::nullopt;
+    };
+    // 2024-05-01 10:00:00 at +02:00 is 08:00:00 UTC.
+    writeImage(pictures / "offset.jpg", Exiv2::ImageType::jpeg, taken("2024:05:01 10:00:00", "+02:00", "5"));
+    // Without an offset the time is Tokyo's: 2024-05-01 17:00:00 there is 08:00:00 UTC.
+    auto withPlace = taken("2024:05:01 17:00:00");
+    withPlace["Exif.GPSInfo.GPSLatitude"] = "48/1 51/1 30/1";
+    withPlace["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+    withPlace["Exif.GPSInfo.GPSLongitude"] = "2/1 21/1 0/1";
+    withPlace["Exif.GPSInfo.GPSLongitudeRef"] = "W";
+    writeImage(pictures / "local.JPG", Exiv2::ImageType::jpeg, withPlace);
+    writeImage(pictures / "shot.png", Exiv2::ImageType::png, taken("2024:05:01 08:00:00", "+00:00"));
+    auto raw = taken("2024:05:01 03:00:00", "-05:00");
+    raw["Exif.Image.DNGVersion"] = "1 4 0 0";
+    writeImage(pictures / "raw.dng", Exiv2::ImageType::tiff, raw);
+    fs::copy_file(fs::path(sourceDir()) / "fixtures/pictures/IMG_0100.HEIC", pictures / "IMG_0100.HEIC");
+    writeImage(pictures / "old.jpg", Exiv2::ImageType::jpeg, taken("1969:12:31 23:00:00", "+00:00"));
+    writeImage(pictures / "zero.jpg", Exiv2::ImageType::jpeg, taken("0000:00:00 00:00:00"));
+    writeImage(pictures / "none.jpg", Exiv2::ImageType::jpeg, {{"Exif.Image.Make", "Camera"}});
+    // The first part of a photo whose metadata runs past where the file now ends.
+    writeImage(dir / "whole.jpg", Exiv2::ImageType::jpeg, taken("2024:05:01 10:00:00", "+02:00"));
+    const std::string whole = readFile(dir / "whole.jpg");
+    writeFile(pictures / "truncated.jpg", whole.substr(0, 40));
+    writeFile(pictures / "clip.mp4", movie(0, 1'714'550'400));
+    writeFile(pictures / "clip.MOV", movie(1, 1'714'550'400, "qt  "));
+    writeFile(pictures / "unset.mp4", movie(0, -MovieBoxes::movieEpochOffset));
+    // A box that claims more bytes than the file holds, and one whose size is below its header.
+    writeFile(pictures / "long.mp4", box("ftyp", "isom") + bigEndian(1'000'000, 4) + "moov" + box("mvhd", "x"));
+    writeFile(pictures / "short.m4v", box("ftyp", "isom") + bigEndian(4, 4) + "moov" + std::string(40, '\0'));
+    writeFile(pictures / "huge.mov", box("ftyp", "qt  ") + bigEndian(1, 4) + "moov" + bigEndian(UINT64_MAX, 8));
+    writeFile(pictures / "clip.avi", "RIFF....AVI ");
+    for (const auto& item : fs::directory_iterator(pictures)) setModified(item.path(), mtime);
+
+    const double may1 = 1'714'550'400;
+    const std::vector<Case> cases = {
+        {"offset.jpg", may1 + 0.5},
+        {"local.JPG", may1, MediaType::image, Coordinate{48.0 + 51.0 / 60 + 30.0 / 3600, -(2.0 + 21.0 / 60)}},
+        {"shot.png", may1},
+        {"raw.dng", may1},
+        {"IMG_0100.HEIC", 1'689'352'205.25, MediaType::image, Coordinate{41.9, 12.5}},
+        {"old.jpg", std::nullopt},
+        {"zero.jpg", std::nullopt},
+        {"none.jpg", std::nullopt},
+        {"truncated.jpg", std::nullopt},
+        {"clip.mp4", may1, MediaType::video},
+        {"clip.MOV", may1, MediaType::video},
+        {"unset.mp4", std::nullopt, MediaType::video},
+        {"long.mp4", std::nullopt, MediaType::video},
+        {"short.m4v", std::nullopt, MediaType::video},
+        {"huge.mov", std::nullopt, MediaType::video},
+        {"clip.avi", std::nullopt, MediaType::video},
+    };
+    auto library = open();
+    const auto assets = assetsOf(*library);
+    ::unsetenv("TZ");
+    ::tzset();
+    ASSERT_EQ(assets.size(), cases.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(assets.contains(c.file));
+        const Asset& asset = assets.at(c.file);
+        ASSERT_TRUE(asset.creationDate);
+        EXPECT_NEAR(asset.creationDate->unixSeconds(), c.date.value_or(mtime), 1e-3);
+        EXPECT_EQ(asset.modificationDate, Date::fromUnix(mtime));
+        EXPECT_EQ(asset.mediaType, c.type);
+        ASSERT_EQ(asset.location.has_value(), c.location.has_value());
+        if (c.location) {
+            EXPECT_NEAR(asset.location->latitude, c.location->latitude, 1e-6);
+            EXPECT_NEAR(asset.location->longitude, c.location->longitude, 1e-6);
+        }
+        EXPECT_FALSE(asset.isHidden || asset.isFavorite || asset.hasAdjustments || asset.burstIdentifier);
+    }
+}
+
+TEST_F(PicturesTest, OnlyPhotosAndVideosOutsideDotNamesAndLinksAreAssetsInCodePointOrder) {
+    for (const char* name : {"b.jpg", "B.JPEG", "a/z.gif", "a b.webp", "c.HeIc", "d.m2ts", "notes.txt", "IMG.JPG.part",
+                             "jpg", ".hidden.jpg", "._IMG_1.JPG", ".thumbnails/normal/x.png",
+                             ".Trash-1000/files/y.jpg", "a/.secret/z.jpg"})
+        writeFile(pictures / name, "bytes");
+    // "é" spelled decomposed on the disk; its identifier is the composed spelling.
+    writeFile(pictures / "e\xCC\x81t\xC3\xA9.jpg", "bytes");
+    fs::create_directory(pictures / "fifo.jpg.d");
+    ASSERT_EQ(::mkfifo((pictures / "pipe.jpg").c_str(), 0600), 0);
+    writeFile(dir / "outside/o.jpg", "bytes");
+    fs::create_directory_symlink(dir / "outside", pictures / "Outside");
+    fs::create_directory_symlink(".", pictures / "a/Loop");
+    fs::create_symlink(pictures / "b.jpg", pictures / "link.jpg");
+
+    auto library = open();
+    // Each folder's names in order: the folder "a" before "a b.webp".
+    EXPECT_EQ(idsOf(*library), (std::vector<std::string>{"B.JPEG", "a/z.gif", "a b.webp", "b.jpg", "c.HeIc", "d.m2ts",
+                                                          "\xC3\xA9t\xC3\xA9.jpg"}));
+    const auto videos = library->fetchAssets(MediaType::video, FetchOptions{});
+    ASSERT_EQ(videos->count(), 1);
+    EXPECT_EQ(videos->firstObject()->localIdentifier, "d.m2ts");
+}
+
+TEST_F(PicturesTest, FoldersThatHoldFilesAreAlbumsInsideTheFoldersAboveThem) {
+    for (const char* name : {"root.jpg", "Trips/2024/Rome/a.jpg", "Trips/2024/Rome/b.mov", "Family/x.jpg",
+                             "Family/Kids/y.jpg", "Empty/notes.txt"})
+        writeFile(pictures / name, "bytes");
+    fs::create_directories(pictures / "Trips/2024/Nothing");
+
+    auto library = open();
+    const auto titles = [&](const std::vector<Collection>& list) {
+        std::vector<std::string> out;
+        for (const Collection& c : list)
+            out.push_back((c.kind == Collection::Kind::album ? "album " : "folder ") + c.localizedTitle.value_or("") +
+                          " " + c.localIdentifier);
+        return out;
+    };
+    const auto top = library->fetchTopLevelUserCollections();
+    EXPECT_EQ(titles(top), (std::vector<std::string>{"album Family album:Family", "folder Family folder:Family",
+                                                     "folder Trips folder:Trips"}));
+    EXPECT_EQ(titles(library->fetchCollections(top[1])), (std::vector<std::string>{"album Kids album:Family/Kids"}));
+    const auto year = library->fetchCollections(top[2]);
+    EXPECT_EQ(titles(year), (std::vector<std::string>{"folder 2024 folder:Trips/2024"}));
+    const auto rome = library->fetchCollections(year[0]);
+    ASSERT_EQ(titles(rome), (std::vector<std::string>{"album Rome album:Trips/2024/Rome"}));
+
+    const auto members = [&](const Collection& album) {
+        auto fetched = library->fetchAssets(album, FetchOptions{});
+        std::vector<std::string> out;
+        for (Asset& asset : fetched->objects(0, fetched->count())) out.push_back(asset.localIdentifier);
+        return out;
+    };
+    EXPECT_EQ(members(rome[0]), (std::vector<std::string>{"Trips/2024/Rome/a.jpg", "Trips/2024/Rome/b.mov"}));
+    EXPECT_EQ(members(top[0]), (std::vector<std::string>{"Family/x.jpg"}));
+    EXPECT_TRUE(members(top[2]).empty());  // a folder holds no assets
+}
+
+TEST_F(PicturesTest, ResourcesDeliverTheFilesBytesAndAVanishedFileFailsWith260) {
+    std::string bytes;
+    for (int i = 0; i < 200'000; ++i) bytes += static_cast<char>('a' + i % 23);
+    writeFile(pictures / "Album/IMG_1.JPG", bytes);
+    writeFile(pictures / "Album/IMG_2.MP4", "movie");
+    auto library = open();
+    const auto assets = assetsOf(*library);
+
+    const auto read = [&](const Resource& resource) {
+        std::string got;
+        std::promise<std::optional<Error>> done;
+        library->requestData(resource, {}, [&](Bytes piece) { got.append(reinterpret_cast<const char*>(piece.data()), piece.size()); },
+                             [&](std::optional<Error> error) { done.set_value(std::move(error)); });
+        auto error = done.get_future().get();
+        return std::make_pair(got, error);
+    };
+    const auto photo = library->assetResources(assets.at("Album/IMG_1.JPG"));
+    ASSERT_EQ(photo.size(), 1u);
+    EXPECT_EQ(photo[0].type, 1);
+    EXPECT_EQ(photo[0].filename, "IMG_1.JPG");
+    EXPECT_EQ(photo[0].dataSize, static_cast<int64_t>(bytes.size()));
+    auto [got, error] = read(photo[0]);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(got, bytes);
+    const auto video = library->assetResources(assets.at("Album/IMG_2.MP4"));
+    ASSERT_EQ(video.size(), 1u);
+    EXPECT_EQ(video[0].type, 2);
+
+    // A photo's picture is its own file; a video has none.
+    const auto picture = [&](const Asset& asset) {
+        std::promise<std::optional<Image>> image;
+        library->requestImage(asset, 100, 100, 1, {}, [&](std::optional<Image> got) { image.set_value(std::move(got)); });
+        return image.get_future().get();
+    };
+    const auto image = picture(assets.at("Album/IMG_1.JPG"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image->encoded.data()), image->encoded.size()), bytes);
+    EXPECT_FALSE(picture(assets.at("Album/IMG_2.MP4")));
+
+    // Nothing is in a cloud.
+    const auto mappings = library->cloudIdentifierMappings({"Album/IMG_1.JPG"});
+    ASSERT_EQ(mappings.size(), 1u);
+    EXPECT_FALSE(mappings.begin()->second.cloudIdentifier);
+    EXPECT_TRUE(mappings.begin()->second.error);
+
+    fs::remove(pictures / "Album/IMG_1.JPG");
+    auto [none, vanished] = read(photo[0]);
+    ASSERT_TRUE(vanished);
+    EXPECT_EQ(vanished->domain, cocoaErrorDomain);
+    EXPECT_EQ(vanished->code, fileReadNoSuchFileCode);
+}
+
+TEST_F(PicturesTest, AuthorizationAllowsAMissingOrReadableFolderAndDeniesAnUnlistableOne) {
+    auto readable = open();
+    EXPECT_EQ(readable->authorizationStatus(readWriteAccessLevel), 3);
+
+    fs::remove_all(pictures);
+    auto missing = open();
+    EXPECT_EQ(missing->authorizationStatus(readWriteAccessLevel), 3);
+    EXPECT_EQ(missing->fetchAssets(FetchOptions{})->count(), 0);
+
+    writeFile(pictures / "a.jpg", "bytes");
+    auto unlistable = open([](const char*) {
+        errno = EACCES;
+        return -1;
+    });
+    EXPECT_EQ(unlistable->authorizationStatus(readWriteAccessLevel), 2);
+    std::promise<int64_t> answer;
+    unlistable->requestAuthorization(readWriteAccessLevel, [&](int64_t status) { answer.set_value(status); });
+    EXPECT_EQ(answer.get_future().get(), 2);
+    EXPECT_EQ(unlistable->fetchAssets(FetchOptions{})->count(), 0);
+}
+
+TEST_F(PicturesTest, TheIndexSparesUnchangedFilesAndADamagedOneIsRebuilt) {
+    writeImage(pictures / "a.jpg", Exiv2::ImageType::jpeg, taken("2024:05:01 10:00:00", "+02:00"));
+    setModified(pictures / "a.jpg", mtime, 123);
+    const std::string first = readFile(pictures / "a.jpg");
+    ASSERT_NEAR(assetsOf(*open()).at("a.jpg").creationDate->unixSeconds(), 1'714'550'400, 1e-3);
+
+    // The same bytes but another date, written in place with the size and time it had: the
+    // index still counts, so the file is not read again.
+    std::string second = first;
+    const size_t at = second.find("2024:05:01 10:00:00");
+    ASSERT_NE(at, std::string::npos);
+    second.replace(at, 4, "2023");
+    {
+        std::fstream out(pictures / "a.jpg", std::ios::in | std::ios::out | std::ios::binary);
+        out.write(second.data(), static_cast<std::streamsize>(second.size()));
+    }
+    setModified(pictures / "a.jpg", mtime, 123);
+    EXPECT_NEAR(assetsOf(*open()).at("a.jpg").creationDate->unixSeconds(), 1'714'550'400, 1e-3);
+
+    // Another modification time: read again.
+    setModified(pictures / "a.jpg", mtime, 456);
+    const double year2023 = 1'714'550'400 - 366 * 86'400;
+    EXPECT_NEAR(assetsOf(*open()).at("a.jpg").creationDate->unixSeconds(), year2023, 1e-3);
+
+    // A damaged index is replaced; the snapshot reads the files.
+    writeFile(indexFile, std::string(4096, 'x'));
+    EXPECT_NEAR(assetsOf(*open()).at("a.jpg").creationDate->unixSeconds(), year2023, 1e-3);
+    EXPECT_NE(readFile(indexFile).substr(0, 15), std::string(15, 'x'));
+}
+
+TEST_F(PicturesTest, ManyNewFilesAreReadOnSeveralThreads) {
+    for (int i = 0; i < 80; ++i) {
+        const std::string day = (i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1);
+        writeImage(pictures / ("F" + std::to_string(i / 10)) / ("IMG_" + std::to_string(i) + ".jpg"),
+                   Exiv2::ImageType::jpeg, taken("2024:02:" + day + " 12:00:00", "+00:00"));
+    }
+    for (int round = 0; round < 2; ++round) {  // read, then from the index
+        const auto assets = assetsOf(*open());
+        ASSERT_EQ(assets.size(), 80u);
+        for (int i = 0; i < 80; ++i) {
+            const std::string id = "F" + std::to_string(i / 10) + "/IMG_" + std::to_string(i) + ".jpg";
+            EXPECT_NEAR(assets.at(id).creationDate->unixSeconds(), 1'706'788'800 + (i % 28) * 86'400.0, 1e-3) << id;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace platform::photos

@@ -184,6 +184,10 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         report.stop = StopReason::catalogDamaged();
         return std::nullopt;
     }
+    if (ports.takeFolder)
+        ports.takeFolder();
+    else
+        drive.lockFolder();
     Catalog& catalog = out.catalog;
     catalog = loaded ? std::move(*loaded) : Catalog{.layout = settings.layout.kind};
 
@@ -223,6 +227,11 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         if (const std::optional<std::string> bytes = info.encoded()) {
             RecordWriter records(drive, store, catalog, out.adoptOwn, report.conflicts);
             records.write(*bytes, std::string(BackupFiles::info));
+            // A drive that cannot take the identity file takes no photo either.
+            if (records.failure()) {
+                report.stop = records.failure();
+                return std::nullopt;
+            }
         }
         store.putOwn(catalog.own.value_or(std::map<std::string, std::string>{}));
     }

@@ -15,4 +15,9 @@ const std::string& appName() {
     return name;
 }
 
+const std::string& folderBusy() {
+    static const std::string text = "Another backup is writing to this folder.";
+    return text;
+}
+
 }  // namespace orrery::Words

@@ -7,4 +7,7 @@ namespace orrery::Words {
 // The application's display name, fixed when the application is built.
 const std::string& appName();
 
+// Why a run did not start: another run holds the backup folder or the catalog.
+const std::string& folderBusy();
+
 }  // namespace orrery::Words

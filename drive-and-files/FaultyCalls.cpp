@@ -6,10 +6,10 @@
 namespace orrery {
 
 namespace {
-constexpr std::array<std::string_view, 25> names = {
+constexpr std::array<std::string_view, 26> names = {
     "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "syncRange", "stat", "lstat", "fstat",
     "statvfs", "statfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
-    "dup2", "mountInfo", "fcntl", "pathconf", "link"};
+    "dup2", "mountInfo", "fcntl", "pathconf", "link", "flock"};
 }  // namespace
 
 std::string_view callName(Call call) { return names[static_cast<size_t>(call)]; }
@@ -266,6 +266,11 @@ long FaultyCalls::pathconf(const std::string& path, int name) {
 int FaultyCalls::link(const std::string& from, const std::string& to) {
     ORRERY_FAIL_IF(Call::link, to);
     return inner_->link(from, to);
+}
+
+int FaultyCalls::flock(int fd, int operation) {
+    ORRERY_FAIL_IF(Call::flock, pathOf(fd));
+    return inner_->flock(fd, operation);
 }
 
 #undef ORRERY_FAIL_IF

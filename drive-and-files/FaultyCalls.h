@@ -14,7 +14,7 @@ namespace orrery {
 
 enum class Call {
     open, close, read, write, fsync, syncfs, fadvise, syncRange, stat, lstat, fstat, statvfs, statfs, mkdir, rmdir,
-    unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, fcntl, pathconf, link
+    unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, fcntl, pathconf, link, flock
 };
 
 std::string_view callName(Call call);
@@ -84,6 +84,7 @@ public:
     int fcntl(int fd, int command, int argument) override;
     long pathconf(const std::string& path, int name) override;
     int link(const std::string& from, const std::string& to) override;
+    int flock(int fd, int operation) override;
 
 private:
     struct Armed {

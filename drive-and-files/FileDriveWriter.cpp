@@ -146,7 +146,7 @@ FileDriveWriter::FileDriveWriter(Token, std::string root, Options options)
     nullDescriptor();  // open before the first letting go can need it
 }
 
-FileDriveWriter::~FileDriveWriter() = default;
+FileDriveWriter::~FileDriveWriter() { unlockFolder(); }
 
 bool FileDriveWriter::ejectPressed() const {
     std::scoped_lock guard(heldLock_);
@@ -261,7 +261,7 @@ std::string FileDriveWriter::resolve(const std::vector<std::string>& pieces, boo
         if (!create) throw DriveError(DriveFailure::missing());
         if (calls_->mkdir(current, 0755) != 0) {
             const int made = errno;
-            if (made != EEXIST) fail(made);
+            if (made != EEXIST) failIn(made, current.substr(0, current.rfind('/')));
             // Made meanwhile by someone else: it must still be a folder, not a link or a file.
             if (calls_->lstat(current, status) != 0 || !S_ISDIR(status.st_mode))
                 throw DriveError(DriveFailure::other("not a folder of the backup: " + current));
@@ -868,7 +868,7 @@ PartHandle FileDriveWriter::newPart(bool readsBackEarly) {
     checkPresent();
     const std::string path = parts_ + "/" + larkspur::Uuid::make() + ".part";
     const int fd = calls_->open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) fail(errno);
+    if (fd < 0) failIn(errno, parts_);
     bool registered = false;
     {
         std::scoped_lock guard(heldLock_);
@@ -958,7 +958,7 @@ void FileDriveWriter::renameReplacing(const std::string& from, const std::string
         if (calls_->renameExclusive(from, to) == 0) return;
         const int error = errno;
         if (error == EEXIST) throw DriveError(DriveFailure::exists());
-        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) fail(error);
+        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) failIn(error, to.substr(0, to.rfind('/')));
         // A file system without exclusive rename: take the name only while it is still free.
         if (calls_->lstat(to, target) == 0) throw DriveError(DriveFailure::exists());
         if (calls_->rename(from, to) != 0) fail(errno);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,6 +77,7 @@ public:
     int fcntl(int fd, int command, int argument) override { return ::fcntl(fd, command, argument); }
     long pathconf(const std::string& path, int name) override { return ::pathconf(path.c_str(), name); }
     int link(const std::string& from, const std::string& to) override { return ::link(from.c_str(), to.c_str()); }
+    int flock(int fd, int operation) override { return ::flock(fd, operation); }
 };
 
 }  // namespace

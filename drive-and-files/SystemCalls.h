@@ -60,6 +60,8 @@ public:
     virtual long pathconf(const std::string& path, int name) = 0;
     // A second name for a file; never replaces an existing one (EEXIST).
     virtual int link(const std::string& from, const std::string& to) = 0;
+    // An advisory lock on the whole open file, as flock does (LOCK_EX | LOCK_NB, LOCK_UN).
+    virtual int flock(int fd, int operation) = 0;
 };
 
 // The real system.

@@ -72,7 +72,7 @@ int64_t number(const std::string& text) {
 }
 
 Call callNamed(const std::string& name) {
-    for (int i = 0; i <= static_cast<int>(Call::mountInfo); ++i)
+    for (int i = 0; i <= static_cast<int>(Call::flock); ++i)
         if (callName(static_cast<Call>(i)) == name) return static_cast<Call>(i);
     throw Usage("no such call: " + name);
 }

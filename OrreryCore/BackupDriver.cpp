@@ -139,23 +139,29 @@ std::string BackupDriver::numberedPath(const std::string& path, int64_t n, int64
 
 // ---- The run ----
 
-// The run's hold on the backup folder, let go when the run returns.
+// The run's hold on the backup folder and the catalog, let go when the run returns. Only
+// what it took: a hold that failed never lets go of another run's.
 class BackupDriver::FolderHold {
 public:
-    explicit FolderHold(DriveWriter& drive) : drive_(drive) {}
+    FolderHold(DriveWriter& drive, CatalogStoring& store) : drive_(drive), store_(store) {}
     ~FolderHold() {
-        if (held_) drive_.unlockFolder();
+        if (storeHeld_) store_.unlock();
+        if (folderHeld_) drive_.unlockFolder();
     }
     FolderHold(const FolderHold&) = delete;
     FolderHold& operator=(const FolderHold&) = delete;
     void take() {
         drive_.lockFolder();
-        held_ = true;
+        folderHeld_ = true;
+        store_.lock();
+        storeHeld_ = true;
     }
 
 private:
     DriveWriter& drive_;
-    bool held_ = false;
+    CatalogStoring& store_;
+    bool folderHeld_ = false;
+    bool storeHeld_ = false;
 };
 
 namespace {
@@ -206,7 +212,7 @@ RunReport BackupDriver::run() {
     std::unique_ptr<Loop> loop;
     // The folder is the run's alone from the preparation's first change until the run is
     // over: a second run into it ends there, having changed nothing.
-    FolderHold folder(*shared_->ports.drive);
+    FolderHold folder(*shared_->ports.drive, *shared_->ports.store);
     try {
         prepare(report, loop, folder);
         if (loop) {

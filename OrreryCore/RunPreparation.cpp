@@ -184,10 +184,12 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         report.stop = StopReason::catalogDamaged();
         return std::nullopt;
     }
-    if (ports.takeFolder)
+    if (ports.takeFolder) {
         ports.takeFolder();
-    else
+    } else {
         drive.lockFolder();
+        store.lock();
+    }
     Catalog& catalog = out.catalog;
     catalog = loaded ? std::move(*loaded) : Catalog{.layout = settings.layout.kind};
 

@@ -289,6 +289,20 @@ TEST_F(Driver, aRunIntoAFolderAnotherRunHoldsEndsWithTheLocksTextAndChangesNothi
     EXPECT_LT(at(DriveOp::lockFolder), at(DriveOp::clearInProgress));
     EXPECT_EQ(calls.back().op, DriveOp::unlockFolder);
     EXPECT_FALSE(drive->folderLocked());
+    EXPECT_FALSE(store->locked());
+    EXPECT_EQ(store->calls(CatalogOp::lock), 1);
+}
+
+TEST_F(Driver, aRunWhoseCatalogAnotherRunHoldsEndsWithTheLocksTextAndLetsTheFolderGo) {
+    store->takeElsewhere();
+    const Unchanged before{drive->files(), store->load(), store->carry()};
+    auto driver = make();
+    driver->planWith(planPhotos(*source, somePhotos(2)));
+    EXPECT_EQ(driver->run().stop, StopReason::failed(Words::folderBusy()));
+    EXPECT_EQ((Unchanged{drive->files(), store->load(), store->carry()}), before);
+    EXPECT_EQ(drive->callCount(DriveOp::clearInProgress), 0);
+    EXPECT_FALSE(drive->folderLocked());
+    EXPECT_FALSE(store->locked());
 }
 
 TEST_F(Driver, aFolderThatCannotBeTakenEndsTheRunAtOnceWithOneFailure) {

@@ -94,6 +94,7 @@ protected:
         // The stage takes the folder and leaves it to its caller to let go, as the driver does.
         std::optional<RunPreparation::Prepared> prepared = RunPreparation::run(ports, settings, report);
         drive().unlockFolder();
+        store->unlock();
         return prepared;
     }
 };

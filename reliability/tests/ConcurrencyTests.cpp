@@ -1,5 +1,5 @@
-// Two runs into one backup folder at the same time: the folder's lock lets one through and
-// ends the other before it changes anything.
+// Two runs into one backup folder, or with one catalog, at the same time: the locks of the
+// folder and of the catalog let one through and end the other before it changes anything.
 #include "OrreryCore/Words.h"
 #include "drive-and-files/CatalogStore.h"
 #include "reliability/tests/CrashHarness.h"
@@ -19,14 +19,22 @@ std::map<std::string, std::string> driveContents(const Sandbox& box) {
 }
 
 TEST(ConcurrencyTest, OfTwoRunsIntoOneFolderOneCompletesAndTheOtherEndsAtOnceChangingNothing) {
-    for (const bool sharedCatalog : {false, true}) {
-        SCOPED_TRACE(sharedCatalog ? "one catalog for both" : "a catalog each");
+    enum class Second { ownCatalog, sameCatalog, sameCatalogOtherFolder };
+    for (const Second kind : {Second::ownCatalog, Second::sameCatalog, Second::sameCatalogOtherFolder}) {
+        const bool sharedCatalog = kind != Second::ownCatalog;
+        SCOPED_TRACE(static_cast<int>(kind));
         Sandbox box;
         const auto photos = plainPhotos(6);
         makeLibrary(box.library(), photos);
         const fs::path own = box.root() / "second.sqlite";
+        const fs::path otherFolder = box.root() / "other backup";
         std::vector<std::string> secondArguments;
-        if (!sharedCatalog) secondArguments = {"--catalog", own.string()};
+        if (kind == Second::ownCatalog) secondArguments = {"--catalog", own.string()};
+        if (kind == Second::sameCatalogOtherFolder) {
+            // Its own folder is free: the catalog it shares is what it cannot take.
+            fs::create_directories(otherFolder);
+            secondArguments = {"--backup", otherFolder.string()};
+        }
 
         Outcome second;
         // The first run is held as it names its third photo, the folder taken; the second
@@ -44,6 +52,9 @@ TEST(ConcurrencyTest, OfTwoRunsIntoOneFolderOneCompletesAndTheOtherEndsAtOnceCha
             EXPECT_EQ(second.report["stop"]["failed"]["_0"], Words::folderBusy());
         }
         EXPECT_EQ(second.report.value("copied", -1), 0);
+        if (kind == Second::sameCatalogOtherFolder) {
+            EXPECT_EQ(Sandbox(otherFolder).files(), std::vector<std::string>{"Backup info/.lock"});
+        }
         if (!sharedCatalog) {
             EXPECT_EQ(CatalogStore(own, true).load(), std::nullopt);  // nothing stored either
         }

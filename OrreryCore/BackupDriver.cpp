@@ -139,6 +139,31 @@ std::string BackupDriver::numberedPath(const std::string& path, int64_t n, int64
 
 // ---- The run ----
 
+// The run's hold on the backup folder and the catalog, let go when the run returns. Only
+// what it took: a hold that failed never lets go of another run's.
+class BackupDriver::FolderHold {
+public:
+    FolderHold(DriveWriter& drive, CatalogStoring& store) : drive_(drive), store_(store) {}
+    ~FolderHold() {
+        if (storeHeld_) store_.unlock();
+        if (folderHeld_) drive_.unlockFolder();
+    }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+    void take() {
+        drive_.lockFolder();
+        folderHeld_ = true;
+        store_.lock();
+        storeHeld_ = true;
+    }
+
+private:
+    DriveWriter& drive_;
+    CatalogStoring& store_;
+    bool folderHeld_ = false;
+    bool storeHeld_ = false;
+};
+
 namespace {
 // The text of an error that ended the run: the failure value's own description for the
 // engine's failures, the exception's text otherwise.
@@ -185,8 +210,11 @@ RunReport BackupDriver::run() {
     updateProgress(true, [](RunProgress& p) { p.phase = RunProgress::Phase::looking; });
 
     std::unique_ptr<Loop> loop;
+    // The folder is the run's alone from the preparation's first change until the run is
+    // over: a second run into it ends there, having changed nothing.
+    FolderHold folder(*shared_->ports.drive, *shared_->ports.store);
     try {
-        prepare(report, loop);
+        prepare(report, loop, folder);
         if (loop) {
             eventLoop(*loop, report);
             closeRun(*loop, report);
@@ -247,7 +275,7 @@ RunReport BackupDriver::run() {
 // The preparing stage: the library, the catalog brought up to date, the plan, the room
 // check and the moves and marks (RunPreparation); then the jobs and the state machine.
 // Leaves `loop` empty when the run ended early.
-void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop) {
+void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, FolderHold& folder) {
     const Ports& ports = shared_->ports;
     CatalogStoring& store = *ports.store;
     const RunSettings& settings = shared_->settings;
@@ -263,6 +291,7 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop) {
                 return resourceDigest(*source, resource, assetId, network, std::stop_token{});
             },
         .stopAsked = [this] { return stopAsked(); },
+        .takeFolder = [&folder] { folder.take(); },
     };
     std::optional<RunPreparation::Prepared> prepared = RunPreparation::run(prep, settings, report);
     if (!prepared) return;
@@ -346,6 +375,9 @@ void BackupDriver::closeRun(Loop& loop, RunReport& report) {
                    // The catalog copy that follows is mostly waiting for the drive: the
                    // tables are freed meanwhile rather than after the run.
                    .entriesDone = [&loop] { startFreeing(loop); }});
+    // A record the drive did not take leaves the backup's record behind its photos: the run
+    // did not end as it should, whatever else went well.
+    if (!report.stop && records.failure()) report.stop = records.failure();
 }
 
 }  // namespace orrery

@@ -144,9 +144,10 @@ public:
 
     struct Shared;
     struct Loop;
+    class FolderHold;
 
 private:
-    void prepare(RunReport& report, std::unique_ptr<Loop>& loop);
+    void prepare(RunReport& report, std::unique_ptr<Loop>& loop, FolderHold& folder);
     void eventLoop(Loop& loop, RunReport& report);
     void carryOut(Loop& loop, RunReport& report, std::vector<BackupRun::Effect> effects, bool& leave);
     void launch(Loop& loop, const Job& job);

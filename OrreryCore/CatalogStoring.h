@@ -59,6 +59,14 @@ public:
     // The asset identifiers of the recent photos; empty when none were stored.
     virtual std::vector<std::string> recent() = 0;
     virtual void setRecent(const std::vector<std::string>& assetIds) = 0;
+
+    // Takes the catalog for one run until unlock, as DriveWriter::lockFolder takes the backup
+    // folder: two runs sharing a catalog would each write the other's entries. Fails with
+    // DriveError other(Words::folderBusy()) while another holder (this one included) has it;
+    // the system lets it go when the process ends.
+    virtual void lock() = 0;
+    // Lets the catalog go. Never fails; nothing when it is not held.
+    virtual void unlock() noexcept = 0;
 };
 
 }  // namespace orrery

@@ -130,6 +130,15 @@ public:
     // when `replacing` is absent. On any failure the part is discarded.
     virtual void write(ByteView bytes, const std::string& path, const std::optional<std::string>& replacing) = 0;
 
+    // Takes the backup folder for this writer alone until unlockFolder: it makes "Backup
+    // info" when missing and holds a lock on a file in it, which the system lets go when the
+    // process ends, however it ends. Fails with other(Words::folderBusy()) while another
+    // writer (in this process or another) holds it, this one included, and with other "can't
+    // write in <folder>: <system text>" when the file cannot be made (full and gone as ever).
+    virtual void lockFolder() = 0;
+    // Lets the folder go. Never fails; nothing when it is not held.
+    virtual void unlockFolder() noexcept = 0;
+
     // Deletes every leftover part of "Backup info/In progress"; how many it deleted.
     virtual int64_t clearInProgress() = 0;
 

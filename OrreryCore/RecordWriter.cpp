@@ -49,6 +49,15 @@ std::optional<std::string> hashOf(const RecordWriter::Producer& produce) noexcep
     }
 }
 
+// A record the drive did not take, as the run's stop.
+StopReason stopFor(const DriveFailure& failure, const std::string& path) {
+    if (failure.is<DriveFailure::Full>()) return StopReason::driveFull();
+    if (failure.is<DriveFailure::Gone>()) return StopReason::driveLeft();
+    const std::string why =
+        failure.is<DriveFailure::ReadBack>() ? "it did not read back as written" : failure.description();
+    return StopReason::failed("can't write " + path + ": " + why);
+}
+
 }  // namespace
 
 void RecordWriter::write(std::string_view bytes, const std::string& path) noexcept {
@@ -188,6 +197,10 @@ void RecordWriter::settle(const std::string& hash, const std::optional<Choice>& 
                 put(*choice);
                 own[choice->candidate] = hash;
                 changed = true;
+            } catch (const DriveError& error) {
+                conflicts_.push_back(path);
+                if (!failure_ && !error.failure().is<DriveFailure::Exists>())
+                    failure_ = stopFor(error.failure(), choice->candidate);
             } catch (...) {
                 conflicts_.push_back(path);
             }

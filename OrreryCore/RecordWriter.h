@@ -4,7 +4,9 @@
 // The writer remembers the SHA-256 of every record it wrote in the catalog's `own` map,
 // and never overwrites a record file the user changed: such a file stays, and the new
 // record goes to a numbered name beside it, or, for the four records whose name is fixed,
-// is not written and is reported as a conflict. It never throws.
+// is not written and is reported as a conflict. It never throws. A record the drive
+// refused for any other reason (full, gone, read-only, no permission, ...) is a conflict
+// too, and its failure is kept, with the path and the system's text, for the run to stop on.
 //
 // The own map is saved to the store right after every change, not only at the end of the
 // run: otherwise a run that ends after writing a record would leave the new file on the
@@ -14,6 +16,7 @@
 #include "OrreryCore/CatalogStoring.h"
 #include "OrreryCore/Drive.h"
 #include "OrreryCore/PathRules.h"
+#include "OrreryCore/StopReason.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +47,11 @@ public:
     // hands over no bytes.
     bool write(const Producer& produce, const std::string& path) noexcept;
 
+    // The first failure of the drive to take a record, as the run's stop: driveFull,
+    // driveLeft, or failed("can't write <path>: <system text>"). None while every record was
+    // written, found in place, or only kept from a name by a file the user changed there.
+    const std::optional<StopReason>& failure() const { return failure_; }
+
     // Whether the record may only ever have its own name.
     static bool isFixedName(std::string_view path);
     // The path with " (n)" after the stem of its last component (the name without its
@@ -73,6 +81,7 @@ private:
     Catalog& catalog_;
     bool adoptOwn_;
     std::vector<std::string>& conflicts_;
+    std::optional<StopReason> failure_;
 };
 
 }  // namespace orrery

@@ -184,6 +184,12 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         report.stop = StopReason::catalogDamaged();
         return std::nullopt;
     }
+    if (ports.takeFolder) {
+        ports.takeFolder();
+    } else {
+        drive.lockFolder();
+        store.lock();
+    }
     Catalog& catalog = out.catalog;
     catalog = loaded ? std::move(*loaded) : Catalog{.layout = settings.layout.kind};
 
@@ -223,6 +229,11 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         if (const std::optional<std::string> bytes = info.encoded()) {
             RecordWriter records(drive, store, catalog, out.adoptOwn, report.conflicts);
             records.write(*bytes, std::string(BackupFiles::info));
+            // A drive that cannot take the identity file takes no photo either.
+            if (records.failure()) {
+                report.stop = records.failure();
+                return std::nullopt;
+            }
         }
         store.putOwn(catalog.own.value_or(std::map<std::string, std::string>{}));
     }

@@ -7,6 +7,10 @@
 // removals, checks up front that the drive has room, and carries out the plan's moves and
 // marks. It ends the run early without an error by setting `report.stop` (damaged
 // catalog, not enough room, a stop asked); a port failure it does not absorb is thrown.
+// The backup folder, then the catalog, are taken for the run once the catalog proved
+// readable and before the stage changes anything, in the store or on the drive: a run that
+// cannot take them (another run holds one) ends with that failure, thrown, having changed
+// nothing.
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/CatalogStoring.h"
 #include "OrreryCore/Drive.h"
@@ -44,6 +48,10 @@ struct RunPreparation {
         PlanFunction plan;
         DigestOf digest;  // of a library resource, for re-attachment and files found on the drive
         MoveStep::StopAsked stopAsked;
+        // Takes the backup folder and the catalog for the run (the driver's hold, which lets
+        // them go when the run is over); the drive's lockFolder and the store's lock when
+        // empty, left to the caller to let go.
+        std::function<void()> takeFolder = {};
     };
 
     // What the stage hands to the copying and closing stages.

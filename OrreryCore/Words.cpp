@@ -86,4 +86,9 @@ bool handOverName(std::optional<std::string> identifier, std::optional<std::stri
     return true;
 }
 
+const std::string& folderBusy() {
+    static const std::string text = "Another backup is writing to this folder.";
+    return text;
+}
+
 }  // namespace orrery::Words

@@ -41,4 +41,7 @@ std::string makeAppName(std::optional<std::string_view> identifier, std::optiona
 // later hand-over changes nothing and is logged.
 bool handOverName(std::optional<std::string> identifier, std::optional<std::string> name);
 
+// Why a run did not start: another run holds the backup folder or the catalog.
+const std::string& folderBusy();
+
 }  // namespace orrery::Words

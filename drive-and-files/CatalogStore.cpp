@@ -197,7 +197,7 @@ private:
 CatalogStore::CatalogStore(std::filesystem::path file, bool readOnly)
     : db_(open(file, readOnly)), file_(std::move(file)) {}
 
-CatalogStore::~CatalogStore() = default;
+CatalogStore::~CatalogStore() { unlock(); }
 
 std::optional<std::string> CatalogStore::value(std::string_view key) {
     sqlite::Statement read(*db_, "SELECT value FROM state WHERE key = ?");

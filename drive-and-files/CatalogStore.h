@@ -31,6 +31,7 @@ public:
     // <name>" when that fails); read-write makes the parent folders and the file when
     // missing ("can't open <name>"), then sets the journal mode and the schema.
     CatalogStore(std::filesystem::path file, bool readOnly);
+    // Lets the catalog go when it holds it.
     ~CatalogStore() override;
     CatalogStore(const CatalogStore&) = delete;
     CatalogStore& operator=(const CatalogStore&) = delete;
@@ -57,6 +58,12 @@ public:
     void setCarry(const std::optional<JobCarry>& carry) override;
     std::vector<std::string> recent() override;
     void setRecent(const std::vector<std::string>& assetIds) override;
+    // An exclusive flock on "<file>-lock" beside the database, made when missing (the
+    // database file itself is left to SQLite's own locks). On a file system without locks
+    // the catalog is used without one. Fails with other "can't open <name>-lock: <system
+    // text>" when the file cannot be opened.
+    void lock() override;
+    void unlock() noexcept override;
 
     // The paths of the files of the first entries (at least one entry is read), in file
     // order, for a quick test whether a folder holds this backup.
@@ -75,6 +82,8 @@ private:
     std::mutex lock_;
     std::unique_ptr<sqlite::Connection> db_;  // guarded by lock_
     std::filesystem::path file_;
+    std::mutex heldLock_;
+    int lockFd_ = -1;  // the locked file while the catalog is held; guarded by heldLock_
 };
 
 }  // namespace orrery

@@ -8,12 +8,12 @@
 namespace orrery {
 
 namespace {
-constexpr std::array<std::string_view, 33> names = {
+constexpr std::array<std::string_view, 34> names = {
     "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "syncRange", "stat", "lstat", "fstat",
     "statvfs", "statfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
     "dup2", "mountInfo", "fcntl", "pathconf", "link", "openAt", "mkdirAt", "unlinkAt", "statAt", "renameAt",
-    "renameExclusiveAt", "setModifiedAt", "listNamesAt"};
-static_assert(names.size() == static_cast<size_t>(Call::listNamesAt) + 1, "a name for every call");
+    "renameExclusiveAt", "setModifiedAt", "listNamesAt", "flock"};
+static_assert(names.size() == static_cast<size_t>(Call::flock) + 1, "a name for every call");
 }  // namespace
 
 std::string_view callName(Call call) { return names[static_cast<size_t>(call)]; }
@@ -331,6 +331,11 @@ std::optional<std::vector<std::string>> FaultyCalls::listNamesAt(int folder) {
         return std::nullopt;
     }
     return inner_->listNamesAt(folder);
+}
+
+int FaultyCalls::flock(int fd, int operation) {
+    ORRERY_FAIL_IF(Call::flock, pathOf(fd));
+    return inner_->flock(fd, operation);
 }
 
 #undef ORRERY_FAIL_IF

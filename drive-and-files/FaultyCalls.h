@@ -15,7 +15,7 @@ namespace orrery {
 enum class Call {
     open, close, read, write, fsync, syncfs, fadvise, syncRange, stat, lstat, fstat, statvfs, statfs, mkdir, rmdir,
     unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, fcntl, pathconf, link,
-    openAt, mkdirAt, unlinkAt, statAt, renameAt, renameExclusiveAt, setModifiedAt, listNamesAt
+    openAt, mkdirAt, unlinkAt, statAt, renameAt, renameExclusiveAt, setModifiedAt, listNamesAt, flock
 };
 
 std::string_view callName(Call call);
@@ -97,6 +97,7 @@ public:
     int renameExclusiveAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) override;
     int setModifiedAt(int folder, const std::string& name, const struct ::timespec& modified) override;
     std::optional<std::vector<std::string>> listNamesAt(int folder) override;
+    int flock(int fd, int operation) override;
 
 private:
     struct Armed {

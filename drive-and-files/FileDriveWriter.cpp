@@ -171,7 +171,7 @@ FileDriveWriter::FileDriveWriter(Token, std::string root, Options options)
     nullDescriptor();  // open before the first letting go can need it
 }
 
-FileDriveWriter::~FileDriveWriter() = default;
+FileDriveWriter::~FileDriveWriter() { unlockFolder(); }
 
 bool FileDriveWriter::ejectPressed() const {
     std::scoped_lock guard(heldLock_);
@@ -323,7 +323,7 @@ FileDriveWriter::Held FileDriveWriter::resolve(const std::vector<std::string>& p
             checkPresent();
             throw DriveError(DriveFailure::missing());
         }
-        fail(error);
+        failIn(error, current->path());
     }
     return std::move(*current);
 }
@@ -930,7 +930,7 @@ PartHandle FileDriveWriter::newPart(bool readsBackEarly) {
     const std::string name = larkspur::Uuid::make() + ".part";
     const std::string path = joined(folder.path(), name);
     const int fd = calls_->openAt(folder.fd(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) fail(errno);
+    if (fd < 0) failIn(errno, folder.path());
     bool registered = false;
     {
         std::scoped_lock guard(heldLock_);
@@ -1021,7 +1021,7 @@ void FileDriveWriter::renameReplacing(const Entry& from, const Entry& to, const 
         if (calls_->renameExclusiveAt(source, from.name, folder, to.name) == 0) return;
         const int error = errno;
         if (error == EEXIST) throw DriveError(DriveFailure::exists());
-        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) fail(error);
+        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) failIn(error, to.folder.path());
         // A file system without exclusive rename: take the name only while it is still free.
         if (taken()) throw DriveError(DriveFailure::exists());
         if (calls_->renameAt(source, from.name, folder, to.name) != 0) fail(errno);

@@ -39,6 +39,9 @@ class EjectApproval;
 // The system error number as a drive failure: gone for the device leaving, full for no
 // room, otherwise the system's own text.
 DriveFailure driveFailure(int errorNumber);
+// The same for a call that worked in `folder`, the system's text after the folder's name:
+// "can't write in <folder>: <system text>".
+DriveFailure driveFailureIn(int errorNumber, const std::string& folder);
 
 class FileDriveWriter final : public DriveWriter, public std::enable_shared_from_this<FileDriveWriter> {
 public:
@@ -134,6 +137,10 @@ public:
     void move(const std::string& from, const std::string& to) override;
     void setDate(Date date, const std::string& path) override;
     void write(ByteView bytes, const std::string& path, const std::optional<std::string>& replacing) override;
+    // The lock file is "Backup info/.lock" (FolderLock). On a volume that keeps no locks the
+    // folder is taken without one, and the journal says so.
+    void lockFolder() override;
+    void unlockFolder() noexcept override;
     int64_t clearInProgress() override;
     bool removeDetailsFile(const std::string& path, const std::string& sha256) override;
     bool removeFolderIfEmpty(const std::string& path) override;
@@ -154,6 +161,10 @@ private:
     PartHandle newPart(bool readsBackEarly);
     void checkPresent();
     [[noreturn]] void fail(int errorNumber);
+    // The same for a call that made or renamed an entry in `folder`: a refusal (no
+    // permission, a read-only volume) names the folder ("can't write in <folder>: <system
+    // text>"), so that one cause behind many files shows where it lies.
+    [[noreturn]] void failIn(int errorNumber, const std::string& folder);
     Split splitFile(const std::string& path) const;
     // Refuses, with a failure that names it, a path whose full path the system cannot take.
     void refuseOverlong(const std::string& path) const;
@@ -241,6 +252,8 @@ private:
     bool released_ = false;                                    // guarded by heldLock_
     int64_t fullSyncs_ = 0;                                    // guarded by heldLock_
     std::optional<std::chrono::duration<double>> fullSyncCost_;  // guarded by heldLock_
+    bool folderTaken_ = false;                                 // guarded by heldLock_
+    int lockFd_ = -1;  // the open lock file while the folder is taken; guarded by heldLock_
     std::mutex spareLock_;
     std::unique_ptr<OverlappedHash> spareHash_;  // idle, for the next sha256; guarded by spareLock_
     std::mutex hashedLock_;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,6 +116,7 @@ public:
         }
         return namesOf(dir);
     }
+    int flock(int fd, int operation) override { return ::flock(fd, operation); }
 };
 
 }  // namespace

@@ -79,6 +79,9 @@ public:
     // The names of the folder open at `folder`, "." and ".." left out; nullopt on failure.
     // The descriptor stays open and its position untouched.
     virtual std::optional<std::vector<std::string>> listNamesAt(int folder) = 0;
+
+    // An advisory lock on the whole open file, as flock does (LOCK_EX | LOCK_NB, LOCK_UN).
+    virtual int flock(int fd, int operation) = 0;
 };
 
 // The real system.

@@ -261,6 +261,7 @@ struct Check {
     void backUpAndCompare();
     void examineAssets();
     void compare(const Catalog& catalog, const fs::path& drive, const std::vector<FixtureFile>& fixtures);
+    void checkRecords(const RunReport& run, const std::string& which);
 };
 
 std::vector<std::string> Check::run() {
@@ -355,6 +356,7 @@ void Check::backUpAndCompare() {
     report.info("first run: " + describe(first));
     report.check(!first.stop && first.copied == first.planned && first.planned > 0,
                  "the first run copied all " + std::to_string(first.planned) + " files");
+    checkRecords(first, "first");
 
     const std::vector<FixtureFile> fixtures = listFixtures(fixture);
     const Catalog catalog = orStop([&] { return store->load(); }).value_or(Catalog{});
@@ -366,6 +368,15 @@ void Check::backUpAndCompare() {
     report.check(!second.stop && second.copied == 0 && firstCopied,
                  "a second run copies nothing (" + std::to_string(second.copied) +
                      (firstCopied ? ")" : ", after a first run that copied nothing)"));
+    checkRecords(second, "second");
+}
+
+// A record file the run could not write (or found changed) leaves the backup's record behind
+// its photos: the checksum list or the catalog copy would not tell what the drive holds.
+void Check::checkRecords(const RunReport& run, const std::string& which) {
+    std::string line = "the " + which + " run wrote every record file";
+    if (!run.conflicts.empty()) line += ", not: " + joined(run.conflicts, ", ", printable);
+    report.check(run.conflicts.empty(), line);
 }
 
 void Check::compare(const Catalog& catalog, const fs::path& drive, const std::vector<FixtureFile>& fixtures) {
@@ -444,6 +455,27 @@ void Check::compare(const Catalog& catalog, const fs::path& drive, const std::ve
 }
 
 }  // namespace
+
+std::optional<std::string> refusal(const fs::path& work) {
+    const fs::path record = work / "drive" / "Backup info" / "backup.json";
+    struct stat status {};
+    if (::lstat(record.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt;
+    std::optional<std::string> written;  // the hash the work folder's catalog recorded for it
+    const fs::path database = work / "catalog.sqlite";
+    if (::lstat(database.c_str(), &status) == 0) {
+        try {
+            const std::optional<Catalog> catalog = CatalogStore(database, true).load();
+            if (catalog && catalog->own)
+                if (auto it = catalog->own->find("Backup info/backup.json"); it != catalog->own->end())
+                    written = it->second;
+        } catch (...) {
+            // An unreadable catalog recorded nothing.
+        }
+    }
+    if (written && hashFile(record) == written) return std::nullopt;
+    return printable("the work folder " + work.string() + " holds another backup: " + record.string() +
+                     " names a backup its catalog has never seen; give a new work folder");
+}
 
 std::string describe(const RunReport& r) {
     const auto n = [](int64_t value) { return std::to_string(value); };

@@ -8,14 +8,15 @@
 //
 // The check reads the library only. It writes only inside the work folder: the backup
 // goes to "drive" and the catalog database to "catalog.sqlite" beside it; nothing is
-// removed, so a work folder that already holds a backup (complete or interrupted) is
-// simply backed up to again.
+// removed, so a work folder that already holds its backup (complete or interrupted) is
+// simply backed up to again. Each run must write every record file of the backup.
 #include "OrreryCore/RunReport.h"
 #include "platform/photos/PhotoLibrary.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ struct Expected {
 std::vector<std::string> run(std::shared_ptr<platform::photos::PhotoLibrary> library,
                              const std::filesystem::path& fixture, const std::filesystem::path& work,
                              Expected expected);
+
+// Why the check must not back up into `work`, which it would take over from another
+// backup: its drive folder holds "Backup info/backup.json", the record of a backup, that
+// the work folder's own catalog never wrote (the check itself writes none). A work folder
+// the check used before, finished or interrupted at any point, holds no such file and is
+// continued. None when the folder may be used.
+std::optional<std::string> refusal(const std::filesystem::path& work);
 
 // The text the "first run: " line carries: every field of the report by name, in
 // declaration order, on one line. Records read {name: value, ...}, enumerations their case

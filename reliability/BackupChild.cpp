@@ -156,6 +156,10 @@ public:
     void setCarry(const std::optional<JobCarry>& carry) override { store().setCarry(carry); }
     std::vector<std::string> recent() override { return store().recent(); }
     void setRecent(const std::vector<std::string>& assetIds) override { store().setRecent(assetIds); }
+    void lock() override { store().lock(); }
+    void unlock() noexcept override {
+        if (store_) store_->unlock();
+    }
 
 private:
     CatalogStore& store() {

@@ -22,6 +22,8 @@ echo
 status=0
 build/release/tools/orrery-contract --library fixtures/library --fixtures fixtures/originals \
   --work "$work" --assets 9 --hidden 1 || status=$?
+# 2: bad arguments, or a work folder that holds another backup; nothing was backed up.
+[[ $status == 2 ]] && exit 2
 
 echo
 echo "The backup is in $work/drive (its catalog database: $work/catalog.sqlite)."

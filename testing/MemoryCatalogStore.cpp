@@ -1,5 +1,7 @@
 #include "testing/MemoryCatalogStore.h"
 
+#include "OrreryCore/Words.h"
+
 #include <array>
 
 namespace orrery::test {
@@ -7,9 +9,9 @@ namespace orrery::test {
 namespace json = larkspur::json;
 
 std::string_view catalogOpName(CatalogOp op) {
-    constexpr std::array<std::string_view, 12> names = {"load",  "put",      "remove",   "putAlbums",
+    constexpr std::array<std::string_view, 13> names = {"load",  "put",      "remove",   "putAlbums",
                                                         "setLayout", "putOwn", "reset",    "snapshot",
-                                                        "carry", "setCarry", "recent",   "setRecent"};
+                                                        "carry", "setCarry", "recent",   "setRecent", "lock"};
     return names[static_cast<size_t>(op)];
 }
 
@@ -133,6 +135,29 @@ void MemoryCatalogStore::setRecent(const std::vector<std::string>& assetIds) {
     std::scoped_lock hold(lock_);
     enter(CatalogOp::setRecent);
     recent_ = assetIds;
+}
+
+MemoryCatalogStore& MemoryCatalogStore::takeElsewhere(bool taken) {
+    std::scoped_lock hold(lock_);
+    lockedElsewhere_ = taken;
+    return *this;
+}
+
+bool MemoryCatalogStore::locked() const {
+    std::scoped_lock hold(lock_);
+    return locked_;
+}
+
+void MemoryCatalogStore::lock() {
+    std::scoped_lock hold(lock_);
+    enter(CatalogOp::lock);
+    if (locked_ || lockedElsewhere_) throw DriveError(DriveFailure::other(Words::folderBusy()));
+    locked_ = true;
+}
+
+void MemoryCatalogStore::unlock() noexcept {
+    std::scoped_lock hold(lock_);
+    locked_ = false;
 }
 
 }  // namespace orrery::test

@@ -17,7 +17,7 @@
 
 namespace orrery::test {
 
-enum class CatalogOp { load, put, remove, putAlbums, setLayout, putOwn, reset, snapshot, carry, setCarry, recent, setRecent };
+enum class CatalogOp { load, put, remove, putAlbums, setLayout, putOwn, reset, snapshot, carry, setCarry, recent, setRecent, lock };
 
 std::string_view catalogOpName(CatalogOp op);
 
@@ -32,6 +32,11 @@ public:
     MemoryCatalogStore& failCall(CatalogOp op, int64_t nth, DriveFailure failure);
     // Every call of `op` from the n-th on throws DriveError{failure}.
     MemoryCatalogStore& failFrom(CatalogOp op, int64_t nth, DriveFailure failure);
+
+    // Another run takes the catalog, or lets it go.
+    MemoryCatalogStore& takeElsewhere(bool taken = true);
+    // Whether this store holds its catalog now.
+    bool locked() const;
 
     // How many times `op` was called, failed calls included.
     int64_t calls(CatalogOp op) const;
@@ -52,6 +57,8 @@ public:
     void setCarry(const std::optional<JobCarry>& carry) override;
     std::vector<std::string> recent() override;
     void setRecent(const std::vector<std::string>& assetIds) override;
+    void lock() override;
+    void unlock() noexcept override;
 
 private:
     struct Injected {
@@ -71,6 +78,8 @@ private:
     std::vector<std::string> recent_;
     std::map<CatalogOp, int64_t> calls_;
     std::multimap<CatalogOp, Injected> injected_;
+    bool locked_ = false;
+    bool lockedElsewhere_ = false;
 };
 
 }  // namespace orrery::test

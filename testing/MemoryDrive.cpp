@@ -3,6 +3,7 @@
 #include "LarkspurKit/Sha256.h"
 #include "LarkspurKit/Uuid.h"
 #include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/Words.h"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,7 @@ constexpr std::array opNames{
     "listFiles", "sha256", "exists",   "names", "size",  "freeBytes",       "makePart",
     "partWrite", "sealFully", "seal",  "fullSync", "verify", "place",       "move",
     "setDate",   "write",  "clearInProgress", "removeDetailsFile", "removeFolderIfEmpty", "discard",
+    "lockFolder", "unlockFolder",
 };
 
 struct Node {
@@ -105,6 +107,8 @@ struct MemoryDrive::State {
     std::optional<std::pair<Date, Date>> dateRange;
     bool fullFlush = true;
     bool left = false;
+    bool locked = false;         // this drive holds the folder
+    bool lockedElsewhere = false;  // another writer holds it
     std::optional<int64_t> leavesAt;  // the call of any kind at which the drive leaves
     std::map<DriveOp, int64_t> counts;
     std::vector<Injection> injections;
@@ -675,6 +679,31 @@ void MemoryDrive::write(ByteView bytes, const std::string& path, const std::opti
         discardLocked(*state_, part);
         throw;
     }
+}
+
+MemoryDrive& MemoryDrive::takeElsewhere(bool taken) {
+    std::scoped_lock lock(state_->mutex);
+    state_->lockedElsewhere = taken;
+    return *this;
+}
+
+bool MemoryDrive::folderLocked() const {
+    std::scoped_lock lock(state_->mutex);
+    return state_->locked;
+}
+
+void MemoryDrive::lockFolder() {
+    std::scoped_lock lock(state_->mutex);
+    state_->enter(DriveOp::lockFolder, "");
+    if (state_->locked || state_->lockedElsewhere) failOther(Words::folderBusy());
+    state_->resolve(folderPieces("Backup info"), "Backup info", true);
+    state_->locked = true;
+}
+
+void MemoryDrive::unlockFolder() noexcept {
+    std::scoped_lock lock(state_->mutex);
+    state_->log.push_back({DriveOp::unlockFolder, "", false});
+    state_->locked = false;
 }
 
 int64_t MemoryDrive::clearInProgress() {

@@ -17,7 +17,10 @@
 // - listing skips names beginning with "." and the top-level "Backup info", sorted;
 // - every file occupies whole allocation units, and a part write that needs more room
 //   than is free fails with `full`;
-// - after `leave()` every operation fails with `gone` (`discard` never fails).
+// - after `leave()` every operation fails with `gone` (`discard` never fails);
+// - `lockFolder` makes "Backup info" (no lock file: the folder's files stay as the test
+//   made them) and fails with other(Words::folderBusy()) while the folder is taken, by
+//   this drive or by the other holder `takeElsewhere` stands for.
 //
 // Misuse that the engine must never commit (writing to a sealed part, sealing twice,
 // placing a part that was not sealed) throws std::logic_error, so that it shows as a bug
@@ -59,6 +62,8 @@ enum class DriveOp {
     removeDetailsFile,
     removeFolderIfEmpty,
     discard,  // logged only: it never fails
+    lockFolder,
+    unlockFolder,  // logged only: it never fails
 };
 
 std::string_view driveOpName(DriveOp op);
@@ -107,6 +112,11 @@ public:
     // Whether the file system offers a full flush (it does unless set); without one,
     // `fullSync` fails with other "no full flush".
     MemoryDrive& setFullFlush(bool supported);
+
+    // Another writer takes the folder, or lets it go (as its process ends).
+    MemoryDrive& takeElsewhere(bool taken = true);
+    // Whether this drive holds its folder now.
+    bool folderLocked() const;
 
     // The n-th call (counting from 1, every call of that operation counted) fails with
     // `failure` before it changes anything.
@@ -162,6 +172,8 @@ public:
     void move(const std::string& from, const std::string& to) override;
     void setDate(Date date, const std::string& path) override;
     void write(ByteView bytes, const std::string& path, const std::optional<std::string>& replacing) override;
+    void lockFolder() override;
+    void unlockFolder() noexcept override;
     int64_t clearInProgress() override;
     bool removeDetailsFile(const std::string& path, const std::string& sha256) override;
     bool removeFolderIfEmpty(const std::string& path) override;

@@ -76,6 +76,9 @@ int contract(const std::vector<std::string>& arguments, std::ostream& out, std::
         return refuse(err, ContractCheck::printable(problem));
     }
 
+    // Backing up into another backup's folder would take its record over.
+    if (const std::optional<std::string> problem = ContractCheck::refusal(given["--work"])) return refuse(err, *problem);
+
     const std::vector<std::string> lines =
         ContractCheck::run(std::move(library), given["--fixtures"], given["--work"], expected);
     for (const std::string& line : lines) out << line << '\n';

@@ -1,6 +1,7 @@
 #include "OrreryCore/BackupDriver.h"
 
 #include "LarkspurKit/Sha256.h"
+#include "OrreryCore/Words.h"
 #include "testing/ManualClock.h"
 #include "testing/MemoryCatalogStore.h"
 #include "testing/MemoryDrive.h"
@@ -252,6 +253,79 @@ TEST_F(Driver, errorsThatReachTheRunBecomeItsStopAndKeepWhatWasCounted) {
         EXPECT_EQ(report.copied, 3);  // the third one's file counted before its save failed
         EXPECT_EQ(driver->progress().phase, RunProgress::Phase::finishing);
     }
+}
+
+// ---- The folder's lock ----
+
+// The drive after a run as far as a second run could change it: its files and the store.
+struct Unchanged {
+    std::map<std::string, std::string> files;
+    std::optional<Catalog> catalog;
+    std::optional<JobCarry> carry;
+    friend bool operator==(const Unchanged&, const Unchanged&) = default;
+};
+
+TEST_F(Driver, aRunIntoAFolderAnotherRunHoldsEndsWithTheLocksTextAndChangesNothing) {
+    drive->putFile("Backup info/In progress/left.part", "half");
+    store->setCarry(JobCarry{.files = 1});
+    drive->takeElsewhere();
+    const Unchanged before{drive->files(), store->load(), store->carry()};
+    auto driver = make();
+    driver->planWith(planPhotos(*source, somePhotos(2)));
+    const RunReport report = driver->run();
+    EXPECT_EQ(report.stop, StopReason::failed(Words::folderBusy()));
+    EXPECT_EQ(source->readsStarted(), 0);
+    EXPECT_EQ((Unchanged{drive->files(), store->load(), store->carry()}), before);
+    EXPECT_EQ(drive->callCount(DriveOp::clearInProgress), 0);
+    EXPECT_EQ(drive->callCount(DriveOp::unlockFolder), 0);  // what it never took it never lets go
+
+    // Once the other run is over, the next run takes the folder for its whole length.
+    drive->takeElsewhere(false);
+    auto next = make();
+    next->planWith(planPhotos(*source, somePhotos(2)));
+    EXPECT_EQ(next->run().stop, std::nullopt);
+    const std::vector<DriveCall> calls = drive->calls();
+    const auto at = [&](DriveOp op) { return std::ranges::find(calls, op, &DriveCall::op) - calls.begin(); };
+    EXPECT_LT(at(DriveOp::lockFolder), at(DriveOp::clearInProgress));
+    EXPECT_EQ(calls.back().op, DriveOp::unlockFolder);
+    EXPECT_FALSE(drive->folderLocked());
+    EXPECT_FALSE(store->locked());
+    EXPECT_EQ(store->calls(CatalogOp::lock), 1);
+}
+
+TEST_F(Driver, aRunWhoseCatalogAnotherRunHoldsEndsWithTheLocksTextAndLetsTheFolderGo) {
+    store->takeElsewhere();
+    const Unchanged before{drive->files(), store->load(), store->carry()};
+    auto driver = make();
+    driver->planWith(planPhotos(*source, somePhotos(2)));
+    EXPECT_EQ(driver->run().stop, StopReason::failed(Words::folderBusy()));
+    EXPECT_EQ((Unchanged{drive->files(), store->load(), store->carry()}), before);
+    EXPECT_EQ(drive->callCount(DriveOp::clearInProgress), 0);
+    EXPECT_FALSE(drive->folderLocked());
+    EXPECT_FALSE(store->locked());
+}
+
+TEST_F(Driver, aFolderThatCannotBeTakenEndsTheRunAtOnceWithOneFailure) {
+    const std::string text = "can't write in /media/backup/Photos/Backup info: Permission denied";
+    drive->failFrom(DriveOp::lockFolder, 1, DriveFailure::other(text));
+    auto driver = make();
+    driver->planWith(planPhotos(*source, somePhotos(3)));
+    const RunReport report = driver->run();
+    EXPECT_EQ(report.stop, StopReason::failed(text));
+    EXPECT_TRUE(report.skipped.empty());
+    EXPECT_EQ(source->readsStarted(), 0);
+    EXPECT_EQ(drive->callCount(DriveOp::makePart), 0);
+}
+
+TEST_F(Driver, aRecordTheDriveRefusesStopsTheRunWithItsPathAndTheSystemsText) {
+    drive->failAt(DriveOp::write, "Backup info/checksums.sha256", DriveFailure::other("Read-only file system"));
+    auto driver = make();
+    driver->planWith(planPhotos(*source, somePhotos(2)));
+    const RunReport report = driver->run();
+    EXPECT_EQ(report.stop, StopReason::failed("can't write Backup info/checksums.sha256: Read-only file system"));
+    EXPECT_EQ(report.copied, 2);
+    EXPECT_EQ(report.conflicts, std::vector<std::string>{"Backup info/checksums.sha256"});
+    EXPECT_TRUE(drive->exists("Backup info/catalog.sqlite"));  // the other records still written
 }
 
 // ---- Progress ----

@@ -118,6 +118,37 @@ TEST_F(RecordWriterTest, FailuresNeverThrow) {
     EXPECT_EQ(catalog.own, (Own{{manifest, hashOf("rows")}}));
 }
 
+TEST_F(RecordWriterTest, ARecordTheDriveRefusesKeepsWhyAsTheRunsStop) {
+    struct Case {
+        DriveFailure failure;
+        std::optional<StopReason> stop;
+    };
+    for (const Case& c : {Case{DriveFailure::other("Permission denied"),
+                               StopReason::failed("can't write Backup info/manifest.csv: Permission denied")},
+                          Case{DriveFailure::readBack(),
+                               StopReason::failed("can't write Backup info/manifest.csv: it did not read back as written")},
+                          Case{DriveFailure::full(), StopReason::driveFull()},
+                          Case{DriveFailure::gone(), StopReason::driveLeft()},
+                          // A file that appeared at the name meanwhile is the user's: only a conflict.
+                          Case{DriveFailure::exists(), std::nullopt}}) {
+        SCOPED_TRACE(c.failure.description());
+        MemoryDrive refusing;
+        refusing.failCall(DriveOp::write, 1, c.failure);
+        std::vector<std::string> found;
+        RecordWriter records(refusing, store, catalog, false, found);
+        records.write("rows", manifest);
+        records.write("more", readme);  // later records are still written; the first failure stays
+        EXPECT_EQ(found, std::vector<std::string>{manifest});
+        EXPECT_EQ(records.failure(), c.stop);
+    }
+    // A file the user changed is no failure of the drive.
+    drive.putFile(manifest, "edited");
+    RecordWriter kept(drive, store, catalog, false, conflicts);
+    kept.write("rows", manifest);
+    EXPECT_EQ(conflicts, std::vector<std::string>{manifest});
+    EXPECT_EQ(kept.failure(), std::nullopt);
+}
+
 // A record handed over in pieces, as the catalog copy is.
 RecordWriter::Producer pieces(std::vector<std::string> parts) {
     return [parts = std::move(parts)](const std::function<void(ByteView)>& sink) {
@@ -161,7 +192,9 @@ TEST_F(RecordWriterTest, ARecordInPiecesThatCannotBeMadeOrPlacedWritesNothing) {
 
     // The drive refusing the part is a conflict, and the own map stays as it was.
     drive.failCall(DriveOp::partWrite, drive.callCount(DriveOp::partWrite) + 1, DriveFailure::full());
-    EXPECT_TRUE(RecordWriter(drive, store, catalog, false, conflicts).write(pieces({"abcd"}), copy));
+    RecordWriter records(drive, store, catalog, false, conflicts);
+    EXPECT_TRUE(records.write(pieces({"abcd"}), copy));
+    EXPECT_EQ(records.failure(), StopReason::driveFull());
     EXPECT_FALSE(drive.exists(copy));
     EXPECT_EQ(conflicts, std::vector<std::string>{copy});
     EXPECT_EQ(catalog.own, Own{});

@@ -7,6 +7,8 @@
 #include "OrreryCore/BackupDriver.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/BackupPlanner.h"
+#include "OrreryCore/Words.h"
+#include "testing/FailureOf.h"
 #include "testing/ManualClock.h"
 #include "testing/MemoryCatalogStore.h"
 #include "testing/MemoryDrive.h"
@@ -89,7 +91,11 @@ protected:
                                               throw std::runtime_error("no digest in this test");
                                           },
                                           .stopAsked = stopAsked};
-        return RunPreparation::run(ports, settings, report);
+        // The stage takes the folder and leaves it to its caller to let go, as the driver does.
+        std::optional<RunPreparation::Prepared> prepared = RunPreparation::run(ports, settings, report);
+        drive().unlockFolder();
+        store->unlock();
+        return prepared;
     }
 };
 
@@ -528,6 +534,35 @@ TEST_F(Preparation, aFileTheCatalogDoesNotKnowAtAPlannedPathMakesThePlanChooseAn
     EXPECT_EQ(path, BackupDriver::numberedPath(planned.path, 2));
 }
 
+// ---- The folder's lock ----
+
+TEST_F(Preparation, theFolderIsTakenOnceTheCatalogIsReadAndBeforeTheStoreOrTheDriveChanges) {
+    // A catalog taken back from another library: the stage would reset it first of all.
+    Catalog catalog{.layout = LayoutKind::byDate};
+    catalog.entries.emplace(idOf(1), entryOf(1));
+    store = std::make_unique<MemoryCatalogStore>(catalog);
+    settings.catalogTakenBack = true;
+    drive().putFile("Backup info/In progress/left.part", "half");
+    drive().takeElsewhere();
+    RunReport report;
+    EXPECT_EQ(failureOf([&] { prepare(report); }), DriveFailure::other(Words::folderBusy()));
+    EXPECT_EQ(store->calls(CatalogOp::load), 1);
+    for (const CatalogOp op : {CatalogOp::reset, CatalogOp::setLayout, CatalogOp::putOwn, CatalogOp::put})
+        EXPECT_EQ(store->calls(op), 0) << catalogOpName(op);
+    EXPECT_EQ(drive().bytes("Backup info/In progress/left.part"), "half");
+    EXPECT_FALSE(drive().exists(std::string(BackupFiles::info)));
+}
+
+TEST_F(Preparation, anIdentityFileTheDriveRefusesEndsTheRunWithWhy) {
+    settings.info = BackupInfo::make("5B1E2C4A-0000-4000-8000-000000000001", LayoutKind::byDate);
+    drive().failCall(DriveOp::write, 1, DriveFailure::other("Read-only file system"));
+    inLibrary(1);
+    RunReport report;
+    EXPECT_FALSE(prepare(report));
+    EXPECT_EQ(report.stop, StopReason::failed("can't write Backup info/backup.json: Read-only file system"));
+    EXPECT_EQ(plansMade, 0);
+}
+
 // ---- The identity file ----
 
 TEST_F(Preparation, theIdentityFileIsWrittenAndOwnStoredOnlyWhenTheSettingsHoldIt) {
@@ -573,7 +608,7 @@ public:
 TEST(PreparationInTheDriver, aPlanWithNoCopiesChecksNoRoomWritesNoCarryAndStillStartsCopying) {
     auto source = std::make_shared<ScriptedPhotoSource>();
     auto drive = std::make_shared<MemoryDrive>();
-    drive->setFreeBytes(0);  // any room check would stop the run
+    drive->setFreeBytes(1 << 20);  // room for the records; any room check would stop the run
     auto store = std::make_shared<CarryWatch>();
     RunSettings settings = testSettings();
     settings.floor = int64_t{1} << 30;

@@ -4,6 +4,7 @@
 
 #include "LarkspurKit/Json.h"
 #include "OrreryCore/Failures.h"
+#include "OrreryCore/Words.h"
 #include "testing/OtherText.h"
 #include "testing/TempDir.h"
 
@@ -92,6 +93,34 @@ TEST(CatalogStore, RoundTripsACatalogOfThousandsOfEntries) {
     EXPECT_EQ(loaded->entries.size(), 2999u);
     EXPECT_EQ(loaded->entries.at("asset-00007"), changed);
     EXPECT_FALSE(loaded->entries.contains("asset-00008"));
+}
+
+// What a store's lock call ends with: none, or the failure's text.
+std::optional<std::string> lockFailure(CatalogStore& store) {
+    try {
+        store.lock();
+    } catch (const DriveError& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}
+
+TEST(CatalogStore, OneRunAtATimeHoldsTheCatalogWhileTheDatabaseStaysReadable) {
+    test::TempDir dir;
+    auto first = std::make_unique<CatalogStore>(dir / "c.sqlite", false);
+    first->setLayout(LayoutKind::byDate);
+    CatalogStore second(dir / "c.sqlite", false);
+    EXPECT_EQ(lockFailure(*first), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "c.sqlite-lock"));
+    EXPECT_EQ(lockFailure(*first), Words::folderBusy());  // one run per holder too
+    EXPECT_EQ(lockFailure(second), Words::folderBusy());
+    EXPECT_TRUE(second.load().has_value());  // the lock keeps runs apart, not readers
+    first->unlock();
+    EXPECT_EQ(lockFailure(second), std::nullopt);
+    second.unlock();
+    EXPECT_EQ(lockFailure(*first), std::nullopt);
+    first.reset();  // a store that goes lets its catalog go
+    EXPECT_EQ(lockFailure(second), std::nullopt);
 }
 
 TEST(CatalogStore, ResetKeepsLayoutAndOwn) {

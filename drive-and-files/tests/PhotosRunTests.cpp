@@ -47,6 +47,8 @@ public:
     void move(const std::string& from, const std::string& to) override { real_->move(from, to); }
     void setDate(Date d, const std::string& p) override { real_->setDate(d, p); }
     void write(ByteView b, const std::string& p, const std::optional<std::string>& r) override { real_->write(b, p, r); }
+    void lockFolder() override { real_->lockFolder(); }
+    void unlockFolder() noexcept override { real_->unlockFolder(); }
     int64_t clearInProgress() override { return real_->clearInProgress(); }
     bool removeDetailsFile(const std::string& p, const std::string& s) override { return real_->removeDetailsFile(p, s); }
     bool removeFolderIfEmpty(const std::string& p) override { return real_->removeFolderIfEmpty(p); }

@@ -2,7 +2,9 @@
 // early stops, and the text form of a run report.
 #include "photos-source/ContractCheck.h"
 
+#include "LarkspurKit/Sha256.h"
 #include "OrreryCore/Failures.h"
+#include "drive-and-files/CatalogStore.h"
 #include "platform/photos/LibraryFolder.h"
 #include "platform/photos/ScriptedLibrary.h"
 #include "testing/TempDir.h"
@@ -200,11 +202,13 @@ TEST(ContractCheck, PrintsNamesFromTheLibraryWithControlCharactersEscaped) {
 // The lines of a check over the fixture library from the first run on.
 const std::vector<std::string> passedTail = {
     "PASS the first run copied all 13 files",
+    "PASS the first run wrote every record file",
     "PASS 11 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
     "PASS all 11 fixture photos and videos are on the drive",
     "  .aae files: 1 of 1 are on the drive with the same bytes (kept as \".16.bin\" or \".AAE\")",
     "PASS 13 of 13 files on the drive read back as recorded",
     "PASS a second run copies nothing (0)",
+    "PASS the second run wrote every record file",
     "PASS Photos holds 9 assets after, 9 before: nothing changed in Photos",
     "contract: all passed",
 };
@@ -229,7 +233,7 @@ TEST(ContractCheckFixture, BacksTheLibraryUpTwiceAndASecondCheckFailsOnlyItsFirs
     const auto again = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
     std::vector<std::string> expected = passedTail;
     expected.front() = "FAIL the first run copied all 0 files";
-    expected[5] = "FAIL a second run copies nothing (0, after a first run that copied nothing)";
+    expected[6] = "FAIL a second run copies nothing (0, after a first run that copied nothing)";
     expected.back() = "contract: 2 failed";
     EXPECT_EQ(fromFirstRun(again), expected);
 }
@@ -245,26 +249,27 @@ TEST(ContractCheckFixture, FixtureFilesThatDoNotMatchAreReported) {
     const std::vector<Case> cases = {
         {"a hidden file counts as a photo that is missing",
          [](const fs::path& f) { writeFile(f / ".DS_Store", "Finder settings"); },
-         {"PASS the first run copied all 13 files",
+         {"PASS the first run copied all 13 files", "PASS the first run wrote every record file",
           "PASS 11 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
           "FAIL all 12 fixture photos and videos are on the drive, missing: .DS_Store"},
          "  .aae files: 1 of 1 ", "contract: 1 failed"},
         {"a changed fixture differs and its photo is missing",
          [](const fs::path& f) { writeFile(f / "IMG_0007.MOV", "other bytes"); },
-         {"PASS the first run copied all 13 files", "  DIFFERENT from the fixture: 2024/05 May/IMG_0007.MOV",
+         {"PASS the first run copied all 13 files", "PASS the first run wrote every record file",
+          "  DIFFERENT from the fixture: 2024/05 May/IMG_0007.MOV",
           "FAIL 10 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
           "FAIL all 11 fixture photos and videos are on the drive, missing: IMG_0007.MOV"},
          "  .aae files: 1 of 1 ", "contract: 2 failed"},
         {"an original without a fixture file of its name",
          [](const fs::path& f) { fs::remove(f / "IMG_0008.DNG"); },
-         {"PASS the first run copied all 13 files",
+         {"PASS the first run copied all 13 files", "PASS the first run wrote every record file",
           "  no fixture file named img_0008.dng for 2024/05 May/Originals and extras/IMG_0008.DNG",
           "FAIL 10 of 11 originals equal their fixture file, byte for byte (1 with no fixture file of that name)",
           "PASS all 10 fixture photos and videos are on the drive"},
          "  .aae files: 1 of 1 ", "contract: 1 failed"},
         {"a FIFO among the fixtures is a missing photo, read by nobody",
          [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "IMG_0010.JPG").c_str(), 0600), 0); },
-         {"PASS the first run copied all 13 files",
+         {"PASS the first run copied all 13 files", "PASS the first run wrote every record file",
           "PASS 11 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
           "FAIL all 12 fixture photos and videos are on the drive, missing: IMG_0010.JPG"},
          "  .aae files: 1 of 1 ", "contract: 1 failed"},
@@ -273,7 +278,7 @@ TEST(ContractCheckFixture, FixtureFilesThatDoNotMatchAreReported) {
              fs::rename(f / "IMG_0001.JPG", f / "img_0001.jpg");
              writeFile(f / "IMG_0003.AAE", "other adjustments");
          },
-         {"PASS the first run copied all 13 files",
+         {"PASS the first run copied all 13 files", "PASS the first run wrote every record file",
           "PASS 11 of 11 originals equal their fixture file, byte for byte (0 with no fixture file of that name)",
           "PASS all 11 fixture photos and videos are on the drive"},
          "  .aae files: 0 of 1 ", "contract: all passed"},
@@ -318,6 +323,50 @@ TEST(ContractCheckFixture, AnInterruptedCheckIsContinued) {
     std::vector<std::string> expected = passedTail;
     expected.front() = "PASS the first run copied all 6 files";
     EXPECT_EQ(fromFirstRun(lines), expected);
+}
+
+TEST(ContractCheckFixture, ARecordFileThatCannotBeWrittenFailsTheVerdict) {
+    for (const std::string record : {"checksums.sha256", "catalog.sqlite"}) {
+        SCOPED_TRACE(record);
+        TempDir dir;
+        copyFixtures(dir / "fixtures");
+        // A folder where the record goes: the drive never takes the file.
+        fs::create_directories(dir / "work" / "drive" / "Backup info" / record);
+        const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
+        const std::string line = "FAIL the first run wrote every record file, not: Backup info/" + record;
+        EXPECT_THAT(lines, testing::Contains(line));
+        EXPECT_THAT(lines, testing::Contains("FAIL the second run wrote every record file, not: Backup info/" + record));
+        EXPECT_THAT(lines, testing::Contains("PASS the first run copied all 13 files"));
+        EXPECT_EQ(lines.back(), "contract: 2 failed");
+    }
+}
+
+TEST(ContractCheckRefusal, AWorkFolderHoldingAnotherBackupsRecordIsRefusedAndItsOwnIsNot) {
+    TempDir dir;
+    const fs::path work = dir / "work";
+    EXPECT_EQ(ContractCheck::refusal(work), std::nullopt);  // nothing there yet
+
+    // Another backup's drive: its record names a backup this work folder never saw.
+    const fs::path record = work / "drive" / "Backup info" / "backup.json";
+    writeFile(record, R"({"id":"5B1E2C4A-0000-4000-8000-000000000001"})");
+    const std::optional<std::string> refused = ContractCheck::refusal(work);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_THAT(*refused, HasSubstr("the work folder " + work.string() + " holds another backup"));
+
+    // Its own catalog, had it written that very file, would make it this folder's own.
+    {
+        CatalogStore store(work / "catalog.sqlite", false);
+        store.setLayout(LayoutKind::yearThenAlbum);
+        store.putOwn({{"Backup info/backup.json", larkspur::Sha256::hexOf(std::string_view(test::readFile(record)))}});
+    }
+    EXPECT_EQ(ContractCheck::refusal(work), std::nullopt);
+    writeFile(record, R"({"id":"5B1E2C4A-0000-4000-8000-000000000002"})");
+    EXPECT_TRUE(ContractCheck::refusal(work).has_value());
+
+    // Whatever stands at the record's name counts, a link included.
+    fs::remove(record);
+    fs::create_symlink(dir / "nowhere", record);
+    EXPECT_TRUE(ContractCheck::refusal(work).has_value());
 }
 
 // --- the text form of a run report ------------------------------------------------------

@@ -146,6 +146,15 @@ Outcome Sandbox::run(const std::vector<std::string>& extra) const {
     return ended(pid, status, dir_.path());
 }
 
+Outcome Sandbox::runBeside(const std::vector<std::string>& extra) const {
+    const fs::path outputs = dir_ / "beside";
+    fs::create_directories(outputs);
+    const pid_t pid = start(childArguments(*this, extra), outputs);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return ended(pid, status, outputs);
+}
+
 Outcome Sandbox::runStoppingAt(const std::string& call, const std::vector<std::string>& extra,
                                const std::function<void()>& meanwhile) const {
     std::vector<std::string> args{"--stop-at", call};

@@ -72,6 +72,9 @@ public:
 
     // Runs the child to its end (or its death) with these extra arguments.
     Outcome run(const std::vector<std::string>& extra = {}) const;
+    // The same with the child's output in files of its own, so that it may run while
+    // another child of the sandbox is stopped.
+    Outcome runBeside(const std::vector<std::string>& extra = {}) const;
     // Starts the child, which stops itself (SIGSTOP) at the given call; calls `meanwhile`
     // while it is stopped, then lets it go on and waits for it.
     Outcome runStoppingAt(const std::string& call, const std::vector<std::string>& extra,

@@ -13,7 +13,9 @@ namespace orrery::tools {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 using test::TempDir;
+using test::writeFile;
 using testing::EndsWith;
 using testing::HasSubstr;
 
@@ -118,6 +120,22 @@ TEST(ContractTool, AFailedCheckPrintsItsReportAndExitsWithOne) {
     EXPECT_EQ(said[2], "FAIL 9 assets, 8 expected");
     EXPECT_EQ(said[3], "FAIL 1 hidden, 0 expected (the Hidden album lock must be off)");
     EXPECT_THAT(said.back(), testing::MatchesRegex("contract: [0-9]+ failed"));
+}
+
+TEST(ContractTool, AWorkFolderHoldingAnotherBackupIsRefusedWithTwoAndLeftAsItIs) {
+    TempDir dir;
+    const fs::path info = dir / "work" / "drive" / "Backup info";
+    writeFile(info / "backup.json", R"({"id":"5B1E2C4A-0000-4000-8000-000000000001"})");
+    writeFile(info / "checksums.sha256", "theirs");
+    const Outcome outcome = runTool({"--library", (sourceDir() / "fixtures" / "library").string(), "--fixtures",
+                                     (sourceDir() / "fixtures" / "originals").string(), "--work",
+                                     (dir / "work").string(), "--assets", "9", "--hidden", "1"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_THAT(outcome.err, HasSubstr("the work folder " + (dir / "work").string() + " holds another backup"));
+    EXPECT_EQ(readFile(info / "checksums.sha256"), "theirs");
+    EXPECT_FALSE(fs::exists(dir / "work" / "catalog.sqlite"));
+    EXPECT_FALSE(fs::exists(info / "catalog.sqlite"));
 }
 
 TEST(ContractTool, APassedCheckOnTheFixtureLibraryExitsWithZero) {

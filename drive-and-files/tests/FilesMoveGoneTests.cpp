@@ -73,7 +73,7 @@ TEST_F(MoveGoneTest, ADriveThatLeavesEndsTheMoveKeepingWhatMoved) {
     goneCopy("Desktop/a.txt");
     goneCopy("Desktop/b.txt");
     goneCopy("Desktop/c.txt");
-    calls->add({.call = Call::renameExclusive, .error = ENODEV, .nth = 2, .times = 0});
+    calls->add({.call = Call::renameExclusiveAt, .error = ENODEV, .nth = 2, .times = 0});
 
     EXPECT_EQ(failureOf([&] { move(); }), DriveFailure::gone());
     EXPECT_EQ(file("Removed from Desktop/a.txt"), "copy");

@@ -106,7 +106,7 @@ TEST_F(FilesRunTest, ADriveThatLeavesEndsTheRun) {
     file("b.txt", "beta");
     file("c.txt", "gamma");
     writer();
-    driveCalls->add({.call = Call::renameExclusive, .error = ENODEV, .nth = 2, .times = 0});
+    driveCalls->add({.call = Call::renameExclusiveAt, .error = ENODEV, .nth = 2, .times = 0});
     EXPECT_EQ(run(), (FilesReport{.copied = 1, .stop = StopReason::driveLeft()}));
     EXPECT_TRUE(hasCopy("a.txt"));
     EXPECT_FALSE(hasCopy("c.txt"));

@@ -117,7 +117,7 @@ TEST_F(FilesRunTest, AFileThatChangesAtEveryReadIsSkippedAfterThreeReads) {
     });
     EXPECT_EQ(run(), (FilesReport{.skipped = {"a.txt"}}));
     EXPECT_EQ(reads, 3);
-    EXPECT_EQ(driveCalls->count(Call::unlink, "In progress"), 3) << "three parts discarded";
+    EXPECT_EQ(driveCalls->count(Call::unlinkAt, "In progress"), 3) << "three parts discarded";
     EXPECT_TRUE(partsLeft().empty());
     EXPECT_EQ(entry("a.txt"), before);
     EXPECT_EQ(copyOf("a.txt"), "alpha");
@@ -173,17 +173,23 @@ TEST_F(FilesRunTest, ASecondRunOverAnUnchangedFolderReadsNothingAndAsksOnceForEa
     const std::vector<std::string> paths = {"a.txt", "sub/b.txt", "Deck.key/c"};
     const auto looks = [&] {
         std::vector<int> out;
-        for (const std::string& path : paths) out.push_back(driveCalls->count(Call::lstat, "drive/Documents/" + path));
+        for (const std::string& path : paths) out.push_back(driveCalls->count(Call::statAt, "drive/Documents/" + path));
         return out;
     };
     const int readsBefore = sourceReads();
-    const int opensBefore = driveCalls->count(Call::open);
+    // Folders are opened on the way to each name; no file of the drive is.
+    const auto fileOpens = [&] {
+        int out = 0;
+        for (const std::string& path : paths) out += driveCalls->count(Call::openAt, "drive/Documents/" + path);
+        return out;
+    };
+    const int opensBefore = fileOpens();
     const std::vector<int> looksBefore = looks();
     const FilesCatalog before = catalog;
 
     EXPECT_EQ(run(), (FilesReport{.alreadyThere = 3}));
     EXPECT_EQ(sourceReads(), readsBefore);
-    EXPECT_EQ(driveCalls->count(Call::open), opensBefore) << "no drive file opened";
+    EXPECT_EQ(fileOpens(), opensBefore) << "no drive file opened";
     const std::vector<int> looksAfter = looks();
     for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(looksAfter[i] - looksBefore[i], 1) << paths[i];
     EXPECT_EQ(catalog, before);

@@ -121,14 +121,14 @@ TEST_F(WriterTest, AVolumeWithoutLocksIsUsedWithoutOneAndOtherLockErrorsFail) {
 TEST_F(WriterTest, PermissionRefusalsForOneFileNameTheFolder) {
     const std::string root = dir.path().string();
     w();
-    calls->add({.call = Call::open, .error = EACCES, .path = "In progress/"});
+    calls->add({.call = Call::openAt, .error = EACCES, .path = "In progress/"});
     EXPECT_EQ(failureOf([&] { w().makePart(); }),
               DriveFailure::other("can't write in " + root + "/Backup info/In progress: Permission denied"));
-    calls->add({.call = Call::mkdir, .error = EROFS, .path = "2024"});
+    calls->add({.call = Call::mkdirAt, .error = EROFS, .path = "2024"});
     PartHandle part = sealedPart("photo");
     EXPECT_EQ(failureOf([&] { w().place(part, "2024/05/a.jpg", std::nullopt, std::nullopt, false); }),
               DriveFailure::other("can't write in " + root + ": Read-only file system"));
-    calls->add({.call = Call::renameExclusive, .error = EPERM, .path = "b.jpg"});
+    calls->add({.call = Call::renameExclusiveAt, .error = EPERM, .path = "b.jpg"});
     EXPECT_EQ(failureOf([&] { w().place(part, "b.jpg", std::nullopt, std::nullopt, false); }),
               DriveFailure::other("can't write in " + root + ": Operation not permitted"));
     w().discard(part);

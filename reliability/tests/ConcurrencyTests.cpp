@@ -39,7 +39,7 @@ TEST(ConcurrencyTest, OfTwoRunsIntoOneFolderOneCompletesAndTheOtherEndsAtOnceCha
         Outcome second;
         // The first run is held as it names its third photo, the folder taken; the second
         // starts meanwhile.
-        const Outcome first = box.runStoppingAt("renameExclusive:3", {}, [&] {
+        const Outcome first = box.runStoppingAt("renameExclusiveAt:3", {}, [&] {
             const auto drive = driveContents(box);
             const Catalog catalog = box.storedCatalog();
             second = box.runBeside(secondArguments);

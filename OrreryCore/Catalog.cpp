@@ -1,5 +1,6 @@
 #include "OrreryCore/Catalog.h"
 
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/PathRules.h"
 

@@ -1,5 +1,6 @@
 #include "OrreryCore/Library.h"
 
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/PathRules.h"
 

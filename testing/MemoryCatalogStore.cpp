@@ -1,5 +1,7 @@
 #include "testing/MemoryCatalogStore.h"
 
+#include "LarkspurKit/Json.h"
+
 #include <array>
 
 namespace orrery::test {

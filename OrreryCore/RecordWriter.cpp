@@ -1,5 +1,6 @@
 #include "OrreryCore/RecordWriter.h"
 
+#include "LarkspurKit/BestEffort.h"
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/PathRules.h"
@@ -44,7 +45,7 @@ std::optional<std::string> hashOf(const RecordWriter::Producer& produce) noexcep
         });
         if (size == 0) return std::nullopt;
         return larkspur::Sha256::hex(sha.finish());
-    } catch (...) {
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }
@@ -58,7 +59,7 @@ void RecordWriter::write(std::string_view bytes, const std::string& path) noexce
         hash = larkspur::Sha256::hexOf(bytes);
         std::vector<std::optional<std::string>> current;
         choice = choose(hash, path, current);
-    } catch (...) {
+    } catch (const std::exception&) {
         conflicts_.push_back(path);
         return;
     }
@@ -72,7 +73,7 @@ bool RecordWriter::write(const Producer& produce, const std::string& path) noexc
     std::optional<Choice> writable;
     try {
         writable = choose(std::nullopt, path, current);
-    } catch (...) {
+    } catch (const std::exception&) {
         conflicts_.push_back(path);
         return true;
     }
@@ -98,7 +99,7 @@ bool RecordWriter::write(const Producer& produce, const std::string& path) noexc
                     }
                     size += static_cast<int64_t>(piece.size());
                 });
-            } catch (...) {
+            } catch (const std::exception&) {
                 if (!sinkFailed) {
                     drive_.discard(part);
                     return false;  // nothing to record
@@ -127,7 +128,7 @@ bool RecordWriter::write(const Producer& produce, const std::string& path) noexc
     std::optional<Choice> choice;
     try {
         choice = choose(hash, path, current);
-    } catch (...) {
+    } catch (const std::exception&) {
         if (sealed) drive_.discard(part);
         conflicts_.push_back(path);
         return true;
@@ -154,7 +155,7 @@ std::optional<RecordWriter::Choice> RecordWriter::choose(const std::optional<std
             std::optional<std::string> found;
             try {
                 found = drive_.currentSha256(candidate);
-            } catch (...) {
+            } catch (const DriveError&) {
                 found.reset();  // unreadable counts as no file
             }
             current.push_back(std::move(found));
@@ -188,20 +189,15 @@ void RecordWriter::settle(const std::string& hash, const std::optional<Choice>& 
                 put(*choice);
                 own[choice->candidate] = hash;
                 changed = true;
-            } catch (...) {
+            } catch (const std::exception&) {
                 conflicts_.push_back(path);
             }
         }
         catalog_.own = std::move(own);
-        if (changed) {
-            try {
-                store_.putOwn(*catalog_.own);
-            } catch (...) {
-                // The run saves `own` again at its end; a store that fails here is no reason
-                // to give up the record, which is on the drive already.
-            }
-        }
-    } catch (...) {
+        // The run saves `own` again at its end; a store that fails here is no reason to give
+        // up the record, which is on the drive already.
+        if (changed) larkspur::bestEffort([&] { store_.putOwn(*catalog_.own); });
+    } catch (const std::exception&) {
         conflicts_.push_back(path);
     }
 }

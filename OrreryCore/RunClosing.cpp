@@ -1,5 +1,6 @@
 #include "OrreryCore/RunClosing.h"
 
+#include "LarkspurKit/BestEffort.h"
 #include "LarkspurKit/SplitWork.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/IdTable.h"
@@ -126,7 +127,7 @@ void RunClosing::close(const Inputs& inputs) {
     if (!report_.stop) {
         try {
             drive_.freeBytes();
-        } catch (...) {
+        } catch (const DriveError&) {
             report_.stop = StopReason::driveLeft();
         }
     }
@@ -221,13 +222,8 @@ void RunClosing::removeEmptyExtrasFolders(const std::set<std::string>& vacatedEa
     candidates.insert(moves_.vacatedExtras().begin(), moves_.vacatedExtras().end());
     for (const std::string& main : removedMains)
         if (!mainsWithExtras.contains(main)) candidates.insert(Layout::extrasFolder(main));
-    for (const std::string& folder : candidates) {
-        try {
-            drive_.removeFolderIfEmpty(folder);
-        } catch (...) {
-            // A folder left behind is harmless; the next run tries again.
-        }
-    }
+    // A folder left behind is harmless; the next run tries again.
+    for (const std::string& folder : candidates) larkspur::bestEffort([&] { drive_.removeFolderIfEmpty(folder); });
 }
 
 namespace {
@@ -351,13 +347,9 @@ std::vector<const CatalogEntry*> RunClosing::changedDates(
 
 void RunClosing::setDates(const std::vector<const CatalogEntry*>& changed) {
     for (const CatalogEntry* entry : changed) {
-        for (const CatalogFile& file : entry->liveFiles()) {
-            try {
-                drive_.setDate(*entry->asset.created, file.path);
-            } catch (...) {
-                // A date left as it was is no loss of a photo; the next change sets it again.
-            }
-        }
+        // A date left as it was is no loss of a photo; the next change sets it again.
+        for (const CatalogFile& file : entry->liveFiles())
+            larkspur::bestEffort([&] { drive_.setDate(*entry->asset.created, file.path); });
     }
 }
 
@@ -420,11 +412,8 @@ RunClosing::AlbumChanges RunClosing::albumChanges(const LibrarySnapshot& snapsho
 void RunClosing::storeAlbums(AlbumChanges changes) {
     for (auto& [entry, titles] : changes) {
         entry->albums = std::move(titles);
-        try {
-            store_.put(*entry);
-        } catch (...) {
-            // Album membership is a detail of the record; the next run stores it again.
-        }
+        // Album membership is a detail of the record; the next run stores it again.
+        larkspur::bestEffort([&] { store_.put(*entry); });
     }
 }
 
@@ -441,15 +430,11 @@ void RunClosing::removeOldDetailsFiles() {
         } catch (const DriveError& error) {
             if (error.failure().is<DriveFailure::Gone>()) throw;
             continue;  // tried again by the next run
-        } catch (...) {
-            continue;
         }
-        if (!removed) {
-            try {
+        if (!removed)
+            larkspur::bestEffort([&] {
                 if (drive_.sha256(path, [] { return false; })) report_.keptDetails += 1;
-            } catch (...) {
-            }
-        }
+            });
         own.erase(path);
     }
 }
@@ -478,7 +463,7 @@ void RunClosing::removeEmptyDateFolders() {
             std::set<std::string> extrasNames;
             try {
                 extrasNames = drive_.names(extras);
-            } catch (...) {
+            } catch (const DriveError&) {
                 report_.keptFolders += 1;
                 continue;
             }
@@ -498,12 +483,7 @@ void RunClosing::removeEmptyDateFolders() {
 
 void RunClosing::writeCatalogCopy() {
     const auto putOwn = [this] {
-        try {
-            store_.putOwn(catalog_.own.value_or(std::map<std::string, std::string>{}));
-            return true;
-        } catch (...) {
-            return false;
-        }
+        larkspur::bestEffort([this] { store_.putOwn(catalog_.own.value_or(std::map<std::string, std::string>{})); });
     };
     putOwn();
     // Streamed, so that a large catalog is never held whole in memory.

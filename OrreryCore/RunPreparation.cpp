@@ -1,5 +1,6 @@
 #include "OrreryCore/RunPreparation.h"
 
+#include "LarkspurKit/BestEffort.h"
 #include "OrreryCore/Adopt.h"
 #include "OrreryCore/BackupCheck.h"
 #include "OrreryCore/BackupFiles.h"
@@ -192,10 +193,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         catalog.entries.clear();
         catalog.albums.clear();
         std::optional<Catalog> fresh;
-        try {
-            fresh = store.load();
-        } catch (...) {
-        }
+        larkspur::bestEffort([&] { fresh = store.load(); });
         catalog.own = fresh ? fresh->own : std::nullopt;
         report.startedFresh = true;
         out.createdDates.clear();  // the dates of the entries just forgotten
@@ -205,11 +203,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
     }
     if (datesFailed) std::rethrow_exception(datesFailed);
 
-    try {
-        out.carried = store.carry().value_or(JobCarry{});
-    } catch (...) {
-        out.carried = JobCarry{};
-    }
+    if (!larkspur::bestEffort([&] { out.carried = store.carry().value_or(JobCarry{}); })) out.carried = JobCarry{};
     report.carried = out.carried;
     out.adoptOwn = !catalog.own.has_value();
 

@@ -21,9 +21,8 @@ bool RecordWriter::isFixedName(std::string_view path) {
 
 std::string RecordWriter::numberedPath(const std::string& path, int64_t n, int64_t nameLimit) {
     if (n <= 1) return path;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name(PathRules::lastComponent(path));
+    const std::string folder = path.substr(0, path.size() - name.size());  // with its "/"
     const size_t dot = name.rfind('.');
     // A name that only begins with a full stop has no extension.
     const bool hasExtension = dot != std::string::npos && dot > 0;

@@ -29,16 +29,6 @@ constexpr std::string_view checksumsName = "Backup info/checksums.sha256";
 // Entries from which the record texts are built on a thread of their own.
 constexpr size_t apartFrom = 4096;
 
-std::string parentOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
-}
-
-std::string lastComponent(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 bool allDigits(std::string_view name, size_t count) {
     return name.size() == count && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -190,7 +180,7 @@ void RunClosing::relayout(const Inputs& inputs) {
             }
             trial.rollback();
             for (const std::string& path : occupied)
-                BackupPlanner::claim(lastComponent(path), parentOf(path), *registry);
+                BackupPlanner::claim(PathRules::lastComponent(path), PathRules::parentFolder(path), *registry);
         }
 
         for (const Action& action : accepted) {
@@ -214,7 +204,7 @@ void RunClosing::removeEmptyExtrasFolders(const std::set<std::string>& vacatedEa
         for (const CatalogFile& file : entry.files) {
             const std::string_view path = file.path;
             if (!path.starts_with(removedPrefix)) continue;
-            const std::string_view folder = path.substr(0, path.rfind('/'));
+            const std::string_view folder = PathRules::parentFolder(path);
             removedMains.insert(Layout::mainFolder(folder));
             if (Layout::isExtrasFolder(folder)) mainsWithExtras.insert(Layout::mainFolder(folder));
         }
@@ -421,7 +411,7 @@ void RunClosing::removeOldDetailsFiles() {
     if (!catalog_.own) return;
     std::vector<std::string> paths;
     for (const auto& [path, hash] : *catalog_.own)
-        if (BackupFiles::isDetailsFile(lastComponent(path))) paths.push_back(path);
+        if (BackupFiles::isDetailsFile(PathRules::lastComponent(path))) paths.push_back(path);
     for (const std::string& path : paths) {
         auto& own = *catalog_.own;
         bool removed = false;

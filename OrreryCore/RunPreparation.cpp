@@ -60,16 +60,6 @@ IdTable<char> idsOf(const std::map<std::string, CatalogEntry>& entries, std::vec
     return ids;
 }
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 bool RunPreparation::isNewCandidate(const AssetRow& asset, const Catalog& catalog, const RunSettings& settings) {
@@ -105,14 +95,14 @@ std::set<std::string> RunPreparation::occupiedTargets(const Plan& plan,
     std::set<std::string> occupied;
     for (const std::string& target : targets) {
         if (known.contains(foldedName(target))) continue;
-        const std::string folder = folderOf(target);
+        const std::string folder(PathRules::parentFolder(target));
         auto it = listed.find(folder);
         if (it == listed.end()) {
             std::unordered_set<std::string> keys;
             for (const std::string& name : drive.names(folder)) keys.insert(foldedName(name));
             it = listed.emplace(folder, std::move(keys)).first;
         }
-        if (it->second.contains(foldedName(nameOf(target)))) occupied.insert(target);
+        if (it->second.contains(foldedName(PathRules::lastComponent(target)))) occupied.insert(target);
     }
     return occupied;
 }

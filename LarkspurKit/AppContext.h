@@ -5,7 +5,7 @@
 // its fields; none of them changes after it is built.
 #include "LarkspurKit/Accent.h"
 #include "LarkspurKit/AccentPair.h"
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 #include "LarkspurKit/OwnerConfig.h"
 #include "LarkspurKit/Product.h"
 #include "LarkspurKit/StoreFolders.h"

@@ -78,8 +78,9 @@ void quarantine(const fs::path& url, const std::string& subsystem, std::string_v
             log.error(fmt::format("{} unreadable ({}) and not moved: {}", name, reason, error.message()));
         else
             log.error(fmt::format("{} unreadable, moved to {}: {}", name, aside.filename().string(), reason));
-    } catch (...) {
-        // Quarantining is a courtesy to the user's data; its own failure must not reach the caller.
+    } catch (const std::exception&) {
+        // Quarantining is a courtesy to the user's data; its own failure (out of memory
+        // included: the function cannot throw) must not reach the caller.
     }
 }
 

@@ -22,6 +22,7 @@
 // reference date as a number unless a DateStyleScope says otherwise, so that one record
 // keeps a single to_json/from_json pair for both forms.
 #include "LarkspurKit/Date.h"
+#include "LarkspurKit/JsonFwd.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,11 +39,6 @@
 #include <vector>
 
 namespace larkspur {
-
-using Json = nlohmann::ordered_json;
-// A document parsed to be read, never written: members are kept sorted by name rather
-// than in their order. Parsing gives the same values and failures as Json.
-using ReadJson = nlohmann::json;
 
 // The two document types the decoders read.
 template <class J>

@@ -1,5 +1,7 @@
 #include "LarkspurKit/MainBundle.h"
 
+#include "LarkspurKit/Json.h"
+
 #include <fstream>
 #include <sstream>
 #include <system_error>

@@ -3,7 +3,7 @@
 // writes, one JSON object with string keys. It lies in share/<application id>/ beside the
 // folder of the program (bin/../share/... once installed; the build tree has the same
 // shape), where <application id> is the identifier fixed at build time.
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 
 #include <filesystem>
 #include <string>

@@ -1,5 +1,6 @@
 #include "LarkspurKit/OwnerConfig.h"
 
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/MainBundle.h"
 
 namespace larkspur {

@@ -1,7 +1,7 @@
 #pragma once
 // The application's settings from its Info.json, with the "unset" rule: a value a build
 // has not filled in (empty, or holding "PLACEHOLDER") counts as absent.
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 #include "LarkspurKit/Url.h"
 
 #include <map>

@@ -1,5 +1,7 @@
 #include "LarkspurKit/ShortestJson.h"
 
+#include "LarkspurKit/Json.h"
+
 #include <charconv>
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // reads back to the same double ("787000000" rather than "787000000.0", and never a digit
 // more than needed; plain digits, with an exponent only below 1e-5 and from 1e16 on). The library's own
 // writer appends ".0" to whole numbers and, now and then, one digit too many.
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 
 #include <string>
 

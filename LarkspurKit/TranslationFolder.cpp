@@ -1,5 +1,6 @@
 #include "LarkspurKit/TranslationFolder.h"
 
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/Language.h"
 #include "LarkspurKit/MainBundle.h"
 

@@ -2,6 +2,7 @@
 // and the progress accounting.
 #include "OrreryCore/BackupDriver.h"
 
+#include "LarkspurKit/BestEffort.h"
 #include "OrreryCore/BackupDriverState.h"
 #include "OrreryCore/Saturating.h"
 #include "OrreryCore/BackupPlanner.h"
@@ -226,25 +227,14 @@ RunReport BackupDriver::run() {
     CatalogStoring& store = *shared_->ports.store;
     if (!report.stop) {
         const bool keepCarry = !report.waitingForICloud.empty() && shared_->settings.network && report.copied != 0;
-        if (!keepCarry) {
-            try {
-                store.setCarry(std::nullopt);
-            } catch (...) {
-            }
-        }
+        if (!keepCarry) larkspur::bestEffort([&] { store.setCarry(std::nullopt); });
     }
 
     const std::vector<std::string> runRecent = progress().recent;
     if (!runRecent.empty()) {
         std::vector<std::string> stored;
-        try {
-            stored = store.recent();
-        } catch (...) {
-        }
-        try {
-            store.setRecent(Recent::merge(stored, runRecent));
-        } catch (...) {
-        }
+        larkspur::bestEffort([&] { stored = store.recent(); });
+        larkspur::bestEffort([&] { store.setRecent(Recent::merge(stored, runRecent)); });
     }
 
     shared_->stream->close();
@@ -333,12 +323,7 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, Folde
                           .total = carried.files + plan.copyCount,
                           .totalBytes = Saturating::add(carried.bytes, jobBytes),
                           .downloaded = carried.downloaded};
-    if (plan.copyCount >= 1) {
-        try {
-            store.setCarry(l.newCarry);
-        } catch (...) {
-        }
-    }
+    if (plan.copyCount >= 1) larkspur::bestEffort([&] { store.setCarry(l.newCarry); });
     const JobCarry newCarry = l.newCarry;
     const bool sizesKnown = plan.unknownSizes == 0;
     updateProgress(true, [&](RunProgress& p) {

@@ -2,6 +2,7 @@
 // durable and readable: a full flush, a read-back of every part, the exclusive naming, a
 // second full flush, and only then the catalog entries, the carry and the events. And the
 // drain at the end of the loop.
+#include "LarkspurKit/BestEffort.h"
 #include "OrreryCore/BackupDriver.h"
 #include "OrreryCore/BackupDriverState.h"
 #include "OrreryCore/Saturating.h"
@@ -226,10 +227,7 @@ void BackupDriver::commitBatch(Loop& loop, RunReport& report) {
                     report.downloaded += 1;
                 }
             }
-            try {
-                store.setCarry(loop.newCarry);
-            } catch (...) {
-            }
+            larkspur::bestEffort([&] { store.setCarry(loop.newCarry); });
         }
 
         if (!result.landed.empty()) {

@@ -1,5 +1,6 @@
 // The event loop: one message at a time into the state machine, its effects carried out
 // (job tasks, cancels, retry timers, network waits), finished jobs handed to the commits.
+#include "LarkspurKit/BestEffort.h"
 #include "OrreryCore/BackupDriver.h"
 #include "OrreryCore/BackupDriverState.h"
 
@@ -31,11 +32,8 @@ void BackupDriver::eventLoop(Loop& loop, RunReport& report) {
         }
     } catch (...) {
         loop.finished = true;
-        try {
-            drain(loop, report, false);
-        } catch (...) {
-            // The commit's error is the one that counts.
-        }
+        // The commit's error is the one that counts.
+        larkspur::bestEffort([&] { drain(loop, report, false); });
         throw;
     }
     loop.finished = true;

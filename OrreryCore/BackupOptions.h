@@ -1,7 +1,7 @@
 #pragma once
 // The backup settings the user chooses: the folder layout, hidden photos, the Removed
 // folder, and whether scheduled runs may download photos kept only in the cloud.
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 #include "OrreryCore/Layout.h"
 
 namespace orrery {

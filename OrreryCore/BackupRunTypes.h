@@ -4,7 +4,7 @@
 // BackupRunTypes, so these read as BackupRun::Skip and BackupRun::Outcome.
 #include "OrreryCore/StopReason.h"
 
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 
 #include <cstdint>
 #include <optional>

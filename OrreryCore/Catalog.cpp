@@ -1,5 +1,6 @@
 #include "OrreryCore/Catalog.h"
 
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/PathRules.h"
 
@@ -22,15 +23,9 @@ CatalogFile* matching(CatalogEntry& entry, const std::string& path) {
 
 // ---- Files ----
 
-std::string CatalogFile::parent() const {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
+std::string CatalogFile::parent() const { return std::string(PathRules::parentFolder(path)); }
 
-std::string CatalogFile::name() const {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string CatalogFile::name() const { return std::string(PathRules::lastComponent(path)); }
 
 std::string CatalogFile::folder() const { return Layout::mainFolder(parent()); }
 

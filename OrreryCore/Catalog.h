@@ -6,7 +6,7 @@
 // (folder, isInExtras, knownPaths) compare by name key. The updates never fail: an
 // update of an asset without an entry, or of a path the entry does not list, changes
 // nothing.
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 #include "OrreryCore/Drive.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/Library.h"

@@ -5,6 +5,8 @@
 // values: SourceError{SourceFailure} for the photo source, DriveError{DriveFailure} for
 // the drive. Cancellation is its own exception, Cancelled, and never counts as a failure.
 // Callers decide by the value (retry, skip, stop), never by the exception's text.
+#include "LarkspurKit/Cancelled.h"
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -110,9 +112,6 @@ private:
 
 // The work was cancelled (a stop token was triggered, or a cancel callback said so).
 // Never a failure: callers that count failures let it pass.
-class Cancelled : public std::exception {
-public:
-    const char* what() const noexcept override { return "cancelled"; }
-};
+using larkspur::Cancelled;
 
 }  // namespace orrery

@@ -36,11 +36,8 @@ namespace {
 // The main folder of a path, as a view into it: its parent, or the parent's parent when
 // the parent is an extras folder.
 std::string_view mainFolderOf(std::string_view path) {
-    auto slash = path.rfind('/');
-    const std::string_view parent = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-    if (!Layout::isExtrasFolder(parent)) return parent;
-    slash = parent.rfind('/');
-    return slash == std::string_view::npos ? std::string_view() : parent.substr(0, slash);
+    const std::string_view parent = PathRules::parentFolder(path);
+    return Layout::isExtrasFolder(parent) ? PathRules::parentFolder(parent) : parent;
 }
 
 // The files that stand for the asset (CatalogEntry::currentFiles), tested one by one.
@@ -62,7 +59,7 @@ bool inPlace(const CatalogEntry& entry, const std::vector<std::string>& expected
         if (!isCurrent(entry, file)) continue;
         if (file.removedFrom) return false;
         const std::string_view path = file.path;
-        const std::string_view parent = path.substr(0, std::min(path.size(), path.rfind('/')));
+        const std::string_view parent = PathRules::parentFolder(path);
         if (!first && parent == lastParent) continue;
         first = false;
         lastParent = parent;

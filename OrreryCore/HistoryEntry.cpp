@@ -1,5 +1,6 @@
 #include "OrreryCore/HistoryEntry.h"
 
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/Uuid.h"
 
 #include <algorithm>

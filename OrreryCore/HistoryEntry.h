@@ -6,7 +6,7 @@
 #include "OrreryCore/StopReason.h"
 
 #include "LarkspurKit/Date.h"
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,7 @@
 #include "OrreryCore/JobCarry.h"
 
+#include "LarkspurKit/Json.h"
+
 namespace orrery {
 
 namespace json = larkspur::json;

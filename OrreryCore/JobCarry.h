@@ -1,7 +1,7 @@
 #pragma once
 // The progress a stopped run hands on, so that the next run of the same backup goes on
 // counting instead of starting again at zero.
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #include "OrreryCore/Layout.h"
 
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/Language.h"
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/PathRules.h"
@@ -49,17 +50,6 @@ std::string yearText(std::optional<int64_t> year) {
 const std::string& extrasKey() {
     static const std::string key = foldedName(Layout::extras);
     return key;
-}
-
-// The last component of a "/"-separated path, and the path before it ("" when none).
-std::string_view lastComponent(std::string_view path) {
-    auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string_view withoutLastComponent(std::string_view path) {
-    auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -357,12 +347,12 @@ bool Layout::isMonthFolder(std::string_view folder, std::optional<int64_t> year)
 }
 
 std::string Layout::mainFolder(std::string_view folder) {
-    if (isExtrasFolder(folder)) return std::string(withoutLastComponent(folder));
+    if (isExtrasFolder(folder)) return std::string(PathRules::parentFolder(folder));
     return std::string(folder);
 }
 
 bool Layout::isExtrasFolder(std::string_view path) {
-    const std::string_view last = lastComponent(path);
+    const std::string_view last = PathRules::lastComponent(path);
     const std::string& key = extrasKey();
     // Asked for every file the planner looks at: an ASCII name is compared in one pass,
     // folding its capitals on the way.

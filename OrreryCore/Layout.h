@@ -8,7 +8,7 @@
 // Lengths count UTF-16 code units; every name also fits the drive's limit in bytes.
 // Nothing here fails.
 #include "LarkspurKit/Date.h"
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 #include "OrreryCore/Calendar.h"
 #include "OrreryCore/Library.h"
 #include "OrreryCore/PathRules.h"

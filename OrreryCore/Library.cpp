@@ -1,5 +1,6 @@
 #include "OrreryCore/Library.h"
 
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/PathRules.h"
 
@@ -66,8 +67,7 @@ void from_json(const Json& in, Role& role) { readRole(in, role); }
 void from_json(const larkspur::ReadJson& in, Role& role) { readRole(in, role); }
 
 std::string ResourceRow::fileExtension() const {
-    std::string_view name = filename;
-    if (auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    const std::string_view name = PathRules::lastComponent(filename);
     auto dot = name.rfind('.');
     if (dot == std::string_view::npos) return {};
     return std::string(name.substr(dot + 1));

@@ -2,7 +2,7 @@
 // The library as the engine sees it: assets, their resources and roles, albums, and
 // one reading of the whole library.
 #include "LarkspurKit/Date.h"
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 #include "OrreryCore/IdTable.h"
 
 #include <cstdint>

@@ -33,16 +33,6 @@ auto admitting(const std::optional<std::set<std::string>>& only) {
     return [&only](const std::string& id) { return !only || only->contains(id); };
 }
 
-std::string_view folderOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-}
-
-std::string_view nameOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // The expected paths of one folder whose name no name listed there matches by name key,
 // added to `missing`.
 void missingIn(std::string_view folder, const std::vector<std::string_view>& paths, DriveWriter& drive,
@@ -54,7 +44,7 @@ void missingIn(std::string_view folder, const std::vector<std::string_view>& pat
     for (const std::string& name : names) exact.insert(name, 1);
     std::optional<std::unordered_set<std::string>> keys;
     for (const std::string_view path : paths) {
-        const std::string_view name = nameOf(path);
+        const std::string_view name = PathRules::lastComponent(path);
         if (exact.contains(name)) continue;
         if (!keys) {
             keys.emplace();
@@ -120,7 +110,7 @@ FolderPaths gathered(const std::vector<const CatalogEntry*>& entries, const Take
     std::vector<FolderPaths> parts(larkspur::rangesFor(entries.size(), entriesPerRange));
     larkspur::splitWork(entries.size(), parts.size(), [&](size_t range, size_t begin, size_t end) {
         FolderPaths& here = parts[range];
-        auto take = [&](std::string_view path) { here[folderOf(path)].push_back(path); };
+        auto take = [&](std::string_view path) { here[PathRules::parentFolder(path)].push_back(path); };
         for (size_t i = begin; i < end; ++i) forEachExpectedOf(*entries[i], takesPart, take);
     });
     FolderPaths folders = std::move(parts.front());
@@ -135,7 +125,7 @@ FolderPaths gathered(const std::vector<const CatalogEntry*>& entries, const Take
 template <class TakesPartOf>
 FolderPaths gathered(const std::map<std::string, CatalogEntry>& entries, const TakesPartOf& takesPart) {
     FolderPaths folders;
-    forEachExpected(entries, takesPart, [&](std::string_view path) { folders[folderOf(path)].push_back(path); });
+    forEachExpected(entries, takesPart, [&](std::string_view path) { folders[PathRules::parentFolder(path)].push_back(path); });
     return folders;
 }
 

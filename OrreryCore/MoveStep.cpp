@@ -12,11 +12,6 @@ namespace orrery {
 
 namespace {
 
-std::string parentOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // Whether a move's failure only skips the action rather than ending the run.
 bool skipsAction(const DriveFailure& failure) {
     return failure.is<DriveFailure::Exists>() || failure.is<DriveFailure::ReadBack>() ||
@@ -67,7 +62,7 @@ bool MoveStep::applyMove(const std::string& asset, const std::string& from, cons
     if (used != to) destinationChanges_[to] = used;
     catalog_.moveFile(asset, from, used);
     report_.moved += 1;
-    const std::string folder = parentOf(from);
+    const std::string folder(PathRules::parentFolder(from));
     if (Layout::isExtrasFolder(folder)) vacatedExtras_.insert(folder);
     return true;
 }

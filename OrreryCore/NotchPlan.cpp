@@ -1,5 +1,7 @@
 #include "OrreryCore/NotchPlan.h"
 
+#include "LarkspurKit/Json.h"
+
 #include <array>
 
 namespace orrery::NotchPlan {

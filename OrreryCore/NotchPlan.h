@@ -1,6 +1,6 @@
 #pragma once
 // The notch panel's rules. For now: what started a run, which the run history stores too.
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 
 #include <string_view>
 

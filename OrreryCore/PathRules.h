@@ -8,6 +8,7 @@
 // at most 255 bytes of UTF-8 in one name, so a name of CJK letters or emoji can be too long
 // for the drive long before its UTF-16 length says so. Both limits apply, and a cut to the
 // byte limit also falls between whole characters.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,6 +57,20 @@ std::string cutToBytes(std::string_view text, int64_t bytes);
 // for `kept`, which stays whole (it tells numbered names apart); a stem of which nothing
 // is left becomes "_".
 std::string fitBefore(std::string_view stem, std::string_view kept, int64_t bytes);
+
+// The folder of a "/"-separated relative path: what comes before its last "/", or "" for
+// a name at the top. A view into `path`.
+inline std::string_view parentFolder(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+// The last component of a "/"-separated path: what comes after its last "/", or the whole
+// path when it has none. A view into `path`.
+inline std::string_view lastComponent(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 // The counter of the n-th name of a kind: empty for n <= 1, else " (n)".
 std::string counter(int64_t n);

@@ -3,7 +3,7 @@
 // set aside or move into the Removed folder, the new catalog entries, the album folders
 // and the totals the run needs for its room check and its preview. Plain values only.
 #include "LarkspurKit/Date.h"
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/Library.h"
 #include "OrreryCore/PathRules.h"

@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/SplitWork.h"
 #include "OrreryCore/IdTable.h"
+#include "OrreryCore/PathRules.h"
 
 #include <algorithm>
 #include <array>
@@ -52,11 +53,6 @@ namespace {
 // Slots below which a range is not worth a thread of its own.
 constexpr size_t slotsPerRange = 8192;
 
-std::string_view parentOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-}
-
 // More expected folders lack the asset's current files than hold files no longer expected:
 // a stray folder's files can be moved into a missing one, only the rest needs new copies.
 // An asset has a handful of files in one to three folders, and this runs for every asset of
@@ -76,8 +72,8 @@ bool foldersNeedCopies(const CatalogEntry& entry, const std::vector<std::string>
     for (const CatalogFile& file : entry.files) {
         if (!(!file.gone || (entry.gone && file.departed))) continue;  // not current
         // The file's photo folder, as CatalogFile::folder has it.
-        std::string_view folder = parentOf(file.path);
-        if (Layout::isExtrasFolder(folder)) folder = parentOf(folder);
+        std::string_view folder = PathRules::parentFolder(file.path);
+        if (Layout::isExtrasFolder(folder)) folder = PathRules::parentFolder(folder);
         if (listed(folder)) continue;
         if (count < inPlace)
             few[count] = folder;

@@ -75,9 +75,8 @@ NameRegistry nameRegistry(const std::map<std::string, CatalogEntry>& entries, co
     for (const auto& [id, entry] : entries) {
         for (const CatalogFile& file : entry.files) {
             const std::string_view path = file.path;
-            const size_t slash = path.rfind('/');
-            const std::string_view parent = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-            const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+            const std::string_view parent = PathRules::parentFolder(path);
+            const std::string_view name = PathRules::lastComponent(path);
             if (first || parent != folder) {
                 first = false;
                 folder = parent;
@@ -88,13 +87,8 @@ NameRegistry nameRegistry(const std::map<std::string, CatalogEntry>& entries, co
             registry.addBase(mainKey, baseKey(name));
         }
     }
-    for (const std::string& path : takenOnDrive) {
-        auto slash = path.rfind('/');
-        if (slash == std::string::npos)
-            claim(path, "", registry);
-        else
-            claim(std::string_view(path).substr(slash + 1), std::string_view(path).substr(0, slash), registry);
-    }
+    for (const std::string& path : takenOnDrive)
+        claim(PathRules::lastComponent(path), PathRules::parentFolder(path), registry);
     return registry;
 }
 

@@ -1,5 +1,6 @@
 #include "OrreryCore/RecordWriter.h"
 
+#include "LarkspurKit/BestEffort.h"
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/PathRules.h"
@@ -20,9 +21,8 @@ bool RecordWriter::isFixedName(std::string_view path) {
 
 std::string RecordWriter::numberedPath(const std::string& path, int64_t n, int64_t nameLimit) {
     if (n <= 1) return path;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name(PathRules::lastComponent(path));
+    const std::string folder = path.substr(0, path.size() - name.size());  // with its "/"
     const size_t dot = name.rfind('.');
     // A name that only begins with a full stop has no extension.
     const bool hasExtension = dot != std::string::npos && dot > 0;
@@ -44,7 +44,7 @@ std::optional<std::string> hashOf(const RecordWriter::Producer& produce) noexcep
         });
         if (size == 0) return std::nullopt;
         return larkspur::Sha256::hex(sha.finish());
-    } catch (...) {
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }
@@ -67,7 +67,7 @@ void RecordWriter::write(std::string_view bytes, const std::string& path) noexce
         hash = larkspur::Sha256::hexOf(bytes);
         std::vector<std::optional<std::string>> current;
         choice = choose(hash, path, current);
-    } catch (...) {
+    } catch (const std::exception&) {
         conflicts_.push_back(path);
         return;
     }
@@ -81,7 +81,7 @@ bool RecordWriter::write(const Producer& produce, const std::string& path) noexc
     std::optional<Choice> writable;
     try {
         writable = choose(std::nullopt, path, current);
-    } catch (...) {
+    } catch (const std::exception&) {
         conflicts_.push_back(path);
         return true;
     }
@@ -107,7 +107,7 @@ bool RecordWriter::write(const Producer& produce, const std::string& path) noexc
                     }
                     size += static_cast<int64_t>(piece.size());
                 });
-            } catch (...) {
+            } catch (const std::exception&) {
                 if (!sinkFailed) {
                     drive_.discard(part);
                     return false;  // nothing to record
@@ -136,7 +136,7 @@ bool RecordWriter::write(const Producer& produce, const std::string& path) noexc
     std::optional<Choice> choice;
     try {
         choice = choose(hash, path, current);
-    } catch (...) {
+    } catch (const std::exception&) {
         if (sealed) drive_.discard(part);
         conflicts_.push_back(path);
         return true;
@@ -163,7 +163,7 @@ std::optional<RecordWriter::Choice> RecordWriter::choose(const std::optional<std
             std::optional<std::string> found;
             try {
                 found = drive_.currentSha256(candidate);
-            } catch (...) {
+            } catch (const DriveError&) {
                 found.reset();  // unreadable counts as no file
             }
             current.push_back(std::move(found));
@@ -201,20 +201,15 @@ void RecordWriter::settle(const std::string& hash, const std::optional<Choice>& 
                 conflicts_.push_back(path);
                 if (!failure_ && !error.failure().is<DriveFailure::Exists>())
                     failure_ = stopFor(error.failure(), choice->candidate);
-            } catch (...) {
+            } catch (const std::exception&) {
                 conflicts_.push_back(path);
             }
         }
         catalog_.own = std::move(own);
-        if (changed) {
-            try {
-                store_.putOwn(*catalog_.own);
-            } catch (...) {
-                // The run saves `own` again at its end; a store that fails here is no reason
-                // to give up the record, which is on the drive already.
-            }
-        }
-    } catch (...) {
+        // The run saves `own` again at its end; a store that fails here is no reason to give
+        // up the record, which is on the drive already.
+        if (changed) larkspur::bestEffort([&] { store_.putOwn(*catalog_.own); });
+    } catch (const std::exception&) {
         conflicts_.push_back(path);
     }
 }

@@ -14,15 +14,8 @@ namespace {
 using BackupPlanner::joinPath;
 using BackupPlanner::splitName;
 
-std::string_view parentOf(std::string_view path) {
-    auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
-}
-
-std::string_view lastComponent(std::string_view path) {
-    auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
+using PathRules::lastComponent;
+using PathRules::parentFolder;
 
 void release(const CatalogFile& file, NameRegistry& registry) {
     registry.removeName(foldedName(file.parent()), foldedName(file.name()));
@@ -103,8 +96,8 @@ struct FolderMoves {
 
 // The main folder of a path: its folder, or the folder above when that is an extras folder.
 std::string_view mainFolderOf(std::string_view path) {
-    const std::string_view folder = parentOf(path);
-    return Layout::isExtrasFolder(folder) ? parentOf(folder) : folder;
+    const std::string_view folder = parentFolder(path);
+    return Layout::isExtrasFolder(folder) ? parentFolder(folder) : folder;
 }
 
 // The folders of the entry with something to move, in folder order. Reads no registry.
@@ -153,7 +146,7 @@ std::vector<FolderMoves> pending(const CatalogEntry& entry) {
         std::vector<Mover> movers;
         for (const CatalogFile* file : group) {
             if (file->path == main->path || file->alteredTo) continue;
-            if (!Layout::isExtrasFolder(parentOf(file->path))) {
+            if (!Layout::isExtrasFolder(parentFolder(file->path))) {
                 movers.push_back({file, pairKey(*file)});
             } else if (file->role.otherNumber() == 16) {
                 // In the extras folder only a ".16.bin" edit record moves, to its new name.
@@ -170,7 +163,7 @@ std::vector<FolderMoves> pending(const CatalogEntry& entry) {
 
         FolderMoves moves{.folder = std::string(folder), .movers = std::move(movers)};
         // Only an edit can bear an earlier name: an original in its folder stays.
-        const bool mainInExtras = Layout::isExtrasFolder(parentOf(main->path));
+        const bool mainInExtras = Layout::isExtrasFolder(parentFolder(main->path));
         if (mainInExtras || main->role.is<Role::Edited>()) {
             const PairKey mainKey = pairKey(*main);
             if (mainInExtras || mainKey.earlierName) {
@@ -218,7 +211,7 @@ std::vector<Action> actions(const CatalogEntry& entry, NameRegistry& registry) {
 }
 
 std::vector<std::string> partners(std::string_view path, const Role& role) {
-    const std::string_view folder = parentOf(path);
+    const std::string_view folder = parentFolder(path);
     const std::string_view name = lastComponent(path);
     std::vector<std::string> places{std::string(path)};
     if (role.is<Role::Original>() && !Layout::isExtrasFolder(folder)) {

@@ -1,5 +1,6 @@
 #include "OrreryCore/RunClosing.h"
 
+#include "LarkspurKit/BestEffort.h"
 #include "LarkspurKit/SplitWork.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/IdTable.h"
@@ -27,16 +28,6 @@ constexpr std::string_view checksumsName = "Backup info/checksums.sha256";
 
 // Entries from which the record texts are built on a thread of their own.
 constexpr size_t apartFrom = 4096;
-
-std::string parentOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
-}
-
-std::string lastComponent(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 bool allDigits(std::string_view name, size_t count) {
     return name.size() == count && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
@@ -126,7 +117,7 @@ void RunClosing::close(const Inputs& inputs) {
     if (!report_.stop) {
         try {
             drive_.freeBytes();
-        } catch (...) {
+        } catch (const DriveError&) {
             report_.stop = StopReason::driveLeft();
         }
     }
@@ -189,7 +180,7 @@ void RunClosing::relayout(const Inputs& inputs) {
             }
             trial.rollback();
             for (const std::string& path : occupied)
-                BackupPlanner::claim(lastComponent(path), parentOf(path), *registry);
+                BackupPlanner::claim(PathRules::lastComponent(path), PathRules::parentFolder(path), *registry);
         }
 
         for (const Action& action : accepted) {
@@ -213,7 +204,7 @@ void RunClosing::removeEmptyExtrasFolders(const std::set<std::string>& vacatedEa
         for (const CatalogFile& file : entry.files) {
             const std::string_view path = file.path;
             if (!path.starts_with(removedPrefix)) continue;
-            const std::string_view folder = path.substr(0, path.rfind('/'));
+            const std::string_view folder = PathRules::parentFolder(path);
             removedMains.insert(Layout::mainFolder(folder));
             if (Layout::isExtrasFolder(folder)) mainsWithExtras.insert(Layout::mainFolder(folder));
         }
@@ -221,13 +212,8 @@ void RunClosing::removeEmptyExtrasFolders(const std::set<std::string>& vacatedEa
     candidates.insert(moves_.vacatedExtras().begin(), moves_.vacatedExtras().end());
     for (const std::string& main : removedMains)
         if (!mainsWithExtras.contains(main)) candidates.insert(Layout::extrasFolder(main));
-    for (const std::string& folder : candidates) {
-        try {
-            drive_.removeFolderIfEmpty(folder);
-        } catch (...) {
-            // A folder left behind is harmless; the next run tries again.
-        }
-    }
+    // A folder left behind is harmless; the next run tries again.
+    for (const std::string& folder : candidates) larkspur::bestEffort([&] { drive_.removeFolderIfEmpty(folder); });
 }
 
 namespace {
@@ -351,13 +337,9 @@ std::vector<const CatalogEntry*> RunClosing::changedDates(
 
 void RunClosing::setDates(const std::vector<const CatalogEntry*>& changed) {
     for (const CatalogEntry* entry : changed) {
-        for (const CatalogFile& file : entry->liveFiles()) {
-            try {
-                drive_.setDate(*entry->asset.created, file.path);
-            } catch (...) {
-                // A date left as it was is no loss of a photo; the next change sets it again.
-            }
-        }
+        // A date left as it was is no loss of a photo; the next change sets it again.
+        for (const CatalogFile& file : entry->liveFiles())
+            larkspur::bestEffort([&] { drive_.setDate(*entry->asset.created, file.path); });
     }
 }
 
@@ -420,11 +402,8 @@ RunClosing::AlbumChanges RunClosing::albumChanges(const LibrarySnapshot& snapsho
 void RunClosing::storeAlbums(AlbumChanges changes) {
     for (auto& [entry, titles] : changes) {
         entry->albums = std::move(titles);
-        try {
-            store_.put(*entry);
-        } catch (...) {
-            // Album membership is a detail of the record; the next run stores it again.
-        }
+        // Album membership is a detail of the record; the next run stores it again.
+        larkspur::bestEffort([&] { store_.put(*entry); });
     }
 }
 
@@ -432,7 +411,7 @@ void RunClosing::removeOldDetailsFiles() {
     if (!catalog_.own) return;
     std::vector<std::string> paths;
     for (const auto& [path, hash] : *catalog_.own)
-        if (BackupFiles::isDetailsFile(lastComponent(path))) paths.push_back(path);
+        if (BackupFiles::isDetailsFile(PathRules::lastComponent(path))) paths.push_back(path);
     for (const std::string& path : paths) {
         auto& own = *catalog_.own;
         bool removed = false;
@@ -441,15 +420,11 @@ void RunClosing::removeOldDetailsFiles() {
         } catch (const DriveError& error) {
             if (error.failure().is<DriveFailure::Gone>()) throw;
             continue;  // tried again by the next run
-        } catch (...) {
-            continue;
         }
-        if (!removed) {
-            try {
+        if (!removed)
+            larkspur::bestEffort([&] {
                 if (drive_.sha256(path, [] { return false; })) report_.keptDetails += 1;
-            } catch (...) {
-            }
-        }
+            });
         own.erase(path);
     }
 }
@@ -478,7 +453,7 @@ void RunClosing::removeEmptyDateFolders() {
             std::set<std::string> extrasNames;
             try {
                 extrasNames = drive_.names(extras);
-            } catch (...) {
+            } catch (const DriveError&) {
                 report_.keptFolders += 1;
                 continue;
             }
@@ -498,12 +473,7 @@ void RunClosing::removeEmptyDateFolders() {
 
 void RunClosing::writeCatalogCopy() {
     const auto putOwn = [this] {
-        try {
-            store_.putOwn(catalog_.own.value_or(std::map<std::string, std::string>{}));
-            return true;
-        } catch (...) {
-            return false;
-        }
+        larkspur::bestEffort([this] { store_.putOwn(catalog_.own.value_or(std::map<std::string, std::string>{})); });
     };
     putOwn();
     // Streamed, so that a large catalog is never held whole in memory.

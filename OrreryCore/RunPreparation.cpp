@@ -1,5 +1,6 @@
 #include "OrreryCore/RunPreparation.h"
 
+#include "LarkspurKit/BestEffort.h"
 #include "OrreryCore/Adopt.h"
 #include "OrreryCore/BackupCheck.h"
 #include "OrreryCore/BackupFiles.h"
@@ -59,16 +60,6 @@ IdTable<char> idsOf(const std::map<std::string, CatalogEntry>& entries, std::vec
     return ids;
 }
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 bool RunPreparation::isNewCandidate(const AssetRow& asset, const Catalog& catalog, const RunSettings& settings) {
@@ -104,14 +95,14 @@ std::set<std::string> RunPreparation::occupiedTargets(const Plan& plan,
     std::set<std::string> occupied;
     for (const std::string& target : targets) {
         if (known.contains(foldedName(target))) continue;
-        const std::string folder = folderOf(target);
+        const std::string folder(PathRules::parentFolder(target));
         auto it = listed.find(folder);
         if (it == listed.end()) {
             std::unordered_set<std::string> keys;
             for (const std::string& name : drive.names(folder)) keys.insert(foldedName(name));
             it = listed.emplace(folder, std::move(keys)).first;
         }
-        if (it->second.contains(foldedName(nameOf(target)))) occupied.insert(target);
+        if (it->second.contains(foldedName(PathRules::lastComponent(target)))) occupied.insert(target);
     }
     return occupied;
 }
@@ -198,10 +189,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         catalog.entries.clear();
         catalog.albums.clear();
         std::optional<Catalog> fresh;
-        try {
-            fresh = store.load();
-        } catch (...) {
-        }
+        larkspur::bestEffort([&] { fresh = store.load(); });
         catalog.own = fresh ? fresh->own : std::nullopt;
         report.startedFresh = true;
         out.createdDates.clear();  // the dates of the entries just forgotten
@@ -211,11 +199,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
     }
     if (datesFailed) std::rethrow_exception(datesFailed);
 
-    try {
-        out.carried = store.carry().value_or(JobCarry{});
-    } catch (...) {
-        out.carried = JobCarry{};
-    }
+    if (!larkspur::bestEffort([&] { out.carried = store.carry().value_or(JobCarry{}); })) out.carried = JobCarry{};
     report.carried = out.carried;
     out.adoptOwn = !catalog.own.has_value();
 

@@ -1,5 +1,7 @@
 #include "OrreryCore/Schedule.h"
 
+#include "LarkspurKit/Json.h"
+
 #include <algorithm>
 
 namespace orrery {

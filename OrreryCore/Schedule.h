@@ -3,7 +3,7 @@
 // schedule that repeats hourly, daily, weekly or monthly. Pure rules over a caller's
 // `now` and calendar; nothing here reads a clock.
 #include "LarkspurKit/Date.h"
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 #include "OrreryCore/Calendar.h"
 
 #include <array>

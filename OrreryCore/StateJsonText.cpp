@@ -1,5 +1,6 @@
 #include "OrreryCore/StateJsonText.h"
 
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/ShortestJson.h"
 #include "LarkspurKit/Unicode.h"
 

@@ -1,5 +1,7 @@
 #include "OrreryCore/StopReason.h"
 
+#include "LarkspurKit/Json.h"
+
 #include <array>
 
 namespace orrery {

@@ -1,6 +1,6 @@
 #pragma once
 // Why a run stopped before its end.
-#include "LarkspurKit/Json.h"
+#include "LarkspurKit/JsonFwd.h"
 
 #include <cstdint>
 #include <string>

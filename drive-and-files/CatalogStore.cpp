@@ -1,5 +1,6 @@
 #include "drive-and-files/CatalogStore.h"
 
+#include "LarkspurKit/BestEffort.h"
 #include "drive-and-files/CatalogRows.h"
 #include "drive-and-files/Sqlite.h"
 
@@ -160,7 +161,7 @@ private:
             sqlite3_busy_timeout(db->handle(), 5000);
             // Each page is read once: a large cache of its own would only add to the memory.
             db->execute("PRAGMA cache_size=-256");
-        } catch (...) {
+        } catch (const std::exception&) {
             return;  // the loading thread reads with its own connection what is left
         }
         CatalogRowReader reader;
@@ -273,10 +274,7 @@ void CatalogStore::moveEntry(const std::string& oldId, const CatalogEntry& entry
         if (oldId != entry.asset.id) removeEntry(oldId);
         db_->execute("COMMIT");
     } catch (...) {
-        try {
-            db_->execute("ROLLBACK");
-        } catch (...) {
-        }
+        larkspur::bestEffort([&] { db_->execute("ROLLBACK"); });
         throw;
     }
 }
@@ -328,7 +326,8 @@ public:
     ~ReadTransaction() {
         try {
             db_.execute("COMMIT");
-        } catch (...) {
+        } catch (const std::exception&) {
+            // Nothing was changed: a read that cannot end cleanly ends with the connection.
         }
     }
     ReadTransaction(const ReadTransaction&) = delete;

@@ -1,6 +1,5 @@
 #include "drive-and-files/EjectApproval.h"
 
-#include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/MountTable.h"
 #include "drive-and-files/SystemCalls.h"
 
@@ -30,15 +29,15 @@ EjectApproval::~EjectApproval() {
     warnings_.reset();
 }
 
-void EjectApproval::add(const std::shared_ptr<FileDriveWriter>& writer) {
+void EjectApproval::add(const std::shared_ptr<Releasable>& writer) {
     std::scoped_lock guard(lock_);
-    std::erase_if(writers_, [](const std::weak_ptr<FileDriveWriter>& entry) { return entry.expired(); });
+    std::erase_if(writers_, [](const std::weak_ptr<Releasable>& entry) { return entry.expired(); });
     writers_.push_back(writer);
 }
 
 void EjectApproval::release(const std::string& volumeKey) {
     if (volumeKey.empty()) return;
-    std::vector<std::shared_ptr<FileDriveWriter>> live;
+    std::vector<std::shared_ptr<Releasable>> live;
     {
         std::scoped_lock guard(lock_);
         for (const auto& entry : writers_)

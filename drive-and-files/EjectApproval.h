@@ -2,6 +2,7 @@
 // Eject approval: when a volume is about to be unmounted, every live drive writer on it
 // lets go (its descriptors point at /dev/null, its unfinished parts are deleted), so the
 // volume can go at once and the run ends because the drive left. It never refuses.
+#include "drive-and-files/Releasable.h"
 #include "platform/volumes/UnmountWarnings.h"
 
 #include <memory>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace orrery {
-
-class FileDriveWriter;
 
 class EjectApproval {
 public:
@@ -26,7 +25,7 @@ public:
     EjectApproval& operator=(const EjectApproval&) = delete;
 
     // Called by every writer as the last step of its opening; never extends its life.
-    void add(const std::shared_ptr<FileDriveWriter>& writer);
+    void add(const std::shared_ptr<Releasable>& writer);
 
     // Makes every live writer whose volume key equals `volumeKey` let go.
     void release(const std::string& volumeKey);
@@ -39,7 +38,7 @@ public:
 
 private:
     mutable std::mutex lock_;
-    std::vector<std::weak_ptr<FileDriveWriter>> writers_;  // guarded by lock_, in registration order
+    std::vector<std::weak_ptr<Releasable>> writers_;  // guarded by lock_, in registration order
     std::unique_ptr<platform::UnmountWarnings> warnings_;
 };
 

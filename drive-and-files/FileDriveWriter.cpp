@@ -736,7 +736,7 @@ void FileDriveWriter::hashAhead(const std::vector<std::string>& paths) noexcept 
             ahead_ = paths;
         }
         aheadWorker_ = std::jthread([this](const std::stop_token& stop) { hashAheadWork(stop); });
-    } catch (...) {
+    } catch (const std::exception&) {  // no thread or no memory for the list
         // Without a thread, whoever asks hashes the file itself.
         {
             std::scoped_lock guard(aheadLock_);
@@ -756,7 +756,7 @@ void FileDriveWriter::hashAheadWork(const std::stop_token& stop) {
         }
         try {
             hashRemembered(path, [&] { return stop.stop_requested(); }, From::anywhere);
-        } catch (...) {
+        } catch (const std::exception&) {
             // Nothing remembered: whoever asks reads the file itself and meets the failure there.
         }
         {
@@ -900,7 +900,7 @@ void FileDriveWriter::Part::sendOut() noexcept {
     try {
         if (!early_) early_ = std::make_unique<EarlyReadBack>(*writer_, path_);
         early_->sentOut(sent_);
-    } catch (...) {
+    } catch (const std::exception&) {
         sending_ = false;  // no thread: the seal reads back whatever was not read early
     }
 }

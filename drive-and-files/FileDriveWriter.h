@@ -13,9 +13,8 @@
 // renamed or deleted relative to its folder's descriptor. A folder swapped for a link at
 // any moment therefore leads nothing outside the backup folder.
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/BackupInfo.h"
 #include "OrreryCore/Drive.h"
-#include "OrreryCore/DriveUse.h"
+#include "drive-and-files/Releasable.h"
 #include "drive-and-files/SystemCalls.h"
 
 #include <chrono>
@@ -43,7 +42,9 @@ DriveFailure driveFailure(int errorNumber);
 // "can't write in <folder>: <system text>".
 DriveFailure driveFailureIn(int errorNumber, const std::string& folder);
 
-class FileDriveWriter final : public DriveWriter, public std::enable_shared_from_this<FileDriveWriter> {
+class FileDriveWriter final : public DriveWriter,
+                              public Releasable,
+                              public std::enable_shared_from_this<FileDriveWriter> {
 public:
     using PathHook = std::function<void(const std::string& path)>;
 
@@ -65,41 +66,16 @@ public:
     FileDriveWriter& operator=(const FileDriveWriter&) = delete;
     ~FileDriveWriter() override;
 
-    // What a folder's volume says about the folder before any writer is open. Each asks the
-    // system through `calls`; none fails.
-
-    // The verdict on `folder` as the home of a backup, and the name of its volume.
-    struct VolumeUse {
-        DriveUse use;
-        std::string volume;
-    };
-    // None only when statfs fails for the folder. `home` is the user's home folder.
-    static std::optional<VolumeUse> use(const std::string& folder, const std::string& home,
-                                        SystemCalls& calls = *liveSystemCalls());
-    // Whether the volume mounted at `mountPoint` holds Time Machine backups.
-    static bool isTimeMachine(const std::string& mountPoint, SystemCalls& calls = *liveSystemCalls());
-    // Whether `folder` is or lies inside a photo library package, or directly holds one.
-    static bool holdsPhotosLibrary(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
-    // Where the volume holding `folder` is mounted (by the mount table, else the topmost
-    // folder on the way there on the same device); none when statfs fails.
-    static std::optional<std::string> mountPath(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
-    // The backup identity file in `folder`; none when it cannot be read or decoded.
-    static std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
-    // The block size of the volume holding `path`.
-    static std::optional<int64_t> allocationUnit(const std::string& path, SystemCalls& calls = *liveSystemCalls());
-    // The bytes free for the user on the volume holding `path`.
-    static std::optional<int64_t> freeBytes(const std::string& path, SystemCalls& calls = *liveSystemCalls());
-
     const std::string& root() const { return root_; }
     // What the volume was mounted from, every "/dev/" removed: eject approval's key.
-    const std::string& volumeKey() const { return volumeKey_; }
+    const std::string& volumeKey() const override { return volumeKey_; }
     // The file dates the volume's file system can hold; absent when it holds every date.
     const std::optional<std::pair<Date, Date>>& dates() const { return dates_; }
 
     // Whether the writer let go on eject.
     bool ejectPressed() const;
     // Points every held descriptor at /dev/null and deletes every unfinished part. Once.
-    void letGo();
+    void letGo() override;
     // Full flushes requested so far.
     int64_t fullSyncs() const;
     // When set, every full flush first waits this long (to model a slow drive).

@@ -1,8 +1,8 @@
-// The static side of FileDriveWriter: what a folder's volume says before any writer is open.
+#include "drive-and-files/VolumeFacts.h"
+
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/BackupFiles.h"
 #include "drive-and-files/CloudFolder.h"
-#include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/FolderWalk.h"
 #include "drive-and-files/MountTable.h"
 
@@ -16,7 +16,7 @@
 #include <iterator>
 #include <string_view>
 
-namespace orrery {
+namespace orrery::VolumeFacts {
 
 namespace {
 
@@ -126,8 +126,7 @@ std::string volumeName(const Volume& volume) {
 
 }  // namespace
 
-std::optional<FileDriveWriter::VolumeUse> FileDriveWriter::use(const std::string& folder, const std::string& home,
-                                                               SystemCalls& calls) {
+std::optional<VolumeUse> use(const std::string& folder, const std::string& home, SystemCalls& calls) {
     const auto volume = volumeOf(folder, calls);
     if (!volume) return std::nullopt;
     const DriveUse::Facts facts{
@@ -140,14 +139,14 @@ std::optional<FileDriveWriter::VolumeUse> FileDriveWriter::use(const std::string
     return VolumeUse{.use = DriveUse::check(facts), .volume = volumeName(*volume)};
 }
 
-bool FileDriveWriter::isTimeMachine(const std::string& mountPoint, SystemCalls& calls) {
+bool isTimeMachine(const std::string& mountPoint, SystemCalls& calls) {
     // A Time Machine volume keeps its backups in this folder at its root. (The desktop
     // platform also marks such volumes with a role that Linux does not know.)
     struct ::stat status {};
     return !mountPoint.empty() && calls.stat(joined(mountPoint, "Backups.backupdb"), status) == 0;
 }
 
-bool FileDriveWriter::holdsPhotosLibrary(const std::string& folder, SystemCalls& calls) {
+bool holdsPhotosLibrary(const std::string& folder, SystemCalls& calls) {
     std::error_code failed;
     std::filesystem::path path = std::filesystem::absolute(folder, failed);
     if (failed) path = folder;
@@ -157,13 +156,13 @@ bool FileDriveWriter::holdsPhotosLibrary(const std::string& folder, SystemCalls&
     return names && std::ranges::any_of(*names, isLibraryName);
 }
 
-std::optional<std::string> FileDriveWriter::mountPath(const std::string& folder, SystemCalls& calls) {
+std::optional<std::string> mountPath(const std::string& folder, SystemCalls& calls) {
     auto volume = volumeOf(folder, calls);
     if (!volume) return std::nullopt;
     return std::move(volume->mountPoint);
 }
 
-std::optional<BackupInfo> FileDriveWriter::info(const std::string& folder, SystemCalls& calls) {
+std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls) {
     if (folder.empty() || folder.find('\0') != std::string::npos) return std::nullopt;
     // The folder as the user named it; below it nothing is followed through a link.
     // Non-blocking, and only a regular file is read: a FIFO left in its place must not hang the caller.
@@ -178,16 +177,16 @@ std::optional<BackupInfo> FileDriveWriter::info(const std::string& folder, Syste
     return BackupInfo::decoded(*bytes);
 }
 
-std::optional<int64_t> FileDriveWriter::allocationUnit(const std::string& path, SystemCalls& calls) {
+std::optional<int64_t> allocationUnit(const std::string& path, SystemCalls& calls) {
     const auto status = figuresOf(path, calls);
     if (!status) return std::nullopt;
     return blockSize(*status);
 }
 
-std::optional<int64_t> FileDriveWriter::freeBytes(const std::string& path, SystemCalls& calls) {
+std::optional<int64_t> freeBytes(const std::string& path, SystemCalls& calls) {
     const auto status = figuresOf(path, calls);
     if (!status) return std::nullopt;
     return static_cast<int64_t>(status->f_bavail) * blockSize(*status);
 }
 
-}  // namespace orrery
+}  // namespace orrery::VolumeFacts

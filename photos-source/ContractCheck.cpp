@@ -6,6 +6,7 @@
 #include "OrreryCore/BackupDriver.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "drive-and-files/VolumeFacts.h"
 #include "photos-source/LivePhotoSource.h"
 #include "photos-source/PathNetworkWatch.h"
 
@@ -347,7 +348,7 @@ void Check::backUpAndCompare() {
                                             std::chrono::system_clock::now().time_since_epoch())
                                             .count()));
     settings.includeHidden = true;
-    settings.startupFree = [] { return FileDriveWriter::freeBytes("/"); };
+    settings.startupFree = [] { return VolumeFacts::freeBytes("/"); };
 
     const BackupDriver::Ports ports{
         .source = source, .drive = writer, .store = store, .network = std::make_shared<PathNetworkWatch>()};

@@ -1,5 +1,6 @@
 #include "testing/MemoryCatalogStore.h"
 
+#include "LarkspurKit/Json.h"
 #include "OrreryCore/Words.h"
 
 #include <array>

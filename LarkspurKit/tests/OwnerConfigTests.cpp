@@ -1,3 +1,4 @@
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/MainBundle.h"
 #include "LarkspurKit/OwnerConfig.h"
 #include "LarkspurKit/Product.h"

@@ -1,3 +1,4 @@
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/ShortestJson.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "LarkspurKit/Json.h"
 #include "OrreryCore/BackupOptions.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/PathRules.h"

@@ -1,3 +1,4 @@
+#include "LarkspurKit/Json.h"
 #include "OrreryCore/Library.h"
 #include "OrreryCore/Recent.h"
 

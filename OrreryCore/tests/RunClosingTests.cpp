@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace orrery;
 using orrery::test::CatalogOp;
 using orrery::test::DriveOp;

@@ -1,3 +1,4 @@
+#include "LarkspurKit/Json.h"
 #include "OrreryCore/BackupRunTypes.h"
 #include "OrreryCore/JobCarry.h"
 #include "OrreryCore/RunProgress.h"

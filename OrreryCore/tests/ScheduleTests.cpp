@@ -1,3 +1,4 @@
+#include "LarkspurKit/Json.h"
 #include "OrreryCore/Schedule.h"
 #include "OrreryCore/tests/WallClock.h"
 

@@ -1,3 +1,4 @@
+#include "LarkspurKit/Json.h"
 #include "drive-and-files/HistoryStore.h"
 
 #include "drive-and-files/FaultyCalls.h"

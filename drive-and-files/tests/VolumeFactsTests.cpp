@@ -1,7 +1,7 @@
 #include "drive-and-files/CloudFolder.h"
 #include "drive-and-files/FaultyCalls.h"
-#include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/MountTable.h"
+#include "drive-and-files/VolumeFacts.h"
 #include "testing/Printers.h"
 #include "testing/TempDir.h"
 
@@ -63,8 +63,8 @@ protected:
                             "40 22 " + std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev)) +
                             " / " + escaped(fs::canonical(mountPoint).string()) + " rw - " + type + " " + source + " rw\n");
     }
-    std::optional<FileDriveWriter::VolumeUse> useOf(const fs::path& folder) {
-        return FileDriveWriter::use(folder.string(), home.string(), *calls);
+    std::optional<VolumeFacts::VolumeUse> useOf(const fs::path& folder) {
+        return VolumeFacts::use(folder.string(), home.string(), *calls);
     }
     // The verdict alone; none when there is no answer.
     std::optional<DriveUse> verdict(const fs::path& folder) {
@@ -141,13 +141,13 @@ TEST_F(VolumeFactsTest, AReadOnlyVolumeIsRefusedForItsFormatFirst) {
 TEST_F(VolumeFactsTest, ATimeMachineVolumeIsKnownByTheFolderAtItsRoot) {
     const fs::path folder = driveOf("hfsplus");
     fs::create_directories(folder / "Backups.backupdb");  // not at the volume's root: no matter
-    EXPECT_FALSE(FileDriveWriter::isTimeMachine(drive.string(), *calls));
+    EXPECT_FALSE(VolumeFacts::isTimeMachine(drive.string(), *calls));
     EXPECT_EQ(verdict(folder), DriveUse::usable());
 
     fs::create_symlink(dir / "nowhere", drive / "Backups.backupdb");  // links are followed
-    EXPECT_FALSE(FileDriveWriter::isTimeMachine(drive.string(), *calls));
+    EXPECT_FALSE(VolumeFacts::isTimeMachine(drive.string(), *calls));
     fs::create_directories(dir / "nowhere");
-    EXPECT_TRUE(FileDriveWriter::isTimeMachine(drive.string(), *calls));
+    EXPECT_TRUE(VolumeFacts::isTimeMachine(drive.string(), *calls));
     EXPECT_EQ(verdict(folder), refused(Reason::timeMachine()));
     // Even on a format that is refused anyway, Time Machine is named.
     mountAs(drive, "vfat");
@@ -176,7 +176,7 @@ TEST_F(VolumeFactsTest, APhotoLibraryInTheWayIsFoundUpTheFolderAndOneLevelDown) 
         SCOPED_TRACE(c.folder);
         const fs::path folder = drive / c.folder;
         fs::create_directories(c.holds.empty() ? folder : folder / c.holds);
-        EXPECT_EQ(FileDriveWriter::holdsPhotosLibrary(folder.string(), *calls), c.expected);
+        EXPECT_EQ(VolumeFacts::holdsPhotosLibrary(folder.string(), *calls), c.expected);
         EXPECT_EQ(verdict(folder), c.expected ? refused(Reason::photosLibrary()) : DriveUse::usable());
     }
     // A library comes before Time Machine and the format.
@@ -248,22 +248,22 @@ TEST_F(VolumeFactsTest, CloudStorageComesBeforeEverythingElse) {
 
 TEST_F(VolumeFactsTest, AFolderWhoseVolumeCannotBeQueriedHasNoAnswer) {
     const fs::path gone = dir / "gone";
-    EXPECT_EQ(FileDriveWriter::use(gone.string(), home.string()), std::nullopt);
-    EXPECT_EQ(FileDriveWriter::mountPath(gone.string()), std::nullopt);
-    EXPECT_EQ(FileDriveWriter::allocationUnit(gone.string()), std::nullopt);
-    EXPECT_EQ(FileDriveWriter::freeBytes(gone.string()), std::nullopt);
-    EXPECT_EQ(FileDriveWriter::use("", home.string()), std::nullopt);
-    EXPECT_EQ(FileDriveWriter::use(std::string("a\0b", 3), home.string()), std::nullopt);
-    EXPECT_EQ(FileDriveWriter::freeBytes(std::string("a\0b", 3)), std::nullopt);
+    EXPECT_EQ(VolumeFacts::use(gone.string(), home.string()), std::nullopt);
+    EXPECT_EQ(VolumeFacts::mountPath(gone.string()), std::nullopt);
+    EXPECT_EQ(VolumeFacts::allocationUnit(gone.string()), std::nullopt);
+    EXPECT_EQ(VolumeFacts::freeBytes(gone.string()), std::nullopt);
+    EXPECT_EQ(VolumeFacts::use("", home.string()), std::nullopt);
+    EXPECT_EQ(VolumeFacts::use(std::string("a\0b", 3), home.string()), std::nullopt);
+    EXPECT_EQ(VolumeFacts::freeBytes(std::string("a\0b", 3)), std::nullopt);
 
     const fs::path folder = driveOf("ext4");
     calls->add({.call = Call::statfs, .times = 0});
     EXPECT_EQ(useOf(folder), std::nullopt);
-    EXPECT_EQ(FileDriveWriter::mountPath(folder.string(), *calls), std::nullopt);
+    EXPECT_EQ(VolumeFacts::mountPath(folder.string(), *calls), std::nullopt);
     auto failing = std::make_shared<FaultyCalls>();
     failing->add({.call = Call::statvfs, .times = 0});
-    EXPECT_EQ(FileDriveWriter::allocationUnit(folder.string(), *failing), std::nullopt);
-    EXPECT_EQ(FileDriveWriter::freeBytes(folder.string(), *failing), std::nullopt);
+    EXPECT_EQ(VolumeFacts::allocationUnit(folder.string(), *failing), std::nullopt);
+    EXPECT_EQ(VolumeFacts::freeBytes(folder.string(), *failing), std::nullopt);
 }
 
 // Without the volume in the mount table (or without a mount table), statfs still tells its
@@ -303,7 +303,7 @@ TEST_F(VolumeFactsTest, AFolderTheMountTableDoesNotShowIsJudgedByWhatStatfsTells
             else faults->add({.call = Call::mountInfo, .times = 0});
             faults->setVolumeMagic(c.magic);
             if (c.readOnly) faults->addVolumeFlags(ST_RDONLY);
-            const auto found = FileDriveWriter::use(folder.string(), home.string(), *faults);
+            const auto found = VolumeFacts::use(folder.string(), home.string(), *faults);
             ASSERT_TRUE(found.has_value());
             EXPECT_EQ(found->use, c.expected);
         }
@@ -311,30 +311,30 @@ TEST_F(VolumeFactsTest, AFolderTheMountTableDoesNotShowIsJudgedByWhatStatfsTells
     // Its mount point is the topmost folder on the folder's device, as the real mount table has it.
     auto faults = std::make_shared<FaultyCalls>();
     faults->add({.call = Call::mountInfo, .times = 0});
-    const auto point = FileDriveWriter::mountPath(folder.string(), *faults);
+    const auto point = VolumeFacts::mountPath(folder.string(), *faults);
     ASSERT_TRUE(point.has_value());
-    EXPECT_EQ(point, FileDriveWriter::mountPath(folder.string()));
+    EXPECT_EQ(point, VolumeFacts::mountPath(folder.string()));
 }
 
 TEST_F(VolumeFactsTest, TheMountPathIsWhereTheFolderVolumeIsMounted) {
     const fs::path folder = driveOf("ext4");
-    EXPECT_EQ(FileDriveWriter::mountPath(folder.string(), *calls), fs::canonical(drive).string());
+    EXPECT_EQ(VolumeFacts::mountPath(folder.string(), *calls), fs::canonical(drive).string());
 
     // On the real mount table: a folder on the way to the temporary folder, on its device.
-    const auto live = FileDriveWriter::mountPath(dir.path().string());
+    const auto live = VolumeFacts::mountPath(dir.path().string());
     ASSERT_TRUE(live.has_value());
     const std::string resolved = fs::canonical(dir.path()).string();
     EXPECT_TRUE(*live == "/" || resolved == *live || resolved.starts_with(*live + "/")) << *live;
-    EXPECT_TRUE(FileDriveWriter::use(dir.path().string(), home.string()).has_value());
+    EXPECT_TRUE(VolumeFacts::use(dir.path().string(), home.string()).has_value());
 }
 
 TEST_F(VolumeFactsTest, TheVolumeFiguresAreTheFileSystemsOwn) {
     struct ::statvfs status {};
     ASSERT_EQ(::statvfs(dir.path().c_str(), &status), 0);
-    const auto unit = FileDriveWriter::allocationUnit(dir.path().string());
+    const auto unit = VolumeFacts::allocationUnit(dir.path().string());
     ASSERT_TRUE(unit.has_value());
     EXPECT_EQ(*unit, static_cast<int64_t>(status.f_frsize));
-    const auto free = FileDriveWriter::freeBytes(dir.path().string());
+    const auto free = VolumeFacts::freeBytes(dir.path().string());
     ASSERT_TRUE(free.has_value());
     EXPECT_EQ(*free % *unit, 0);
     // Other tests write at the same time: the figure is near the system's, not equal to it.
@@ -343,28 +343,28 @@ TEST_F(VolumeFactsTest, TheVolumeFiguresAreTheFileSystemsOwn) {
 }
 
 TEST_F(VolumeFactsTest, TheBackupIdentityIsReadWhenWholeAndSound) {
-    EXPECT_EQ(FileDriveWriter::info(dir.path().string()), std::nullopt);
+    EXPECT_EQ(VolumeFacts::info(dir.path().string()), std::nullopt);
     const BackupInfo record = BackupInfo::make("5A0C7E5E-1C7B-4F43-9E8B-0A4F0C1D2E3F", LayoutKind::yearThenAlbum);
     writeFile(dir / "Backup info/backup.json", *record.encoded());
-    EXPECT_EQ(FileDriveWriter::info(dir.path().string()), record);
-    EXPECT_EQ(FileDriveWriter::info(dir.path().string() + "/"), record);
+    EXPECT_EQ(VolumeFacts::info(dir.path().string()), record);
+    EXPECT_EQ(VolumeFacts::info(dir.path().string() + "/"), record);
 
     writeFile(dir / "Backup info/backup.json", record.encoded()->substr(0, 20));
-    EXPECT_EQ(FileDriveWriter::info(dir.path().string()), std::nullopt);
+    EXPECT_EQ(VolumeFacts::info(dir.path().string()), std::nullopt);
     writeFile(dir / "Backup info/backup.json", R"({"id": 7, "layout": "yearThenAlbum", "version": 2})");
-    EXPECT_EQ(FileDriveWriter::info(dir.path().string()), std::nullopt);
+    EXPECT_EQ(VolumeFacts::info(dir.path().string()), std::nullopt);
 
     // A pipe in its place is not waited on.
     fs::remove(dir / "Backup info/backup.json");
     ASSERT_EQ(::mkfifo((dir / "Backup info/backup.json").c_str(), 0600), 0);
-    EXPECT_EQ(FileDriveWriter::info(dir.path().string()), std::nullopt);
+    EXPECT_EQ(VolumeFacts::info(dir.path().string()), std::nullopt);
 
     // A read that fails halfway gives no record.
     fs::remove(dir / "Backup info/backup.json");
     writeFile(dir / "Backup info/backup.json", *record.encoded());
     calls->add({.call = Call::read, .path = "backup.json"});
-    EXPECT_EQ(FileDriveWriter::info(dir.path().string(), *calls), std::nullopt);
-    EXPECT_EQ(FileDriveWriter::info(dir.path().string(), *calls), record);
+    EXPECT_EQ(VolumeFacts::info(dir.path().string(), *calls), std::nullopt);
+    EXPECT_EQ(VolumeFacts::info(dir.path().string(), *calls), record);
 }
 
 // The record is read below the backup folder without following any link, and only up to
@@ -376,16 +376,16 @@ TEST_F(VolumeFactsTest, TheBackupIdentityIsNeverReadThroughALinkNorWhenHuge) {
     writeFile(elsewhere / "backup.json", *record.encoded());
     fs::create_directories(backup);
     fs::create_directory_symlink(elsewhere, backup / "Backup info");
-    EXPECT_EQ(FileDriveWriter::info(backup.string()), std::nullopt) << "the record folder is a link";
+    EXPECT_EQ(VolumeFacts::info(backup.string()), std::nullopt) << "the record folder is a link";
     fs::remove(backup / "Backup info");
     fs::create_directories(backup / "Backup info");
     fs::create_symlink(elsewhere / "backup.json", backup / "Backup info/backup.json");
-    EXPECT_EQ(FileDriveWriter::info(backup.string()), std::nullopt) << "the record is a link";
+    EXPECT_EQ(VolumeFacts::info(backup.string()), std::nullopt) << "the record is a link";
     // The backup folder itself may be reached through a link: the user named it so.
     fs::remove(backup / "Backup info/backup.json");
     writeFile(backup / "Backup info/backup.json", *record.encoded());
     fs::create_directory_symlink(backup, dir / "named");
-    EXPECT_EQ(FileDriveWriter::info((dir / "named").string()), record);
+    EXPECT_EQ(VolumeFacts::info((dir / "named").string()), record);
 
     // Blanks after the record are still sound JSON: a record of exactly the largest size is
     // read, one byte more is not, and a huge sparse file is refused unread.
@@ -393,11 +393,11 @@ TEST_F(VolumeFactsTest, TheBackupIdentityIsNeverReadThroughALinkNorWhenHuge) {
     std::string padded = *record.encoded();
     padded.resize(BackupInfo::largestFile, ' ');
     writeFile(file, padded);
-    EXPECT_EQ(FileDriveWriter::info(backup.string()), record);
+    EXPECT_EQ(VolumeFacts::info(backup.string()), record);
     writeFile(file, padded + " ");
-    EXPECT_EQ(FileDriveWriter::info(backup.string()), std::nullopt);
+    EXPECT_EQ(VolumeFacts::info(backup.string()), std::nullopt);
     fs::resize_file(file, uintmax_t{2} << 30);
-    EXPECT_EQ(FileDriveWriter::info(backup.string(), *calls), std::nullopt);
+    EXPECT_EQ(VolumeFacts::info(backup.string(), *calls), std::nullopt);
     EXPECT_EQ(calls->count(Call::read, "backup.json"), 0);
     // Nor is one that grows while it is read: reading stops past the largest size.
     writeFile(file, *record.encoded());
@@ -405,7 +405,7 @@ TEST_F(VolumeFactsTest, TheBackupIdentityIsNeverReadThroughALinkNorWhenHuge) {
         if (call == Call::read && path.ends_with("backup.json")) fs::resize_file(file, uintmax_t{1} << 30);
         return 0;
     });
-    EXPECT_EQ(FileDriveWriter::info(backup.string(), *calls), std::nullopt);
+    EXPECT_EQ(VolumeFacts::info(backup.string(), *calls), std::nullopt);
     EXPECT_LE(calls->count(Call::read, "backup.json"), BackupInfo::largestFile / 16384 + 2);
 }
 
@@ -447,17 +447,17 @@ TEST_F(RealMountTest, AMemoryFileSystemIsRefusedForItsFormat) {
     if (::mount("tmpfs", volume.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "tmpfs cannot be mounted here";
     mounted = true;
     fs::create_directories(volume / "Backup");
-    const auto found = FileDriveWriter::use((volume / "Backup").string(), (dir / "home").string());
+    const auto found = VolumeFacts::use((volume / "Backup").string(), (dir / "home").string());
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->use, refused(Reason::format("tmpfs")));
     EXPECT_EQ(found->volume, "Photo Drive");
-    EXPECT_EQ(FileDriveWriter::mountPath((volume / "Backup").string()), fs::canonical(volume).string());
+    EXPECT_EQ(VolumeFacts::mountPath((volume / "Backup").string()), fs::canonical(volume).string());
 
-    const auto before = FileDriveWriter::freeBytes(volume.string());
+    const auto before = VolumeFacts::freeBytes(volume.string());
     ASSERT_TRUE(before.has_value());
     EXPECT_LE(*before, 1 << 20);
     writeFile(volume / "Backup/filler", std::string(256 << 10, 'x'));
-    EXPECT_LE(*FileDriveWriter::freeBytes(volume.string()), *before - (256 << 10));
+    EXPECT_LE(*VolumeFacts::freeBytes(volume.string()), *before - (256 << 10));
 }
 
 TEST_F(RealMountTest, ALinuxDriveIsUsableUnlessMountedReadOnly) {
@@ -467,16 +467,16 @@ TEST_F(RealMountTest, ALinuxDriveIsUsableUnlessMountedReadOnly) {
     if (!run("mount -o loop '" + image.string() + "' '" + volume.string() + "'"))
         GTEST_SKIP() << "no loop device can be mounted here";
     mounted = true;
-    auto found = FileDriveWriter::use(volume.string(), (dir / "home").string());
+    auto found = VolumeFacts::use(volume.string(), (dir / "home").string());
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->use, DriveUse::usable());
     EXPECT_EQ(found->volume, "Photo Drive");
 
     ASSERT_TRUE(run("mount -o remount,ro '" + volume.string() + "'"));
-    found = FileDriveWriter::use(volume.string(), (dir / "home").string());
+    found = VolumeFacts::use(volume.string(), (dir / "home").string());
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->use, refused(Reason::readOnly()));
-    EXPECT_EQ(FileDriveWriter::allocationUnit(volume.string()), 1024);
+    EXPECT_EQ(VolumeFacts::allocationUnit(volume.string()), 1024);
 }
 
 }  // namespace

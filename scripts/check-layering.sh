@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Fails when a module's own sources include a module above it. Dependencies point down
+# only: Orrery -> LarkspurUI -> LarkspurKit; Orrery -> OrreryPhotos, OrreryFiles ->
+# OrreryCore -> LarkspurKit; the adapters -> platform. The build cannot enforce this, since
+# every module adds the repository root as an include folder.
+#
+# Each module's sources outside its tests/ folders are checked. The executables' folders
+# (tools, reliability, bench) and the tests stand above every module and are not checked.
+# Usage: scripts/check-layering.sh [repository root]
+set -euo pipefail
+root="${1:-$(dirname "$0")/..}"
+cd "$root"
+
+# The modules each module may include besides itself.
+declare -A allowed=(
+  [LarkspurKit]=""
+  [OrreryCore]="LarkspurKit"
+  [platform]="LarkspurKit"
+  [drive-and-files]="OrreryCore platform LarkspurKit"
+  [photos-source]="OrreryCore platform LarkspurKit"
+  [testing]="OrreryCore platform LarkspurKit"
+  [LarkspurUI]="LarkspurKit"
+  [Orrery]="LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
+)
+# Every folder whose name can start an include; an include of one not listed for the
+# including module is upward (or sideways) and fails.
+modules="LarkspurKit OrreryCore platform drive-and-files photos-source testing LarkspurUI Orrery tools reliability bench"
+
+# Known exceptions, "file: included module", each to be removed when the include is.
+# The photos self-test wires the engine to the real drive writer and catalog store; that
+# wiring is to move into tools/, after which this line goes.
+exceptions=(
+  "photos-source/ContractCheck.cpp: drive-and-files"
+)
+
+# Headers the engine must never include: it reaches the world only through its ports.
+engineForbidden='^#include <(sqlite3\.h|SQLiteCpp/|Q[A-Za-z]|gio/|glib)'
+
+failures=0
+report() {
+  echo "layering: $1" >&2
+  failures=$((failures + 1))
+}
+
+isException() {
+  local entry
+  for entry in "${exceptions[@]}"; do
+    [[ "$entry" == "$1: $2" ]] && return 0
+  done
+  return 1
+}
+
+for module in "${!allowed[@]}"; do
+  [[ -d "$module" ]] || continue
+  while IFS= read -r file; do
+    while IFS=: read -r line target; do
+      [[ "$target" == "$module" ]] && continue
+      [[ " $modules " == *" $target "* ]] || continue
+      [[ " ${allowed[$module]} " == *" $target "* ]] && continue
+      isException "$file" "$target" && continue
+      report "$file:$line includes $target, which $module may not depend on"
+    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+               sed -E 's/^([0-9]+):.*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1:\2/;t;d')
+    if [[ "$module" == OrreryCore ]]; then
+      while IFS=: read -r line text; do
+        report "$file:$line: the engine includes no platform, Qt or SQLite header: $text"
+      done < <(grep -nE "$engineForbidden" "$file" || true)
+    fi
+  done < <(find "$module" \( -name tests -prune \) -o \( -type f \( -name '*.h' -o -name '*.cpp' \) -print \) | sort)
+done
+
+if ((failures > 0)); then
+  echo "layering: $failures upward include(s)" >&2
+  exit 1
+fi
+echo "layering: every module includes only the modules below it"

@@ -61,6 +61,9 @@ struct DriveUse {
     // Why the folder cannot hold a backup; none when it can.
     std::optional<Reason> reason() const;
     std::string_view caseName() const;
+    // The verdict as the diagnostics report writes it: "usable", or "refused: " and the
+    // reason's case name; a format reads "format FAT32", "format NTFS" or "format other".
+    std::string description() const;
 
     // What is known of a folder and its volume. `fsType` is the file system's type name as
     // the engine names it ("ext4", "msdos", "exfat", "smbfs", "sshfs", ...), compared exactly.

@@ -71,11 +71,11 @@ std::string percentDecode(std::string_view text) {
     return out;
 }
 
-std::string percentEncode(std::string_view text) {
+std::string percentEncode(std::string_view text, const char* keep = "!$'()*,;:@/?") {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
     for (char c : text) {
-        if (isUnreserved(c) || (c != '\0' && std::strchr("!$'()*,;:@/?", c) != nullptr)) {
+        if (isUnreserved(c) || (c != '\0' && std::strchr(keep, c) != nullptr)) {
             out.push_back(c);
         } else {
             const auto byte = static_cast<unsigned char>(c);
@@ -178,5 +178,7 @@ std::string Url::encodeQuery(const std::vector<QueryItem>& items) {
     }
     return out;
 }
+
+std::string Url::encodePath(std::string_view text) { return percentEncode(text, "!$&'()*+,;=:@/"); }
 
 }  // namespace larkspur

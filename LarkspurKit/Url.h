@@ -48,6 +48,9 @@ public:
     // unchanged through queryItems() ("&", "=", "+", "#" and every character outside the
     // unreserved set and a few safe delimiters become %XX), joined by "&".
     static std::string encodeQuery(const std::vector<QueryItem>& items);
+    // `text` percent-encoded for a path: "/", "@", ":" and the other characters a path
+    // segment allows stay; everything else (a blank, "?", "#", "%", ...) becomes %XX.
+    static std::string encodePath(std::string_view text);
 
     bool operator==(const Url& other) const { return text_ == other.text_; }
 

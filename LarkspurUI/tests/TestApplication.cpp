@@ -1,0 +1,30 @@
+#include "TestApplication.h"
+
+#include <QDeadlineTimer>
+
+#include <cstdlib>
+
+namespace larkspur::test {
+
+QApplication& testApplication() {
+    static QApplication* app = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "LarkspurUITests";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+bool processEventsUntil(const std::function<bool()>& done) {
+    testApplication();
+    const QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+}  // namespace larkspur::test
+
+// Fontconfig, which Qt's widgets load, keeps a cache it never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

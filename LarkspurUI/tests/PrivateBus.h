@@ -1,11 +1,10 @@
 #pragma once
-// A session bus of the test's own: a dbus-daemon listening in a temporary folder, stopped
-// when the object goes, so that no test touches the machine's buses.
+// The test's own D-Bus daemon (testing/PrivateBus) with the Qt connections made to it,
+// closed before the daemon stops, so that no test touches the machine's buses.
 // (Makes the test application first: Qt D-Bus needs it.)
-#include "testing/TempDir.h"
+#include "testing/PrivateBus.h"
 
 #include <QDBusConnection>
-#include <QProcess>
 #include <QString>
 
 #include <vector>
@@ -24,9 +23,7 @@ public:
     QDBusConnection connect(const QString& name);
 
 private:
-    orrery::test::TempDir dir_;
-    QProcess daemon_;
-    QString address_;
+    orrery::test::PrivateBus daemon_;
     std::vector<QString> connections_;
 };
 

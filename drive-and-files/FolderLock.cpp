@@ -1,5 +1,7 @@
 #include "drive-and-files/FolderLock.h"
 
+#include "drive-and-files/FolderWalk.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -19,27 +21,34 @@ Taking failedAt(int error, std::string folder) {
 // serve (a network volume without its lock service, a FUSE volume that refuses it).
 bool noLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
 
-// "Backup info" as a folder of its own, made when missing; an error when it cannot be.
-Taking infoFolder(SystemCalls& calls, const std::string& root, const std::string& folder) {
-    struct ::stat status {};
-    if (calls.lstat(folder, status) != 0) {
-        if (errno != ENOENT) return failedAt(errno, root);
-        if (calls.mkdir(folder, 0755) != 0 && errno != EEXIST) return failedAt(errno, root);
-        if (calls.lstat(folder, status) != 0) return failedAt(errno, root);
+// "Backup info" inside the backup folder as the user named it, made when missing and
+// opened from the folder's descriptor, never through a link; -1 with the failure's Taking.
+int infoFolder(SystemCalls& calls, const std::string& root, const std::string& folder, Taking& failure) {
+    const int top = calls.open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0) {
+        failure = failedAt(errno, root);
+        return -1;
     }
-    if (!S_ISDIR(status.st_mode)) return failedAt(ENOTDIR, folder);
-    return Taking{.outcome = Outcome::taken};
+    const int info = FolderWalk::step(calls, top, "Backup info", true);
+    const int error = errno;
+    calls.close(top);
+    if (info < 0) failure = FolderWalk::isNotFolder(error) ? failedAt(ENOTDIR, folder) : failedAt(error, root);
+    return info;
 }
 
 }  // namespace
 
 Taking take(SystemCalls& calls, const std::string& root) {
     const std::string folder = root + "/Backup info";
-    if (Taking made = infoFolder(calls, root, folder); made.outcome != Outcome::taken) return made;
+    Taking failure;
+    const int info = infoFolder(calls, root, folder, failure);
+    if (info < 0) return failure;
 
     const std::string file = root + "/" + path;
-    const int fd = calls.open(file, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return failedAt(errno, folder);
+    const int fd = calls.openAt(info, ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int openError = errno;
+    calls.close(info);
+    if (fd < 0) return failedAt(openError, folder);
     const auto closed = [&](Taking taking) {
         calls.close(fd);
         return taking;

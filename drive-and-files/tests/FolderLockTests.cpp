@@ -69,9 +69,9 @@ TEST_F(WriterTest, AFolderThatCannotBeTakenFailsNamingItWithTheSystemsText) {
     };
     const Fault none{.call = Call::link, .nth = 1000};
     const std::vector<Case> cases{
-        {"no permission to make Backup info", {}, {.call = Call::mkdir, .error = EACCES},
+        {"no permission to make Backup info", {}, {.call = Call::mkdirAt, .error = EACCES},
          DriveFailure::other("can't write in " + root + ": Permission denied")},
-        {"a read-only volume", [&] { fs::create_directories(info); }, {.call = Call::open, .error = EROFS, .path = ".lock"},
+        {"a read-only volume", [&] { fs::create_directories(info); }, {.call = Call::openAt, .error = EROFS, .path = ".lock"},
          DriveFailure::other("can't write in " + info + ": Read-only file system")},
         {"Backup info is a file", [&] { writeFile(dir / "Backup info", "x"); }, none,
          DriveFailure::other("can't write in " + info + ": Not a directory")},
@@ -86,7 +86,7 @@ TEST_F(WriterTest, AFolderThatCannotBeTakenFailsNamingItWithTheSystemsText) {
              fs::create_symlink(dir / "elsewhere", dir / "Backup info/.lock");
          },
          none, DriveFailure::other("can't write in " + info + ": Too many levels of symbolic links")},
-        {"a full volume", [&] { fs::create_directories(info); }, {.call = Call::open, .error = ENOSPC, .path = ".lock"},
+        {"a full volume", [&] { fs::create_directories(info); }, {.call = Call::openAt, .error = ENOSPC, .path = ".lock"},
          DriveFailure::full()},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "OrreryCore/BackupRun.h"
 
+#include "OrreryCore/Overloaded.h"
+
 #include <algorithm>
 #include <array>
 
@@ -10,11 +12,6 @@ constexpr std::array<std::string_view, 3> failureCases = {"source", "drive", "ca
 constexpr std::array<std::string_view, 9> eventCases = {"landed", "written",  "failed", "retryDue",   "stop",
                                                         "start",  "pause",    "resume", "networkBack"};
 constexpr std::array<std::string_view, 5> effectCases = {"fetch", "cancel", "retry", "finish", "waitForNetwork"};
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 }  // namespace
 
 std::string_view BackupRun::Failure::caseName() const { return failureCases[value.index()]; }

@@ -137,7 +137,7 @@ TEST(Words, EachTextWithArgumentsReadsItsEnglishFilled) {
         {Words::key::nextTickMonthly(42, "2:00 AM"), "On day 42 of each month after 2:00 AM"},
         {Words::key::historyRuns(42, "Photos Disk"), "42 backups to Photos Disk"},
         {Words::key::historyTidied(42), "Tidied 42 files"},
-        {Words::key::historySetAside(42), "42 to the Removed folder"},
+        {Words::key::historySetAside(42), "42 set aside"},
         {Words::key::historySkippedRow("IMG_0001.JPG", "No longer in Photos"), "IMG_0001.JPG: No longer in Photos"},
         {Words::key::historyStopRoom("Photos Disk"), "Not enough room on Photos Disk"},
         {Words::key::historyStopFull("Photos Disk"), "Photos Disk was full"},

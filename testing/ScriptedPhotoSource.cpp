@@ -113,6 +113,20 @@ void ScriptedPhotoSource::hang(std::stop_token stop) {
     if (stop.stop_requested()) throw Cancelled();
 }
 
+// ---- Scripted listings ----
+
+ScriptedPhotoSource& ScriptedPhotoSource::duringSnapshot(std::function<void()> hook) {
+    std::scoped_lock lock(mutex_);
+    duringSnapshot_ = std::move(hook);
+    return *this;
+}
+
+ScriptedPhotoSource& ScriptedPhotoSource::duringResources(std::function<void()> hook) {
+    std::scoped_lock lock(mutex_);
+    duringResources_ = std::move(hook);
+    return *this;
+}
+
 // ---- Watching ----
 
 bool ScriptedPhotoSource::waitUntilStarted(int64_t count, std::chrono::milliseconds limit) {
@@ -153,27 +167,37 @@ std::vector<std::vector<std::string>> ScriptedPhotoSource::resourceRequests() co
 // ---- PhotoSource ----
 
 LibrarySnapshot ScriptedPhotoSource::snapshot(std::stop_token stop) {
-    if (stop.stop_requested()) throw Cancelled();
-    std::scoped_lock lock(mutex_);
-    ++snapshots_;
     LibrarySnapshot out;
-    for (const auto& asset : assets_) out.assets.push_back(asset.row);
-    out.albums = albums_;
+    std::function<void()> hook;
+    {
+        std::scoped_lock lock(mutex_);
+        ++snapshots_;  // asked, even when stopped already
+        if (stop.stop_requested()) throw Cancelled();
+        for (const auto& asset : assets_) out.assets.push_back(asset.row);
+        out.albums = albums_;
+        hook = duringSnapshot_;
+    }
+    if (hook) hook();
     return out;
 }
 
 std::map<std::string, std::vector<ResourceRow>> ScriptedPhotoSource::resources(const std::vector<std::string>& ids,
                                                                                std::stop_token stop) {
-    if (stop.stop_requested()) throw Cancelled();
-    std::scoped_lock lock(mutex_);
-    resourceRequests_.push_back(ids);
     std::map<std::string, std::vector<ResourceRow>> out;
-    for (const auto& id : ids) {
-        const Asset* asset = find(id);
-        if (!asset) continue;
-        auto& rows = out[id];
-        for (const auto& resource : asset->resources) rows.push_back(resource.row);
+    std::function<void()> hook;
+    {
+        std::scoped_lock lock(mutex_);
+        resourceRequests_.push_back(ids);  // asked, even when stopped already
+        if (stop.stop_requested()) throw Cancelled();
+        for (const auto& id : ids) {
+            const Asset* asset = find(id);
+            if (!asset) continue;
+            auto& rows = out[id];
+            for (const auto& resource : asset->resources) rows.push_back(resource.row);
+        }
+        hook = duringResources_;
     }
+    if (hook) hook();
     return out;
 }
 

@@ -95,6 +95,15 @@ public:
     // Lets every read that hangs now go on.
     void releaseHangingReads();
 
+    // ---- Scripted listings ----
+
+    // Runs `hook` in every later snapshot / resources call, once the call has counted
+    // itself and before it answers, outside the source's lock: a hook that throws ends
+    // the call with its exception (a failing library); one that requests the caller's
+    // stop makes that stop arrive while the call runs.
+    ScriptedPhotoSource& duringSnapshot(std::function<void()> hook);
+    ScriptedPhotoSource& duringResources(std::function<void()> hook);
+
     // ---- Watching ----
 
     // Waits until at least `count` reads have started / hang now; false when `limit`
@@ -105,7 +114,8 @@ public:
     std::vector<ReadRecord> reads() const;
     int64_t readsStarted() const;
     int64_t hanging() const;
-    // How many times `snapshot` and `resources` were asked.
+    // How many times `snapshot` and `resources` were asked, a call made after its stop
+    // was requested included.
     int64_t snapshotsTaken() const;
     std::vector<std::vector<std::string>> resourceRequests() const;
 
@@ -147,6 +157,8 @@ private:
     int64_t releases_ = 0;
     int64_t snapshots_ = 0;
     std::vector<std::vector<std::string>> resourceRequests_;
+    std::function<void()> duringSnapshot_;
+    std::function<void()> duringResources_;
 };
 
 }  // namespace orrery::test

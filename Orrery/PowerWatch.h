@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QDBusConnection;
+
 namespace orrery {
 
 struct PowerWatch {
@@ -14,6 +16,10 @@ struct PowerWatch {
 
     std::function<Power()> now;
     std::function<Stop(std::function<void()> changed)> watch;
+
+    // UPower and power-profiles-daemon on `bus`, the system bus in the application
+    // (PowerState), read when this is made.
+    static PowerWatch live(const QDBusConnection& bus);
 };
 
 }  // namespace orrery

@@ -4,12 +4,18 @@
 // the callback never comes again. Called on the main thread.
 #include <functional>
 
+class QDBusConnection;
+
 namespace orrery {
 
 struct WakeWatch {
     using Stop = std::function<void()>;
 
     std::function<Stop(std::function<void()> woke)> watch;
+
+    // logind's PrepareForSleep(false) on `bus`, the system bus in the application
+    // (SleepSignal). Without logind or a bus it never calls.
+    static WakeWatch live(const QDBusConnection& bus);
 };
 
 }  // namespace orrery

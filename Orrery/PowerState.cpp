@@ -14,28 +14,19 @@ std::optional<QString> text(const std::optional<QVariant>& value) {
 }  // namespace
 
 PowerState::PowerState(const QDBusConnection& bus) {
-    const auto update = [this] { this->update(); };
-    onBattery_ = std::make_unique<BusProperty>(
-        bus,
-        BusProperty::Address{.service = QStringLiteral("org.freedesktop.UPower"),
-                             .path = QStringLiteral("/org/freedesktop/UPower"),
-                             .interface = QStringLiteral("org.freedesktop.UPower"),
-                             .property = QStringLiteral("OnBattery")},
-        update);
-    profile_ = std::make_unique<BusProperty>(
-        bus,
-        BusProperty::Address{.service = QStringLiteral("org.freedesktop.UPower.PowerProfiles"),
-                             .path = QStringLiteral("/org/freedesktop/UPower/PowerProfiles"),
-                             .interface = QStringLiteral("org.freedesktop.UPower.PowerProfiles"),
-                             .property = QStringLiteral("ActiveProfile")},
-        update);
-    olderProfile_ = std::make_unique<BusProperty>(
-        bus,
-        BusProperty::Address{.service = QStringLiteral("net.hadess.PowerProfiles"),
-                             .path = QStringLiteral("/net/hadess/PowerProfiles"),
-                             .interface = QStringLiteral("net.hadess.PowerProfiles"),
-                             .property = QStringLiteral("ActiveProfile")},
-        update);
+    const auto property = [&](const QString& service, const QString& path, const QString& interface,
+                              const QString& name) {
+        return std::make_unique<BusProperty>(
+            bus, BusProperty::Address{.service = service, .path = path, .interface = interface, .property = name},
+            [this] { update(); });
+    };
+    const QString upower = QStringLiteral("org.freedesktop.UPower");
+    const QString profiles = QStringLiteral("org.freedesktop.UPower.PowerProfiles");
+    const QString olderProfiles = QStringLiteral("net.hadess.PowerProfiles");
+    const QString activeProfile = QStringLiteral("ActiveProfile");
+    onBattery_ = property(upower, QStringLiteral("/org/freedesktop/UPower"), upower, QStringLiteral("OnBattery"));
+    profile_ = property(profiles, QStringLiteral("/org/freedesktop/UPower/PowerProfiles"), profiles, activeProfile);
+    olderProfile_ = property(olderProfiles, QStringLiteral("/net/hadess/PowerProfiles"), olderProfiles, activeProfile);
 }
 
 std::function<void()> PowerState::watch(std::function<void()> changed) { return watchers_.add(std::move(changed)); }

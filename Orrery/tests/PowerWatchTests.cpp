@@ -97,12 +97,20 @@ TEST_F(PowerOverBus, TheOlderProfilesNameCountsUntilTheCurrentNameAnswers) {
     auto stop = power.watch([&] { seen.push_back(power.now()); });
     ASSERT_TRUE(spinUntil([&] { return power.now().lowPower; }));
 
-    // A daemon that starts under the current name is read, and its answer wins.
-    profiles(QStringLiteral("balanced"));
+    // A daemon that starts under the current name is read and heard, and its answer wins.
+    FakeBusService& current = profiles(QStringLiteral("balanced"));
+    ASSERT_TRUE(spinUntil([&] { return !power.now().lowPower; }));
+    current.set(QStringLiteral("ActiveProfile"), QStringLiteral("power-saver"));
+    ASSERT_TRUE(spinUntil([&] { return power.now().lowPower; }));
+    current.set(QStringLiteral("ActiveProfile"), QStringLiteral("balanced"));
     ASSERT_TRUE(spinUntil([&] { return !power.now().lowPower; }));
     end(profilesName);
     ASSERT_TRUE(spinUntil([&] { return power.now().lowPower; }));
-    EXPECT_EQ(seen, (std::vector<Power>{{.lowPower = true}, {.lowPower = false}, {.lowPower = true}}));
+    EXPECT_EQ(seen, (std::vector<Power>{{.lowPower = true},
+                                        {.lowPower = false},
+                                        {.lowPower = true},
+                                        {.lowPower = false},
+                                        {.lowPower = true}}));
 }
 
 TEST_F(PowerOverBus, ServicesThatStopCountAsMainsWithoutPowerSavingAndOneThatStartsIsRead) {

@@ -65,6 +65,8 @@ std::vector<Entry> parse(std::string_view text) {
         size_t dash = 6;
         while (dash < parts.size() && parts[dash] != "-") ++dash;
         if (parts.size() < 5 || dash + 2 >= parts.size()) continue;
+        int64_t id = 0;
+        if (std::from_chars(parts[0].data(), parts[0].data() + parts[0].size(), id).ec != std::errc()) continue;
         const std::string_view numbers = parts[2];
         const size_t colon = numbers.find(':');
         unsigned major = 0;
@@ -73,7 +75,8 @@ std::vector<Entry> parse(std::string_view text) {
             std::from_chars(numbers.data(), numbers.data() + colon, major).ec != std::errc() ||
             std::from_chars(numbers.data() + colon + 1, numbers.data() + numbers.size(), minor).ec != std::errc())
             continue;
-        entries.push_back({.device = makedev(major, minor),
+        entries.push_back({.id = id,
+                           .device = makedev(major, minor),
                            .mountPoint = unescaped(parts[4]),
                            .type = unescaped(parts[dash + 1]),
                            .source = unescaped(parts[dash + 2])});

@@ -2,6 +2,7 @@
 // The mount table of /proc/self/mountinfo, and the names the engine gives file systems.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 namespace orrery::MountTable {
 
 struct Entry {
+    int64_t id = 0;          // the mount's own number, never reused while it is mounted
     dev_t device = 0;        // the mounted file system's device number (major:minor)
     std::string mountPoint;  // where it is mounted, escapes decoded
     std::string type;        // the kernel's type name ("vfat", "ext4", ...)

@@ -68,7 +68,7 @@ TEST(MountTableTest, ParsesEscapesAndFindsTheMountHoldingAFolder) {
         "garbage line\n"
         "41 22 0:50 / /mnt/sub rw - btrfs /dev/sdc1 rw\n");
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[1], (MountTable::Entry{.device = makedev(8, 17), .mountPoint = "/media/me/My Drive", .type = "vfat", .source = "/dev/sdb1"}));
+    EXPECT_EQ(entries[1], (MountTable::Entry{.id = 40, .device = makedev(8, 17), .mountPoint = "/media/me/My Drive", .type = "vfat", .source = "/dev/sdb1"}));
     EXPECT_EQ(MountTable::holding(entries, makedev(8, 17), "/media/me/My Drive/Backup")->source, "/dev/sdb1");
     // A device number of its own (btrfs subvolumes): the longest mount point on the way.
     EXPECT_EQ(MountTable::holding(entries, makedev(0, 99), "/mnt/sub/photos")->type, "btrfs");

@@ -1,0 +1,40 @@
+#pragma once
+// A system service for tests, on a private bus: it takes a well-known name on a
+// connection of its own and serves one object whose properties of one interface answer
+// org.freedesktop.DBus.Properties.Get. set() changes a property and emits
+// PropertiesChanged; send() sends any signal of the interface. The name is released when
+// the object goes, as when the service stops.
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QVariantMap>
+
+#include <string>
+
+namespace orrery::test {
+
+class FakeBusService final : public QDBusVirtualObject {
+public:
+    struct Object {
+        QString service, path, interface;
+        QVariantMap properties;
+    };
+
+    FakeBusService(const std::string& address, Object object);
+    ~FakeBusService() override;
+
+    void set(const QString& property, const QVariant& value);
+    void send(const QString& signal, const QVariantList& arguments);
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+    QString introspect(const QString& path) const override;
+
+private:
+    Object object_;
+    QString connectionName_;
+    QDBusConnection connection_;
+};
+
+// Returns once `client` has handled everything `service` sent it before answering a ping.
+void roundTrip(const QDBusConnection& client, const QString& service);
+
+}  // namespace orrery::test

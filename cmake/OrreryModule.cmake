@@ -1,12 +1,16 @@
-# orrery_module(<target> [RECURSIVE] [QT] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+# orrery_module(<target> [RECURSIVE] [QT] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...]
+#                [THREADED_TESTS ...])
 # Builds the library <target> from every .cpp beside the calling CMakeLists.txt (with
 # RECURSIVE, from every .cpp below it outside tests/ folders) and, when tests/ folders
 # hold .cpp files, the test program <target>Tests from them; each test case becomes one
 # ctest test. Adding a source or test file needs no change here. With QT, moc runs over
 # the library and its tests, and the test program's main (cmake/QtTestMain.cpp) runs the
-# tests inside a QCoreApplication.
+# tests inside a QCoreApplication. THREADED_TESTS names the test files (relative to the
+# module's folder) whose tests run threads; a ThreadSanitizer build compiles only those.
+include(${CMAKE_CURRENT_LIST_DIR}/OrreryTests.cmake)
+
 function(orrery_module target)
-  cmake_parse_arguments(M "RECURSIVE;QT" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "RECURSIVE;QT" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;THREADED_TESTS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(M_RECURSIVE)
     file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -39,6 +43,7 @@ function(orrery_module target)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
 
+  orrery_tests_to_build(tests "${tests}" "${M_THREADED_TESTS}")
   if(tests)
     if(M_QT)
       add_executable(${target}Tests ${tests} ${PROJECT_SOURCE_DIR}/cmake/QtTestMain.cpp)
@@ -48,7 +53,6 @@ function(orrery_module target)
       add_executable(${target}Tests ${tests})
       target_link_libraries(${target}Tests PRIVATE ${target} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
     endif()
-    gtest_discover_tests(${target}Tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    orrery_test_program(${target}Tests)
   endif()
 endfunction()

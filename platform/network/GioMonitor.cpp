@@ -23,22 +23,20 @@ public:
     }
 
     int subscribe(std::function<void(const Path&)> handler) {
+        // The new subscriber is told the current path, read on the loop's thread. Its token
+        // travels through our own queue, under our lock, rather than as the callback's
+        // data, so that the hand-over between the threads is one the thread checker sees.
         int token = 0;
         {
             std::scoped_lock lock(mutex_);
             token = nextToken_++;
             handlers_.emplace(token, std::move(handler));
+            greetings_.push_back(token);
         }
-        // The current path, read on the loop's thread.
-        auto* call = new std::pair<GioNetwork*, int>(this, token);
-        g_main_context_invoke_full(
-            context_, G_PRIORITY_DEFAULT,
-            [](gpointer data) -> gboolean {
-                auto* call = static_cast<std::pair<GioNetwork*, int>*>(data);
-                call->first->deliver(call->second);
-                return G_SOURCE_REMOVE;
-            },
-            call, [](gpointer data) { delete static_cast<std::pair<GioNetwork*, int>*>(data); });
+        g_main_context_invoke(context_, [](gpointer self) -> gboolean {
+            static_cast<GioNetwork*>(self)->greet();
+            return G_SOURCE_REMOVE;
+        }, this);
         return token;
     }
 
@@ -79,6 +77,16 @@ private:
                     .isConstrained = false};
     }
 
+    // Reports the current path to the subscribers that joined since the last greeting.
+    void greet() {
+        std::vector<int> tokens;
+        {
+            std::scoped_lock lock(mutex_);
+            tokens.swap(greetings_);
+        }
+        for (int token : tokens) deliver(token);
+    }
+
     // Reports the current path to one subscriber, or to all; handlers run outside the lock.
     void deliver(std::optional<int> only) {
         const Path path = current();
@@ -98,6 +106,7 @@ private:
     std::mutex mutex_;
     std::map<int, std::function<void(const Path&)>> handlers_;  // guarded by mutex_
     int nextToken_ = 1;                                         // guarded by mutex_
+    std::vector<int> greetings_;  // subscribers still to be told the current path; guarded by mutex_
 };
 
 class GioMonitor : public PathMonitor {

@@ -47,19 +47,42 @@ TEST(FilesCrashTest, AKillAnywhereInACopyLeavesWholeFilesAndTheRerunCompletesThe
     }
 }
 
-// A copy placed by a killed run, whose catalog was never saved, is still the backup's own:
-// when its file changes before the rerun, the rerun replaces the copy in place.
-TEST(FilesCrashTest, AFileChangedAfterAKillThatFollowedItsPlacementIsReplacedByTheRerun) {
-    FilesSandbox box;
-    fourFiles(box);
-    ASSERT_TRUE(box.run({"--kill-after", "syncfs:2:/Documents"}).killed);
-    box.put("b.txt", bytesOf("b.txt, edited"), 1'700'000'100);
+// A changed file's copy is replaced in place, never kept beside another. A copy placed by a
+// killed run whose catalog was never saved is still the backup's own: when its file
+// changes before the rerun, the rerun replaces it. And a kill around the replacement of a
+// changed file's copy leaves the old copy or the new one, which the rerun makes current.
+TEST(FilesCrashTest, AChangedFilesCopyIsReplacedInPlaceWhateverTheKill) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> firstRun;  // the backup's first run
+        std::vector<std::string> changedRun;  // the run after b.txt changed
+    };
+    const std::vector<Case> cases{
+        {"placed by a killed run, then changed", {"--kill-after", "syncfs:2:/Documents"}, {}},
+        {"killed before the replacement", {}, {"--kill", "renameAt:1:/Documents/b.txt"}},
+        {"killed after the replacement", {}, {"--kill-after", "renameAt:1:/Documents/b.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FilesSandbox box;
+        fourFiles(box);
+        const Outcome first = box.run(c.firstRun);
+        ASSERT_EQ(first.killed, !c.firstRun.empty()) << first.report.dump() << first.errors;
+        box.put("b.txt", bytesOf("b.txt, edited"), 1'700'000'100);
+        if (!c.changedRun.empty()) {
+            const Outcome killed = box.run(c.changedRun);
+            // The catalog may still record the old copy: the notes of placements tell the
+            // rerun of the new one.
+            ASSERT_TRUE(killed.killed) << killed.report.dump() << killed.errors;
+            expectNoPartialFile(box);
+        }
 
-    const Outcome rerun = box.run();
-    ASSERT_TRUE(rerun.finished()) << rerun.report.dump() << rerun.errors;
-    EXPECT_EQ(rerun.report["skipped"], larkspur::Json::array()) << rerun.report.dump();
-    expectSoundFilesBackup(box);
-    EXPECT_EQ(test::readFile(box.backup() / "Documents/b.txt"), bytesOf("b.txt, edited"));
+        const Outcome rerun = box.run();
+        ASSERT_TRUE(rerun.finished()) << rerun.report.dump() << rerun.errors;
+        EXPECT_EQ(rerun.report["skipped"], larkspur::Json::array()) << rerun.report.dump();
+        expectSoundFilesBackup(box);
+        EXPECT_EQ(test::readFile(box.backup() / "Documents/b.txt"), bytesOf("b.txt, edited"));
+    }
 }
 
 // An item downloaded from the cloud and not yet handed back when the run was killed: in

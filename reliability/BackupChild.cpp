@@ -11,7 +11,6 @@
 // Prints one JSON object on standard output: the run's stop reason (null when none), its
 // counts and conflicts, and "calls", the drive calls made. Exits 0 when the run returned,
 // 2 on bad arguments, 3 when the run could not be set up.
-#include "LarkspurKit/HeapPages.h"
 #include "LarkspurKit/Json.h"
 #include "OrreryCore/BackupDriver.h"
 #include "drive-and-files/CatalogStore.h"
@@ -140,14 +139,7 @@ int runChild(const Arguments& args) {
 }  // namespace orrery::reliability
 
 int main(int argc, char** argv) {
-    larkspur::restartWithHeapTunables(argv);
-    try {
-        return orrery::reliability::runChild(orrery::reliability::parse(argc, argv));
-    } catch (const orrery::reliability::Usage& e) {
-        std::cerr << "orrery-backup-child: " << e.what() << "\n";
-        return 2;
-    } catch (const std::exception& e) {
-        std::cout << larkspur::Json{{"setup", e.what()}}.dump() << "\n";
-        return 3;
-    }
+    using namespace orrery::reliability;
+    return childMain(argc, argv, "orrery-backup-child", "",
+                     [](int count, char** values) { return runChild(parse(count, values)); });
 }

@@ -1,6 +1,10 @@
 #include "reliability/DriveCallOptions.h"
 
+#include "LarkspurKit/HeapPages.h"
+#include "LarkspurKit/Json.h"
+
 #include <cerrno>
+#include <iostream>
 #include <utility>
 
 namespace orrery::reliability {
@@ -71,6 +75,21 @@ bool DriveCallOptions::take(const std::string& flag, const std::string& value) {
         return true;
     }
     return false;
+}
+
+int childMain(int argc, char** argv, const std::string& program, const std::string& usage,
+              const std::function<int(int, char**)>& body) {
+    larkspur::restartWithHeapTunables(argv);
+    try {
+        return body(argc, argv);
+    } catch (const Usage& e) {
+        std::cerr << program << ": " << e.what() << "\n";
+        if (!usage.empty()) std::cerr << "usage: " << usage << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cout << larkspur::Json{{"setup", e.what()}}.dump() << "\n";
+        return 3;
+    }
 }
 
 std::shared_ptr<const std::atomic<int64_t>> arm(FaultyCalls& calls, const DriveCallOptions& options) {

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -56,6 +57,13 @@ struct DriveCallOptions {
     // Takes `flag` with its `value` when it is one of the options above: true then.
     bool take(const std::string& flag, const std::string& value);
 };
+
+// A child program's whole life: restarts it with the heap settings of the programs that run
+// backups, then runs `body`. A Usage error is printed to standard error after the program's
+// name, with `usage` below it, and exits 2; any other error is printed on standard output
+// as {"setup": text} and exits 3.
+int childMain(int argc, char** argv, const std::string& program, const std::string& usage,
+              const std::function<int(int, char**)>& body);
 
 // Sets the calls' hook and faults as the options say. The count of calls made so far.
 std::shared_ptr<const std::atomic<int64_t>> arm(FaultyCalls& calls, const DriveCallOptions& options);

@@ -28,7 +28,6 @@
 // made. Exits 0 when the runs returned, 2 on bad arguments, 3 when the drive could not be
 // opened.
 #include "LarkspurKit/AtomicWrite.h"
-#include "LarkspurKit/HeapPages.h"
 #include "LarkspurKit/Json.h"
 #include "OrreryCore/FilesBackup.h"
 #include "OrreryCore/FilesStop.h"
@@ -340,18 +339,11 @@ int runChild(const Arguments& args) {
 }  // namespace orrery::reliability
 
 int main(int argc, char** argv) {
-    larkspur::restartWithHeapTunables(argv);
-    try {
-        return orrery::reliability::runChild(orrery::reliability::parse(argc, argv));
-    } catch (const orrery::reliability::Usage& e) {
-        std::cerr << "orrery-files-child: " << e.what() << "\n"
-                  << "usage: orrery-files-child --state DIR --backup DIR --source NAME=FOLDER [--source ...]"
-                     " [--id ID] [--cloud FILE] [--startup-free BYTES] [--move-gone] [--kill-in-download N]"
+    using namespace orrery::reliability;
+    return childMain(argc, argv, "orrery-files-child",
+                     "orrery-files-child --state DIR --backup DIR --source NAME=FOLDER [--source ...] [--id ID]"
+                     " [--cloud FILE] [--startup-free BYTES] [--move-gone] [--kill-in-download N]"
                      " [--kill|--kill-after|--stop-at CALL:N[:TEXT]] [--fault CALL:N:ERR[:TIMES[:TEXT]]]"
-                     " [--gone-from N]\n";
-        return 2;
-    } catch (const std::exception& e) {
-        std::cout << larkspur::Json{{"setup", e.what()}}.dump() << "\n";
-        return 3;
-    }
+                     " [--gone-from N[:stop]]",
+                     [](int count, char** values) { return runChild(parse(count, values)); });
 }

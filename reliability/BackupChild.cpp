@@ -111,13 +111,8 @@ int runChild(const Arguments& args) {
     const auto made = arm(*calls, args.drive);
 
     EjectApproval approval(std::make_unique<platform::RecordingUnmountWarnings>());
-    std::shared_ptr<FileDriveWriter> writer;
-    try {
-        writer = FileDriveWriter::open(args.backup, {.calls = calls, .approval = &approval});
-    } catch (const std::exception& e) {
-        std::cout << larkspur::Json{{"setup", e.what()}}.dump() << "\n";
-        return 3;
-    }
+    // A drive that cannot be opened ends the child as a failed set-up.
+    const auto writer = FileDriveWriter::open(args.backup, {.calls = calls, .approval = &approval});
     auto store = std::make_shared<DeferredStore>(args.catalog);
 
     RunSettings settings(Layout{}, Date::fromUnix(static_cast<double>(std::time(nullptr))));

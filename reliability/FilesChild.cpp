@@ -318,14 +318,9 @@ int runChild(const Arguments& args) {
     auto calls = std::make_shared<FaultyCalls>();
     const auto made = arm(*calls, args.drive);
     EjectApproval approval(std::make_unique<platform::RecordingUnmountWarnings>());
-    std::shared_ptr<FileDriveWriter> writer;
-    try {
-        writer = FileDriveWriter::open(args.backup, {.calls = calls, .approval = &approval});
-        writer->lockFolder();
-    } catch (const std::exception& e) {
-        std::cout << Json{{"setup", e.what()}}.dump() << "\n";
-        return 3;
-    }
+    // A drive that cannot be opened or taken ends the child as a failed set-up.
+    const auto writer = FileDriveWriter::open(args.backup, {.calls = calls, .approval = &approval});
+    writer->lockFolder();
     FilesChild child(args, *writer);
     const int64_t leftovers = child.launch();
     Json out = args.moveGone ? child.moveGone() : child.backUp();

@@ -53,6 +53,7 @@ if [[ $quick -eq 1 ]]; then
   "$bin/orrery-nochange-run" --dir "$dir" --assets 5000 --repeat 1 || status=1
   "$bin/orrery-list-files" --dir "$dir" --files 20000 --folders 200 --repeat 2 || status=1
   "$bin/orrery-files-state" --dir "$dir" --sizes 10000,100000 --repeat 1 || status=1
+  "$bin/orrery-files-run" --dir "$dir" --quick --repeat 1 || status=1
   "$bin/orrery-pictures-snapshot" --dir "$dir" --files 10000 --folders 200 --repeat 2 || status=1
 else
   lib="$dir/library-check"
@@ -67,6 +68,7 @@ else
   "$bin/orrery-nochange-run" --dir "$dir" --assets 100000 --repeat 3 || status=1
   "$bin/orrery-list-files" --dir "$dir" --files 200000 --folders 2000 --repeat 5 || status=1
   "$bin/orrery-files-state" --dir "$dir" --sizes 100000,1000000 --repeat 3 || status=1
+  "$bin/orrery-files-run" --dir "$dir" --repeat 3 || status=1
   "$bin/orrery-pictures-snapshot" --dir "$dir" --files 100000 --folders 2000 --repeat 3 || status=1
   "$bin/PlanBench" --benchmark_min_time=0.2 || status=1
   "$bin/NamingBench" --benchmark_min_time=0.2 || status=1

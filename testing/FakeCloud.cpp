@@ -41,18 +41,37 @@ std::string placeholderOf(std::string bytes) {
 
 FakeCloud::FakeCloud(const fs::path& folder) : folder_(fs::weakly_canonical(folder)) {}
 
-void FakeCloud::keepInCloud(const std::string& relative, Behaviour behaviour) {
-    Item item{.behaviour = behaviour};
+std::map<fs::path, std::string> FakeCloud::contentsOf(const std::string& relative) const {
+    std::map<fs::path, std::string> out;
     const fs::path at = folder_ / relative;
     if (fs::is_directory(fs::symlink_status(at))) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(at)) {
-            if (fs::is_regular_file(entry.symlink_status())) item.bytes[entry.path()] = contentOf(entry.path());
+            if (fs::is_regular_file(entry.symlink_status())) out[entry.path()] = contentOf(entry.path());
         }
     } else {
-        item.bytes[at] = contentOf(at);
+        out[at] = contentOf(at);
     }
+    return out;
+}
+
+void FakeCloud::keepInCloud(const std::string& relative, Behaviour behaviour) {
+    Item item{.behaviour = behaviour, .bytes = contentsOf(relative)};
     for (const auto& [file, bytes] : item.bytes) rewrite(file, placeholderOf(bytes));
     std::scoped_lock guard(lock_);
+    items_[relative] = std::move(item);
+}
+
+void FakeCloud::keepAgain(const std::string& relative, Behaviour behaviour, bool local) {
+    Item item{.behaviour = behaviour, .bytes = contentsOf(relative)};
+    if (!local) {
+        // A placeholder is its bytes inverted, so it tells the real bytes.
+        for (auto& [file, bytes] : item.bytes) bytes = placeholderOf(std::move(bytes));
+    }
+    std::scoped_lock guard(lock_);
+    if (local) {
+        item.status = DownloadStatus::current;
+        mostLocal_ = std::max(mostLocal_, ++local_);
+    }
     items_[relative] = std::move(item);
 }
 

@@ -34,6 +34,10 @@ public:
     // its files become placeholders now.
     void keepInCloud(const std::string& item, Behaviour behaviour);
     void keepInCloud(const std::string& item);
+    // Takes up an item that an earlier FakeCloud over the folder kept (in another process,
+    // say): its files hold the placeholders, or the real bytes when it was `local`, and
+    // then it counts as downloaded and current.
+    void keepAgain(const std::string& item, Behaviour behaviour, bool local);
 
     // Status reads of the item (or of paths inside it), in all.
     int statusReads(const std::string& item) const;
@@ -60,6 +64,8 @@ private:
         std::map<std::filesystem::path, std::string> bytes;  // the real content of each file
     };
 
+    // The content of every regular file of the item at `relative`.
+    std::map<std::filesystem::path, std::string> contentsOf(const std::string& relative) const;
     // The kept item holding the absolute `path`, if any.
     Item* itemAt(const std::string& path);
     const Item& item(const std::string& relative) const;

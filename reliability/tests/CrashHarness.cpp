@@ -139,27 +139,16 @@ std::vector<std::string> childArguments(const Sandbox& box, const std::vector<st
 Sandbox::Sandbox() : backup_(dir_ / "backup") { fs::create_directories(backup_); }
 Sandbox::Sandbox(fs::path backup) : backup_(std::move(backup)) { fs::create_directories(backup_); }
 
-Outcome Sandbox::run(const std::vector<std::string>& extra) const {
-    const pid_t pid = start(childArguments(*this, extra), dir_.path());
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return ended(pid, status, dir_.path());
-}
-
-Outcome Sandbox::runBeside(const std::vector<std::string>& extra) const {
-    const fs::path outputs = dir_ / "beside";
-    fs::create_directories(outputs);
-    const pid_t pid = start(childArguments(*this, extra), outputs);
+Outcome runProgram(const std::vector<std::string>& argv, const fs::path& outputs) {
+    const pid_t pid = start(argv, outputs);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return ended(pid, status, outputs);
 }
 
-Outcome Sandbox::runStoppingAt(const std::string& call, const std::vector<std::string>& extra,
-                               const std::function<void()>& meanwhile) const {
-    std::vector<std::string> args{"--stop-at", call};
-    args.insert(args.end(), extra.begin(), extra.end());
-    const pid_t pid = start(childArguments(*this, args), dir_.path());
+Outcome runProgramStopping(const std::vector<std::string>& argv, const fs::path& outputs,
+                           const std::function<void()>& meanwhile) {
+    const pid_t pid = start(argv, outputs);
     int status = 0;
     ::waitpid(pid, &status, WUNTRACED);
     if (WIFSTOPPED(status)) {
@@ -167,9 +156,26 @@ Outcome Sandbox::runStoppingAt(const std::string& call, const std::vector<std::s
         ::kill(pid, SIGCONT);
         ::waitpid(pid, &status, 0);
     } else {
-        ADD_FAILURE() << "the child ended before it reached " << call;
+        ADD_FAILURE() << "the child ended before it stopped";
     }
-    return ended(pid, status, dir_.path());
+    return ended(pid, status, outputs);
+}
+
+Outcome Sandbox::run(const std::vector<std::string>& extra) const {
+    return runProgram(childArguments(*this, extra), dir_.path());
+}
+
+Outcome Sandbox::runBeside(const std::vector<std::string>& extra) const {
+    const fs::path outputs = dir_ / "beside";
+    fs::create_directories(outputs);
+    return runProgram(childArguments(*this, extra), outputs);
+}
+
+Outcome Sandbox::runStoppingAt(const std::string& call, const std::vector<std::string>& extra,
+                               const std::function<void()>& meanwhile) const {
+    std::vector<std::string> args{"--stop-at", call};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runProgramStopping(childArguments(*this, args), dir_.path(), meanwhile);
 }
 
 Catalog Sandbox::storedCatalog() const {

@@ -7,6 +7,7 @@
 #include "testing/TempDir.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,14 @@ struct Outcome {
     bool stopped(std::string_view reason) const;  // the run's stop reason has this case
     bool finished() const;                        // exited 0 without a stop reason
 };
+
+// Runs a program (argv[0] its path) to its end, or its death, with its output in files in
+// `outputs`.
+Outcome runProgram(const std::vector<std::string>& argv, const fs::path& outputs);
+// The same with a program that stops itself (SIGSTOP) on the way: calls `meanwhile` while
+// it is stopped, then lets it go on.
+Outcome runProgramStopping(const std::vector<std::string>& argv, const fs::path& outputs,
+                           const std::function<void()>& meanwhile);
 
 // A library, a backup folder and a catalog database in one temporary folder, and the
 // child run over them.

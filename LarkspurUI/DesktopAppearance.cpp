@@ -28,7 +28,7 @@ QVariant unwrapped(QVariant value) {
 DesktopAppearance::DesktopAppearance(const QDBusConnection& bus, QObject* parent) : QObject(parent) {
     QDBusConnection connection = bus;
     connection.connect(service, path, interface, QStringLiteral("SettingChanged"), this,
-                       SLOT(settingChanged(QString, QString, QDBusVariant)));
+                       SLOT(settingChanged(QDBusMessage)));
     auto message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Read"));
     message << group << key;
     auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(message), this);
@@ -44,9 +44,9 @@ DesktopAppearance& DesktopAppearance::shared() {
     return *instance;
 }
 
-void DesktopAppearance::settingChanged(const QString& changedGroup, const QString& changedKey,
-                                       const QDBusVariant& value) {
-    if (changedGroup == group && changedKey == key) take(value.variant());
+void DesktopAppearance::settingChanged(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() == 3 && arguments[0] == group && arguments[1] == key) take(arguments[2]);
 }
 
 void DesktopAppearance::take(const QVariant& value) {

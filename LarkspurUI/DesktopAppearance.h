@@ -6,11 +6,10 @@
 #include "LarkspurKit/Accent.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 
 #include <optional>
-
-class QDBusVariant;
 
 namespace larkspur::ui {
 
@@ -31,7 +30,7 @@ signals:
     void changed();
 
 private slots:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void settingChanged(const QDBusMessage& message);
 
 private:
     void take(const QVariant& value);

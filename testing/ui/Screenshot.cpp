@@ -48,6 +48,13 @@ QColor probe(const QImage& image, const QQuickItem& item) {
     return probe(image, item.mapToScene(QPointF(item.width() / 2, item.height() / 2)));
 }
 
+QQuickItem* findItem(QQuickItem& root, const QString& name) {
+    if (root.objectName() == name) return &root;
+    for (QQuickItem* child : root.childItems())
+        if (QQuickItem* found = findItem(*child, name)) return found;
+    return nullptr;
+}
+
 testing::AssertionResult sameColour(const QColor& actual, const QColor& expected, int tolerance) {
     const int channels[][2] = {{actual.red(), expected.red()},
                                {actual.green(), expected.green()},

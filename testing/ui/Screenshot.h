@@ -35,6 +35,10 @@ QColor probe(const QImage& image, QPointF point);
 // The colour at the centre of `item`, in an image of its window.
 QColor probe(const QImage& image, const QQuickItem& item);
 
+// The item named `name` at or below `root` in the item tree (delegates that views make
+// are found too), or none.
+QQuickItem* findItem(QQuickItem& root, const QString& name);
+
 // Passes when every channel of the two colours (alpha included) differs by at most
 // `tolerance` of 255.
 testing::AssertionResult sameColour(const QColor& actual, const QColor& expected, int tolerance = 2);

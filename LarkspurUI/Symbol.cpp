@@ -13,6 +13,15 @@
 namespace larkspur::ui {
 namespace {
 
+// The outline of a line of `width` with round caps and joins.
+QPainterPath roundStroke(const QPainterPath& line, double width) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(line);
+}
+
 // The symbols the theme has no icon for, drawn in a 16 x 16 box as the theme's are.
 QPainterPath drawnShape(std::string_view name) {
     QPainterPath path;
@@ -26,14 +35,10 @@ QPainterPath drawnShape(std::string_view name) {
             cut.addPath(QTransform().translate(8, 8).rotate(45).map(bar));
             cut.addPath(QTransform().translate(8, 8).rotate(-45).map(bar));
         } else {
-            QPainterPathStroker stroker;
-            stroker.setWidth(1.8);
-            stroker.setCapStyle(Qt::RoundCap);
-            stroker.setJoinStyle(Qt::RoundJoin);
             QPainterPath tick(QPointF(4.8, 8.2));
             tick.lineTo(7, 10.4);
             tick.lineTo(11.2, 5.8);
-            cut = stroker.createStroke(tick);
+            cut = roundStroke(tick, 1.8);
         }
         return path.subtracted(cut.simplified());
     }
@@ -42,17 +47,13 @@ QPainterPath drawnShape(std::string_view name) {
         return path;
     }
     if (name == "chevron.up.chevron.down") {
-        QPainterPathStroker stroker;
-        stroker.setWidth(1.6);
-        stroker.setCapStyle(Qt::RoundCap);
-        stroker.setJoinStyle(Qt::RoundJoin);
         QPainterPath up(QPointF(5, 6));
         up.lineTo(8, 3);
         up.lineTo(11, 6);
         QPainterPath down(QPointF(5, 10));
         down.lineTo(8, 13);
         down.lineTo(11, 10);
-        return stroker.createStroke(up).united(stroker.createStroke(down));
+        return roundStroke(up, 1.6).united(roundStroke(down, 1.6));
     }
     return path;
 }

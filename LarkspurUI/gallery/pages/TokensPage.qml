@@ -1,5 +1,5 @@
 // Every design token in one appearance: a swatch of each colour on the window's top
-// colour, a line in each font, and a shadowed card with a lit pill.
+// colour, a line in each font, the danger icon label, and a shadowed card with a lit pill.
 import QtQuick
 import Larkspur.UI
 
@@ -71,6 +71,12 @@ Item {
                 color: page.Kit.ink.primary
             }
         }
+    }
+
+    DangerIconLabel {
+        x: 560
+        y: 340
+        title: "Danger icon label"
     }
 
     Shadow {

@@ -30,7 +30,9 @@ struct Accent {
     Shade ink;
     std::string name;
 
-    bool operator==(const Accent&) const = default;
+    // Accents are equal exactly when their names are: a view tree that gets an accent of
+    // the name it already has is not redrawn, whatever the colours.
+    bool operator==(const Accent& other) const { return name == other.name; }
 
     Accent() = default;
     explicit Accent(const AccentPair& pair)

@@ -24,9 +24,18 @@ function(orrery_tests_to_build out tests threaded)
   set(${out} "${kept}" PARENT_SCOPE)
 endfunction()
 
-# A test program: its ctest tests, and a place in TestPrograms.
+# A test program: its ctest tests (labelled LABEL, run through LAUNCHER when given), and a
+# place in TestPrograms.
 function(orrery_test_program target)
+  cmake_parse_arguments(T "" "LABEL;LAUNCHER" "" ${ARGN})
+  if(T_LAUNCHER)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${T_LAUNCHER}")
+  endif()
+  set(labels "")
+  if(T_LABEL)
+    set(labels LABELS ${T_LABEL})
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels})
   set_property(GLOBAL APPEND PROPERTY ORRERY_TEST_PROGRAMS ${target})
 endfunction()

@@ -61,6 +61,11 @@ for module in "${!allowed[@]}"; do
       report "$file:$line includes $target, which $module may not depend on"
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
                sed -E 's/^([0-9]+):.*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1:\2/;t;d')
+    if [[ "$file" == LarkspurUI/core/* ]]; then
+      while IFS=: read -r line text; do
+        report "$file:$line: the visual kit's core includes no Qt header: $text"
+      done < <(grep -nE '^#include <Q[A-Za-z]' "$file" || true)
+    fi
     if [[ "$module" == OrreryCore ]]; then
       while IFS=: read -r line text; do
         report "$file:$line: the engine includes no platform, Qt or SQLite header: $text"

@@ -9,7 +9,10 @@ scripts/check-layering.sh
 scripts/setup.sh
 cmake --preset debug >/dev/null
 cmake --build --preset debug
-ctest --preset debug "$@"
+status=0
+ctest --preset debug "$@" || status=$?
+echo "test: the view tests' screenshots are in $PWD/build/debug/screenshots"
+[[ $status -eq 0 ]] || exit $status
 if [[ $# -eq 0 ]]; then
   cmake --preset tsan >/dev/null
   cmake --build --preset tsan

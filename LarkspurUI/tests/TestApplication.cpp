@@ -9,6 +9,9 @@ namespace larkspur::test {
 QApplication& testApplication() {
     static QApplication* app = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // As headless.sh sets them: every animation on the GUI thread, drawn in software.
+        ::setenv("QSG_RENDER_LOOP", "basic", 0);
+        ::setenv("QT_QUICK_BACKEND", "software", 0);
         static int argc = 1;
         static char name[] = "LarkspurUITests";
         static char* argv[] = {name, nullptr};

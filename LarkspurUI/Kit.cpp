@@ -1,0 +1,128 @@
+#include "LarkspurUI/Kit.h"
+
+#include "LarkspurUI/AppearanceTokens.h"
+#include "LarkspurUI/DesktopAppearance.h"
+#include "LarkspurUI/core/Environment.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqml.h>
+
+#include <functional>
+#include <vector>
+
+namespace larkspur::ui {
+namespace {
+
+// Refreshes the Kit of every item at and below `item`, stopping at the first Kit on each
+// branch: that one passes its change on only when it has one.
+void refreshFrom(QQuickItem* item, const std::function<void(Kit&)>& refresh) {
+    if (item == nullptr) return;
+    if (Kit* kit = Kit::existing(item)) {
+        refresh(*kit);
+        return;
+    }
+    for (QQuickItem* child : item->childItems()) refreshFrom(child, refresh);
+}
+
+}  // namespace
+
+Kit::Kit(QObject* attachee) : QObject(attachee), attachee_(attachee) {
+    if (auto* item = qobject_cast<QQuickItem*>(attachee)) {
+        connect(item, &QQuickItem::parentChanged, this, &Kit::refresh);
+        connect(item, &QQuickItem::windowChanged, this, &Kit::refresh);
+    }
+    connect(&DesktopAppearance::shared(), &DesktopAppearance::changed, this, &Kit::refresh);
+    effective_ = resolveAll();
+}
+
+Kit* Kit::existing(const QObject* object) {
+    return qobject_cast<Kit*>(qmlAttachedPropertiesObject<Kit>(object, false));
+}
+
+template <class T>
+T Kit::resolved(std::optional<T> Own::*field, const T& fallback) const {
+    std::vector<std::optional<T>> chain;
+    std::optional<T> windowRoot;
+    if (auto* item = qobject_cast<QQuickItem*>(attachee_)) {
+        for (QQuickItem* at = item; at != nullptr; at = at->parentItem()) {
+            const Kit* kit = at == item ? this : existing(at);
+            chain.push_back(kit ? kit->own_.*field : std::nullopt);
+        }
+        if (const Kit* window = item->window() ? existing(item->window()) : nullptr) windowRoot = window->own_.*field;
+    } else {
+        chain.push_back(own_.*field);
+    }
+    return Environment::resolve<T>(chain, windowRoot, fallback);
+}
+
+Kit::Effective Kit::resolveAll() const {
+    return Effective{
+        .accent = resolved(&Own::accent, Accent(AccentPair::mint)),
+        .offscreen = resolved(&Own::offscreen, false),
+        .appearance = resolved(&Own::appearance, DesktopAppearance::shared().appearance()),
+    };
+}
+
+void Kit::refresh() {
+    const Effective before = effective_;
+    effective_ = resolveAll();
+    const bool accent = !(effective_.accent == before.accent);
+    const bool offscreen = effective_.offscreen != before.offscreen;
+    const bool appearance = isDark(effective_.appearance) != isDark(before.appearance);
+    if (accent) emit accentChanged();
+    if (accent || appearance) emit accentColorsChanged();
+    if (offscreen) emit offscreenChanged();
+    if (appearance) emit appearanceChanged();
+    if (accent || offscreen || appearance || effective_.appearance != before.appearance) refreshBelow();
+}
+
+void Kit::refreshBelow() const {
+    const auto refresh = [](Kit& kit) { kit.refresh(); };
+    if (auto* window = qobject_cast<QQuickWindow*>(attachee_)) {
+        refreshFrom(window->contentItem(), refresh);
+    } else if (auto* item = qobject_cast<QQuickItem*>(attachee_)) {
+        for (QQuickItem* child : item->childItems()) refreshFrom(child, refresh);
+    }
+}
+
+void Kit::setAccent(const AccentValue& accent) {
+    own_.accent = accent.accent();
+    refresh();
+}
+
+void Kit::resetAccent() {
+    own_.accent.reset();
+    refresh();
+}
+
+bool Kit::dark() const { return isDark(effective_.appearance); }
+
+QColor Kit::accentTop() const { return toQColor(effective_.accent.top.resolved(look())); }
+QColor Kit::accentBottom() const { return toQColor(effective_.accent.bottom.resolved(look())); }
+QColor Kit::accentInk() const { return toQColor(effective_.accent.ink.resolved(look())); }
+
+void Kit::setOffscreen(bool offscreen) {
+    own_.offscreen = offscreen;
+    refresh();
+}
+
+void Kit::resetOffscreen() {
+    own_.offscreen.reset();
+    refresh();
+}
+
+void Kit::setAppearance(Look look) {
+    own_.appearance = std::optional<Appearance>(look == Dark ? Appearance::dark : Appearance::light);
+    refresh();
+}
+
+void Kit::resetAppearance() {
+    own_.appearance.reset();
+    refresh();
+}
+
+InkTokens* Kit::ink() const { return InkTokens::in(look()); }
+SurfaceTokens* Kit::surface() const { return SurfaceTokens::in(look()); }
+
+}  // namespace larkspur::ui

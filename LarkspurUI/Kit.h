@@ -1,0 +1,106 @@
+#pragma once
+// The kit's environment in QML, as the attached type `Kit`: values that an item sets for
+// itself and everything below it. `accent` (the accent every kit control below draws
+// with, default mint), `offscreen` (drawing without a visible window: animated and
+// translucent pieces then draw still and opaque; only hosts that render to images set
+// it, never the application) and `appearance` (light or dark; by default the desktop's).
+//
+// Reading a value gives the effective one: what the nearest item on the way up set,
+// else what the window set (`Window { Kit.accent: ... }`), else the default
+// (Environment::resolve). It is found again when the item's parent or window changes and
+// when an item above sets or resets a value; a change signal comes only when the
+// effective value changes, and accents count as changed only when their names differ.
+// Kit.ink and Kit.surface are the colour tokens resolved in the item's appearance.
+#include "LarkspurUI/AccentValue.h"
+#include "LarkspurUI/InkTokens.h"
+#include "LarkspurUI/SurfaceTokens.h"
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class QQuickItem;
+
+namespace larkspur::ui {
+
+class Kit : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Kit is only available as attached properties.")
+    QML_ATTACHED(Kit)
+    Q_PROPERTY(larkspur::ui::AccentValue accent READ accent WRITE setAccent RESET resetAccent NOTIFY accentChanged)
+    Q_PROPERTY(QColor accentTop READ accentTop NOTIFY accentColorsChanged)
+    Q_PROPERTY(QColor accentBottom READ accentBottom NOTIFY accentColorsChanged)
+    Q_PROPERTY(QColor accentInk READ accentInk NOTIFY accentColorsChanged)
+    Q_PROPERTY(bool offscreen READ offscreen WRITE setOffscreen RESET resetOffscreen NOTIFY offscreenChanged)
+    Q_PROPERTY(Look appearance READ appearance WRITE setAppearance RESET resetAppearance NOTIFY appearanceChanged)
+    Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
+    Q_PROPERTY(larkspur::ui::InkTokens* ink READ ink NOTIFY appearanceChanged)
+    Q_PROPERTY(larkspur::ui::SurfaceTokens* surface READ surface NOTIFY appearanceChanged)
+public:
+    enum Look { Light, Dark };
+    Q_ENUM(Look)
+
+    explicit Kit(QObject* attachee);
+    static Kit* qmlAttachedProperties(QObject* object) { return new Kit(object); }
+    // The Kit of `object` if one was made for it; never makes one.
+    static Kit* existing(const QObject* object);
+
+    AccentValue accent() const { return AccentValue(effective_.accent); }
+    void setAccent(const AccentValue& accent);
+    void resetAccent();
+    QColor accentTop() const;
+    QColor accentBottom() const;
+    QColor accentInk() const;
+
+    bool offscreen() const { return effective_.offscreen; }
+    void setOffscreen(bool offscreen);
+    void resetOffscreen();
+
+    Look appearance() const { return dark() ? Dark : Light; }
+    void setAppearance(Look look);
+    void resetAppearance();
+    bool dark() const;
+    InkTokens* ink() const;
+    SurfaceTokens* surface() const;
+
+    // The effective appearance, none when it is the desktop's and that is unknown.
+    std::optional<Appearance> effectiveAppearance() const { return effective_.appearance; }
+
+signals:
+    void accentChanged();
+    void accentColorsChanged();
+    void offscreenChanged();
+    void appearanceChanged();
+
+private:
+    // What this item set itself.
+    struct Own {
+        std::optional<Accent> accent;
+        std::optional<bool> offscreen;
+        std::optional<std::optional<Appearance>> appearance;
+    };
+    struct Effective {
+        Accent accent;
+        bool offscreen = false;
+        std::optional<Appearance> appearance;
+    };
+
+    // The effective appearance with an unknown one taken as light.
+    Appearance look() const { return dark() ? Appearance::dark : Appearance::light; }
+    template <class T>
+    T resolved(std::optional<T> Own::*field, const T& fallback) const;
+    Effective resolveAll() const;
+    // Finds the effective values again, signals what changed and, when anything did,
+    // does the same for every Kit below.
+    void refresh();
+    void refreshBelow() const;
+
+    QObject* attachee_;
+    Own own_;
+    Effective effective_;
+};
+
+}  // namespace larkspur::ui

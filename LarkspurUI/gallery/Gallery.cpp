@@ -1,0 +1,66 @@
+#include "LarkspurUI/gallery/Gallery.h"
+
+#include "LarkspurUI/KitImports.h"
+
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQuickItem>
+
+#include <stdexcept>
+
+namespace larkspur::ui::gallery {
+namespace {
+
+// The pieces in gallery order, each with its states.
+struct Piece {
+    const char* name;
+    std::vector<std::pair<const char*, bool>> states;  // name, dark
+};
+
+const std::vector<Piece>& pieces() {
+    static const std::vector<Piece> list{
+        {"tokens", {{"dark", true}, {"light", false}}},
+    };
+    return list;
+}
+
+QString pageUrl(const QString& piece) {
+    return QStringLiteral("qrc:/gallery/pages/") + piece.at(0).toUpper() + piece.mid(1) + QStringLiteral("Page.qml");
+}
+
+}  // namespace
+
+std::vector<GalleryState> allStates() {
+    std::vector<GalleryState> states;
+    for (const Piece& piece : pieces())
+        for (const auto& [state, dark] : piece.states)
+            states.push_back({.piece = piece.name, .state = state, .dark = dark});
+    return states;
+}
+
+std::unique_ptr<QQmlEngine> makeEngine() {
+    auto engine = std::make_unique<QQmlEngine>();
+    addKitImports(*engine);
+    return engine;
+}
+
+GalleryScene::GalleryScene(QQmlEngine& engine, const GalleryState& state) {
+    QQmlComponent component(&engine, QUrl(pageUrl(state.piece)));
+    QObject* made = component.beginCreate(engine.rootContext());
+    auto* item = qobject_cast<QQuickItem*>(made);
+    if (item == nullptr) {
+        delete made;
+        throw std::runtime_error("the gallery page of " + state.piece.toStdString() +
+                                 " does not load: " + component.errorString().toStdString());
+    }
+    page_.reset(item);
+    item->setProperty("dark", state.dark);
+    item->setParentItem(window_.contentItem());
+    component.completeCreate();
+    window_.resize(int(item->width()), int(item->height()));
+    window_.show();
+}
+
+GalleryScene::~GalleryScene() { page_.reset(); }
+
+}  // namespace larkspur::ui::gallery

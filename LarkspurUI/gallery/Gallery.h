@@ -1,0 +1,47 @@
+#pragma once
+// The kit gallery: every kit piece in each of its named states, each drawn in a window of
+// its own on the kit's offscreen environment. kit-gallery writes them all as images;
+// view tests open single states to probe them.
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace larkspur::ui::gallery {
+
+// One state of one piece: its image is "<piece>-<state>.png".
+struct GalleryState {
+    QString piece;  // the page of the piece, gallery/pages/<Piece>Page.qml
+    QString state;
+    bool dark = false;
+
+    QString fileName() const { return piece + "-" + state + ".png"; }
+};
+
+// Every state the gallery draws, piece by piece.
+std::vector<GalleryState> allStates();
+
+// A window showing one state, drawn and ready to grab.
+class GalleryScene {
+public:
+    // Loads the piece's page into a new window; throws std::runtime_error with QML's
+    // errors when it does not load.
+    GalleryScene(QQmlEngine& engine, const GalleryState& state);
+    ~GalleryScene();
+    GalleryScene(const GalleryScene&) = delete;
+    GalleryScene& operator=(const GalleryScene&) = delete;
+
+    QQuickWindow& window() { return window_; }
+    QQuickItem& page() { return *page_; }
+
+private:
+    QQuickWindow window_;
+    std::unique_ptr<QQuickItem> page_;
+};
+
+// A QML engine that imports the kit and the gallery's pages.
+std::unique_ptr<QQmlEngine> makeEngine();
+
+}  // namespace larkspur::ui::gallery

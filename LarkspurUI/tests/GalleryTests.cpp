@@ -1,0 +1,70 @@
+#include "LarkspurUI/gallery/Gallery.h"
+
+#include "LarkspurUI/AppearanceTokens.h"
+#include "LarkspurUI/core/Tokens.h"
+#include "TestApplication.h"
+#include "testing/ui/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+
+namespace larkspur::ui {
+namespace {
+
+using namespace larkspur::ui::test;
+
+QQuickItem& named(QQuickItem& page, const QString& name) {
+    auto* item = findItem(page, name);
+    if (item == nullptr) throw std::runtime_error("no item " + name.toStdString());
+    return *item;
+}
+
+class TokensPage : public testing::TestWithParam<bool> {
+protected:
+    Appearance appearance() const { return GetParam() ? Appearance::dark : Appearance::light; }
+    QColor token(const DynamicColor& color) const { return toQColor(resolve(color, appearance())); }
+
+    QApplication& application = larkspur::test::testApplication();
+    std::unique_ptr<QQmlEngine> engine = gallery::makeEngine();
+};
+
+TEST_P(TokensPage, ShowsEveryColourTokenAndAShadowedCard) {
+    gallery::GalleryScene scene(*engine, {.piece = "tokens", .state = GetParam() ? "dark" : "light", .dark = GetParam()});
+    const QImage image = grab(scene.window());
+    save(image, "tokens", GetParam() ? "dark" : "light");
+    EXPECT_TRUE(notBlank(image));
+
+    const QColor background = token(Surface::windowTop());
+    for (const ColorToken& colorToken : colorTokens()) {
+        SCOPED_TRACE(std::string(colorToken.name));
+        QQuickItem& swatch = named(scene.page(), "swatch:" + QString::fromUtf8(colorToken.name.data(), colorToken.name.size()));
+        EXPECT_TRUE(sameColour(probe(image, swatch), composed(token(colorToken.color()), background)));
+    }
+
+    // The card's lift shadow shows just below it in the light, and not at all in the dark,
+    // where its tint is clear.
+    QQuickItem& card = named(scene.page(), "card");
+    const QPointF below = card.mapToScene(QPointF(card.width() / 2, card.height() + 2));
+    if (GetParam())
+        EXPECT_TRUE(sameColour(probe(image, below), background));
+    else
+        EXPECT_LT(probe(image, below).lightness(), background.lightness());
+
+    // The lit pill's middle is the accent's gradient halfway down; its glow spills above it.
+    QQuickItem& pill = named(scene.page(), "pill");
+    const auto mint = Accent(AccentPair::mint);
+    const QColor top = toQColor(mint.top.resolved(appearance()));
+    const QColor bottom = toQColor(mint.bottom.resolved(appearance()));
+    const QColor halfway = QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
+                                            (top.blueF() + bottom.blueF()) / 2);
+    EXPECT_TRUE(sameColour(probe(image, pill.mapToScene(QPointF(12, pill.height() / 2))), halfway, 6));
+    const QColor glow = probe(image, pill.mapToScene(QPointF(pill.width() / 2, -4)));
+    EXPECT_GT(glow.green(), glow.red() + 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, TokensPage, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
+
+}  // namespace
+}  // namespace larkspur::ui

@@ -1,0 +1,29 @@
+#pragma once
+// A hand-stepped clock for Qt Quick's animations, so that motion tests sample exact
+// frames and never wait on real time. Make it after the first window (the render loop
+// installs a driver of its own when it starts) and under the basic render loop
+// (QSG_RENDER_LOOP=basic, as headless.sh sets), where the GUI thread runs every
+// animation. It is the animation driver while it lives.
+#include <QAnimationDriver>
+
+namespace larkspur::ui::test {
+
+class StepClock : public QAnimationDriver {
+public:
+    StepClock();
+    ~StepClock() override;
+    StepClock(const StepClock&) = delete;
+    StepClock& operator=(const StepClock&) = delete;
+
+    // Moves time on by `milliseconds` and runs the animations at the new time. Lets the
+    // event loop turn twice first: an animation that just started is registered with the
+    // driver only then.
+    void advance(qint64 milliseconds);
+
+    qint64 elapsed() const override { return elapsed_; }
+
+private:
+    qint64 elapsed_ = 0;
+};
+
+}  // namespace larkspur::ui::test

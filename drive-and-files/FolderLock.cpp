@@ -1,6 +1,6 @@
 #include "drive-and-files/FolderLock.h"
 
-#include "drive-and-files/FolderWalk.h"
+#include "LarkspurKit/FolderWalk.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,10 +29,10 @@ int infoFolder(SystemCalls& calls, const std::string& root, const std::string& f
         failure = failedAt(errno, root);
         return -1;
     }
-    const int info = FolderWalk::step(calls, top, "Backup info", true);
+    const int info = larkspur::FolderWalk::step(calls, top, "Backup info", true);
     const int error = errno;
     calls.close(top);
-    if (info < 0) failure = FolderWalk::isNotFolder(error) ? failedAt(ENOTDIR, folder) : failedAt(error, root);
+    if (info < 0) failure = larkspur::FolderWalk::isNotFolder(error) ? failedAt(ENOTDIR, folder) : failedAt(error, root);
     return info;
 }
 

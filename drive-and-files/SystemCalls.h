@@ -3,7 +3,11 @@
 //
 // Every call keeps the POSIX convention: -1 (or nullopt) on failure with the error number
 // left in errno. The live implementation calls the system; FaultyCalls wraps any
-// implementation to inject failures, short transfers and interruptions in tests.
+// implementation to inject failures, short transfers and interruptions in tests. The calls
+// of a walk from a folder's descriptor (close, openAt, mkdirAt) are the kit's FolderCalls,
+// so that the kit's FolderWalk walks through this seam too.
+#include "LarkspurKit/FolderCalls.h"
+
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
@@ -17,12 +21,10 @@
 
 namespace orrery {
 
-class SystemCalls {
+class SystemCalls : public larkspur::FolderCalls {
 public:
-    virtual ~SystemCalls() = default;
 
     virtual int open(const std::string& path, int flags, mode_t mode = 0) = 0;
-    virtual int close(int fd) = 0;
     virtual ssize_t read(int fd, void* buffer, size_t count) = 0;
     virtual ssize_t write(int fd, const void* buffer, size_t count) = 0;
     virtual int fsync(int fd) = 0;
@@ -63,9 +65,7 @@ public:
 
     // The same calls on a name inside the folder open at `folder`, so that a path is
     // resolved one name at a time from a descriptor and nothing it passes through can be
-    // swapped between a check and a use.
-    virtual int openAt(int folder, const std::string& name, int flags, mode_t mode = 0) = 0;
-    virtual int mkdirAt(int folder, const std::string& name, mode_t mode) = 0;
+    // swapped between a check and a use (openAt and mkdirAt come from FolderCalls).
     // `flags` 0 removes a file, AT_REMOVEDIR an empty folder.
     virtual int unlinkAt(int folder, const std::string& name, int flags) = 0;
     // fstatat: `flags` AT_SYMLINK_NOFOLLOW reports a final link itself.

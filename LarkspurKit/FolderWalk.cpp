@@ -1,8 +1,5 @@
 #include "LarkspurKit/FolderWalk.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -11,17 +8,6 @@
 namespace larkspur {
 
 namespace {
-
-class LiveFolderCalls final : public FolderCalls {
-public:
-    int close(int fd) override { return ::close(fd); }
-    int openAt(int folder, const std::string& name, int flags, mode_t mode) override {
-        return ::openat(folder, name.c_str(), flags, mode);
-    }
-    int mkdirAt(int folder, const std::string& name, mode_t mode) override {
-        return ::mkdirat(folder, name.c_str(), mode);
-    }
-};
 
 // The names of `relative`; none when one of them would leave the folder or holds a NUL.
 std::optional<std::vector<std::string>> namesOf(std::string_view relative) {
@@ -40,7 +26,7 @@ std::optional<std::vector<std::string>> namesOf(std::string_view relative) {
 }
 
 // Closes a descriptor without losing the error number of the failure that ends the walk.
-void closeKeepingError(FolderCalls& calls, int fd) {
+void closeKeepingError(FileCalls& calls, int fd) {
     const int error = errno;
     calls.close(fd);
     errno = error;
@@ -48,14 +34,9 @@ void closeKeepingError(FolderCalls& calls, int fd) {
 
 }  // namespace
 
-FolderCalls& liveFolderCalls() {
-    static LiveFolderCalls calls;
-    return calls;
-}
-
 namespace FolderWalk {
 
-int step(FolderCalls& calls, int folder, const std::string& name, bool create) {
+int step(FileCalls& calls, int folder, const std::string& name, bool create) {
     const int fd = calls.openAt(folder, name, folderFlags);
     if (fd >= 0 || errno != ENOENT || !create) return fd;
     // Made meanwhile by someone else is as good; the open below still refuses a link.
@@ -63,7 +44,7 @@ int step(FolderCalls& calls, int folder, const std::string& name, bool create) {
     return calls.openAt(folder, name, folderFlags);
 }
 
-std::expected<Place, int> placeOf(FolderCalls& calls, int folder, std::string_view relative, bool createFolders) {
+std::expected<Place, int> placeOf(FileCalls& calls, int folder, std::string_view relative, bool createFolders) {
     auto names = namesOf(relative);
     if (!names) return std::unexpected(EINVAL);
     int current = folder;
@@ -76,7 +57,7 @@ std::expected<Place, int> placeOf(FolderCalls& calls, int folder, std::string_vi
     return Place{.folder = current, .owned = current != folder, .name = std::move(names->back())};
 }
 
-int open(FolderCalls& calls, int folder, std::string_view relative, int flags, mode_t mode, bool createFolders) {
+int open(FileCalls& calls, int folder, std::string_view relative, int flags, mode_t mode, bool createFolders) {
     const auto place = placeOf(calls, folder, relative, createFolders);
     if (!place) {
         errno = place.error();

@@ -2,7 +2,7 @@
 // Paths below a folder resolved one name at a time from the folder's descriptor: every
 // folder on the way is opened relative to the one before it and never through a link, so a
 // folder swapped for a link at any moment cannot lead anything out of the starting folder.
-#include "LarkspurKit/FolderCalls.h"
+#include "LarkspurKit/FileCalls.h"
 
 #include <fcntl.h>
 
@@ -18,7 +18,7 @@ inline constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBL
 
 // Opens the folder `name` inside the folder open at `folder`; with `create`, makes it first
 // when it is missing. -1 with errno on failure.
-int step(FolderCalls& calls, int folder, const std::string& name, bool create);
+int step(FileCalls& calls, int folder, const std::string& name, bool create);
 
 // The folder that holds the last name of a relative path, and that name.
 struct Place {
@@ -31,12 +31,12 @@ struct Place {
 // them "." or "..", empty names skipped) below the folder open at `folder`, each folder on
 // the way by `step`. The error number on failure: EINVAL for a path that does not stay
 // below the folder or holds a NUL.
-std::expected<Place, int> placeOf(FolderCalls& calls, int folder, std::string_view relative,
+std::expected<Place, int> placeOf(FileCalls& calls, int folder, std::string_view relative,
                                   bool createFolders = false);
 
 // Opens `relative` below the folder open at `folder`: the folders on the way as `placeOf`
 // does, the last name with `flags` and O_NOFOLLOW. -1 with errno on failure.
-int open(FolderCalls& calls, int folder, std::string_view relative, int flags, mode_t mode = 0,
+int open(FileCalls& calls, int folder, std::string_view relative, int flags, mode_t mode = 0,
          bool createFolders = false);
 
 // Whether a failure of `step` or `open` means that a link, or something else than a

@@ -22,7 +22,7 @@ struct Folder {
 
 // The error number of opening `relative` for reading below `folder`; 0 when it opened.
 int openError(const Folder& folder, std::string_view relative) {
-    const int fd = FolderWalk::open(larkspur::liveFolderCalls(), folder.fd, relative, O_RDONLY | O_CLOEXEC);
+    const int fd = FolderWalk::open(larkspur::liveFileCalls(), folder.fd, relative, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     ::close(fd);
     return 0;
@@ -62,7 +62,7 @@ TEST(FolderWalk, MakesMissingFoldersOnlyWhenAsked) {
     TempDir dir;
     fs::create_directory(dir / "top");
     const Folder top(dir / "top");
-    auto& calls = larkspur::liveFolderCalls();
+    auto& calls = larkspur::liveFileCalls();
     EXPECT_LT(FolderWalk::open(calls, top.fd, "new/deeper/file", O_WRONLY | O_CREAT | O_CLOEXEC, 0644), 0);
     EXPECT_FALSE(fs::exists(dir / "top/new"));
     const int fd = FolderWalk::open(calls, top.fd, "new/deeper/file", O_WRONLY | O_CREAT | O_CLOEXEC, 0644, true);
@@ -75,7 +75,7 @@ TEST(FolderWalk, ThePlaceOfAPathIsItsFolderAndLastName) {
     TempDir dir;
     writeFile(dir / "top/a/file", "x");
     const Folder top(dir / "top");
-    auto& calls = larkspur::liveFolderCalls();
+    auto& calls = larkspur::liveFileCalls();
     const auto here = FolderWalk::placeOf(calls, top.fd, "file");
     ASSERT_TRUE(here);
     EXPECT_EQ(here->folder, top.fd);

@@ -64,7 +64,7 @@ std::expected<FolderFile::Descriptor, FolderFile::Refusal> FolderFile::openFolde
 }
 
 std::expected<FolderFile, FolderFile::Refusal> FolderFile::open(int folder, std::string_view relative) {
-    auto place = larkspur::FolderWalk::placeOf(larkspur::liveFolderCalls(), folder, relative);
+    auto place = larkspur::FolderWalk::placeOf(larkspur::liveFileCalls(), folder, relative);
     if (!place) return std::unexpected(refusal(place.error()));
     // The file keeps the folder that holds it, to see later whether its name still names it.
     Descriptor parent(place->owned ? place->folder : ::fcntl(folder, F_DUPFD_CLOEXEC, 0));

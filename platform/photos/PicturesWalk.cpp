@@ -90,7 +90,7 @@ public:
                 continue;
             }
             if (depth >= maxDepth) continue;
-            FolderFile::Descriptor child(larkspur::FolderWalk::step(larkspur::liveFolderCalls(), fd, entry.raw, false));
+            FolderFile::Descriptor child(larkspur::FolderWalk::step(larkspur::liveFileCalls(), fd, entry.raw, false));
             if (!child) continue;  // gone, unreadable, or swapped for a link meanwhile
             const auto at = static_cast<int32_t>(found.folders.size());
             found.folders.push_back({.path = childId, .title = std::move(entry.name), .parent = folder});

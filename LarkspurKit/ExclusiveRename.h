@@ -1,6 +1,8 @@
 #pragma once
 // Moving a file or folder to a name that must not be taken: unlike rename(2), an existing
 // file at the new name is never replaced.
+#include "LarkspurKit/FileCalls.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -14,5 +16,9 @@ std::error_code renameExclusive(const std::filesystem::path& from, const std::fi
 // The same for file systems without RENAME_NOREPLACE: link(2), which never replaces, then
 // unlink(2) of the old name. Moves files only: a folder cannot be linked (EPERM).
 std::error_code moveByLinking(const std::filesystem::path& from, const std::filesystem::path& to) noexcept;
+
+// Both through `calls`.
+std::error_code renameExclusive(FileCalls& calls, const std::string& from, const std::string& to) noexcept;
+std::error_code moveByLinking(FileCalls& calls, const std::string& from, const std::string& to) noexcept;
 
 }  // namespace larkspur

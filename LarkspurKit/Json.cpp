@@ -3,7 +3,6 @@
 #include "LarkspurKit/Iso8601.h"
 #include "LarkspurKit/Unicode.h"
 
-#include <cmath>
 #include <limits>
 
 namespace larkspur::json {
@@ -13,7 +12,7 @@ thread_local DateStyle currentDateStyle = DateStyle::seconds;
 
 template <class J>
 [[noreturn]] void mismatch(std::string_view expected, const J& value) {
-    throw DecodingError("typeMismatch: expected " + std::string(expected) + ", found " + value.type_name());
+    JsonRules::mismatch(expected, value.type_name());
 }
 
 template <class J>
@@ -30,24 +29,19 @@ int64_t decodeIntOf(const J& value) {
         return static_cast<int64_t>(u);
     }
     if (value.is_number_integer()) return value.template get<int64_t>();
-    if (value.is_number_float()) {
-        // A number written with a fraction part of zero still names an integer.
-        double d = value.template get<double>();
-        if (std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-            return static_cast<int64_t>(d);
-    }
+    if (value.is_number_float())
+        if (auto whole = JsonRules::signedOf(value.template get<double>())) return *whole;
     mismatch("a 64-bit integer", value);
 }
 
 template <class J>
 uint64_t decodeUIntOf(const J& value) {
     if (value.is_number_unsigned()) return value.template get<uint64_t>();
-    if (value.is_number_integer()) mismatch("an unsigned integer", value);
-    if (value.is_number_float()) {
-        double d = value.template get<double>();
-        if (std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0) return static_cast<uint64_t>(d);
-    }
-    mismatch("an unsigned integer", value);
+    std::optional<uint64_t> whole;
+    if (value.is_number_integer()) whole = JsonRules::unsignedOf(value.template get<int64_t>());
+    if (value.is_number_float()) whole = JsonRules::unsignedOf(value.template get<double>());
+    if (!whole) mismatch("an unsigned integer", value);
+    return *whole;
 }
 
 template <class J>

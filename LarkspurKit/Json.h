@@ -23,6 +23,7 @@
 // keeps a single to_json/from_json pair for both forms.
 #include "LarkspurKit/Date.h"
 #include "LarkspurKit/JsonFwd.h"
+#include "LarkspurKit/JsonRules.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,11 +44,6 @@ namespace larkspur {
 // The two document types the decoders read.
 template <class J>
 concept ReadableJson = std::same_as<J, Json> || std::same_as<J, ReadJson>;
-
-// A JSON value that does not decode into the record asked for.
-struct DecodingError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 namespace json {
 
@@ -180,11 +176,11 @@ Json encode(const T& value) {
 template <class T, ReadableJson J>
 T required(const J& object, std::string_view key) {
     auto it = object.find(key);
-    if (it == object.end()) throw DecodingError("keyNotFound: \"" + std::string(key) + "\"");
+    if (it == object.end()) JsonRules::keyNotFound(key);
     try {
         return decode<T>(*it);
     } catch (const DecodingError& e) {
-        throw DecodingError(std::string(key) + ": " + e.what());
+        JsonRules::failInMember(key, e);
     }
 }
 
@@ -196,7 +192,7 @@ std::optional<T> optional(const J& object, std::string_view key) {
     try {
         return decode<T>(*it);
     } catch (const DecodingError& e) {
-        throw DecodingError(std::string(key) + ": " + e.what());
+        JsonRules::failInMember(key, e);
     }
 }
 

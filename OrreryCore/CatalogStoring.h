@@ -1,8 +1,9 @@
 #pragma once
 // The port to the database that holds a backup's catalog between runs.
 //
-// Synchronous; every operation may throw: an error of the store (DriveError) or of JSON
-// coding (larkspur::DecodingError). An implementation serialises its operations itself,
+// Synchronous; every operation may throw: an error of the store's database (StoreError)
+// or of JSON coding (larkspur::DecodingError); lock() fails with DriveError as the drive's
+// folder lock does. An implementation serialises its operations itself,
 // so any task may call it.
 #include "OrreryCore/Bytes.h"
 #include "OrreryCore/Catalog.h"

@@ -3,12 +3,13 @@
 //
 // A port operation that fails throws a small exception carrying one of the failure
 // values: SourceError{SourceFailure} for the photo source, DriveError{DriveFailure} for
-// the drive. Cancellation is its own exception, Cancelled, and never counts as a failure.
+// the drive; the catalog store's database fails with StoreError. Cancellation is its own exception, Cancelled, and never counts as a failure.
 // Callers decide by the value (retry, skip, stop), never by the exception's text.
 #include "LarkspurKit/Cancelled.h"
 
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -108,6 +109,14 @@ public:
 private:
     DriveFailure failure_;
     std::string text_;
+};
+
+// Thrown by the catalog store when its database fails: the database's own message, never a
+// drive failure (the database is not the drive). Ends a run as any other error does, with
+// its text.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The work was cancelled (a stop token was triggered, or a cancel callback said so).

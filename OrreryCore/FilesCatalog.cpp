@@ -1,25 +1,29 @@
 #include "OrreryCore/FilesCatalog.h"
 
-#include "OrreryCore/StateJsonRead.h"
 #include "OrreryCore/StateJsonText.h"
+
+#include "LarkspurKit/FastJson.h"
+#include "LarkspurKit/Unicode.h"
 
 namespace orrery {
 
 namespace {
 
-using namespace StateJsonRead;
+using namespace larkspur::FastJson;
 using StateJsonText::appendText;
 
-FilesCatalog::Entry entry(element in) {
+larkspur::Date dateOf(Element value) { return larkspur::Date{decodeDouble(value)}; }
+
+FilesCatalog::Entry entryOf(Element value) {
     static constexpr std::array<std::string_view, 6> names = {"source", "sourcePath", "size",
                                                               "modified", "sha256", "gone"};
-    const auto m = members(in, names);
-    return {.source = text(m[0]),
-            .sourcePath = text(m[1]),
-            .size = integer(m[2]),
-            .modified = date(m[3]),
-            .sha256 = text(m[4]),
-            .gone = boolean(m[5])};
+    const auto m = membersOf(requireObject(value), names);
+    return {.source = required(m[0], "source", decodeString),
+            .sourcePath = required(m[1], "sourcePath", decodeString),
+            .size = required(m[2], "size", decodeInt),
+            .modified = required(m[3], "modified", dateOf),
+            .sha256 = required(m[4], "sha256", decodeString),
+            .gone = required(m[5], "gone", decodeBool)};
 }
 
 }  // namespace
@@ -58,13 +62,14 @@ FilesCatalog FilesCatalog::decoded(std::string_view bytes) {
     const auto root = parse(parser, bytes);
     if (!root) return {};
     try {
-        static constexpr std::array<std::string_view, 1> names = {"entries"};
+        const auto m = membersOf(requireObject(*root), std::array<std::string_view, 1>{"entries"});
         FilesCatalog catalog;
-        for (auto field : object(members(*root, names)[0]))
+        for (const auto field : required(m[0], "entries", requireObject))
             // Written in key order, so each lands at the end.
-            catalog.entries.insert_or_assign(catalog.entries.end(), text(field.key), entry(field.value));
+            catalog.entries.insert_or_assign(catalog.entries.end(), larkspur::Unicode::nfc(field.key),
+                                             entryOf(field.value));
         return catalog;
-    } catch (const Undecodable&) {
+    } catch (const larkspur::DecodingError&) {
         return {};
     }
 }

@@ -1,8 +1,10 @@
 #include "OrreryCore/PulledLedger.h"
 
 #include "OrreryCore/Canonical.h"
-#include "OrreryCore/StateJsonRead.h"
 #include "OrreryCore/StateJsonText.h"
+
+#include "LarkspurKit/FastJson.h"
+#include "LarkspurKit/Unicode.h"
 
 #include <algorithm>
 
@@ -41,20 +43,17 @@ std::string PulledLedger::encoded() const {
 }
 
 PulledLedger PulledLedger::decoded(std::string_view bytes) {
-    using namespace StateJsonRead;
+    using namespace larkspur::FastJson;
     simdjson::dom::parser parser;
     const auto root = parse(parser, bytes);
     if (!root) return {};
     try {
-        static constexpr std::array<std::string_view, 1> names = {"pulled"};
+        const auto m = membersOf(requireObject(*root), std::array<std::string_view, 1>{"pulled"});
         PulledLedger ledger;
-        for (auto field : object(members(*root, names)[0])) {
-            std::vector<std::string> paths;
-            for (element path : array(field.value)) paths.push_back(text(path));
-            ledger.pulled.insert_or_assign(text(field.key), std::move(paths));
-        }
+        for (const auto field : required(m[0], "pulled", requireObject))
+            ledger.pulled.insert_or_assign(larkspur::Unicode::nfc(field.key), decodeStrings(field.value));
         return ledger;
-    } catch (const Undecodable&) {
+    } catch (const larkspur::DecodingError&) {
         return {};
     }
 }

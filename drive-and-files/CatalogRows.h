@@ -2,11 +2,10 @@
 // Reading the catalog database's entry rows: each is a CatalogEntry as JSON text.
 //
 // A catalog of a large library holds a row per asset, and loading it reads them all as a
-// run starts, so rows are parsed with simdjson and read straight into the entry. That
-// quick reading takes only rows it can read exactly as larkspur::json reads them; any
-// other row (one that does not decode, or holds a case the two parsers could tell apart,
-// such as a repeated member or a negative zero) is read by larkspur::json, which gives
-// the same entry or the same error with the same text.
+// run starts, so rows are parsed with simdjson and read straight into the entry, by the
+// kit's strict rules that larkspur::json reads by too. A row that does not decode is read
+// again by larkspur::json, which gives the same error with its text (simdjson's syntax
+// errors say other things).
 #include "OrreryCore/Catalog.h"
 
 #include <memory>

@@ -315,7 +315,7 @@ void markRollbackJournal(std::span<std::byte> image) {
 
 int64_t pragmaNumber(sqlite::Connection& db, std::string_view text) {
     sqlite::Statement pragma(db, text);
-    if (!pragma.step()) throw DriveError(DriveFailure::other("no answer to " + std::string(text)));
+    if (!pragma.step()) throw StoreError("no answer to " + std::string(text));
     return pragma.integer(0);
 }
 
@@ -345,7 +345,7 @@ std::vector<std::byte> CatalogStore::snapshot() {
         std::scoped_lock hold(lock_);
         image = db_->serialize();
     }
-    if (image.empty()) throw DriveError(DriveFailure::other("can't copy " + file_.filename().string()));
+    if (image.empty()) throw StoreError("can't copy " + file_.filename().string());
     markRollbackJournal(image);
     return image;
 }
@@ -380,7 +380,7 @@ void CatalogStore::streamSnapshot(const std::function<void(ByteView)>& piece) {
                 while (done < total) {
                     const auto want = static_cast<std::streamsize>(std::min<int64_t>(total - done, snapshotPiece));
                     if (!in.read(reinterpret_cast<char*>(buffer.data()), want))
-                        throw DriveError(DriveFailure::other("can't copy " + file_.filename().string()));
+                        throw StoreError("can't copy " + file_.filename().string());
                     std::span<std::byte> part(buffer.data(), static_cast<size_t>(want));
                     if (done == 0) markRollbackJournal(part);
                     piece(part);

@@ -3,9 +3,9 @@
 
 #include "OrreryCore/Failures.h"
 #include "OrreryCore/Words.h"
+#include "drive-and-files/FileLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,16 +22,14 @@ void CatalogStore::lock() {
     if (fd < 0)
         throw DriveError(DriveFailure::other("can't open " + file.filename().string() + ": " +
                                              std::system_category().message(errno)));
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-        const int error = errno;
-        if (error == EINTR) continue;
-        // A volume without locks: the catalog is used as it was before there were any.
-        if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) break;
+    const FileLock::Result taking = FileLock::tryExclusive(*liveSystemCalls(), fd);
+    using Outcome = FileLock::Result::Outcome;
+    // A volume without locks: the catalog is used as it was before there were any.
+    if (taking.outcome != Outcome::taken && taking.outcome != Outcome::unsupported) {
         ::close(fd);
-        if (error == EWOULDBLOCK) throw DriveError(DriveFailure::other(Words::folderBusy()));
+        if (taking.outcome == Outcome::busy) throw DriveError(DriveFailure::other(Words::folderBusy()));
         throw DriveError(DriveFailure::other("can't lock " + file.filename().string() + ": " +
-                                             std::system_category().message(error)));
+                                             std::system_category().message(taking.error)));
     }
     lockFd_ = fd;
 }

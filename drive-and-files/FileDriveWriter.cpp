@@ -5,7 +5,7 @@
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/PathRules.h"
 #include "drive-and-files/EjectApproval.h"
-#include "drive-and-files/FolderWalk.h"
+#include "LarkspurKit/FolderWalk.h"
 #include "drive-and-files/MountTable.h"
 
 #include <fcntl.h>
@@ -212,7 +212,7 @@ void FileDriveWriter::letGo() {
 void FileDriveWriter::removeUnfinished() noexcept {
     if (unfinished_.empty()) return;
     const int root = calls_->open(root_, rootFlags);
-    const int folder = root < 0 ? -1 : FolderWalk::open(*calls_, root, partFolder, FolderWalk::folderFlags);
+    const int folder = root < 0 ? -1 : larkspur::FolderWalk::open(*calls_, root, partFolder, larkspur::FolderWalk::folderFlags);
     if (folder >= 0) {
         for (const std::string& path : unfinished_) calls_->unlinkAt(folder, path.substr(path.rfind('/') + 1), 0);
         calls_->close(folder);
@@ -308,13 +308,13 @@ FileDriveWriter::Held FileDriveWriter::resolve(const std::vector<std::string>& p
     if (!current) fail(errno);
     for (const std::string& piece : pieces) {
         std::string path = joined(current->path(), piece);
-        auto next = keep(FolderWalk::step(*calls_, current->fd(), piece, create), path);
+        auto next = keep(larkspur::FolderWalk::step(*calls_, current->fd(), piece, create), path);
         const int error = errno;  // before closing the folder above can touch it
         if (next) {
             current = std::move(next);
             continue;
         }
-        if (FolderWalk::isNotFolder(error)) {
+        if (larkspur::FolderWalk::isNotFolder(error)) {
             checkPresent();  // a writer let go holds /dev/null where its folders were
             throw DriveError(DriveFailure::other("not a folder of the backup: " + path));
         }
@@ -1170,7 +1170,7 @@ bool FileDriveWriter::removeFolderIfEmpty(const std::string& path) {
         return false;
     }
     const std::string& name = pieces.back();
-    const auto folder = keep(FolderWalk::step(*calls_, parent->fd(), name, false), joined(parent->path(), name));
+    const auto folder = keep(larkspur::FolderWalk::step(*calls_, parent->fd(), name, false), joined(parent->path(), name));
     if (!folder) return false;
     const auto names = calls_->listNamesAt(folder->fd()).value_or(std::vector<std::string>{});
     if (std::ranges::any_of(names, [](const std::string& entry) { return !entry.starts_with('.'); })) return false;

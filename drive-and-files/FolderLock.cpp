@@ -1,9 +1,9 @@
 #include "drive-and-files/FolderLock.h"
 
-#include "drive-and-files/FolderWalk.h"
+#include "LarkspurKit/FolderWalk.h"
+#include "drive-and-files/FileLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 
 #include <cerrno>
 
@@ -17,10 +17,6 @@ Taking failedAt(int error, std::string folder) {
     return Taking{.outcome = Outcome::failed, .error = error, .folder = std::move(folder)};
 }
 
-// Answers that the file system has no locks to give: a volume whose flock the kernel cannot
-// serve (a network volume without its lock service, a FUSE volume that refuses it).
-bool noLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
-
 // "Backup info" inside the backup folder as the user named it, made when missing and
 // opened from the folder's descriptor, never through a link; -1 with the failure's Taking.
 int infoFolder(SystemCalls& calls, const std::string& root, const std::string& folder, Taking& failure) {
@@ -29,10 +25,10 @@ int infoFolder(SystemCalls& calls, const std::string& root, const std::string& f
         failure = failedAt(errno, root);
         return -1;
     }
-    const int info = FolderWalk::step(calls, top, "Backup info", true);
+    const int info = larkspur::FolderWalk::step(calls, top, "Backup info", true);
     const int error = errno;
     calls.close(top);
-    if (info < 0) failure = FolderWalk::isNotFolder(error) ? failedAt(ENOTDIR, folder) : failedAt(error, root);
+    if (info < 0) failure = larkspur::FolderWalk::isNotFolder(error) ? failedAt(ENOTDIR, folder) : failedAt(error, root);
     return info;
 }
 
@@ -58,14 +54,14 @@ Taking take(SystemCalls& calls, const std::string& root) {
     if (!S_ISREG(status.st_mode))
         return closed(Taking{.outcome = Outcome::failed, .text = "not a regular file: " + file});
 
-    for (;;) {
-        if (calls.flock(fd, LOCK_EX | LOCK_NB) == 0) return Taking{.outcome = Outcome::taken, .fd = fd};
-        const int error = errno;
-        if (error == EINTR) continue;
-        if (error == EWOULDBLOCK) return closed(Taking{.outcome = Outcome::busy});
-        if (noLocks(error)) return Taking{.outcome = Outcome::unsupported, .fd = fd};
-        return closed(failedAt(error, folder));
+    const FileLock::Result lock = FileLock::tryExclusive(calls, fd);
+    switch (lock.outcome) {
+        case FileLock::Result::Outcome::taken: return Taking{.outcome = Outcome::taken, .fd = fd};
+        case FileLock::Result::Outcome::unsupported: return Taking{.outcome = Outcome::unsupported, .fd = fd};
+        case FileLock::Result::Outcome::busy: return closed(Taking{.outcome = Outcome::busy});
+        case FileLock::Result::Outcome::failed: break;
     }
+    return closed(failedAt(lock.error, folder));
 }
 
 }  // namespace orrery::FolderLock

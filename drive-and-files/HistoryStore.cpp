@@ -3,6 +3,7 @@
 #include "drive-and-files/WholeFile.h"
 
 #include "LarkspurKit/AtomicWrite.h"
+#include "LarkspurKit/ExclusiveRename.h"
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/ShortestJson.h"
 
@@ -21,22 +22,6 @@ namespace orrery {
 namespace json = larkspur::json;
 
 namespace {
-
-// Moves `from` to `to` unless `to` is taken (EEXIST); where the file system has no
-// exclusive rename, by a second name and the removal of the first. The error number, or 0.
-int moveWithoutReplacing(SystemCalls& calls, const std::string& from, const std::string& to) {
-    if (calls.renameExclusive(from, to) == 0) return 0;
-    const int error = errno;
-    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return error;
-    if (calls.link(from, to) != 0) return errno;
-    if (calls.unlink(from) != 0) {
-        // Keep the one old name rather than two.
-        const int unlinked = errno;
-        calls.unlink(to);
-        return unlinked;
-    }
-    return 0;
-}
 
 // The array's elements that decode as entries, in order; none when the text is not a
 // JSON array.
@@ -88,11 +73,13 @@ void HistoryStore::moveAside() const {
     const std::filesystem::path folder = file_.parent_path();
     const std::string stem = file_.stem().string();
     const std::string first = (folder / (stem + ".damaged.json")).string();
-    if (moveWithoutReplacing(*calls_, file_.string(), first) != EEXIST) return;
+    // Never over another file, by a second name and the removal of the first where the file
+    // system has no exclusive rename.
+    if (larkspur::renameExclusive(*calls_, file_.string(), first) != std::errc::file_exists) return;
     const auto seconds = static_cast<int64_t>(std::trunc(now_().unixSeconds()));
     const std::string second = (folder / fmt::format("{}.damaged-{}.json", stem, seconds)).string();
     // When this name is taken too, the file stays where it is.
-    moveWithoutReplacing(*calls_, file_.string(), second);
+    larkspur::renameExclusive(*calls_, file_.string(), second);
 }
 
 void HistoryStore::save(const std::vector<HistoryEntry>& list) const {

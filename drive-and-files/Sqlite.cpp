@@ -11,7 +11,7 @@ namespace orrery::sqlite {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& text) { throw DriveError(DriveFailure::other(text)); }
+[[noreturn]] void fail(const std::string& text) { throw StoreError(text); }
 
 int length(std::string_view bytes) {
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) fail("value too large for the catalog");

@@ -1,6 +1,6 @@
 #pragma once
 // A thin owner of SQLite connections and statements. Every failure throws
-// DriveError{DriveFailure::other(SQLite's message)}; a step answers only "a row" or
+// StoreError(SQLite's message); a step answers only "a row" or
 // "done" and turns every other result into an error, so a damaged page or an I/O error
 // can never pass for the end of the rows.
 #include <cstddef>
@@ -18,7 +18,7 @@ namespace orrery::sqlite {
 class Connection {
 public:
     // Opens `path` with SQLite's open flags; on failure the handle is closed and
-    // DriveError carries `failureText`.
+    // StoreError carries `failureText`.
     Connection(const std::string& path, int flags, const std::string& failureText);
     ~Connection();
     Connection(const Connection&) = delete;

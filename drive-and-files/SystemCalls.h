@@ -3,7 +3,11 @@
 //
 // Every call keeps the POSIX convention: -1 (or nullopt) on failure with the error number
 // left in errno. The live implementation calls the system; FaultyCalls wraps any
-// implementation to inject failures, short transfers and interruptions in tests.
+// implementation to inject failures, short transfers and interruptions in tests. The calls
+// the kit's file helpers make (close, openAt, mkdirAt, unlink, link, renameExclusive) are
+// the kit's FileCalls, so that its folder walk and exclusive move go through this seam too.
+#include "LarkspurKit/FileCalls.h"
+
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
@@ -17,12 +21,10 @@
 
 namespace orrery {
 
-class SystemCalls {
+class SystemCalls : public larkspur::FileCalls {
 public:
-    virtual ~SystemCalls() = default;
 
     virtual int open(const std::string& path, int flags, mode_t mode = 0) = 0;
-    virtual int close(int fd) = 0;
     virtual ssize_t read(int fd, void* buffer, size_t count) = 0;
     virtual ssize_t write(int fd, const void* buffer, size_t count) = 0;
     virtual int fsync(int fd) = 0;
@@ -41,11 +43,8 @@ public:
     virtual int statfs(const std::string& path, struct ::statfs& out) = 0;
     virtual int mkdir(const std::string& path, mode_t mode) = 0;
     virtual int rmdir(const std::string& path) = 0;
-    virtual int unlink(const std::string& path) = 0;
     // Plain rename: replaces an existing target.
     virtual int rename(const std::string& from, const std::string& to) = 0;
-    // Rename that fails with EEXIST when the target exists (RENAME_NOREPLACE).
-    virtual int renameExclusive(const std::string& from, const std::string& to) = 0;
     // Sets the modification time without following a final link; access time unchanged.
     virtual int setModified(const std::string& path, const struct ::timespec& modified) = 0;
     // The names of a folder, "." and ".." left out; nullopt on failure.
@@ -58,14 +57,10 @@ public:
     // A limit of the file system holding the path (_PC_NAME_MAX, ...), as pathconf answers:
     // -1 with errno set on failure, -1 with errno untouched when there is no limit.
     virtual long pathconf(const std::string& path, int name) = 0;
-    // A second name for a file; never replaces an existing one (EEXIST).
-    virtual int link(const std::string& from, const std::string& to) = 0;
 
     // The same calls on a name inside the folder open at `folder`, so that a path is
     // resolved one name at a time from a descriptor and nothing it passes through can be
-    // swapped between a check and a use.
-    virtual int openAt(int folder, const std::string& name, int flags, mode_t mode = 0) = 0;
-    virtual int mkdirAt(int folder, const std::string& name, mode_t mode) = 0;
+    // swapped between a check and a use (openAt and mkdirAt come from FileCalls).
     // `flags` 0 removes a file, AT_REMOVEDIR an empty folder.
     virtual int unlinkAt(int folder, const std::string& name, int flags) = 0;
     // fstatat: `flags` AT_SYMLINK_NOFOLLOW reports a final link itself.

@@ -3,7 +3,7 @@
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/BackupFiles.h"
 #include "drive-and-files/CloudFolder.h"
-#include "drive-and-files/FolderWalk.h"
+#include "LarkspurKit/FolderWalk.h"
 #include "drive-and-files/MountTable.h"
 
 #include <fcntl.h>
@@ -168,7 +168,7 @@ std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls) {
     // Non-blocking, and only a regular file is read: a FIFO left in its place must not hang the caller.
     const int root = calls.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (root < 0) return std::nullopt;
-    const int fd = FolderWalk::open(calls, root, BackupFiles::info, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = larkspur::FolderWalk::open(calls, root, BackupFiles::info, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     calls.close(root);
     if (fd < 0) return std::nullopt;
     const auto bytes = recordBytes(fd, calls);

@@ -26,13 +26,6 @@ declare -A allowed=(
 # including module is upward (or sideways) and fails.
 modules="LarkspurKit OrreryCore platform drive-and-files photos-source testing LarkspurUI Orrery tools reliability bench"
 
-# Known exceptions, "file: included module", each to be removed when the include is.
-# The photos self-test wires the engine to the real drive writer and catalog store; that
-# wiring is to move into tools/, after which this line goes.
-exceptions=(
-  "photos-source/ContractCheck.cpp: drive-and-files"
-)
-
 # Headers the engine must never include: it reaches the world only through its ports.
 engineForbidden='^#include <(sqlite3\.h|SQLiteCpp/|Q[A-Za-z]|gio/|glib)'
 
@@ -42,14 +35,6 @@ report() {
   failures=$((failures + 1))
 }
 
-isException() {
-  local entry
-  for entry in "${exceptions[@]}"; do
-    [[ "$entry" == "$1: $2" ]] && return 0
-  done
-  return 1
-}
-
 for module in "${!allowed[@]}"; do
   [[ -d "$module" ]] || continue
   while IFS= read -r file; do
@@ -57,7 +42,6 @@ for module in "${!allowed[@]}"; do
       [[ "$target" == "$module" ]] && continue
       [[ " $modules " == *" $target "* ]] || continue
       [[ " ${allowed[$module]} " == *" $target "* ]] && continue
-      isException "$file" "$target" && continue
       report "$file:$line includes $target, which $module may not depend on"
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
                sed -E 's/^([0-9]+):.*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1:\2/;t;d')

@@ -14,4 +14,13 @@ std::string otherText(const std::function<void()>& work) {
     return "no error";
 }
 
+std::string storeText(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const StoreError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
 }  // namespace orrery::test

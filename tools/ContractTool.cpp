@@ -1,6 +1,6 @@
 #include "tools/ContractTool.h"
 
-#include "photos-source/ContractCheck.h"
+#include "tools/ContractCheck.h"
 #include "LarkspurKit/MainBundle.h"
 #include "platform/photos/LibraryChoice.h"
 

@@ -16,8 +16,9 @@ using Move = std::function<std::error_code(const fs::path&, const fs::path&)>;
 
 // Both ways move a file to a free name and never replace a taken one.
 TEST(ExclusiveRename, MovesToAFreeNameAndNeverReplaces) {
-    const std::pair<const char*, Move> ways[] = {{"rename", larkspur::renameExclusive},
-                                                 {"link", larkspur::moveByLinking}};
+    const std::pair<const char*, Move> ways[] = {
+        {"rename", [](const fs::path& from, const fs::path& to) { return larkspur::renameExclusive(from, to); }},
+        {"link", [](const fs::path& from, const fs::path& to) { return larkspur::moveByLinking(from, to); }}};
     for (const auto& [name, move] : ways) {
         TempDir dir;
         writeFile(dir / "a", "first");

@@ -213,14 +213,14 @@ TEST(CatalogStore, PeekReadsAtLeastOneEntry) {
 
 TEST(CatalogStore, ReadOnlyStores) {
     test::TempDir dir;
-    EXPECT_EQ(test::otherText([&] { CatalogStore(dir / "missing.sqlite", true); }), "can't read missing.sqlite");
+    EXPECT_EQ(test::storeText([&] { CatalogStore(dir / "missing.sqlite", true); }), "can't read missing.sqlite");
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.sqlite"));
 
     auto bare = dir / "bare.sqlite";
     { sqlite::Connection db(bare.string(), rawReadWrite, "raw"); db.execute("CREATE TABLE other (x)"); }
     CatalogStore bareStore(bare, true);
-    EXPECT_EQ(test::otherText([&] { bareStore.load(); }), "no such table: state");
-    EXPECT_EQ(test::otherText([&] { bareStore.peek(20); }), "no such table: entries");
+    EXPECT_EQ(test::storeText([&] { bareStore.load(); }), "no such table: state");
+    EXPECT_EQ(test::storeText([&] { bareStore.peek(20); }), "no such table: entries");
 
     auto file = dir / "c.sqlite";
     { CatalogStore writer(file, false); writer.setLayout(LayoutKind::byDate); writer.put(entry(3)); }
@@ -228,16 +228,16 @@ TEST(CatalogStore, ReadOnlyStores) {
     auto loaded = reader.load();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->entries.size(), 1u);
-    EXPECT_EQ(test::otherText([&] { reader.put(entry(4)); }), "attempt to write a readonly database");
-    EXPECT_EQ(test::otherText([&] { reader.reset(); }), "attempt to write a readonly database");
+    EXPECT_EQ(test::storeText([&] { reader.put(entry(4)); }), "attempt to write a readonly database");
+    EXPECT_EQ(test::storeText([&] { reader.reset(); }), "attempt to write a readonly database");
 }
 
 TEST(CatalogStore, ReadWriteOpenOfSomethingThatIsNotADatabaseFails) {
     test::TempDir dir;
     writeBytes(dir / "junk.sqlite", std::string(8192, 'x'));
-    EXPECT_EQ(test::otherText([&] { CatalogStore(dir / "junk.sqlite", false); }), "file is not a database");
+    EXPECT_EQ(test::storeText([&] { CatalogStore(dir / "junk.sqlite", false); }), "file is not a database");
     std::filesystem::create_directories(dir / "folder.sqlite");
-    EXPECT_EQ(test::otherText([&] { CatalogStore(dir / "folder.sqlite", false); }), "can't open folder.sqlite");
+    EXPECT_EQ(test::storeText([&] { CatalogStore(dir / "folder.sqlite", false); }), "can't open folder.sqlite");
 }
 
 TEST(CatalogStore, StoredJsonThatDoesNotDecodeIsAnError) {
@@ -341,9 +341,9 @@ TEST(CatalogStore, ADamagedEntriesPageIsAnErrorNotAShortCatalog) {
     damagePageHolding(file, "\"base\":\"base-01500\"");
     CatalogStore store(file, false);
     EXPECT_EQ(store.layout(), LayoutKind::byDate);  // the state table is whole
-    EXPECT_EQ(test::otherText([&] { store.load(); }), "database disk image is malformed");
+    EXPECT_EQ(test::storeText([&] { store.load(); }), "database disk image is malformed");
     CatalogStore reader(file, true);
-    EXPECT_EQ(test::otherText([&] { reader.load(); }), "database disk image is malformed");
+    EXPECT_EQ(test::storeText([&] { reader.load(); }), "database disk image is malformed");
 }
 
 // Rows are decoded in parallel chunks; the error is still the first failing row's, and a
@@ -452,7 +452,7 @@ TEST(CatalogStore, ALargeCatalogLoadsAsOneScanInRowOrder) {
     auto damaged = dir / "damaged.sqlite";
     fill(damaged, 20000);
     damagePageHolding(damaged, "\"base\":\"base-18000\"");
-    EXPECT_EQ(test::otherText([&] { CatalogStore(damaged, true).load(); }), "database disk image is malformed");
+    EXPECT_EQ(test::storeText([&] { CatalogStore(damaged, true).load(); }), "database disk image is malformed");
 }
 
 TEST(CatalogStore, ADamagedStatePageIsAnErrorNotAMissingCatalog) {
@@ -468,7 +468,7 @@ TEST(CatalogStore, ADamagedStatePageIsAnErrorNotAMissingCatalog) {
     CatalogStore store(file, true);
     for (auto read : std::vector<std::function<void()>>{[&] { store.load(); }, [&] { store.layout(); },
                                                         [&] { store.recent(); }})
-        EXPECT_EQ(test::otherText(read), "database disk image is malformed");
+        EXPECT_EQ(test::storeText(read), "database disk image is malformed");
 }
 
 }  // namespace

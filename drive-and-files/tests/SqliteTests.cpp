@@ -21,7 +21,7 @@ TEST(Sqlite, ExecuteRunsEveryStatementOfAText) {
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.blob(0), "1");
     EXPECT_FALSE(count.step());
-    EXPECT_EQ(test::otherText([&] { db.execute("DELETE FROM a; DELETE FROM nowhere"); }), "no such table: nowhere");
+    EXPECT_EQ(test::storeText([&] { db.execute("DELETE FROM a; DELETE FROM nowhere"); }), "no such table: nowhere");
 }
 
 TEST(Sqlite, StatementRefusesASecondStatementItWouldIgnore) {
@@ -40,7 +40,7 @@ TEST(Sqlite, AFailingStepIsAnErrorNotTheEndOfTheRows) {
     sqlite::Statement rows(db, "SELECT CASE WHEN n = 3 THEN abs(-9223372036854775807 - 1) ELSE n END FROM t");
     EXPECT_TRUE(rows.step());
     EXPECT_TRUE(rows.step());
-    EXPECT_EQ(test::otherText([&] { rows.step(); }), "integer overflow");
+    EXPECT_EQ(test::storeText([&] { rows.step(); }), "integer overflow");
 }
 
 TEST(Sqlite, BindsAreCopiedAndBlobsKeepEveryByte) {
@@ -65,7 +65,7 @@ TEST(Sqlite, BindsAreCopiedAndBlobsKeepEveryByte) {
 
 TEST(Sqlite, OpenFailureCarriesTheGivenText) {
     test::TempDir dir;
-    EXPECT_EQ(test::otherText([&] {
+    EXPECT_EQ(test::storeText([&] {
                   sqlite::Connection((dir / "missing.sqlite").string(), SQLITE_OPEN_READONLY, "can't read missing.sqlite");
               }),
               "can't read missing.sqlite");

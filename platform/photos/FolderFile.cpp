@@ -1,5 +1,7 @@
 #include "platform/photos/FolderFile.h"
 
+#include "LarkspurKit/FolderWalk.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +14,7 @@ namespace platform::photos {
 namespace {
 
 // Never blocks on opening: a FIFO without a writer would wait for one for good.
-constexpr int walkFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+constexpr int fileFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
 
 FolderFile::Refusal refusal(int error) {
     using Kind = FolderFile::Refusal::Kind;
@@ -62,17 +64,12 @@ std::expected<FolderFile::Descriptor, FolderFile::Refusal> FolderFile::openFolde
 }
 
 std::expected<FolderFile, FolderFile::Refusal> FolderFile::open(int folder, std::string_view relative) {
-    Descriptor parent(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    auto place = larkspur::FolderWalk::placeOf(larkspur::liveFileCalls(), folder, relative);
+    if (!place) return std::unexpected(refusal(place.error()));
+    // The file keeps the folder that holds it, to see later whether its name still names it.
+    Descriptor parent(place->owned ? place->folder : ::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (!parent) return std::unexpected(refusal(errno));
-    size_t start = 0;
-    for (size_t slash = relative.find('/'); slash != std::string_view::npos; slash = relative.find('/', start)) {
-        const std::string step(relative.substr(start, slash - start));
-        Descriptor next(::openat(parent.get(), step.c_str(), walkFlags | O_DIRECTORY));
-        if (!next) return std::unexpected(refusal(errno));
-        parent = std::move(next);
-        start = slash + 1;
-    }
-    std::string name(relative.substr(start));
+    std::string name = std::move(place->name);
     // What is no regular file is refused before it is opened (opening a device may do
     // something of its own), and again after, in case it was swapped in between.
     struct stat status {};
@@ -80,7 +77,7 @@ std::expected<FolderFile, FolderFile::Refusal> FolderFile::open(int folder, std:
         return std::unexpected(refusal(errno));
     if (S_ISLNK(status.st_mode)) return std::unexpected(Refusal{.kind = Refusal::Kind::link});
     if (!S_ISREG(status.st_mode)) return std::unexpected(Refusal{.kind = Refusal::Kind::notRegular});
-    Descriptor file(::openat(parent.get(), name.c_str(), walkFlags));
+    Descriptor file(::openat(parent.get(), name.c_str(), fileFlags));
     if (!file) return std::unexpected(refusal(errno));
     if (::fstat(file.get(), &status) != 0) return std::unexpected(refusal(errno));
     if (!S_ISREG(status.st_mode)) return std::unexpected(Refusal{.kind = Refusal::Kind::notRegular});

@@ -46,7 +46,7 @@ public:
     // Opens `folder` itself (a link to a folder is followed: it is the caller's choice).
     static std::expected<Descriptor, Refusal> openFolder(const std::string& folder);
     // Opens `relative` below the folder open as `folder`: components separated by "/",
-    // none empty, "." or "..".
+    // none "." or ".." (such a path is refused as `failed` with EINVAL).
     static std::expected<FolderFile, Refusal> open(int folder, std::string_view relative);
 
     int fd() const { return file_.get(); }

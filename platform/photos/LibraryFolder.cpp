@@ -1,5 +1,6 @@
 #include "platform/photos/LibraryFolder.h"
 
+#include "LarkspurKit/FastJson.h"
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/SplitWork.h"
 #include "LarkspurKit/Unicode.h"
@@ -44,129 +45,28 @@ int64_t named(const std::array<std::string_view, N>& names, const std::string& n
     return it - names.begin();
 }
 
-// The members of an object that the format names, found in one pass over it; of a member
-// named twice, the last one counts.
-using Member = std::optional<dom::element>;
-
-template <size_t N>
-std::array<Member, N> membersOf(dom::object object, const std::array<std::string_view, N>& names) {
-    std::array<Member, N> found;
-    for (const dom::key_value_pair field : object)
-        for (size_t i = 0; i < N; ++i)
-            if (field.key == names[i]) {
-                found[i] = field.value;
-                break;
-            }
-    return found;
-}
-
-bool missingOrNull(const Member& member) { return !member || member->is_null(); }
-
-// Reading values strictly, with the failures the system's other JSON readers give.
-const char* typeName(dom::element value) {
-    switch (value.type()) {
-        case dom::element_type::ARRAY: return "array";
-        case dom::element_type::OBJECT: return "object";
-        case dom::element_type::STRING: return "string";
-        case dom::element_type::BOOL: return "boolean";
-        case dom::element_type::NULL_VALUE: return "null";
-        default: return "number";
-    }
-}
-
-[[noreturn]] void mismatch(std::string_view expected, dom::element value) {
-    throw DecodingError("typeMismatch: expected " + std::string(expected) + ", found " + typeName(value));
-}
-
-bool decodeBool(dom::element value) {
-    if (!value.is_bool()) mismatch("a boolean", value);
-    return value.get_bool().value_unsafe();
-}
-
-int64_t decodeInt(dom::element value) {
-    if (value.is_int64()) return value.get_int64().value_unsafe();
-    if (value.type() == dom::element_type::DOUBLE) {
-        // A number written with a fraction part of zero still names an integer.
-        const double d = value.get_double().value_unsafe();
-        if (std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-            return static_cast<int64_t>(d);
-    }
-    mismatch("a 64-bit integer", value);
-}
-
-uint64_t decodeUInt(dom::element value) {
-    if (value.type() == dom::element_type::UINT64) return value.get_uint64().value_unsafe();
-    if (value.type() == dom::element_type::INT64) {
-        const int64_t i = value.get_int64().value_unsafe();
-        if (i >= 0) return static_cast<uint64_t>(i);
-    } else if (value.type() == dom::element_type::DOUBLE) {
-        const double d = value.get_double().value_unsafe();
-        if (std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0) return static_cast<uint64_t>(d);
-    }
-    mismatch("an unsigned integer", value);
-}
-
-double decodeDouble(dom::element value) {
-    if (!value.is_number()) mismatch("a number", value);
-    return value.get_double().value_unsafe();
-}
-
-dom::object requireObject(dom::element value) {
-    if (!value.is_object()) mismatch("an object", value);
-    return value.get_object().value_unsafe();
-}
-
-dom::array requireArray(dom::element value) {
-    if (!value.is_array()) mismatch("an array", value);
-    return value.get_array().value_unsafe();
-}
-
-std::string_view rawText(dom::element value) {
-    if (!value.is_string()) mismatch("a string", value);
-    return value.get_string().value_unsafe();
-}
-
-// A text as it is read: normalised to NFC.
-std::string decodeText(dom::element value) { return larkspur::Unicode::nfc(rawText(value)); }
-
-std::vector<std::string> decodeTexts(dom::element value) {
-    const dom::array array = requireArray(value);
-    std::vector<std::string> out;
-    out.reserve(array.size());
-    for (const dom::element item : array) out.push_back(decodeText(item));
-    return out;
-}
-
-// `decode` applied to a member; its failure names the member.
-template <class Decode>
-auto decodeMember(dom::element value, std::string_view key, const Decode& decode) {
-    try {
-        return decode(value);
-    } catch (const DecodingError& e) {
-        throw DecodingError(std::string(key) + ": " + e.what());
-    }
-}
-
-template <class Decode>
-auto required(const Member& member, std::string_view key, const Decode& decode) {
-    if (!member) throw DecodingError("keyNotFound: \"" + std::string(key) + "\"");
-    return decodeMember(*member, key, decode);
-}
-
-// Absent when missing or null.
-template <class Decode>
-auto optional(const Member& member, std::string_view key, const Decode& decode)
-    -> std::optional<decltype(decode(*member))> {
-    if (missingOrNull(member)) return std::nullopt;
-    return decodeMember(*member, key, decode);
-}
+using larkspur::FastJson::decodeBool;
+using larkspur::FastJson::decodeDouble;
+using larkspur::FastJson::decodeInt;
+using larkspur::FastJson::decodeMember;
+using larkspur::FastJson::decodeUInt;
+using larkspur::FastJson::Member;
+using larkspur::FastJson::membersOf;
+using larkspur::FastJson::missingOrNull;
+using larkspur::FastJson::optional;
+using larkspur::FastJson::rawText;
+using larkspur::FastJson::required;
+using larkspur::FastJson::requireArray;
+using larkspur::FastJson::requireObject;
+constexpr auto decodeText = larkspur::FastJson::decodeString;
+constexpr auto decodeTexts = larkspur::FastJson::decodeStrings;
 
 bool flag(const Member& member, std::string_view key) { return optional(member, key, decodeBool).value_or(false); }
 
 // The elements of an array member; none when the member is missing or null.
 std::optional<dom::array> arrayMember(const Member& member, std::string_view key, bool isRequired) {
     if (missingOrNull(member)) {
-        if (isRequired) throw DecodingError("keyNotFound: \"" + std::string(key) + "\"");
+        if (isRequired) larkspur::JsonRules::keyNotFound(key);
         return std::nullopt;
     }
     return decodeMember(*member, key, requireArray);
@@ -791,7 +691,8 @@ void LibraryFolder::read(std::string_view text, size_t capacity) {
     Structure structure(body);
     if (structure.peek() != '{') {
         dom::parser whole;
-        mismatch("an object", parseWhole(whole, std::string_view(body.data(), body.size())));
+        larkspur::JsonRules::mismatch("an object",
+                                      larkspur::FastJson::typeName(parseWhole(whole, std::string_view(body.data(), body.size()))));
     }
 
     enum { assets, collections, authorization, network, pieceBytes };

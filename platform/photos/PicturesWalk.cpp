@@ -1,5 +1,6 @@
 #include "platform/photos/PicturesWalk.h"
 
+#include "LarkspurKit/FolderWalk.h"
 #include "LarkspurKit/Unicode.h"
 #include "platform/photos/FolderFile.h"
 
@@ -89,8 +90,7 @@ public:
                 continue;
             }
             if (depth >= maxDepth) continue;
-            FolderFile::Descriptor child(
-                ::openat(fd, entry.raw.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+            FolderFile::Descriptor child(larkspur::FolderWalk::step(larkspur::liveFileCalls(), fd, entry.raw, false));
             if (!child) continue;  // gone, unreadable, or swapped for a link meanwhile
             const auto at = static_cast<int32_t>(found.folders.size());
             found.folders.push_back({.path = childId, .title = std::move(entry.name), .parent = folder});

@@ -1,4 +1,4 @@
-#include "photos-source/ContractCheck.h"
+#include "tools/ContractCheck.h"
 
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/Sha256.h"

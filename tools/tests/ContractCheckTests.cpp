@@ -1,6 +1,6 @@
 // The photo-source self-test: its report over small libraries, the scripted library for the
 // early stops, and the text form of a run report.
-#include "photos-source/ContractCheck.h"
+#include "tools/ContractCheck.h"
 
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/Failures.h"

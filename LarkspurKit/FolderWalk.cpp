@@ -1,11 +1,11 @@
-#include "drive-and-files/FolderWalk.h"
+#include "LarkspurKit/FolderWalk.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
 
-namespace orrery::FolderWalk {
+namespace larkspur {
 
 namespace {
 
@@ -26,7 +26,7 @@ std::optional<std::vector<std::string>> namesOf(std::string_view relative) {
 }
 
 // Closes a descriptor without losing the error number of the failure that ends the walk.
-void closeKeepingError(SystemCalls& calls, int fd) {
+void closeKeepingError(FileCalls& calls, int fd) {
     const int error = errno;
     calls.close(fd);
     errno = error;
@@ -34,7 +34,9 @@ void closeKeepingError(SystemCalls& calls, int fd) {
 
 }  // namespace
 
-int step(SystemCalls& calls, int folder, const std::string& name, bool create) {
+namespace FolderWalk {
+
+int step(FileCalls& calls, int folder, const std::string& name, bool create) {
     const int fd = calls.openAt(folder, name, folderFlags);
     if (fd >= 0 || errno != ENOENT || !create) return fd;
     // Made meanwhile by someone else is as good; the open below still refuses a link.
@@ -42,24 +44,31 @@ int step(SystemCalls& calls, int folder, const std::string& name, bool create) {
     return calls.openAt(folder, name, folderFlags);
 }
 
-int open(SystemCalls& calls, int folder, std::string_view relative, int flags, mode_t mode, bool createFolders) {
-    const auto names = namesOf(relative);
-    if (!names) {
-        errno = EINVAL;
-        return -1;
-    }
+std::expected<Place, int> placeOf(FileCalls& calls, int folder, std::string_view relative, bool createFolders) {
+    auto names = namesOf(relative);
+    if (!names) return std::unexpected(EINVAL);
     int current = folder;
     for (size_t i = 0; i + 1 < names->size(); ++i) {
         const int next = step(calls, current, (*names)[i], createFolders);
         if (current != folder) closeKeepingError(calls, current);
-        if (next < 0) return -1;
+        if (next < 0) return std::unexpected(errno);
         current = next;
     }
-    const int fd = calls.openAt(current, names->back(), flags | O_NOFOLLOW, mode);
-    if (current != folder) closeKeepingError(calls, current);
+    return Place{.folder = current, .owned = current != folder, .name = std::move(names->back())};
+}
+
+int open(FileCalls& calls, int folder, std::string_view relative, int flags, mode_t mode, bool createFolders) {
+    const auto place = placeOf(calls, folder, relative, createFolders);
+    if (!place) {
+        errno = place.error();
+        return -1;
+    }
+    const int fd = calls.openAt(place->folder, place->name, flags | O_NOFOLLOW, mode);
+    if (place->owned) closeKeepingError(calls, place->folder);
     return fd;
 }
 
 bool isNotFolder(int error) { return error == ENOTDIR || error == ELOOP; }
 
-}  // namespace orrery::FolderWalk
+}  // namespace FolderWalk
+}  // namespace larkspur

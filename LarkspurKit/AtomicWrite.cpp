@@ -44,15 +44,20 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    // Writes every byte, flushes them to the medium and closes the file; the error number
-    // of the first step that fails, or 0.
-    int fill(std::string_view bytes) {
+    // Writes every byte; the error number, or 0.
+    int append(std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
             if (written < 0 && errno == EINTR) continue;
             if (written < 0) return errno;
             bytes.remove_prefix(static_cast<size_t>(written));
         }
+        return 0;
+    }
+
+    // Flushes the bytes to the medium and closes the file; the error number of the first
+    // step that fails, or 0.
+    int finish() {
         if (::fsync(fd_) != 0) return errno;
         // close() reports write errors that some file systems (NFS) only find then.
         if (::close(std::exchange(fd_, -1)) != 0) return errno;
@@ -83,13 +88,20 @@ void flushFolder(const fs::path& folder) {
 }  // namespace
 
 void writeAtomically(const fs::path& file, std::string_view bytes) {
+    writeAtomically(file, [&](const AppendBytes& append) { append(bytes); });
+}
+
+void writeAtomically(const fs::path& file, const std::function<void(const AppendBytes&)>& produce) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::error_code made;
     fs::create_directories(folder, made);
     if (made) fail(made, "cannot make the folder", folder);
 
     TemporaryFile temporary(file);
-    if (const int error = temporary.fill(bytes)) fail(error, "cannot write", file);
+    produce([&](std::string_view bytes) {
+        if (const int error = temporary.append(bytes)) fail(error, "cannot write", file);
+    });
+    if (const int error = temporary.finish()) fail(error, "cannot write", file);
     if (const int error = temporary.place(file)) fail(error, "cannot write", file);
     flushFolder(folder);
 }

@@ -3,6 +3,7 @@
 // history, the files backup's catalog and ledger, the user defaults): a reader, or the
 // machine after a power cut, sees either the whole old file or the whole new one.
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace larkspur {
@@ -19,5 +20,12 @@ namespace larkspur {
 // throws the same way while the new file is already in place, but may not be on the
 // medium yet.
 void writeAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+// The same for bytes made piece by piece, so that a large file never has to be whole in
+// memory: `produce` is called once with a function that appends a piece to the new file.
+// An exception out of `produce` (the appending function's std::system_error among them)
+// leaves `file` as it was and passes on.
+using AppendBytes = std::function<void(std::string_view)>;
+void writeAtomically(const std::filesystem::path& file, const std::function<void(const AppendBytes&)>& produce);
 
 }  // namespace larkspur

@@ -1,15 +1,17 @@
 #include "OrreryCore/FilesBackup.h"
 
+#include "OrreryCore/BucketOrder.h"
 #include "OrreryCore/Canonical.h"
+#include "OrreryCore/MapWalk.h"
 #include "OrreryCore/PathRules.h"
+#include "OrreryCore/TextArena.h"
+#include "OrreryCore/TextIndex.h"
 
 #include "LarkspurKit/Unicode.h"
 
 #include <algorithm>
-#include <deque>
+#include <array>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace orrery::FilesBackup {
 
@@ -43,32 +45,70 @@ std::string numberedName(const NameParts& parts, int64_t n) {
 // that files of one folder follow each other and its safe form is made once.
 class NewPaths {
 public:
-    NewPaths(const std::string& source, std::unordered_set<std::string>& taken) : source_(source), taken_(taken) {}
+    NewPaths(const std::string& source, TextIndex& taken, TextArena& texts)
+        : source_(source), taken_(taken), texts_(texts) {}
 
-    std::string operator()(std::string_view path) {
+    // The drive path of each path `fresh` names (positions in `forms`, in ascending order
+    // of their forms), into `drive`; spellings of one form share one drive path.
+    void make(const std::vector<uint32_t>& fresh, const std::vector<std::string_view>& forms,
+              std::vector<std::string_view>& drive) {
+        // A path's plain candidate does not depend on the names taken before it: it is made
+        // a few paths ahead, and its cell among the taken names fetched meanwhile.
+        constexpr size_t ahead = 8;
+        std::array<Candidate, ahead> ring;
+        for (size_t k = 0; k < std::min(ahead, fresh.size()); ++k) prepare(forms[fresh[k]], ring[k]);
+        for (size_t k = 0; k < fresh.size(); ++k) {
+            const uint32_t i = fresh[k];
+            Candidate& candidate = ring[k % ahead];
+            drive[i] = k > 0 && forms[fresh[k - 1]] == forms[i] ? drive[fresh[k - 1]] : settle(candidate);
+            if (k + ahead < fresh.size()) prepare(forms[fresh[k + ahead]], candidate);
+        }
+    }
+
+private:
+    struct Candidate {
+        std::string_view folder;  // "<source>/" and the safe folders, each followed by "/"
+        std::string name;         // the safe name
+        std::string path;         // folder and name
+        std::string key;          // the path's folded form
+        uint64_t hash = 0;        // the key's
+    };
+
+    void prepare(std::string_view path, Candidate& candidate) {
         // Empty components, trailing ones included, are dropped.
         while (path.ends_with('/')) path.remove_suffix(1);
         const size_t slash = path.rfind('/');
         const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
         if (!madeFolder_ || folder != rawFolder_) {
             rawFolder_ = folder;
-            safeFolder_ = safeFolder(folder);
+            safeFolder_ = texts_.keep(safeFolder(folder));
             madeFolder_ = true;
         }
-        const std::string& folderPrefix = safeFolder_;
-        const std::string name = PathRules::safeName(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
-        const NameParts parts = nameParts(name);
-        std::string candidate = folderPrefix + name;
-        std::string key = foldedName(candidate);
-        for (int64_t n = 2; taken_.contains(key); ++n) {
-            candidate = folderPrefix + numberedName(parts, n);
-            key = foldedName(candidate);
-        }
-        taken_.insert(std::move(key));
-        return candidate;
+        candidate.folder = safeFolder_;
+        candidate.name = PathRules::safeName(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+        candidate.path.assign(candidate.folder);
+        candidate.path += candidate.name;
+        candidate.key = foldedName(candidate.path);
+        candidate.hash = TextIndex::hash(candidate.key);
+        taken_.prefetch(candidate.hash);
     }
 
-private:
+    // The candidate, or the first numbered one whose key is free; its key is then taken.
+    std::string_view settle(Candidate& candidate) {
+        if (taken_.contains(candidate.key, candidate.hash)) {
+            const NameParts parts = nameParts(candidate.name);
+            for (int64_t n = 2;; ++n) {
+                candidate.path.assign(candidate.folder);
+                candidate.path += numberedName(parts, n);
+                candidate.key = foldedName(candidate.path);
+                candidate.hash = TextIndex::hash(candidate.key);
+                if (!taken_.contains(candidate.key, candidate.hash)) break;
+            }
+        }
+        taken_.add(texts_.keep(candidate.key), candidate.hash);
+        return texts_.keep(candidate.path);
+    }
+
     // "<source>/" and the folder's drive-safe components, each followed by "/"; empty
     // components are dropped.
     std::string safeFolder(std::string_view folder) const {
@@ -83,10 +123,11 @@ private:
     }
 
     const std::string& source_;
-    std::unordered_set<std::string>& taken_;
+    TextIndex& taken_;
+    TextArena& texts_;
     bool madeFolder_ = false;
-    std::string rawFolder_;
-    std::string safeFolder_;
+    std::string_view rawFolder_;
+    std::string_view safeFolder_;
 };
 
 }  // namespace
@@ -95,46 +136,103 @@ namespace {
 
 // The text's composed form: the text itself when it is plain ASCII (composed already, and
 // nearly every path is), else a composed copy kept in `store`.
-std::string_view composedView(const std::string& text, std::deque<std::string>& store) {
+std::string_view composedView(const std::string& text, TextArena& store) {
     if (larkspur::Unicode::isAscii(text)) return text;
-    return store.emplace_back(canonical(text));
+    return store.keep(canonical(text));
+}
+
+using Entries = std::vector<const std::map<std::string, FilesCatalog::Entry>::value_type*>;
+
+// Hints that the entry a few steps ahead is wanted, its node first and then its texts.
+void fetchAhead(const Entries& entries, size_t at) {
+    constexpr size_t nodeAhead = 16;
+    constexpr size_t textAhead = 8;
+    if (at + nodeAhead < entries.size()) __builtin_prefetch(entries[at + nodeAhead]);
+    if (at + textAhead < entries.size()) {
+        __builtin_prefetch(entries[at + textAhead]->first.data());
+        __builtin_prefetch(entries[at + textAhead]->second.sourcePath.data());
+    }
+}
+
+// The drive path of every given path whose composed form is the source path of a live
+// entry of the source (that entry's key), none for the others.
+std::vector<const std::string*> knownPaths(const std::vector<std::string_view>& forms, const std::string& source,
+                                           const Entries& entries, TextArena& composed) {
+    const std::string sourceForm = canonical(source);
+    std::vector<std::string_view> liveForms;
+    std::vector<const std::string*> liveKeys;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        fetchAhead(entries, i);
+        const auto& [key, entry] = *entries[i];
+        if (entry.gone || (entry.source != source && canonical(entry.source) != sourceForm)) continue;
+        liveForms.push_back(composedView(entry.sourcePath, composed));
+        liveKeys.push_back(&key);
+    }
+    const std::vector<uint32_t> found = TextIndex(std::move(liveForms)).find(forms);
+    std::vector<const std::string*> known(forms.size(), nullptr);
+    for (size_t i = 0; i < forms.size(); ++i)
+        if (found[i] != TextIndex::none) known[i] = liveKeys[found[i]];
+    return known;
+}
+
+// The folded keys of every key of the catalog, all sources, gone or not.
+TextIndex takenNames(const Entries& entries, TextArena& texts) {
+    std::vector<std::string_view> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        fetchAhead(entries, i);
+        keys.push_back(texts.keep(foldedName(entries[i]->first)));
+    }
+    return TextIndex(std::move(keys));
+}
+
+// The map of each path to its drive path, filled in bucket order; the texts of the
+// insertions a few ahead are fetched while one is made.
+DrivePaths filled(const std::vector<std::string>& paths, const std::vector<std::string_view>& drive) {
+    constexpr size_t ahead = 16;
+    DrivePaths out;
+    out.reserve(paths.size());
+    const std::vector<uint32_t> order = bucketOrder(out, paths);
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k + ahead < order.size()) {
+            __builtin_prefetch(&paths[order[k + ahead]]);
+            __builtin_prefetch(&drive[order[k + ahead]]);
+        }
+        if (k + ahead / 2 < order.size()) {
+            const uint32_t next = order[k + ahead / 2];
+            __builtin_prefetch(paths[next].data());
+            __builtin_prefetch(drive[next].data());
+        }
+        out.emplace(paths[order[k]], drive[order[k]]);
+    }
+    return out;
 }
 
 }  // namespace
 
 DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& source, const FilesCatalog& catalog) {
-    const std::string sourceForm = canonical(source);
-    std::deque<std::string> composed;
-    std::unordered_map<std::string_view, const std::string*> known;
-    known.reserve(catalog.entries.size());
-    for (const auto& [key, entry] : catalog.entries)
-        if (!entry.gone && (entry.source == source || canonical(entry.source) == sourceForm))
-            known.emplace(composedView(entry.sourcePath, composed), &key);
+    TextArena texts;
+    std::vector<std::string_view> forms;
+    forms.reserve(paths.size());
+    for (const std::string& path : paths) forms.push_back(composedView(path, texts));
 
     // A path with a live entry keeps its key; the others, by composed form in ascending
     // order, get new ones. Spellings of one form share one drive path.
-    DrivePaths out;
-    out.reserve(paths.size());
-    std::vector<std::pair<std::string_view, const std::string*>> fresh;
-    for (const std::string& path : paths) {
-        const std::string_view form = composedView(path, composed);
-        const auto live = known.find(form);
-        if (live != known.end()) out.emplace(path, *live->second);
-        else fresh.emplace_back(form, &path);
+    const Entries entries = inKeyOrder(catalog.entries);
+    const std::vector<const std::string*> known = knownPaths(forms, source, entries, texts);
+    std::vector<std::string_view> drive(paths.size());
+    std::vector<uint32_t> fresh;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (known[i] != nullptr) drive[i] = *known[i];
+        else fresh.push_back(static_cast<uint32_t>(i));
     }
-    if (fresh.empty()) return out;
-
-    std::ranges::sort(fresh);
-    std::unordered_set<std::string> taken;
-    taken.reserve(catalog.entries.size() + fresh.size());
-    for (const auto& [key, entry] : catalog.entries) taken.insert(foldedName(key));
-    NewPaths newPath(source, taken);
-    for (size_t i = 0; i < fresh.size(); ++i) {
-        const auto& [form, given] = fresh[i];
-        if (i > 0 && fresh[i - 1].first == form) out.emplace(*given, out.at(*fresh[i - 1].second));
-        else out.emplace(*given, newPath(form));
+    if (!fresh.empty()) {
+        std::ranges::sort(fresh, {}, [&](uint32_t i) { return forms[i]; });
+        TextIndex taken = takenNames(entries, texts);
+        taken.reserve(catalog.entries.size() + fresh.size());
+        NewPaths(source, taken, texts).make(fresh, forms, drive);
     }
-    return out;
+    return filled(paths, drive);
 }
 
 std::map<std::string, std::vector<SourceFile>> filesByItem(const std::vector<SourceFile>& files) {

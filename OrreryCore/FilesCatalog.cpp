@@ -1,5 +1,6 @@
 #include "OrreryCore/FilesCatalog.h"
 
+#include "OrreryCore/MapWalk.h"
 #include "OrreryCore/StateJsonText.h"
 
 #include "LarkspurKit/FastJson.h"
@@ -26,34 +27,61 @@ FilesCatalog::Entry entryOf(Element value) {
             .gone = required(m[5], "gone", decodeBool)};
 }
 
+// The entry's member of the "entries" object.
+void appendEntry(std::string& out, const std::string& key, const FilesCatalog::Entry& e) {
+    appendText(out, key);
+    out += ":{\"source\":";
+    appendText(out, e.source);
+    out += ",\"sourcePath\":";
+    appendText(out, e.sourcePath);
+    out += ",\"size\":";
+    StateJsonText::appendInteger(out, e.size);
+    out += ",\"modified\":";
+    StateJsonText::appendDate(out, e.modified);
+    out += ",\"sha256\":";
+    appendText(out, e.sha256);
+    out += ",\"gone\":";
+    out += e.gone ? "true" : "false";
+    out += '}';
+}
+
 }  // namespace
 
-std::string FilesCatalog::encoded() const {
-    size_t size = 16;
-    for (const auto& [key, e] : entries) size += key.size() + e.source.size() + e.sourcePath.size() + e.sha256.size() + 112;
+void FilesCatalog::encode(const std::function<void(std::string_view)>& write) const {
+    // A large catalog's entries lie all over memory: each is fetched a few entries ahead
+    // of its turn, its node first and then the texts the node points at.
+    constexpr size_t nodeAhead = 32;
+    constexpr size_t textAhead = 16;
+    constexpr size_t piece = size_t{1} << 20;
+    const auto all = inKeyOrder(entries);
     std::string out;
-    out.reserve(size);
+    out.reserve(piece + 1024);
     out += "{\"entries\":{";
-    bool first = true;
-    for (const auto& [key, e] : entries) {
-        if (!first) out += ',';
-        first = false;
-        appendText(out, key);
-        out += ":{\"source\":";
-        appendText(out, e.source);
-        out += ",\"sourcePath\":";
-        appendText(out, e.sourcePath);
-        out += ",\"size\":";
-        StateJsonText::appendInteger(out, e.size);
-        out += ",\"modified\":";
-        StateJsonText::appendDate(out, e.modified);
-        out += ",\"sha256\":";
-        appendText(out, e.sha256);
-        out += ",\"gone\":";
-        out += e.gone ? "true" : "false";
-        out += '}';
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i + nodeAhead < all.size()) {
+            const char* node = reinterpret_cast<const char*>(all[i + nodeAhead]);
+            for (size_t line = 0; line < sizeof(*all[i]); line += 64) __builtin_prefetch(node + line);
+        }
+        if (i + textAhead < all.size()) {
+            const auto& [key, e] = *all[i + textAhead];
+            __builtin_prefetch(key.data());
+            __builtin_prefetch(e.sourcePath.data());
+            __builtin_prefetch(e.sha256.data());
+        }
+        if (i > 0) out += ',';
+        appendEntry(out, all[i]->first, all[i]->second);
+        if (out.size() >= piece) {
+            write(out);
+            out.clear();
+        }
     }
     out += "}}";
+    write(out);
+}
+
+std::string FilesCatalog::encoded() const {
+    std::string out;
+    encode([&](std::string_view piece) { out += piece; });
     return out;
 }
 

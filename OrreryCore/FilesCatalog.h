@@ -3,6 +3,7 @@
 #include "LarkspurKit/Date.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ struct FilesCatalog {
     // The state file's compact JSON: {"entries":{<key>:{"source":…,"sourcePath":…,"size":…,
     // "modified":<seconds>,"sha256":…,"gone":…},…}}.
     std::string encoded() const;
+    // The same handed to `write` piece by piece, in order, so that a large catalog's file
+    // is written without its whole text in memory.
+    void encode(const std::function<void(std::string_view)>& write) const;
     // The catalog the bytes hold; the empty catalog when they are no such object (not JSON,
     // a member missing or of the wrong type anywhere). Unknown members are passed over.
     static FilesCatalog decoded(std::string_view bytes);

@@ -46,7 +46,9 @@ FilesCatalog FilesStateStore::loadCatalog(const std::string& backupId) const {
 }
 
 void FilesStateStore::saveCatalog(const std::string& backupId, const FilesCatalog& catalog) const {
-    if (const auto file = catalogFile(backupId)) write(*file, catalog.encoded());
+    // Written as it is encoded: a large catalog's text is never whole in memory.
+    if (const auto file = catalogFile(backupId))
+        write(*file, [&](const larkspur::AppendBytes& append) { catalog.encode(append); });
 }
 
 PulledLedger FilesStateStore::loadLedger() const {
@@ -54,7 +56,9 @@ PulledLedger FilesStateStore::loadLedger() const {
     return bytes ? PulledLedger::decoded(*bytes) : PulledLedger{};
 }
 
-void FilesStateStore::saveLedger(const PulledLedger& ledger) const { write(ledgerFile(), ledger.encoded()); }
+void FilesStateStore::saveLedger(const PulledLedger& ledger) const {
+    write(ledgerFile(), [&](const larkspur::AppendBytes& append) { append(ledger.encoded()); });
+}
 
 void FilesStateStore::notePlacing(const std::string& backupId, const std::string& drivePath,
                                   const FilesCatalog::Entry& entry) const {
@@ -125,9 +129,10 @@ std::optional<std::string> FilesStateStore::read(const std::filesystem::path& fi
     return std::move(*bytes);
 }
 
-void FilesStateStore::write(const std::filesystem::path& file, const std::string& bytes) {
+void FilesStateStore::write(const std::filesystem::path& file,
+                            const std::function<void(const larkspur::AppendBytes&)>& produce) {
     try {
-        larkspur::writeAtomically(file, bytes);
+        larkspur::writeAtomically(file, produce);
     } catch (const std::exception&) {
         // The old file stays; the next save tries again.
     }

@@ -10,11 +10,13 @@
 // A file that is missing, cannot be read or does not decode reads as empty, without a
 // message. Saving makes the "files" folder and replaces the file in one step; a failed save
 // keeps the old file and is not reported.
+#include "LarkspurKit/AtomicWrite.h"
 #include "OrreryCore/FilesCatalog.h"
 #include "OrreryCore/PulledLedger.h"
 #include "drive-and-files/SystemCalls.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,7 +54,7 @@ public:
 private:
     // The whole file; none when it cannot be read.
     std::optional<std::string> read(const std::filesystem::path& file) const;
-    static void write(const std::filesystem::path& file, const std::string& bytes);
+    static void write(const std::filesystem::path& file, const std::function<void(const larkspur::AppendBytes&)>& produce);
 
     std::filesystem::path files_;
     std::shared_ptr<SystemCalls> calls_;

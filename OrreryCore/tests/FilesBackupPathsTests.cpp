@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include <string>
@@ -94,6 +95,29 @@ TEST(FilesBackupDrivePaths, NumberedNamesStayWithinOneNamesBytes) {
     EXPECT_EQ(paths.at(longBase + ".TXT"), "Desktop/" + longBase + ".TXT");
     const std::string numbered = paths.at(longBase + ".txt");
     EXPECT_EQ(numbered, "Desktop/" + std::string(247, 'a') + " (2).txt");
+}
+
+TEST(FilesBackupDrivePaths, ManySpellingsOfOneNameNumberInSortedOrder) {
+    // More clashing paths than are made ahead of their turn, with a live entry among them.
+    std::vector<std::string> paths;
+    for (int bits = 0; bits < 16; ++bits) {
+        std::string name = "note";
+        for (int i = 0; i < 4; ++i)
+            if (bits & (1 << i)) name[i] = static_cast<char>(name[i] - 'a' + 'A');
+        paths.push_back("f/" + name + ".txt");
+    }
+    const FilesCatalog catalog = catalogOf({{"Desktop/f/NOTE (3).txt", live("Desktop", "f/nOtE.txt")}});
+    std::vector<std::string> fresh;
+    for (const std::string& path : paths)
+        if (path != "f/nOtE.txt") fresh.push_back(path);
+    std::ranges::sort(fresh);
+    FilesBackup::DrivePaths expected{{"f/nOtE.txt", "Desktop/f/NOTE (3).txt"}};
+    int n = 0;
+    for (const std::string& path : fresh) {
+        n += n == 2 ? 2 : 1;  // " (3)" is the live entry's
+        expected.emplace(path, "Desktop/f/" + path.substr(2, 4) + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".txt");
+    }
+    EXPECT_EQ(FilesBackup::drivePaths(paths, "Desktop", catalog), expected);
 }
 
 TEST(FilesBackupFilesByItem, GroupsByItemInListingOrderAndSortsItems) {

@@ -47,6 +47,18 @@ TEST_F(FilesStateStoreTest, SavedStateLoadsBackExactly) {
     EXPECT_EQ(readFile(dir / "state/files/pulled.json"), R"({"pulled":{}})");
 }
 
+TEST_F(FilesStateStoreTest, ACatalogWrittenInManyPiecesLoadsBackExactly) {
+    // Several megabytes of entries: the file is written piece by piece as it is encoded.
+    FilesCatalog catalog;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string path = "folder " + std::to_string(i / 100) + "/R\xC3\xA9sum\xC3\xA9 \"" + std::to_string(i) + "\".txt";
+        catalog.entries["Desktop/" + path] = entryFor(path);
+    }
+    store.saveCatalog(backupId, catalog);
+    EXPECT_GT(std::filesystem::file_size(catalogFile), 2u << 20);
+    EXPECT_EQ(store.loadCatalog(backupId), catalog);
+}
+
 TEST_F(FilesStateStoreTest, MissingOrUndecodableFilesLoadEmpty) {
     EXPECT_EQ(store.loadCatalog(backupId), FilesCatalog{});
     EXPECT_EQ(store.loadLedger(), PulledLedger{});

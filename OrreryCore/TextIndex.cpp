@@ -1,0 +1,100 @@
+#include "OrreryCore/TextIndex.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace orrery {
+
+namespace {
+
+// How many lookups ahead a cell is fetched; its text is fetched half as far ahead.
+constexpr size_t ahead = 16;
+
+std::vector<uint64_t> hashesOf(const std::vector<std::string_view>& texts) {
+    std::vector<uint64_t> hashes(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) hashes[i] = TextIndex::hash(texts[i]);
+    return hashes;
+}
+
+// Cells hash from their high bits and tag with their low ones, so that a tag tells apart
+// texts that share a cell.
+size_t cellOf(uint64_t hash, size_t mask) { return (hash >> 32) & mask; }
+
+}  // namespace
+
+TextIndex::TextIndex(std::vector<std::string_view> texts) : texts_(std::move(texts)) { makeCells(texts_.size()); }
+
+// Cells for `count` texts, at most half of them taken, holding every text of `texts_`.
+void TextIndex::makeCells(size_t count) {
+    if (count >= none / 2) throw std::length_error("too many texts to index");
+    size_t size = 16;
+    while (size < count * 2) size <<= 1;
+    cells_.assign(size, Cell{});
+    mask_ = size - 1;
+    const std::vector<uint64_t> hashes = hashesOf(texts_);
+    for (size_t i = 0; i < texts_.size(); ++i) {
+        if (i + ahead < hashes.size()) __builtin_prefetch(&cells_[cellOf(hashes[i + ahead], mask_)]);
+        insert(static_cast<uint32_t>(i), hashes[i]);
+    }
+}
+
+bool TextIndex::insert(uint32_t position, uint64_t hash) {
+    for (size_t i = cellOf(hash, mask_);; i = (i + 1) & mask_) {
+        Cell& cell = cells_[i];
+        if (cell.position == none) {
+            cell = Cell{.tag = static_cast<uint32_t>(hash), .position = position};
+            return true;
+        }
+        if (cell.tag == static_cast<uint32_t>(hash) && texts_[cell.position] == texts_[position]) return false;
+    }
+}
+
+uint64_t TextIndex::hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+void TextIndex::prefetch(uint64_t hash) const { __builtin_prefetch(&cells_[cellOf(hash, mask_)]); }
+
+bool TextIndex::contains(std::string_view text, uint64_t hash) const { return lookup(text, hash) != none; }
+
+bool TextIndex::add(std::string_view text, uint64_t hash) {
+    if (lookup(text, hash) != none) return false;
+    texts_.push_back(text);
+    if (texts_.size() * 2 > cells_.size()) makeCells(texts_.size() * 2);
+    else insert(static_cast<uint32_t>(texts_.size() - 1), hash);
+    return true;
+}
+
+void TextIndex::reserve(size_t count) {
+    texts_.reserve(count);
+    if (count * 2 > cells_.size()) makeCells(count);
+}
+
+uint32_t TextIndex::candidate(uint64_t hash) const {
+    for (size_t i = cellOf(hash, mask_);; i = (i + 1) & mask_) {
+        const Cell& cell = cells_[i];
+        if (cell.position == none || cell.tag == static_cast<uint32_t>(hash)) return cell.position;
+    }
+}
+
+uint32_t TextIndex::lookup(std::string_view text, uint64_t hash) const {
+    for (size_t i = cellOf(hash, mask_);; i = (i + 1) & mask_) {
+        const Cell& cell = cells_[i];
+        if (cell.position == none) return none;
+        if (cell.tag == static_cast<uint32_t>(hash) && texts_[cell.position] == text) return cell.position;
+    }
+}
+
+std::vector<uint32_t> TextIndex::find(const std::vector<std::string_view>& queries) const {
+    const std::vector<uint64_t> hashes = hashesOf(queries);
+    std::vector<uint32_t> found(queries.size(), none);
+    for (size_t i = 0; i < queries.size(); ++i) {
+        if (i + ahead < queries.size()) __builtin_prefetch(&cells_[cellOf(hashes[i + ahead], mask_)]);
+        if (i + ahead / 2 < queries.size()) {
+            const uint32_t near = candidate(hashes[i + ahead / 2]);
+            if (near != none) __builtin_prefetch(texts_[near].data());
+        }
+        found[i] = lookup(queries[i], hashes[i]);
+    }
+    return found;
+}
+
+}  // namespace orrery

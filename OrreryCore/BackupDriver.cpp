@@ -287,13 +287,16 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, Folde
     l.takenOnDrive = std::move(prepared->options.takenOnDrive);
     l.vacatedExtras = std::move(prepared->vacatedExtras);
     l.adoptOwn = prepared->adoptOwn;
-    const Plan& plan = prepared->plan;
+    Plan& plan = prepared->plan;
+    l.averageFileSize = RoomCheck::averageFileSize(plan);
 
-    const std::vector<Job> jobs = BackupRun::jobsFrom(plan);
+    // The jobs take their files from the plan: the state machine holds the one copy of them.
+    std::vector<Job> jobs = BackupRun::jobsFrom(std::move(plan));
+    int64_t jobBytes = 0;
     for (const Job& job : jobs) {
         for (const Spot& spot : job.spots) l.copyTargets.insert(foldedName(spot.path));
-        l.jobsById.emplace(job.id, job);
         l.jobsPerAsset[job.asset] += 1;
+        jobBytes = Saturating::add(jobBytes, job.resource.size.value_or(l.averageFileSize));
     }
     // Only the commits of assets with copies look their recorded hashes up.
     for (const auto& [id, count] : l.jobsPerAsset) {
@@ -302,11 +305,7 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, Folde
         auto& hashes = l.hashesByAsset[id];
         for (const CatalogFile& file : entry->second.files) hashes[file.path] = file.sha256;
     }
-    l.run = BackupRun(jobs, settings.atOnce, settings.retry);
-    l.averageFileSize = RoomCheck::averageFileSize(plan);
-
-    int64_t jobBytes = 0;
-    for (const Job& job : jobs) jobBytes = Saturating::add(jobBytes, job.resource.size.value_or(l.averageFileSize));
+    l.run = BackupRun(std::move(jobs), settings.atOnce, settings.retry);
     l.newCarry = JobCarry{.files = carried.files,
                           .bytes = carried.bytes,
                           .total = carried.files + plan.copyCount,
@@ -368,7 +367,7 @@ void BackupDriver::finishStore(const RunReport& report, StoreEnd& end) {
 
 void BackupDriver::closeRun(Loop& loop, RunReport& report, StoreEnd& end) {
     std::set<std::string> unfinished;
-    for (const auto& [id, job] : loop.jobsById)
+    for (const auto& [id, job] : loop.run.jobs)
         if (!loop.completedAssets.contains(job.asset)) unfinished.insert(job.asset);
     DriveWriter& drive = *shared_->ports.drive;
     CatalogStoring& store = *shared_->ports.store;

@@ -186,8 +186,12 @@ int main(int argc, char** argv) {
             removeOwn(work, here);
             fs::create_directories(here);
             if (slow) {
-                // Room for the backup and the mirror with their folders, an inode for every 4 KiB.
-                const int64_t size = std::max<int64_t>(int64_t{1} << 30, 3 * census.bytes + census.resources * 16384);
+                // Room for the backup and the mirror with their folders, an inode for every 4 KiB,
+                // and the free room a run keeps on the drive (RunSettings::floor); the file is
+                // sparse, so room it never uses costs nothing.
+                const int64_t size = (RunSettings(Layout{}, Date{}).floor + 3 * census.bytes +
+                                      census.resources * 16384 + (int64_t{1} << 30)) /
+                                     (int64_t{1} << 20) * (int64_t{1} << 20);  // whole MiB for the loop device
                 std::string why;
                 device = SlowDevice::make(here / "slow-device.img", here / "slow-device", size, 4096, {}, why);
                 if (!device) {

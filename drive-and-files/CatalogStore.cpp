@@ -308,6 +308,8 @@ void CatalogStore::putOwn(const std::map<std::string, std::string>& own) {
     }
     std::string body = encoded(stored);
     std::scoped_lock hold(lock_);
+    // A read-only store fails as SQLite fails it, with nothing written beside it either.
+    if (sqlite3_db_readonly(db_->handle(), "main") > 0) putState("own", body);
     // The record of the copy first: a failure between the two leaves the database's own map
     // as it was, and the copy's record is only ever replaced, never lost.
     putCopyRecord(copy);

@@ -350,6 +350,9 @@ TEST(CatalogStore, TheCopyLeavesOutItsOwnRecordAndValuesStoredAgainChangeNoByte)
         store.setRecent({"asset-00001"});
     }
     EXPECT_EQ(CatalogStore(file, false).load()->own->at(copyPath), std::string(64, 'c'));
+    CatalogStore readOnly(file, true);
+    EXPECT_THROW(readOnly.putOwn({{copyPath, std::string(64, 'f')}}), DriveError);
+    EXPECT_EQ(readOnly.load()->own->at(copyPath), std::string(64, 'c'));
 
     const auto copy = dir / "drive/Backup info/catalog.sqlite";
     std::filesystem::create_directories(copy.parent_path());

@@ -214,28 +214,17 @@ RunReport BackupDriver::run() {
     // The folder is the run's alone from the preparation's first change until the run is
     // over: a second run into it ends there, having changed nothing.
     FolderHold folder(*shared_->ports.drive, *shared_->ports.store);
+    StoreEnd end;
     try {
         prepare(report, loop, folder);
         if (loop) {
             eventLoop(*loop, report);
-            closeRun(*loop, report);
+            closeRun(*loop, report, end);
         }
     } catch (...) {
         report.stop = stopFor(std::current_exception());
     }
-
-    CatalogStoring& store = *shared_->ports.store;
-    if (!report.stop) {
-        const bool keepCarry = !report.waitingForICloud.empty() && shared_->settings.network && report.copied != 0;
-        if (!keepCarry) larkspur::bestEffort([&] { store.setCarry(std::nullopt); });
-    }
-
-    const std::vector<std::string> runRecent = progress().recent;
-    if (!runRecent.empty()) {
-        std::vector<std::string> stored;
-        larkspur::bestEffort([&] { stored = store.recent(); });
-        larkspur::bestEffort([&] { store.setRecent(Recent::merge(stored, runRecent)); });
-    }
+    finishStore(report, end);
 
     shared_->stream->close();
     report.startupDiskLow = progress().startupDiskLow;
@@ -298,13 +287,16 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, Folde
     l.takenOnDrive = std::move(prepared->options.takenOnDrive);
     l.vacatedExtras = std::move(prepared->vacatedExtras);
     l.adoptOwn = prepared->adoptOwn;
-    const Plan& plan = prepared->plan;
+    Plan& plan = prepared->plan;
+    l.averageFileSize = RoomCheck::averageFileSize(plan);
 
-    const std::vector<Job> jobs = BackupRun::jobsFrom(plan);
+    // The jobs take their files from the plan: the state machine holds the one copy of them.
+    std::vector<Job> jobs = BackupRun::jobsFrom(std::move(plan));
+    int64_t jobBytes = 0;
     for (const Job& job : jobs) {
         for (const Spot& spot : job.spots) l.copyTargets.insert(foldedName(spot.path));
-        l.jobsById.emplace(job.id, job);
         l.jobsPerAsset[job.asset] += 1;
+        jobBytes = Saturating::add(jobBytes, job.resource.size.value_or(l.averageFileSize));
     }
     // Only the commits of assets with copies look their recorded hashes up.
     for (const auto& [id, count] : l.jobsPerAsset) {
@@ -313,11 +305,7 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, Folde
         auto& hashes = l.hashesByAsset[id];
         for (const CatalogFile& file : entry->second.files) hashes[file.path] = file.sha256;
     }
-    l.run = BackupRun(jobs, settings.atOnce, settings.retry);
-    l.averageFileSize = RoomCheck::averageFileSize(plan);
-
-    int64_t jobBytes = 0;
-    for (const Job& job : jobs) jobBytes = Saturating::add(jobBytes, job.resource.size.value_or(l.averageFileSize));
+    l.run = BackupRun(std::move(jobs), settings.atOnce, settings.retry);
     l.newCarry = JobCarry{.files = carried.files,
                           .bytes = carried.bytes,
                           .total = carried.files + plan.copyCount,
@@ -340,9 +328,46 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, Folde
 }
 
 // The closing stage (RunClosing): relayout, tidying, the record files and the catalog copy.
-void BackupDriver::closeRun(Loop& loop, RunReport& report) {
+bool BackupDriver::carryStays(const RunReport& report) const {
+    return !report.waitingForICloud.empty() && shared_->settings.network && report.copied != 0;
+}
+
+void BackupDriver::settleStore(const RunReport& report, StoreEnd& end) {
+    CatalogStoring& store = *shared_->ports.store;
+    if (!report.stop && !carryStays(report))
+        larkspur::bestEffort([&] {
+            std::optional<JobCarry> held = store.carry();
+            if (!held) return;
+            store.setCarry(std::nullopt);
+            end.clearedCarry = std::move(held);
+        });
+    storeRecent();
+    end.recentStored = true;
+}
+
+void BackupDriver::storeRecent() {
+    const std::vector<std::string> runRecent = progress().recent;
+    if (runRecent.empty()) return;
+    CatalogStoring& store = *shared_->ports.store;
+    std::vector<std::string> stored;
+    larkspur::bestEffort([&] { stored = store.recent(); });
+    larkspur::bestEffort([&] { store.setRecent(Recent::merge(stored, runRecent)); });
+}
+
+void BackupDriver::finishStore(const RunReport& report, StoreEnd& end) {
+    CatalogStoring& store = *shared_->ports.store;
+    if (!report.stop) {
+        if (!end.clearedCarry && !carryStays(report)) larkspur::bestEffort([&] { store.setCarry(std::nullopt); });
+    } else if (end.clearedCarry) {
+        // The run stopped after the copy was taken: a stopped run keeps its carry.
+        larkspur::bestEffort([&] { store.setCarry(end.clearedCarry); });
+    }
+    if (!end.recentStored) storeRecent();
+}
+
+void BackupDriver::closeRun(Loop& loop, RunReport& report, StoreEnd& end) {
     std::set<std::string> unfinished;
-    for (const auto& [id, job] : loop.jobsById)
+    for (const auto& [id, job] : loop.run.jobs)
         if (!loop.completedAssets.contains(job.asset)) unfinished.insert(job.asset);
     DriveWriter& drive = *shared_->ports.drive;
     CatalogStoring& store = *shared_->ports.store;
@@ -358,8 +383,13 @@ void BackupDriver::closeRun(Loop& loop, RunReport& report) {
                    .vacatedExtras = loop.vacatedExtras,
                    .lateSkips = loop.lateSkips,
                    // The catalog copy that follows is mostly waiting for the drive: the
-                   // tables are freed meanwhile rather than after the run.
-                   .entriesDone = [&loop] { startFreeing(loop); }});
+                   // tables are freed meanwhile rather than after the run. The store takes
+                   // what the run's end leaves in it first, so that the copy holds it.
+                   .entriesDone =
+                       [&] {
+                           startFreeing(loop);
+                           settleStore(report, end);
+                       }});
     // A record the drive did not take leaves the backup's record behind its photos: the run
     // did not end as it should, whatever else went well.
     if (!report.stop && records.failure()) report.stop = records.failure();

@@ -160,7 +160,20 @@ private:
     void saveEntry(Loop& loop, const std::string& asset);
     void drain(Loop& loop, RunReport& report, bool commit);
     void waitForLaunches(Loop& loop, larkspur::Clock::Duration upTo);
-    void closeRun(Loop& loop, RunReport& report);
+    // What the run's end leaves in the store besides the catalog: the carry and the recent
+    // list. It is settled just before the catalog copy is taken, so that the copy holds it and
+    // a later run that changes nothing finds the copy unchanged, and once more when the run is
+    // over, for a run that did not reach the copy or stopped after it.
+    struct StoreEnd {
+        bool recentStored = false;
+        std::optional<JobCarry> clearedCarry;  // removed before the copy; put back if the run then stops
+    };
+    void settleStore(const RunReport& report, StoreEnd& end);
+    void finishStore(const RunReport& report, StoreEnd& end);
+    bool carryStays(const RunReport& report) const;
+    // Merges the run's recent files into the store's list; nothing when it listed none.
+    void storeRecent();
+    void closeRun(Loop& loop, RunReport& report, StoreEnd& end);
 
     std::shared_ptr<Shared> shared_;
     Planner planner_;

@@ -345,8 +345,8 @@ void BackupDriver::drain(Loop& loop, RunReport& report, bool commit) {
         }
         // Still running after the wait: not waited for; it discards its own parts when it ends.
         if (!result || result->failure) continue;
-        auto job = loop.jobsById.find(launch.job);
-        if (job == loop.jobsById.end()) continue;
+        auto job = loop.run.jobs.find(launch.job);
+        if (job == loop.run.jobs.end()) continue;
         if (!loop.accepted.insert(launch.job).second) {
             for (const Pending& pending : result->pending) shared_->ports.drive->discard(pending.part);
             continue;

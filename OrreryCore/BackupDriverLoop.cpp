@@ -48,8 +48,8 @@ void BackupDriver::takeResult(Loop& loop, RunReport& report, const Message::Done
     if (found == loop.launches.end()) return;
     const int64_t jobId = found->second.job;
     loop.launches.erase(found);
-    auto job = loop.jobsById.find(jobId);
-    if (job == loop.jobsById.end()) return;
+    auto job = loop.run.jobs.find(jobId);
+    if (job == loop.run.jobs.end()) return;
 
     JobResult result;
     {

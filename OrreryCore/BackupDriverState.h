@@ -138,7 +138,6 @@ struct BackupDriver::Loop {
     std::map<std::string, std::map<std::string, std::string>> hashesByAsset;  // asset -> path -> sha256
     std::set<std::string> copyTargets;                     // name keys of every copy spot path
     std::map<std::string, int64_t> missingByAsset;
-    std::map<int64_t, Job> jobsById;
     std::map<std::string, int64_t> jobsPerAsset;  // jobs not yet landed
     int64_t averageFileSize = 5'000'000;
     // What the closing stage needs from the preparation.

@@ -38,11 +38,26 @@ std::vector<Job> BackupRun::jobsFrom(const Plan& plan) {
     return jobs;
 }
 
-BackupRun::BackupRun(const std::vector<Job>& given, int64_t atOnce, RetryRule retry)
+std::vector<Job> BackupRun::jobsFrom(Plan&& plan) {
+    std::vector<Job> jobs;
+    for (Action& action : plan.actions) {
+        auto* copy = std::get_if<Action::Copy>(&action.value);
+        if (!copy) continue;
+        jobs.push_back(Job{.id = static_cast<int64_t>(jobs.size()),
+                           .asset = copy->asset,
+                           .resource = std::move(copy->resource),
+                           .spots = std::move(copy->to)});
+    }
+    return jobs;
+}
+
+BackupRun::BackupRun(std::vector<Job> given, int64_t atOnce, RetryRule retry)
     : atOnce(std::max<int64_t>(atOnce, 1)), retry(std::move(retry)) {
-    for (const Job& job : given) {
-        jobs.emplace(job.id, job);
+    queue.reserve(given.size());
+    for (Job& job : given) {
         queue.push_back(job.id);
+        const int64_t id = job.id;
+        jobs.emplace(id, std::move(job));
     }
 }
 

@@ -151,9 +151,12 @@ struct BackupRun : BackupRunTypes {
 
     // One job per copy action of the plan, in action order, with ids 0, 1, 2...
     static std::vector<Job> jobsFrom(const Plan& plan);
+    // The same, taking each copy's resource and spots out of the plan rather than copying
+    // them: a first backup's plan holds one for every file of the library.
+    static std::vector<Job> jobsFrom(Plan&& plan);
 
     // A machine over these jobs (ids unique), queued in the order given.
-    BackupRun(const std::vector<Job>& jobs, int64_t atOnce, RetryRule retry);
+    BackupRun(std::vector<Job> jobs, int64_t atOnce, RetryRule retry);
 
     // Applies one event in place; the effects to carry out, in order.
     std::vector<Effect> handle(const Event& event);

@@ -45,7 +45,10 @@ public:
     // Forgets every entry, the albums, the carry and the recent list; the layout and the
     // own map stay.
     virtual void reset() = 0;
-    // A complete copy of the catalog database that opens on its own.
+    // A complete copy of the catalog database that opens on its own. It leaves out the own
+    // map's record of the copy itself ("Backup info/catalog.sqlite"): a file cannot hold its
+    // own hash, and a copy holding the hash of the copy before it would never match the
+    // drive, so that every run would write it again. The store keeps that record for load().
     virtual std::vector<std::byte> snapshot() = 0;
     // The same copy handed to `piece` in order, a piece at a time, so that a large catalog
     // need not be held whole in memory. Calling it again without a change in between hands

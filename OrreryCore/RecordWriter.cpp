@@ -86,6 +86,25 @@ bool RecordWriter::write(const Producer& produce, const std::string& path) noexc
         return true;
     }
 
+    // The file at the name is the one the backup wrote there last: the new bytes are most
+    // often the same (a run that changed nothing), so they are hashed first, and the drive
+    // is neither written nor read back when they are.
+    if (writable && writable->ours) {
+        const std::optional<std::string> hash = hashOf(produce);
+        if (!hash) return false;
+        std::optional<Choice> same;
+        try {
+            same = choose(hash, path, current);
+        } catch (const std::exception&) {
+            conflicts_.push_back(path);
+            return true;
+        }
+        if (same && same->recordOnly) {
+            settle(*hash, same, [](const Choice&) {}, path);
+            return true;
+        }
+    }
+
     // With a name free to write, the bytes go to a part at once and are hashed on the way,
     // so that a large record is produced and hashed once rather than twice. The part's own
     // full flush and read-back stand as they would for bytes at hand.
@@ -176,7 +195,7 @@ std::optional<RecordWriter::Choice> RecordWriter::choose(const std::optional<std
         if (!recorded) {
             if (!now) return Choice{.candidate = candidate, .expected = std::nullopt};  // expecting no file
         } else if (!now || *now == *recorded) {
-            return Choice{.candidate = candidate, .expected = recorded};
+            return Choice{.candidate = candidate, .expected = recorded, .ours = now.has_value()};
         }
     }
     return std::nullopt;

@@ -41,9 +41,11 @@ public:
     // A record too large to hold in memory: `produce` hands its bytes to a sink in pieces,
     // the same bytes every time it is called.
     using Producer = std::function<void(const std::function<void(ByteView)>&)>;
-    // The same for a record given in pieces. When a write is in view the bytes go once to
-    // a part, hashed on the way, and the part is placed or dropped once their hash is known;
-    // otherwise they are only hashed. False, with nothing written, when `produce` fails or
+    // The same for a record given in pieces. When the file at the name is the one the
+    // backup wrote there last, the bytes are hashed first and written only when they
+    // differ from it. Otherwise, when a write is in view, the bytes go once to a part,
+    // hashed on the way, and the part is placed or dropped once their hash is known; with
+    // no write in view they are only hashed. False, with nothing written, when `produce` fails or
     // hands over no bytes.
     bool write(const Producer& produce, const std::string& path) noexcept;
 
@@ -65,6 +67,7 @@ private:
         std::string candidate;
         std::optional<std::string> expected;
         bool recordOnly = false;  // the file there holds the record already
+        bool ours = false;        // the file there is the one the backup recorded writing
     };
     // The first candidate with a file of `hash` or that may be written. With no hash, the
     // first that may be written; `current` gathers the hashes read of the candidates tried.

@@ -50,7 +50,9 @@ if [[ $quick -eq 1 ]]; then
   "$bin/orrery-library-load" --dir "$dir" --assets 10000 --repeat 3 || status=1
   "$bin/orrery-first-run" --dir "$dir" --size 300M --repeat 1 || status=1
   "$bin/orrery-check-backup" --dir "$dir" --size 300M --big-files 1 --repeat 1 || status=1
-  "$bin/orrery-nochange-run" --dir "$dir" --assets 5000 --repeat 1 || status=1
+  "$bin/orrery-nochange-run" --dir "$dir" --assets 5000 --repeat 5 --target 1.0 || status=1
+  # Root only; says why it skips elsewhere.
+  "$bin/orrery-nochange-run" --dir "$dir" --assets 5000 --repeat 3 --target 1.0 --slow-device || status=1
   "$bin/orrery-list-files" --dir "$dir" --files 20000 --folders 200 --repeat 2 || status=1
   "$bin/orrery-files-state" --dir "$dir" --sizes 10000,100000 --repeat 1 || status=1
   "$bin/orrery-files-run" --dir "$dir" --quick --repeat 1 || status=1
@@ -66,6 +68,10 @@ else
   "$bin/orrery-check-backup" --dir "$dir" --size 4G --repeat 3 || status=1
   # Its first backup (not the figure) writes every file durably, which takes a while.
   "$bin/orrery-nochange-run" --dir "$dir" --assets 100000 --repeat 3 || status=1
+  # Small libraries, where most users are: the fixed costs of a run weigh most there.
+  "$bin/orrery-nochange-run" --dir "$dir" --assets 5000 --repeat 5 --target 1.0 || status=1
+  # On a drive as slow as a USB hard disk (root only; says why it skips elsewhere).
+  "$bin/orrery-nochange-run" --dir "$dir" --assets 5000 --repeat 3 --target 1.0 --slow-device || status=1
   "$bin/orrery-list-files" --dir "$dir" --files 200000 --folders 2000 --repeat 5 || status=1
   "$bin/orrery-files-state" --dir "$dir" --sizes 100000,1000000 --repeat 3 || status=1
   "$bin/orrery-files-run" --dir "$dir" --repeat 3 || status=1

@@ -1,6 +1,8 @@
 #include "drive-and-files/CatalogStore.h"
 
+#include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/BestEffort.h"
+#include "OrreryCore/BackupFiles.h"
 #include "drive-and-files/CatalogRows.h"
 #include "drive-and-files/Sqlite.h"
 
@@ -208,6 +210,9 @@ std::optional<std::string> CatalogStore::value(std::string_view key) {
 }
 
 void CatalogStore::putState(std::string_view key, std::string_view bytes) {
+    // A value stored as it already stands changes no page of the file: a run that changed
+    // nothing leaves the database, and so its copy on the drive, byte for byte as it was.
+    if (value(key) == bytes) return;
     sqlite::Statement insert(*db_, putStateText);
     insert.bindText(1, key);
     insert.bindBlob(2, bytes);
@@ -228,6 +233,10 @@ std::optional<Catalog> CatalogStore::load() {
     if (auto albums = value("albums")) catalog.albums = json::decodeText<std::map<std::string, CatalogAlbum>>(*albums);
     if (auto own = value("own"))
         catalog.own = Catalog::checkedOwn(json::decodeText<std::map<std::string, std::string>>(*own));
+    if (auto copy = copyRecord()) {
+        if (!catalog.own) catalog.own.emplace();
+        (*catalog.own)[std::string(BackupFiles::catalog)] = *copy;
+    }
     int64_t lowest = 0;
     int64_t highest = -1;
     {
@@ -291,9 +300,59 @@ void CatalogStore::setLayout(LayoutKind layout) {
 }
 
 void CatalogStore::putOwn(const std::map<std::string, std::string>& own) {
-    std::string body = encoded(own);
+    std::map<std::string, std::string> stored = own;
+    std::optional<std::string> copy;
+    if (auto it = stored.find(std::string(BackupFiles::catalog)); it != stored.end()) {
+        copy = std::move(it->second);
+        stored.erase(it);
+    }
+    std::string body = encoded(stored);
     std::scoped_lock hold(lock_);
+    // A read-only store fails as SQLite fails it, with nothing written beside it either.
+    if (sqlite3_db_readonly(db_->handle(), "main") > 0) putState("own", body);
+    // The record of the copy first: a failure between the two leaves the database's own map
+    // as it was, and the copy's record is only ever replaced, never lost.
+    putCopyRecord(copy);
     putState("own", body);
+}
+
+namespace {
+
+// Where the record of the catalog's own copy on the drive is kept: beside the database.
+std::filesystem::path copyRecordFile(const std::filesystem::path& file) {
+    std::filesystem::path beside = file;
+    beside += "-own";
+    return beside;
+}
+
+}  // namespace
+
+std::optional<std::string> CatalogStore::copyRecord() const {
+    std::ifstream in(copyRecordFile(file_), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw DriveError(DriveFailure::other("can't read " + copyRecordFile(file_).filename().string()));
+    const auto own = Catalog::checkedOwn(json::decodeText<std::map<std::string, std::string>>(text));
+    const auto it = own.find(std::string(BackupFiles::catalog));
+    if (it == own.end()) return std::nullopt;
+    return it->second;
+}
+
+void CatalogStore::putCopyRecord(const std::optional<std::string>& sha256) {
+    // A record that cannot be read is written anew.
+    std::optional<std::string> now;
+    if (larkspur::bestEffort([&] { now = copyRecord(); }) && now == sha256) return;
+    const std::filesystem::path beside = copyRecordFile(file_);
+    try {
+        if (!sha256) {
+            std::filesystem::remove(beside);
+            return;
+        }
+        larkspur::writeAtomically(beside, encoded(std::map<std::string, std::string>{
+                                              {std::string(BackupFiles::catalog), *sha256}}));
+    } catch (const std::exception& error) {
+        throw DriveError(DriveFailure::other("can't write " + beside.filename().string() + ": " + error.what()));
+    }
 }
 
 void CatalogStore::reset() {

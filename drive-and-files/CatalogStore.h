@@ -3,7 +3,15 @@
 //
 // Two tables: `entries` (id TEXT PRIMARY KEY, json BLOB) holds one CatalogEntry as JSON
 // per asset; `state` (key TEXT PRIMARY KEY, value BLOB) holds "layout" (the raw text),
-// "albums", "own", "carry" and "recent" (JSON). The connection runs in write-ahead-log
+// "albums", "own", "carry" and "recent" (JSON). A value written as it already stands is
+// not written again.
+//
+// The own map's record of the catalog's copy on the drive ("Backup info/catalog.sqlite")
+// is kept beside the database, in "<file>-own" (a JSON object of that one path and its
+// hash), not in it: the copy is the database's image, and an image that recorded its own
+// hash would differ from the copy before it on every run, so that even a run that changed
+// nothing would write the whole copy again. The copy holds every other record's hash; only
+// this store, which writes the copy, needs the copy's. load() puts it back into `own`. The connection runs in write-ahead-log
 // mode with the NORMAL synchronous level and without SQLite's own mutex: one lock
 // serialises each operation's whole database work, decoding included. Every statement
 // commits on its own.
@@ -76,6 +84,11 @@ private:
     std::optional<std::string> value(std::string_view key);
     void putState(std::string_view key, std::string_view bytes);
     std::optional<LayoutKind> storedLayout();
+    // The hash recorded for the catalog's copy on the drive, kept beside the database; none
+    // when none was recorded.
+    std::optional<std::string> copyRecord() const;
+    // Replaces it, or forgets it for none; nothing when it stands so already.
+    void putCopyRecord(const std::optional<std::string>& sha256);
     void putEntry(const std::string& id, const std::string& body);
     void removeEntry(const std::string& id);
 

@@ -1,6 +1,7 @@
 #include "testing/MemoryCatalogStore.h"
 
 #include "LarkspurKit/Json.h"
+#include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/Words.h"
 
 #include <array>
@@ -104,9 +105,12 @@ std::vector<std::byte> MemoryCatalogStore::snapshot() {
     std::scoped_lock hold(lock_);
     enter(CatalogOp::snapshot);
     larkspur::Json image = larkspur::Json::object();
-    if (layout_)
+    if (layout_) {
+        std::optional<std::map<std::string, std::string>> own = own_;
+        if (own) own->erase(std::string(BackupFiles::catalog));
         image["catalog"] =
-            json::encode(Catalog{.layout = *layout_, .entries = entries_, .albums = albums_, .own = own_});
+            json::encode(Catalog{.layout = *layout_, .entries = entries_, .albums = albums_, .own = own});
+    }
     json::put(image, "carry", carry_);
     json::put(image, "recent", recent_);
     std::string text = json::dump(image);

@@ -51,7 +51,8 @@ public:
     void setLayout(LayoutKind layout) override;
     void putOwn(const std::map<std::string, std::string>& own) override;
     void reset() override;
-    // The stored catalog, carry and recent list as JSON text.
+    // The stored catalog (without the own record of the copy itself), carry and recent list
+    // as JSON text.
     std::vector<std::byte> snapshot() override;
     std::optional<JobCarry> carry() override;
     void setCarry(const std::optional<JobCarry>& carry) override;

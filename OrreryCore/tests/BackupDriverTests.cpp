@@ -1,5 +1,6 @@
 #include "OrreryCore/BackupDriver.h"
 
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/Words.h"
 #include "testing/ManualClock.h"
@@ -228,6 +229,45 @@ TEST_F(Driver, aStoppedRunNeverRemovesTheCarry) {
     driver->stop(StopReason::ejected());
     EXPECT_EQ(driver->run().stop, StopReason::ejected());
     EXPECT_TRUE(store->carry().has_value());
+}
+
+// The catalog copy is taken with the store as the run leaves it: a later run that changes
+// nothing then finds the copy on the drive unchanged.
+TEST_F(Driver, theCatalogCopyHoldsTheCarryAndRecentFilesAsTheRunLeavesThem) {
+    store->setCarry(JobCarry{.files = 5});
+    auto driver = make();
+    driver->planWith(planPhotos(*source, somePhotos(2)));
+    EXPECT_EQ(driver->run().stop, std::nullopt);
+
+    const larkspur::Json copy = larkspur::json::parse(drive->bytes("Backup info/catalog.sqlite").value_or(""));
+    EXPECT_FALSE(copy.contains("carry"));
+    EXPECT_EQ(copy.at("recent"), larkspur::Json(store->recent()));
+    EXPECT_FALSE(store->recent().empty());
+    EXPECT_FALSE(store->carry().has_value());
+}
+
+// A store whose copy is taken just as the drive leaves.
+class LeavingAtTheCopy : public WatchedStore {
+public:
+    explicit LeavingAtTheCopy(std::shared_ptr<MemoryDrive> drive) : WatchedStore(drive), drive_(std::move(drive)) {}
+    std::vector<std::byte> snapshot() override {
+        drive_->leave();
+        return MemoryCatalogStore::snapshot();
+    }
+
+private:
+    std::shared_ptr<MemoryDrive> drive_;
+};
+
+TEST_F(Driver, aRunThatStopsAfterItsCarryWentIntoTheCopyGetsItBack) {
+    store = std::make_shared<LeavingAtTheCopy>(drive);
+    store->setCarry(JobCarry{.files = 5});
+    auto driver = make();
+    driver->planWith(planPhotos(*source, somePhotos(1)));
+    EXPECT_EQ(driver->run().stop, StopReason::driveLeft());
+    // As the commits left it: the five carried and the one copied.
+    ASSERT_TRUE(store->carry().has_value());
+    EXPECT_EQ(store->carry()->files, 6);
 }
 
 TEST_F(Driver, errorsThatReachTheRunBecomeItsStopAndKeepWhatWasCounted) {

@@ -162,11 +162,20 @@ TEST_F(RecordWriterTest, ARecordInPiecesIsWrittenOnceOnlyWhereItMayGo) {
     EXPECT_EQ(drive.bytes(copy), "abcd");
     EXPECT_EQ(storedOwn(), (Own{{copy, hashOf("abcd")}}));
 
-    // The same bytes again: the part made on the way is dropped and nothing is placed.
+    // The same bytes again over the backup's own file: only hashed, no part is made.
     const int64_t places = drive.callCount(DriveOp::place);
+    const int64_t made = drive.callCount(DriveOp::makePart);
     EXPECT_TRUE(RecordWriter(drive, store, catalog, false, conflicts).write(pieces({"abc", "d"}), copy));
     EXPECT_EQ(drive.callCount(DriveOp::place), places);
-    EXPECT_EQ(drive.callCount(DriveOp::discard), 1);
+    EXPECT_EQ(drive.callCount(DriveOp::makePart), made);
+    EXPECT_EQ(storedOwn(), (Own{{copy, hashOf("abcd")}}));
+
+    // New bytes over it: written once, replacing the old copy.
+    EXPECT_TRUE(RecordWriter(drive, store, catalog, false, conflicts).write(pieces({"ab", "ce"}), copy));
+    EXPECT_EQ(drive.bytes(copy), "abce");
+    EXPECT_EQ(drive.callCount(DriveOp::makePart), made + 1);
+    EXPECT_EQ(drive.callCount(DriveOp::place), places + 1);
+    EXPECT_EQ(storedOwn(), (Own{{copy, hashOf("abce")}}));
 
     // Changed by the user: kept, reported, and its bytes only hashed, never sent to a part.
     drive.putFile(copy, "edited");
@@ -175,7 +184,7 @@ TEST_F(RecordWriterTest, ARecordInPiecesIsWrittenOnceOnlyWhereItMayGo) {
     EXPECT_EQ(drive.bytes(copy), "edited");
     EXPECT_EQ(drive.callCount(DriveOp::makePart), parts);
     EXPECT_EQ(conflicts, std::vector<std::string>{copy});
-    EXPECT_EQ(catalog.own, (Own{{copy, hashOf("abcd")}}));
+    EXPECT_EQ(catalog.own, (Own{{copy, hashOf("abce")}}));
 }
 
 TEST_F(RecordWriterTest, ARecordInPiecesThatCannotBeMadeOrPlacedWritesNothing) {

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +94,20 @@ void dropCached(const fs::path& path) {
     }
 }
 
+std::optional<DeviceBytes> deviceBytes(const fs::path& path) {
+    struct ::stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    // The device's own counters, or a partition's.
+    const fs::path counters = "/sys/dev/block/" + std::to_string(major(status.st_dev)) + ":" +
+                              std::to_string(minor(status.st_dev)) + "/stat";
+    std::ifstream in(counters);
+    // Reads completed, merged, sectors read, time; writes completed, merged, sectors written.
+    int64_t fields[7] = {};
+    for (int64_t& field : fields)
+        if (!(in >> field)) return std::nullopt;
+    return DeviceBytes{.read = fields[2] * 512, .written = fields[6] * 512};
+}
+
 Child run(const std::vector<std::string>& argv) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
@@ -125,6 +141,9 @@ Child run(const std::vector<std::string>& argv) {
     }
     child.seconds = now() - start;
     child.peakBytes = static_cast<int64_t>(usage.ru_maxrss) * 1024;
+    // Linux counts them in blocks of 512 bytes.
+    child.readBytes = static_cast<int64_t>(usage.ru_inblock) * 512;
+    child.writtenBytes = static_cast<int64_t>(usage.ru_oublock) * 512;
     child.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return child;
 }

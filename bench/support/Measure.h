@@ -34,12 +34,28 @@ std::string coldCache(const std::filesystem::path& path);
 struct Child {
     double seconds = 0;
     int64_t peakBytes = 0;  // the child's peak resident memory
+    // What the child (with the children it waited for) had the system read from and write
+    // to storage, in bytes: reads the page cache served and writes to files deleted before
+    // they reached the medium are not counted, writes it dirtied are (the kernel's block
+    // counts of the process, /proc/PID/io's read_bytes and write_bytes).
+    int64_t readBytes = 0;
+    int64_t writtenBytes = 0;
     int status = 0;         // the exit status; 128 + signal when killed
     std::string output;     // its standard output
 };
 
 // Runs the program (found on PATH) with its arguments; standard error passes through.
 Child run(const std::vector<std::string>& argv);
+// Bytes read from and written to a block device since it started, from its counters in
+// /sys: they count every process's input and output to it.
+struct DeviceBytes {
+    int64_t read = 0;
+    int64_t written = 0;
+};
+// The counters of the block device that holds `path`; none when the file system is on no
+// device the system counts (an overlay, a network or memory file system).
+std::optional<DeviceBytes> deviceBytes(const std::filesystem::path& path);
+
 // Whether a program is on PATH.
 bool have(const std::string& program);
 // The seconds `find ROOT -type f -printf FORMAT` takes; throws unless it succeeds and

@@ -318,6 +318,76 @@ TEST(CatalogStore, StreamedSnapshotIsTheSnapshotInPieces) {
     EXPECT_EQ(whileRead[19], '\x01');
 }
 
+// The record of the catalog's own copy lives beside the database: the copy leaves it out,
+// so that neither a new hash for the copy nor values stored again as they stood change a
+// byte of it.
+TEST(CatalogStore, TheCopyLeavesOutItsOwnRecordAndValuesStoredAgainChangeNoByte) {
+    test::TempDir dir;
+    const auto file = dir / "live/c.sqlite";
+    const std::string copyPath = "Backup info/catalog.sqlite";
+    const std::string manifest = "Backup info/manifest.csv";
+    const std::map<std::string, CatalogAlbum> albums{{"L1", CatalogAlbum{.folder = "2024/Paris"}}};
+    std::string image;
+    {
+        CatalogStore store(file, false);
+        store.setLayout(LayoutKind::yearThenAlbum);
+        for (int n = 0; n < 3000; ++n) store.put(entry(n));
+        store.putAlbums(albums);
+        store.setRecent({"asset-00001"});
+        store.putOwn({{manifest, std::string(64, 'a')}, {copyPath, std::string(64, 'b')}});
+        EXPECT_EQ(store.load()->own, (std::map<std::string, std::string>{{manifest, std::string(64, 'a')},
+                                                                          {copyPath, std::string(64, 'b')}}));
+        image = streamed(store);
+
+        store.putOwn({{manifest, std::string(64, 'a')}, {copyPath, std::string(64, 'c')}});
+        store.setLayout(LayoutKind::yearThenAlbum);
+        store.putAlbums(albums);
+        store.setRecent({"asset-00001"});
+        store.setCarry(std::nullopt);
+        EXPECT_EQ(streamed(store), image);
+        store.setRecent({"asset-00002"});  // and a change does change it
+        EXPECT_NE(streamed(store), image);
+        store.setRecent({"asset-00001"});
+    }
+    EXPECT_EQ(CatalogStore(file, false).load()->own->at(copyPath), std::string(64, 'c'));
+    CatalogStore readOnly(file, true);
+    EXPECT_THROW(readOnly.putOwn({{copyPath, std::string(64, 'f')}}), DriveError);
+    EXPECT_EQ(readOnly.load()->own->at(copyPath), std::string(64, 'c'));
+
+    const auto copy = dir / "drive/Backup info/catalog.sqlite";
+    std::filesystem::create_directories(copy.parent_path());
+    writeBytes(copy, image);
+    EXPECT_EQ(CatalogStore(copy, true).load()->own,
+              (std::map<std::string, std::string>{{manifest, std::string(64, 'a')}}));
+}
+
+// A store written before the copy's record moved out of the database keeps the record it
+// holds there until the own map is stored again.
+TEST(CatalogStore, AnOwnMapThatStillHoldsTheCopysRecordKeepsIt) {
+    test::TempDir dir;
+    const auto file = dir / "c.sqlite";
+    const std::string own = R"({"Backup info/catalog.sqlite":")" + std::string(64, 'd') +
+                            R"(","Backup info/manifest.csv":")" + std::string(64, 'e') + R"("})";
+    {
+        CatalogStore store(file, false);
+        store.setLayout(LayoutKind::byDate);
+        sqlite::Connection db(file.string(), rawReadWrite, "can't open");
+        sqlite::Statement insert(db, "INSERT INTO state (key, value) VALUES ('own', ?)");
+        insert.bindBlob(1, own);
+        insert.run();
+    }
+    CatalogStore store(file, false);
+    const auto stored = store.load()->own;
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 2u);
+    store.putOwn(*stored);
+    EXPECT_EQ(store.load()->own, stored);
+    const auto copy = dir / "copy.sqlite";
+    writeBytes(copy, streamed(store));
+    EXPECT_EQ(CatalogStore(copy, true).load()->own,
+              (std::map<std::string, std::string>{{"Backup info/manifest.csv", std::string(64, 'e')}}));
+}
+
 // Finds the database page that holds `marker` and breaks its b-tree header.
 void damagePageHolding(const std::filesystem::path& file, std::string_view marker) {
     std::string bytes = fileBytes(file);

@@ -15,6 +15,7 @@
 #include "testing/TempDir.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -112,6 +113,19 @@ protected:
         }());
     }
 
+    // The inode and modification time of every record file: a file written again, even with
+    // the same bytes, is a new file with a new time.
+    std::map<std::string, std::pair<ino_t, int64_t>> recordStatus() {
+        std::map<std::string, std::pair<ino_t, int64_t>> out;
+        for (const auto& item : fs::directory_iterator(backup / "Backup info")) {
+            struct ::stat status {};
+            if (!item.is_regular_file() || ::stat(item.path().c_str(), &status) != 0) continue;
+            out[item.path().filename().string()] = {status.st_ino,
+                                                    status.st_mtim.tv_sec * 1'000'000'000 + status.st_mtim.tv_nsec};
+        }
+        return out;
+    }
+
     std::map<std::string, std::string> filesOnDrive() {
         std::map<std::string, std::string> out;
         for (const auto& item : fs::recursive_directory_iterator(backup))
@@ -166,17 +180,31 @@ TEST_P(WholeRun, AFirstRunCopiesEverythingAndASecondOneNothing) {
     for (const std::string& original : originals()) EXPECT_TRUE(copied.contains(original)) << original;
     expectSound();
 
-    auto before = filesOnDrive();
+    // A run that changes nothing leaves every file as it was, the record files included:
+    // not one of them is written again, not even with the same bytes.
+    const auto before = filesOnDrive();
+    const auto recordsBefore = recordStatus();
     const RunReport second = run();
     EXPECT_EQ(second.stop, std::nullopt);
     EXPECT_EQ(second.copied, 0);
     EXPECT_EQ(second.planned, 0);
-    auto after = filesOnDrive();
-    // Only the catalog copy may change (the store recorded the run); every other file stays.
-    before.erase("Backup info/catalog.sqlite");
-    after.erase("Backup info/catalog.sqlite");
-    EXPECT_EQ(after, before);
+    EXPECT_TRUE(second.conflicts.empty());
+    EXPECT_EQ(filesOnDrive(), before);
+    EXPECT_EQ(recordStatus(), recordsBefore);
     expectSound();
+
+    // The drive's copy is this catalog without its record of the copy itself.
+    CatalogStore local(database, false);
+    std::optional<Catalog> expected = local.load();
+    ASSERT_TRUE(expected && expected->own);
+    EXPECT_EQ(expected->own->at("Backup info/catalog.sqlite"),
+              larkspur::Sha256::hexOf(readFile(backup / "Backup info/catalog.sqlite")));
+    expected->own->erase("Backup info/catalog.sqlite");
+    const std::optional<Catalog> copy = CatalogStore(backup / "Backup info/catalog.sqlite", true).load();
+    EXPECT_EQ(copy, expected);
+    // Check My Backup over the copy's own catalog finds nothing amiss either.
+    auto reader = FileDriveWriter::open(backup.string());
+    EXPECT_TRUE(BackupCheck::run(*copy, *reader, {}, [] { return false; }).isClean());
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, WholeRun, ::testing::Values(Library::scripted, Library::fixtureFolder),
@@ -231,6 +259,32 @@ TEST_F(PhotosRun, AnEditedReadmeStaysAndAnEditedManifestIsAConflict) {
     EXPECT_EQ(report.conflicts, std::vector<std::string>{"Backup info/manifest.csv"});
     const std::string command = "cd '" + backup.string() + "' && sha256sum --quiet -c 'Backup info/checksums.sha256'";
     EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// The application takes a lost catalog back from the drive's copy, recording the copy as the
+// backup's own file with its hash; the runs after it carry on from there.
+TEST_F(PhotosRun, ACatalogTakenBackFromTheDriveCarriesOn) {
+    ASSERT_EQ(run().stop, std::nullopt);
+    ASSERT_EQ(run().stop, std::nullopt);
+    const fs::path copy = backup / "Backup info/catalog.sqlite";
+    database = dir / "catalogs/taken-back.sqlite";
+    fs::copy_file(copy, database);
+    {
+        CatalogStore store(database, false);
+        std::map<std::string, std::string> own = store.load()->own.value_or(std::map<std::string, std::string>{});
+        EXPECT_FALSE(own.contains("Backup info/catalog.sqlite"));
+        own["Backup info/catalog.sqlite"] = larkspur::Sha256::hexOf(readFile(copy));
+        store.putOwn(own);
+    }
+    expectSound();
+
+    source->addPhoto("A9", "IMG_9.JPG", photoBytes(9));
+    const RunReport report = run();
+    EXPECT_EQ(report.stop, std::nullopt);
+    EXPECT_EQ(report.copied, 1);
+    EXPECT_TRUE(report.conflicts.empty());
+    EXPECT_TRUE(CatalogStore(copy, true).load()->entries.contains("A9"));
+    expectSound();
 }
 
 TEST_F(PhotosRun, ADamagedCatalogWritesNothing) {

@@ -134,11 +134,11 @@ TEST(HostileNamesTest, EveryNameOnTheDriveIsSafeAndUniqueAndTheRecordVerifies) {
     ASSERT_TRUE(outcome.finished()) << outcome.report.dump() << outcome.errors;
     EXPECT_TRUE(outcome.report["conflicts"].empty()) << outcome.report.dump();
 
-    // Nothing outside the backup folder but the catalog database, its lock file and the
-    // child's output.
+    // Nothing outside the backup folder but the catalog database, its lock file, its record of
+    // the drive's copy and the child's output.
     std::set<std::string> after = around();
     for (const char* own : {"catalog.sqlite", "catalog.sqlite-wal", "catalog.sqlite-shm", "catalog.sqlite-lock",
-                            "child.out", "child.err"})
+                            "catalog.sqlite-own", "child.out", "child.err"})
         after.erase((box.root() / own).string());
     std::set<std::string> expected = before;
     for (const char* own : {"child.out", "child.err"}) expected.erase((box.root() / own).string());

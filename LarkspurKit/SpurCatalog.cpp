@@ -57,13 +57,21 @@ std::optional<std::vector<App>> fetched(const Url& from, std::string_view exclud
     }
 }
 
+// The kit's resource folder, looked up without Bundle::kitModule(), which ends the process
+// when the folder is missing: here that is only a missing copy.
+fs::path kitFolder() {
+    std::optional<fs::path> folder = Bundle::find(Bundle::kitModuleName, Bundle::places());
+    if (!folder) throw Missing();
+    return *folder;
+}
+
 std::vector<App> resolve(const std::optional<Url>& from, std::string_view excluding, HttpFetcher& fetcher,
                          const std::optional<fs::path>& resources) {
     if (from) {
         if (auto apps = fetched(*from, excluding, fetcher)) return std::move(*apps);
     }
     try {
-        return fromResource(excluding, resources ? *resources : Bundle::kitModule());
+        return fromResource(excluding, resources ? *resources : kitFolder());
     } catch (...) {
         return {};
     }
@@ -122,7 +130,7 @@ std::vector<App> parse(std::string_view document, std::string_view excluding) {
     return apps;
 }
 
-std::vector<App> fromResource(std::string_view excluding) { return fromResource(excluding, Bundle::kitModule()); }
+std::vector<App> fromResource(std::string_view excluding) { return fromResource(excluding, kitFolder()); }
 
 std::vector<App> fromResource(std::string_view excluding, const fs::path& folder) {
     const fs::path file = folder / resourceName;

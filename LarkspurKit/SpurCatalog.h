@@ -47,8 +47,8 @@ struct Missing : std::exception {
 // than exactly "https". Throws a DecodingError when the document does not parse.
 std::vector<App> parse(std::string_view document, std::string_view excluding);
 
-// The resource copy in the kit's resource folder, parsed. Throws Missing when it is not
-// there; read and decode errors pass on.
+// The resource copy in the kit's resource folder, parsed. Throws Missing when it (or the
+// folder) is not there; read and decode errors pass on.
 std::vector<App> fromResource(std::string_view excluding);
 // The same for a copy in `folder`.
 std::vector<App> fromResource(std::string_view excluding, const std::filesystem::path& folder);

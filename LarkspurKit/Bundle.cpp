@@ -28,7 +28,7 @@ std::optional<fs::path> find(std::string_view name, const std::vector<fs::path>&
 
 const fs::path& kitModule() {
     static const fs::path found = [] {
-        auto folder = find("LarkspurKit_LarkspurKit.bundle", places());
+        auto folder = find(kitModuleName, places());
         if (!folder) {
             std::fputs("unable to find bundle named LarkspurKit_LarkspurKit\n", stderr);
             std::fflush(stderr);

@@ -18,6 +18,9 @@ std::vector<std::filesystem::path> places();
 // The first of `places` that holds a folder named `name`; none when none does.
 std::optional<std::filesystem::path> find(std::string_view name, const std::vector<std::filesystem::path>& places);
 
+// The name of the kit's resource folder.
+inline constexpr std::string_view kitModuleName = "LarkspurKit_LarkspurKit.bundle";
+
 // The kit's resource folder "LarkspurKit_LarkspurKit.bundle", looked for in places() once
 // per process, on first use. An installation without it cannot run: the program then
 // stops at once with "unable to find bundle named LarkspurKit_LarkspurKit".

@@ -168,6 +168,8 @@ bool isLetterOrNumber(char32_t scalar) {
     return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
 }
 
+bool isWhiteSpace(char32_t scalar) { return u_isUWhiteSpace(static_cast<UChar32>(scalar)) != 0; }
+
 namespace {
 
 // The text in upper or lower case under the root locale; ASCII without ICU.

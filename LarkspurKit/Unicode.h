@@ -37,6 +37,9 @@ std::string utf8(char32_t scalar);
 // Whether the scalar has the Unicode letter (L*) or number (N*) general category.
 bool isLetterOrNumber(char32_t scalar);
 
+// Whether the scalar has the Unicode White_Space property (blanks and line breaks alike).
+bool isWhiteSpace(char32_t scalar);
+
 // Upper case of the text, locale-independent (root locale).
 std::string upperCased(std::string_view text);
 // Lower case of the text, locale-independent (root locale).

@@ -1,0 +1,115 @@
+#include "Orrery/BackupModel.h"
+
+#include "LarkspurKit/Uuid.h"
+#include "Orrery/StoredRecord.h"
+#include "drive-and-files/HistoryStore.h"
+
+namespace orrery {
+
+namespace {
+
+Schedule defaultSchedule() {
+    return Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1);
+}
+
+}  // namespace
+
+BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::shared_ptr<PhotoSource> source,
+                         ModelServices services, QObject* parent)
+    : QObject(parent),
+      runId(larkspur::Uuid::make()),
+      checkId(larkspur::Uuid::make()),
+      context_(std::move(context)),
+      source_(std::move(source)),
+      services_(std::move(services)),
+      schedule_(defaultSchedule()) {
+    restore();
+}
+
+BackupModel::~BackupModel() = default;
+
+void BackupModel::restore() {
+    auto& defaults = context_->defaults();
+    history_ = HistoryStore(context_->folders().app / "history.json").load();
+    noticesOn_ = defaults.boolean("notices").value_or(false);
+    auto sources = defaults.texts("fileSources").value_or(std::vector<std::string>{});
+    fileSources_ = std::set<std::string>(sources.begin(), sources.end());
+    access_ = services_.readAccess();
+    settings = std::make_shared<RunSettings>(services_.settings(services_.clock.now()));
+    if (auto path = defaults.text("destination")) destination_ = Path(*path);
+    // Until the drive's facts are read here, restoring a destination only writes it back.
+    if (destination_) {
+        defaults.set("destination", destination_->string());
+    } else {
+        defaults.remove("destination");
+    }
+    restoreRecords();
+}
+
+void BackupModel::restoreRecords() {
+    auto& defaults = context_->defaults();
+    lastBackup_ = storedRecord::read<LastBackup>(defaults, "lastBackup");
+    lastCheck_ = storedRecord::read<LastCheck>(defaults, "lastCheck");
+    saveLastCheck();
+    backupRef = storedRecord::read<BackupRef>(defaults, "backup");
+    otherDrive_ = storedRecord::read<DriveSlot>(defaults, "otherDrive");
+    saveOtherDrive();
+    schedule_ = storedRecord::read<Schedule>(defaults, "schedule").value_or(defaultSchedule());
+    nightlySince = defaults.date("nightlySince");
+    options_ = storedRecord::read<BackupOptions>(defaults, "options").value_or(BackupOptions::standard);
+}
+
+void BackupModel::saveLastCheck() {
+    storedRecord::write(context_->defaults(), "lastCheck", lastCheck_);
+}
+
+void BackupModel::saveBackupRef() {
+    storedRecord::write(context_->defaults(), "backup", backupRef);
+}
+
+void BackupModel::saveOtherDrive() {
+    storedRecord::write(context_->defaults(), "otherDrive", otherDrive_);
+}
+
+void BackupModel::setLastBackup(std::optional<LastBackup> value) {
+    publish(lastBackup_, std::move(value), &BackupModel::lastBackupChanged);
+    if (lastBackup_) {
+        storedRecord::write(context_->defaults(), "lastBackup", lastBackup_);
+    } else {
+        context_->defaults().remove("lastBackup");
+    }
+}
+
+void BackupModel::setLastCheck(std::optional<LastCheck> value) {
+    publish(lastCheck_, std::move(value), &BackupModel::lastCheckChanged);
+    saveLastCheck();
+}
+
+void BackupModel::setOtherDrive(std::optional<DriveSlot> value) {
+    publish(otherDrive_, std::move(value), &BackupModel::otherDriveChanged);
+    saveOtherDrive();
+}
+
+namespace json = larkspur::json;
+
+void to_json(larkspur::Json& out, const BackupModel::BackupRef& ref) {
+    json::put(out, "path", ref.path);
+    json::put(out, "id", ref.id);
+}
+
+void from_json(const larkspur::Json& in, BackupModel::BackupRef& ref) {
+    ref.path = json::required<std::string>(in, "path");
+    ref.id = json::required<std::string>(in, "id");
+}
+
+void to_json(larkspur::Json& out, const BackupModel::LastBackup& last) {
+    json::put(out, "date", last.date);
+    json::put(out, "added", last.added);
+}
+
+void from_json(const larkspur::Json& in, BackupModel::LastBackup& last) {
+    last.date = json::required<larkspur::Date>(in, "date");
+    last.added = json::required<int64_t>(in, "added");
+}
+
+}  // namespace orrery

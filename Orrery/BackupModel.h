@@ -1,0 +1,357 @@
+#pragma once
+// The one object that holds the application's state, on the main thread. Published fields
+// have a getter, a setter and a change signal that every assignment emits, also one that
+// leaves the value as it was, so that a view bound to the field always redraws; plain
+// fields notify nobody. Settings are kept in the context's defaults store.
+#include "LarkspurKit/AppContext.h"
+#include "Orrery/ModelServices.h"
+#include "OrreryCore/BackupCheck.h"
+#include "OrreryCore/BackupInfo.h"
+#include "OrreryCore/DriveSlot.h"
+#include "OrreryCore/DriveUse.h"
+#include "OrreryCore/FilesReport.h"
+#include "OrreryCore/HistoryEntry.h"
+#include "OrreryCore/JobCarry.h"
+#include "OrreryCore/LastCheck.h"
+#include "OrreryCore/Layout.h"
+#include "OrreryCore/Library.h"
+#include "OrreryCore/Notice.h"
+#include "OrreryCore/NotchPlan.h"
+#include "OrreryCore/PhotoSource.h"
+#include "OrreryCore/BackupOptions.h"
+#include "OrreryCore/RunPolicy.h"
+#include "OrreryCore/RunPreview.h"
+#include "OrreryCore/RunProgress.h"
+#include "OrreryCore/RunReport.h"
+#include "OrreryCore/RunSettings.h"
+#include "OrreryCore/Schedule.h"
+#include "OrreryCore/YearBox.h"
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace orrery {
+
+class BackupModel : public QObject {
+    Q_OBJECT
+
+public:
+    using Access = LivePhotoSource::Access;
+    using Path = std::filesystem::path;
+
+    enum class Activity { idle, backup, check };
+
+    // The backup identity remembered for a folder.
+    struct BackupRef {
+        std::string path;
+        std::string id;
+        friend bool operator==(const BackupRef&, const BackupRef&) = default;
+    };
+
+    // The last complete backup of the drive.
+    struct LastBackup {
+        larkspur::Date date;
+        int64_t added = 0;
+        friend bool operator==(const LastBackup&, const LastBackup&) = default;
+    };
+
+    // What the destination's record and the local catalog say.
+    struct Facts {
+        std::optional<BackupInfo> info;
+        std::optional<Path> catalog;
+        std::optional<LayoutKind> layout;
+        std::optional<JobCarry> carry;
+        friend bool operator==(const Facts&, const Facts&) = default;
+    };
+
+    // What the main window shows.
+    struct Screen {
+        struct NoAccess {
+            Access access;
+            friend bool operator==(const NoAccess&, const NoAccess&) = default;
+        };
+        struct Unusable {
+            std::string driveName;
+            DriveUse::Reason reason;
+            friend bool operator==(const Unusable&, const Unusable&) = default;
+        };
+        struct NoDrive { friend bool operator==(const NoDrive&, const NoDrive&) = default; };
+        struct Ready { friend bool operator==(const Ready&, const Ready&) = default; };
+        std::variant<NoAccess, Unusable, NoDrive, Ready> value;
+        friend bool operator==(const Screen&, const Screen&) = default;
+    };
+
+    // Check My Backup, running or done.
+    struct Check {
+        struct Running {
+            int64_t done = 0;
+            int64_t total = 0;
+            friend bool operator==(const Running&, const Running&) = default;
+        };
+        struct Done {
+            BackupCheck::Report report;
+            bool copyable = false;  // the files found missing can be copied again
+            bool queued = false;    // they are queued for the next backup
+            friend bool operator==(const Done&, const Done&) = default;
+        };
+        std::variant<Running, Done> value;
+        static Check running(int64_t done, int64_t total) { return {Running{done, total}}; }
+        static Check done(BackupCheck::Report report, bool copyable, bool queued) {
+            return {Done{std::move(report), copyable, queued}};
+        }
+        bool isRunning() const { return std::holds_alternative<Running>(value); }
+        friend bool operator==(const Check&, const Check&) = default;
+    };
+
+    // The file sources a user can tick, in the order a files run copies them.
+    static constexpr std::array<const char*, 3> fileSourceNames{"iCloud Drive", "Desktop", "Documents"};
+
+    // Restores the state from the context's defaults and state folder; `source` may be
+    // none. The watchers and the schedule are started later, by start().
+    BackupModel(std::shared_ptr<larkspur::AppContext> context, std::shared_ptr<PhotoSource> source,
+                ModelServices services, QObject* parent = nullptr);
+    ~BackupModel() override;
+
+    // Published fields.
+    Access access() const { return access_; }
+    void setAccess(Access value);
+    const std::optional<LibraryCounts>& counts() const { return counts_; }
+    void setCounts(std::optional<LibraryCounts> value);
+    const std::optional<Path>& destination() const { return destination_; }
+    void setDestination(std::optional<Path> value);
+    const std::string& driveName() const { return driveName_; }
+    void setDriveName(std::string value);
+    const std::optional<DriveUse>& driveUse() const { return driveUse_; }
+    void setDriveUse(std::optional<DriveUse> value);
+    const Facts& facts() const { return facts_; }
+    void setFacts(Facts value);
+    std::optional<int64_t> driveFree() const { return driveFree_; }
+    void setDriveFree(std::optional<int64_t> value);
+    int64_t driveUnit() const { return driveUnit_; }
+    void setDriveUnit(int64_t value);
+    const std::optional<std::string>& folderLine() const { return folderLine_; }
+    void setFolderLine(std::optional<std::string> value);
+    const std::optional<RunPreview>& lastPlan() const { return lastPlan_; }
+    void setLastPlan(std::optional<RunPreview> value);
+    const std::optional<RunProgress>& progress() const { return progress_; }
+    void setProgress(std::optional<RunProgress> value);
+    const std::optional<RunReport>& report() const { return report_; }
+    void setReport(std::optional<RunReport> value);
+    bool paused() const { return paused_; }
+    void setPaused(bool value);
+    const std::optional<LastBackup>& lastBackup() const { return lastBackup_; }
+    // Assigns and stores under "lastBackup"; none removes the key.
+    void setLastBackup(std::optional<LastBackup> value);
+    const std::optional<LastCheck>& lastCheck() const { return lastCheck_; }
+    // Assigns and stores under "lastCheck".
+    void setLastCheck(std::optional<LastCheck> value);
+    std::optional<int64_t> backupBytes() const { return backupBytes_; }
+    void setBackupBytes(std::optional<int64_t> value);
+    const std::vector<YearBox>& years() const { return years_; }
+    void setYears(std::vector<YearBox> value);
+    const std::vector<std::string>& recent() const { return recent_; }
+    void setRecent(std::vector<std::string> value);
+    const std::vector<std::string>& runRecent() const { return runRecent_; }
+    void setRunRecent(std::vector<std::string> value);
+    bool sameDisk() const { return sameDisk_; }
+    void setSameDisk(bool value);
+    const Schedule& schedule() const { return schedule_; }
+    void setSchedule(Schedule value);
+    std::optional<RunPolicy::Wait> waiting() const { return waiting_; }
+    void setWaiting(std::optional<RunPolicy::Wait> value);
+    std::optional<double> timeLeft() const { return timeLeft_; }
+    void setTimeLeft(std::optional<double> value);
+    const std::optional<Check>& check() const { return check_; }
+    void setCheck(std::optional<Check> value);
+    const BackupOptions& options() const { return options_; }
+    void setOptions(BackupOptions value);
+    const std::optional<RunPreview>& preview() const { return preview_; }
+    void setPreview(std::optional<RunPreview> value);
+    int64_t shownPercent() const { return shownPercent_; }
+    void setShownPercent(int64_t value);
+    int64_t windowShows() const { return windowShows_; }
+    void setWindowShows(int64_t value);
+    const std::optional<DriveSlot>& otherDrive() const { return otherDrive_; }
+    // Assigns and stores under "otherDrive".
+    void setOtherDrive(std::optional<DriveSlot> value);
+    int64_t checksDone() const { return checksDone_; }
+    void setChecksDone(int64_t value);
+    const std::set<std::string>& fileSources() const { return fileSources_; }
+    void setFileSources(std::set<std::string> value);
+    const std::optional<FilesReport>& filesReport() const { return filesReport_; }
+    void setFilesReport(std::optional<FilesReport> value);
+    bool filesRunning() const { return filesRunning_; }
+    void setFilesRunning(bool value);
+    const std::set<std::string>& filesRefused() const { return filesRefused_; }
+    void setFilesRefused(std::set<std::string> value);
+    bool noticesOn() const { return noticesOn_; }
+    bool noticesRefused() const { return noticesRefused_; }
+    void setNoticesRefused(bool value);
+    const std::vector<HistoryEntry>& history() const { return history_; }
+    void setHistory(std::vector<HistoryEntry> value);
+    NotchPlan::Origin origin() const { return origin_; }
+    void setOrigin(NotchPlan::Origin value);
+    bool exportFailed() const { return exportFailed_; }
+    void setExportFailed(bool value);
+
+    // Derived values.
+    Activity activity() const;
+    // A photos run or a running check; a files run alone does not count.
+    bool isRunning() const;
+    Screen screen() const;
+    bool canBackUp() const;
+    // The entries of the history that belong to the current backup.
+    std::vector<HistoryEntry> driveHistory() const;
+    // The later of the last backup's date and `nightlySince`.
+    std::optional<larkspur::Date> lastRunAnchor() const;
+    bool hasPhotosAccess() const;
+    // The identifier remembered for the current destination, when `ref` belongs to it.
+    std::optional<std::string> backupId(const std::optional<BackupRef>& ref) const;
+
+    // Persistence.
+    void saveLastCheck();
+    void saveBackupRef();
+    void saveOtherDrive();
+
+    // Notices.
+    void setNoticesOn(bool on);
+    void refreshNoticesRefused();
+    // Posts the notice unless notices are off or refused, the main window is in front or
+    // its key was sent before; the key is kept only when the post reached the system.
+    void postNotice(const std::optional<Notice>& notice);
+    void clearNotices(const std::string& backupId);
+    void checkStaleBackup();
+
+    // Plain fields.
+    const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
+    ModelServices& services() { return services_; }
+    const std::shared_ptr<PhotoSource>& source() const { return source_; }
+    std::optional<BackupRef> backupRef;
+    std::optional<larkspur::Date> nightlySince;
+    std::optional<std::string> renderBackupId;
+    std::function<void()> onRunEnd;
+    std::function<void()> openHistory;
+    std::shared_ptr<RunSettings> settings;
+    double settle = 30.0;
+    larkspur::Date runRecentAt = larkspur::Date{-1e12};
+    larkspur::Date previewAt = larkspur::Date{-1e12};
+    bool windowUserSized = false;
+    double windowNeeded = 0;
+    double restingFor = 12.0;
+    bool ejectPressed = false;
+    bool chained = false;
+    std::optional<RunPolicy::Trigger> pending;
+    std::vector<std::function<void()>> stopWatching;
+    std::string runId;
+    std::string checkId;
+
+signals:
+    void accessChanged();
+    void countsChanged();
+    void destinationChanged();
+    void driveNameChanged();
+    void driveUseChanged();
+    void factsChanged();
+    void driveFreeChanged();
+    void driveUnitChanged();
+    void folderLineChanged();
+    void lastPlanChanged();
+    void progressChanged();
+    void reportChanged();
+    void pausedChanged();
+    void lastBackupChanged();
+    void lastCheckChanged();
+    void backupBytesChanged();
+    void yearsChanged();
+    void recentChanged();
+    void runRecentChanged();
+    void sameDiskChanged();
+    void scheduleChanged();
+    void waitingChanged();
+    void timeLeftChanged();
+    void checkChanged();
+    void optionsChanged();
+    void previewChanged();
+    void shownPercentChanged();
+    void windowShowsChanged();
+    void otherDriveChanged();
+    void checksDoneChanged();
+    void fileSourcesChanged();
+    void filesReportChanged();
+    void filesRunningChanged();
+    void filesRefusedChanged();
+    void noticesOnChanged();
+    void noticesRefusedChanged();
+    void historyChanged();
+    void originChanged();
+    void exportFailedChanged();
+
+private:
+    // Assigns `value` to `field` and emits `changed`, whether or not the value differs.
+    template <class T>
+    void publish(T& field, T value, void (BackupModel::*changed)()) {
+        field = std::move(value);
+        (this->*changed)();
+    }
+    void restore();
+    void restoreRecords();
+
+    std::shared_ptr<larkspur::AppContext> context_;
+    std::shared_ptr<PhotoSource> source_;
+    ModelServices services_;
+
+    Access access_ = Access::notAsked;
+    std::optional<LibraryCounts> counts_;
+    std::optional<Path> destination_;
+    std::string driveName_;
+    std::optional<DriveUse> driveUse_;
+    Facts facts_;
+    std::optional<int64_t> driveFree_;
+    int64_t driveUnit_ = 1;
+    std::optional<std::string> folderLine_;
+    std::optional<RunPreview> lastPlan_;
+    std::optional<RunProgress> progress_;
+    std::optional<RunReport> report_;
+    bool paused_ = false;
+    std::optional<LastBackup> lastBackup_;
+    std::optional<LastCheck> lastCheck_;
+    std::optional<int64_t> backupBytes_;
+    std::vector<YearBox> years_;
+    std::vector<std::string> recent_;
+    std::vector<std::string> runRecent_;
+    bool sameDisk_ = false;
+    Schedule schedule_;
+    std::optional<RunPolicy::Wait> waiting_;
+    std::optional<double> timeLeft_;
+    std::optional<Check> check_;
+    BackupOptions options_ = BackupOptions::standard;
+    std::optional<RunPreview> preview_;
+    int64_t shownPercent_ = 0;
+    int64_t windowShows_ = 0;
+    std::optional<DriveSlot> otherDrive_;
+    int64_t checksDone_ = 0;
+    std::set<std::string> fileSources_;
+    std::optional<FilesReport> filesReport_;
+    bool filesRunning_ = false;
+    std::set<std::string> filesRefused_;
+    bool noticesOn_ = false;
+    bool noticesRefused_ = false;
+    std::vector<HistoryEntry> history_;
+    NotchPlan::Origin origin_ = NotchPlan::Origin::manual;
+    bool exportFailed_ = false;
+};
+
+void to_json(nlohmann::ordered_json& json, const BackupModel::BackupRef& ref);
+void from_json(const nlohmann::ordered_json& json, BackupModel::BackupRef& ref);
+void to_json(nlohmann::ordered_json& json, const BackupModel::LastBackup& last);
+void from_json(const nlohmann::ordered_json& json, BackupModel::LastBackup& last);
+
+}  // namespace orrery

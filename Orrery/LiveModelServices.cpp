@@ -1,0 +1,80 @@
+#include "Orrery/ModelServices.h"
+
+#include "Orrery/LiveWorkers.h"
+#include "Orrery/NightlyActivity.h"
+#include "Orrery/QtMainScheduler.h"
+#include "Orrery/StartupDisk.h"
+#include "Orrery/SystemAwake.h"
+#include "drive-and-files/FileDriveWriter.h"
+#include "drive-and-files/VolumeFacts.h"
+#include "photos-source/PathNetworkWatch.h"
+
+#include <QDBusConnection>
+
+#include <cstdlib>
+
+namespace orrery {
+
+namespace {
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home ? home : "";
+}
+
+RunSettings baseSettings(larkspur::Date runDate) {
+    RunSettings settings(Layout::make(LayoutKind::yearThenAlbum, Calendar::current(), "en"), runDate);
+    settings.startupFree = [] { return VolumeFacts::freeBytes("/"); };
+    return settings;
+}
+
+}  // namespace
+
+ModelServices ModelServices::live(const larkspur::AppContext& context, std::shared_ptr<LivePhotoSource> photos) {
+    auto scheduler = std::make_shared<QtMainScheduler>();
+    const auto bus = QDBusConnection::systemBus();
+    return ModelServices{
+        .scheduler = scheduler,
+        .workers = std::make_shared<LiveWorkers>(scheduler),
+        .clock = WallClock::live(),
+        .calendar = Calendar::current(),
+        .volumes = VolumeWatch::live(),
+        .power = PowerWatch::live(bus),
+        .wake = WakeWatch::live(bus),
+        .nightlyTimer = std::make_shared<NightlyActivity>(context.bundleId() + ".nightly", WallClock::live()),
+        .awake = std::make_shared<SystemAwake>(bus, context.product().name,
+                                               larkspur::Log(context.bundleId(), "awake")),
+        .notifier = Notifier::none(),
+        .mac = larkspur::MacCalls::live(),
+        .network = std::make_shared<PathNetworkWatch>(),
+        .readAccess = [photos] { return photos->access(); },
+        .askAccess = [photos] { return photos->ask(); },
+        .makeDrive = [](const Path& folder) -> std::shared_ptr<DriveWriter> {
+            return FileDriveWriter::open(folder.string());
+        },
+        .driveFacts = [](const Path& folder) -> std::optional<Verdict> {
+            auto use = VolumeFacts::use(folder.string(), homeFolder());
+            if (!use) return std::nullopt;
+            return Verdict{.use = use->use, .volumeName = use->volume};
+        },
+        // Linux has no privacy pane for the photo library, so there is nothing to open.
+        .openSettings = [] {},
+        .freeSpace = [](const Path& path) { return VolumeFacts::freeBytes(path.string()); },
+        .allocationUnit = [](const Path& path) { return VolumeFacts::allocationUnit(path.string()).value_or(1); },
+        .mountPath = [](const Path& folder) -> std::optional<Path> {
+            auto mount = VolumeFacts::mountPath(folder.string());
+            if (!mount) return std::nullopt;
+            return Path(*mount);
+        },
+        .onStartupDisk = [](const Path& folder) { return orrery::onStartupDisk(folder); },
+        .networkLimited = [] { return PathNetworkWatch().isLimited(); },
+        .startupFree = [] { return VolumeFacts::freeBytes(homeFolder()).value_or(0); },
+        // No window exists until the views do.
+        .windowInFront = [] { return false; },
+        .windowLimit = [] { return 900.0; },
+        .announce = [](const std::string&) {},
+        .settings = baseSettings,
+    };
+}
+
+}  // namespace orrery

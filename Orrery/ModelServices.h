@@ -1,0 +1,78 @@
+#pragma once
+// Everything through which the central model reaches the platform, handed to it as one
+// record so that a test builds the model over recording or do-nothing values.
+#include "LarkspurKit/AppContext.h"
+#include "LarkspurKit/Date.h"
+#include "LarkspurKit/MacCalls.h"
+#include "Orrery/MainScheduler.h"
+#include "Orrery/NightlyTimer.h"
+#include "Orrery/Notifier.h"
+#include "Orrery/PowerWatch.h"
+#include "Orrery/RunAwake.h"
+#include "Orrery/VolumeWatch.h"
+#include "Orrery/WakeWatch.h"
+#include "Orrery/WallClock.h"
+#include "Orrery/Workers.h"
+#include "OrreryCore/Calendar.h"
+#include "OrreryCore/Drive.h"
+#include "OrreryCore/DriveUse.h"
+#include "OrreryCore/NetworkWatch.h"
+#include "OrreryCore/RunSettings.h"
+#include "photos-source/LivePhotoSource.h"
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orrery {
+
+struct ModelServices {
+    using Access = LivePhotoSource::Access;
+    using Path = std::filesystem::path;
+    // A folder's verdict and the name of its volume (none when it cannot be read).
+    struct Verdict {
+        DriveUse use;
+        std::optional<std::string> volumeName;
+    };
+
+    std::shared_ptr<MainScheduler> scheduler;
+    std::shared_ptr<Workers> workers;
+    WallClock clock;
+    Calendar calendar = Calendar::current();
+    VolumeWatch volumes;
+    PowerWatch power;
+    WakeWatch wake;
+    std::shared_ptr<NightlyTimer> nightlyTimer;
+    std::shared_ptr<RunAwake> awake;
+    Notifier notifier;
+    larkspur::MacCalls mac;
+    std::shared_ptr<NetworkWatch> network;
+
+    std::function<Access()> readAccess;
+    std::function<Access()> askAccess;
+    // Opens the drive writer of a run; throws what opening throws.
+    std::function<std::shared_ptr<DriveWriter>(const Path& folder)> makeDrive;
+    // None when the folder's volume cannot be read.
+    std::function<std::optional<Verdict>(const Path& folder)> driveFacts;
+    std::function<void()> openSettings;
+    std::function<std::optional<int64_t>(const Path& path)> freeSpace;
+    std::function<int64_t(const Path& path)> allocationUnit;
+    std::function<std::optional<Path>(const Path& folder)> mountPath;
+    std::function<bool(const Path& folder)> onStartupDisk;
+    // May wait; called on a worker.
+    std::function<bool()> networkLimited;
+    std::function<int64_t()> startupFree;
+    std::function<bool()> windowInFront;
+    std::function<double()> windowLimit;
+    std::function<void(const std::string& text)> announce;
+    // The base settings of every run, made at the moment of init.
+    std::function<RunSettings(larkspur::Date runDate)> settings;
+
+    // The application's services: the desktop, the system bus, the drive and `photos`'
+    // authorization. Built on the main thread, inside the Qt application.
+    static ModelServices live(const larkspur::AppContext& context, std::shared_ptr<LivePhotoSource> photos);
+};
+
+}  // namespace orrery

@@ -351,7 +351,7 @@ TEST(CatalogStore, TheCopyLeavesOutItsOwnRecordAndValuesStoredAgainChangeNoByte)
     }
     EXPECT_EQ(CatalogStore(file, false).load()->own->at(copyPath), std::string(64, 'c'));
     CatalogStore readOnly(file, true);
-    EXPECT_THROW(readOnly.putOwn({{copyPath, std::string(64, 'f')}}), DriveError);
+    EXPECT_THROW(readOnly.putOwn({{copyPath, std::string(64, 'f')}}), StoreError);
     EXPECT_EQ(readOnly.load()->own->at(copyPath), std::string(64, 'c'));
 
     const auto copy = dir / "drive/Backup info/catalog.sqlite";

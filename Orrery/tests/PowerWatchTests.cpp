@@ -86,8 +86,9 @@ TEST_F(PowerOverBus, EachChangeOfEitherValueCallsChangedOnceAndNowAnswersIt) {
 
     stop();
     battery.set(QStringLiteral("OnBattery"), false);
+    // The change is heard (the value is still kept current) but calls nothing.
+    ASSERT_TRUE(spinUntil([&] { return power.now() == Power{}; }));
     settle();
-    EXPECT_EQ(power.now(), Power{});
     EXPECT_EQ(seen.size(), 3u) << "no call after the stop";
 }
 

@@ -40,7 +40,12 @@ TEST_F(WakeOverBus, OnlyTheEndOfASleepCallsWokeAndNothingComesAfterTheStop) {
     const WakeWatch wake = WakeWatch::live(client);
     int woke = 0;
     auto stop = wake.watch([&] { ++woke; });
-    roundTrip(client, logindName);  // the watch listens from here on
+    // The watch's subscription reaches the bus in its own time: wake it until it is heard.
+    ASSERT_TRUE(spinUntil([&] {
+        prepareForSleep(false);
+        return woke > 0;
+    }));
+    woke = 0;
 
     prepareForSleep(true);
     EXPECT_EQ(woke, 0);

@@ -48,33 +48,21 @@ void appendEntry(std::string& out, const std::string& key, const FilesCatalog::E
 }  // namespace
 
 void FilesCatalog::encode(const std::function<void(std::string_view)>& write) const {
-    // A large catalog's entries lie all over memory: each is fetched a few entries ahead
-    // of its turn, its node first and then the texts the node points at.
-    constexpr size_t nodeAhead = 32;
-    constexpr size_t textAhead = 16;
     constexpr size_t piece = size_t{1} << 20;
-    const auto all = inKeyOrder(entries);
     std::string out;
     out.reserve(piece + 1024);
     out += "{\"entries\":{";
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (i + nodeAhead < all.size()) {
-            const char* node = reinterpret_cast<const char*>(all[i + nodeAhead]);
-            for (size_t line = 0; line < sizeof(*all[i]); line += 64) __builtin_prefetch(node + line);
-        }
-        if (i + textAhead < all.size()) {
-            const auto& [key, e] = *all[i + textAhead];
-            __builtin_prefetch(key.data());
-            __builtin_prefetch(e.sourcePath.data());
-            __builtin_prefetch(e.sha256.data());
-        }
-        if (i > 0) out += ',';
-        appendEntry(out, all[i]->first, all[i]->second);
-        if (out.size() >= piece) {
-            write(out);
-            out.clear();
-        }
-    }
+    walkAhead(
+        inKeyOrder(entries), {.node = 32, .texts = 16},
+        [](const auto& entry) { fetchTexts(entry.first, entry.second.sourcePath, entry.second.sha256); },
+        [&](const auto& entry, size_t i) {
+            if (i > 0) out += ',';
+            appendEntry(out, entry.first, entry.second);
+            if (out.size() >= piece) {
+                write(out);
+                out.clear();
+            }
+        });
     out += "}}";
     write(out);
 }

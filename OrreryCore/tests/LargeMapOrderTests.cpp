@@ -22,6 +22,34 @@ TEST(InKeyOrder, ListsEveryElementInKeyOrderWhateverTheCount) {
     }
 }
 
+TEST(WalkAhead, VisitsEachElementOnceInOrderAndFetchesOnlyElementsThatExist) {
+    for (size_t count : {0, 1, 7, 8, 9, 40}) {
+        std::map<std::string, std::string> map;
+        for (size_t i = 0; i < count; ++i) map.emplace("k" + std::to_string(100 + i), "v");
+        const auto all = inKeyOrder(map);
+        std::vector<std::string> visited;
+        std::vector<size_t> indexes;
+        std::vector<std::string> fetched;
+        walkAhead(
+            all, {.node = 16, .texts = 8},
+            [&](const auto& element) {
+                fetchTexts(element.first, element.second);
+                fetched.push_back(element.first);
+            },
+            [&](const auto& element, size_t i) {
+                visited.push_back(element.first);
+                indexes.push_back(i);
+            });
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : map) keys.push_back(key);
+        EXPECT_EQ(visited, keys) << count;
+        for (size_t i = 0; i < indexes.size(); ++i) EXPECT_EQ(indexes[i], i);
+        // Each element from the ninth on is fetched once, eight steps before its turn.
+        const std::vector<std::string> ahead(keys.begin() + std::min<size_t>(8, count), keys.end());
+        EXPECT_EQ(fetched, ahead) << count;
+    }
+}
+
 TEST(BucketOrder, IsAPermutationThatVisitsTheBucketArrayFromFrontToBack) {
     std::vector<std::string> keys;
     for (int i = 0; i < 20000; ++i) keys.push_back("Documents/file " + std::to_string(i));

@@ -19,12 +19,14 @@
 #include "OrreryCore/NotchPlan.h"
 #include "OrreryCore/PhotoSource.h"
 #include "OrreryCore/BackupOptions.h"
+#include "OrreryCore/ResumeCounts.h"
 #include "OrreryCore/RunPolicy.h"
 #include "OrreryCore/RunPreview.h"
 #include "OrreryCore/RunProgress.h"
 #include "OrreryCore/RunReport.h"
 #include "OrreryCore/RunSettings.h"
 #include "OrreryCore/Schedule.h"
+#include "OrreryCore/SteadScene.h"
 #include "OrreryCore/YearBox.h"
 #include <QObject>
 #include <array>
@@ -215,6 +217,43 @@ public:
     bool hasPhotosAccess() const;
     // The identifier remembered for the current destination, when `ref` belongs to it.
     std::optional<std::string> backupId(const std::optional<BackupRef>& ref) const;
+
+    // The status sentence every surface shows, with its progress state.
+    struct Foot {
+        std::string line;
+        bool busy = false;                 // a photos run, a files run or a check is going on
+        std::optional<double> value;       // fraction done, 0...1; absent: indeterminate or none
+        std::optional<std::string> pause;  // title of the pause/resume button
+        std::optional<std::string> note;   // a second, smaller line
+        bool enabled = false;              // Back Up Now is offered
+        std::optional<std::string> label;  // accessibility label of the progress indicator
+        friend bool operator==(const Foot&, const Foot&) = default;
+    };
+    // The sentence for the model's state, the first rule that applies winning; `full` false
+    // (the notch's captions) only leaves out the export failure.
+    Foot foot(bool full) const;
+    // The idle sentence: what is missing, else what the next run would do.
+    std::string readyFoot() const;
+    // What is missing before a backup can run; none when nothing is.
+    std::optional<std::string> needsFoot() const;
+    // Access to the photos and a destination whose drive is usable or simply not mounted.
+    bool isSetUp() const;
+    // How far the stopped or unfinished backup came; none when nothing waits to carry on.
+    std::optional<ResumeCounts> resumeCounts() const;
+    // The whole percent a progress surface shows: by bytes, else by files; at most 99
+    // until the run is finishing.
+    static int64_t percentShown(const RunProgress& progress);
+    // What the finished check found to look at: none when there is no finished check to
+    // speak of (a run goes on, no check, a running or stopped one); else the count of
+    // missing and changed files, none inside when that is 0.
+    std::optional<std::optional<int64_t>> checkLookCount() const;
+    // The hero band's scene.
+    SteadScene scene() const;
+    // `years` with the files the running backup has landed moved from copying to done.
+    std::vector<YearBox> shownYears() const;
+    // The identifiers the current or last run copied, then the stored recent ones not
+    // among them, at most 12; the stored ones alone when the run copied none.
+    std::vector<std::string> recentIds() const;
 
     // Persistence.
     void saveLastCheck();

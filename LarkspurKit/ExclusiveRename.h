@@ -21,4 +21,15 @@ std::error_code moveByLinking(const std::filesystem::path& from, const std::file
 std::error_code renameExclusive(FileCalls& calls, const std::string& from, const std::string& to) noexcept;
 std::error_code moveByLinking(FileCalls& calls, const std::string& from, const std::string& to) noexcept;
 
+// The same for a file on a file system that takes neither RENAME_NOREPLACE nor hard links
+// (FAT, some network and FUSE file systems): the bytes are copied into a new file opened
+// with O_CREAT | O_EXCL, which never replaces, flushed to the medium (fsync), and the old
+// name is removed. On failure the new file is removed again.
+std::error_code moveByCopying(FileCalls& calls, const std::string& from, const std::string& to) noexcept;
+
+// Moves a file with renameat2(RENAME_NOREPLACE), where the file system refuses the flag by
+// linking, and where it refuses hard links too by copying: never replacing, EEXIST when
+// `to` is taken.
+std::error_code moveFileExclusive(FileCalls& calls, const std::string& from, const std::string& to) noexcept;
+
 }  // namespace larkspur

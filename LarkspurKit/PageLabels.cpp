@@ -1,5 +1,7 @@
 #include "LarkspurKit/PageLabels.h"
 
+#include "LarkspurKit/WideInteger.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,7 +15,7 @@ namespace {
 
 using Style = PageLabelRange::Style;
 // Wide enough for any page number worked out from three 64-bit values.
-__extension__ typedef __int128 Wide;
+using Wide = WideInteger;
 
 // The most times a letter numeral repeats its letter; a larger number would make a text
 // of any length (a stored first number of 10^15 alone asks for 4·10^13 letters).
@@ -22,16 +24,6 @@ constexpr int64_t mostRepeats = 1000;
 std::string lowerCased(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-std::string decimal(Wide value) {
-    if (value == 0) return "0";
-    const bool negative = value < 0;
-    std::string digits;
-    for (; value != 0; value /= 10) digits += static_cast<char>('0' + (negative ? -(value % 10) : value % 10));
-    if (negative) digits += '-';
-    std::ranges::reverse(digits);
-    return digits;
 }
 
 // The range whose label the page takes: the greatest start at or before the page, the

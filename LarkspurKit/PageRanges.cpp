@@ -1,8 +1,7 @@
 #include "LarkspurKit/PageRanges.h"
 
+#include "LarkspurKit/Blanks.h"
 #include "LarkspurKit/Unicode.h"
-
-#include <unicode/uchar.h>
 
 #include <array>
 #include <charconv>
@@ -19,14 +18,7 @@ namespace PageRanges {
 
 namespace {
 
-// Blanks for this reader: space separators (Zs) and the tab; line breaks are not blanks.
-bool isBlank(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
-
-std::u32string_view trimmed(std::u32string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
+using Blanks::trimmed;
 
 // The pieces between separators, empty ones included.
 std::vector<std::u32string_view> split(std::u32string_view text, char32_t separator) {

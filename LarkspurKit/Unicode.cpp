@@ -22,14 +22,26 @@ namespace {
 // it through the static's guard: the object is seen whole by threads that race to it
 // first, and the ordering is one a race detector can see too, where ICU's own is hidden
 // in a library not built for it.
+const icu::Normalizer2& normalizerOf(const icu::Normalizer2* (*instance)(UErrorCode&), const char* name) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* n = instance(status);
+    if (U_FAILURE(status) || n == nullptr) throw std::runtime_error(std::string("ICU: no ") + name + " normaliser");
+    return *n;
+}
+
 const icu::Normalizer2& nfcNormalizer() {
-    static const icu::Normalizer2* const normaliser = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
-        if (U_FAILURE(status) || n == nullptr) throw std::runtime_error("ICU: no NFC normaliser");
-        return n;
-    }();
-    return *normaliser;
+    static const icu::Normalizer2& normaliser = normalizerOf(icu::Normalizer2::getNFCInstance, "NFC");
+    return normaliser;
+}
+
+const icu::Normalizer2& nfdNormalizer() {
+    static const icu::Normalizer2& normaliser = normalizerOf(icu::Normalizer2::getNFDInstance, "NFD");
+    return normaliser;
+}
+
+const icu::Normalizer2& nfkcNormalizer() {
+    static const icu::Normalizer2& normaliser = normalizerOf(icu::Normalizer2::getNFKCInstance, "NFKC");
+    return normaliser;
 }
 
 void check(UErrorCode status, const char* what) {
@@ -199,5 +211,54 @@ std::string cased(std::string_view text, bool upper) {
 std::string upperCased(std::string_view text) { return cased(text, true); }
 
 std::string lowerCased(std::string_view text) { return cased(text, false); }
+
+}  // namespace larkspur::Unicode
+
+namespace larkspur::Unicode {
+
+bool isLowerCase(std::string_view character) {
+    const std::u32string scalars = Unicode::scalars(character);
+    if (scalars.size() == 1 && u_hasBinaryProperty(static_cast<UChar32>(scalars[0]), UCHAR_LOWERCASE)) return true;
+    return lowerCased(character) == character && upperCased(character) != character;
+}
+
+namespace {
+
+// The text in a normalisation form.
+std::string normalised(const icu::Normalizer2& form, std::string_view text, const char* what) {
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    form.normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
+    check(status, what);
+    return out;
+}
+
+// Full-width and half-width forms (U+FF00 to U+FFEF) replaced by their normal forms.
+std::string widthFolded(std::string_view text) {
+    std::string out;
+    for (char32_t c : scalars(text)) {
+        if (c >= U'\uFF00' && c <= U'\uFFEF') out += normalised(nfkcNormalizer(), utf8(c), "fold width");
+        else out += utf8(c);
+    }
+    return out;
+}
+
+// The text without combining marks (general category M) once it is decomposed.
+std::string withoutMarks(std::string_view text) {
+    std::string out;
+    for (char32_t c : scalars(normalised(nfdNormalizer(), text, "decompose")))
+        if ((U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) == 0) out += utf8(c);
+    return out;
+}
+
+}  // namespace
+
+std::string searchFolded(std::string_view text) {
+    if (isAscii(text)) return caseFolded(text);
+    // Widths first: a half-width kana's sound mark becomes a combining mark, which then goes
+    // with the others, as it does for the full-width kana.
+    return nfc(withoutMarks(caseFolded(widthFolded(repaired(text)))));
+}
 
 }  // namespace larkspur::Unicode

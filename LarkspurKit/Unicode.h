@@ -45,4 +45,15 @@ std::string upperCased(std::string_view text);
 // Lower case of the text, locale-independent (root locale).
 std::string lowerCased(std::string_view text);
 
+// Whether a user-perceived character (one extended grapheme cluster) is lower-case: a
+// single scalar with the Lowercase property, or a character that is its own lower case
+// and differs from its upper case. Digits and punctuation are not.
+bool isLowerCase(std::string_view character);
+
+// The text folded for searching that ignores case, diacritics and widths, the same on every
+// machine (no locale): full-width and half-width forms become their normal forms, case is
+// folded, combining marks are dropped after canonical decomposition, and the rest is
+// composed again (NFC). "Café", "CAFE", "cafe" and "ＣＡＦＥ" all fold to "cafe".
+std::string searchFolded(std::string_view text);
+
 }  // namespace larkspur::Unicode

@@ -1,11 +1,10 @@
 #include "LarkspurKit/UserDefaults.h"
 
 #include "LarkspurKit/AtomicWrite.h"
+#include "LarkspurKit/Base64.h"
 #include "LarkspurKit/Log.h"
 #include "LarkspurKit/Unicode.h"
 #include "LarkspurKit/XdgFolders.h"
-
-#include <openssl/evp.h>
 
 #include <exception>
 #include <system_error>
@@ -25,33 +24,12 @@ const Json* tagged(const Json& value, const char* tag) {
     return it == value.end() ? nullptr : &*it;
 }
 
-std::string toBase64(const UserDefaults::Bytes& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
-                                        static_cast<int>(bytes.size()));
-    out.resize(static_cast<size_t>(written));
-    return out;
-}
-
-std::optional<UserDefaults::Bytes> fromBase64(const std::string& text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    UserDefaults::Bytes out(text.size() / 4 * 3);
-    const int written = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                        static_cast<int>(text.size()));
-    if (written < 0) return std::nullopt;
-    // The decoder counts the padding as zero bytes.
-    size_t padding = 0;
-    for (auto it = text.rbegin(); it != text.rend() && *it == '=' && padding < 2; ++it) ++padding;
-    out.resize(static_cast<size_t>(written) - padding);
-    return out;
-}
-
 Json encoded(const UserDefaults::Value& value) {
     return std::visit(
         [](const auto& v) -> Json {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, Date>) return Json{{dateTag, v.sinceReference}};
-            else if constexpr (std::is_same_v<T, UserDefaults::Bytes>) return Json{{dataTag, toBase64(v)}};
+            else if constexpr (std::is_same_v<T, UserDefaults::Bytes>) return Json{{dataTag, Base64::encoded(v)}};
             else return Json(v);
         },
         value);
@@ -111,7 +89,7 @@ std::optional<std::string> UserDefaults::text(std::string_view key) const {
 std::optional<UserDefaults::Bytes> UserDefaults::bytes(std::string_view key) const {
     const Json value = stored(key);
     const Json* data = tagged(value, dataTag);
-    return data && data->is_string() ? fromBase64(data->get<std::string>()) : std::nullopt;
+    return data && data->is_string() ? Base64::decoded(data->get<std::string>()) : std::nullopt;
 }
 
 std::optional<Date> UserDefaults::date(std::string_view key) const {

@@ -2,10 +2,9 @@
 
 #include "testing/TempDir.h"
 #include "testing/TempHome.h"
+#include "testing/TmpfsVolume.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <barrier>
 #include <set>
@@ -18,6 +17,7 @@ namespace fs = std::filesystem;
 using orrery::test::readFile;
 using orrery::test::TempDir;
 using orrery::test::TempHome;
+using Volume = orrery::test::TmpfsVolume;
 using orrery::test::writeFile;
 using TrashMove::Failure;
 
@@ -31,24 +31,6 @@ std::optional<Failure> failureOf(Move move) {
     }
     return std::nullopt;
 }
-
-// A tmpfs mounted on `at` for the object's life (root only; the test skips elsewhere).
-struct Volume {
-    fs::path at;
-    bool mounted = false;
-
-    explicit Volume(fs::path where) : at(std::move(where)) {
-        fs::create_directories(at);
-        mounted = ::geteuid() == 0 && ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~Volume() {
-        if (mounted) ::umount2(at.c_str(), MNT_DETACH);
-    }
-    bool makeReadOnly() const { return ::mount("tmpfs", at.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0; }
-};
-
-#define SKIP_UNLESS_MOUNTED(volume) \
-    if (!(volume).mounted) GTEST_SKIP() << "mounting a tmpfs needs root"
 
 TEST(TrashMove, AFreeNameNumbersTheStemBeforeTheLastExtension) {
     const fs::path folder = "/f";

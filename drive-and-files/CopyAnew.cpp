@@ -67,7 +67,8 @@ void flushFolder(SystemCalls& calls, const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::string> copyAnew(const std::string& from, const std::string& to, SystemCalls& calls) {
+std::optional<std::string> copyAnew(const std::string& from, const std::string& to, SystemCalls& calls,
+                                    const AcceptCopy& accept) {
     Descriptor in(calls, calls.open(from, O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return std::nullopt;
     const std::string temporary = to + ".copying";
@@ -79,6 +80,7 @@ std::optional<std::string> copyAnew(const std::string& from, const std::string& 
         sha256 = copyBytes(calls, in.get(), out.get());
         if (!out.close()) sha256.reset();
     }
+    if (sha256 && accept && !accept(temporary)) sha256.reset();
     if (!sha256 || larkspur::renameExclusive(calls, temporary, to)) {
         calls.unlink(temporary);
         return std::nullopt;

@@ -5,13 +5,20 @@
 // (the source's drive pulled, the disk full) leaves nothing behind.
 #include "drive-and-files/SystemCalls.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace orrery {
 
+// Asked about the flushed copy under its temporary name before it takes the target's:
+// false drops the copy.
+using AcceptCopy = std::function<bool(const std::string& temporary)>;
+
 // The SHA-256 of the bytes copied from `from` to the new file `to`; none when the copy
-// failed (the target taken included), with no file left at `to` nor beside it.
-std::optional<std::string> copyAnew(const std::string& from, const std::string& to, SystemCalls& calls);
+// failed (the target taken included) or was not accepted, with no file left at `to` nor
+// beside it.
+std::optional<std::string> copyAnew(const std::string& from, const std::string& to, SystemCalls& calls,
+                                    const AcceptCopy& accept = {});
 
 }  // namespace orrery

@@ -63,4 +63,16 @@ TEST_F(CopyAnewTest, NeverReplacesAFileAtTheTarget) {
     EXPECT_FALSE(copyAnew((dir / "missing").string(), (dir / "state/catalogs/other.sqlite").string(), *calls));
 }
 
+TEST_F(CopyAnewTest, ACopyNotAcceptedIsDropped) {
+    fs::create_directories(target.parent_path());
+    std::string seen;
+    const auto refuse = [&](const std::string& temporary) {
+        seen = test::readFile(temporary);
+        return false;
+    };
+    EXPECT_FALSE(copyAnew(source, target, *calls, refuse));
+    EXPECT_EQ(seen, bytes);
+    EXPECT_TRUE(stateFiles().empty());
+}
+
 }  // namespace

@@ -37,13 +37,10 @@ void BackupModel::restore() {
     access_ = services_.readAccess();
     settings = std::make_shared<RunSettings>(services_.settings(services_.clock.now()));
     if (auto path = defaults.text("destination")) destination_ = Path(*path);
-    // Until the drive's facts are read here, restoring a destination only writes it back.
-    if (destination_) {
-        defaults.set("destination", destination_->string());
-    } else {
-        defaults.remove("destination");
-    }
+    adoptDestination(std::nullopt);
     restoreRecords();
+    // Again, now that the backup remembered for the folder is known.
+    refreshDrive();
 }
 
 void BackupModel::restoreRecords() {

@@ -269,6 +269,50 @@ public:
     void clearNotices(const std::string& backupId);
     void checkStaleBackup();
 
+    // Where the backup goes: the destination and its drive's facts, the local catalogs,
+    // the second drive, the diagnostic file and a dropped folder. All on the main thread;
+    // every file-system failure here is silent and leaves the value it concerns none.
+    //
+    // The destination's setter only publishes. After assigning a new destination the
+    // caller runs adoptDestination with the previous value (changeDestination does both):
+    // it stores the destination, clears what belonged to the old folder and refreshes the
+    // drive's facts. (destinationChanged() is the field's change signal.)
+    void changeDestination(std::optional<Path> folder);
+    void adoptDestination(const std::optional<Path>& old);
+    // Recomputes and publishes every drive fact, also those that stay as they were.
+    void refreshDrive();
+    // The folder's backup record and the local catalog found for it, taking the drive's
+    // copy of the catalog back first when the local one is missing.
+    Facts loadFacts(const Path& folder);
+    // Copies the drive's catalog to the local name of backup `id` when no local catalog
+    // exists for it, and marks the identifier under "takenBack".
+    void takeCatalogBack(const Path& folder, const std::string& id);
+    // "catalogs/<name>.sqlite" in the state folder, named by the identifier's StateName.
+    Path catalogForBackup(const std::string& backupId) const;
+    // "catalogs/<hash>.sqlite": the first 16 hexadecimal digits of the SHA-256 of the
+    // folder's absolute path, "." and ".." applied and no trailing "/", links not resolved.
+    Path catalogForFolder(const Path& folder) const;
+    // Whether a usable folder holds files that are not a backup's.
+    bool holdsOtherFiles(const Path& folder, const Facts& facts) const;
+    LayoutKind layoutKind() const;
+    bool hasBackupRecord() const;
+    DriveSlot makeSlot(const Path& folder) const;
+    // The remembered second drive is plugged in.
+    bool otherDriveHere() const;
+    void chooseFolder();
+    void addSecondDrive();
+    // Makes the current folder the second drive and `folder` the destination.
+    void switchDestination(const Path& folder);
+    void switchToOtherDrive();
+    // Where the backup `id` saved at `saved` lies on the volume mounted at `volume`.
+    std::optional<std::string> findBackup(const Path& saved, const std::string& id, const Path& volume) const;
+    void openYearFolder(const YearBox& box);
+    // Writes the diagnostic report to a new file under "Diagnostics" in the state folder
+    // and reveals it; its path, or none when the folder or the file cannot be made.
+    std::optional<Path> writeDiagnostics();
+    // Makes the first dropped folder the destination; false when none was, or work runs.
+    bool dropFolder(const std::vector<larkspur::Url>& urls);
+
     // Plain fields.
     const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
     ModelServices& services() { return services_; }

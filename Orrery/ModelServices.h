@@ -18,6 +18,7 @@
 #include "OrreryCore/DriveUse.h"
 #include "OrreryCore/NetworkWatch.h"
 #include "OrreryCore/RunSettings.h"
+#include "drive-and-files/SystemCalls.h"
 #include "photos-source/LivePhotoSource.h"
 #include <cstdint>
 #include <filesystem>
@@ -69,6 +70,8 @@ struct ModelServices {
     std::function<void(const std::string& text)> announce;
     // The base settings of every run, made at the moment of init.
     std::function<RunSettings(larkspur::Date runDate)> settings;
+    // The system calls of the model's own file work (catalogs, the diagnostic file).
+    std::shared_ptr<SystemCalls> calls = liveSystemCalls();
 
     // The application's services: the desktop, the system bus, the drive and `photos`'
     // authorization. Built on the main thread, inside the Qt application.

@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/Json.h"
 #include "OrreryCore/PathPieces.h"
+#include "OrreryCore/VolumeRoots.h"
 
 #include <string_view>
 #include <vector>
@@ -11,9 +12,9 @@ namespace orrery {
 namespace json = larkspur::json;
 
 std::string DriveSlot::name() const {
+    if (auto volume = VolumeRoots::of(path)) return volume->name;
     const std::vector<std::string_view> parts = pathPieces(path);
     if (parts.empty()) return path;
-    if (parts.size() >= 2 && parts.front() == "Volumes") return std::string(parts[1]);
     return std::string(parts.back());
 }
 

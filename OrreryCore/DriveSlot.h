@@ -16,8 +16,8 @@ struct DriveSlot {
     std::optional<larkspur::Date> lastDate;   // when the last backup to it finished
     std::optional<int64_t> lastAdded;         // how many items that backup added
 
-    // The name the main window shows: the volume's name for a folder under /Volumes,
-    // else the folder's own name; the path itself when it has no name in it ("", "/").
+    // The name the main window shows: the volume's name for a folder on a removable
+    // volume (VolumeRoots), else the folder's own name; the path itself when it has no name in it ("", "/").
     std::string name() const;
 
     friend bool operator==(const DriveSlot&, const DriveSlot&) = default;

@@ -89,7 +89,7 @@ Figures measure(const fs::path& here, int64_t files, int repeat) {
 
     const FilesStateStore store(here);
     f.save = median(repeat, [&] { store.saveCatalog(backupId, catalog); }, [] {});
-    f.fileBytes = static_cast<int64_t>(fs::file_size(*store.catalogFile(backupId)));
+    f.fileBytes = static_cast<int64_t>(fs::file_size(store.catalogFile(backupId)));
     FilesCatalog loaded;
     f.load = median(repeat, [&] { loaded = store.loadCatalog(backupId); }, [&] { loaded = {}; });
     if (loaded != catalog) throw std::runtime_error("the catalog did not load back equal");

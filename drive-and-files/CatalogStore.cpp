@@ -17,6 +17,7 @@
 #include <exception>
 #include <fstream>
 #include <system_error>
+#include <set>
 #include <span>
 #include <thread>
 #include <utility>
@@ -503,6 +504,20 @@ std::vector<std::string> CatalogStore::peek(int64_t limit) {
 std::optional<LayoutKind> CatalogStore::layout() {
     std::scoped_lock hold(lock_);
     return storedLayout();
+}
+
+bool CatalogStore::holdsOnlyCatalog() {
+    static const std::set<std::string> expected = {
+        "index sqlite_autoindex_entries_1 entries ",
+        "index sqlite_autoindex_state_1 state ",
+        "table entries entries CREATE TABLE entries (id TEXT PRIMARY KEY, json BLOB NOT NULL)",
+        "table state state CREATE TABLE state (key TEXT PRIMARY KEY, value BLOB NOT NULL)",
+    };
+    std::scoped_lock hold(lock_);
+    sqlite::Statement rows(*db_, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
+    std::set<std::string> found;
+    while (rows.step()) found.insert(rows.blob(0) + " " + rows.blob(1) + " " + rows.blob(2) + " " + rows.blob(3));
+    return found == expected;
 }
 
 }  // namespace orrery

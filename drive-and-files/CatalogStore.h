@@ -78,6 +78,10 @@ public:
     std::vector<std::string> peek(int64_t limit);
     // The stored layout; none when it is missing or not a layout's raw text.
     std::optional<LayoutKind> layout();
+    // Whether the database holds exactly the catalog's two tables, as this store makes
+    // them, and their keys' indexes: no trigger, view or other object whose code a later
+    // statement could run.
+    bool holdsOnlyCatalog();
 
 private:
     // Each expects `lock_` to be held.

@@ -1,6 +1,7 @@
 #include "drive-and-files/FilesStateStore.h"
 
 #include "LarkspurKit/AtomicWrite.h"
+#include "OrreryCore/StateName.h"
 #include "drive-and-files/WholeFile.h"
 
 #include <fcntl.h>
@@ -15,40 +16,30 @@ FilesStateStore::FilesStateStore(std::filesystem::path folder, std::shared_ptr<S
 
 namespace {
 
-// Whether the identifier is one plain name: it can name a file in the folder and nothing else.
-bool isPlainName(const std::string& id) {
-    return !id.empty() && id != "." && id != ".." && id.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
-}
-
 [[noreturn]] void failed(const std::string& what, const std::filesystem::path& file) {
     throw std::system_error(errno, std::generic_category(), what + " " + file.string());
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> FilesStateStore::catalogFile(const std::string& backupId) const {
-    if (!isPlainName(backupId)) return std::nullopt;
-    return files_ / (backupId + ".json");
+std::filesystem::path FilesStateStore::catalogFile(const std::string& backupId) const {
+    return files_ / (StateName::of(backupId) + ".json");
 }
 
-std::optional<std::filesystem::path> FilesStateStore::placedFile(const std::string& backupId) const {
-    if (!isPlainName(backupId)) return std::nullopt;
-    return files_ / (backupId + ".placed");
+std::filesystem::path FilesStateStore::placedFile(const std::string& backupId) const {
+    return files_ / (StateName::of(backupId) + ".placed");
 }
 
 std::filesystem::path FilesStateStore::ledgerFile() const { return files_ / "pulled.json"; }
 
 FilesCatalog FilesStateStore::loadCatalog(const std::string& backupId) const {
-    const auto file = catalogFile(backupId);
-    if (!file) return {};
-    const auto bytes = read(*file);
+    const auto bytes = read(catalogFile(backupId));
     return bytes ? FilesCatalog::decoded(*bytes) : FilesCatalog{};
 }
 
 void FilesStateStore::saveCatalog(const std::string& backupId, const FilesCatalog& catalog) const {
     // Written as it is encoded: a large catalog's text is never whole in memory.
-    if (const auto file = catalogFile(backupId))
-        write(*file, [&](const larkspur::AppendBytes& append) { catalog.encode(append); });
+    write(catalogFile(backupId), [&](const larkspur::AppendBytes& append) { catalog.encode(append); });
 }
 
 PulledLedger FilesStateStore::loadLedger() const {
@@ -63,17 +54,16 @@ void FilesStateStore::saveLedger(const PulledLedger& ledger) const {
 void FilesStateStore::notePlacing(const std::string& backupId, const std::string& drivePath,
                                   const FilesCatalog::Entry& entry) const {
     const auto file = placedFile(backupId);
-    if (!file) return;  // no catalog file either: nothing could take the note back
     std::error_code ignored;
     std::filesystem::create_directories(files_, ignored);
     FilesCatalog one;
     one.entries.emplace(drivePath, entry);
     const std::string line = one.encoded() + "\n";
     // A new file's name must reach the medium too: its folder is flushed after it.
-    int fd = calls_->open(file->string(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    int fd = calls_->open(file.string(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
     const bool created = fd >= 0;
-    if (!created) fd = calls_->open(file->string(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) failed("cannot open", *file);
+    if (!created) fd = calls_->open(file.string(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) failed("cannot open", file);
     size_t written = 0;
     while (written < line.size()) {
         const ssize_t did = calls_->write(fd, line.data() + written, line.size() - written);
@@ -82,7 +72,7 @@ void FilesStateStore::notePlacing(const std::string& backupId, const std::string
             const int error = errno;
             calls_->close(fd);
             errno = error;
-            failed("cannot write", *file);
+            failed("cannot write", file);
         }
         written += static_cast<size_t>(did);
     }
@@ -90,7 +80,7 @@ void FilesStateStore::notePlacing(const std::string& backupId, const std::string
         const int error = errno;
         calls_->close(fd);
         errno = error;
-        failed("cannot flush", *file);
+        failed("cannot flush", file);
     }
     calls_->close(fd);
     if (!created) return;
@@ -105,9 +95,7 @@ void FilesStateStore::notePlacing(const std::string& backupId, const std::string
 
 std::vector<std::pair<std::string, FilesCatalog::Entry>> FilesStateStore::placed(const std::string& backupId) const {
     std::vector<std::pair<std::string, FilesCatalog::Entry>> out;
-    const auto file = placedFile(backupId);
-    if (!file) return out;
-    const auto bytes = read(*file);
+    const auto bytes = read(placedFile(backupId));
     if (!bytes) return out;
     size_t at = 0;
     while (at < bytes->size()) {
@@ -120,7 +108,7 @@ std::vector<std::pair<std::string, FilesCatalog::Entry>> FilesStateStore::placed
 }
 
 void FilesStateStore::clearPlaced(const std::string& backupId) const {
-    if (const auto file = placedFile(backupId)) calls_->unlink(file->string());
+    calls_->unlink(placedFile(backupId).string());
 }
 
 std::optional<std::string> FilesStateStore::read(const std::filesystem::path& file) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The files backup's two state files in the application's state folder: "files/pulled.json"
 // holds the ledger of downloaded cloud items, "files/<backup id>.json" the files catalog
-// of that backup.
+// of that backup (the identifier's StateName, in fact).
 //
 // Beside each catalog, "files/<backup id>.placed" notes the files a run is about to place
 // until the catalog that records them is saved: one line per file, each a one-entry
@@ -31,10 +31,10 @@ public:
     explicit FilesStateStore(std::filesystem::path folder, std::shared_ptr<SystemCalls> calls = liveSystemCalls());
 
     // The catalog file of the backup with that identifier. The identifier comes from a
-    // drive, so only one plain name has a file (not empty, no "/" or NUL, not "." or ".."):
-    // no drive can make the store read or write outside its folder.
-    std::optional<std::filesystem::path> catalogFile(const std::string& backupId) const;
-    std::optional<std::filesystem::path> placedFile(const std::string& backupId) const;
+    // drive, so the file is named by StateName: no drive can make the store read or write
+    // outside its folder, and a backup with an unusual identifier still has its file.
+    std::filesystem::path catalogFile(const std::string& backupId) const;
+    std::filesystem::path placedFile(const std::string& backupId) const;
     std::filesystem::path ledgerFile() const;
 
     FilesCatalog loadCatalog(const std::string& backupId) const;

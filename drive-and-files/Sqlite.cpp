@@ -26,6 +26,10 @@ Connection::Connection(const std::string& path, int flags, const std::string& fa
         db_ = nullptr;
         fail(failureText);
     }
+    // A catalog may come from a drive anyone can write: its schema is never trusted to run
+    // functions with side effects, and no statement can corrupt the file on purpose.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 }
 
 Connection::~Connection() { sqlite3_close_v2(db_); }

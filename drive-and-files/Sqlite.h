@@ -17,8 +17,8 @@ namespace orrery::sqlite {
 
 class Connection {
 public:
-    // Opens `path` with SQLite's open flags; on failure the handle is closed and
-    // StoreError carries `failureText`.
+    // Opens `path` with SQLite's open flags, in defensive mode and without trusting the
+    // schema; on failure the handle is closed and StoreError carries `failureText`.
     Connection(const std::string& path, int flags, const std::string& failureText);
     ~Connection();
     Connection(const Connection&) = delete;

@@ -162,6 +162,12 @@ std::optional<std::string> mountPath(const std::string& folder, SystemCalls& cal
     return std::move(volume->mountPoint);
 }
 
+std::optional<std::string> typeName(const std::string& folder, SystemCalls& calls) {
+    auto volume = volumeOf(folder, calls);
+    if (!volume) return std::nullopt;
+    return std::move(volume->type);
+}
+
 std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls) {
     if (folder.empty() || folder.find('\0') != std::string::npos) return std::nullopt;
     // The folder as the user named it; below it nothing is followed through a link.

@@ -26,6 +26,9 @@ bool holdsPhotosLibrary(const std::string& folder, SystemCalls& calls = *liveSys
 // Where the volume holding `folder` is mounted (by the mount table, else the topmost
 // folder on the way there on the same device); none when statfs fails.
 std::optional<std::string> mountPath(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
+// The kernel's own type name of the volume holding `folder`, as the mount table has it
+// ("ext4", "vfat", "exfat", "fuseblk"); none when statfs fails (the volume has left).
+std::optional<std::string> typeName(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
 // The backup identity file in `folder`; none when it cannot be read or decoded.
 std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
 // The block size of the volume holding `path`.

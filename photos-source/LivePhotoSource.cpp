@@ -151,6 +151,17 @@ LivePhotoSource::Access LivePhotoSource::accessFrom(int64_t status) {
     }
 }
 
+std::string_view LivePhotoSource::caseName(Access access) {
+    switch (access) {
+        case Access::notAsked: return "notAsked";
+        case Access::denied: return "denied";
+        case Access::restricted: return "restricted";
+        case Access::allowed: return "allowed";
+        case Access::limited: return "limited";
+    }
+    return "notAsked";
+}
+
 LivePhotoSource::Access LivePhotoSource::access() const {
     return accessFrom(library_->authorizationStatus(ph::readWriteAccessLevel));
 }

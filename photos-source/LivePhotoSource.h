@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace orrery {
 
@@ -22,6 +23,8 @@ public:
 
     // The library's authorization status number, mapped; unknown numbers read as notAsked.
     static Access accessFrom(int64_t status);
+    // The case's name, "notAsked" ... "limited".
+    static std::string_view caseName(Access access);
     // The current authorization; never asks the user.
     Access access() const;
     // Asks the user and waits for the answer.

@@ -103,7 +103,6 @@ Arguments parse(int argc, char** argv) {
     }
     if (args.state.empty() || args.backup.empty() || args.sources.empty())
         throw Usage("--state, --backup and at least one --source are required");
-    if (!FilesStateStore(args.state).catalogFile(args.id)) throw Usage("--id must be one plain name: " + args.id);
     return args;
 }
 

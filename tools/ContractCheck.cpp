@@ -89,17 +89,6 @@ std::string loginName() {
     return std::to_string(::geteuid());
 }
 
-std::string_view accessName(LivePhotoSource::Access access) {
-    switch (access) {
-        case LivePhotoSource::Access::notAsked: return "notAsked";
-        case LivePhotoSource::Access::denied: return "denied";
-        case LivePhotoSource::Access::restricted: return "restricted";
-        case LivePhotoSource::Access::allowed: return "allowed";
-        case LivePhotoSource::Access::limited: return "limited";
-    }
-    return "notAsked";
-}
-
 // Every asset, with hidden ones and every photo of a burst, asked of the library itself.
 int64_t countLibrary(ph::PhotoLibrary& library) {
     return library.fetchAssets(ph::FetchOptions{.includeHiddenAssets = true, .includeAllBurstAssets = true})->count();
@@ -271,7 +260,7 @@ std::vector<std::string> Check::run() {
 
     const LivePhotoSource::Access access = source->access();
     report.check(access == LivePhotoSource::Access::allowed,
-                 "Photos access is allowed (" + std::string(accessName(access)) + ")");
+                 "Photos access is allowed (" + std::string(LivePhotoSource::caseName(access)) + ")");
     if (access != LivePhotoSource::Access::allowed) {
         report.info(std::string(accessOff));
         return std::move(report.lines);

@@ -23,6 +23,11 @@ TEST(DriveMatch, Candidates) {
         {"/Users/me/Backup", "/Volumes/New", {}},
         {"/Volumes/Old/x", "/media/New", {}},
         {"/Volumes/Old/x", "/Volumes/New/sub", {}},
+        // udisks2 adds a number when the old mount folder is still taken
+        {"/media/alice/Photos/b", "/media/alice/Photos1", {"/media/alice/Photos1/b"}},
+        {"/run/media/alice/Photos/b", "/run/media/alice/Photos1", {"/run/media/alice/Photos1/b"}},
+        {"/mnt/Photos/b", "/mnt/Photos1", {"/mnt/Photos1/b"}},
+        {"/media/alice/Photos/b", "/media/bob/Photos", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(DriveMatch::candidates(c.saved, c.volume), c.expected) << c.saved;
 }

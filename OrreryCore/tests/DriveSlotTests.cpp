@@ -29,7 +29,8 @@ TEST(DriveSlot, Name) {
         {"//Volumes//Photo Backup//Photos//", "Photo Backup"},
         {"/Users/someone/Backups/Photos/", "Photos"},
         {"/volumes/Photo Backup/Photos", "Photos"},
-        {"/media/me/Photo Backup/Photos", "Photos"},
+        {"/media/alice/Photo Backup/Photos copy", "Photo Backup"},
+        {"/run/media/alice/Photo Backup", "Photo Backup"},
         {"Photos", "Photos"},
     };
     for (const Row& row : rows) EXPECT_EQ(DriveSlot{.path = row.path}.name(), row.name) << row.path;

@@ -542,3 +542,35 @@ TEST(CatalogStore, ADamagedStatePageIsAnErrorNotAMissingCatalog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CatalogStore, OnlyTheCatalogsOwnTwoTablesCountAsACatalogToTrust) {
+    test::TempDir dir;
+    auto file = dir / "c.sqlite";
+    { CatalogStore writer(file, false); writer.setLayout(LayoutKind::byDate); writer.put(entry(1)); }
+    EXPECT_TRUE(CatalogStore(file, true).holdsOnlyCatalog());
+
+    const char* additions[] = {
+        "CREATE TRIGGER t AFTER INSERT ON entries BEGIN DELETE FROM state; END",
+        "CREATE VIEW v AS SELECT * FROM entries",
+        "CREATE INDEX i ON entries (json)",
+        "CREATE TABLE other (x)",
+    };
+    for (const char* addition : additions) {
+        auto crafted = dir / "crafted.sqlite";
+        std::filesystem::copy_file(file, crafted, std::filesystem::copy_options::overwrite_existing);
+        { sqlite::Connection db(crafted.string(), rawReadWrite, "raw"); db.execute(addition); }
+        EXPECT_FALSE(CatalogStore(crafted, true).holdsOnlyCatalog()) << addition;
+    }
+
+    auto reshaped = dir / "reshaped.sqlite";
+    {
+        sqlite::Connection db(reshaped.string(), rawReadWrite, "raw");
+        db.execute("CREATE TABLE entries (id TEXT PRIMARY KEY, json BLOB NOT NULL DEFAULT (random())); "
+                   "CREATE TABLE state (key TEXT PRIMARY KEY, value BLOB NOT NULL)");
+    }
+    EXPECT_FALSE(CatalogStore(reshaped, true).holdsOnlyCatalog());
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include "drive-and-files/FilesStateStore.h"
+#include "OrreryCore/StateName.h"
 
 #include "OrreryCore/FilesBackup.h"
 #include "testing/TempDir.h"
@@ -101,20 +102,19 @@ TEST_F(FilesStateStoreTest, SourcePathsSpelledOtherwiseStillFindTheirEntries) {
     EXPECT_EQ(again.at(notUtf8), "Desktop/bad\xEF\xBF\xBD (2).txt");
 }
 
-TEST_F(FilesStateStoreTest, AnIdentifierThatIsNotOnePlainNameNamesNoFile) {
+TEST_F(FilesStateStoreTest, AnIdentifierThatIsNotOnePlainNameNamesAFileInsideTheFolder) {
     for (const std::string& id : std::vector<std::string>{"../x", "", ".", "..", "a/b", std::string("a\0b", 3)})
-        EXPECT_FALSE(store.catalogFile(id)) << id;
-    EXPECT_EQ(store.catalogFile("..x"), dir / "state/files/..x.json");
+        EXPECT_EQ(store.catalogFile(id), dir / ("state/files/" + StateName::of(id) + ".json")) << id;
 
     writeFile(dir / "state/x.json", R"({"entries":{}})");
     FilesCatalog catalog;
     catalog.entries["Desktop/a"] = entryFor("a");
     store.saveCatalog("../x", catalog);
-    store.saveCatalog("../y", catalog);
     EXPECT_EQ(readFile(dir / "state/x.json"), R"({"entries":{}})");
-    EXPECT_FALSE(std::filesystem::exists(dir / "state/y.json"));
-    writeFile(dir / "state/x.json", catalog.encoded());
-    EXPECT_EQ(store.loadCatalog("../x"), FilesCatalog{});
+    EXPECT_EQ(store.loadCatalog("../x"), catalog);
+    store.notePlacing("../y", "Desktop/a", entryFor("a"));
+    EXPECT_EQ(store.placed("../y").size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "state/y.placed"));
 }
 
 }  // namespace

@@ -319,6 +319,10 @@ TEST_F(VolumeFactsTest, AFolderTheMountTableDoesNotShowIsJudgedByWhatStatfsTells
 TEST_F(VolumeFactsTest, TheMountPathIsWhereTheFolderVolumeIsMounted) {
     const fs::path folder = driveOf("ext4");
     EXPECT_EQ(VolumeFacts::mountPath(folder.string(), *calls), fs::canonical(drive).string());
+    // The type name is the kernel's own, not the engine's.
+    mountAs(drive, "vfat");
+    EXPECT_EQ(VolumeFacts::typeName(folder.string(), *calls), "vfat");
+    EXPECT_EQ(VolumeFacts::typeName((dir / "gone").string(), *calls), std::nullopt);
 
     // On the real mount table: a folder on the way to the temporary folder, on its device.
     const auto live = VolumeFacts::mountPath(dir.path().string());

@@ -1,0 +1,165 @@
+#include "Orrery/tests/DriveFixture.h"
+
+#include "LarkspurKit/Sha256.h"
+#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/StateName.h"
+#include "drive-and-files/CatalogStore.h"
+#include "drive-and-files/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace orrery::test {
+namespace {
+
+using Path = std::filesystem::path;
+
+class CatalogTest : public DriveFixture {
+protected:
+    std::vector<std::string> takenBack() { return defaults().texts("takenBack").value_or(std::vector<std::string>{}); }
+    // Every catalog database under the home folder, outside the volume.
+    std::vector<Path> localCatalogs() {
+        std::vector<Path> found;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(home.home()))
+            if (item.path().extension() == ".sqlite" && !item.path().string().starts_with(volume.path().string()))
+                found.push_back(item.path());
+        return found;
+    }
+};
+
+TEST_F(CatalogTest, TheTwoCatalogLocations) {
+    const auto model = makeModel();
+    const Path catalogs = stateFolder() / "catalogs";
+    EXPECT_EQ(model->catalogForBackup("0F0E5C1A-29B4-4C2B-9D1E-6A7B8C9D0E1F"),
+              catalogs / "0F0E5C1A-29B4-4C2B-9D1E-6A7B8C9D0E1F.sqlite");
+    const std::string hash = larkspur::Sha256::hexOf(std::string_view("/media/alice/X/Photos")).substr(0, 16);
+    for (const char* spelling : {"/media/alice/X/Photos", "/media/alice/X/Photos/", "/media/alice/X/./Photos",
+                                 "/media/alice/X/Photos/.", "/media/alice/Y/../X/Photos"})
+        EXPECT_EQ(model->catalogForFolder(spelling), catalogs / (hash + ".sqlite")) << spelling;
+    const std::string here = std::filesystem::current_path().string() + "/Photos";
+    EXPECT_EQ(model->catalogForFolder("Photos").filename(),
+              larkspur::Sha256::hexOf(std::string_view(here)).substr(0, 16) + ".sqlite");
+}
+
+TEST_F(CatalogTest, TheFactsComeFromTheRecordAndTheCatalogFoundForIt) {
+    const Path photos = folder("Photos");
+    auto model = makeModel();
+    model->changeDestination(photos);
+    EXPECT_EQ(model->facts(), BackupModel::Facts{});
+    EXPECT_FALSE(model->hasBackupRecord());
+    EXPECT_EQ(model->layoutKind(), LayoutKind::yearThenAlbum);  // the options'
+
+    writeCatalog(model->catalogForFolder(photos), {"a.jpg"}, LayoutKind::byDate);
+    {
+        CatalogStore store(model->catalogForFolder(photos), false);
+        store.setCarry(JobCarry{.files = 2});
+    }
+    model->refreshDrive();
+    EXPECT_EQ(model->facts().catalog, model->catalogForFolder(photos));
+    EXPECT_EQ(model->facts().layout, LayoutKind::byDate);
+    EXPECT_EQ(model->facts().carry, JobCarry{.files = 2});
+    EXPECT_TRUE(model->hasBackupRecord());
+    EXPECT_EQ(model->layoutKind(), LayoutKind::byDate);
+
+    // The catalog of the remembered identifier comes first, and the record's layout wins.
+    writeCatalog(model->catalogForBackup("B1"), {"a.jpg"}, LayoutKind::yearThenAlbum);
+    model->backupRef = BackupModel::BackupRef{.path = photos.string(), .id = "B1"};
+    model->refreshDrive();
+    EXPECT_EQ(model->facts().catalog, model->catalogForBackup("B1"));
+    EXPECT_EQ(model->facts().carry, std::nullopt);
+    writeInfo(photos, "B1", LayoutKind::byDate);
+    model->refreshDrive();
+    EXPECT_EQ(model->facts().layout, LayoutKind::yearThenAlbum);
+    EXPECT_EQ(model->layoutKind(), LayoutKind::byDate);
+
+    // A file that is no database is still the catalog found, with nothing read from it.
+    std::filesystem::remove(model->catalogForBackup("B1"));
+    writeFile(model->catalogForBackup("B1"), std::string(4096, 'x'));
+    model->refreshDrive();
+    EXPECT_EQ(model->facts().catalog, model->catalogForBackup("B1"));
+    EXPECT_EQ(model->facts().layout, std::nullopt);
+}
+
+TEST_F(CatalogTest, AMissingLocalCatalogIsTakenBackFromTheDriveOnce) {
+    const Path photos = folder("Photos");
+    writeInfo(photos, "B1");
+    writeDriveCatalog(photos, {"2024/a.jpg"});
+    const std::string driveBytes = readFile(photos / std::string(BackupFiles::catalog));
+    defaults().set("destination", photos.string());
+    const auto model = makeModel();
+
+    const Path local = model->catalogForBackup("B1");
+    ASSERT_TRUE(std::filesystem::exists(local));
+    const auto taken = CatalogStore(local, true).load();
+    ASSERT_TRUE(taken && taken->own);
+    EXPECT_EQ(taken->own->at(std::string(BackupFiles::catalog)), larkspur::Sha256::hexOf(std::string_view(driveBytes)));
+    EXPECT_EQ(taken->entries.size(), 1u);
+    EXPECT_EQ(takenBack(), std::vector<std::string>{"B1"});
+    EXPECT_EQ(model->facts().catalog, local);
+
+    // Once there, it is the backup's catalog: nothing is copied or marked again.
+    defaults().set("takenBack", std::vector<std::string>{});
+    model->refreshDrive();
+    EXPECT_TRUE(takenBack().empty());
+    EXPECT_EQ(localCatalogs(), std::vector<Path>{local});
+}
+
+TEST_F(CatalogTest, ADrivesCatalogThatWouldRunStatementsIsNotTakenBack) {
+    const Path photos = folder("Photos");
+    writeInfo(photos, "B1");
+    writeDriveCatalog(photos, {"2024/a.jpg"});
+    {
+        sqlite::Connection db((photos / std::string(BackupFiles::catalog)).string(), SQLITE_OPEN_READWRITE, "raw");
+        db.execute("CREATE TRIGGER t AFTER INSERT ON entries BEGIN DELETE FROM entries; END");
+    }
+    const Path empty = folder("Empty");
+    writeInfo(empty, "B2");
+    writeFile(empty / std::string(BackupFiles::catalog), "");
+    const auto model = makeModel();
+    for (const Path& destination : {photos, empty}) {
+        model->changeDestination(destination);
+        EXPECT_EQ(model->facts().catalog, std::nullopt) << destination;
+    }
+    EXPECT_TRUE(localCatalogs().empty());
+    EXPECT_TRUE(takenBack().empty());
+}
+
+TEST_F(CatalogTest, AnyBackupIdentifierNamesACatalogInsideTheCatalogsFolder) {
+    const std::string ids[] = {"../../x", "a/b", "", ".", ".hidden", std::string("a\0b", 3), std::string(300, 'i')};
+    const auto model = makeModel();
+    int made = 0;
+    for (const std::string& id : ids) {
+        const Path photos = folder("Photos " + std::to_string(++made));
+        writeInfo(photos, id);
+        writeDriveCatalog(photos, {"2024/a.jpg"});
+        model->changeDestination(photos);
+        const Path expected = stateFolder() / "catalogs" / (StateName::of(id) + ".sqlite");
+        EXPECT_EQ(model->facts().catalog, expected) << id;
+    }
+    const auto catalogs = localCatalogs();
+    EXPECT_EQ(catalogs.size(), std::size(ids));
+    for (const Path& file : catalogs) EXPECT_EQ(file.parent_path(), stateFolder() / "catalogs") << file;
+    EXPECT_EQ(takenBack().size(), std::size(ids));
+}
+
+TEST_F(CatalogTest, ACopyCutShortLeavesNoCatalogBehind) {
+    const Path photos = folder("Photos");
+    writeInfo(photos, "B1");
+    writeDriveCatalog(photos, {"2024/a.jpg", "2024/b.jpg", "2024/c.jpg"});
+    faulty->limitTransfers(1024);
+    faulty->add({.call = Call::write, .error = ENOSPC, .nth = 2, .path = "catalogs/"});
+    const auto model = makeModel();
+    model->changeDestination(photos);
+    EXPECT_FALSE(std::filesystem::exists(model->catalogForBackup("B1")));
+    EXPECT_TRUE(std::filesystem::is_empty(stateFolder() / "catalogs"));
+    EXPECT_EQ(model->facts().catalog, std::nullopt);
+    EXPECT_TRUE(takenBack().empty());
+    // The next refresh, with room again, takes it back.
+    model->refreshDrive();
+    EXPECT_EQ(model->facts().catalog, model->catalogForBackup("B1"));
+}
+
+}  // namespace
+}  // namespace orrery::test

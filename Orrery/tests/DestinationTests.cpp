@@ -1,0 +1,273 @@
+#include "Orrery/tests/DriveFixture.h"
+
+#include "Orrery/FileUrl.h"
+#include "OrreryCore/WordsKey.h"
+#include "drive-and-files/CatalogStore.h"
+
+#include <string>
+#include <vector>
+
+namespace orrery::test {
+namespace {
+
+using Path = std::filesystem::path;
+using Check = BackupModel::Check;
+using LastBackup = BackupModel::LastBackup;
+
+const DriveUse otherFiles = DriveUse::unusable(DriveUse::Reason::otherFiles());
+
+using DestinationTest = DriveFixture;
+
+TEST_F(DestinationTest, AFolderThatIsNotThereIsNamedFromItsPath) {
+    const struct {
+        std::string path;
+        std::string name;
+    } cases[] = {
+        {"/Volumes/X/folder", "X"},
+        {"/media/alice/X/folder", "X"},
+        {"/media/alice/Photo Backup/Photos copy", "Photo Backup"},
+        {"/run/media/alice/Photo Backup", "Photo Backup"},
+        {(home.home() / "Backups/Photos").string(), "Photos"},
+        {"/Volumes", "Volumes"},
+    };
+    const auto model = makeModel();
+    model->setDriveUnit(512);
+    model->setSameDisk(true);
+    for (const auto& c : cases) {
+        model->changeDestination(Path(c.path));
+        EXPECT_EQ(model->driveName(), c.name) << c.path;
+        EXPECT_EQ(model->driveUse(), std::nullopt) << c.path;
+        EXPECT_EQ(model->driveFree(), std::nullopt) << c.path;
+        EXPECT_EQ(model->folderLine(), std::nullopt) << c.path;
+    }
+    // Left as they were, for the card to keep showing.
+    EXPECT_EQ(model->driveUnit(), 512);
+    EXPECT_TRUE(model->sameDisk());
+    EXPECT_EQ(defaults().text("destination"), "/Volumes");
+    model->changeDestination(std::nullopt);
+    EXPECT_EQ(model->driveName(), "");
+    EXPECT_EQ(model->facts(), BackupModel::Facts{});
+    EXPECT_EQ(defaults().text("destination"), std::nullopt);
+}
+
+TEST_F(DestinationTest, APresentFolderShowsItsVolumesFacts) {
+    const Path photos = folder("Photos");
+    const auto model = makeModel();
+    int published = 0;
+    for (auto signal : {&BackupModel::driveNameChanged, &BackupModel::driveUseChanged, &BackupModel::factsChanged,
+                        &BackupModel::driveFreeChanged, &BackupModel::driveUnitChanged,
+                        &BackupModel::folderLineChanged, &BackupModel::sameDiskChanged})
+        QObject::connect(model.get(), signal, [&] { ++published; });
+    model->changeDestination(photos);
+    EXPECT_EQ(model->driveName(), "Drive");
+    EXPECT_EQ(model->driveUse(), DriveUse::usable());
+    EXPECT_EQ(model->driveFree(), 1'000'000'000'000);
+    EXPECT_EQ(model->driveUnit(), 4096);
+    EXPECT_EQ(model->folderLine(), "Photos");
+    EXPECT_EQ(published, 7);
+    // Nothing changes, and every fact is published again.
+    model->refreshDrive();
+    EXPECT_EQ(published, 14);
+    mountPoint = photos;  // the folder is the volume itself
+    const auto atTop = makeModel();
+    atTop->changeDestination(photos);
+    EXPECT_EQ(atTop->folderLine(), std::nullopt);
+}
+
+TEST_F(DestinationTest, OnlyAFolderHoldingFilesThatAreNoBackupsIsRefused) {
+    const Path hidden = folder("Hidden", {".DS_Store", ".config/x", "Backup info/README.txt"});
+    const Path stranger = folder("Stranger", {"notes.txt"});
+    const Path recorded = folder("Recorded", {"notes.txt"});
+    writeInfo(recorded, "B1");
+    const Path known = folder("Known", {"2024/b.jpg"});
+    const Path moved = folder("Moved", {"2023/elsewhere.jpg"});
+    const Path fresh = folder("Fresh");
+    std::filesystem::create_directories(fresh / "lost+found");
+    const auto model = makeModel();
+    std::vector<std::string> paths;
+    for (int n = 0; n < 19; ++n) paths.push_back("2024/gone-" + std::to_string(n) + ".jpg");
+    paths.push_back("2024/b.jpg");  // the 20th entry
+    writeCatalog(model->catalogForFolder(known), paths);
+    writeCatalog(model->catalogForFolder(moved), {"../Stranger/notes.txt", "/etc/hostname", "2024/b.jpg"});
+
+    const struct {
+        Path folder;
+        std::optional<Path> mount;
+        DriveUse use;
+    } cases[] = {
+        {hidden, std::nullopt, DriveUse::usable()},
+        {stranger, std::nullopt, otherFiles},
+        {recorded, std::nullopt, DriveUse::usable()},
+        {known, std::nullopt, DriveUse::usable()},
+        {moved, std::nullopt, otherFiles},
+        {fresh, fresh, DriveUse::usable()},  // the top of a fresh ext4 volume
+        {fresh, std::nullopt, otherFiles},   // a folder of that name anywhere else is the user's
+    };
+    for (const auto& c : cases) {
+        mountPoint = c.mount;
+        model->changeDestination(c.folder);
+        EXPECT_EQ(model->driveUse(), c.use) << c.folder << (c.mount ? " at the top" : "");
+    }
+    EXPECT_EQ(model->holdsOtherFiles(known, BackupModel::Facts{}), true);
+}
+
+TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
+    const Path photos = folder("Photos");
+    const Path other = folder("Other");
+    const auto model = makeModel();
+    model->changeDestination(photos);
+    const auto fill = [&](std::optional<Check> check) {
+        model->setYears({YearBox{.year = 2024, .items = 3}});
+        model->setRecent({"A"});
+        model->setReport(RunReport{});
+        model->setBackupBytes(10);
+        model->setCheck(std::move(check));
+    };
+    const auto done = Check::done(BackupCheck::Report{}, false, false);
+    fill(done);
+    model->changeDestination(Path(photos.string()));
+    EXPECT_EQ(model->years().size(), 1u);
+    EXPECT_EQ(model->recent(), std::vector<std::string>{"A"});
+    EXPECT_TRUE(model->report());
+    EXPECT_EQ(model->check(), done);
+
+    model->changeDestination(other);
+    EXPECT_TRUE(model->years().empty());
+    EXPECT_TRUE(model->recent().empty());
+    EXPECT_EQ(model->report(), std::nullopt);
+    EXPECT_EQ(model->backupBytes(), std::nullopt);
+    EXPECT_EQ(model->check(), std::nullopt);
+
+    fill(Check::running(1, 5));
+    model->changeDestination(photos);
+    EXPECT_EQ(model->check(), Check::running(1, 5));
+    // During a run the report stays too.
+    model->setCheck(std::nullopt);
+    fill(done);
+    model->setProgress(RunProgress{});
+    model->changeDestination(other);
+    EXPECT_TRUE(model->report());
+    EXPECT_EQ(model->check(), done);
+    EXPECT_TRUE(model->years().empty());
+}
+
+TEST_F(DestinationTest, AddingASecondDriveKeepsTheCurrentOneInTheSlot) {
+    const Path first = folder("First");
+    const Path second = folder("Second");
+    writeInfo(second, "B2");
+    HistoryEntry stopped{.date = larkspur::Date{900}, .backupId = "B2", .copied = 9, .stop = StopReason::user()};
+    HistoryEntry finished{.date = larkspur::Date{800}, .backupId = "B2", .copied = 4};
+    HistoryEntry older{.date = larkspur::Date{700}, .backupId = "B2", .copied = 2};
+    const auto model = makeModel();
+    model->setHistory({stopped, finished, older});
+    model->changeDestination(first);
+    model->backupRef = BackupModel::BackupRef{.path = first.string(), .id = "B1"};
+    model->setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
+
+    model->setCheck(Check::running(0, 1));
+    model->switchDestination(second);
+    EXPECT_EQ(model->destination(), first);
+    model->setCheck(std::nullopt);
+    model->switchDestination(first);
+    EXPECT_EQ(model->otherDrive(), std::nullopt);
+
+    model->switchDestination(second);
+    EXPECT_EQ(model->destination(), second);
+    EXPECT_EQ(model->otherDrive(), (DriveSlot{.path = first.string(), .backupId = "B1",
+                                              .lastDate = larkspur::Date{500}, .lastAdded = 3}));
+    EXPECT_EQ(model->backupRef, (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
+    EXPECT_EQ(model->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 4}));
+    EXPECT_EQ(defaults().text("destination"), second.string());
+
+    // A second drive is remembered now: another one is not taken.
+    const Path third = folder("Third");
+    model->switchDestination(third);
+    EXPECT_EQ(model->destination(), second);
+}
+
+TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
+    const Path first = folder("First");
+    const Path second = folder("Second");
+    const auto model = makeModel();
+    model->changeDestination(first);
+    model->setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
+    model->setOtherDrive(DriveSlot{.path = second.string(), .backupId = "B2", .lastDate = larkspur::Date{800}});
+    model->pending = RunPolicy::Trigger::connected;
+    model->setWaiting(RunPolicy::Wait::battery);
+    EXPECT_TRUE(model->otherDriveHere());
+
+    model->switchToOtherDrive();
+    EXPECT_EQ(model->destination(), second);
+    EXPECT_EQ(model->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 0}));
+    EXPECT_EQ(model->otherDrive(), (DriveSlot{.path = first.string(), .lastDate = larkspur::Date{500}, .lastAdded = 3}));
+    EXPECT_EQ(model->backupRef, (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
+    EXPECT_EQ(model->pending, std::nullopt);
+    EXPECT_EQ(model->waiting(), std::nullopt);
+
+    std::filesystem::remove_all(first);
+    EXPECT_FALSE(model->otherDriveHere());
+    model->setProgress(RunProgress{});
+    model->switchToOtherDrive();
+    EXPECT_EQ(model->destination(), second);
+}
+
+TEST_F(DestinationTest, TheFolderPanelPicksTheDestinationOrTheSecondDrive) {
+    const Path first = folder("First");
+    const Path second = folder("Second");
+    const auto model = makeModel();
+    model->chooseFolder();  // cancelled
+    EXPECT_EQ(model->destination(), std::nullopt);
+    ASSERT_EQ(calls.openAsks.size(), 1u);
+    EXPECT_EQ(calls.openAsks[0], (larkspur::OpenAsk{.folders = true, .prompt = Words::key::driveChoose(),
+                                                    .canCreateFolders = true}));
+    calls.openAnswer = {FileUrl::of(first)};
+    model->chooseFolder();
+    EXPECT_EQ(model->destination(), first);
+    calls.openAnswer = {FileUrl::of(second)};
+    model->addSecondDrive();
+    EXPECT_EQ(model->destination(), second);
+    EXPECT_EQ(model->otherDrive()->path, first.string());
+}
+
+TEST_F(DestinationTest, AYearBoxOpensItsFolderOrElseTheBackupFolder) {
+    const Path photos = folder("Photo Backup", {"2024/a.jpg", "Undated/b.jpg", "0987/c.jpg"});
+    const auto model = makeModel();
+    model->openYearFolder(YearBox{.year = 2024});
+    EXPECT_TRUE(calls.opened.empty());
+    model->changeDestination(photos);
+    const struct {
+        YearBox box;
+        Path opened;
+    } cases[] = {
+        {YearBox{.year = 2024}, photos / "2024"},
+        {YearBox{.year = 987}, photos / "0987"},
+        {YearBox{}, photos / "Undated"},
+        {YearBox{.year = 2019}, photos},
+        {YearBox{.year = 2024, .earlier = true}, photos},
+    };
+    for (const auto& c : cases) {
+        calls.opened.clear();
+        model->openYearFolder(c.box);
+        EXPECT_EQ(calls.opened, std::vector<larkspur::Url>{FileUrl::of(c.opened)}) << c.box.key();
+    }
+    std::filesystem::remove_all(photos / "Undated");
+    calls.opened.clear();
+    model->openYearFolder(YearBox{});
+    EXPECT_EQ(calls.opened, std::vector<larkspur::Url>{FileUrl::of(photos)});
+}
+
+TEST_F(DestinationTest, ABackupIsFoundOnTheVolumeItWasSavedOnOnlyByItsIdentifier) {
+    const Path photos = folder("Photos");
+    writeInfo(photos, "B1");
+    const auto model = makeModel();
+    mountPoint = volume.path();
+    EXPECT_EQ(model->findBackup(photos, "B1", volume.path()), photos.string());
+    EXPECT_EQ(model->findBackup(photos, "B9", volume.path()), std::nullopt);
+    // Elsewhere only the same place under the new volume counts, and it holds nothing here.
+    mountPoint.reset();
+    EXPECT_EQ(model->findBackup("/media/alice/Photos/b", "B1", "/media/alice/Photos1"), std::nullopt);
+    EXPECT_EQ(model->findBackup(photos, "B1", "/media/alice/Photos1"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orrery::test

@@ -105,23 +105,31 @@ void TickTableDriver::setScrollTo(const QVariant& id) {
 }
 
 void TickTableDriver::componentComplete() {
-    complete_ = true;
     const bool fixedHeight = rowHeight_.isValid() && !rowHeight_.isNull();
     coordinator_ = std::make_unique<TickRows::Coordinator>(!fixedHeight);
     model_.setCoordinator(coordinator_.get());
-    if (!view_) return;
-    coordinator_->attach(*this, value());
-    coordinator_->update(value());  // the first update follows the build at once
+    follow();
 }
 
-// Any input changed: an update, once the table is built.
 void TickTableDriver::changed() {
     emit inputsChanged();
-    if (!complete_ || !coordinator_) return;
-    if (view_)
-        coordinator_->update(value());
-    else
+    follow();
+}
+
+// Brings the coordinator up to date: built on the view once there is one (the first
+// update follows the build at once), updated after, and cut off when the view goes.
+void TickTableDriver::follow() {
+    if (!coordinator_) return;  // the inputs are still coming in
+    if (!view_) {
         coordinator_->detach();
+        attached_ = false;
+        return;
+    }
+    if (!attached_) {
+        attached_ = true;
+        coordinator_->attach(*this, value());
+    }
+    coordinator_->update(value());
 }
 
 TickRows TickTableDriver::value() {

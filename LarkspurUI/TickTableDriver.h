@@ -89,6 +89,7 @@ private:
 
     TickRows value();
     void changed();
+    void follow();
     void select(int row);
 
     QPointer<QQuickItem> view_;
@@ -99,7 +100,7 @@ private:
     bool selects_ = true;
     int selected_ = -1;
     int clicked_ = -1;
-    bool complete_ = false;
+    bool attached_ = false;
     std::unique_ptr<TickRows::Coordinator> coordinator_;  // made once the inputs are in
     TickTableModel model_;
 };

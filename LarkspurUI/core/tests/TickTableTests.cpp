@@ -86,8 +86,11 @@ std::vector<Row> rowsOf(std::vector<std::string> ids, double height = 20) {
     return rows;
 }
 
-// A caller: its chosen row, the rows it ticked and opened, and the value it hands in.
+// A caller: its chosen row, the rows it ticked and opened, and the value it hands in; and
+// a list of fixed row height.
 struct TickTableTest : ::testing::Test {
+    Table::Coordinator coordinator{false};
+    CountingTable list{coordinator};
     std::optional<std::string> chosen;
     int chosenWrites = 0;
     std::vector<std::string> ticked, opened;
@@ -109,8 +112,6 @@ struct TickTableTest : ::testing::Test {
 };
 
 TEST_F(TickTableTest, FixedHeightTakesALongerListInPlace) {
-    Table::Coordinator coordinator(false);
-    CountingTable list(coordinator);
     Table first = value(rowsOf({"a", "b"}));
     first.rowsKey = "one";
     coordinator.attach(list, first);
@@ -126,33 +127,31 @@ TEST_F(TickTableTest, FixedHeightTakesALongerListInPlace) {
 }
 
 TEST_F(TickTableTest, VaryingHeightsReloadWhenAHeightOrKindChanges) {
-    Table::Coordinator coordinator(true);
-    CountingTable list(coordinator);
-    coordinator.attach(list, value(rowsOf({"a", "b", "c"}), std::nullopt));
+    Table::Coordinator varying(true);
+    CountingTable varyingList(varying);
+    varying.attach(varyingList, value(rowsOf({"a", "b", "c"}), std::nullopt));
 
     std::vector<Row> renamed = rowsOf({"a", "q", "c"});  // same shape: in place
-    coordinator.update(value(renamed, std::nullopt));
-    EXPECT_EQ(list.reloads, 1);
-    EXPECT_EQ(list.countNotes, 0);
-    EXPECT_EQ(list.shownIds(), (std::vector<std::string>{"a", "q", "c"}));
+    varying.update(value(renamed, std::nullopt));
+    EXPECT_EQ(varyingList.reloads, 1);
+    EXPECT_EQ(varyingList.countNotes, 0);
+    EXPECT_EQ(varyingList.shownIds(), (std::vector<std::string>{"a", "q", "c"}));
 
     std::vector<Row> taller = renamed;
     taller[2].height = 44;
-    coordinator.update(value(taller, std::nullopt));
-    EXPECT_EQ(list.reloads, 2);
-    EXPECT_EQ(list.heights, (std::vector<double>{20, 20, 44}));
+    varying.update(value(taller, std::nullopt));
+    EXPECT_EQ(varyingList.reloads, 2);
+    EXPECT_EQ(varyingList.heights, (std::vector<double>{20, 20, 44}));
 
     std::vector<Row> otherKind = taller;
     otherKind[0].kind = "header";
-    coordinator.update(value(otherKind, std::nullopt));
-    EXPECT_EQ(list.reloads, 3);
-    coordinator.update(value(rowsOf({"a"}), std::nullopt));  // fewer rows
-    EXPECT_EQ(list.reloads, 4);
+    varying.update(value(otherKind, std::nullopt));
+    EXPECT_EQ(varyingList.reloads, 3);
+    varying.update(value(rowsOf({"a"}), std::nullopt));  // fewer rows
+    EXPECT_EQ(varyingList.reloads, 4);
 }
 
 TEST_F(TickTableTest, UnchangedRowsOnlyRedrawTheHeldCellsWithTheRevision) {
-    Table::Coordinator coordinator(false);
-    CountingTable list(coordinator);
     Table first = value(rowsOf({"a", "b", "c"}));
     first.rowsKey = "k";
     coordinator.attach(list, first);
@@ -176,8 +175,6 @@ TEST_F(TickTableTest, UnchangedRowsOnlyRedrawTheHeldCellsWithTheRevision) {
 }
 
 TEST_F(TickTableTest, HeldCellsBeyondTheRowsAreLeftAlone) {
-    Table::Coordinator coordinator(false);
-    CountingTable list(coordinator);
     coordinator.attach(list, value(rowsOf({"a", "b", "c"})));
     coordinator.update(value(rowsOf({"a"})));  // the list still holds views of rows 1 and 2
     EXPECT_EQ(list.cells[0].shown.size(), 2u);
@@ -185,8 +182,6 @@ TEST_F(TickTableTest, HeldCellsBeyondTheRowsAreLeftAlone) {
 }
 
 TEST_F(TickTableTest, TheChosenRowIsTheFirstOfItsIdAndAnAbsentOneDeselects) {
-    Table::Coordinator coordinator(false);
-    CountingTable list(coordinator);
     chosen = "b";
     coordinator.attach(list, value(rowsOf({"a", "b", "c", "b"})));
     EXPECT_EQ(list.selectedRow(), 1);
@@ -199,8 +194,6 @@ TEST_F(TickTableTest, TheChosenRowIsTheFirstOfItsIdAndAnAbsentOneDeselects) {
 }
 
 TEST_F(TickTableTest, AClickWritesTheChoiceUnlessSelectingIsOff) {
-    Table::Coordinator coordinator(false);
-    CountingTable list(coordinator);
     coordinator.attach(list, value(rowsOf({"a", "b", "c"})));
     list.click(2);
     EXPECT_EQ(chosen, "c");
@@ -219,8 +212,6 @@ TEST_F(TickTableTest, AClickWritesTheChoiceUnlessSelectingIsOff) {
 }
 
 TEST_F(TickTableTest, ArrowKeysMoveWithinTheRows) {
-    Table::Coordinator coordinator(false);
-    CountingTable list(coordinator);
     coordinator.attach(list, value(rowsOf({"a", "b", "c"})));
     const struct {
         const char* what;
@@ -256,8 +247,6 @@ TEST_F(TickTableTest, ArrowKeysMoveWithinTheRows) {
 }
 
 TEST_F(TickTableTest, SpaceTicksAndReturnOpensTheSelectedRow) {
-    Table::Coordinator coordinator(false);
-    CountingTable list(coordinator);
     coordinator.attach(list, value(rowsOf({"a", "b"})));
     EXPECT_TRUE(coordinator.keyDown(Key::space, {}));
     EXPECT_TRUE(coordinator.keyDown(Key::returnKey, {}));
@@ -276,8 +265,6 @@ TEST_F(TickTableTest, SpaceTicksAndReturnOpensTheSelectedRow) {
 }
 
 TEST_F(TickTableTest, ADoubleClickOpensTheClickedRowOnly) {
-    Table::Coordinator coordinator(false);
-    CountingTable list(coordinator);
     Table fixed = value(rowsOf({"a", "b"}));
     fixed.selects = false;  // opening does not need selecting
     coordinator.attach(list, fixed);
@@ -292,8 +279,6 @@ TEST_F(TickTableTest, ADoubleClickOpensTheClickedRowOnly) {
 }
 
 TEST_F(TickTableTest, ScrollsOnceToEachNewTarget) {
-    Table::Coordinator coordinator(false);
-    CountingTable list(coordinator);
     Table shown = value(rowsOf({"a", "b", "c"}));
     shown.scrollTo = "c";
     coordinator.attach(list, shown);
@@ -318,8 +303,6 @@ TEST_F(TickTableTest, ScrollsOnceToEachNewTarget) {
 }
 
 TEST_F(TickTableTest, NothingHappensOnceTheListIsGone) {
-    Table::Coordinator coordinator(false);
-    CountingTable list(coordinator);
     coordinator.attach(list, value(rowsOf({"a"})));
     list.selectRow(0);
     coordinator.detach();

@@ -11,8 +11,10 @@ namespace {
 
 constexpr std::string_view settingsScheme = "x-apple.systempreferences";
 
+constexpr std::string_view securityPane = ":com.apple.preference.security";
+
 Url privacyPane(std::string_view anchor) {
-    return *Url::parse(std::string(settingsScheme) + ":com.apple.preference.security?" + std::string(anchor));
+    return *Url::parse(std::string(settingsScheme) + std::string(securityPane) + "?" + std::string(anchor));
 }
 
 }  // namespace
@@ -33,6 +35,10 @@ Url notificationSettings(std::string_view bundleId) {
 
 bool isSettingsPane(const Url& url) { return url.scheme() == settingsScheme; }
 
+const Url& security() {
+    static const Url url = *Url::parse(std::string(settingsScheme) + std::string(securityPane));
+    return url;
+}
 const Url& accessibility() {
     static const Url url = privacyPane("Privacy_Accessibility");
     return url;

@@ -26,6 +26,9 @@ Url notificationSettings(std::string_view bundleId);
 // Whether `url` names a settings pane (the scheme of the links here).
 bool isSettingsPane(const Url& url);
 
+// The general security pane, which holds every privacy pane; built once.
+const Url& security();
+
 // The privacy panes, each built once, on first use.
 const Url& accessibility();
 const Url& screenRecording();

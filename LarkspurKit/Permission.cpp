@@ -1,5 +1,7 @@
 #include "LarkspurKit/Permission.h"
 
+#include "LarkspurKit/Links.h"
+
 #include <string_view>
 
 namespace larkspur {
@@ -23,6 +25,14 @@ std::string Permission::path() const {
         joined += name;
     }
     return joined;
+}
+
+const Url& Permission::settingsURL() const {
+    if (id == accessibility().id) return Links::accessibility();
+    if (id == screenRecording().id) return Links::screenRecording();
+    if (id == fullDiskAccess().id) return Links::fullDiskAccess();
+    if (id == photos().id) return Links::photos();
+    return Links::security();
 }
 
 Permission Permission::accessibility(int64_t macOS) {

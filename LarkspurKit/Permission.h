@@ -1,6 +1,8 @@
 #pragma once
 // A privacy permission that only the user can grant, and where in the system's settings
 // the user finds it.
+#include "LarkspurKit/Url.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +17,12 @@ struct Permission {
 
     // The pane's names joined with " > ": "Settings > Privacy & Security > Photos".
     std::string path() const;
+
+    // The settings link that shows the permission's pane, chosen by `id` alone: the
+    // accessibility, screen recording, full disk access and photos panes have their own;
+    // every other permission (the microphone, camera and input monitoring included) gets
+    // the general security pane. The links keep the form the family's applications share.
+    const Url& settingsURL() const;
 
     // The presets, each built once, on first use.
     static const Permission& screenRecording();

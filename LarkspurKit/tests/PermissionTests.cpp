@@ -46,4 +46,26 @@ TEST(PermissionTest, EqualByIdAndEveryPaneName) {
     EXPECT_EQ((Permission{.id = "x"}).path(), "");
 }
 
+TEST(PermissionTest, SettingsLinkIsChosenByIdAlone) {
+    const std::string security = "x-apple.systempreferences:com.apple.preference.security";
+    const struct {
+        Permission permission;
+        std::string link;
+    } cases[] = {
+        {Permission::accessibility(), security + "?Privacy_Accessibility"},
+        {Permission::accessibility(26), security + "?Privacy_Accessibility"},
+        {Permission::screenRecording(), security + "?Privacy_ScreenCapture"},
+        {Permission::fullDiskAccess(), security + "?Privacy_AllFiles"},
+        {Permission::photos(), security + "?Privacy_Photos"},
+        {Permission{.id = "photos", .pane = {"Elsewhere"}}, security + "?Privacy_Photos"},
+        // These have panes of their own, but the link is the general one.
+        {Permission::microphone(), security},
+        {Permission::camera(), security},
+        {Permission::inputMonitoring(), security},
+        {Permission{.id = "somethingElse", .pane = Permission::photos().pane}, security},
+        {Permission{.id = "Photos"}, security},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.permission.settingsURL().string(), c.link) << c.permission.id;
+}
+
 }  // namespace

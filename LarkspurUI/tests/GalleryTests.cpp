@@ -66,5 +66,29 @@ TEST_P(TokensPage, ShowsEveryColourTokenAndAShadowedCard) {
 INSTANTIATE_TEST_SUITE_P(Appearances, TokensPage, testing::Bool(),
                          [](const auto& info) { return info.param ? "Dark" : "Light"; });
 
+TEST(TickTablePage, DrawsBothKindsOfRowWithTheChosenOneFilled) {
+    QApplication& application = larkspur::test::testApplication();
+    (void)application;
+    auto engine = gallery::makeEngine();
+    gallery::GalleryScene scene(*engine, {.piece = "tickTable", .state = "chosen"});
+    const QImage image = grab(scene.window());
+    save(image, "tickTable", "chosen");
+    EXPECT_TRUE(notBlank(image));
+
+    // Left of the text: the accent's gradient halfway down on the chosen row, the window
+    // behind the others.
+    const auto mint = Accent(AccentPair::mint);
+    const QColor top = toQColor(mint.top.resolved(Appearance::light));
+    const QColor bottom = toQColor(mint.bottom.resolved(Appearance::light));
+    const QColor halfway = QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
+                                            (top.blueF() + bottom.blueF()) / 2);
+    const auto leftOf = [&](const char* row) {
+        QQuickItem& item = named(scene.page(), row);
+        return probe(image, item.mapToScene(QPointF(4, item.height() / 2)));
+    };
+    EXPECT_TRUE(sameColour(leftOf("row:Dunes.jpg"), halfway, 8));
+    EXPECT_TRUE(sameColour(leftOf("row:Beach.jpg"), toQColor(resolve(Surface::windowTop(), Appearance::light)), 8));
+}
+
 }  // namespace
 }  // namespace larkspur::ui

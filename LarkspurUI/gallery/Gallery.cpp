@@ -20,6 +20,7 @@ struct Piece {
 const std::vector<Piece>& pieces() {
     static const std::vector<Piece> list{
         {"tokens", {{"dark", true}, {"light", false}}},
+        {"motion", {{"curves", false}}},
     };
     return list;
 }

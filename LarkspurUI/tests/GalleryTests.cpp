@@ -63,6 +63,33 @@ TEST_P(TokensPage, ShowsEveryColourTokenAndAShadowedCard) {
     EXPECT_GT(glow.green(), glow.red() + 10);
 }
 
+// Whether any pixel of the plot above its line of 1 is near `colour`.
+bool drawnAboveOne(const QImage& image, QQuickItem& plot, const QColor& colour) {
+    const double one = plot.height() * 0.2 / 1.3;
+    for (double y = 0; y < one - 1.5; y += 0.5)
+        for (double x = 0; x < plot.width(); x += 0.5)
+            if (sameColour(probe(image, plot.mapToScene(QPointF(x, y))), colour, 24)) return true;
+    return false;
+}
+
+TEST(MotionPage, PlotsEveryPresetWithItsReducedForm) {
+    QApplication& application = larkspur::test::testApplication();
+    (void)application;
+    auto engine = gallery::makeEngine();
+    gallery::GalleryScene scene(*engine, {.piece = "motion", .state = "curves", .dark = false});
+    const QImage image = grab(scene.window());
+    save(image, "motion", "curves");
+    EXPECT_TRUE(notBlank(image));
+
+    // Springs pass 1 before they settle; timed curves and the reduced forms never do.
+    const QColor ink = toQColor(Accent(AccentPair::mint).ink.resolved(Appearance::light));
+    const QColor secondary = composed(toQColor(resolve(Ink::secondary(), Appearance::light)),
+                                      toQColor(resolve(Surface::windowTop(), Appearance::light)));
+    EXPECT_TRUE(drawnAboveOne(image, named(scene.page(), "plot:pop"), ink));
+    EXPECT_FALSE(drawnAboveOne(image, named(scene.page(), "plot:pop"), secondary));
+    EXPECT_FALSE(drawnAboveOne(image, named(scene.page(), "plot:press"), ink));
+}
+
 INSTANTIATE_TEST_SUITE_P(Appearances, TokensPage, testing::Bool(),
                          [](const auto& info) { return info.param ? "Dark" : "Light"; });
 

@@ -90,6 +90,46 @@ TEST(MotionPage, PlotsEveryPresetWithItsReducedForm) {
     EXPECT_FALSE(drawnAboveOne(image, named(scene.page(), "plot:press"), ink));
 }
 
+TEST(GlassPages, DrawEveryStateWithTheAccentOnLitPillsAndTheGlowAtTheTop) {
+    larkspur::test::testApplication();
+    auto engine = gallery::makeEngine();
+    for (const gallery::GalleryState& state : gallery::allStates()) {
+        if (state.piece == "tokens" || state.piece == "motion") continue;
+        SCOPED_TRACE(state.fileName().toStdString());
+        gallery::GalleryScene scene(*engine, state);
+        const QImage image = grab(scene.window());
+        save(image, state.piece, state.state.isEmpty() ? QStringLiteral("only") : state.state);
+        EXPECT_TRUE(notBlank(image));
+        const Appearance look = state.dark ? Appearance::dark : Appearance::light;
+
+        if (state.piece == "pills") {
+            // Inside the capsule, beside the text, halfway down its gradient.
+            QQuickItem& pill = named(scene.page(), "prominent");
+            const auto mint = Accent(AccentPair::mint);
+            const QColor top = toQColor(mint.top.resolved(look));
+            const QColor bottom = toQColor(mint.bottom.resolved(look));
+            const QColor halfway = QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
+                                                    (top.blueF() + bottom.blueF()) / 2);
+            EXPECT_TRUE(sameColour(probe(image, pill.mapToScene(QPointF(8, pill.height() / 2))), halfway, 6));
+        }
+        if (state.piece == "backdrop") {
+            const double width = scene.page().width();
+            const QColor middle = probe(image, QPointF(width / 2, 1));
+            // Tinted toward the accent's green there (and brighter on dark); the corners,
+            // beyond the glow's reach, are the plain window colour.
+            const auto tint = [](const QColor& colour) { return colour.green() - colour.red(); };
+            for (const double x : {1.0, width - 1}) {
+                const QColor corner = probe(image, QPointF(x, 1));
+                EXPECT_GT(tint(middle), tint(corner) + 8);
+                if (state.dark) {
+                    EXPECT_GT(middle.lightness(), corner.lightness() + 8);
+                }
+                EXPECT_TRUE(sameColour(corner, toQColor(resolve(Surface::windowTop(), look)), 3));
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Appearances, TokensPage, testing::Bool(),
                          [](const auto& info) { return info.param ? "Dark" : "Light"; });
 

@@ -26,6 +26,7 @@ const std::vector<Piece>& pieces() {
         {"switch", {{"on", false}, {"off", false}}},
         {"chips", {{"", false}}},
         {"glass-card", {{"dark", true}, {"light", false}}},
+        {"pulse-dashes", {{"dark", true}, {"light", false}}},
     };
     return list;
 }

@@ -90,7 +90,7 @@ TEST(MotionPage, PlotsEveryPresetWithItsReducedForm) {
     EXPECT_FALSE(drawnAboveOne(image, named(scene.page(), "plot:press"), ink));
 }
 
-TEST(GlassPages, DrawEveryStateWithTheAccentOnLitPillsAndTheGlowAtTheTop) {
+TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
     larkspur::test::testApplication();
     auto engine = gallery::makeEngine();
     for (const gallery::GalleryState& state : gallery::allStates()) {
@@ -111,6 +111,16 @@ TEST(GlassPages, DrawEveryStateWithTheAccentOnLitPillsAndTheGlowAtTheTop) {
             const QColor halfway = QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
                                                     (top.blueF() + bottom.blueF()) / 2);
             EXPECT_TRUE(sameColour(probe(image, pill.mapToScene(QPointF(8, pill.height() / 2))), halfway, 6));
+        }
+        if (state.piece == "pulse-dashes") {
+            // The first dash of each line lies at its start, on the line through the middle.
+            const QColor ink = toQColor(Accent(AccentPair::mint).ink.resolved(look));
+            for (const char* name : {"dashes:live", "dashes:offscreen"}) {
+                QQuickItem& dashes = named(scene.page(), name);
+                EXPECT_TRUE(sameColour(probe(image, dashes.mapToScene(QPointF(1.5, dashes.height() / 2))), ink, 12)) << name;
+                // The middle of the first gap is the background.
+                EXPECT_FALSE(sameColour(probe(image, dashes.mapToScene(QPointF(9, dashes.height() / 2))), ink, 40)) << name;
+            }
         }
         if (state.piece == "backdrop") {
             const double width = scene.page().width();

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusMessage>
 #include <QSignalSpy>
 
 namespace larkspur::ui {
@@ -51,11 +50,7 @@ TEST(DesktopAppearance, WithoutAPortalTheAppearanceIsUnknown) {
     QDBusConnection app = bus.connect("app");
     DesktopAppearance desktop(app);
     QSignalSpy changed(&desktop, &DesktopAppearance::changed);
-    // The bus answers in order: once a later call returns, the failed Read's error has
-    // arrived too, and the event loop hands it over.
-    app.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
-    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    larkspur::test::letEarlierCallsAnswer(app);
     EXPECT_EQ(desktop.appearance(), std::nullopt);
     EXPECT_EQ(changed.count(), 0);
 }

@@ -1,5 +1,6 @@
 #include "FakePortal.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusVariant>
 
@@ -40,6 +41,12 @@ bool FakePortal::handleMessage(const QDBusMessage& message, const QDBusConnectio
         connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), "no such key"));
     }
     return true;
+}
+
+void letEarlierCallsAnswer(QDBusConnection& bus) {
+    bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
 }
 
 }  // namespace larkspur::test

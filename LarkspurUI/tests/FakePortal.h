@@ -32,4 +32,9 @@ private:
     bool served_ = false;
 };
 
+// Lets the answers to every call made so far on `bus` arrive and be handed over, such as
+// the error of a Read sent where no portal runs: the bus answers in order, so once a later
+// call returns, the earlier answers are in too.
+void letEarlierCallsAnswer(QDBusConnection& bus);
+
 }  // namespace larkspur::test

@@ -131,6 +131,15 @@ TEST(ChipPicker, ASelectionOfNoOptionLightsNothingAndAClickSelects) {
     EXPECT_LT(between, other.mapToScene(QPointF(0, 0)).x());
 }
 
+TEST(ChipPicker, SpaceOnAFocusedChipPicksIt) {
+    QuickScene scene(chipScene);
+    QQuickItem& other = scene.item("chip:Other");
+    other.forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(other.hasActiveFocus());
+    QTest::keyClick(&scene.window(), Qt::Key_Space);
+    EXPECT_EQ(scene.item("picker").property("selection").toString(), "other");
+}
+
 TEST(ChipPicker, AChipKeepsItsWidthWhenLit) {
     QuickScene scene(chipScene);
     QQuickItem& general = scene.item("chip:General");

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QtQml/qqml.h>
 
@@ -91,6 +90,21 @@ TEST(KitAnimation, UnderTheOverrideASpringBecomesAShortEaseInOut) {
     EXPECT_GE(end, 14);
     EXPECT_LE(end, 15);
 }
+TEST(KitAnimation, AnAbsentAnimationMakesTheChangeAtOnce) {
+    larkspur::test::QuickScene scene(R"(
+        import QtQuick
+        import Larkspur.UI
+        Item {
+            width: 100; height: 100
+            property real value: 0
+            // `count` has no reduced form.
+            Behavior on value { KitAnimation { spec: Motion.count; reduce: true } }
+        })");
+    test::StepClock clock;
+    scene.root().setProperty("value", 100);
+    clock.advance(0);
+    EXPECT_EQ(valueOf(scene.root()), 100);
+}
 
 // The process's desktop flag, set through a portal on the session bus, which headless.sh
 // makes private to the test; put back to "animations on" afterwards.
@@ -153,11 +167,7 @@ TEST(DesktopMotion, WithoutAPortalMotionIsNotReduced) {
     QDBusConnection app = bus.connect("app");
     DesktopMotion desktop(app);
     QSignalSpy changed(&desktop, &DesktopMotion::changed);
-    // The bus answers in order: once a later call returns, the failed Read's error has
-    // arrived too.
-    app.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
-    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    larkspur::test::letEarlierCallsAnswer(app);
     EXPECT_FALSE(desktop.reduceMotion());
     EXPECT_EQ(changed.count(), 0);
 }

@@ -4,9 +4,9 @@
 // interface, read once and then followed through its SettingChanged signal. No portal,
 // no answer or "no preference" leave it unknown, which views take as light.
 #include "LarkspurKit/Accent.h"
+#include "LarkspurUI/PortalSetting.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QObject>
 
 #include <optional>
@@ -29,12 +29,10 @@ signals:
     // After appearance() changed.
     void changed();
 
-private slots:
-    void settingChanged(const QDBusMessage& message);
-
 private:
     void take(const QVariant& value);
 
+    PortalSetting setting_;
     std::optional<Appearance> appearance_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "LarkspurUI/AppearanceTokens.h"
 #include "LarkspurUI/DesktopAppearance.h"
+#include "LarkspurUI/DesktopMotion.h"
 #include "LarkspurUI/core/Environment.h"
 
 #include <QQuickItem>
@@ -33,6 +34,7 @@ Kit::Kit(QObject* attachee) : QObject(attachee), attachee_(attachee) {
         connect(item, &QQuickItem::windowChanged, this, &Kit::refresh);
     }
     connect(&DesktopAppearance::shared(), &DesktopAppearance::changed, this, &Kit::refresh);
+    connect(&DesktopMotion::shared(), &DesktopMotion::changed, this, &Kit::refresh);
     effective_ = resolveAll();
 }
 
@@ -61,6 +63,7 @@ Kit::Effective Kit::resolveAll() const {
         .accent = resolved(&Own::accent, Accent(AccentPair::mint)),
         .offscreen = resolved(&Own::offscreen, false),
         .appearance = resolved(&Own::appearance, DesktopAppearance::shared().appearance()),
+        .reduceMotion = resolved(&Own::reduceMotion, DesktopMotion::shared().reduceMotion()),
     };
 }
 
@@ -70,11 +73,13 @@ void Kit::refresh() {
     const bool accent = !(effective_.accent == before.accent);
     const bool offscreen = effective_.offscreen != before.offscreen;
     const bool appearance = isDark(effective_.appearance) != isDark(before.appearance);
+    const bool reduceMotion = effective_.reduceMotion != before.reduceMotion;
     if (accent) emit accentChanged();
     if (accent || appearance) emit accentColorsChanged();
     if (offscreen) emit offscreenChanged();
     if (appearance) emit appearanceChanged();
-    if (accent || offscreen || appearance || effective_.appearance != before.appearance) refreshBelow();
+    if (reduceMotion) emit reduceMotionChanged();
+    if (accent || offscreen || appearance || reduceMotion || effective_.appearance != before.appearance) refreshBelow();
 }
 
 void Kit::refreshBelow() const {
@@ -119,6 +124,16 @@ void Kit::setAppearance(Look look) {
 
 void Kit::resetAppearance() {
     own_.appearance.reset();
+    refresh();
+}
+
+void Kit::setReduceMotionOverride(bool reduce) {
+    own_.reduceMotion = reduce;
+    refresh();
+}
+
+void Kit::resetReduceMotionOverride() {
+    own_.reduceMotion.reset();
     refresh();
 }
 

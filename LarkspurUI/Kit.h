@@ -11,6 +11,10 @@
 // when an item above sets or resets a value; a change signal comes only when the
 // effective value changes, and accents count as changed only when their names differ.
 // Kit.ink and Kit.surface are the colour tokens resolved in the item's appearance.
+//
+// `reduceMotionOverride` (true or false; unset by default) wins over the desktop's wish
+// for reduced motion (DesktopMotion) in its subtree; `reduceMotion` is the effective flag
+// that every animated piece follows: the override found on the way up, else the desktop's.
 #include "LarkspurUI/AccentValue.h"
 #include "LarkspurUI/InkTokens.h"
 #include "LarkspurUI/SurfaceTokens.h"
@@ -39,6 +43,9 @@ class Kit : public QObject {
     Q_PROPERTY(bool dark READ dark NOTIFY appearanceChanged)
     Q_PROPERTY(larkspur::ui::InkTokens* ink READ ink NOTIFY appearanceChanged)
     Q_PROPERTY(larkspur::ui::SurfaceTokens* surface READ surface NOTIFY appearanceChanged)
+    Q_PROPERTY(bool reduceMotionOverride READ reduceMotionOverride WRITE setReduceMotionOverride RESET
+                   resetReduceMotionOverride NOTIFY reduceMotionChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 public:
     enum Look { Light, Dark };
     Q_ENUM(Look)
@@ -66,6 +73,12 @@ public:
     InkTokens* ink() const;
     SurfaceTokens* surface() const;
 
+    // What this item set, false when it set nothing.
+    bool reduceMotionOverride() const { return own_.reduceMotion.value_or(false); }
+    void setReduceMotionOverride(bool reduce);
+    void resetReduceMotionOverride();
+    bool reduceMotion() const { return effective_.reduceMotion; }
+
     // The effective appearance, none when it is the desktop's and that is unknown.
     std::optional<Appearance> effectiveAppearance() const { return effective_.appearance; }
 
@@ -74,6 +87,7 @@ signals:
     void accentColorsChanged();
     void offscreenChanged();
     void appearanceChanged();
+    void reduceMotionChanged();
 
 private:
     // What this item set itself.
@@ -81,11 +95,13 @@ private:
         std::optional<Accent> accent;
         std::optional<bool> offscreen;
         std::optional<std::optional<Appearance>> appearance;
+        std::optional<bool> reduceMotion;
     };
     struct Effective {
         Accent accent;
         bool offscreen = false;
         std::optional<Appearance> appearance;
+        bool reduceMotion = false;
     };
 
     // The effective appearance with an unknown one taken as light.

@@ -11,7 +11,17 @@
 namespace larkspur::ui {
 namespace {
 
-ShadowStyle styleOf(Shadow::Style style) { return style == Shadow::Glow ? ShadowStyle::glow() : ShadowStyle::lift(); }
+ShadowStyle styleOf(Shadow::Style style) {
+    switch (style) {
+    case Shadow::Lift: return ShadowStyle::lift();
+    case Shadow::Glow: return ShadowStyle::glow();
+    case Shadow::Card: return ShadowStyle::card();
+    case Shadow::Track: return ShadowStyle::track();
+    case Shadow::Knob: return ShadowStyle::knob();
+    case Shadow::Chip: return ShadowStyle::chip();
+    }
+    return ShadowStyle::lift();
+}
 
 }  // namespace
 

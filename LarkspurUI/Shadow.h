@@ -18,8 +18,10 @@ class Shadow : public QQuickItem {
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY changed)
     Q_PROPERTY(Style style READ style WRITE setStyle NOTIFY changed)
 public:
-    // Lift: opacity 0.35, blur 8, 2 down. Glow: opacity 0.75, blur 16, centred.
-    enum Style { Lift, Glow };
+    // Lift: opacity 0.35, blur 8, 2 down. Glow: opacity 0.75, blur 16, centred. Card:
+    // the colour as it is, blur 10, 3 down. Track, Knob and Chip: those of a switch's
+    // track and knob and of a lit chip (ShadowStyle).
+    enum Style { Lift, Glow, Card, Track, Knob, Chip };
     Q_ENUM(Style)
 
     explicit Shadow(QQuickItem* parent = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
-// The two shadows of the kit: the lift under a lit control and the glow around one. The
-// colour comes from the caller; the style fixes how strongly, how soft and where it falls.
+// The shadows of the kit: the lift under a lit control and the glow around one, and those
+// of the glass card, a switch's track and knob and a lit chip. The colour comes from the
+// caller; the style fixes how strongly, how soft and where it falls.
 namespace larkspur::ui {
 
 struct ShadowStyle {
@@ -13,6 +14,10 @@ struct ShadowStyle {
 
     static constexpr ShadowStyle lift() { return {.opacity = 0.35, .blur = 8, .x = 0, .y = 2}; }
     static constexpr ShadowStyle glow() { return {.opacity = 0.75, .blur = 16, .x = 0, .y = 0}; }
+    static constexpr ShadowStyle card() { return {.opacity = 1, .blur = 10, .x = 0, .y = 3}; }
+    static constexpr ShadowStyle track() { return {.opacity = 0.4, .blur = 6, .x = 0, .y = 2}; }
+    static constexpr ShadowStyle knob() { return {.opacity = 0.25, .blur = 2, .x = 0, .y = 1}; }
+    static constexpr ShadowStyle chip() { return {.opacity = 0.3, .blur = 5, .x = 0, .y = 1}; }
 };
 
 }  // namespace larkspur::ui

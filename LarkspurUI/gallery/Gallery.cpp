@@ -21,12 +21,21 @@ const std::vector<Piece>& pieces() {
     static const std::vector<Piece> list{
         {"tokens", {{"dark", true}, {"light", false}}},
         {"tickTable", {{"chosen", false}}},
+        {"motion", {{"curves", false}}},
+        {"backdrop", {{"dark", true}, {"light", false}}},
+        {"pills", {{"dark", true}, {"light", false}}},
+        {"switch", {{"on", false}, {"off", false}}},
+        {"chips", {{"", false}}},
+        {"glass-card", {{"dark", true}, {"light", false}}},
+        {"pulse-dashes", {{"dark", true}, {"light", false}}},
     };
     return list;
 }
 
 QString pageUrl(const QString& piece) {
-    return QStringLiteral("qrc:/gallery/pages/") + piece.at(0).toUpper() + piece.mid(1) + QStringLiteral("Page.qml");
+    QString name;
+    for (const QString& word : piece.split(QLatin1Char('-'))) name += word.at(0).toUpper() + word.mid(1);
+    return QStringLiteral("qrc:/gallery/pages/") + name + QStringLiteral("Page.qml");
 }
 
 }  // namespace
@@ -56,6 +65,7 @@ GalleryScene::GalleryScene(QQmlEngine& engine, const GalleryState& state) {
     }
     page_.reset(item);
     item->setProperty("dark", state.dark);
+    if (item->property("galleryState").isValid()) item->setProperty("galleryState", state.state);
     item->setParentItem(window_.contentItem());
     component.completeCreate();
     window_.resize(int(item->width()), int(item->height()));

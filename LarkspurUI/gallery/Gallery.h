@@ -11,13 +11,15 @@
 
 namespace larkspur::ui::gallery {
 
-// One state of one piece: its image is "<piece>-<state>.png".
+// One state of one piece: its image is "<piece>-<state>.png", or "<piece>.png" for a
+// piece with one state of no name. The page learns the state through its `dark` and, when
+// it has one, its `galleryState` property.
 struct GalleryState {
-    QString piece;  // the page of the piece, gallery/pages/<Piece>Page.qml
+    QString piece;  // the page of the piece: gallery/pages/GlassCardPage.qml for "glass-card"
     QString state;
     bool dark = false;
 
-    QString fileName() const { return piece + "-" + state + ".png"; }
+    QString fileName() const { return (state.isEmpty() ? piece : piece + "-" + state) + ".png"; }
 };
 
 // Every state the gallery draws, piece by piece.

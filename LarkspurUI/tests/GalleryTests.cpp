@@ -63,6 +63,83 @@ TEST_P(TokensPage, ShowsEveryColourTokenAndAShadowedCard) {
     EXPECT_GT(glow.green(), glow.red() + 10);
 }
 
+// Whether any pixel of the plot above its line of 1 is near `colour`.
+bool drawnAboveOne(const QImage& image, QQuickItem& plot, const QColor& colour) {
+    const double one = plot.height() * 0.2 / 1.3;
+    for (double y = 0; y < one - 1.5; y += 0.5)
+        for (double x = 0; x < plot.width(); x += 0.5)
+            if (sameColour(probe(image, plot.mapToScene(QPointF(x, y))), colour, 24)) return true;
+    return false;
+}
+
+TEST(MotionPage, PlotsEveryPresetWithItsReducedForm) {
+    QApplication& application = larkspur::test::testApplication();
+    (void)application;
+    auto engine = gallery::makeEngine();
+    gallery::GalleryScene scene(*engine, {.piece = "motion", .state = "curves", .dark = false});
+    const QImage image = grab(scene.window());
+    save(image, "motion", "curves");
+    EXPECT_TRUE(notBlank(image));
+
+    // Springs pass 1 before they settle; timed curves and the reduced forms never do.
+    const QColor ink = toQColor(Accent(AccentPair::mint).ink.resolved(Appearance::light));
+    const QColor secondary = composed(toQColor(resolve(Ink::secondary(), Appearance::light)),
+                                      toQColor(resolve(Surface::windowTop(), Appearance::light)));
+    EXPECT_TRUE(drawnAboveOne(image, named(scene.page(), "plot:pop"), ink));
+    EXPECT_FALSE(drawnAboveOne(image, named(scene.page(), "plot:pop"), secondary));
+    EXPECT_FALSE(drawnAboveOne(image, named(scene.page(), "plot:press"), ink));
+}
+
+TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
+    larkspur::test::testApplication();
+    auto engine = gallery::makeEngine();
+    for (const gallery::GalleryState& state : gallery::allStates()) {
+        if (state.piece == "tokens" || state.piece == "motion") continue;
+        SCOPED_TRACE(state.fileName().toStdString());
+        gallery::GalleryScene scene(*engine, state);
+        const QImage image = grab(scene.window());
+        save(image, state.piece, state.state.isEmpty() ? QStringLiteral("only") : state.state);
+        EXPECT_TRUE(notBlank(image));
+        const Appearance look = state.dark ? Appearance::dark : Appearance::light;
+
+        if (state.piece == "pills") {
+            // Inside the capsule, beside the text, halfway down its gradient.
+            QQuickItem& pill = named(scene.page(), "prominent");
+            const auto mint = Accent(AccentPair::mint);
+            const QColor top = toQColor(mint.top.resolved(look));
+            const QColor bottom = toQColor(mint.bottom.resolved(look));
+            const QColor halfway = QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
+                                                    (top.blueF() + bottom.blueF()) / 2);
+            EXPECT_TRUE(sameColour(probe(image, pill.mapToScene(QPointF(8, pill.height() / 2))), halfway, 6));
+        }
+        if (state.piece == "pulse-dashes") {
+            // The first dash of each line lies at its start, on the line through the middle.
+            const QColor ink = toQColor(Accent(AccentPair::mint).ink.resolved(look));
+            for (const char* name : {"dashes:live", "dashes:offscreen"}) {
+                QQuickItem& dashes = named(scene.page(), name);
+                EXPECT_TRUE(sameColour(probe(image, dashes.mapToScene(QPointF(1.5, dashes.height() / 2))), ink, 12)) << name;
+                // The middle of the first gap is the background.
+                EXPECT_FALSE(sameColour(probe(image, dashes.mapToScene(QPointF(9, dashes.height() / 2))), ink, 40)) << name;
+            }
+        }
+        if (state.piece == "backdrop") {
+            const double width = scene.page().width();
+            const QColor middle = probe(image, QPointF(width / 2, 1));
+            // Tinted toward the accent's green there (and brighter on dark); the corners,
+            // beyond the glow's reach, are the plain window colour.
+            const auto tint = [](const QColor& colour) { return colour.green() - colour.red(); };
+            for (const double x : {1.0, width - 1}) {
+                const QColor corner = probe(image, QPointF(x, 1));
+                EXPECT_GT(tint(middle), tint(corner) + 8);
+                if (state.dark) {
+                    EXPECT_GT(middle.lightness(), corner.lightness() + 8);
+                }
+                EXPECT_TRUE(sameColour(corner, toQColor(resolve(Surface::windowTop(), look)), 3));
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Appearances, TokensPage, testing::Bool(),
                          [](const auto& info) { return info.param ? "Dark" : "Light"; });
 

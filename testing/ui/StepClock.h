@@ -22,6 +22,11 @@ public:
 
     qint64 elapsed() const override { return elapsed_; }
 
+protected:
+    // Like Qt's own drivers, counts from 0 again each time animations start after a pause
+    // (all of them stopped): Qt's animation timer starts its count from 0 then too.
+    void start() override;
+
 private:
     qint64 elapsed_ = 0;
 };

@@ -1,0 +1,98 @@
+#include "LarkspurUI/LoopHost.h"
+
+#include <QQuickWindow>
+
+#include <cmath>
+
+namespace larkspur::ui {
+
+LoopHost::LoopHost(QQuickItem* parent) : QQuickItem(parent) {
+    setAcceptedMouseButtons(Qt::NoButton);
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        if (auto fired = std::exchange(fired_, nullptr)) fired();
+    });
+}
+
+LoopHost::~LoopHost() {
+    if (window_) window_->removeEventFilter(this);
+}
+
+void LoopHost::setLoop(QObject* loop) {
+    if (loop != loop_) {
+        if (loop_ && gate_.attached()) loop_->setProperty("running", false);
+        loop_ = loop;
+        emit loopChanged();
+    }
+    gate_.setLoop(loop_ != nullptr);
+}
+
+void LoopHost::renew() { gate_.setLoop(loop_ != nullptr); }
+
+void LoopHost::setReduceMotion(bool reduce) {
+    if (reduce == reduceMotion_) return;
+    reduceMotion_ = reduce;
+    emit reduceMotionChanged();
+    gate_.setReduceMotion(reduce);
+}
+
+void LoopHost::setStopsAfter(double seconds) {
+    if (seconds == stopsAfter_) return;
+    stopsAfter_ = seconds;
+    emit stopsAfterChanged();
+    gate_.setStopsAfter(seconds > 0 ? std::optional(seconds) : std::nullopt);
+}
+
+void LoopHost::attach() {
+    if (loop_) QMetaObject::invokeMethod(loop_, "restart");
+    emit attachedChanged();
+}
+
+void LoopHost::detach() {
+    if (loop_) loop_->setProperty("running", false);
+    emit attachedChanged();
+}
+
+void LoopHost::arm(double seconds, std::function<void()> fired) {
+    fired_ = std::move(fired);
+    deadline_.start(static_cast<int>(std::lround(seconds * 1000)));
+}
+
+void LoopHost::cancel() {
+    deadline_.stop();
+    fired_ = nullptr;
+}
+
+void LoopHost::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange) watch(value.window);
+}
+
+void LoopHost::watch(QQuickWindow* window) {
+    if (window_) {
+        window_->removeEventFilter(this);
+        disconnect(window_, nullptr, this, nullptr);
+    }
+    window_ = window;
+    if (window_) {
+        window_->installEventFilter(this);
+        connect(window_, &QWindow::visibleChanged, this, &LoopHost::windowFactsChanged);
+        connect(window_, &QWindow::windowStateChanged, this, &LoopHost::windowFactsChanged);
+    }
+    windowFactsChanged();
+}
+
+bool LoopHost::eventFilter(QObject* watched, QEvent* event) {
+    // Exposure tells when the window's content can be seen at all (shown on a screen).
+    if (watched == window_ && event->type() == QEvent::Expose)
+        QMetaObject::invokeMethod(this, &LoopHost::windowFactsChanged, Qt::QueuedConnection);
+    return QQuickItem::eventFilter(watched, event);
+}
+
+void LoopHost::windowFactsChanged() {
+    const bool shown = window_ && window_->isVisible() && window_->windowState() != Qt::WindowMinimized;
+    // The desktop seldom reports full cover, so an exposed window counts as uncovered.
+    gate_.setWindow({.inWindow = window_ != nullptr, .visible = shown, .uncovered = window_ && window_->isExposed()});
+}
+
+}  // namespace larkspur::ui

@@ -1,0 +1,34 @@
+// Chip pickers: one with its second option lit, one whose selection matches no option.
+import QtQuick
+import Larkspur.UI
+
+Item {
+    id: page
+    property bool dark: false
+
+    width: 420
+    height: 150
+    Kit.appearance: dark ? Kit.Dark : Kit.Light
+    Kit.offscreen: true
+
+    Backdrop { anchors.fill: parent }
+    Column {
+        x: Space.xxl
+        y: Space.xxl
+        spacing: Space.l
+        ChipPicker {
+            objectName: "picker"
+            title: "Tab"
+            options: ["general", "about", "support"]
+            selection: "about"
+            label: option => option.charAt(0).toUpperCase() + option.slice(1)
+        }
+        ChipPicker {
+            objectName: "unlit"
+            title: "Tab"
+            options: ["general", "about", "support"]
+            selection: ""
+            label: option => option.charAt(0).toUpperCase() + option.slice(1)
+        }
+    }
+}

@@ -1,0 +1,55 @@
+// The background of every window and panel of the kit's look: a vertical gradient between
+// the two window tones, with a soft glow of the accent spreading down from just above the
+// top edge. Put it first in the window's content, filling it:
+//   Backdrop { anchors.fill: parent }
+// There is no blur of what lies behind a window that an application can ask for on this
+// desktop, so no blur layer is drawn and nothing could show through the gradient: it is
+// always drawn opaque, as it is under reduced transparency. (The rule behind it, Glass.backdrop,
+// keeps the translucent branch for a compositor blur.)
+// The dark scheme's glow asks for screen blending; the scene graph offers no blend modes
+// to an item without custom shaders, so it blends normally.
+import QtQuick
+import QtQuick.Shapes
+import Larkspur.UI
+
+Item {
+    id: backdrop
+    readonly property var look: Glass.backdrop(true, Kit.offscreen, Kit.dark)
+
+    function faded(colour, opacity) { return Qt.rgba(colour.r, colour.g, colour.b, colour.a * opacity) }
+
+    Shape {
+        anchors.fill: parent
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: LinearGradient {
+                x1: backdrop.width / 2; y1: 0
+                x2: backdrop.width / 2; y2: backdrop.height
+                GradientStop { position: 0; color: backdrop.faded(backdrop.Kit.surface.windowTop, backdrop.look.topOpacity) }
+                GradientStop { position: 1; color: backdrop.faded(backdrop.Kit.surface.windowBottom, backdrop.look.bottomOpacity) }
+            }
+            PathPolyline { path: [Qt.point(0, 0), Qt.point(backdrop.width, 0), Qt.point(backdrop.width, backdrop.height),
+                                  Qt.point(0, backdrop.height), Qt.point(0, 0)] }
+        }
+    }
+    Shape {
+        objectName: "glow"
+        anchors.fill: parent
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: RadialGradient {
+                // The radii are points, not fractions: the glow does not grow with the window.
+                centerX: backdrop.width * backdrop.look.glowCentreX
+                centerY: backdrop.height * backdrop.look.glowCentreY
+                centerRadius: backdrop.look.glowEndRadius
+                focalX: centerX
+                focalY: centerY
+                focalRadius: backdrop.look.glowStartRadius
+                GradientStop { position: 0; color: backdrop.faded(backdrop.Kit.accentTop, backdrop.look.glowOpacity) }
+                GradientStop { position: 1; color: backdrop.faded(backdrop.Kit.accentTop, 0) }
+            }
+            PathPolyline { path: [Qt.point(0, 0), Qt.point(backdrop.width, 0), Qt.point(backdrop.width, backdrop.height),
+                                  Qt.point(0, backdrop.height), Qt.point(0, 0)] }
+        }
+    }
+}

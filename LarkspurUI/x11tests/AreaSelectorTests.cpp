@@ -10,6 +10,14 @@
 #include <QRasterWindow>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <unistd.h>
+
 namespace larkspur::ui {
 namespace {
 
@@ -94,6 +102,9 @@ TEST_F(AreaSelectorX11, ADragAnswersItsRectangleAndTheOverlayShowsTheScreenThrou
     const QImage before = wholeScreen();
     startPick();
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    // The hint's dark pill in the middle of the screen under the pointer, until the press.
+    const QPointF middle(640, 386);  // above the text, inside the pill
+    EXPECT_TRUE(waitUntil([&] { return test::probe(wholeScreen(), middle).lightness() < 40; }));
     ASSERT_EQ(xdotool({"mousemove", "200", "200", "mousedown", "1", "mousemove", "300", "250", "mousemove", "400", "300"}),
               0);
     const QPointF inHole(300, 250), outside(100, 600);
@@ -105,6 +116,8 @@ TEST_F(AreaSelectorX11, ADragAnswersItsRectangleAndTheOverlayShowsTheScreenThrou
                test::sameColour(test::probe(during, inHole), test::probe(before, inHole), 0);
     })) << "dimmed outside, the screen as it was inside the selection";
     test::save(during, "area-selection", "area-selection-dragging");
+    EXPECT_TRUE(test::sameColour(test::probe(during, middle),
+                                 test::composed(QColor(0, 0, 0, 82), test::probe(before, middle)), 3));
     EXPECT_TRUE(test::notBlank(during));
     // The size label's pill sits right-aligned below the selection: dark, not the backdrop.
     const QColor pill = test::probe(during, QPointF(396, 319));
@@ -128,6 +141,74 @@ TEST_F(AreaSelectorX11, EscapeAndARightClickAnswerNone) {
         EXPECT_EQ(answers, std::vector<std::optional<ScreenArea::Rect>>{std::nullopt});
         expectTornDown();
     }
+}
+
+// The test plays the window manager: it reports another process's window as active and
+// takes the root's redirect, through which activation requests reach a window manager.
+class AreaSelectorFrontWindow : public AreaSelectorX11 {
+protected:
+    void SetUp() override {
+        AreaSelectorX11::SetUp();
+        if (IsSkipped()) return;
+        wm.reset(xcb_connect(nullptr, nullptr));
+        ASSERT_EQ(xcb_connection_has_error(wm.get()), 0);
+        root = xcb_setup_roots_iterator(xcb_get_setup(wm.get())).data->root;
+        const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        ASSERT_EQ(xcb_request_check(wm.get(), xcb_change_window_attributes_checked(wm.get(), root, XCB_CW_EVENT_MASK,
+                                                                                   &redirect)),
+                  nullptr);
+        other = xcb_generate_id(wm.get());
+        xcb_create_window(wm.get(), XCB_COPY_FROM_PARENT, other, root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const uint32_t anotherProcess = 1;
+        setProperty(other, "_NET_WM_PID", XCB_ATOM_CARDINAL, anotherProcess);
+    }
+
+    uint32_t atom(const char* name) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(wm.get(), xcb_intern_atom(wm.get(), 0, uint16_t(std::strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : 0;
+    }
+    void setProperty(uint32_t window, const char* name, uint32_t type, uint32_t value) {
+        xcb_change_property(wm.get(), XCB_PROP_MODE_REPLACE, window, atom(name), type, 32, 1, &value);
+        std::free(xcb_get_input_focus_reply(wm.get(), xcb_get_input_focus(wm.get()), nullptr));  // a round trip
+    }
+    // The windows whose activation was asked for so far.
+    std::vector<uint32_t> activationRequests() {
+        const uint32_t type = atom("_NET_ACTIVE_WINDOW");
+        while (xcb_generic_event_t* event = xcb_poll_for_event(wm.get())) {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == type)
+                requests.push_back(message->window);
+            std::free(event);
+        }
+        return requests;
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> wm{nullptr, &xcb_disconnect};
+    uint32_t root = 0, other = 0;
+    std::vector<uint32_t> requests;
+};
+
+TEST_F(AreaSelectorFrontWindow, AnotherApplicationsWindowIsBroughtBackAndOursIsNot) {
+    setProperty(root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, other);
+    startPick();
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !answers.empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !activationRequests().empty(); }));
+    EXPECT_EQ(activationRequests(), std::vector<uint32_t>{other});
+
+    // Our own window in front: nothing is asked for.
+    setProperty(root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, uint32_t(backdrop->winId()));
+    setProperty(uint32_t(backdrop->winId()), "_NET_WM_PID", XCB_ATOM_CARDINAL, uint32_t(::getpid()));
+    answers.clear();
+    requests.clear();
+    startPick();
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !answers.empty(); }));
+    std::free(xcb_get_input_focus_reply(wm.get(), xcb_get_input_focus(wm.get()), nullptr));
+    EXPECT_TRUE(activationRequests().empty());
 }
 
 }  // namespace

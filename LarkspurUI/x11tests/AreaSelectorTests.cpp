@@ -52,6 +52,11 @@ bool panelsExposed() {
 
 QImage wholeScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
+// One pixel of the screen as shown now: cheaper than the whole screen while waiting.
+QColor onScreen(QPointF point) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, int(point.x()), int(point.y()), 1, 1).toImage().pixelColor(0, 0);
+}
+
 // Receives the key presses that reach it, to show that no filter swallows them any more.
 struct KeyCatcher : QObject {
     int escapes = 0;
@@ -104,17 +109,15 @@ TEST_F(AreaSelectorX11, ADragAnswersItsRectangleAndTheOverlayShowsTheScreenThrou
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
     // The hint's dark pill in the middle of the screen under the pointer, until the press.
     const QPointF middle(640, 386);  // above the text, inside the pill
-    EXPECT_TRUE(waitUntil([&] { return test::probe(wholeScreen(), middle).lightness() < 40; }));
+    EXPECT_TRUE(waitUntil([&] { return onScreen(middle).lightness() < 40; }));
     ASSERT_EQ(xdotool({"mousemove", "200", "200", "mousedown", "1", "mousemove", "300", "250", "mousemove", "400", "300"}),
               0);
     const QPointF inHole(300, 250), outside(100, 600);
     const QColor dimmed = test::composed(QColor(0, 0, 0, 82), test::probe(before, outside));
-    QImage during;
-    ASSERT_TRUE(waitUntil([&] {
-        during = wholeScreen();
-        return test::sameColour(test::probe(during, outside), dimmed, 3) &&
-               test::sameColour(test::probe(during, inHole), test::probe(before, inHole), 0);
-    })) << "dimmed outside, the screen as it was inside the selection";
+    // The whole screen is dimmed from the start; the hole opens once the drag is drawn.
+    ASSERT_TRUE(waitUntil([&] { return test::sameColour(onScreen(inHole), test::probe(before, inHole), 0); }));
+    const QImage during = wholeScreen();
+    EXPECT_TRUE(test::sameColour(test::probe(during, outside), dimmed, 3));
     test::save(during, "area-selection", "area-selection-dragging");
     EXPECT_TRUE(test::sameColour(test::probe(during, middle),
                                  test::composed(QColor(0, 0, 0, 82), test::probe(before, middle)), 3));

@@ -1,4 +1,5 @@
 #include "LarkspurUI/GlobalHotKeys.h"
+#include "LarkspurUI/core/KeyboardLayout.h"
 
 #include "X11Harness.h"
 
@@ -50,8 +51,9 @@ TEST_F(GlobalHotKeysX11, ACombinationAnotherClientHoldsIsRefusedAndReportedOnce)
                                                                               &xcb_disconnect);
     ASSERT_EQ(xcb_connection_has_error(other.get()), 0);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other.get())).data->root;
-    // Control+Alt+K on the US layout of the virtual server: k is key 45.
-    const auto cookie = xcb_grab_key_checked(other.get(), 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, 45,
+    const auto k = KeyboardLayout::xKeyCode(controlAltK.keyCode);
+    ASSERT_TRUE(k);
+    const auto cookie = xcb_grab_key_checked(other.get(), 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, uint8_t(*k),
                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     ASSERT_EQ(xcb_request_check(other.get(), cookie), nullptr);
 

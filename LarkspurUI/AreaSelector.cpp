@@ -65,34 +65,10 @@ void AreaSelector::pick(const Look& look, Answer answer) {
 
 void AreaSelector::present(const Look& look) {
     const bool backdrop = needsBackdrop();
-    const QList<QScreen*> screens = QGuiApplication::screens();
     const QPoint pointer = QCursor::pos();
-    const Space space = Space::now();
     SelectionView* keyView = nullptr;
-    for (QScreen* screen : screens) {
-        auto* view = new SelectionView(backdrop ? screen->grabWindow(0).toImage() : QImage());
-        view->setObjectName(QString::fromLatin1(panelName));
-        view->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
-        view->setScreen(screen);
-        view->setGeometry(screen->geometry());
-        view->setLook(look);
-        const QPointer<AreaSelector> self(this);
-        view->onDown = [self, space](QPointF p) {
-            if (!self) return;
-            self->picking_.begin(space.point(p));
-            self->showSelection();
-        };
-        view->onDrag = [self, space](QPointF p) {
-            if (!self) return;
-            self->picking_.update(space.point(p));
-            self->showSelection();
-        };
-        view->onUp = [self, space](QPointF p) {
-            if (self) self->picking_.end(space.point(p));
-        };
-        view->onCancel = [self] {
-            if (self) self->picking_.cancel();
-        };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        SelectionView* view = makeView(*screen, look, backdrop);
         views_.emplace_back(view);
         if (keyView == nullptr && screen->geometry().contains(pointer)) keyView = view;
     }
@@ -107,6 +83,35 @@ void AreaSelector::present(const Look& look) {
     cursorPushed_ = true;
     qApp->installEventFilter(this);
     filtering_ = true;
+}
+
+SelectionView* AreaSelector::makeView(QScreen& screen, const Look& look, bool backdrop) {
+    auto* view = new SelectionView(backdrop ? screen.grabWindow(0).toImage() : QImage());
+    view->setObjectName(QString::fromLatin1(panelName));
+    view->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+    view->setScreen(&screen);
+    view->setGeometry(screen.geometry());
+    view->setLook(look);
+    // The views may outlive the selector by a turn of the event loop.
+    const QPointer<AreaSelector> self(this);
+    const Space space = Space::now();
+    view->onDown = [self, space](QPointF p) {
+        if (!self) return;
+        self->picking_.begin(space.point(p));
+        self->showSelection();
+    };
+    view->onDrag = [self, space](QPointF p) {
+        if (!self) return;
+        self->picking_.update(space.point(p));
+        self->showSelection();
+    };
+    view->onUp = [self, space](QPointF p) {
+        if (self) self->picking_.end(space.point(p));
+    };
+    view->onCancel = [self] {
+        if (self) self->picking_.cancel();
+    };
+    return view;
 }
 
 void AreaSelector::showSelection() {

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QScreen;
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -44,6 +46,7 @@ protected:
 
 private:
     void present(const Look& look);
+    SelectionView* makeView(QScreen& screen, const Look& look, bool backdrop);
     void tearDown();
     void showSelection();
     std::function<void()> reactivation() const;

@@ -29,10 +29,24 @@ export QSG_RENDER_LOOP=basic
 export QT_QUICK_BACKEND=software
 
 if [[ $x11 -eq 1 ]]; then
-  unset QT_QPA_PLATFORM
   export QT_QPA_PLATFORM=xcb
+  # Xvfb picks a free display itself and writes its number once it accepts clients. When
+  # it cannot start, the command runs without a display, and the X tests skip.
+  xvfb_pid=""
+  if command -v Xvfb >/dev/null; then
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+    for _ in $(seq 100); do
+      [[ -s "$scratch/display" ]] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    [[ -s "$scratch/display" ]] && export DISPLAY=":$(head -n1 "$scratch/display")"
+  fi
+  [[ -n "${DISPLAY:-}" ]] || echo "headless: Xvfb did not start; running without a display" >&2
   status=0
-  dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" "$@" || status=$?
+  dbus-run-session -- "$@" || status=$?
   exit $status
 fi
 export QT_QPA_PLATFORM=offscreen

@@ -1,0 +1,23 @@
+// The X tests' main: the tests run inside a QGuiApplication on Qt's xcb platform when an X
+// server is reachable, and skip without one.
+#include "X11Harness.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    std::unique_ptr<QGuiApplication> app;
+    if (larkspur::ui::test::xServerReachable()) {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return RUN_ALL_TESTS();
+}
+
+// Fontconfig keeps a cache it never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -35,27 +35,29 @@ report() {
   failures=$((failures + 1))
 }
 
+# One grep per module and check, not one per file: the script runs first in CI.
 for module in "${!allowed[@]}"; do
   [[ -d "$module" ]] || continue
-  while IFS= read -r file; do
-    while IFS=: read -r line target; do
-      [[ "$target" == "$module" ]] && continue
-      [[ " $modules " == *" $target "* ]] || continue
-      [[ " ${allowed[$module]} " == *" $target "* ]] && continue
-      report "$file:$line includes $target, which $module may not depend on"
-    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-               sed -E 's/^([0-9]+):.*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1:\2/;t;d')
-    if [[ "$file" == LarkspurUI/core/* ]]; then
-      while IFS=: read -r line text; do
-        report "$file:$line: the visual kit's core includes no Qt header: $text"
-      done < <(grep -nE '^#include <Q[A-Za-z]' "$file" || true)
-    fi
-    if [[ "$module" == OrreryCore ]]; then
-      while IFS=: read -r line text; do
-        report "$file:$line: the engine includes no platform, Qt or SQLite header: $text"
-      done < <(grep -nE "$engineForbidden" "$file" || true)
-    fi
-  done < <(find "$module" \( -name tests -prune \) -o \( -type f \( -name '*.h' -o -name '*.cpp' \) -print \) | sort)
+  mapfile -t files < <(find "$module" \( -name tests -prune \) -o \( -type f \( -name '*.h' -o -name '*.cpp' \) -print \) | sort)
+  ((${#files[@]} > 0)) || continue
+  while IFS=: read -r file line target; do
+    [[ "$target" == "$module" ]] && continue
+    [[ " $modules " == *" $target "* ]] || continue
+    [[ " ${allowed[$module]} " == *" $target "* ]] && continue
+    report "$file:$line includes $target, which $module may not depend on"
+  done < <(grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}" |
+             sed -E 's/^([^:]+):([0-9]+):.*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1:\2:\3/;t;d')
+  if [[ "$module" == LarkspurUI ]]; then
+    while IFS=: read -r file line text; do
+      [[ "$file" == LarkspurUI/core/* ]] || continue
+      report "$file:$line: the visual kit's core includes no Qt header: $text"
+    done < <(grep -nHE '^#include <Q[A-Za-z]' "${files[@]}" || true)
+  fi
+  if [[ "$module" == OrreryCore ]]; then
+    while IFS=: read -r file line text; do
+      report "$file:$line: the engine includes no platform, Qt or SQLite header: $text"
+    done < <(grep -nHE "$engineForbidden" "${files[@]}" || true)
+  fi
 done
 
 if ((failures > 0)); then

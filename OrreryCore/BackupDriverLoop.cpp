@@ -53,9 +53,13 @@ void BackupDriver::takeResult(Loop& loop, RunReport& report, const Message::Done
 
     JobResult result;
     {
-        // The task stored its result before it posted `done`.
+        // The task stored its result before it posted `done`. The result moves out: the
+        // launch stays known as ended, but its parts and their hashes are not held for the
+        // rest of the run.
         std::scoped_lock lock(shared_->lock);
-        result = shared_->ended.at(done.launch);
+        JobResult& stored = shared_->ended.at(done.launch);
+        result = std::move(stored);
+        stored = JobResult{};
     }
     taken = true;
     const int64_t latest = loop.latestLaunch[jobId];

@@ -1,6 +1,7 @@
 #include "OrreryCore/Canonical.h"
 #include "OrreryCore/FileError.h"
 #include "OrreryCore/FilesBackup.h"
+#include "OrreryCore/ListedFolders.h"
 #include "OrreryCore/Saturating.h"
 
 #include <set>
@@ -21,7 +22,7 @@ public:
              const std::function<void(const PulledLedger&)>& saveLedger, const Placing& placing, std::stop_token stop)
         : source_(source), name_(source.name()), drive_(drive), catalog_(catalog), ledger_(ledger),
           startupFree_(startupFree), stopped_(stopped), saveLedger_(saveLedger), placing_(placing),
-          stop_(std::move(stop)) {}
+          stop_(std::move(stop)), listed_(drive) {}
 
     FilesReport run() {
         try {
@@ -131,7 +132,7 @@ private:
         if (found == catalog_.entries.end()) return false;
         const FilesCatalog::Entry& entry = found->second;
         return !entry.gone && canonicallyEqual(entry.sourcePath, file.path) && entry.size == file.size &&
-               entry.modified == file.modified && drive_.exists(drivePath);
+               entry.modified == file.modified && listed_.exists(drivePath);
     }
 
     bool download(const std::string& item) {
@@ -263,6 +264,7 @@ private:
     const std::function<void(const PulledLedger&)>& saveLedger_;
     const Placing& placing_;
     const std::stop_token stop_;
+    ListedFolders listed_;
 
     FilesReport report_;
     DrivePaths drivePaths_;

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -50,6 +51,30 @@ public:
 
 private:
     std::shared_ptr<MemoryDrive> drive_;
+};
+
+// A drive that notes, as the closing writes the checksum list, how many of the parts it
+// made for photos are still held by anyone.
+class PartCountingDrive : public MemoryDrive {
+public:
+    PartHandle makePart() override {
+        PartHandle part = MemoryDrive::makePart();
+        std::scoped_lock hold(lock_);
+        made_.push_back(part);
+        return part;
+    }
+    void write(ByteView bytes, const std::string& path, const std::optional<std::string>& replacing) override {
+        if (path == "Backup info/checksums.sha256" && !heldAtChecksums) {
+            std::scoped_lock hold(lock_);
+            heldAtChecksums = std::ranges::count_if(made_, [](const auto& part) { return !part.expired(); });
+        }
+        MemoryDrive::write(bytes, path, replacing);
+    }
+    std::optional<int64_t> heldAtChecksums;
+
+private:
+    std::mutex lock_;
+    std::vector<std::weak_ptr<DrivePart>> made_;
 };
 
 class Driver : public ::testing::Test {
@@ -149,6 +174,21 @@ TEST_F(Driver, aHandMadePlanRunsThreeJobsAtATimeAndCommitsBatchesInTheDurability
 
 // The drive says how long a name it takes; the run names every file, folder and record
 // to fit, two names of one key apart, and a second run finds everything in place.
+TEST_F(Driver, aCommittedPhotosPartIsNotHeldForTheRestOfTheRun) {
+    auto counting = std::make_shared<PartCountingDrive>();
+    counting->setFreeBytes(int64_t{1} << 40);
+    drive = counting;
+    settings.batchFiles = 2;
+    auto driver = make();
+    driver->planWith(planPhotos(*source, somePhotos(7)));
+    const RunReport report = driver->run();
+    ASSERT_EQ(report.stop, std::nullopt);
+    ASSERT_EQ(report.copied, 7);
+    // Every photo is placed by then: a run of a large library would otherwise hold every
+    // part it wrote, with its hash's state, until it ends.
+    EXPECT_EQ(counting->heldAtChecksums, 0);
+}
+
 TEST_F(Driver, everyNameFitsTheLimitTheDriveTells) {
     drive->setNameLimit(40);
     std::string han;

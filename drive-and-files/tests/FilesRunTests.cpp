@@ -165,34 +165,70 @@ TEST_F(FilesRunTest, AChangedSourceFileReplacesItsCopyInPlace) {
     EXPECT_EQ(entry("a.txt").modified, dateOf(1'700'000'100));
 }
 
-TEST_F(FilesRunTest, ASecondRunOverAnUnchangedFolderReadsNothingAndAsksOnceForEachFile) {
+TEST_F(FilesRunTest, ASecondRunOverAnUnchangedFolderReadsNothingAndListsEachDriveFolderOnce) {
     file("a.txt", "alpha");
     file("sub/b.txt", "beta");
-    file("Deck.key/c", "gamma");
-    ASSERT_EQ(run().copied, 3);
-    const std::vector<std::string> paths = {"a.txt", "sub/b.txt", "Deck.key/c"};
-    const auto looks = [&] {
+    file("sub/c.txt", "gamma");
+    file("Deck.key/c", "delta");
+    ASSERT_EQ(run().copied, 4);
+    const std::vector<std::string> paths = {"a.txt", "sub/b.txt", "sub/c.txt", "Deck.key/c"};
+    const std::vector<std::string> folders = {"drive/Documents", "drive/Documents/sub", "drive/Documents/Deck.key"};
+    // Calls on the drive's files themselves, and listings of each folder.
+    const auto fileCalls = [&] {
+        int out = 0;
+        for (const std::string& path : paths)
+            for (const Call call : {Call::openAt, Call::statAt}) out += driveCalls->count(call, "drive/Documents/" + path);
+        return out;
+    };
+    const auto listings = [&] {
         std::vector<int> out;
-        for (const std::string& path : paths) out.push_back(driveCalls->count(Call::statAt, "drive/Documents/" + path));
+        for (const std::string& folder : folders) {
+            int exact = 0;
+            for (const LoggedCall& call : driveCalls->log())
+                if (call.call == Call::listNamesAt && call.path.ends_with(folder)) ++exact;
+            out.push_back(exact);
+        }
         return out;
     };
     const int readsBefore = sourceReads();
-    // Folders are opened on the way to each name; no file of the drive is.
-    const auto fileOpens = [&] {
-        int out = 0;
-        for (const std::string& path : paths) out += driveCalls->count(Call::openAt, "drive/Documents/" + path);
-        return out;
-    };
-    const int opensBefore = fileOpens();
-    const std::vector<int> looksBefore = looks();
+    const int fileCallsBefore = fileCalls();
+    const std::vector<int> listingsBefore = listings();
     const FilesCatalog before = catalog;
 
-    EXPECT_EQ(run(), (FilesReport{.alreadyThere = 3}));
+    EXPECT_EQ(run(), (FilesReport{.alreadyThere = 4}));
     EXPECT_EQ(sourceReads(), readsBefore);
-    EXPECT_EQ(fileOpens(), opensBefore) << "no drive file opened";
-    const std::vector<int> looksAfter = looks();
-    for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(looksAfter[i] - looksBefore[i], 1) << paths[i];
+    EXPECT_EQ(fileCalls(), fileCallsBefore) << "no drive file opened or looked at one by one";
+    const std::vector<int> listingsAfter = listings();
+    for (size_t i = 0; i < folders.size(); ++i) EXPECT_EQ(listingsAfter[i] - listingsBefore[i], 1) << folders[i];
     EXPECT_EQ(catalog, before);
+}
+
+TEST_F(FilesRunTest, ADriveFolderSwappedForALinkBetweenTwoFilesLeadsNothingOutside) {
+    file("sub/a.txt", "alpha");
+    file("sub/b.txt", "beta");
+    ASSERT_EQ(run().copied, 2);
+    // b's copy is lost, so the run must copy it again; outside, a b.txt waits to be
+    // mistaken for it.
+    fs::remove(drive() / "Documents/sub/b.txt");
+    const fs::path outside = dir / "outside";
+    writeFile(outside / "b.txt", "theirs");
+    // The folder is listed for a.txt; then, before b.txt is asked about, it becomes a link.
+    bool swapped = false;
+    driveCalls->setHook([&](Call call, const std::string& path) {
+        if (!swapped && call == Call::listNamesAt && path.ends_with("drive/Documents/sub")) {
+            swapped = true;
+            fs::rename(drive() / "Documents/sub", drive() / "Documents/sub moved");
+            fs::create_directory_symlink(outside, drive() / "Documents/sub");
+        }
+        return 0;
+    });
+
+    const FilesReport report = run();
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(report, (FilesReport{.alreadyThere = 1, .skipped = {"sub/b.txt"}}));
+    EXPECT_EQ(readFile(outside / "b.txt"), "theirs");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1) << "nothing made outside";
+    EXPECT_TRUE(partsLeft().empty());
 }
 
 TEST_F(FilesRunTest, TwoNamesThatAreOneUnderCanonicalEquivalenceGetOneCopy) {

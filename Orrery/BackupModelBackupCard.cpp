@@ -99,7 +99,8 @@ std::vector<std::string> BackupModel::lastBackupLines() const {
 
 std::vector<std::string> BackupModel::nextPendingLines() const {
     Lines lines;
-    if (const auto* done = doneCheck(check_); done && done->queued) lines.push_back(key::nextCopiesAgain(done->copyable));
+    if (const auto* done = doneCheck(check_); done && done->queued)
+        lines.push_back(key::nextCopiesAgain(done->copyable));
     if (!progress_) {
         if (const auto counts = resumeCounts()) lines.push_back(key::nextCarriesOn(counts->done, counts->total));
     }

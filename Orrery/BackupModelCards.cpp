@@ -121,7 +121,8 @@ std::set<std::string> BackupModel::cardWarnings() const {
     if (access_ == Access::denied || access_ == Access::restricted) warnings.insert(key::accessOff());
     if (const auto* reason = refusal(driveUse_)) warnings.insert(Words::driveRefusal(*reason));
     if (sameDisk_) warnings.insert(key::driveSameDisk());
-    if (const auto verdict = room(); verdict && verdict->isShort()) warnings.insert(Words::driveRoom(*verdict, driveName_));
+    if (const auto verdict = room(); verdict && verdict->isShort())
+        warnings.insert(Words::driveRoom(*verdict, driveName_));
     if (progress_ && progress_->startupDiskLow) warnings.insert(key::progressStartupLow());
     if (const int64_t look = checkLook(check_); look >= 1) warnings.insert(key::checkNeedsLook(look));
     if (lastCheck_ && lastCheck_->look >= 1) {

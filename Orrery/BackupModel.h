@@ -20,6 +20,7 @@
 #include "OrreryCore/PhotoSource.h"
 #include "OrreryCore/BackupOptions.h"
 #include "OrreryCore/ResumeCounts.h"
+#include "OrreryCore/RoomLine.h"
 #include "OrreryCore/RunPolicy.h"
 #include "OrreryCore/RunPreview.h"
 #include "OrreryCore/RunProgress.h"
@@ -100,13 +101,13 @@ public:
         };
         struct Done {
             BackupCheck::Report report;
-            bool copyable = false;  // the files found missing can be copied again
+            int64_t copyable = 0;  // catalogued files Copy Again would take out of the catalog
             bool queued = false;    // they are queued for the next backup
             friend bool operator==(const Done&, const Done&) = default;
         };
         std::variant<Running, Done> value;
         static Check running(int64_t done, int64_t total) { return {Running{done, total}}; }
-        static Check done(BackupCheck::Report report, bool copyable, bool queued) {
+        static Check done(BackupCheck::Report report, int64_t copyable, bool queued) {
             return {Done{std::move(report), copyable, queued}};
         }
         bool isRunning() const { return std::holds_alternative<Running>(value); }
@@ -254,6 +255,31 @@ public:
     // The identifiers the current or last run copied, then the stored recent ones not
     // among them, at most 12; the stored ones alone when the run copied none.
     std::vector<std::string> recentIds() const;
+
+    // The lines of the main window's cards and the warnings of its cards column.
+    std::vector<std::string> photosCardLines() const;
+    std::vector<std::string> driveCardLines() const;
+    // The drive's room after the last computed preview's work, keeping the runs' reserve.
+    std::optional<RoomLine> room() const;
+    // The room verdict as a line; empty without a verdict.
+    std::vector<std::string> roomLine() const;
+    std::set<std::string> cardWarnings() const;
+    // The last check of the current backup; none for another backup's or an empty one.
+    std::optional<std::string> lastCheckLine() const;
+    std::string nextCardTitle() const;
+    // The running or last backup with the check's findings; also the Last Backup reply.
+    std::vector<std::string> lastBackupLines() const;
+    // The work the next backup takes up: files to copy again, a stopped run to carry on.
+    std::vector<std::string> nextPendingLines() const;
+    // When the next backup runs; a scheduled run's wait replaces the schedule's lines.
+    std::vector<std::string> nextBackupLine() const;
+    // nextBackupLine without the connect line when both schedules are on.
+    std::vector<std::string> nextBackupShort() const;
+    // The drive the schedule backs up to: none without a destination or with an unusable one.
+    std::optional<std::string> scheduleDriveName() const;
+    std::vector<std::string> filesCardLines() const;
+    // The ticked file sources the system refused to let us read.
+    std::set<std::string> refusedFilesLine() const;
 
     // Persistence.
     void saveLastCheck();

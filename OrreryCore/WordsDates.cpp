@@ -100,4 +100,11 @@ std::string shortDate(Date date, Date now, const Calendar& calendar) {
     return shortDate(date, now, calendar, dateLocale());
 }
 
+std::string dateTimeLabel(Date date, const Calendar& calendar, std::string_view locale) {
+    const std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, localeOf(locale)));
+    if (!format) return {};
+    return written(*format, date, calendar);
+}
+
 }  // namespace orrery::Words

@@ -34,4 +34,8 @@ std::string dayLabel(Date date);
 std::string shortDate(Date date, Date now, const Calendar& calendar, std::string_view locale);
 std::string shortDate(Date date, Date now, const Calendar& calendar);
 
+// The abbreviated date and the short time of the moment in the calendar's zone, in the
+// locale's own order: "Dec 15, 2026, 2:00 AM" in US English.
+std::string dateTimeLabel(Date date, const Calendar& calendar, std::string_view locale);
+
 }  // namespace orrery::Words

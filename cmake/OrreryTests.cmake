@@ -35,7 +35,9 @@ function(orrery_test_program target)
   if(T_LABEL)
     set(labels LABELS ${T_LABEL})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+  # Listing a sanitized program's tests can take longer than the default five seconds on a
+  # loaded machine.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels})
   set_property(GLOBAL APPEND PROPERTY ORRERY_TEST_PROGRAMS ${target})
 endfunction()

@@ -39,7 +39,7 @@ protected:
     RecordingVolumeWatch volumes;
     RecordingPowerWatch power;
     RecordingWakeWatch wake;
-    // 2026-12-15 00:00:00 UTC, until a test moves it.
+    // 2025-12-15 00:00:00 UTC (a Monday), until a test moves it.
     larkspur::Date now = larkspur::Date::fromUnix(1'765'756'800);
     LivePhotoSource::Access access = LivePhotoSource::Access::allowed;
     bool windowInFront = false;

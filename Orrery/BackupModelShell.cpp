@@ -34,15 +34,9 @@ std::string appVersion(const larkspur::OwnerConfig& config) {
 bool writeNew(SystemCalls& calls, const std::filesystem::path& file, const std::string& text) {
     const int fd = calls.open(file.string(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t did = calls.write(fd, text.data() + written, text.size() - written);
-        if (did < 0 && errno == EINTR) continue;
-        if (did <= 0) break;
-        written += static_cast<size_t>(did);
-    }
+    const bool written = writeAll(calls, fd, text);
     const bool closed = calls.close(fd) == 0;
-    if (written == text.size() && closed) return true;
+    if (written && closed) return true;
     calls.unlink(file.string());
     return false;
 }

@@ -32,4 +32,25 @@ std::vector<uint32_t> bucketOrder(const Container& container, const Keys& keys) 
     return order;
 }
 
+// Fills `map` with each key and the value at the same position, in bucket order; the
+// texts of the insertions a few ahead are fetched while one is made.
+template <class Map, class Keys, class Values>
+void fillInBucketOrder(Map& map, const Keys& keys, const Values& values) {
+    constexpr size_t ahead = 16;
+    map.reserve(map.size() + keys.size());
+    const std::vector<uint32_t> order = bucketOrder(map, keys);
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k + ahead < order.size()) {
+            __builtin_prefetch(&keys[order[k + ahead]]);
+            __builtin_prefetch(&values[order[k + ahead]]);
+        }
+        if (k + ahead / 2 < order.size()) {
+            const uint32_t next = order[k + ahead / 2];
+            __builtin_prefetch(keys[next].data());
+            __builtin_prefetch(values[next].data());
+        }
+        map.emplace(keys[order[k]], values[order[k]]);
+    }
+}
+
 }  // namespace orrery

@@ -143,15 +143,13 @@ std::string_view composedView(const std::string& text, TextArena& store) {
 
 using Entries = std::vector<const std::map<std::string, FilesCatalog::Entry>::value_type*>;
 
-// Hints that the entry a few steps ahead is wanted, its node first and then its texts.
-void fetchAhead(const Entries& entries, size_t at) {
-    constexpr size_t nodeAhead = 16;
-    constexpr size_t textAhead = 8;
-    if (at + nodeAhead < entries.size()) __builtin_prefetch(entries[at + nodeAhead]);
-    if (at + textAhead < entries.size()) {
-        __builtin_prefetch(entries[at + textAhead]->first.data());
-        __builtin_prefetch(entries[at + textAhead]->second.sourcePath.data());
-    }
+// Walks the catalog's entries in order with each one's texts fetched a few steps ahead.
+template <class Visit>
+void walkEntries(const Entries& entries, Visit visit) {
+    walkAhead(
+        entries, {.node = 16, .texts = 8},
+        [](const auto& entry) { fetchTexts(entry.first, entry.second.sourcePath); },
+        [&](const auto& entry, size_t) { visit(entry); });
 }
 
 // The drive path of every given path whose composed form is the source path of a live
@@ -161,13 +159,12 @@ std::vector<const std::string*> knownPaths(const std::vector<std::string_view>& 
     const std::string sourceForm = canonical(source);
     std::vector<std::string_view> liveForms;
     std::vector<const std::string*> liveKeys;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        fetchAhead(entries, i);
-        const auto& [key, entry] = *entries[i];
-        if (entry.gone || (entry.source != source && canonical(entry.source) != sourceForm)) continue;
+    walkEntries(entries, [&](const auto& item) {
+        const auto& [key, entry] = item;
+        if (entry.gone || (entry.source != source && canonical(entry.source) != sourceForm)) return;
         liveForms.push_back(composedView(entry.sourcePath, composed));
         liveKeys.push_back(&key);
-    }
+    });
     const std::vector<uint32_t> found = TextIndex(std::move(liveForms)).find(forms);
     std::vector<const std::string*> known(forms.size(), nullptr);
     for (size_t i = 0; i < forms.size(); ++i)
@@ -179,32 +176,14 @@ std::vector<const std::string*> knownPaths(const std::vector<std::string_view>& 
 TextIndex takenNames(const Entries& entries, TextArena& texts) {
     std::vector<std::string_view> keys;
     keys.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        fetchAhead(entries, i);
-        keys.push_back(texts.keep(foldedName(entries[i]->first)));
-    }
+    walkEntries(entries, [&](const auto& entry) { keys.push_back(texts.keep(foldedName(entry.first))); });
     return TextIndex(std::move(keys));
 }
 
-// The map of each path to its drive path, filled in bucket order; the texts of the
-// insertions a few ahead are fetched while one is made.
+// The map of each path to its drive path.
 DrivePaths filled(const std::vector<std::string>& paths, const std::vector<std::string_view>& drive) {
-    constexpr size_t ahead = 16;
     DrivePaths out;
-    out.reserve(paths.size());
-    const std::vector<uint32_t> order = bucketOrder(out, paths);
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k + ahead < order.size()) {
-            __builtin_prefetch(&paths[order[k + ahead]]);
-            __builtin_prefetch(&drive[order[k + ahead]]);
-        }
-        if (k + ahead / 2 < order.size()) {
-            const uint32_t next = order[k + ahead / 2];
-            __builtin_prefetch(paths[next].data());
-            __builtin_prefetch(drive[next].data());
-        }
-        out.emplace(paths[order[k]], drive[order[k]]);
-    }
+    fillInBucketOrder(out, paths, drive);
     return out;
 }
 

@@ -32,17 +32,6 @@ private:
     int fd_;
 };
 
-bool writeAll(SystemCalls& calls, int fd, const char* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t did = calls.write(fd, bytes, count);
-        if (did < 0 && errno == EINTR) continue;
-        if (did <= 0) return false;
-        bytes += did;
-        count -= static_cast<size_t>(did);
-    }
-    return true;
-}
-
 // Copies every byte and flushes the copy; its hash, or none on any failure.
 std::optional<std::string> copyBytes(SystemCalls& calls, int in, int out) {
     larkspur::Sha256 sha;
@@ -52,8 +41,9 @@ std::optional<std::string> copyBytes(SystemCalls& calls, int in, int out) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return std::nullopt;
         if (got == 0) break;
-        sha.update(std::string_view(buffer.data(), static_cast<size_t>(got)));
-        if (!writeAll(calls, out, buffer.data(), static_cast<size_t>(got))) return std::nullopt;
+        const std::string_view piece(buffer.data(), static_cast<size_t>(got));
+        sha.update(piece);
+        if (!writeAll(calls, out, piece)) return std::nullopt;
     }
     if (calls.fsync(out) != 0) return std::nullopt;
     return larkspur::Sha256::hex(sha.finish());

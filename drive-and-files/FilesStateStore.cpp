@@ -64,17 +64,11 @@ void FilesStateStore::notePlacing(const std::string& backupId, const std::string
     const bool created = fd >= 0;
     if (!created) fd = calls_->open(file.string(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) failed("cannot open", file);
-    size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t did = calls_->write(fd, line.data() + written, line.size() - written);
-        if (did < 0 && errno == EINTR) continue;
-        if (did < 0) {
-            const int error = errno;
-            calls_->close(fd);
-            errno = error;
-            failed("cannot write", file);
-        }
-        written += static_cast<size_t>(did);
+    if (!writeAll(*calls_, fd, line)) {
+        const int error = errno;
+        calls_->close(fd);
+        errno = error;
+        failed("cannot write", file);
     }
     if (calls_->fsync(fd) != 0) {
         const int error = errno;

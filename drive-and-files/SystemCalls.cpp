@@ -121,6 +121,17 @@ public:
 
 }  // namespace
 
+bool writeAll(SystemCalls& calls, int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t did = calls.write(fd, bytes.data(), bytes.size());
+        if (did < 0 && errno == EINTR) continue;
+        if (did == 0) errno = EIO;
+        if (did <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(did));
+    }
+    return true;
+}
+
 std::shared_ptr<SystemCalls> liveSystemCalls() {
     static const auto live = std::make_shared<LiveCalls>();
     return live;

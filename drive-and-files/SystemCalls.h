@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orrery {
@@ -81,5 +82,9 @@ public:
 
 // The real system.
 std::shared_ptr<SystemCalls> liveSystemCalls();
+
+// Writes every byte of `bytes` to `fd` through `calls`, again after an interruption; false
+// with errno set when a write fails (EIO when it writes nothing).
+bool writeAll(SystemCalls& calls, int fd, std::string_view bytes);
 
 }  // namespace orrery

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace larkspur::ui {
 namespace {
@@ -359,7 +360,7 @@ int inkRuns(const QImage& image, QQuickItem& item, double radius, const QColor& 
     bool previous = false;
     bool first = false;
     for (int step = 0; step < 720; ++step) {
-        const double angle = step * M_PI / 360;
+        const double angle = step * std::numbers::pi / 360;
         const QPointF at(item.width() / 2 + radius * std::cos(angle), item.height() / 2 + radius * std::sin(angle));
         const QColor colour = test::probe(image, item.mapToScene(at));
         const bool inked = distance(colour, ink) < distance(colour, background);

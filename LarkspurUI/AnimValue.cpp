@@ -3,6 +3,7 @@
 #include "LarkspurUI/KitEasing.h"
 #include "LarkspurUI/core/Motion.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace larkspur::ui {
@@ -48,6 +49,12 @@ QList<qreal> AnimValue::samples(int count) const {
         values.append(spec_ ? curve.valueForProgress(progress) : (progress < 1 ? 0 : 1));
     }
     return values;
+}
+
+qreal AnimValue::progressAt(qreal seconds) const {
+    const int length = milliseconds();
+    if (!spec_ || seconds * 1000 >= length) return 1;
+    return easing().valueForProgress(std::max<qreal>(seconds, 0) * 1000 / length);
 }
 
 }  // namespace larkspur::ui

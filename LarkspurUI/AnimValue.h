@@ -40,6 +40,10 @@ public:
     // The eased progress at `count` (at least 2) even steps from start to end; a spring's
     // passes 1 before it settles. None jumps: 0 then 1 at the very end.
     Q_INVOKABLE QList<qreal> samples(int count) const;
+    // The eased progress `seconds` after the start: 0 at the start, 1 from the end on. For
+    // pieces whose look is a function of the time since they began, so that any moment of
+    // them can be drawn. None is at its end at once.
+    Q_INVOKABLE qreal progressAt(qreal seconds) const;
 
     bool operator==(const AnimValue& other) const { return spec_ == other.spec_; }
 

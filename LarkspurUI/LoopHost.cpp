@@ -8,8 +8,9 @@ namespace larkspur::ui {
 
 LoopHost::LoopHost(QQuickItem* parent) : QQuickItem(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
-    deadline_.setSingleShot(true);
-    connect(&deadline_, &QTimer::timeout, this, [this] {
+    deadline_.setStartValue(0.0);
+    deadline_.setEndValue(1.0);
+    connect(&deadline_, &QAbstractAnimation::finished, this, [this] {
         if (auto fired = std::exchange(fired_, nullptr)) fired();
     });
 }
@@ -55,7 +56,9 @@ void LoopHost::detach() {
 
 void LoopHost::arm(double seconds, std::function<void()> fired) {
     fired_ = std::move(fired);
-    deadline_.start(static_cast<int>(std::lround(seconds * 1000)));
+    deadline_.stop();
+    deadline_.setDuration(static_cast<int>(std::lround(seconds * 1000)));
+    deadline_.start();
 }
 
 void LoopHost::cancel() {

@@ -14,7 +14,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
-#include <QTimer>
+#include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -28,7 +28,8 @@ class LoopHost : public QQuickItem, private LoopGate::Host, private LoopGate::De
     Q_PROPERTY(QObject* loop READ loop WRITE setLoop NOTIFY loopChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     // Seconds from the first attach after which the loop stops until it is set again; 0 or
-    // less means no limit.
+    // less means no limit. The limit runs on the animation clock, which in a program is
+    // the wall clock, so that tests can step it as they step the loop.
     Q_PROPERTY(double stopsAfter READ stopsAfter WRITE setStopsAfter NOTIFY stopsAfterChanged)
     Q_PROPERTY(bool attached READ attached NOTIFY attachedChanged)
 public:
@@ -70,7 +71,8 @@ private:
     bool reduceMotion_ = false;
     double stopsAfter_ = 0;
     QPointer<QQuickWindow> window_;
-    QTimer deadline_;
+    // Runs for the time limit and animates nothing.
+    QVariantAnimation deadline_;
     std::function<void()> fired_;
     LoopGate gate_{*this, *this};
 };

@@ -9,4 +9,12 @@ QVariantList MotionPresets::presets() const {
     return list;
 }
 
+AnimValue MotionPresets::timing(qreal seconds, const QString& curve) const {
+    for (const MotionSpec::Curve& known : {MotionSpec::Curve::easeOut(), MotionSpec::Curve::easeIn(),
+                                           MotionSpec::Curve::easeInOut()})
+        if (curve == QLatin1String(known.caseName().data(), qsizetype(known.caseName().size())))
+            return AnimValue(MotionSpec::Timing{.duration = seconds, .curve = known});
+    return {};
+}
+
 }  // namespace larkspur::ui

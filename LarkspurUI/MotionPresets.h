@@ -52,6 +52,9 @@ public:
     Q_INVOKABLE larkspur::ui::AnimValue animation(const larkspur::ui::AnimValue& spec, bool reduce) const {
         return spec.reduced(reduce);
     }
+    // A timed animation of one of the kit's curves ("easeOut", "easeIn" or "easeInOut")
+    // for the few pieces whose length no preset has; none for another curve name.
+    Q_INVOKABLE larkspur::ui::AnimValue timing(qreal seconds, const QString& curve) const;
 };
 
 }  // namespace larkspur::ui

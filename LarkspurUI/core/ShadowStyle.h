@@ -1,6 +1,6 @@
 #pragma once
 // The shadows of the kit: the lift under a lit control and the glow around one, and those
-// of the glass card, a switch's track and knob and a lit chip. The colour comes from the
+// of the glass card, a switch's track and knob and a lit chip, and the hover lift's. The colour comes from the
 // caller; the style fixes how strongly, how soft and where it falls.
 namespace larkspur::ui {
 
@@ -18,6 +18,7 @@ struct ShadowStyle {
     static constexpr ShadowStyle track() { return {.opacity = 0.4, .blur = 6, .x = 0, .y = 2}; }
     static constexpr ShadowStyle knob() { return {.opacity = 0.25, .blur = 2, .x = 0, .y = 1}; }
     static constexpr ShadowStyle chip() { return {.opacity = 0.3, .blur = 5, .x = 0, .y = 1}; }
+    static constexpr ShadowStyle hover() { return {.opacity = 1, .blur = 10, .x = 0, .y = 4}; }
 };
 
 }  // namespace larkspur::ui

@@ -28,6 +28,9 @@ const std::vector<Piece>& pieces() {
         {"chips", {{"", false}}},
         {"glass-card", {{"dark", true}, {"light", false}}},
         {"pulse-dashes", {{"dark", true}, {"light", false}}},
+        {"state-symbols", {{"dark", true}, {"light", false}}},
+        {"check-draw", {{"frames", false}}},
+        {"shimmer", {{"mid", false}}},
     };
     return list;
 }

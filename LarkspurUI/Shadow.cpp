@@ -19,6 +19,7 @@ ShadowStyle styleOf(Shadow::Style style) {
     case Shadow::Track: return ShadowStyle::track();
     case Shadow::Knob: return ShadowStyle::knob();
     case Shadow::Chip: return ShadowStyle::chip();
+    case Shadow::Progress: return ShadowStyle::progress();
     }
     return ShadowStyle::lift();
 }

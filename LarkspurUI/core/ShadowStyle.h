@@ -18,6 +18,7 @@ struct ShadowStyle {
     static constexpr ShadowStyle track() { return {.opacity = 0.4, .blur = 6, .x = 0, .y = 2}; }
     static constexpr ShadowStyle knob() { return {.opacity = 0.25, .blur = 2, .x = 0, .y = 1}; }
     static constexpr ShadowStyle chip() { return {.opacity = 0.3, .blur = 5, .x = 0, .y = 1}; }
+    static constexpr ShadowStyle progress() { return {.opacity = 0.45, .blur = 4, .x = 0, .y = 0}; }
 };
 
 }  // namespace larkspur::ui

@@ -28,6 +28,13 @@ const std::vector<Piece>& pieces() {
         {"chips", {{"", false}}},
         {"glass-card", {{"dark", true}, {"light", false}}},
         {"pulse-dashes", {{"dark", true}, {"light", false}}},
+        {"progress-values", {{"dark", true}, {"light", false}}},
+        {"menu-chip-open", {{"dark", true}, {"light", false}}},
+        {"action-bar",
+         {{"idle-dark", true}, {"idle-light", false}, {"note-link-dark", true}, {"note-link-light", false},
+          {"disabled-dark", true}, {"disabled-light", false}, {"busy-determinate-dark", true},
+          {"busy-determinate-light", false}, {"busy-dashes-dark", true}, {"busy-dashes-light", false}}},
+        {"tick-boxes", {{"dark", true}, {"light", false}}},
     };
     return list;
 }

@@ -1,10 +1,13 @@
 #include "LarkspurUI/LookPieceRules.h"
 
 #include "LarkspurKit/Copy.h"
+#include "LarkspurKit/Formatting.h"
 #include "LarkspurUI/core/ActionBarKeys.h"
 #include "LarkspurUI/core/MenuChipLayout.h"
 #include "LarkspurUI/core/ProgressFill.h"
 #include "LarkspurUI/core/TickBoxLook.h"
+
+#include <cmath>
 
 namespace larkspur::ui {
 namespace {
@@ -53,6 +56,10 @@ double LookPieceRules::progressFraction(double value) const { return ProgressFil
 
 double LookPieceRules::progressWidth(double trackWidth, double value, double height) const {
     return ProgressFill::width(trackWidth, value, height);
+}
+
+QString LookPieceRules::progressWords(double value) const {
+    return QString::fromStdString(Formatting::percent(std::lround(ProgressFill::fraction(value) * 100)));
 }
 
 QVariantList LookPieceRules::menuRows(const QVariantList& sections) const {

@@ -27,6 +27,8 @@ public:
     // The value limited to 0...1, not-a-number as 0.
     Q_INVOKABLE double progressFraction(double value) const;
     Q_INVOKABLE double progressWidth(double trackWidth, double value, double height) const;
+    // The limited value as the whole percentage assistive technologies read: "30%".
+    Q_INVOKABLE QString progressWords(double value) const;
 
     // `sections`: a list of {title (a string, or absent / null for none), choices (a
     // list)}. The menu's rows in order: {kind: "divider" | "header" | "choice", section,

@@ -5,7 +5,9 @@
 // than the bar is tall, so an empty bar shows a dot, and a track narrower than its height
 // is overflown. A change of value springs with `fill` (at once under reduced motion); a
 // change of size, title or accent does not animate. `title` is never drawn: assistive
-// technologies read a progress bar named `title` at the limited value of 1.
+// technologies read a progress bar named `title`, described by the limited value as a
+// whole percentage ("30%"); the bar's accessible item also carries that value out of 1
+// as its `value`, `minimumValue` and `maximumValue`.
 import QtQuick
 import Larkspur.UI
 
@@ -54,7 +56,8 @@ Item {
         }
     }
 
-    // What assistive technologies read: the value is the limited one.
+    // What assistive technologies read: the value is the limited one. Qt Quick gives a
+    // progress bar no value interface, so the description speaks it.
     Item {
         objectName: "access"
         anchors.fill: parent
@@ -63,5 +66,6 @@ Item {
         readonly property real maximumValue: 1
         Accessible.role: Accessible.ProgressBar
         Accessible.name: bar.title
+        Accessible.description: LookPieces.progressWords(bar.value)
     }
 }

@@ -51,29 +51,31 @@ TEST(GlassProgress, DrawsAndSpeaksTheLimitedValue) {
         })");
     QQuickItem& bar = scene.item("bar");
     QQuickItem& fill = scene.item("fill");
-    QAccessibleInterface& access = accessible(*test::findItem(bar, "access"));
+    QQuickItem& accessItem = *test::findItem(bar, "access");
+    QAccessibleInterface& access = accessible(accessItem);
     EXPECT_EQ(access.role(), QAccessible::ProgressBar);
     EXPECT_EQ(access.text(QAccessible::Name), "Backup");
-    ASSERT_NE(access.valueInterface(), nullptr);
-    EXPECT_EQ(access.valueInterface()->maximumValue().toDouble(), 1);
+    EXPECT_EQ(accessItem.property("maximumValue").toDouble(), 1);
 
     const struct {
         double value;
         double width;   // of the fill
         double spoken;
+        const char* words;
     } cases[] = {
-        {0, 6, 0},  // the dot, as wide as the bar is tall
-        {-1, 6, 0},
-        {std::nan(""), 6, 0},
-        {0.5, 100, 0.5},
-        {1.5, 200, 1},
+        {0, 6, 0, "0%"},  // the dot, as wide as the bar is tall
+        {-1, 6, 0, "0%"},
+        {std::nan(""), 6, 0, "0%"},  // never "NaN"
+        {0.5, 100, 0.5, "50%"},
+        {1.5, 200, 1, "100%"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         bar.setProperty("value", c.value);
         EXPECT_EQ(fill.width(), c.width);
         EXPECT_EQ(fill.height(), 6);
-        EXPECT_EQ(access.valueInterface()->currentValue().toDouble(), c.spoken);
+        EXPECT_EQ(accessItem.property("value").toDouble(), c.spoken);
+        EXPECT_EQ(access.text(QAccessible::Description), c.words);
     }
     EXPECT_EQ(test::findItem(scene.item("narrow"), "fill")->width(), 6);
 }

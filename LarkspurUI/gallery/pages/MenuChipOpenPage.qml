@@ -9,6 +9,10 @@ Item {
 
     width: 360
     height: 260
+    // Opened once the window has the page's size: a menu opened in a smaller window is
+    // pushed inside it, over the chip.
+    readonly property real windowHeight: Window.height
+    onWindowHeightChanged: if (windowHeight >= height && !chip.menu.visible) chip.menu.open()
     Kit.appearance: dark ? Kit.Dark : Kit.Light
     Kit.offscreen: true
 
@@ -25,6 +29,5 @@ Item {
         label: choice => ({ hourly: "Every hour", daily: "Every day", weekly: "Every week",
                             monthly: "Every month" })[choice]
         disabled: choice => choice === "monthly"
-        Component.onCompleted: menu.open()
     }
 }

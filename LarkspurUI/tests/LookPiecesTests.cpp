@@ -189,6 +189,20 @@ TEST(MenuChip, ASelectionOfNoChoiceChecksNothingAndEscapeCloses) {
     EXPECT_EQ(chip.property("selection").toString(), "yearly");
 }
 
+TEST(MenuChip, ALongTextIsCutAndTheChevronKeepsItsPlace) {
+    QuickScene scene(chipScene);
+    QQuickItem& chip = scene.item("chip");
+    chip.setProperty("selection", "once every second year, on the first Sunday after the equinox");
+    chip.setWidth(150);
+    QQuickItem& text = *test::findItem(chip, "text");
+    QQuickItem& chevron = *test::findItem(chip, "chevron");
+    EXPECT_TRUE(text.property("truncated").toBool());
+    EXPECT_EQ(text.property("lineCount").toInt(), 1);
+    EXPECT_LE(text.x() + text.width() + 4, chevron.x());
+    EXPECT_EQ(chevron.mapToItem(&chip, QPointF(chevron.width(), 0)).x(), 140);  // inside the 10 pt padding
+    EXPECT_GE(chip.height(), 26);
+}
+
 const QByteArray barScene = R"(
     import QtQuick
     import Larkspur.UI

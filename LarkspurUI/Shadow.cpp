@@ -20,6 +20,7 @@ ShadowStyle styleOf(Shadow::Style style) {
     case Shadow::Knob: return ShadowStyle::knob();
     case Shadow::Chip: return ShadowStyle::chip();
     case Shadow::Hover: return ShadowStyle::hover();
+    case Shadow::Progress: return ShadowStyle::progress();
     }
     return ShadowStyle::lift();
 }

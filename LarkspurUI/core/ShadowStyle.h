@@ -19,6 +19,7 @@ struct ShadowStyle {
     static constexpr ShadowStyle knob() { return {.opacity = 0.25, .blur = 2, .x = 0, .y = 1}; }
     static constexpr ShadowStyle chip() { return {.opacity = 0.3, .blur = 5, .x = 0, .y = 1}; }
     static constexpr ShadowStyle hover() { return {.opacity = 1, .blur = 10, .x = 0, .y = 4}; }
+    static constexpr ShadowStyle progress() { return {.opacity = 0.45, .blur = 4, .x = 0, .y = 0}; }
 };
 
 }  // namespace larkspur::ui

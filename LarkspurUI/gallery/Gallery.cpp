@@ -31,6 +31,13 @@ const std::vector<Piece>& pieces() {
         {"state-symbols", {{"dark", true}, {"light", false}}},
         {"check-draw", {{"frames", false}}},
         {"shimmer", {{"mid", false}}},
+        {"progress-values", {{"dark", true}, {"light", false}}},
+        {"menu-chip-open", {{"dark", true}, {"light", false}}},
+        {"action-bar",
+         {{"idle-dark", true}, {"idle-light", false}, {"note-link-dark", true}, {"note-link-light", false},
+          {"disabled-dark", true}, {"disabled-light", false}, {"busy-determinate-dark", true},
+          {"busy-determinate-light", false}, {"busy-dashes-dark", true}, {"busy-dashes-light", false}}},
+        {"tick-boxes", {{"dark", true}, {"light", false}}},
     };
     return list;
 }

@@ -216,7 +216,24 @@ std::string report(const AppContext& context, const Facts& fields) {
 Url mailLink(const std::optional<std::string>& address, std::string_view subject, std::string_view body,
              size_t limit) {
     std::vector<std::string_view> lines = split(body, '\n');
-    const auto fits = [&] { return linkText(address, subject, lines).size() <= limit; };
+    // Escaping works byte by byte, so the link's length is the bare link's plus each
+    // line's escaped length plus an escaped CRLF between lines.
+    const size_t bare = linkText(address, subject, {}).size();
+    constexpr size_t lineBreak = std::string_view("%0D%0A").size();
+    const auto escaped = [](std::string_view line) {
+        return Url::encodeQuery({{.name = "", .value = std::string(line)}}).size() - 1;
+    };
+    std::vector<size_t> sizes;
+    size_t length = bare;
+    for (std::string_view line : lines) {
+        sizes.push_back(escaped(line));
+        length += sizes.back() + (sizes.size() > 1 ? lineBreak : 0);
+    }
+    const auto drop = [&](size_t index) {
+        length -= sizes[index] + lineBreak;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+        sizes.erase(sizes.begin() + static_cast<std::ptrdiff_t>(index));
+    };
     // The oldest log lines follow the facts' closing empty line; the footer is last.
     size_t oldest = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -225,23 +242,22 @@ Url mailLink(const std::optional<std::string>& address, std::string_view subject
             break;
         }
     }
-    while (!fits() && oldest > 0 && oldest + 1 < lines.size()) lines.erase(lines.begin() + oldest);
-    while (!fits() && lines.size() > 1) lines.pop_back();
-    if (!fits()) {
-        // One line too long on its own: cut it where a character starts.
-        std::string_view& last = lines.back();
-        size_t low = 0;
-        size_t high = last.size();
-        const std::string_view whole = last;
-        while (low < high) {
-            const size_t middle = (low + high + 1) / 2;
-            last = whole.substr(0, middle);
-            if (fits()) low = middle;
-            else high = middle - 1;
+    while (length > limit && oldest > 0 && oldest + 1 < lines.size()) drop(oldest);
+    while (length > limit && lines.size() > 1) drop(lines.size() - 1);
+    if (length > limit) {
+        // One line too long on its own: keep the longest start of it that fits and ends
+        // where a character ends.
+        const std::string_view whole = lines.back();
+        const size_t room = limit > bare ? limit - bare : 0;
+        size_t cut = 0;
+        for (size_t used = 0; cut < whole.size();) {
+            size_t next = cut + 1;
+            while (next < whole.size() && (static_cast<unsigned char>(whole[next]) & 0xC0) == 0x80) ++next;
+            used += escaped(whole.substr(cut, next - cut));
+            if (used > room) break;
+            cut = next;
         }
-        size_t cut = low;
-        while (cut > 0 && cut < whole.size() && (static_cast<unsigned char>(whole[cut]) & 0xC0) == 0x80) --cut;
-        last = whole.substr(0, cut);
+        lines.back() = whole.substr(0, cut);
     }
     // Every character of the link is escaped as a URL needs, so it always parses.
     return *Url::parse(linkText(address, subject, lines));

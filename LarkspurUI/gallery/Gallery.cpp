@@ -28,6 +28,7 @@ const std::vector<Piece>& pieces() {
         {"chips", {{"", false}}},
         {"glass-card", {{"dark", true}, {"light", false}}},
         {"pulse-dashes", {{"dark", true}, {"light", false}}},
+        {"support-sheet", {{"dark", true}, {"light", false}, {"copied", false}}},
     };
     return list;
 }

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <tuple>
+
 namespace larkspur::ui {
 namespace {
 
@@ -113,17 +115,24 @@ TEST_F(Sheet, CopyPutsTheTextOnTheClipboardAndChecksUntilTheFirstPressEnds) {
 }
 
 TEST_F(Sheet, TheReportCanBeSelectedInPart) {
+    test::grab(scene.window());  // lays the sheet out where it is drawn
     QQuickItem& box = item("report");
-    const QPoint from = box.mapToScene(QPointF(12, 14)).toPoint();
-    const QPoint to = box.mapToScene(QPointF(60, 14)).toPoint();
-    QTest::mousePress(&scene.window(), Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(&scene.window(), to);
-    QTest::mouseRelease(&scene.window(), Qt::LeftButton, Qt::NoModifier, to);
-    const QString selected = box.property("selectedText").toString();
-    EXPECT_FALSE(selected.isEmpty());
-    EXPECT_TRUE(QString::fromUtf8(report).startsWith(selected)) << selected.toStdString();
-    EXPECT_LT(selected.size(), 13);
+    const auto at = [&](int position) {
+        QRectF rectangle;
+        QMetaObject::invokeMethod(&box, "positionToRectangle", Q_RETURN_ARG(QRectF, rectangle), Q_ARG(int, position));
+        return box.mapToScene(QPointF(rectangle.x() + 1, rectangle.center().y())).toPoint();
+    };
+    // A drag across "Orrery" of the first line, then across "2.1" of the second, once
+    // the box has the focus.
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, at(40));
+    for (const auto& [from, to, expected] : {std::tuple{0, 6, "Orrery"}, std::tuple{23, 26, "2.1"}}) {
+        QTest::mousePress(&scene.window(), Qt::LeftButton, Qt::NoModifier, at(from));
+        QTest::mouseMove(&scene.window(), at(to));
+        QTest::mouseRelease(&scene.window(), Qt::LeftButton, Qt::NoModifier, at(to));
+        EXPECT_EQ(box.property("selectedText").toString().toStdString(), expected);
+    }
     EXPECT_TRUE(box.property("readOnly").toBool());
+    EXPECT_EQ(box.property("text").toString().toStdString(), report);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "LarkspurKit/Log.h"
 
 #include "LarkspurKit/JournalLog.h"
+#include "LarkspurKit/LogRing.h"
 
+#include <chrono>
 #include <mutex>
 #include <utility>
 
@@ -17,8 +19,10 @@ Log::Log(std::string subsystem, std::string category)
     : subsystem_(std::move(subsystem)), category_(std::move(category)) {}
 
 void Log::write(Level level, std::string_view message) const {
+    const Entry entry{.subsystem = subsystem_, .category = category_, .level = level, .message = std::string(message)};
+    LogRing::process().add(std::chrono::system_clock::now(), entry);
     // The backend writes outside the lock, so a slow one never holds up another thread's install.
-    backend()->write(Entry{.subsystem = subsystem_, .category = category_, .level = level, .message = std::string(message)});
+    backend()->write(entry);
 }
 
 std::shared_ptr<Log::Backend> Log::backend() {

@@ -2,7 +2,8 @@
 // The system log. A line carries the subsystem that writes it (an application's bundle
 // identifier), a category within it ("store", ...), a level and the message. Every Log
 // writes to one process-wide backend: the systemd journal (JournalLog) unless another is
-// installed, as tests do with a recording one.
+// installed, as tests do with a recording one. Every line is also kept in the process's
+// LogRing, whatever the backend, for the support report.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -16,6 +16,15 @@ QString kitFontFamily() {
     return family;
 }
 
+QString kitMonoFamily() {
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/Larkspur/UI/fonts/DejaVuSansMono.ttf"));
+        const QString name = id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QString();
+        return name.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : name;
+    }();
+    return family;
+}
+
 QFont toQFont(const FontToken& token) {
     // Rounded tokens take the same face: the bundled family has no rounded design.
     QFont font(kitFontFamily());

@@ -15,12 +15,15 @@ QFont toQFont(const FontToken& token);
 
 // The kit's font family, loading the bundled face on first use.
 QString kitFontFamily();
+// The kit's fixed-width family (DejaVu Sans Mono, bundled too), for text shown as it is.
+QString kitMonoFamily();
 
 class FontTokens : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Fonts)
     QML_SINGLETON
     Q_PROPERTY(QString family READ family CONSTANT)
+    Q_PROPERTY(QString monoFamily READ monoFamily CONSTANT)
     Q_PROPERTY(QFont display42 READ display42 CONSTANT)
     Q_PROPERTY(QFont display26 READ display26 CONSTANT)
     Q_PROPERTY(QFont display24 READ display24 CONSTANT)
@@ -34,6 +37,7 @@ class FontTokens : public QObject {
     Q_PROPERTY(QFont semibold11 READ semibold11 CONSTANT)
 public:
     QString family() const { return kitFontFamily(); }
+    QString monoFamily() const { return kitMonoFamily(); }
     QFont display42() const { return toQFont(FontToken::display42); }
     QFont display26() const { return toQFont(FontToken::display26); }
     QFont display24() const { return toQFont(FontToken::display24); }

@@ -1,5 +1,6 @@
 #include "LarkspurKit/JournalLog.h"
 #include "LarkspurKit/Log.h"
+#include "LarkspurKit/LogRing.h"
 #include "testing/RecordingLog.h"
 #include "testing/TempDir.h"
 
@@ -16,6 +17,7 @@
 
 using larkspur::JournalLog;
 using larkspur::Log;
+using larkspur::LogRing;
 using orrery::test::RecordingLog;
 
 namespace {
@@ -42,6 +44,39 @@ TEST(Log, LinesGoToTheInstalledBackendUntilItIsReplaced) {
     EXPECT_THAT(outer, testing::ElementsAre(
                            entry(Log::Level::error, "first"), entry(Log::Level::info, "second"),
                            entry(Log::Level::error, "third")));
+}
+
+TEST(LogRing, KeepsTheNewestLinesUpToItsCapacityAndListsOneSubsystemOldestFirst) {
+    LogRing ring;
+    const auto start = std::chrono::system_clock::time_point() + std::chrono::hours(24 * 365 * 50);
+    for (int i = 0; i < 2500; ++i)
+        ring.add(start + std::chrono::seconds(i), {.subsystem = i % 2 == 0 ? "org.example.app" : "org.example.other",
+                                                   .category = "store",
+                                                   .message = std::to_string(i)});
+    const std::vector<LogRing::Line> app = ring.lines("org.example.app");
+    const std::vector<LogRing::Line> other = ring.lines("org.example.other");
+    ASSERT_EQ(app.size() + other.size(), LogRing::defaultCapacity);
+    EXPECT_EQ(app.front().entry.message, "500");
+    EXPECT_EQ(app.front().date, start + std::chrono::seconds(500));
+    EXPECT_EQ(app.back().entry.message, "2498");
+    EXPECT_EQ(other.front().entry.message, "501");
+    EXPECT_TRUE(ring.lines("org.example").empty());
+}
+
+TEST(LogRing, TheProcessRingKeepsWhatALogWritesWhateverTheBackend) {
+    const std::string subsystem = "org.example.ring." + std::to_string(::getpid());
+    RecordingLog recording;
+    const auto before = std::chrono::system_clock::now();
+    Log(subsystem, "net").write(Log::Level::debug, "offline");
+    Log(subsystem, "store").error("state.json unreadable");
+    const std::vector<LogRing::Line> lines = LogRing::process().lines(subsystem);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].entry, (Log::Entry{.subsystem = subsystem, .category = "net", .level = Log::Level::debug,
+                                          .message = "offline"}));
+    EXPECT_EQ(lines[1].entry.message, "state.json unreadable");
+    EXPECT_GE(lines[0].date, before);
+    EXPECT_LE(lines[1].date, std::chrono::system_clock::now());
+    EXPECT_EQ(recording.entries().size(), 2u);
 }
 
 TEST(JournalLog, WithoutAJournalLinesGoToStandardError) {

@@ -38,6 +38,7 @@ const std::vector<Piece>& pieces() {
           {"disabled-dark", true}, {"disabled-light", false}, {"busy-determinate-dark", true},
           {"busy-determinate-light", false}, {"busy-dashes-dark", true}, {"busy-dashes-light", false}}},
         {"tick-boxes", {{"dark", true}, {"light", false}}},
+        {"support-sheet", {{"dark", true}, {"light", false}, {"copied", false}}},
     };
     return list;
 }

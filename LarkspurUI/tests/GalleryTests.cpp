@@ -122,6 +122,16 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
                 EXPECT_FALSE(sameColour(probe(image, dashes.mapToScene(QPointF(9, dashes.height() / 2))), ink, 40)) << name;
             }
         }
+        if (state.piece == "support-sheet") {
+            // The report box's padding shows the sheet palette's base colour, which follows
+            // the appearance; the copy button shows the check only just after a press.
+            QQuickItem& box = named(*scene.window().contentItem(), "reportBox");
+            const QColor base = box.property("color").value<QColor>();
+            EXPECT_EQ(base, state.dark ? QColor(0x1e, 0x1e, 0x1e) : QColor(Qt::white));
+            EXPECT_TRUE(sameColour(probe(image, box.mapToScene(QPointF(5, box.height() / 2))), base));
+            EXPECT_EQ(named(*scene.window().contentItem(), "copySymbol").property("name").toString(),
+                      state.state == "copied" ? "checkmark" : "doc.on.doc");
+        }
         if (state.piece == "backdrop") {
             const double width = scene.page().width();
             const QColor middle = probe(image, QPointF(width / 2, 1));

@@ -1,7 +1,7 @@
 #pragma once
 // The shadows of the kit: the lift under a lit control and the glow around one, and those
-// of the glass card, a switch's track and knob and a lit chip. The colour comes from the
-// caller; the style fixes how strongly, how soft and where it falls.
+// of the glass card, a switch's track and knob, a lit chip and a slider knob's halo. The
+// colour comes from the caller; the style fixes how strongly, how soft and where it falls.
 namespace larkspur::ui {
 
 struct ShadowStyle {
@@ -18,6 +18,9 @@ struct ShadowStyle {
     static constexpr ShadowStyle track() { return {.opacity = 0.4, .blur = 6, .x = 0, .y = 2}; }
     static constexpr ShadowStyle knob() { return {.opacity = 0.25, .blur = 2, .x = 0, .y = 1}; }
     static constexpr ShadowStyle chip() { return {.opacity = 0.3, .blur = 5, .x = 0, .y = 1}; }
+    // The accent's halo around a slider's knob, stronger while the slider has the focus.
+    static constexpr ShadowStyle halo() { return {.opacity = 0.3, .blur = 4, .x = 0, .y = 0}; }
+    static constexpr ShadowStyle focusHalo() { return {.opacity = 0.7, .blur = 6, .x = 0, .y = 0}; }
 };
 
 }  // namespace larkspur::ui

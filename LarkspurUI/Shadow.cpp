@@ -19,6 +19,8 @@ ShadowStyle styleOf(Shadow::Style style) {
     case Shadow::Track: return ShadowStyle::track();
     case Shadow::Knob: return ShadowStyle::knob();
     case Shadow::Chip: return ShadowStyle::chip();
+    case Shadow::Halo: return ShadowStyle::halo();
+    case Shadow::FocusHalo: return ShadowStyle::focusHalo();
     }
     return ShadowStyle::lift();
 }

@@ -20,8 +20,8 @@ class Shadow : public QQuickItem {
 public:
     // Lift: opacity 0.35, blur 8, 2 down. Glow: opacity 0.75, blur 16, centred. Card:
     // the colour as it is, blur 10, 3 down. Track, Knob and Chip: those of a switch's
-    // track and knob and of a lit chip (ShadowStyle).
-    enum Style { Lift, Glow, Card, Track, Knob, Chip };
+    // track and knob and of a lit chip; Halo and FocusHalo: a slider knob's (ShadowStyle).
+    enum Style { Lift, Glow, Card, Track, Knob, Chip, Halo, FocusHalo };
     Q_ENUM(Style)
 
     explicit Shadow(QQuickItem* parent = nullptr);

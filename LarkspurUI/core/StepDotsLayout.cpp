@@ -30,7 +30,7 @@ std::string label(int64_t count, int64_t current) { return Copy::stepOf(current 
 
 AnimSpec animation(bool reduceMotion) {
     if (reduceMotion) return std::nullopt;
-    return MotionSpec::Spring{.response = 0.4, .damping = 0.8};
+    return spring;
 }
 
 }  // namespace larkspur::ui::StepDotsLayout

@@ -34,8 +34,8 @@ double width(int64_t count, int64_t current);
 // count, drawn as none, is read as 0.
 std::string label(int64_t count, int64_t current);
 
-// A change of `current` plays a spring (response 0.4 s, damping 0.8); under reduced
-// motion it happens at once.
+// A change of `current` plays this spring; under reduced motion it happens at once.
+inline constexpr MotionSpec::Spring spring{.response = 0.4, .damping = 0.8};
 AnimSpec animation(bool reduceMotion);
 
 }  // namespace larkspur::ui::StepDotsLayout

@@ -28,6 +28,9 @@ const std::vector<Piece>& pieces() {
         {"chips", {{"", false}}},
         {"glass-card", {{"dark", true}, {"light", false}}},
         {"pulse-dashes", {{"dark", true}, {"light", false}}},
+        {"slider", {{"idle", false}, {"focused", false}}},
+        {"step-dots", {{"", false}}},
+        {"menu-bar", {{"open", false}}},
     };
     return list;
 }
@@ -70,6 +73,9 @@ GalleryScene::GalleryScene(QQmlEngine& engine, const GalleryState& state) {
     component.completeCreate();
     window_.resize(int(item->width()), int(item->height()));
     window_.show();
+    // The window is activated by an event: let it arrive, so that a focused item of the
+    // page has the keyboard focus in the image.
+    QCoreApplication::processEvents();
 }
 
 GalleryScene::~GalleryScene() { page_.reset(); }

@@ -96,6 +96,32 @@ TEST(StandardMenuBar, TheEditItemsReachTheFocusedFieldAlsoThroughAnOpenMenu) {
     EXPECT_EQ(field.property("text").toString(), "");
 }
 
+TEST(StandardCommands, AreFourPlacedCommandsWhoseFindAndCloseReachTheActiveWindow) {
+    QuickScene scene(R"(
+        import QtQuick
+        import Larkspur.UI
+        Item {
+            width: 100; height: 100
+            property StandardCommands set: StandardCommands { name: "Spur" }
+        })");
+    ASSERT_TRUE(larkspur::test::processEventsUntil([&] { return QGuiApplication::focusWindow() == &scene.window(); }));
+    const QVariantList commands = scene.root().property("set").value<QObject*>()->property("commands").toList();
+    ASSERT_EQ(commands.size(), 4);
+    QStringList placed;
+    for (const QVariant& command : commands) {
+        const QObject* entry = command.value<QObject*>();
+        placed << entry->property("placement").toString() + " " + entry->property("title").toString();
+    }
+    EXPECT_EQ(placed, QStringList({"replacingSettings Settings\u2026", "replacingTermination Quit Spur",
+                                   "afterTextEditing Find", "replacingSave Close"}));
+
+    QSignalSpy posts(&FindNotification::shared(), &FindNotification::posted);
+    QMetaObject::invokeMethod(commands[2].value<QObject*>(), "trigger");
+    EXPECT_EQ(postedWindows(posts), std::vector<QWindow*>{&scene.window()});
+    QMetaObject::invokeMethod(commands[3].value<QObject*>(), "trigger");
+    EXPECT_FALSE(scene.window().isVisible());
+}
+
 TEST(StandardMenus, PostFindCarriesTheActiveWindowToTheQmlNotification) {
     QuickScene scene(R"(
         import QtQuick

@@ -2,25 +2,35 @@
 
 #include "LarkspurUI/core/Motion.h"
 #include "LarkspurUI/core/SpringResponse.h"
+#include "LarkspurUI/core/StepDotsLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
 namespace larkspur::ui {
 namespace {
 
+// The springs that have an easing: the kit's five presets, then those of single pieces.
+constexpr auto easedSprings = [] {
+    std::array<MotionSpec::Spring, MotionSpec::springs.size() + 1> all{};
+    std::copy(MotionSpec::springs.begin(), MotionSpec::springs.end(), all.begin());
+    all.back() = StepDotsLayout::spring;
+    return all;
+}();
+
 template <size_t index>
 qreal springEase(qreal progress) {
-    static const double settling = SpringResponse::settlingDuration(MotionSpec::springs[index]);
+    static const double settling = SpringResponse::settlingDuration(easedSprings[index]);
     // The end is exactly the end, not within 0.001 of it.
     if (progress >= 1) return 1;
-    return SpringResponse::at(MotionSpec::springs[index], progress * settling);
+    return SpringResponse::at(easedSprings[index], progress * settling);
 }
 
-constexpr QEasingCurve::EasingFunction springEases[] = {springEase<0>, springEase<1>, springEase<2>, springEase<3>,
-                                                        springEase<4>};
-static_assert(std::size(springEases) == MotionSpec::springs.size());
+constexpr QEasingCurve::EasingFunction springEases[] = {springEase<0>, springEase<1>, springEase<2>,
+                                                        springEase<3>, springEase<4>, springEase<5>};
+static_assert(std::size(springEases) == easedSprings.size());
 
 }  // namespace
 
@@ -32,10 +42,10 @@ QEasingCurve easingOf(const MotionSpec::Curve& curve) {
 }
 
 QEasingCurve easingOf(const MotionSpec::Spring& spring) {
-    const auto* preset = std::find(MotionSpec::springs.begin(), MotionSpec::springs.end(), spring);
-    if (preset == MotionSpec::springs.end()) throw std::invalid_argument("not a spring of the kit: " + spring.description());
+    const auto* preset = std::find(easedSprings.begin(), easedSprings.end(), spring);
+    if (preset == easedSprings.end()) throw std::invalid_argument("not a spring of the kit: " + spring.description());
     QEasingCurve easing;
-    easing.setCustomType(springEases[preset - MotionSpec::springs.begin()]);
+    easing.setCustomType(springEases[preset - easedSprings.begin()]);
     return easing;
 }
 

@@ -11,8 +11,9 @@ namespace larkspur::ui {
 // The curve's Bézier as a BezierSpline easing.
 QEasingCurve easingOf(const MotionSpec::Curve& curve);
 
-// The spring's response as a custom easing. Only the five springs of the kit have one
-// (a custom easing is a plain function); throws std::invalid_argument for any other.
+// The spring's response as a custom easing. Only the five springs of the kit and the step
+// dots' spring have one (a custom easing is a plain function); throws
+// std::invalid_argument for any other.
 QEasingCurve easingOf(const MotionSpec::Spring& spring);
 
 // How long the animation plays, in whole milliseconds: a timing's duration, a spring's

@@ -21,6 +21,8 @@ ShadowStyle styleOf(Shadow::Style style) {
     case Shadow::Chip: return ShadowStyle::chip();
     case Shadow::Hover: return ShadowStyle::hover();
     case Shadow::Progress: return ShadowStyle::progress();
+    case Shadow::Halo: return ShadowStyle::halo();
+    case Shadow::FocusHalo: return ShadowStyle::focusHalo();
     }
     return ShadowStyle::lift();
 }

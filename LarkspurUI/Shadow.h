@@ -21,8 +21,8 @@ public:
     // Lift: opacity 0.35, blur 8, 2 down. Glow: opacity 0.75, blur 16, centred. Card:
     // the colour as it is, blur 10, 3 down. Track, Knob and Chip: those of a switch's
     // track and knob and of a lit chip (ShadowStyle). Hover: the colour as it is, blur 10,
-    // 4 down (HoverLift). Progress: a progress fill's glow.
-    enum Style { Lift, Glow, Card, Track, Knob, Chip, Hover, Progress };
+    // 4 down (HoverLift). Progress: a progress fill's glow. Halo and FocusHalo: a slider knob's.
+    enum Style { Lift, Glow, Card, Track, Knob, Chip, Hover, Progress, Halo, FocusHalo };
     Q_ENUM(Style)
 
     explicit Shadow(QQuickItem* parent = nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // The shadows of the kit: the lift under a lit control and the glow around one, and those
-// of the glass card, a switch's track and knob and a lit chip, and the hover lift's. The colour comes from the
-// caller; the style fixes how strongly, how soft and where it falls.
+// of the glass card, a switch's track and knob, a lit chip, the hover lift's and a slider knob's
+// halo. The colour comes from the caller; the style fixes how strongly, how soft and where it falls.
 namespace larkspur::ui {
 
 struct ShadowStyle {
@@ -20,6 +20,9 @@ struct ShadowStyle {
     static constexpr ShadowStyle chip() { return {.opacity = 0.3, .blur = 5, .x = 0, .y = 1}; }
     static constexpr ShadowStyle hover() { return {.opacity = 1, .blur = 10, .x = 0, .y = 4}; }
     static constexpr ShadowStyle progress() { return {.opacity = 0.45, .blur = 4, .x = 0, .y = 0}; }
+    // The accent's halo around a slider's knob, stronger while the slider has the focus.
+    static constexpr ShadowStyle halo() { return {.opacity = 0.3, .blur = 4, .x = 0, .y = 0}; }
+    static constexpr ShadowStyle focusHalo() { return {.opacity = 0.7, .blur = 6, .x = 0, .y = 0}; }
 };
 
 }  // namespace larkspur::ui

@@ -39,6 +39,9 @@ const std::vector<Piece>& pieces() {
           {"busy-determinate-light", false}, {"busy-dashes-dark", true}, {"busy-dashes-light", false}}},
         {"tick-boxes", {{"dark", true}, {"light", false}}},
         {"support-sheet", {{"dark", true}, {"light", false}, {"copied", false}}},
+        {"slider", {{"idle", false}, {"focused", false}}},
+        {"step-dots", {{"", false}}},
+        {"menu-bar", {{"open", false}}},
     };
     return list;
 }
@@ -81,6 +84,9 @@ GalleryScene::GalleryScene(QQmlEngine& engine, const GalleryState& state) {
     component.completeCreate();
     window_.resize(int(item->width()), int(item->height()));
     window_.show();
+    // The window is activated by an event: let it arrive, so that a focused item of the
+    // page has the keyboard focus in the image.
+    QCoreApplication::processEvents();
 }
 
 GalleryScene::~GalleryScene() { page_.reset(); }

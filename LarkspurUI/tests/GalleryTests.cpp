@@ -20,6 +20,15 @@ QQuickItem& named(QQuickItem& page, const QString& name) {
     return *item;
 }
 
+// The mint accent's gradient halfway down, in `look`.
+QColor accentHalfway(Appearance look) {
+    const auto mint = Accent(AccentPair::mint);
+    const QColor top = toQColor(mint.top.resolved(look));
+    const QColor bottom = toQColor(mint.bottom.resolved(look));
+    return QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
+                            (top.blueF() + bottom.blueF()) / 2);
+}
+
 class TokensPage : public testing::TestWithParam<bool> {
 protected:
     Appearance appearance() const { return GetParam() ? Appearance::dark : Appearance::light; }
@@ -93,6 +102,7 @@ TEST(MotionPage, PlotsEveryPresetWithItsReducedForm) {
 TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
     larkspur::test::testApplication();
     auto engine = gallery::makeEngine();
+    std::optional<int> idleHalo;  // how green the idle slider's halo is beside its knob
     for (const gallery::GalleryState& state : gallery::allStates()) {
         if (state.piece == "tokens" || state.piece == "motion") continue;
         SCOPED_TRACE(state.fileName().toStdString());
@@ -131,6 +141,44 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
             EXPECT_TRUE(sameColour(probe(image, box.mapToScene(QPointF(5, box.height() / 2))), base));
             EXPECT_EQ(named(*scene.window().contentItem(), "copySymbol").property("name").toString(),
                       state.state == "copied" ? "checkmark" : "doc.on.doc");
+        }
+        if (state.piece == "slider") {
+            QQuickItem& slider = named(scene.page(), "valued");
+            QQuickItem& fill = named(slider, "fill");
+            EXPECT_TRUE(sameColour(probe(image, fill.mapToScene(QPointF(4, fill.height() / 2))), accentHalfway(look), 6));
+            // Just above the knob the accent's halo shows, stronger while focused, against
+            // the backdrop well above it.
+            QQuickItem& knob = named(slider, "knob");
+            const auto green = [](const QColor& colour) { return colour.green() - colour.red(); };
+            const int halo = green(probe(image, knob.mapToScene(QPointF(8, -2)))) -
+                             green(probe(image, knob.mapToScene(QPointF(8, -18))));
+            EXPECT_GT(halo, 2);
+            if (state.state == "idle")
+                idleHalo = halo;
+            else if (idleHalo)
+                EXPECT_GT(halo, *idleHalo + 5);
+        }
+        if (state.piece == "step-dots") {
+            const auto dot = [&](const char* row, const char* name) {
+                return probe(image, named(named(scene.page(), row), name));
+            };
+            QQuickItem& middle = named(scene.page(), "middle");
+            const QColor back = probe(image, middle.mapToScene(QPointF(middle.width() + 6, middle.height() / 2)));
+            EXPECT_TRUE(sameColour(dot("middle", "dot:2"), accentHalfway(look), 8));
+            EXPECT_TRUE(sameColour(dot("middle", "dot:0"), composed(toQColor(resolve(Ink::secondary(), look)), back), 8));
+            EXPECT_TRUE(sameColour(dot("middle", "dot:4"), composed(toQColor(resolve(Surface::washHover(), look)), back), 8));
+            // Past the last step there is no pill: the last dot is a past one.
+            EXPECT_EQ(named(named(scene.page(), "done"), "dot:4").width(), 7);
+            EXPECT_TRUE(sameColour(dot("done", "dot:4"), dot("middle", "dot:0"), 2));
+        }
+        if (state.piece == "menu-bar") {
+            // The Edit menu lies open below the bar, its items drawn over the backdrop.
+            QQuickItem* copy = findItem(*scene.window().contentItem(), "item:Copy");
+            ASSERT_NE(copy, nullptr);
+            EXPECT_TRUE(copy->isVisible());
+            const QPointF middle = copy->mapToScene(QPointF(copy->width() - 4, copy->height() / 2));
+            EXPECT_GT(middle.y(), named(scene.page(), "bar").height());
+            EXPECT_FALSE(sameColour(probe(image, middle), probe(image, QPointF(scene.page().width() - 2, middle.y())), 4));
         }
         if (state.piece == "backdrop") {
             const double width = scene.page().width();

@@ -188,11 +188,12 @@ std::optional<StopReason> stopFor(std::exception_ptr error) {
 // are kept in the loop and joined when it goes. Once only: the tables are empty after.
 void startFreeing(BackupDriver::Loop& loop) {
     constexpr size_t apart = 20'000;  // entries below which threads are not worth starting
-    if (loop.catalog.entries.size() < apart && loop.snapshot.assets.size() < apart) return;
+    RunPreparation::Prepared& prepared = loop.prepared;
+    if (prepared.catalog.entries.size() < apart && prepared.snapshot.assets.size() < apart) return;
     try {
-        loop.freeing.emplace_back([entries = std::move(loop.catalog.entries)]() mutable { entries.clear(); });
-        loop.freeing.emplace_back([snapshot = std::move(loop.snapshot)]() mutable { snapshot = {}; });
-        loop.freeing.emplace_back([dates = std::move(loop.createdDates)]() mutable { dates.clear(); });
+        loop.freeing.emplace_back([entries = std::move(prepared.catalog.entries)]() mutable { entries.clear(); });
+        loop.freeing.emplace_back([snapshot = std::move(prepared.snapshot)]() mutable { snapshot = {}; });
+        loop.freeing.emplace_back([dates = std::move(prepared.createdDates)]() mutable { dates.clear(); });
     } catch (const std::system_error&) {
         // No thread to be had: what was not handed over is freed with the loop.
     }
@@ -203,6 +204,53 @@ void freeLoop(std::unique_ptr<BackupDriver::Loop> loop) {
     if (!loop) return;
     startFreeing(*loop);
     loop.reset();
+}
+
+// The report's counts of each stage, added as the stage gives them back.
+void addMoves(RunReport& report, const MoveStep::Counts& moves) {
+    report.moved += moves.moved;
+    report.setAside += moves.setAside;
+    report.removed += moves.removed;
+    report.missing += moves.missing;
+    report.alreadyThere += moves.alreadyThere;
+}
+
+void notePreparation(RunReport& report, const RunPreparation::Outcome& prepared) {
+    report.stop = prepared.stop;
+    report.carried = prepared.carried;
+    report.startedFresh = prepared.startedFresh;
+    report.leftoverParts = prepared.leftoverParts;
+    report.conflicts.insert(report.conflicts.end(), prepared.conflicts.begin(), prepared.conflicts.end());
+    report.adopted = prepared.adopted;
+    report.missingHeld = prepared.missingHeld;
+    report.foundOnDrive = prepared.foundOnDrive;
+    report.heldBack = prepared.heldBack;
+    report.planned = prepared.planned;
+    addMoves(report, prepared.moves);
+}
+
+void noteCopying(RunReport& report, const BackupDriver::Loop& loop) {
+    report.copied = loop.counts.copied;
+    report.updated = loop.counts.updated;
+    report.putBack = loop.counts.putBack;
+    report.downloaded = loop.counts.downloaded;
+    if (loop.outcome) {
+        report.stop = loop.outcome->stop;
+        report.waitingForICloud = loop.outcome->waitingForICloud;
+        report.skipped = loop.outcome->skipped;
+    }
+}
+
+void noteClosing(RunReport& report, const RunClosing::Outcome& closed, const std::vector<std::string>& conflicts) {
+    report.skipped.insert(report.skipped.end(), closed.skipped.begin(), closed.skipped.end());
+    report.stop = closed.stop;
+    addMoves(report, closed.moves);
+    report.keptDetails = closed.keptDetails;
+    report.keptFolders = closed.keptFolders;
+    report.conflicts.insert(report.conflicts.end(), conflicts.begin(), conflicts.end());
+    // A record the drive did not take leaves the backup's record behind its photos: the run
+    // did not end as it should, whatever else went well.
+    if (!closed.error && !report.stop && closed.recordFailure) report.stop = closed.recordFailure;
 }
 }  // namespace
 
@@ -216,9 +264,16 @@ RunReport BackupDriver::run() {
     FolderHold folder(*shared_->ports.drive, *shared_->ports.store);
     StoreEnd end;
     try {
-        prepare(report, loop, folder);
+        loop = prepare(report, folder);
         if (loop) {
-            eventLoop(*loop, report);
+            std::exception_ptr copyFailed;
+            try {
+                eventLoop(*loop);
+            } catch (...) {
+                copyFailed = std::current_exception();
+            }
+            noteCopying(report, *loop);
+            if (copyFailed) std::rethrow_exception(copyFailed);
             closeRun(*loop, report, end);
         }
     } catch (...) {
@@ -253,8 +308,8 @@ RunReport BackupDriver::run() {
 
 // The preparing stage: the library, the catalog brought up to date, the plan, the room
 // check and the moves and marks (RunPreparation); then the jobs and the state machine.
-// Leaves `loop` empty when the run ended early.
-void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, FolderHold& folder) {
+// None when the run ended early.
+std::unique_ptr<BackupDriver::Loop> BackupDriver::prepare(RunReport& report, FolderHold& folder) {
     const Ports& ports = shared_->ports;
     CatalogStoring& store = *ports.store;
     const RunSettings& settings = shared_->settings;
@@ -272,23 +327,19 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, Folde
         .stopAsked = [this] { return stopAsked(); },
         .takeFolder = [&folder] { folder.take(); },
     };
-    std::optional<RunPreparation::Prepared> prepared = RunPreparation::run(prep, settings, report);
-    if (!prepared) return;
+    RunPreparation::Outcome prepared = RunPreparation::run(prep, settings);
+    notePreparation(report, prepared);
+    if (prepared.error) std::rethrow_exception(prepared.error);
+    if (!prepared.prepared) return nullptr;
 
-    loop = std::make_unique<Loop>();
+    auto loop = std::make_unique<Loop>();
     Loop& l = *loop;
-    const JobCarry carried = prepared->carried;
-    l.assetsById = std::move(prepared->assetsById);
-    l.catalog = std::move(prepared->catalog);
-    l.destinationChanges = std::move(prepared->destinationChanges);
-    l.missingByAsset = std::move(prepared->missingByAsset);
-    l.snapshot = std::move(prepared->snapshot);
-    l.createdDates = std::move(prepared->createdDates);
-    l.takenOnDrive = std::move(prepared->options.takenOnDrive);
-    l.vacatedExtras = std::move(prepared->vacatedExtras);
-    l.adoptOwn = prepared->adoptOwn;
-    Plan& plan = prepared->plan;
+    l.prepared = std::move(*prepared.prepared);
+    const JobCarry carried = prepared.carried;
+    Plan& plan = l.prepared.plan;
     l.averageFileSize = RoomCheck::averageFileSize(plan);
+    const int64_t copyCount = plan.copyCount;
+    const bool sizesKnown = plan.unknownSizes == 0;
 
     // The jobs take their files from the plan: the state machine holds the one copy of them.
     std::vector<Job> jobs = BackupRun::jobsFrom(std::move(plan));
@@ -300,20 +351,19 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, Folde
     }
     // Only the commits of assets with copies look their recorded hashes up.
     for (const auto& [id, count] : l.jobsPerAsset) {
-        auto entry = l.catalog.entries.find(id);
-        if (entry == l.catalog.entries.end()) continue;
+        auto entry = l.prepared.catalog.entries.find(id);
+        if (entry == l.prepared.catalog.entries.end()) continue;
         auto& hashes = l.hashesByAsset[id];
         for (const CatalogFile& file : entry->second.files) hashes[file.path] = file.sha256;
     }
     l.run = BackupRun(std::move(jobs), settings.atOnce, settings.retry);
     l.newCarry = JobCarry{.files = carried.files,
                           .bytes = carried.bytes,
-                          .total = carried.files + plan.copyCount,
+                          .total = carried.files + copyCount,
                           .totalBytes = Saturating::add(carried.bytes, jobBytes),
                           .downloaded = carried.downloaded};
-    if (plan.copyCount >= 1) larkspur::bestEffort([&] { store.setCarry(l.newCarry); });
+    if (copyCount >= 1) larkspur::bestEffort([&] { store.setCarry(l.newCarry); });
     const JobCarry newCarry = l.newCarry;
-    const bool sizesKnown = plan.unknownSizes == 0;
     updateProgress(true, [&](RunProgress& p) {
         p.phase = RunProgress::Phase::copying;
         p.filesDone = carried.files;
@@ -325,6 +375,7 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, Folde
         p.sizesKnown = sizesKnown;
     });
     shared_->post(BackupRun::Event::start());
+    return loop;
 }
 
 // The closing stage (RunClosing): relayout, tidying, the record files and the catalog copy.
@@ -332,9 +383,9 @@ bool BackupDriver::carryStays(const RunReport& report) const {
     return !report.waitingForICloud.empty() && shared_->settings.network && report.copied != 0;
 }
 
-void BackupDriver::settleStore(const RunReport& report, StoreEnd& end) {
+void BackupDriver::settleStore(const std::optional<StopReason>& stop, const RunReport& report, StoreEnd& end) {
     CatalogStoring& store = *shared_->ports.store;
-    if (!report.stop && !carryStays(report))
+    if (!stop && !carryStays(report))
         larkspur::bestEffort([&] {
             std::optional<JobCarry> held = store.carry();
             if (!held) return;
@@ -371,28 +422,28 @@ void BackupDriver::closeRun(Loop& loop, RunReport& report, StoreEnd& end) {
         if (!loop.completedAssets.contains(job.asset)) unfinished.insert(job.asset);
     DriveWriter& drive = *shared_->ports.drive;
     CatalogStoring& store = *shared_->ports.store;
+    Catalog& catalog = loop.prepared.catalog;
     const MoveStep::StopAsked asked = [this] { return stopAsked(); };
-    MoveStep moves(drive, store, loop.catalog, report, asked);
-    RecordWriter records(drive, store, loop.catalog, loop.adoptOwn, report.conflicts);
-    RunClosing closing(drive, store, loop.catalog, report, moves, records, asked);
-    closing.close({.settings = shared_->settings,
-                   .snapshot = loop.snapshot,
-                   .createdDates = loop.createdDates,
-                   .takenOnDrive = loop.takenOnDrive,
-                   .unfinished = unfinished,
-                   .vacatedExtras = loop.vacatedExtras,
-                   .lateSkips = loop.lateSkips,
-                   // The catalog copy that follows is mostly waiting for the drive: the
-                   // tables are freed meanwhile rather than after the run. The store takes
-                   // what the run's end leaves in it first, so that the copy holds it.
-                   .entriesDone =
-                       [&] {
-                           startFreeing(loop);
-                           settleStore(report, end);
-                       }});
-    // A record the drive did not take leaves the backup's record behind its photos: the run
-    // did not end as it should, whatever else went well.
-    if (!report.stop && records.failure()) report.stop = records.failure();
+    std::vector<std::string> conflicts;
+    MoveStep moves(drive, store, catalog, asked);
+    RecordWriter records(drive, store, catalog, loop.prepared.adoptOwn, conflicts);
+    RunClosing closing(drive, store, catalog, moves, records, asked);
+    const RunClosing::Outcome closed =
+        closing.close({.settings = shared_->settings,
+                       .prepared = loop.prepared,
+                       .unfinished = unfinished,
+                       .lateSkips = loop.lateSkips,
+                       .stopSoFar = report.stop,
+                       // The catalog copy that follows is mostly waiting for the drive: the
+                       // tables are freed meanwhile rather than after the run. The store takes
+                       // what the run's end leaves in it first, so that the copy holds it.
+                       .entriesDone =
+                           [&] {
+                               startFreeing(loop);
+                               settleStore(closing.stopSoFar(), report, end);
+                           }});
+    noteClosing(report, closed, conflicts);
+    if (closed.error) std::rethrow_exception(closed.error);
 }
 
 }  // namespace orrery

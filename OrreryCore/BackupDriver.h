@@ -147,18 +147,18 @@ public:
     class FolderHold;
 
 private:
-    void prepare(RunReport& report, std::unique_ptr<Loop>& loop, FolderHold& folder);
-    void eventLoop(Loop& loop, RunReport& report);
-    void carryOut(Loop& loop, RunReport& report, std::vector<BackupRun::Effect> effects, bool& leave);
+    std::unique_ptr<Loop> prepare(RunReport& report, FolderHold& folder);
+    void eventLoop(Loop& loop);
+    void carryOut(Loop& loop, std::vector<BackupRun::Effect> effects, bool& leave);
     void launch(Loop& loop, const Job& job);
-    void takeResult(Loop& loop, RunReport& report, const Message::Done& done, std::vector<BackupRun::Effect>& effects,
+    void takeResult(Loop& loop, const Message::Done& done, std::vector<BackupRun::Effect>& effects,
                     bool& taken);
-    void collect(Loop& loop, RunReport& report, const Job& job, JobResult result);
-    void flush(Loop& loop, RunReport& report);
-    void commitBatch(Loop& loop, RunReport& report);
+    void collect(Loop& loop, const Job& job, JobResult result);
+    void flush(Loop& loop);
+    void commitBatch(Loop& loop);
     std::optional<Landed> commit(Loop& loop, const Pending& pending, const std::string& asset);
     void saveEntry(Loop& loop, const std::string& asset);
-    void drain(Loop& loop, RunReport& report, bool commit);
+    void drain(Loop& loop, bool commit);
     void waitForLaunches(Loop& loop, larkspur::Clock::Duration upTo);
     // What the run's end leaves in the store besides the catalog: the carry and the recent
     // list. It is settled just before the catalog copy is taken, so that the copy holds it and
@@ -168,7 +168,7 @@ private:
         bool recentStored = false;
         std::optional<JobCarry> clearedCarry;  // removed before the copy; put back if the run then stops
     };
-    void settleStore(const RunReport& report, StoreEnd& end);
+    void settleStore(const std::optional<StopReason>& stop, const RunReport& report, StoreEnd& end);
     void finishStore(const RunReport& report, StoreEnd& end);
     bool carryStays(const RunReport& report) const;
     // Merges the run's recent files into the store's list; nothing when it listed none.

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 using Event = BackupRun::Event;
 using Failure = BackupRun::Failure;
 
-void BackupDriver::collect(Loop& loop, RunReport& report, const Job& job, JobResult result) {
+void BackupDriver::collect(Loop& loop, const Job& job, JobResult result) {
     const bool counted = result.fromNetwork && loop.countedDownloads.insert(job.id).second;
     countFiles(static_cast<int64_t>(result.pending.size()), counted ? 1 : 0, false);
     if (loop.batch.empty()) {
@@ -34,11 +34,11 @@ void BackupDriver::collect(Loop& loop, RunReport& report, const Job& job, JobRes
     loop.batch.emplace_back(job, std::move(result));
     if (static_cast<int64_t>(loop.batch.size()) >= shared_->settings.batchFiles ||
         loop.batchBytes >= shared_->settings.batchBytes) {
-        commitBatch(loop, report);
+        commitBatch(loop);
     }
 }
 
-void BackupDriver::flush(Loop& loop, RunReport& report) { commitBatch(loop, report); }
+void BackupDriver::flush(Loop& loop) { commitBatch(loop); }
 
 namespace {
 
@@ -134,7 +134,7 @@ BackupRun::Skip::Reason lateReason(const Failure& failure) {
 
 }  // namespace
 
-void BackupDriver::commitBatch(Loop& loop, RunReport& report) {
+void BackupDriver::commitBatch(Loop& loop) {
     if (loop.batch.empty()) return;
     std::vector<std::pair<Job, JobResult>> entries = std::move(loop.batch);
     loop.batch.clear();
@@ -193,7 +193,7 @@ void BackupDriver::commitBatch(Loop& loop, RunReport& report) {
         const auto& [job, result] = entries[i];
         const std::optional<Failure>& failure = failures[i];
         const std::string& asset = job.asset;
-        Catalog& catalog = loop.catalog;
+        Catalog& catalog = loop.prepared.catalog;
 
         int64_t newFiles = 0;
         for (const Landed& landed : result.landed) {
@@ -207,14 +207,14 @@ void BackupDriver::commitBatch(Loop& loop, RunReport& report) {
             if (!known) ++newFiles;
             catalog.putFile(asset, landed.spot.path, landed.spot.role, landed.sealed.size, landed.sealed.sha256);
             if (landed.aside) catalog.markAltered(asset, landed.aside->first, landed.aside->second);
-            if (landed.inPlace) report.updated += 1;
+            if (landed.inPlace) loop.counts.updated += 1;
         }
-        report.copied += newFiles;
+        loop.counts.copied += newFiles;
 
-        if (auto missing = loop.missingByAsset.find(asset); missing != loop.missingByAsset.end() && missing->second >= 1) {
+        if (auto missing = loop.prepared.missingByAsset.find(asset); missing != loop.prepared.missingByAsset.end() && missing->second >= 1) {
             const int64_t taken = std::min(newFiles, missing->second);
             missing->second -= taken;
-            report.putBack += taken;
+            loop.counts.putBack += taken;
         }
 
         if (newFiles >= 1) {
@@ -224,7 +224,7 @@ void BackupDriver::commitBatch(Loop& loop, RunReport& report) {
                                                       result.landed.empty() ? 0 : result.landed.front().sealed.size);
                 if (result.fromNetwork) {
                     loop.newCarry.downloaded += 1;
-                    report.downloaded += 1;
+                    loop.counts.downloaded += 1;
                 }
             }
             larkspur::bestEffort([&] { store.setCarry(loop.newCarry); });
@@ -238,7 +238,7 @@ void BackupDriver::commitBatch(Loop& loop, RunReport& report) {
             auto left = loop.jobsPerAsset.find(asset);
             const int64_t remaining = (left == loop.jobsPerAsset.end() ? 1 : left->second) - 1;
             loop.jobsPerAsset[asset] = remaining;
-            const AssetRow* row = loop.assetsById.find(asset);
+            const AssetRow* row = loop.prepared.assetsById.find(asset);
             if (remaining == 0 && row) {
                 catalog.markComplete(*row);
                 loop.completedAssets.insert(asset);
@@ -262,10 +262,10 @@ std::optional<BackupDriver::Landed> BackupDriver::commit(Loop& loop, const Pendi
     std::scoped_lock hold(shared_->commitLock);
     DriveWriter& drive = *shared_->ports.drive;
 
-    const auto change = loop.destinationChanges.find(pending.spot.path);
-    const std::string base = change != loop.destinationChanges.end() ? change->second : pending.spot.path;
+    const auto change = loop.prepared.destinationChanges.find(pending.spot.path);
+    const std::string base = change != loop.prepared.destinationChanges.end() ? change->second : pending.spot.path;
     std::optional<Date> date;
-    if (const AssetRow* row = loop.assetsById.find(asset)) date = row->created;
+    if (const AssetRow* row = loop.prepared.assetsById.find(asset)) date = row->created;
     static const std::map<std::string, std::string> none;
     const auto recorded = loop.hashesByAsset.find(asset);
     const auto& hashes = recorded != loop.hashesByAsset.end() ? recorded->second : none;
@@ -307,7 +307,7 @@ std::optional<BackupDriver::Landed> BackupDriver::commit(Loop& loop, const Pendi
 }
 
 void BackupDriver::saveEntry(Loop& loop, const std::string& asset) {
-    if (auto entry = loop.catalog.entries.find(asset); entry != loop.catalog.entries.end()) {
+    if (auto entry = loop.prepared.catalog.entries.find(asset); entry != loop.prepared.catalog.entries.end()) {
         shared_->ports.store->put(entry->second);
     }
 }
@@ -332,7 +332,7 @@ void BackupDriver::waitForLaunches(Loop& loop, larkspur::Clock::Duration upTo) {
     timer.request_stop();  // joined as it goes: its sleep ends at once
 }
 
-void BackupDriver::drain(Loop& loop, RunReport& report, bool commit) {
+void BackupDriver::drain(Loop& loop, bool commit) {
     loop.timers.cancelAll();
     for (auto& [number, launch] : loop.launches) launch.stop->request_stop();
     waitForLaunches(loop, 1.5s);
@@ -358,7 +358,7 @@ void BackupDriver::drain(Loop& loop, RunReport& report, bool commit) {
     loop.launches.clear();
 
     if (commit) {
-        commitBatch(loop, report);
+        commitBatch(loop);
         return;
     }
     for (auto& [job, result] : loop.batch) {

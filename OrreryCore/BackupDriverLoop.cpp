@@ -9,7 +9,7 @@ namespace orrery {
 using Effect = BackupRun::Effect;
 using Event = BackupRun::Event;
 
-void BackupDriver::eventLoop(Loop& loop, RunReport& report) {
+void BackupDriver::eventLoop(Loop& loop) {
     try {
         bool leave = false;
         while (!leave) {
@@ -22,27 +22,27 @@ void BackupDriver::eventLoop(Loop& loop, RunReport& report) {
                 effects = loop.run.handle(event->event);
             } else if (const auto* done = std::get_if<Message::Done>(&message->value)) {
                 resultTaken = false;
-                takeResult(loop, report, *done, effects, resultTaken);
+                takeResult(loop, *done, effects, resultTaken);
             } else if (const auto* due = std::get_if<Message::FlushDue>(&message->value)) {
-                if (due->sequence == loop.batchSequence) flush(loop, report);
+                if (due->sequence == loop.batchSequence) flush(loop);
             }
             // Only written jobs remain: nothing else will fill the batch, so commit it now.
-            if (resultTaken && loop.run.onlyPending()) flush(loop, report);
-            carryOut(loop, report, std::move(effects), leave);
+            if (resultTaken && loop.run.onlyPending()) flush(loop);
+            carryOut(loop, std::move(effects), leave);
         }
     } catch (...) {
         loop.finished = true;
         // The commit's error is the one that counts.
-        larkspur::bestEffort([&] { drain(loop, report, false); });
+        larkspur::bestEffort([&] { drain(loop, false); });
         throw;
     }
     loop.finished = true;
-    const bool commit =
-        !report.stop || !(report.stop->is<StopReason::DriveLeft>() || report.stop->is<StopReason::Ejected>());
-    drain(loop, report, commit);
+    const std::optional<StopReason> stop = loop.outcome ? loop.outcome->stop : std::nullopt;
+    const bool commit = !stop || !(stop->is<StopReason::DriveLeft>() || stop->is<StopReason::Ejected>());
+    drain(loop, commit);
 }
 
-void BackupDriver::takeResult(Loop& loop, RunReport& report, const Message::Done& done, std::vector<Effect>& effects,
+void BackupDriver::takeResult(Loop& loop, const Message::Done& done, std::vector<Effect>& effects,
                               bool& taken) {
     auto found = loop.launches.find(done.launch);
     if (found == loop.launches.end()) return;
@@ -72,7 +72,7 @@ void BackupDriver::takeResult(Loop& loop, RunReport& report, const Message::Done
         }
         if (loop.accepted.insert(jobId).second) {
             effects = loop.run.handle(Event::written(jobId));
-            collect(loop, report, job->second, std::move(result));
+            collect(loop, job->second, std::move(result));
         } else {
             for (const Pending& pending : result.pending) shared_->ports.drive->discard(pending.part);
         }
@@ -93,7 +93,7 @@ void BackupDriver::launch(Loop& loop, const Job& job) {
     });
 }
 
-void BackupDriver::carryOut(Loop& loop, RunReport& report, std::vector<Effect> effects, bool& leave) {
+void BackupDriver::carryOut(Loop& loop, std::vector<Effect> effects, bool& leave) {
     for (Effect& effect : effects) {
         if (const auto* fetch = effect.as<Effect::Fetch>()) {
             launch(loop, fetch->job);
@@ -118,9 +118,7 @@ void BackupDriver::carryOut(Loop& loop, RunReport& report, std::vector<Effect> e
                 stream->post(Message{Message::Event{back ? Event::networkBack() : Event::stop(StopReason::offline())}});
             });
         } else if (const auto* finish = effect.as<Effect::Finish>()) {
-            report.stop = finish->outcome.stop;
-            report.waitingForICloud = finish->outcome.waitingForICloud;
-            report.skipped = finish->outcome.skipped;
+            loop.outcome = finish->outcome;
             leave = true;
             return;
         }

@@ -2,6 +2,7 @@
 // The driver's insides, shared by its source files only.
 #include "LarkspurKit/MessageStream.h"
 #include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/RunPreparation.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -131,21 +132,15 @@ struct BackupDriver::Loop {
 
     BackupRun run{{}, 1, RetryRule{}};
 
-    // The tables handed on by the preparation.
-    Catalog catalog;
-    AssetsById assetsById;  // into `snapshot`, below
-    std::map<std::string, std::string> destinationChanges;  // planned path -> path used
+    // The preparation's result, held whole for the commits and the closing stage. Its plan
+    // went into the state machine's jobs; its missing-file counts are counted down as
+    // files are put back.
+    RunPreparation::Prepared prepared;
+    // Tables made from it for the commits.
     std::map<std::string, std::map<std::string, std::string>> hashesByAsset;  // asset -> path -> sha256
     std::set<std::string> copyTargets;                     // name keys of every copy spot path
-    std::map<std::string, int64_t> missingByAsset;
     std::map<std::string, int64_t> jobsPerAsset;  // jobs not yet landed
     int64_t averageFileSize = 5'000'000;
-    // What the closing stage needs from the preparation.
-    LibrarySnapshot snapshot;
-    std::map<std::string, std::optional<Date>> createdDates;  // as the catalog was loaded
-    std::set<std::string> takenOnDrive;                        // from the final plan's options
-    std::set<std::string> vacatedExtras;                       // by the preparation's moves
-    bool adoptOwn = false;  // the catalog had no own map when the run began
     JobCarry newCarry;
 
     // Launches.
@@ -170,6 +165,16 @@ struct BackupDriver::Loop {
     std::set<int64_t> landedJobs;
     std::set<std::string> completedAssets;
     std::vector<BackupRun::Skip> lateSkips;
+
+    // What the copying did, for the run's report.
+    struct Counts {
+        int64_t copied = 0;
+        int64_t updated = 0;
+        int64_t putBack = 0;
+        int64_t downloaded = 0;
+    };
+    Counts counts;
+    std::optional<BackupRun::Outcome> outcome;  // the state machine's, once it finished
 };
 
 }  // namespace orrery

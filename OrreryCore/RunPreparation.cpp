@@ -11,6 +11,7 @@
 #include "OrreryCore/PlannerAssets.h"
 #include "OrreryCore/RecordWriter.h"
 #include "OrreryCore/RoomCheck.h"
+#include "OrreryCore/StopCheck.h"
 
 #include <algorithm>
 #include <exception>
@@ -22,10 +23,6 @@
 namespace orrery {
 
 namespace {
-
-std::optional<StopReason> asked(const RunPreparation::Ports& ports) {
-    return ports.stopAsked ? ports.stopAsked() : std::nullopt;
-}
 
 // The catalog taken back from the drive belongs to another library when fewer than nine
 // in ten of its live entries match an asset of this one.
@@ -122,10 +119,28 @@ int64_t RunPreparation::brakeRemovals(Plan& plan, const Catalog& catalog) {
     return static_cast<int64_t>(removals.size());
 }
 
-std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, const RunSettings& settings,
-                                                            RunReport& report) {
+namespace {
+void prepareSteps(const RunPreparation::Ports& ports, const RunSettings& settings, RunPreparation::Outcome& outcome);
+}  // namespace
+
+RunPreparation::Outcome RunPreparation::run(const Ports& ports, const RunSettings& settings) {
+    Outcome outcome;
+    try {
+        prepareSteps(ports, settings, outcome);
+    } catch (...) {
+        outcome.prepared.reset();
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+namespace {
+
+void prepareSteps(const RunPreparation::Ports& ports, const RunSettings& settings, RunPreparation::Outcome& outcome) {
+    using Prepared = RunPreparation::Prepared;
     DriveWriter& drive = ports.drive;
     CatalogStoring& store = ports.store;
+    const StopCheck stopCheck(ports.stopAsked);
     Prepared out;
 
     // The library and the catalog, read at the same time: neither reading touches the
@@ -172,8 +187,8 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         if (!loadFailed && loaded) recorded = idsOf(loaded->entries, entryList);
     }
     if (loadFailed) {
-        report.stop = StopReason::catalogDamaged();
-        return std::nullopt;
+        outcome.stop = StopReason::catalogDamaged();
+        return;
     }
     if (ports.takeFolder) {
         ports.takeFolder();
@@ -191,7 +206,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         std::optional<Catalog> fresh;
         larkspur::bestEffort([&] { fresh = store.load(); });
         catalog.own = fresh ? fresh->own : std::nullopt;
-        report.startedFresh = true;
+        outcome.startedFresh = true;
         out.createdDates.clear();  // the dates of the entries just forgotten
         recorded = IdTable<char>();
         entryList.clear();
@@ -199,24 +214,24 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
     }
     if (datesFailed) std::rethrow_exception(datesFailed);
 
-    if (!larkspur::bestEffort([&] { out.carried = store.carry().value_or(JobCarry{}); })) out.carried = JobCarry{};
-    report.carried = out.carried;
+    if (!larkspur::bestEffort([&] { outcome.carried = store.carry().value_or(JobCarry{}); }))
+        outcome.carried = JobCarry{};
     out.adoptOwn = !catalog.own.has_value();
 
     store.setLayout(catalog.layout);
-    report.leftoverParts = drive.clearInProgress();
+    outcome.leftoverParts = drive.clearInProgress();
 
     // The identity file.
     if (settings.info) {
         BackupInfo info = *settings.info;
         info.layout = catalog.layout;
         if (const std::optional<std::string> bytes = info.encoded()) {
-            RecordWriter records(drive, store, catalog, out.adoptOwn, report.conflicts);
+            RecordWriter records(drive, store, catalog, out.adoptOwn, outcome.conflicts);
             records.write(*bytes, std::string(BackupFiles::info));
             // A drive that cannot take the identity file takes no photo either.
             if (records.failure()) {
-                report.stop = records.failure();
-                return std::nullopt;
+                outcome.stop = records.failure();
+                return;
             }
         }
         store.putOwn(catalog.own.value_or(std::map<std::string, std::string>{}));
@@ -234,7 +249,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
             ++recordedSeen;
         }
         anyUnrecorded = anyUnrecorded || !seen;
-        if (isNewCandidate(asset, seen != nullptr, settings)) newIds.push_back(asset.id);
+        if (RunPreparation::isNewCandidate(asset, seen != nullptr, settings)) newIds.push_back(asset.id);
     }
     if (!newIds.empty()) resources = ports.source.resources(newIds, std::stop_token{});
 
@@ -245,15 +260,15 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         candidates = Adopt::candidates(out.snapshot.assets, resources, catalog.entries);
     if (!candidates.empty()) {
         const Adopt::Confirmed confirmed = Adopt::confirm(candidates, out.assetsById, catalog, store, ports.digest,
-                                                          [&] { return asked(ports).has_value(); });
-        report.adopted += confirmed.adopted;
+                                                          [&] { return stopCheck.asked().has_value(); });
+        outcome.adopted += confirmed.adopted;
         if (confirmed.adopted > 0) {  // entries moved
             entryList.clear();
             for (const auto& [id, entry] : catalog.entries) entryList.push_back(&entry);
         }
         if (confirmed.stopped) {
-            report.stop = asked(ports);
-            return std::nullopt;
+            outcome.stop = stopCheck.asked();
+            return;
         }
     }
 
@@ -287,7 +302,7 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
         const auto total = static_cast<int64_t>(MissingFiles::expectedPaths(catalog.entries, eligible).size());
         const auto count = static_cast<int64_t>(missing.size());
         if (MissingFiles::isHeld(count, total, settings.missingApproved)) {
-            report.missingHeld = count;
+            outcome.missingHeld = count;
         } else {
             std::map<std::string, std::string> owner;  // path -> asset
             for (const auto& [id, entry] : catalog.entries)
@@ -322,38 +337,51 @@ std::optional<RunPreparation::Prepared> RunPreparation::run(const Ports& ports, 
                           .nameLimit = nameLimit};
     Plan plan = ports.plan(out.snapshot, resources, catalog, options);
 
-    report.foundOnDrive = foundOnDrive(plan, out.assetsById, catalog, drive, store, ports.digest);
-    if (report.foundOnDrive >= 1) plan = ports.plan(out.snapshot, resources, catalog, options);
+    outcome.foundOnDrive = foundOnDrive(plan, out.assetsById, catalog, drive, store, ports.digest);
+    if (outcome.foundOnDrive >= 1) plan = ports.plan(out.snapshot, resources, catalog, options);
 
     // Names taken on the drive by files the catalog does not know.
     for (int check = 1; check <= 3; ++check) {
-        const std::set<std::string> occupied = occupiedTargets(plan, catalog.entries, drive);
+        const std::set<std::string> occupied = RunPreparation::occupiedTargets(plan, catalog.entries, drive);
         if (std::ranges::includes(options.takenOnDrive, occupied)) break;
         options.takenOnDrive.insert(occupied.begin(), occupied.end());
         plan = ports.plan(out.snapshot, resources, catalog, options);
     }
 
-    if (settings.removalBrake) report.heldBack = brakeRemovals(plan, catalog);
-    report.planned = plan.copyCount;
+    if (settings.removalBrake) outcome.heldBack = RunPreparation::brakeRemovals(plan, catalog);
+    outcome.planned = plan.copyCount;
 
     if (plan.copyCount >= 1) {
         const int64_t free = drive.freeBytes();
         const int64_t needed = RoomCheck::need(plan, settings.floor, drive.allocationUnit());
         if (free < needed) {
-            report.stop = StopReason::notEnoughRoom(needed, free);
-            return std::nullopt;
+            outcome.stop = StopReason::notEnoughRoom(needed, free);
+            return;
         }
     }
 
     catalog.apply(plan, out.snapshot.assets);
     store.putAlbums(catalog.albums);
 
-    MoveStep moves(drive, store, catalog, report, ports.stopAsked);
-    if (!moves.apply(plan, out.assetsById)) return std::nullopt;
+    MoveStep moves(drive, store, catalog, ports.stopAsked);
+    bool applied = false;
+    try {
+        applied = moves.apply(plan, out.assetsById);
+    } catch (...) {
+        outcome.moves = moves.counts();
+        throw;
+    }
+    outcome.moves = moves.counts();
+    if (!applied) {
+        outcome.stop = moves.stop();
+        return;
+    }
     out.destinationChanges = moves.destinationChanges();
     out.vacatedExtras = moves.vacatedExtras();
     out.plan = std::move(plan);
-    return out;
+    outcome.prepared = std::move(out);
 }
+
+}  // namespace
 
 }  // namespace orrery

@@ -31,8 +31,8 @@ std::shared_ptr<larkspur::Clock> systemClock() {
 }
 }  // namespace
 
-BackupDriver::Shared::Shared(Ports ports, RunSettings settings, ProgressCallback onProgress,
-                             std::shared_ptr<larkspur::Clock> clock)
+CrossThreadState::CrossThreadState(BackupDriver::Ports ports, RunSettings settings,
+                                   BackupDriver::ProgressCallback onProgress, std::shared_ptr<larkspur::Clock> clock)
     : ports(std::move(ports)),
       settings(std::move(settings)),
       onProgress(std::move(onProgress)),
@@ -41,8 +41,8 @@ BackupDriver::Shared::Shared(Ports ports, RunSettings settings, ProgressCallback
 
 BackupDriver::BackupDriver(Ports ports, RunSettings settings, ProgressCallback onProgress,
                            std::shared_ptr<larkspur::Clock> clock)
-    : shared_(std::make_shared<Shared>(std::move(ports), std::move(settings), std::move(onProgress),
-                                       std::move(clock))) {}
+    : shared_(std::make_shared<CrossThreadState>(std::move(ports), std::move(settings), std::move(onProgress),
+                                                 std::move(clock))) {}
 
 // Closing the stream makes every task that is still alive post into nothing; the tasks
 // keep the shared state alive themselves.
@@ -78,7 +78,7 @@ int64_t BackupDriver::reserved() const {
 
 // ---- Progress ----
 
-void BackupDriver::Shared::update(bool force, const std::function<void(RunProgress&)>& change) {
+void CrossThreadState::update(bool force, const std::function<void(RunProgress&)>& change) {
     std::optional<RunProgress> copy;
     {
         std::scoped_lock hold(lock);
@@ -95,36 +95,36 @@ void BackupDriver::Shared::update(bool force, const std::function<void(RunProgre
     if (copy) onProgress(*copy);
 }
 
-void BackupDriver::updateProgress(bool force, const std::function<void(RunProgress&)>& change) {
-    shared_->update(force, change);
-}
-
-void BackupDriver::Shared::noteStarted(const Job& job, bool startupDiskLow) {
+void CrossThreadState::noteStarted(const Job& job, bool startupDiskLow) {
     update(startupDiskLow, [&](RunProgress& p) {
         p.current = job.resource.filename;
         if (startupDiskLow) p.startupDiskLow = true;
     });
 }
 
-void BackupDriver::noteStarted(const Job& job, bool startupDiskLow) { shared_->noteStarted(job, startupDiskLow); }
-
-void BackupDriver::countBytes(int64_t bytes) {
-    shared_->update(false, [&](RunProgress& p) { p.bytesDone = Saturating::add(p.bytesDone, bytes); });
+void CrossThreadState::countBytes(int64_t bytes) {
+    update(false, [&](RunProgress& p) { p.bytesDone = Saturating::add(p.bytesDone, bytes); });
 }
 
-void BackupDriver::uncountBytes(int64_t bytes) {
-    shared_->update(false, [&](RunProgress& p) { p.bytesDone -= bytes; });
-}
-
-void BackupDriver::countFiles(int64_t files, int64_t downloaded, bool force) {
-    shared_->update(force, [&](RunProgress& p) {
+void CrossThreadState::countFiles(int64_t files, int64_t downloaded, bool force) {
+    update(force, [&](RunProgress& p) {
         p.filesDone += files;
         p.downloaded += downloaded;
     });
 }
 
-void BackupDriver::setWaitingForNetwork(bool waiting, bool force) {
-    shared_->update(force, [&](RunProgress& p) { p.waitingForNetwork = waiting; });
+void CrossThreadState::setWaitingForNetwork(bool waiting, bool force) {
+    update(force, [&](RunProgress& p) { p.waitingForNetwork = waiting; });
+}
+
+void BackupDriver::noteStarted(const Job& job, bool startupDiskLow) { shared_->noteStarted(job, startupDiskLow); }
+void BackupDriver::countBytes(int64_t bytes) { shared_->countBytes(bytes); }
+void BackupDriver::countFiles(int64_t files, int64_t downloaded, bool force) {
+    shared_->countFiles(files, downloaded, force);
+}
+
+JobResult BackupDriver::fetch(const Job& job, int64_t fallbackSize, std::stop_token stop) {
+    return shared_->fetch(job, fallbackSize, std::move(stop));
 }
 
 void BackupDriver::noteLanded(RunProgress& progress, int64_t year, const AssetRow& asset) {
@@ -140,31 +140,6 @@ std::string BackupDriver::numberedPath(const std::string& path, int64_t n, int64
 
 // ---- The run ----
 
-// The run's hold on the backup folder and the catalog, let go when the run returns. Only
-// what it took: a hold that failed never lets go of another run's.
-class BackupDriver::FolderHold {
-public:
-    FolderHold(DriveWriter& drive, CatalogStoring& store) : drive_(drive), store_(store) {}
-    ~FolderHold() {
-        if (storeHeld_) store_.unlock();
-        if (folderHeld_) drive_.unlockFolder();
-    }
-    FolderHold(const FolderHold&) = delete;
-    FolderHold& operator=(const FolderHold&) = delete;
-    void take() {
-        drive_.lockFolder();
-        folderHeld_ = true;
-        store_.lock();
-        storeHeld_ = true;
-    }
-
-private:
-    DriveWriter& drive_;
-    CatalogStoring& store_;
-    bool folderHeld_ = false;
-    bool storeHeld_ = false;
-};
-
 namespace {
 // The text of an error that ended the run: the failure value's own description for the
 // engine's failures, the exception's text otherwise.
@@ -179,31 +154,6 @@ std::optional<StopReason> stopFor(std::exception_ptr error) {
     } catch (...) {
         return StopReason::failed("unknown error");
     }
-}
-
-// Starts giving up the largest tables of the run's state: a large library's catalog,
-// snapshot and creation dates are hundreds of thousands of small blocks each, made on
-// different threads (so mostly in different arenas of the allocator). Freed side by side on
-// threads of their own, the walks through them overlap instead of adding up; the threads
-// are kept in the loop and joined when it goes. Once only: the tables are empty after.
-void startFreeing(BackupDriver::Loop& loop) {
-    constexpr size_t apart = 20'000;  // entries below which threads are not worth starting
-    RunPreparation::Prepared& prepared = loop.prepared;
-    if (prepared.catalog.entries.size() < apart && prepared.snapshot.assets.size() < apart) return;
-    try {
-        loop.freeing.emplace_back([entries = std::move(prepared.catalog.entries)]() mutable { entries.clear(); });
-        loop.freeing.emplace_back([snapshot = std::move(prepared.snapshot)]() mutable { snapshot = {}; });
-        loop.freeing.emplace_back([dates = std::move(prepared.createdDates)]() mutable { dates.clear(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: what was not handed over is freed with the loop.
-    }
-}
-
-// Gives up the run's state, joining every thread that frees part of it.
-void freeLoop(std::unique_ptr<BackupDriver::Loop> loop) {
-    if (!loop) return;
-    startFreeing(*loop);
-    loop.reset();
 }
 
 // The report's counts of each stage, added as the stage gives them back.
@@ -229,15 +179,16 @@ void notePreparation(RunReport& report, const RunPreparation::Outcome& prepared)
     addMoves(report, prepared.moves);
 }
 
-void noteCopying(RunReport& report, const BackupDriver::Loop& loop) {
-    report.copied = loop.counts.copied;
-    report.updated = loop.counts.updated;
-    report.putBack = loop.counts.putBack;
-    report.downloaded = loop.counts.downloaded;
-    if (loop.outcome) {
-        report.stop = loop.outcome->stop;
-        report.waitingForICloud = loop.outcome->waitingForICloud;
-        report.skipped = loop.outcome->skipped;
+void noteCopying(RunReport& report, const RunLoop& loop) {
+    const RunLoop::Counts& counts = loop.counts();
+    report.copied = counts.copied;
+    report.updated = counts.updated;
+    report.putBack = counts.putBack;
+    report.downloaded = counts.downloaded;
+    if (const std::optional<BackupRun::Outcome>& outcome = loop.outcome()) {
+        report.stop = outcome->stop;
+        report.waitingForICloud = outcome->waitingForICloud;
+        report.skipped = outcome->skipped;
     }
 }
 
@@ -256,9 +207,9 @@ void noteClosing(RunReport& report, const RunClosing::Outcome& closed, const std
 
 RunReport BackupDriver::run() {
     RunReport report;
-    updateProgress(true, [](RunProgress& p) { p.phase = RunProgress::Phase::looking; });
+    shared_->update(true, [](RunProgress& p) { p.phase = RunProgress::Phase::looking; });
 
-    std::unique_ptr<Loop> loop;
+    std::unique_ptr<RunLoop> loop;
     // The folder is the run's alone from the preparation's first change until the run is
     // over: a second run into it ends there, having changed nothing.
     FolderHold folder(*shared_->ports.drive, *shared_->ports.store);
@@ -268,7 +219,7 @@ RunReport BackupDriver::run() {
         if (loop) {
             std::exception_ptr copyFailed;
             try {
-                eventLoop(*loop);
+                loop->run();
             } catch (...) {
                 copyFailed = std::current_exception();
             }
@@ -283,7 +234,7 @@ RunReport BackupDriver::run() {
 
     shared_->stream->close();
     report.startupDiskLow = progress().startupDiskLow;
-    updateProgress(true, [](RunProgress& p) {
+    shared_->update(true, [](RunProgress& p) {
         p.phase = RunProgress::Phase::finishing;
         p.waitingForNetwork = false;
         p.current.reset();
@@ -296,20 +247,15 @@ RunReport BackupDriver::run() {
     }
     // Timer tasks end with the loop (the drain cancelled them). Job tasks that stored their
     // result are joined; one still hanging in a platform call is let go.
-    if (loop) {
-        loop->jobTasks.release([this](int64_t launch) {
-            std::scoped_lock lock(shared_->lock);
-            return shared_->ended.contains(launch);
-        });
-    }
-    freeLoop(std::move(loop));
+    if (loop) loop->releaseJobTasks();
+    loop.reset();  // the largest tables are freed on threads of their own meanwhile
     return report;
 }
 
 // The preparing stage: the library, the catalog brought up to date, the plan, the room
 // check and the moves and marks (RunPreparation); then the jobs and the state machine.
 // None when the run ended early.
-std::unique_ptr<BackupDriver::Loop> BackupDriver::prepare(RunReport& report, FolderHold& folder) {
+std::unique_ptr<RunLoop> BackupDriver::prepare(RunReport& report, FolderHold& folder) {
     const Ports& ports = shared_->ports;
     CatalogStoring& store = *ports.store;
     const RunSettings& settings = shared_->settings;
@@ -332,39 +278,12 @@ std::unique_ptr<BackupDriver::Loop> BackupDriver::prepare(RunReport& report, Fol
     if (prepared.error) std::rethrow_exception(prepared.error);
     if (!prepared.prepared) return nullptr;
 
-    auto loop = std::make_unique<Loop>();
-    Loop& l = *loop;
-    l.prepared = std::move(*prepared.prepared);
-    const JobCarry carried = prepared.carried;
-    Plan& plan = l.prepared.plan;
-    l.averageFileSize = RoomCheck::averageFileSize(plan);
-    const int64_t copyCount = plan.copyCount;
-    const bool sizesKnown = plan.unknownSizes == 0;
-
-    // The jobs take their files from the plan: the state machine holds the one copy of them.
-    std::vector<Job> jobs = BackupRun::jobsFrom(std::move(plan));
-    int64_t jobBytes = 0;
-    for (const Job& job : jobs) {
-        for (const Spot& spot : job.spots) l.copyTargets.insert(foldedName(spot.path));
-        l.jobsPerAsset[job.asset] += 1;
-        jobBytes = Saturating::add(jobBytes, job.resource.size.value_or(l.averageFileSize));
-    }
-    // Only the commits of assets with copies look their recorded hashes up.
-    for (const auto& [id, count] : l.jobsPerAsset) {
-        auto entry = l.prepared.catalog.entries.find(id);
-        if (entry == l.prepared.catalog.entries.end()) continue;
-        auto& hashes = l.hashesByAsset[id];
-        for (const CatalogFile& file : entry->second.files) hashes[file.path] = file.sha256;
-    }
-    l.run = BackupRun(std::move(jobs), settings.atOnce, settings.retry);
-    l.newCarry = JobCarry{.files = carried.files,
-                          .bytes = carried.bytes,
-                          .total = carried.files + copyCount,
-                          .totalBytes = Saturating::add(carried.bytes, jobBytes),
-                          .downloaded = carried.downloaded};
-    if (copyCount >= 1) larkspur::bestEffort([&] { store.setCarry(l.newCarry); });
-    const JobCarry newCarry = l.newCarry;
-    updateProgress(true, [&](RunProgress& p) {
+    auto loop = std::make_unique<RunLoop>(shared_, std::move(*prepared.prepared), prepared.carried);
+    const JobCarry& carried = prepared.carried;
+    const JobCarry newCarry = loop->newCarry();
+    const bool sizesKnown = loop->sizesKnown();
+    if (loop->plannedCopies() >= 1) larkspur::bestEffort([&] { store.setCarry(newCarry); });
+    shared_->update(true, [&](RunProgress& p) {
         p.phase = RunProgress::Phase::copying;
         p.filesDone = carried.files;
         p.carried = carried.files;
@@ -416,30 +335,29 @@ void BackupDriver::finishStore(const RunReport& report, StoreEnd& end) {
     if (!end.recentStored) storeRecent();
 }
 
-void BackupDriver::closeRun(Loop& loop, RunReport& report, StoreEnd& end) {
-    std::set<std::string> unfinished;
-    for (const auto& [id, job] : loop.run.jobs)
-        if (!loop.completedAssets.contains(job.asset)) unfinished.insert(job.asset);
+void BackupDriver::closeRun(RunLoop& loop, RunReport& report, StoreEnd& end) {
+    const std::set<std::string> unfinished = loop.unfinishedAssets();
     DriveWriter& drive = *shared_->ports.drive;
     CatalogStoring& store = *shared_->ports.store;
-    Catalog& catalog = loop.prepared.catalog;
+    RunPreparation::Prepared& prepared = loop.prepared();
+    Catalog& catalog = prepared.catalog;
     const MoveStep::StopAsked asked = [this] { return stopAsked(); };
     std::vector<std::string> conflicts;
     MoveStep moves(drive, store, catalog, asked);
-    RecordWriter records(drive, store, catalog, loop.prepared.adoptOwn, conflicts);
+    RecordWriter records(drive, store, catalog, prepared.adoptOwn, conflicts);
     RunClosing closing(drive, store, catalog, moves, records, asked);
     const RunClosing::Outcome closed =
         closing.close({.settings = shared_->settings,
-                       .prepared = loop.prepared,
+                       .prepared = prepared,
                        .unfinished = unfinished,
-                       .lateSkips = loop.lateSkips,
+                       .lateSkips = loop.lateSkips(),
                        .stopSoFar = report.stop,
                        // The catalog copy that follows is mostly waiting for the drive: the
                        // tables are freed meanwhile rather than after the run. The store takes
                        // what the run's end leaves in it first, so that the copy holds it.
                        .entriesDone =
                            [&] {
-                               startFreeing(loop);
+                               loop.startFreeing();
                                settleStore(closing.stopSoFar(), report, end);
                            }});
     noteClosing(report, closed, conflicts);

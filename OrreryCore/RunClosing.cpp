@@ -27,7 +27,7 @@ namespace {
 constexpr std::string_view checksumsName = "Backup info/checksums.sha256";
 
 // Entries from which the record texts are built on a thread of their own.
-constexpr size_t apartFrom = 4096;
+constexpr size_t textsOnThreadFrom = 4096;
 
 bool allDigits(std::string_view name, size_t count) {
     return name.size() == count && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
@@ -88,7 +88,7 @@ void RunClosing::closeSteps(const Inputs& inputs) {
                                       return checksumLines(checksumFiles(rows));
                                   },
                                   [&] { return BackupFiles::manifestOfRows(rows, calendar); }},
-                                 catalog_.entries.size() >= apartFrom);
+                                 catalog_.entries.size() >= textsOnThreadFrom);
     removeEmptyExtrasFolders(inputs.prepared.vacatedExtras);
     // Which files take a new date and which entries new album titles is found while the
     // checksum list is still being built: nothing before their own steps changes a date,

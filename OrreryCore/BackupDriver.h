@@ -86,7 +86,7 @@ public:
     // The progress as it stands (whether sent or not).
     RunProgress progress() const;
 
-    // ---- For tests: hooks into the run's pieces ----
+    // ---- For tests: hooks into the run's workings ----
 
     // The planner the preparation calls; BackupPlanner::plan unless `planWith` replaced it.
     using Planner = std::function<Plan(const LibrarySnapshot& snapshot,

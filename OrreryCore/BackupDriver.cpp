@@ -31,8 +31,8 @@ std::shared_ptr<larkspur::Clock> systemClock() {
 }
 }  // namespace
 
-BackupDriver::Shared::Shared(Ports ports, RunSettings settings, ProgressCallback onProgress,
-                             std::shared_ptr<larkspur::Clock> clock)
+CrossThreadState::CrossThreadState(BackupDriver::Ports ports, RunSettings settings,
+                                   BackupDriver::ProgressCallback onProgress, std::shared_ptr<larkspur::Clock> clock)
     : ports(std::move(ports)),
       settings(std::move(settings)),
       onProgress(std::move(onProgress)),
@@ -41,8 +41,8 @@ BackupDriver::Shared::Shared(Ports ports, RunSettings settings, ProgressCallback
 
 BackupDriver::BackupDriver(Ports ports, RunSettings settings, ProgressCallback onProgress,
                            std::shared_ptr<larkspur::Clock> clock)
-    : shared_(std::make_shared<Shared>(std::move(ports), std::move(settings), std::move(onProgress),
-                                       std::move(clock))) {}
+    : shared_(std::make_shared<CrossThreadState>(std::move(ports), std::move(settings), std::move(onProgress),
+                                                 std::move(clock))) {}
 
 // Closing the stream makes every task that is still alive post into nothing; the tasks
 // keep the shared state alive themselves.
@@ -78,7 +78,7 @@ int64_t BackupDriver::reserved() const {
 
 // ---- Progress ----
 
-void BackupDriver::Shared::update(bool force, const std::function<void(RunProgress&)>& change) {
+void CrossThreadState::update(bool force, const std::function<void(RunProgress&)>& change) {
     std::optional<RunProgress> copy;
     {
         std::scoped_lock hold(lock);
@@ -95,36 +95,36 @@ void BackupDriver::Shared::update(bool force, const std::function<void(RunProgre
     if (copy) onProgress(*copy);
 }
 
-void BackupDriver::updateProgress(bool force, const std::function<void(RunProgress&)>& change) {
-    shared_->update(force, change);
-}
-
-void BackupDriver::Shared::noteStarted(const Job& job, bool startupDiskLow) {
+void CrossThreadState::noteStarted(const Job& job, bool startupDiskLow) {
     update(startupDiskLow, [&](RunProgress& p) {
         p.current = job.resource.filename;
         if (startupDiskLow) p.startupDiskLow = true;
     });
 }
 
-void BackupDriver::noteStarted(const Job& job, bool startupDiskLow) { shared_->noteStarted(job, startupDiskLow); }
-
-void BackupDriver::countBytes(int64_t bytes) {
-    shared_->update(false, [&](RunProgress& p) { p.bytesDone = Saturating::add(p.bytesDone, bytes); });
+void CrossThreadState::countBytes(int64_t bytes) {
+    update(false, [&](RunProgress& p) { p.bytesDone = Saturating::add(p.bytesDone, bytes); });
 }
 
-void BackupDriver::uncountBytes(int64_t bytes) {
-    shared_->update(false, [&](RunProgress& p) { p.bytesDone -= bytes; });
-}
-
-void BackupDriver::countFiles(int64_t files, int64_t downloaded, bool force) {
-    shared_->update(force, [&](RunProgress& p) {
+void CrossThreadState::countFiles(int64_t files, int64_t downloaded, bool force) {
+    update(force, [&](RunProgress& p) {
         p.filesDone += files;
         p.downloaded += downloaded;
     });
 }
 
-void BackupDriver::setWaitingForNetwork(bool waiting, bool force) {
-    shared_->update(force, [&](RunProgress& p) { p.waitingForNetwork = waiting; });
+void CrossThreadState::setWaitingForNetwork(bool waiting, bool force) {
+    update(force, [&](RunProgress& p) { p.waitingForNetwork = waiting; });
+}
+
+void BackupDriver::noteStarted(const Job& job, bool startupDiskLow) { shared_->noteStarted(job, startupDiskLow); }
+void BackupDriver::countBytes(int64_t bytes) { shared_->countBytes(bytes); }
+void BackupDriver::countFiles(int64_t files, int64_t downloaded, bool force) {
+    shared_->countFiles(files, downloaded, force);
+}
+
+JobResult BackupDriver::fetch(const Job& job, int64_t fallbackSize, std::stop_token stop) {
+    return shared_->fetch(job, fallbackSize, std::move(stop));
 }
 
 void BackupDriver::noteLanded(RunProgress& progress, int64_t year, const AssetRow& asset) {
@@ -139,31 +139,6 @@ std::string BackupDriver::numberedPath(const std::string& path, int64_t n, int64
 }
 
 // ---- The run ----
-
-// The run's hold on the backup folder and the catalog, let go when the run returns. Only
-// what it took: a hold that failed never lets go of another run's.
-class BackupDriver::FolderHold {
-public:
-    FolderHold(DriveWriter& drive, CatalogStoring& store) : drive_(drive), store_(store) {}
-    ~FolderHold() {
-        if (storeHeld_) store_.unlock();
-        if (folderHeld_) drive_.unlockFolder();
-    }
-    FolderHold(const FolderHold&) = delete;
-    FolderHold& operator=(const FolderHold&) = delete;
-    void take() {
-        drive_.lockFolder();
-        folderHeld_ = true;
-        store_.lock();
-        storeHeld_ = true;
-    }
-
-private:
-    DriveWriter& drive_;
-    CatalogStoring& store_;
-    bool folderHeld_ = false;
-    bool storeHeld_ = false;
-};
 
 namespace {
 // The text of an error that ended the run: the failure value's own description for the
@@ -181,44 +156,75 @@ std::optional<StopReason> stopFor(std::exception_ptr error) {
     }
 }
 
-// Starts giving up the largest tables of the run's state: a large library's catalog,
-// snapshot and creation dates are hundreds of thousands of small blocks each, made on
-// different threads (so mostly in different arenas of the allocator). Freed side by side on
-// threads of their own, the walks through them overlap instead of adding up; the threads
-// are kept in the loop and joined when it goes. Once only: the tables are empty after.
-void startFreeing(BackupDriver::Loop& loop) {
-    constexpr size_t apart = 20'000;  // entries below which threads are not worth starting
-    if (loop.catalog.entries.size() < apart && loop.snapshot.assets.size() < apart) return;
-    try {
-        loop.freeing.emplace_back([entries = std::move(loop.catalog.entries)]() mutable { entries.clear(); });
-        loop.freeing.emplace_back([snapshot = std::move(loop.snapshot)]() mutable { snapshot = {}; });
-        loop.freeing.emplace_back([dates = std::move(loop.createdDates)]() mutable { dates.clear(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: what was not handed over is freed with the loop.
+// The report's counts of each stage, added as the stage gives them back.
+void addMoves(RunReport& report, const MoveStep::Counts& moves) {
+    report.moved += moves.moved;
+    report.setAside += moves.setAside;
+    report.removed += moves.removed;
+    report.missing += moves.missing;
+    report.alreadyThere += moves.alreadyThere;
+}
+
+void notePreparation(RunReport& report, const RunPreparation::Outcome& prepared) {
+    report.stop = prepared.stop;
+    report.carried = prepared.carried;
+    report.startedFresh = prepared.startedFresh;
+    report.leftoverParts = prepared.leftoverParts;
+    report.conflicts.insert(report.conflicts.end(), prepared.conflicts.begin(), prepared.conflicts.end());
+    report.adopted = prepared.adopted;
+    report.missingHeld = prepared.missingHeld;
+    report.foundOnDrive = prepared.foundOnDrive;
+    report.heldBack = prepared.heldBack;
+    report.planned = prepared.planned;
+    addMoves(report, prepared.moves);
+}
+
+void noteCopying(RunReport& report, const RunLoop& loop) {
+    const RunLoop::Counts& counts = loop.counts();
+    report.copied = counts.copied;
+    report.updated = counts.updated;
+    report.putBack = counts.putBack;
+    report.downloaded = counts.downloaded;
+    if (const std::optional<BackupRun::Outcome>& outcome = loop.outcome()) {
+        report.stop = outcome->stop;
+        report.waitingForICloud = outcome->waitingForICloud;
+        report.skipped = outcome->skipped;
     }
 }
 
-// Gives up the run's state, joining every thread that frees part of it.
-void freeLoop(std::unique_ptr<BackupDriver::Loop> loop) {
-    if (!loop) return;
-    startFreeing(*loop);
-    loop.reset();
+void noteClosing(RunReport& report, const RunClosing::Outcome& closed, const std::vector<std::string>& conflicts) {
+    report.skipped.insert(report.skipped.end(), closed.skipped.begin(), closed.skipped.end());
+    report.stop = closed.stop;
+    addMoves(report, closed.moves);
+    report.keptDetails = closed.keptDetails;
+    report.keptFolders = closed.keptFolders;
+    report.conflicts.insert(report.conflicts.end(), conflicts.begin(), conflicts.end());
+    // A record the drive did not take leaves the backup's record behind its photos: the run
+    // did not end as it should, whatever else went well.
+    if (!closed.error && !report.stop && closed.recordFailure) report.stop = closed.recordFailure;
 }
 }  // namespace
 
 RunReport BackupDriver::run() {
     RunReport report;
-    updateProgress(true, [](RunProgress& p) { p.phase = RunProgress::Phase::looking; });
+    shared_->update(true, [](RunProgress& p) { p.phase = RunProgress::Phase::looking; });
 
-    std::unique_ptr<Loop> loop;
+    std::unique_ptr<RunLoop> loop;
     // The folder is the run's alone from the preparation's first change until the run is
     // over: a second run into it ends there, having changed nothing.
     FolderHold folder(*shared_->ports.drive, *shared_->ports.store);
     StoreEnd end;
     try {
-        prepare(report, loop, folder);
+        loop = prepare(report, folder);
         if (loop) {
-            eventLoop(*loop, report);
+            std::exception_ptr copyFailed;
+            try {
+                loop->run();
+            } catch (...) {
+                copyFailed = std::current_exception();
+            }
+            noteCopying(report, *loop);
+            if (copyFailed) std::rethrow_exception(copyFailed);
             closeRun(*loop, report, end);
         }
     } catch (...) {
@@ -228,7 +234,7 @@ RunReport BackupDriver::run() {
 
     shared_->stream->close();
     report.startupDiskLow = progress().startupDiskLow;
-    updateProgress(true, [](RunProgress& p) {
+    shared_->update(true, [](RunProgress& p) {
         p.phase = RunProgress::Phase::finishing;
         p.waitingForNetwork = false;
         p.current.reset();
@@ -241,20 +247,15 @@ RunReport BackupDriver::run() {
     }
     // Timer tasks end with the loop (the drain cancelled them). Job tasks that stored their
     // result are joined; one still hanging in a platform call is let go.
-    if (loop) {
-        loop->jobTasks.release([this](int64_t launch) {
-            std::scoped_lock lock(shared_->lock);
-            return shared_->ended.contains(launch);
-        });
-    }
-    freeLoop(std::move(loop));
+    if (loop) loop->releaseJobTasks();
+    loop.reset();  // the largest tables are freed on threads of their own meanwhile
     return report;
 }
 
 // The preparing stage: the library, the catalog brought up to date, the plan, the room
 // check and the moves and marks (RunPreparation); then the jobs and the state machine.
-// Leaves `loop` empty when the run ended early.
-void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, FolderHold& folder) {
+// None when the run ended early.
+std::unique_ptr<RunLoop> BackupDriver::prepare(RunReport& report, FolderHold& folder) {
     const Ports& ports = shared_->ports;
     CatalogStoring& store = *ports.store;
     const RunSettings& settings = shared_->settings;
@@ -272,49 +273,17 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, Folde
         .stopAsked = [this] { return stopAsked(); },
         .takeFolder = [&folder] { folder.take(); },
     };
-    std::optional<RunPreparation::Prepared> prepared = RunPreparation::run(prep, settings, report);
-    if (!prepared) return;
+    RunPreparation::Outcome prepared = RunPreparation::run(prep, settings);
+    notePreparation(report, prepared);
+    if (prepared.error) std::rethrow_exception(prepared.error);
+    if (!prepared.prepared) return nullptr;
 
-    loop = std::make_unique<Loop>();
-    Loop& l = *loop;
-    const JobCarry carried = prepared->carried;
-    l.assetsById = std::move(prepared->assetsById);
-    l.catalog = std::move(prepared->catalog);
-    l.destinationChanges = std::move(prepared->destinationChanges);
-    l.missingByAsset = std::move(prepared->missingByAsset);
-    l.snapshot = std::move(prepared->snapshot);
-    l.createdDates = std::move(prepared->createdDates);
-    l.takenOnDrive = std::move(prepared->options.takenOnDrive);
-    l.vacatedExtras = std::move(prepared->vacatedExtras);
-    l.adoptOwn = prepared->adoptOwn;
-    Plan& plan = prepared->plan;
-    l.averageFileSize = RoomCheck::averageFileSize(plan);
-
-    // The jobs take their files from the plan: the state machine holds the one copy of them.
-    std::vector<Job> jobs = BackupRun::jobsFrom(std::move(plan));
-    int64_t jobBytes = 0;
-    for (const Job& job : jobs) {
-        for (const Spot& spot : job.spots) l.copyTargets.insert(foldedName(spot.path));
-        l.jobsPerAsset[job.asset] += 1;
-        jobBytes = Saturating::add(jobBytes, job.resource.size.value_or(l.averageFileSize));
-    }
-    // Only the commits of assets with copies look their recorded hashes up.
-    for (const auto& [id, count] : l.jobsPerAsset) {
-        auto entry = l.catalog.entries.find(id);
-        if (entry == l.catalog.entries.end()) continue;
-        auto& hashes = l.hashesByAsset[id];
-        for (const CatalogFile& file : entry->second.files) hashes[file.path] = file.sha256;
-    }
-    l.run = BackupRun(std::move(jobs), settings.atOnce, settings.retry);
-    l.newCarry = JobCarry{.files = carried.files,
-                          .bytes = carried.bytes,
-                          .total = carried.files + plan.copyCount,
-                          .totalBytes = Saturating::add(carried.bytes, jobBytes),
-                          .downloaded = carried.downloaded};
-    if (plan.copyCount >= 1) larkspur::bestEffort([&] { store.setCarry(l.newCarry); });
-    const JobCarry newCarry = l.newCarry;
-    const bool sizesKnown = plan.unknownSizes == 0;
-    updateProgress(true, [&](RunProgress& p) {
+    auto loop = std::make_unique<RunLoop>(shared_, std::move(*prepared.prepared), prepared.carried);
+    const JobCarry& carried = prepared.carried;
+    const JobCarry newCarry = loop->newCarry();
+    const bool sizesKnown = loop->sizesKnown();
+    if (loop->plannedCopies() >= 1) larkspur::bestEffort([&] { store.setCarry(newCarry); });
+    shared_->update(true, [&](RunProgress& p) {
         p.phase = RunProgress::Phase::copying;
         p.filesDone = carried.files;
         p.carried = carried.files;
@@ -325,6 +294,7 @@ void BackupDriver::prepare(RunReport& report, std::unique_ptr<Loop>& loop, Folde
         p.sizesKnown = sizesKnown;
     });
     shared_->post(BackupRun::Event::start());
+    return loop;
 }
 
 // The closing stage (RunClosing): relayout, tidying, the record files and the catalog copy.
@@ -332,9 +302,9 @@ bool BackupDriver::carryStays(const RunReport& report) const {
     return !report.waitingForICloud.empty() && shared_->settings.network && report.copied != 0;
 }
 
-void BackupDriver::settleStore(const RunReport& report, StoreEnd& end) {
+void BackupDriver::settleStore(const std::optional<StopReason>& stop, const RunReport& report, StoreEnd& end) {
     CatalogStoring& store = *shared_->ports.store;
-    if (!report.stop && !carryStays(report))
+    if (!stop && !carryStays(report))
         larkspur::bestEffort([&] {
             std::optional<JobCarry> held = store.carry();
             if (!held) return;
@@ -365,34 +335,33 @@ void BackupDriver::finishStore(const RunReport& report, StoreEnd& end) {
     if (!end.recentStored) storeRecent();
 }
 
-void BackupDriver::closeRun(Loop& loop, RunReport& report, StoreEnd& end) {
-    std::set<std::string> unfinished;
-    for (const auto& [id, job] : loop.run.jobs)
-        if (!loop.completedAssets.contains(job.asset)) unfinished.insert(job.asset);
+void BackupDriver::closeRun(RunLoop& loop, RunReport& report, StoreEnd& end) {
+    const std::set<std::string> unfinished = loop.unfinishedAssets();
     DriveWriter& drive = *shared_->ports.drive;
     CatalogStoring& store = *shared_->ports.store;
+    RunPreparation::Prepared& prepared = loop.prepared();
+    Catalog& catalog = prepared.catalog;
     const MoveStep::StopAsked asked = [this] { return stopAsked(); };
-    MoveStep moves(drive, store, loop.catalog, report, asked);
-    RecordWriter records(drive, store, loop.catalog, loop.adoptOwn, report.conflicts);
-    RunClosing closing(drive, store, loop.catalog, report, moves, records, asked);
-    closing.close({.settings = shared_->settings,
-                   .snapshot = loop.snapshot,
-                   .createdDates = loop.createdDates,
-                   .takenOnDrive = loop.takenOnDrive,
-                   .unfinished = unfinished,
-                   .vacatedExtras = loop.vacatedExtras,
-                   .lateSkips = loop.lateSkips,
-                   // The catalog copy that follows is mostly waiting for the drive: the
-                   // tables are freed meanwhile rather than after the run. The store takes
-                   // what the run's end leaves in it first, so that the copy holds it.
-                   .entriesDone =
-                       [&] {
-                           startFreeing(loop);
-                           settleStore(report, end);
-                       }});
-    // A record the drive did not take leaves the backup's record behind its photos: the run
-    // did not end as it should, whatever else went well.
-    if (!report.stop && records.failure()) report.stop = records.failure();
+    std::vector<std::string> conflicts;
+    MoveStep moves(drive, store, catalog, asked);
+    RecordWriter records(drive, store, catalog, prepared.adoptOwn, conflicts);
+    RunClosing closing(drive, store, catalog, moves, records, asked);
+    const RunClosing::Outcome closed =
+        closing.close({.settings = shared_->settings,
+                       .prepared = prepared,
+                       .unfinished = unfinished,
+                       .lateSkips = loop.lateSkips(),
+                       .stopSoFar = report.stop,
+                       // The catalog copy that follows is mostly waiting for the drive: the
+                       // tables are freed meanwhile rather than after the run. The store takes
+                       // what the run's end leaves in it first, so that the copy holds it.
+                       .entriesDone =
+                           [&] {
+                               loop.startFreeing();
+                               settleStore(closing.stopSoFar(), report, end);
+                           }});
+    noteClosing(report, closed, conflicts);
+    if (closed.error) std::rethrow_exception(closed.error);
 }
 
 }  // namespace orrery

@@ -1,17 +1,28 @@
 #pragma once
 // One photos run from start to end. The application creates a driver per run with the
 // engine's ports, the run's settings and an optional progress callback, and calls run(),
-// which blocks its caller until the run is over and returns the report. stop(), pause() and
-// resume() may be called from any thread at any time, also before run().
+// which blocks its caller until the run is over and returns the report.
 //
-// Inside, job tasks and timer tasks talk to the run's own task through one unbounded
-// message stream; the run's task alone owns the state machine, the batch and the catalog.
-// Two locks: `lock` (stop request, reserved bytes, job results, progress) and `commitLock`
-// (the naming of committed files); never held together, and no callback runs under either.
+// Threads:
+// - run() is called once. It carries out the run on the calling thread (the run's task)
+//   and on threads of its own (job tasks, timers), and returns when the run is over.
+// - stop(), pause(), resume(), stopAsked() and progress() may be called from any thread at
+//   any time, also before run(), during it and from inside the progress callback; calls may
+//   overlap. Each returns at once: stop, pause and resume only post a request to the run's
+//   task, which handles them in the order they were posted.
+// - The progress callback is called from the run's task and from job tasks, and two calls
+//   may overlap when two threads report at nearly the same time. No lock of the driver is
+//   held while it runs. Every report carries a `sequence` one higher than the report sent
+//   before it; reports sent from different threads may arrive out of that order, so a
+//   receiver keeps the one with the highest sequence. The first report is phase `looking`;
+//   run() sends the report of phase `finishing` just before it returns, and no report is
+//   sent after run() returned.
+// - The ports are called from the run's task and from job tasks at the same time (see the
+//   contracts in Drive.h, PhotoSource.h and CatalogStoring.h).
 //
-// Job tasks are detached threads that share the driver's state by shared pointer: a task
-// hanging in a platform call is never joined, so neither the drain nor the driver's
-// destruction can hang on it; when it ends at last, it posts into a closed stream.
+// Job tasks are threads that share the driver's state by shared pointer: a task hanging in
+// a platform call is never joined, so neither the run's end nor the driver's destruction
+// can hang on it; when it ends at last, it posts into a closed stream.
 #include "LarkspurKit/Clock.h"
 #include "OrreryCore/BackupRun.h"
 #include "OrreryCore/Catalog.h"
@@ -32,58 +43,20 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
 
 namespace orrery {
 
+// The driver's insides (BackupDriverState.h).
+class CrossThreadState;
+class RunLoop;
+class FolderHold;
+struct StoreEnd;
+struct JobResult;
+
 class BackupDriver {
 public:
     using ProgressCallback = std::function<void(const RunProgress&)>;
-
-    // A written part waiting for its commit.
-    struct Pending {
-        PartHandle part;
-        Spot spot;  // where it is to go
-        Sealed sealed;
-    };
-
-    // A part that got its final name.
-    struct Landed {
-        Spot spot;  // the path actually used
-        Sealed sealed;
-        // The file found at the planned path, changed on the drive and left there: its path
-        // and its current SHA-256.
-        std::optional<std::pair<std::string, std::string>> aside;
-        bool inPlace = false;  // it replaced the catalog's old version at its path
-    };
-
-    // What one job task returns.
-    struct JobResult {
-        std::vector<Landed> landed;    // filled only inside a commit
-        std::vector<Pending> pending;  // one per spot, in spot order, on success
-        std::optional<BackupRun::Failure> failure;
-        bool fromNetwork = false;  // the source said the bytes came over the network
-    };
-
-    // What the run's tasks post to the event loop.
-    struct Message {
-        struct Event {
-            BackupRun::Event event;
-        };
-        // A job task ended; its result waits under its launch number.
-        struct Done {
-            int64_t launch = 0;
-            int64_t attempt = 0;
-        };
-        // The batch timer of the batch with this sequence number ran out.
-        struct FlushDue {
-            int64_t sequence = 0;
-        };
-        using Case = std::variant<Event, Done, FlushDue>;
-        Case value;
-    };
 
     // The ports a run works through.
     struct Ports {
@@ -93,21 +66,12 @@ public:
         std::shared_ptr<NetworkWatch> network;
     };
 
-    // The planner the preparation calls; BackupPlanner::plan unless `planWith` replaced it.
-    using Planner = std::function<Plan(const LibrarySnapshot& snapshot,
-                                       const std::map<std::string, std::vector<ResourceRow>>& resources,
-                                       const Catalog& catalog, const PlanOptions& options)>;
-
     // Stores the ports, settings and callback; no work, no I/O. Time goes through `clock`.
     BackupDriver(Ports ports, RunSettings settings, ProgressCallback onProgress = {},
                  std::shared_ptr<larkspur::Clock> clock = nullptr);
     ~BackupDriver();
     BackupDriver(const BackupDriver&) = delete;
     BackupDriver& operator=(const BackupDriver&) = delete;
-
-    // Plans the run with `planner` instead of the backup planner (for tests that hand-make
-    // the plan). Before run().
-    void planWith(Planner planner);
 
     // Carries out the run on the calling thread and returns its report. Never throws. Once.
     RunReport run();
@@ -122,60 +86,47 @@ public:
     // The progress as it stands (whether sent or not).
     RunProgress progress() const;
 
-    // ---- Progress: each change under `lock`, sent at most every 0.25 s unless forced ----
-    void updateProgress(bool force, const std::function<void(RunProgress&)>& change);
-    void noteStarted(const Job& job, bool startupDiskLow);
+    // ---- For tests: hooks into the run's workings ----
+
+    // The planner the preparation calls; BackupPlanner::plan unless `planWith` replaced it.
+    using Planner = std::function<Plan(const LibrarySnapshot& snapshot,
+                                       const std::map<std::string, std::vector<ResourceRow>>& resources,
+                                       const Catalog& catalog, const PlanOptions& options)>;
+    // Plans the run with `planner` instead of the backup planner (for tests that hand-make
+    // the plan). Before run().
+    void planWith(Planner planner);
+
+    // The progress changes the run makes, paced as the run paces them.
     void countBytes(int64_t bytes);
-    void uncountBytes(int64_t bytes);
     void countFiles(int64_t files, int64_t downloaded, bool force);
-    void setWaitingForNetwork(bool waiting, bool force);
+    void noteStarted(const Job& job, bool startupDiskLow);
     // The landed change: one more asset of `year`, and the asset to the recent list unless hidden.
     static void noteLanded(RunProgress& progress, int64_t year, const AssetRow& asset);
 
-    // ---- Jobs ----
-    // One job's work: room reservation, parts, the read, sealing. Never throws.
+    // One job's work as a job task does it: room reservation, parts, the read, sealing.
+    // Never throws. The result's type is in BackupDriverState.h.
     JobResult fetch(const Job& job, int64_t fallbackSize, std::stop_token stop);
     // Bytes reserved on the drive by running jobs now.
     int64_t reserved() const;
 
     // The path with " (n)" after the stem of its last component, in the same folder, cut
-    // before the counter to the drive's name limit.
+    // before the counter to the drive's name limit: the name a commit tries next.
     static std::string numberedPath(const std::string& path, int64_t n, int64_t nameLimit = PathRules::nameBytes);
 
-    struct Shared;
-    struct Loop;
-    class FolderHold;
-
 private:
-    void prepare(RunReport& report, std::unique_ptr<Loop>& loop, FolderHold& folder);
-    void eventLoop(Loop& loop, RunReport& report);
-    void carryOut(Loop& loop, RunReport& report, std::vector<BackupRun::Effect> effects, bool& leave);
-    void launch(Loop& loop, const Job& job);
-    void takeResult(Loop& loop, RunReport& report, const Message::Done& done, std::vector<BackupRun::Effect>& effects,
-                    bool& taken);
-    void collect(Loop& loop, RunReport& report, const Job& job, JobResult result);
-    void flush(Loop& loop, RunReport& report);
-    void commitBatch(Loop& loop, RunReport& report);
-    std::optional<Landed> commit(Loop& loop, const Pending& pending, const std::string& asset);
-    void saveEntry(Loop& loop, const std::string& asset);
-    void drain(Loop& loop, RunReport& report, bool commit);
-    void waitForLaunches(Loop& loop, larkspur::Clock::Duration upTo);
+    std::unique_ptr<RunLoop> prepare(RunReport& report, FolderHold& folder);
+    void closeRun(RunLoop& loop, RunReport& report, StoreEnd& end);
     // What the run's end leaves in the store besides the catalog: the carry and the recent
     // list. It is settled just before the catalog copy is taken, so that the copy holds it and
     // a later run that changes nothing finds the copy unchanged, and once more when the run is
     // over, for a run that did not reach the copy or stopped after it.
-    struct StoreEnd {
-        bool recentStored = false;
-        std::optional<JobCarry> clearedCarry;  // removed before the copy; put back if the run then stops
-    };
-    void settleStore(const RunReport& report, StoreEnd& end);
+    void settleStore(const std::optional<StopReason>& stop, const RunReport& report, StoreEnd& end);
     void finishStore(const RunReport& report, StoreEnd& end);
     bool carryStays(const RunReport& report) const;
     // Merges the run's recent files into the store's list; nothing when it listed none.
     void storeRecent();
-    void closeRun(Loop& loop, RunReport& report, StoreEnd& end);
 
-    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<CrossThreadState> shared_;
     Planner planner_;
 };
 

@@ -3,10 +3,9 @@
 // second full flush, and only then the catalog entries, the carry and the events. And the
 // drain at the end of the loop.
 #include "LarkspurKit/BestEffort.h"
-#include "OrreryCore/BackupDriver.h"
 #include "OrreryCore/BackupDriverState.h"
-#include "OrreryCore/Saturating.h"
 #include "OrreryCore/PathRules.h"
+#include "OrreryCore/Saturating.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -19,26 +18,35 @@ using namespace std::chrono_literals;
 using Event = BackupRun::Event;
 using Failure = BackupRun::Failure;
 
-void BackupDriver::collect(Loop& loop, RunReport& report, const Job& job, JobResult result) {
-    const bool counted = result.fromNetwork && loop.countedDownloads.insert(job.id).second;
-    countFiles(static_cast<int64_t>(result.pending.size()), counted ? 1 : 0, false);
-    if (loop.batch.empty()) {
-        loop.timers.start([clock = shared_->clock, stream = shared_->stream, sequence = loop.batchSequence,
-                           wait = shared_->settings.batchWait](std::stop_token stop) {
-            clock->sleepFor(wait, stop);
-            stream->post(Message{Message::FlushDue{.sequence = sequence}});
-        });
-    }
-    for (const Pending& pending : result.pending)
-        loop.batchBytes = Saturating::add(loop.batchBytes, pending.sealed.size);
-    loop.batch.emplace_back(job, std::move(result));
-    if (static_cast<int64_t>(loop.batch.size()) >= shared_->settings.batchFiles ||
-        loop.batchBytes >= shared_->settings.batchBytes) {
-        commitBatch(loop, report);
-    }
+// A job's files and download, counted in the progress when it joins a batch.
+void RunLoop::addToCountedFiles(const Job& job, const JobResult& result) {
+    const bool counted = result.fromNetwork && countedDownloads_.insert(job.id).second;
+    shared_->countFiles(static_cast<int64_t>(result.pending.size()), counted ? 1 : 0, false);
 }
 
-void BackupDriver::flush(Loop& loop, RunReport& report) { commitBatch(loop, report); }
+// The same taken back, when the job's parts are not named after all.
+void RunLoop::takeBackCountedFiles(const Job& job, const JobResult& result) {
+    const bool counted = result.fromNetwork && countedDownloads_.erase(job.id) > 0;
+    shared_->countFiles(-static_cast<int64_t>(result.pending.size()), counted ? -1 : 0, false);
+}
+
+void RunLoop::collect(const Job& job, JobResult result) {
+    addToCountedFiles(job, result);
+    if (batch_.empty()) {
+        timers_.start([clock = shared_->clock, stream = shared_->stream, sequence = batchSequence_,
+                       wait = shared_->settings.batchWait](std::stop_token stop) {
+            clock->sleepFor(wait, stop);
+            stream->post(RunMessage{RunMessage::FlushDue{.sequence = sequence}});
+        });
+    }
+    for (const PendingPart& pending : result.pending)
+        batchBytes_ = Saturating::add(batchBytes_, pending.sealed.size);
+    batch_.emplace_back(job, std::move(result));
+    if (static_cast<int64_t>(batch_.size()) >= shared_->settings.batchFiles ||
+        batchBytes_ >= shared_->settings.batchBytes) {
+        commitBatch();
+    }
+}
 
 namespace {
 
@@ -56,7 +64,7 @@ public:
         std::exception_ptr error;        // an error that ends the commit (the drive gone, ...)
     };
 
-    ReadBacks(DriveWriter& drive, const std::vector<std::pair<Job, BackupDriver::JobResult>>& entries,
+    ReadBacks(DriveWriter& drive, const std::vector<std::pair<Job, JobResult>>& entries,
               int64_t threads)
         : drive_(drive), entries_(entries), outcomes_(entries.size()), done_(entries.size(), false) {
         const auto count = std::min<size_t>(entries.size(), static_cast<size_t>(std::max<int64_t>(threads, 1)));
@@ -90,7 +98,7 @@ private:
                 i = next_++;
             }
             Outcome outcome;
-            for (const BackupDriver::Pending& pending : entries_[i].second.pending) {
+            for (const PendingPart& pending : entries_[i].second.pending) {
                 try {
                     drive_.verify(pending.part, pending.sealed);
                 } catch (const DriveError& e) {
@@ -112,7 +120,7 @@ private:
     }
 
     DriveWriter& drive_;
-    const std::vector<std::pair<Job, BackupDriver::JobResult>>& entries_;
+    const std::vector<std::pair<Job, JobResult>>& entries_;
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<Outcome> outcomes_;  // guarded by lock_
@@ -134,154 +142,166 @@ BackupRun::Skip::Reason lateReason(const Failure& failure) {
 
 }  // namespace
 
-void BackupDriver::commitBatch(Loop& loop, RunReport& report) {
-    if (loop.batch.empty()) return;
-    std::vector<std::pair<Job, JobResult>> entries = std::move(loop.batch);
-    loop.batch.clear();
-    loop.batchBytes = 0;
-    loop.batchSequence += 1;
+void RunLoop::commitBatch() {
+    // The batch is taken whole; the next one starts empty under a new sequence number.
+    if (batch_.empty()) return;
+    std::vector<std::pair<Job, JobResult>> entries = std::move(batch_);
+    batch_.clear();
+    batchBytes_ = 0;
+    batchSequence_ += 1;
 
     DriveWriter& drive = *shared_->ports.drive;
-    CatalogStoring& store = *shared_->ports.store;
-
     // The parts' bytes on the medium before anything is read back or named.
     drive.fullSync();
-
-    std::vector<std::optional<Failure>> failures(entries.size());
-    {
-        // As many read-backs at once as jobs run at once.
-        ReadBacks readBacks(drive, entries, shared_->settings.atOnce);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            auto& [job, result] = entries[i];
-            std::optional<Failure>& failure = failures[i];
-            ReadBacks::Outcome readBack = readBacks.wait(i);
-            if (readBack.error) std::rethrow_exception(readBack.error);
-            failure = std::move(readBack.failure);
-            std::vector<Landed> landed;
-            for (const Pending& pending : result.pending) {
-                if (failure) {
-                    drive.discard(pending.part);
-                    continue;
-                }
-                try {
-                    std::optional<Landed> named = commit(loop, pending, job.asset);
-                    if (named) {
-                        landed.push_back(std::move(*named));
-                    } else {
-                        failure = Failure::drive(DriveFailure::exists());
-                    }
-                } catch (const DriveError& e) {
-                    if (isGone(e)) throw;
-                    failure = Failure::drive(e.failure());
-                    drive.discard(pending.part);
-                }
-            }
-            if (failure) {
-                const bool counted = result.fromNetwork && loop.countedDownloads.erase(job.id) > 0;
-                countFiles(-static_cast<int64_t>(result.pending.size()), counted ? -1 : 0, false);
-                loop.accepted.erase(job.id);
-            }
-            result.landed = std::move(landed);
-            result.pending.clear();
-        }
-    }
-
+    const std::vector<std::optional<Failure>> failures = readBackAndName(entries);
     // The names on the medium before the catalog may name them.
     drive.fullSync();
+    for (size_t i = 0; i < entries.size(); ++i) recordEntry(entries[i].first, entries[i].second, failures[i]);
+}
 
+std::vector<std::optional<Failure>> RunLoop::readBackAndName(std::vector<std::pair<Job, JobResult>>& entries) {
+    DriveWriter& drive = *shared_->ports.drive;
+    std::vector<std::optional<Failure>> failures(entries.size());
+    // As many read-backs at once as jobs run at once.
+    ReadBacks readBacks(drive, entries, shared_->settings.atOnce);
     for (size_t i = 0; i < entries.size(); ++i) {
-        const auto& [job, result] = entries[i];
-        const std::optional<Failure>& failure = failures[i];
-        const std::string& asset = job.asset;
-        Catalog& catalog = loop.catalog;
-
-        int64_t newFiles = 0;
-        for (const Landed& landed : result.landed) {
-            const auto entry = catalog.entries.find(asset);
-            const bool known = entry != catalog.entries.end() &&
-                               std::any_of(entry->second.files.begin(), entry->second.files.end(),
-                                           [&](const CatalogFile& file) {
-                                               return file.path == landed.spot.path &&
-                                                      file.sha256 == landed.sealed.sha256;
-                                           });
-            if (!known) ++newFiles;
-            catalog.putFile(asset, landed.spot.path, landed.spot.role, landed.sealed.size, landed.sealed.sha256);
-            if (landed.aside) catalog.markAltered(asset, landed.aside->first, landed.aside->second);
-            if (landed.inPlace) report.updated += 1;
-        }
-        report.copied += newFiles;
-
-        if (auto missing = loop.missingByAsset.find(asset); missing != loop.missingByAsset.end() && missing->second >= 1) {
-            const int64_t taken = std::min(newFiles, missing->second);
-            missing->second -= taken;
-            report.putBack += taken;
-        }
-
-        if (newFiles >= 1) {
-            loop.newCarry.files += newFiles;
-            if (loop.carriedJobs.insert(job.id).second) {
-                loop.newCarry.bytes = Saturating::add(loop.newCarry.bytes,
-                                                      result.landed.empty() ? 0 : result.landed.front().sealed.size);
-                if (result.fromNetwork) {
-                    loop.newCarry.downloaded += 1;
-                    report.downloaded += 1;
+        auto& [job, result] = entries[i];
+        std::optional<Failure>& failure = failures[i];
+        ReadBacks::Outcome readBack = readBacks.wait(i);
+        if (readBack.error) std::rethrow_exception(readBack.error);
+        failure = std::move(readBack.failure);
+        std::vector<LandedPart> landed;
+        for (const PendingPart& pending : result.pending) {
+            if (failure) {
+                drive.discard(pending.part);
+                continue;
+            }
+            try {
+                std::optional<LandedPart> named = commit(pending, job.asset);
+                if (named) {
+                    landed.push_back(std::move(*named));
+                } else {
+                    failure = Failure::drive(DriveFailure::exists());
                 }
-            }
-            larkspur::bestEffort([&] { store.setCarry(loop.newCarry); });
-        }
-
-        if (!result.landed.empty()) {
-            if (auto entry = catalog.entries.find(asset); entry != catalog.entries.end()) store.put(entry->second);
-        }
-
-        if (!failure && loop.landedJobs.insert(job.id).second) {
-            auto left = loop.jobsPerAsset.find(asset);
-            const int64_t remaining = (left == loop.jobsPerAsset.end() ? 1 : left->second) - 1;
-            loop.jobsPerAsset[asset] = remaining;
-            const AssetRow* row = loop.assetsById.find(asset);
-            if (remaining == 0 && row) {
-                catalog.markComplete(*row);
-                loop.completedAssets.insert(asset);
-                saveEntry(loop, asset);
-                const int64_t year =
-                    row->created ? shared_->settings.layout.calendar.components(*row->created).year : 0;
-                const AssetRow assetRow = *row;
-                updateProgress(false, [&](RunProgress& p) { noteLanded(p, year, assetRow); });
+            } catch (const DriveError& e) {
+                if (isGone(e)) throw;
+                failure = Failure::drive(e.failure());
+                drive.discard(pending.part);
             }
         }
-
-        if (!loop.finished) {
-            shared_->post(failure ? Event::failed(job.id, *failure) : Event::landed(job.id));
-        } else if (failure) {
-            loop.lateSkips.push_back(BackupRun::Skip::make(asset, lateReason(*failure), asset));
+        if (failure) {
+            takeBackCountedFiles(job, result);
+            accepted_.erase(job.id);
         }
+        result.landed = std::move(landed);
+        result.pending.clear();
+    }
+    return failures;
+}
+
+void RunLoop::recordEntry(const Job& job, const JobResult& result, const std::optional<Failure>& failure) {
+    const std::string& asset = job.asset;
+    const int64_t newFiles = putLandedFiles(asset, result);
+
+    if (auto missing = prepared_.missingByAsset.find(asset);
+        missing != prepared_.missingByAsset.end() && missing->second >= 1) {
+        const int64_t taken = std::min(newFiles, missing->second);
+        missing->second -= taken;
+        counts_.putBack += taken;
+    }
+
+    carryForward(job, result, newFiles);
+
+    if (!result.landed.empty()) {
+        if (auto entry = prepared_.catalog.entries.find(asset); entry != prepared_.catalog.entries.end())
+            shared_->ports.store->put(entry->second);
+    }
+
+    if (!failure && landedJobs_.insert(job.id).second) completeJob(job);
+    tellOutcome(job, failure);
+}
+
+int64_t RunLoop::putLandedFiles(const std::string& asset, const JobResult& result) {
+    Catalog& catalog = prepared_.catalog;
+    int64_t newFiles = 0;
+    for (const LandedPart& landed : result.landed) {
+        const auto entry = catalog.entries.find(asset);
+        const bool known = entry != catalog.entries.end() &&
+                           std::any_of(entry->second.files.begin(), entry->second.files.end(),
+                                       [&](const CatalogFile& file) {
+                                           return file.path == landed.spot.path && file.sha256 == landed.sealed.sha256;
+                                       });
+        if (!known) ++newFiles;
+        catalog.putFile(asset, landed.spot.path, landed.spot.role, landed.sealed.size, landed.sealed.sha256);
+        if (landed.aside) catalog.markAltered(asset, landed.aside->first, landed.aside->second);
+        if (landed.inPlace) counts_.updated += 1;
+    }
+    counts_.copied += newFiles;
+    return newFiles;
+}
+
+// The carry follows every new file, so that a run stopped now is taken up where it ended.
+void RunLoop::carryForward(const Job& job, const JobResult& result, int64_t newFiles) {
+    if (newFiles < 1) return;
+    newCarry_.files += newFiles;
+    if (carriedJobs_.insert(job.id).second) {
+        newCarry_.bytes = Saturating::add(newCarry_.bytes, result.landed.empty() ? 0 : result.landed.front().sealed.size);
+        if (result.fromNetwork) {
+            newCarry_.downloaded += 1;
+            counts_.downloaded += 1;
+        }
+    }
+    larkspur::bestEffort([&] { shared_->ports.store->setCarry(newCarry_); });
+}
+
+// One more job of the asset landed; with its last one, the asset is complete.
+void RunLoop::completeJob(const Job& job) {
+    const std::string& asset = job.asset;
+    auto left = jobsPerAsset_.find(asset);
+    const int64_t remaining = (left == jobsPerAsset_.end() ? 1 : left->second) - 1;
+    jobsPerAsset_[asset] = remaining;
+    const AssetRow* row = prepared_.assetsById.find(asset);
+    if (remaining != 0 || !row) return;
+    prepared_.catalog.markComplete(*row);
+    completedAssets_.insert(asset);
+    saveEntry(asset);
+    const int64_t year = row->created ? shared_->settings.layout.calendar.components(*row->created).year : 0;
+    const AssetRow assetRow = *row;
+    shared_->update(false, [&](RunProgress& p) { BackupDriver::noteLanded(p, year, assetRow); });
+}
+
+void RunLoop::tellOutcome(const Job& job, const std::optional<Failure>& failure) {
+    if (!finished_) {
+        shared_->post(failure ? Event::failed(job.id, *failure) : Event::landed(job.id));
+    } else if (failure) {
+        lateSkips_.push_back(BackupRun::Skip::make(job.asset, lateReason(*failure), job.asset));
     }
 }
 
-std::optional<BackupDriver::Landed> BackupDriver::commit(Loop& loop, const Pending& pending, const std::string& asset) {
+std::optional<LandedPart> RunLoop::commit(const PendingPart& pending, const std::string& asset) {
     std::scoped_lock hold(shared_->commitLock);
     DriveWriter& drive = *shared_->ports.drive;
 
-    const auto change = loop.destinationChanges.find(pending.spot.path);
-    const std::string base = change != loop.destinationChanges.end() ? change->second : pending.spot.path;
+    const auto change = prepared_.destinationChanges.find(pending.spot.path);
+    const std::string base = change != prepared_.destinationChanges.end() ? change->second : pending.spot.path;
     std::optional<Date> date;
-    if (const AssetRow* row = loop.assetsById.find(asset)) date = row->created;
+    if (const AssetRow* row = prepared_.assetsById.find(asset)) date = row->created;
     static const std::map<std::string, std::string> none;
-    const auto recorded = loop.hashesByAsset.find(asset);
-    const auto& hashes = recorded != loop.hashesByAsset.end() ? recorded->second : none;
+    const auto recorded = hashesByAsset_.find(asset);
+    const auto& hashes = recorded != hashesByAsset_.end() ? recorded->second : none;
 
     const auto landedAt = [&](const std::string& path, std::optional<std::pair<std::string, std::string>> aside,
                               bool inPlace) {
         Spot spot = pending.spot;
         spot.path = path;
-        return Landed{.spot = std::move(spot), .sealed = pending.sealed, .aside = std::move(aside), .inPlace = inPlace};
+        return LandedPart{.spot = std::move(spot), .sealed = pending.sealed, .aside = std::move(aside), .inPlace = inPlace};
     };
 
     std::optional<std::pair<std::string, std::string>> aside;
     for (int64_t n = 1; n <= 1000; ++n) {
-        const std::string candidate = n == 1 ? base : numberedPath(base, n, drive.nameLimit());
+        const std::string candidate = n == 1 ? base : BackupDriver::numberedPath(base, n, drive.nameLimit());
         // Another copy of this run is planned at that name: leave it free for it.
-        if (n >= 2 && loop.copyTargets.contains(foldedName(candidate))) continue;
+        if (n >= 2 && copyTargets_.contains(foldedName(candidate))) continue;
         std::optional<std::string> expected;
         if (n == 1 && pending.spot.replacing) {
             if (auto hash = hashes.find(candidate); hash != hashes.end()) expected = hash->second;
@@ -306,14 +326,14 @@ std::optional<BackupDriver::Landed> BackupDriver::commit(Loop& loop, const Pendi
     return std::nullopt;
 }
 
-void BackupDriver::saveEntry(Loop& loop, const std::string& asset) {
-    if (auto entry = loop.catalog.entries.find(asset); entry != loop.catalog.entries.end()) {
+void RunLoop::saveEntry(const std::string& asset) {
+    if (auto entry = prepared_.catalog.entries.find(asset); entry != prepared_.catalog.entries.end()) {
         shared_->ports.store->put(entry->second);
     }
 }
 
-void BackupDriver::waitForLaunches(Loop& loop, larkspur::Clock::Duration upTo) {
-    if (loop.launches.empty()) return;
+void RunLoop::waitForLaunches(larkspur::Clock::Duration upTo) {
+    if (launches_.empty()) return;
     auto fired = std::make_shared<bool>(false);  // guarded by the shared lock
     std::jthread timer([shared = shared_, fired, upTo](std::stop_token stop) {
         shared->clock->sleepFor(upTo, stop);
@@ -325,19 +345,19 @@ void BackupDriver::waitForLaunches(Loop& loop, larkspur::Clock::Duration upTo) {
     });
     std::unique_lock lock(shared_->lock);
     shared_->endedChanged.wait(lock, [&] {
-        return *fired || std::all_of(loop.launches.begin(), loop.launches.end(),
+        return *fired || std::all_of(launches_.begin(), launches_.end(),
                                      [&](const auto& launch) { return shared_->ended.contains(launch.first); });
     });
     lock.unlock();
     timer.request_stop();  // joined as it goes: its sleep ends at once
 }
 
-void BackupDriver::drain(Loop& loop, RunReport& report, bool commit) {
-    loop.timers.cancelAll();
-    for (auto& [number, launch] : loop.launches) launch.stop->request_stop();
-    waitForLaunches(loop, 1.5s);
+void RunLoop::drain(bool commit) {
+    timers_.cancelAll();
+    for (auto& [number, launch] : launches_) launch.stop->request_stop();
+    waitForLaunches(1.5s);
 
-    for (const auto& [number, launch] : loop.launches) {
+    for (const auto& [number, launch] : launches_) {
         std::optional<JobResult> result;
         {
             std::scoped_lock lock(shared_->lock);
@@ -345,29 +365,27 @@ void BackupDriver::drain(Loop& loop, RunReport& report, bool commit) {
         }
         // Still running after the wait: not waited for; it discards its own parts when it ends.
         if (!result || result->failure) continue;
-        auto job = loop.run.jobs.find(launch.job);
-        if (job == loop.run.jobs.end()) continue;
-        if (!loop.accepted.insert(launch.job).second) {
-            for (const Pending& pending : result->pending) shared_->ports.drive->discard(pending.part);
+        auto job = machine_.jobs.find(launch.job);
+        if (job == machine_.jobs.end()) continue;
+        if (!accepted_.insert(launch.job).second) {
+            for (const PendingPart& pending : result->pending) shared_->ports.drive->discard(pending.part);
             continue;
         }
-        const bool counted = result->fromNetwork && loop.countedDownloads.insert(launch.job).second;
-        countFiles(static_cast<int64_t>(result->pending.size()), counted ? 1 : 0, false);
-        loop.batch.emplace_back(job->second, std::move(*result));
+        addToCountedFiles(job->second, *result);
+        batch_.emplace_back(job->second, std::move(*result));
     }
-    loop.launches.clear();
+    launches_.clear();
 
     if (commit) {
-        commitBatch(loop, report);
+        commitBatch();
         return;
     }
-    for (auto& [job, result] : loop.batch) {
-        const bool counted = result.fromNetwork && loop.countedDownloads.erase(job.id) > 0;
-        countFiles(-static_cast<int64_t>(result.pending.size()), counted ? -1 : 0, false);
-        for (const Pending& pending : result.pending) shared_->ports.drive->discard(pending.part);
+    for (auto& [job, result] : batch_) {
+        takeBackCountedFiles(job, result);
+        for (const PendingPart& pending : result.pending) shared_->ports.drive->discard(pending.part);
     }
-    loop.batch.clear();
-    loop.batchBytes = 0;
+    batch_.clear();
+    batchBytes_ = 0;
 }
 
 }  // namespace orrery

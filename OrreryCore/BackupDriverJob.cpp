@@ -1,6 +1,5 @@
 // One job: reserve its room, make a part per spot, stream the resource into every part
 // while it is hashed, seal the parts. Every failure becomes the result's failure value.
-#include "OrreryCore/BackupDriver.h"
 #include "OrreryCore/BackupDriverState.h"
 #include "OrreryCore/Saturating.h"
 
@@ -28,9 +27,9 @@ BackupRun::Failure failureOf(std::exception_ptr error) {
     }
 }
 
-// Whether the download was reported to the progress, and whether the job has ended so
-// that no late report may change the progress any more.
-struct Flag {
+// Whether the job's download was reported to the progress, and whether the job has ended
+// so that no late report may change the progress any more.
+struct DownloadNote {
     std::mutex lock;
     bool on = false;
     bool closed = false;
@@ -45,16 +44,18 @@ struct Flag {
 
 }  // namespace
 
-BackupDriver::JobResult BackupDriver::fetch(const Job& job, int64_t fallbackSize, std::stop_token stop) {
-    return shared_->fetch(job, fallbackSize, std::move(stop));
+void CrossThreadState::giveBack(int64_t bytes) {
+    std::scoped_lock reserving(reservationLock);
+    std::scoped_lock hold(lock);
+    reserved -= bytes;
 }
 
-BackupDriver::JobResult BackupDriver::Shared::fetch(const Job& job, int64_t fallbackSize, std::stop_token stop) {
+JobResult CrossThreadState::fetch(const Job& job, int64_t fallbackSize, std::stop_token stop) {
     DriveWriter& drive = *ports.drive;
     int64_t counted = 0;  // this job's bytes already in progress.bytesDone
     std::vector<PartHandle> parts;
-    std::shared_ptr<Flag> flag;
-    bool flagClosed = false;
+    std::shared_ptr<DownloadNote> download;
+    bool downloadClosed = false;
     bool reservedRoom = false;
     bool readReturned = false;
     bool fromNetwork = false;
@@ -73,9 +74,11 @@ BackupDriver::JobResult BackupDriver::Shared::fetch(const Job& job, int64_t fall
 
         {
             // Reading the free room and reserving from it are one step, so two jobs never
-            // both pass the check on the same bytes.
-            std::scoped_lock hold(lock);
+            // both pass the check on the same bytes; and no reservation is given back in
+            // between. The drive is asked outside `lock`, which every progress change takes.
+            std::scoped_lock reserving(reservationLock);
             const int64_t free = drive.freeBytes();
+            std::scoped_lock hold(lock);
             // free - reserved - need < floor, without a sum that could wrap.
             if (free < Saturating::add(Saturating::add(reserved, need), settings.floor))
                 throw DriveError(DriveFailure::full());
@@ -93,15 +96,15 @@ BackupDriver::JobResult BackupDriver::Shared::fetch(const Job& job, int64_t fall
         }
         noteStarted(job, startupDiskLow);
 
-        flag = std::make_shared<Flag>();
+        download = std::make_shared<DownloadNote>();
         try {
             ports.source->read(
                 job.resource, job.asset, settings.network && !startupDiskLow,
-                [this, flag] {
+                [this, download] {
                     {
-                        std::scoped_lock hold(flag->lock);
-                        if (flag->on || flag->closed) return;
-                        flag->on = true;
+                        std::scoped_lock hold(download->lock);
+                        if (download->on || download->closed) return;
+                        download->on = true;
                     }
                     update(true, [](RunProgress& p) { p.downloading += 1; });
                 },
@@ -109,55 +112,49 @@ BackupDriver::JobResult BackupDriver::Shared::fetch(const Job& job, int64_t fall
                     for (const PartHandle& part : parts) part->write(chunk);
                     const auto bytes = static_cast<int64_t>(chunk.size());
                     counted += bytes;
-                    update(false, [bytes](RunProgress& p) { p.bytesDone = Saturating::add(p.bytesDone, bytes); });
+                    countBytes(bytes);
                 },
                 stop);
         } catch (...) {
-            flagClosed = true;
-            if (flag->close()) downloadEnded();
+            downloadClosed = true;
+            if (download->close()) downloadEnded();
             throw;
         }
         readReturned = true;
         {
-            std::scoped_lock hold(flag->lock);
-            fromNetwork = flag->on;
+            std::scoped_lock hold(download->lock);
+            fromNetwork = download->on;
         }
         if (stop.stop_requested()) throw Cancelled();
 
-        std::vector<Pending> pendings;
+        std::vector<PendingPart> pendings;
         for (size_t i = 0; i < parts.size(); ++i) {
-            pendings.push_back(Pending{.part = parts[i], .spot = job.spots[i], .sealed = drive.seal(parts[i])});
+            pendings.push_back(PendingPart{.part = parts[i], .spot = job.spots[i], .sealed = drive.seal(parts[i])});
         }
         if (stop.stop_requested()) throw Cancelled();
 
-        flagClosed = true;
-        if (flag->close()) downloadEnded();
-        {
-            std::scoped_lock hold(lock);
-            reserved -= need;
-        }
+        downloadClosed = true;
+        if (download->close()) downloadEnded();
+        giveBack(need);
         return JobResult{.landed = {}, .pending = std::move(pendings), .failure = std::nullopt, .fromNetwork = fromNetwork};
     } catch (...) {
         const BackupRun::Failure failure = failureOf(std::current_exception());
-        if (flag && !flagClosed && flag->close()) downloadEnded();
+        if (download && !downloadClosed && download->close()) downloadEnded();
         for (const PartHandle& part : parts) drive.discard(part);
         if (counted >= 1) update(false, [counted](RunProgress& p) { p.bytesDone -= counted; });
-        if (reservedRoom) {
-            std::scoped_lock hold(lock);
-            reserved -= need;
-        }
+        if (reservedRoom) giveBack(need);
         return JobResult{.landed = {}, .pending = {}, .failure = failure, .fromNetwork = readReturned && fromNetwork};
     }
 }
 
-void BackupDriver::Shared::jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop) {
+void CrossThreadState::jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop) {
     JobResult result = fetch(job, fallbackSize, std::move(stop));
     {
         std::scoped_lock hold(lock);
         ended[launch] = std::move(result);
     }
     endedChanged.notify_all();
-    stream->post(Message{Message::Done{.launch = launch, .attempt = 0}});
+    stream->post(RunMessage{RunMessage::Done{.launch = launch, .attempt = 0}});
 }
 
 }  // namespace orrery

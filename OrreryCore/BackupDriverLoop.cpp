@@ -1,55 +1,125 @@
-// The event loop: one message at a time into the state machine, its effects carried out
-// (job tasks, cancels, retry timers, network waits), finished jobs handed to the commits.
+// The copying stage's loop: one message at a time into the state machine, its effects
+// carried out (job tasks, cancels, retry timers, network waits), finished jobs handed to
+// the commits.
 #include "LarkspurKit/BestEffort.h"
-#include "OrreryCore/BackupDriver.h"
 #include "OrreryCore/BackupDriverState.h"
+#include "OrreryCore/RoomCheck.h"
+#include "OrreryCore/Saturating.h"
+
+#include <system_error>
 
 namespace orrery {
 
 using Effect = BackupRun::Effect;
 using Event = BackupRun::Event;
 
-void BackupDriver::eventLoop(Loop& loop, RunReport& report) {
+RunLoop::RunLoop(std::shared_ptr<CrossThreadState> shared, RunPreparation::Prepared prepared,
+                 const JobCarry& carried)
+    : shared_(std::move(shared)), prepared_(std::move(prepared)) {
+    const RunSettings& settings = shared_->settings;
+    Plan& plan = prepared_.plan;
+    averageFileSize_ = RoomCheck::averageFileSize(plan);
+    const int64_t copyCount = plan.copyCount;
+    plannedCopies_ = copyCount;
+    sizesKnown_ = plan.unknownSizes == 0;
+
+    // The jobs take their files from the plan: the state machine holds the one copy of them.
+    std::vector<Job> jobs = BackupRun::jobsFrom(std::move(plan));
+    int64_t jobBytes = 0;
+    for (const Job& job : jobs) {
+        for (const Spot& spot : job.spots) copyTargets_.insert(foldedName(spot.path));
+        jobsPerAsset_[job.asset] += 1;
+        jobBytes = Saturating::add(jobBytes, job.resource.size.value_or(averageFileSize_));
+    }
+    // Only the commits of assets with copies look their recorded hashes up.
+    for (const auto& [id, count] : jobsPerAsset_) {
+        auto entry = prepared_.catalog.entries.find(id);
+        if (entry == prepared_.catalog.entries.end()) continue;
+        auto& hashes = hashesByAsset_[id];
+        for (const CatalogFile& file : entry->second.files) hashes[file.path] = file.sha256;
+    }
+    machine_ = BackupRun(std::move(jobs), settings.atOnce, settings.retry);
+    newCarry_ = JobCarry{.files = carried.files,
+                         .bytes = carried.bytes,
+                         .total = carried.files + copyCount,
+                         .totalBytes = Saturating::add(carried.bytes, jobBytes),
+                         .downloaded = carried.downloaded};
+}
+
+RunLoop::~RunLoop() { startFreeing(); }
+
+std::set<std::string> RunLoop::unfinishedAssets() const {
+    std::set<std::string> unfinished;
+    for (const auto& [id, job] : machine_.jobs)
+        if (!completedAssets_.contains(job.asset)) unfinished.insert(job.asset);
+    return unfinished;
+}
+
+// A large library's catalog, snapshot and creation dates are hundreds of thousands of small
+// blocks each, made on different threads (so mostly in different arenas of the allocator).
+// Freed side by side on threads of their own, the walks through them overlap instead of
+// adding up.
+void RunLoop::startFreeing() {
+    constexpr size_t worthThreadsFrom = 20'000;  // entries below which threads are not worth starting
+    if (prepared_.catalog.entries.size() < worthThreadsFrom && prepared_.snapshot.assets.size() < worthThreadsFrom)
+        return;
+    try {
+        freeing_.emplace_back([entries = std::move(prepared_.catalog.entries)]() mutable { entries.clear(); });
+        freeing_.emplace_back([snapshot = std::move(prepared_.snapshot)]() mutable { snapshot = {}; });
+        freeing_.emplace_back([dates = std::move(prepared_.createdDates)]() mutable { dates.clear(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: what was not handed over is freed with the loop.
+    }
+}
+
+void RunLoop::releaseJobTasks() {
+    jobTasks_.release([shared = shared_](int64_t launch) {
+        std::scoped_lock lock(shared->lock);
+        return shared->ended.contains(launch);
+    });
+}
+
+void RunLoop::run() {
     try {
         bool leave = false;
         while (!leave) {
-            std::optional<Message> message = shared_->stream->receive();
+            std::optional<RunMessage> message = shared_->stream->receive();
             if (!message) break;
             std::vector<Effect> effects;
             bool resultTaken = true;
-            if (const auto* event = std::get_if<Message::Event>(&message->value)) {
-                if (event->event.is<Event::NetworkBack>()) setWaitingForNetwork(false, true);
-                effects = loop.run.handle(event->event);
-            } else if (const auto* done = std::get_if<Message::Done>(&message->value)) {
-                resultTaken = false;
-                takeResult(loop, report, *done, effects, resultTaken);
-            } else if (const auto* due = std::get_if<Message::FlushDue>(&message->value)) {
-                if (due->sequence == loop.batchSequence) flush(loop, report);
+            if (const auto* event = std::get_if<RunMessage::Event>(&message->value)) {
+                if (event->event.is<Event::NetworkBack>()) shared_->setWaitingForNetwork(false, true);
+                effects = machine_.handle(event->event);
+            } else if (const auto* done = std::get_if<RunMessage::Done>(&message->value)) {
+                std::optional<std::vector<Effect>> taken = takeResult(*done);
+                resultTaken = taken.has_value();
+                if (taken) effects = std::move(*taken);
+            } else if (const auto* due = std::get_if<RunMessage::FlushDue>(&message->value)) {
+                if (due->sequence == batchSequence_) commitBatch();
             }
             // Only written jobs remain: nothing else will fill the batch, so commit it now.
-            if (resultTaken && loop.run.onlyPending()) flush(loop, report);
-            carryOut(loop, report, std::move(effects), leave);
+            if (resultTaken && machine_.onlyPending()) commitBatch();
+            leave = carryOut(std::move(effects));
         }
     } catch (...) {
-        loop.finished = true;
+        finished_ = true;
         // The commit's error is the one that counts.
-        larkspur::bestEffort([&] { drain(loop, report, false); });
+        larkspur::bestEffort([&] { drain(false); });
         throw;
     }
-    loop.finished = true;
-    const bool commit =
-        !report.stop || !(report.stop->is<StopReason::DriveLeft>() || report.stop->is<StopReason::Ejected>());
-    drain(loop, report, commit);
+    finished_ = true;
+    const std::optional<StopReason> stop = outcome_ ? outcome_->stop : std::nullopt;
+    const bool commit = !stop || !(stop->is<StopReason::DriveLeft>() || stop->is<StopReason::Ejected>());
+    drain(commit);
 }
 
-void BackupDriver::takeResult(Loop& loop, RunReport& report, const Message::Done& done, std::vector<Effect>& effects,
-                              bool& taken) {
-    auto found = loop.launches.find(done.launch);
-    if (found == loop.launches.end()) return;
+std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& done) {
+    auto found = launches_.find(done.launch);
+    if (found == launches_.end()) return std::nullopt;
     const int64_t jobId = found->second.job;
-    loop.launches.erase(found);
-    auto job = loop.run.jobs.find(jobId);
-    if (job == loop.run.jobs.end()) return;
+    launches_.erase(found);
+    auto job = machine_.jobs.find(jobId);
+    if (job == machine_.jobs.end()) return std::nullopt;
 
     JobResult result;
     {
@@ -61,70 +131,69 @@ void BackupDriver::takeResult(Loop& loop, RunReport& report, const Message::Done
         result = std::move(stored);
         stored = JobResult{};
     }
-    taken = true;
-    const int64_t latest = loop.latestLaunch[jobId];
+    std::vector<Effect> effects;
+    const int64_t latest = latestLaunch_[jobId];
     const bool current = latest == done.launch;
 
     if (!result.failure) {
         if (!current) {
             // An older launch finished after all: it wins, the newer one is not needed.
-            if (auto newer = loop.launches.find(latest); newer != loop.launches.end()) newer->second.stop->request_stop();
+            if (auto newer = launches_.find(latest); newer != launches_.end()) newer->second.stop->request_stop();
         }
-        if (loop.accepted.insert(jobId).second) {
-            effects = loop.run.handle(Event::written(jobId));
-            collect(loop, report, job->second, std::move(result));
+        if (accepted_.insert(jobId).second) {
+            effects = machine_.handle(Event::written(jobId));
+            collect(job->second, std::move(result));
         } else {
-            for (const Pending& pending : result.pending) shared_->ports.drive->discard(pending.part);
+            for (const PendingPart& pending : result.pending) shared_->ports.drive->discard(pending.part);
         }
-        return;
+        return effects;
     }
-    if (current) effects = loop.run.handle(Event::failed(jobId, *result.failure));
+    if (current) effects = machine_.handle(Event::failed(jobId, *result.failure));
+    return effects;
 }
 
-void BackupDriver::launch(Loop& loop, const Job& job) {
-    const int64_t number = ++loop.launchCounter;
-    loop.latestLaunch[job.id] = number;
+void RunLoop::launch(const Job& job) {
+    const int64_t number = ++launchCounter_;
+    latestLaunch_[job.id] = number;
     auto stop = std::make_shared<std::stop_source>();
-    loop.launches[number] = Loop::Launch{.job = job.id, .stop = stop};
+    launches_[number] = Launch{.job = job.id, .stop = stop};
     // Never joined while it runs: a read hanging in the platform must not hold up the run or
     // the driver's end. The task keeps the shared state alive while it lives.
-    loop.jobTasks.start(number, [shared = shared_, job, size = loop.averageFileSize, number, token = stop->get_token()] {
+    jobTasks_.start(number, [shared = shared_, job, size = averageFileSize_, number, token = stop->get_token()] {
         shared->jobTask(job, size, number, token);
     });
 }
 
-void BackupDriver::carryOut(Loop& loop, RunReport& report, std::vector<Effect> effects, bool& leave) {
+bool RunLoop::carryOut(std::vector<Effect> effects) {
     for (Effect& effect : effects) {
         if (const auto* fetch = effect.as<Effect::Fetch>()) {
-            launch(loop, fetch->job);
+            launch(fetch->job);
         } else if (const auto* cancel = effect.as<Effect::Cancel>()) {
-            auto latest = loop.latestLaunch.find(cancel->id);
-            if (latest == loop.latestLaunch.end()) continue;
-            if (auto task = loop.launches.find(latest->second); task != loop.launches.end()) {
+            auto latest = latestLaunch_.find(cancel->id);
+            if (latest == latestLaunch_.end()) continue;
+            if (auto task = launches_.find(latest->second); task != launches_.end()) {
                 task->second.stop->request_stop();
             }
         } else if (const auto* retry = effect.as<Effect::Retry>()) {
-            loop.timers.start([clock = shared_->clock, stream = shared_->stream, id = retry->id,
-                               after = retry->after](std::stop_token stop) {
+            timers_.start([clock = shared_->clock, stream = shared_->stream, id = retry->id,
+                           after = retry->after](std::stop_token stop) {
                 // A cancelled timer still says the retry is due; the loop has ended by then.
                 clock->sleepFor(after, stop);
-                stream->post(Message{Message::Event{Event::retryDue(id)}});
+                stream->post(RunMessage{RunMessage::Event{Event::retryDue(id)}});
             });
         } else if (effect.is<Effect::WaitForNetwork>()) {
-            setWaitingForNetwork(true, true);
-            loop.timers.start([network = shared_->ports.network, stream = shared_->stream,
-                               wait = shared_->settings.offlineWait](std::stop_token stop) {
+            shared_->setWaitingForNetwork(true, true);
+            timers_.start([network = shared_->ports.network, stream = shared_->stream,
+                           wait = shared_->settings.offlineWait](std::stop_token stop) {
                 const bool back = network->waitForNetwork(wait, stop);
-                stream->post(Message{Message::Event{back ? Event::networkBack() : Event::stop(StopReason::offline())}});
+                stream->post(RunMessage{RunMessage::Event{back ? Event::networkBack() : Event::stop(StopReason::offline())}});
             });
         } else if (const auto* finish = effect.as<Effect::Finish>()) {
-            report.stop = finish->outcome.stop;
-            report.waitingForICloud = finish->outcome.waitingForICloud;
-            report.skipped = finish->outcome.skipped;
-            leave = true;
-            return;
+            outcome_ = finish->outcome;
+            return true;
         }
     }
+    return false;
 }
 
 }  // namespace orrery

@@ -1,7 +1,8 @@
 #pragma once
-// The driver's insides, shared by its source files only.
+// The driver's insides, shared by its source files and by the tests that reach into a job.
 #include "LarkspurKit/MessageStream.h"
 #include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/RunPreparation.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -10,40 +11,135 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
+#include <variant>
 
 namespace orrery {
 
-// What the run's task shares with job and timer tasks. Tasks hold it by shared pointer, so
-// a task that outlives the run (or the driver) still finds everything it touches.
-struct BackupDriver::Shared {
+// A written part waiting for its commit.
+struct PendingPart {
+    PartHandle part;
+    Spot spot;  // where it is to go
+    Sealed sealed;
+};
+
+// A part that got its final name.
+struct LandedPart {
+    Spot spot;  // the path actually used
+    Sealed sealed;
+    // The file found at the planned path, changed on the drive and left there: its path
+    // and its current SHA-256.
+    std::optional<std::pair<std::string, std::string>> aside;
+    bool inPlace = false;  // it replaced the catalog's old version at its path
+};
+
+// What one job task returns.
+struct JobResult {
+    std::vector<LandedPart> landed;    // filled only inside a commit
+    std::vector<PendingPart> pending;  // one per spot, in spot order, on success
+    std::optional<BackupRun::Failure> failure;
+    bool fromNetwork = false;  // the source said the bytes came over the network
+};
+
+// What the run's tasks post to the run's own task.
+struct RunMessage {
+    struct Event {
+        BackupRun::Event event;
+    };
+    // A job task ended; its result waits under its launch number.
+    struct Done {
+        int64_t launch = 0;
+        int64_t attempt = 0;
+    };
+    // The batch timer of the batch with this sequence number ran out.
+    struct FlushDue {
+        int64_t sequence = 0;
+    };
+    using Case = std::variant<Event, Done, FlushDue>;
+    Case value;
+};
+
+// What the run's task shares with job and timer tasks, and with the threads that call
+// stop, pause, resume and progress. Tasks hold it by shared pointer, so a task that
+// outlives the run (or the driver) still finds everything it touches.
+//
+// Locks: `lock` (stop request, reserved bytes, job results, progress), `reservationLock`
+// (the drive's free room read and a reservation made from it, as one step) and
+// `commitLock` (the naming of committed files). `reservationLock` may be held while `lock`
+// is taken, never the other way round; `commitLock` is never held with either, and no
+// callback runs under any of them.
+struct CrossThreadState {
     BackupDriver::Ports ports;
     const RunSettings settings;
-    const ProgressCallback onProgress;
+    const BackupDriver::ProgressCallback onProgress;
     const std::shared_ptr<larkspur::Clock> clock;
-    const std::shared_ptr<larkspur::MessageStream<Message>> stream =
-        std::make_shared<larkspur::MessageStream<Message>>();
+    const std::shared_ptr<larkspur::MessageStream<RunMessage>> stream =
+        std::make_shared<larkspur::MessageStream<RunMessage>>();
 
     mutable std::mutex lock;
     std::optional<StopReason> stopAsked;       // guarded by lock
-    int64_t reserved = 0;                      // guarded by lock
+    int64_t reserved = 0;                      // guarded by lock, changed under reservationLock too
     std::map<int64_t, JobResult> ended;        // guarded by lock: launch -> result
     std::condition_variable endedChanged;      // with lock: a result was stored, or a wait ran out
     RunProgress progress;                      // guarded by lock
     larkspur::Clock::Instant lastSent;         // guarded by lock
     bool sendingClosed = false;                // guarded by lock: the run ended, nothing more is sent
 
-    std::mutex commitLock;  // serialises the naming of committed files; never with `lock`
+    // Held across the drive's free-room call, which may take a while (a file system
+    // query), so that `lock`, which every progress change takes, is not.
+    std::mutex reservationLock;
+    std::mutex commitLock;  // serialises the naming of committed files
 
-    Shared(Ports ports, RunSettings settings, ProgressCallback onProgress, std::shared_ptr<larkspur::Clock> clock);
+    CrossThreadState(BackupDriver::Ports ports, RunSettings settings, BackupDriver::ProgressCallback onProgress,
+                     std::shared_ptr<larkspur::Clock> clock);
 
-    void post(BackupRun::Event event) { stream->post(Message{Message::Event{std::move(event)}}); }
+    void post(BackupRun::Event event) { stream->post(RunMessage{RunMessage::Event{std::move(event)}}); }
 
+    // ---- Progress: each change under `lock`, sent at most every 0.25 s unless forced ----
     // The paced send: the change under `lock`, the callback after it.
     void update(bool force, const std::function<void(RunProgress&)>& change);
     void noteStarted(const Job& job, bool startupDiskLow);
+    void countBytes(int64_t bytes);
+    void countFiles(int64_t files, int64_t downloaded, bool force);
+    void setWaitingForNetwork(bool waiting, bool force);
+
+    // ---- Jobs ----
     // A job's work and its task body (stores the result, then posts done).
     JobResult fetch(const Job& job, int64_t fallbackSize, std::stop_token stop);
+    // Gives bytes of a reservation back.
+    void giveBack(int64_t bytes);
     void jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop);
+};
+
+// The run's hold on the backup folder and the catalog, let go when the run returns. Only
+// what it took: a hold that failed never lets go of another run's.
+class FolderHold {
+public:
+    FolderHold(DriveWriter& drive, CatalogStoring& store) : drive_(drive), store_(store) {}
+    ~FolderHold() {
+        if (storeHeld_) store_.unlock();
+        if (folderHeld_) drive_.unlockFolder();
+    }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+    void take() {
+        drive_.lockFolder();
+        folderHeld_ = true;
+        store_.lock();
+        storeHeld_ = true;
+    }
+
+private:
+    DriveWriter& drive_;
+    CatalogStoring& store_;
+    bool folderHeld_ = false;
+    bool storeHeld_ = false;
+};
+
+// What the run's end did to the store besides the catalog (BackupDriver::settleStore).
+struct StoreEnd {
+    bool recentStored = false;
+    std::optional<JobCarry> clearedCarry;  // removed before the copy; put back if the run then stops
 };
 
 // Timer tasks (retry timers, network waits, batch timers): threads that wait on the clock or
@@ -122,54 +218,129 @@ private:
     std::vector<Task> tasks_;
 };
 
-// What the run's own task owns while it copies: the state machine, the launch tables, the
-// batch and the tables the preparation built for the commits. No lock: one task only.
-struct BackupDriver::Loop {
-    // Threads freeing the largest tables once the run no longer reads them. First, so that
-    // they are joined last, after the rest of the loop was freed beside them.
-    std::vector<std::jthread> freeing;
+// The copying stage, on the run's own task: one message at a time into the state
+// machine, its effects carried out (job tasks, cancels, retry timers, network waits),
+// finished jobs collected into batches and committed, and the drain at the end. It owns
+// the state machine, the launch tables, the batch and the preparation's result. No lock:
+// one task only.
+class RunLoop {
+public:
+    // What the copying did, for the run's report.
+    struct Counts {
+        int64_t copied = 0;
+        int64_t updated = 0;
+        int64_t putBack = 0;
+        int64_t downloaded = 0;
+    };
 
-    BackupRun run{{}, 1, RetryRule{}};
+    // Builds the jobs of the prepared plan and the tables the commits read. `carried`: the
+    // work earlier stopped runs left.
+    RunLoop(std::shared_ptr<CrossThreadState> shared, RunPreparation::Prepared prepared, const JobCarry& carried);
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
 
-    // The tables handed on by the preparation.
-    Catalog catalog;
-    AssetsById assetsById;  // into `snapshot`, below
-    std::map<std::string, std::string> destinationChanges;  // planned path -> path used
-    std::map<std::string, std::map<std::string, std::string>> hashesByAsset;  // asset -> path -> sha256
-    std::set<std::string> copyTargets;                     // name keys of every copy spot path
-    std::map<std::string, int64_t> missingByAsset;
-    std::map<std::string, int64_t> jobsPerAsset;  // jobs not yet landed
-    int64_t averageFileSize = 5'000'000;
-    // What the closing stage needs from the preparation.
-    LibrarySnapshot snapshot;
-    std::map<std::string, std::optional<Date>> createdDates;  // as the catalog was loaded
-    std::set<std::string> takenOnDrive;                        // from the final plan's options
-    std::set<std::string> vacatedExtras;                       // by the preparation's moves
-    bool adoptOwn = false;  // the catalog had no own map when the run began
-    JobCarry newCarry;
+    // Until the state machine finishes, then the drain. Throws the failure of a commit
+    // (after a drain that commits nothing more).
+    void run();
 
-    // Launches.
+    const Counts& counts() const { return counts_; }
+    // The state machine's outcome, once it finished.
+    const std::optional<BackupRun::Outcome>& outcome() const { return outcome_; }
+    // The carry as the run started it: what earlier runs left and what this one plans.
+    const JobCarry& newCarry() const { return newCarry_; }
+    // The copies the plan holds, and whether every one has a known size.
+    int64_t plannedCopies() const { return plannedCopies_; }
+    bool sizesKnown() const { return sizesKnown_; }
+    RunPreparation::Prepared& prepared() { return prepared_; }
+    // Assets with a copy job that did not complete.
+    std::set<std::string> unfinishedAssets() const;
+    // Jobs that failed in a commit after the loop had ended.
+    const std::vector<BackupRun::Skip>& lateSkips() const { return lateSkips_; }
+
+    // Starts giving up the largest tables of the preparation's result on threads of their
+    // own; once only, they are empty after. Joined when the loop goes.
+    void startFreeing();
+    // Joins the job tasks whose result is stored and lets the others go.
+    void releaseJobTasks();
+
+private:
     struct Launch {
         int64_t job = 0;
         std::shared_ptr<std::stop_source> stop;
     };
-    int64_t launchCounter = 0;
-    std::map<int64_t, Launch> launches;
-    std::map<int64_t, int64_t> latestLaunch;  // job -> launch
-    std::set<int64_t> accepted;
-    JobTasks jobTasks;
-    TimerTasks timers;
+
+    // Carries out the effects; whether the state machine finished.
+    bool carryOut(std::vector<BackupRun::Effect> effects);
+    void launch(const Job& job);
+    // The effects of the result a launch stored; none when the result was not taken (an
+    // unknown launch or job).
+    std::optional<std::vector<BackupRun::Effect>> takeResult(const RunMessage::Done& done);
+    void collect(const Job& job, JobResult result);
+    void addToCountedFiles(const Job& job, const JobResult& result);
+    void takeBackCountedFiles(const Job& job, const JobResult& result);
+
+    // The commit of the batch, in the order that keeps the catalog from ever naming a file
+    // that is not durable and readable.
+    void commitBatch();
+    // Reads every part of every entry back and names the parts of the entries that read
+    // back well; each entry's failure, if any.
+    std::vector<std::optional<BackupRun::Failure>> readBackAndName(std::vector<std::pair<Job, JobResult>>& entries);
+    // The catalog, the counts, the carry and the store for one named entry, and the event.
+    void recordEntry(const Job& job, const JobResult& result, const std::optional<BackupRun::Failure>& failure);
+    // The number of landed files that are new to the catalog; each landed file put in it.
+    int64_t putLandedFiles(const std::string& asset, const JobResult& result);
+    void carryForward(const Job& job, const JobResult& result, int64_t newFiles);
+    void completeJob(const Job& job);
+    void tellOutcome(const Job& job, const std::optional<BackupRun::Failure>& failure);
+    std::optional<LandedPart> commit(const PendingPart& pending, const std::string& asset);
+    void saveEntry(const std::string& asset);
+
+    void drain(bool commit);
+    void waitForLaunches(larkspur::Clock::Duration upTo);
+
+    const std::shared_ptr<CrossThreadState> shared_;
+
+    // Threads freeing the largest tables once the run no longer reads them. First, so that
+    // they are joined last, after the rest of the loop was freed beside them.
+    std::vector<std::jthread> freeing_;
+
+    BackupRun machine_{{}, 1, RetryRule{}};
+
+    // The preparation's result, held whole for the commits and the closing stage. Its plan
+    // went into the state machine's jobs; its missing-file counts are counted down as
+    // files are put back.
+    RunPreparation::Prepared prepared_;
+    // Tables made from it for the commits.
+    std::map<std::string, std::map<std::string, std::string>> hashesByAsset_;  // asset -> path -> sha256
+    std::set<std::string> copyTargets_;           // name keys of every copy spot path
+    std::map<std::string, int64_t> jobsPerAsset_;  // jobs not yet landed
+    int64_t averageFileSize_ = 5'000'000;
+    JobCarry newCarry_;
+    int64_t plannedCopies_ = 0;
+    bool sizesKnown_ = true;
+
+    // Launches.
+    int64_t launchCounter_ = 0;
+    std::map<int64_t, Launch> launches_;
+    std::map<int64_t, int64_t> latestLaunch_;  // job -> launch
+    std::set<int64_t> accepted_;
+    JobTasks jobTasks_;
+    TimerTasks timers_;
 
     // The commit batch.
-    std::vector<std::pair<Job, JobResult>> batch;
-    int64_t batchBytes = 0;
-    int64_t batchSequence = 0;
-    bool finished = false;
-    std::set<int64_t> countedDownloads;
-    std::set<int64_t> carriedJobs;
-    std::set<int64_t> landedJobs;
-    std::set<std::string> completedAssets;
-    std::vector<BackupRun::Skip> lateSkips;
+    std::vector<std::pair<Job, JobResult>> batch_;
+    int64_t batchBytes_ = 0;
+    int64_t batchSequence_ = 0;
+    bool finished_ = false;
+    std::set<int64_t> countedDownloads_;
+    std::set<int64_t> carriedJobs_;
+    std::set<int64_t> landedJobs_;
+    std::set<std::string> completedAssets_;
+    std::vector<BackupRun::Skip> lateSkips_;
+
+    Counts counts_;
+    std::optional<BackupRun::Outcome> outcome_;
 };
 
 }  // namespace orrery

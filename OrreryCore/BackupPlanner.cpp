@@ -335,148 +335,197 @@ struct Planner {
     }
 };
 
-}  // namespace
+// The steps of one plan, in order, on what each hands to the next.
+class Planning {
+public:
+    Planning(const LibrarySnapshot& snapshot, const std::map<std::string, std::vector<ResourceRow>>& resources,
+             const Catalog& catalog, const PlanOptions& options)
+        : snapshot_(snapshot),
+          catalog_(catalog),
+          options_(options),
+          planner_{
+              .resources = resources,
+              .catalog = catalog,
+              .options = options,
+              .removedFolder = removedFolderName(options.runDate, options.layout),
+              .changes = {},
+              .copies = {},
+              .plan = {},
+              .registry_ = std::nullopt,
+          },
+          months_(options.layout) {}
 
-Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vector<ResourceRow>>& resources,
-          const Catalog& catalog, const PlanOptions& options) {
+    Plan make() {
+        pickEligibleAssets();
+        gatherUniqueAssets();
+        placeInAlbumFolders();
+        findEntriesAndDepartedOnes();
+        settleUnchangedAssets();
+        planEachAsset();
+        planner_.planDeparted(departed_);
+        return assemble();
+    }
+
+private:
     // The eligible assets, as pointers into the snapshot: its rows are never copied.
-    const bool filtered =
-        options.only || (!options.includeHidden && std::ranges::any_of(snapshot.assets, &AssetRow::hidden));
-    std::vector<const AssetRow*> eligible;
-    eligible.reserve(snapshot.assets.size());
-    for (const AssetRow& asset : snapshot.assets)
-        if (!filtered || isEligible(asset, options.includeHidden, options.only)) eligible.push_back(&asset);
-    Planner planner{
-        .resources = resources,
-        .catalog = catalog,
-        .options = options,
-        .removedFolder = removedFolderName(options.runDate, options.layout),
-        .changes = {},
-        .copies = {},
-        .plan = {},
-        .registry_ = std::nullopt,
-    };
+    void pickEligibleAssets() {
+        filtered_ = options_.only ||
+                    (!options_.includeHidden && std::ranges::any_of(snapshot_.assets, &AssetRow::hidden));
+        eligible_.reserve(snapshot_.assets.size());
+        for (const AssetRow& asset : snapshot_.assets)
+            if (!filtered_ || isEligible(asset, options_.includeHidden, options_.only)) eligible_.push_back(&asset);
+    }
 
     // Each identifier once, in the order of its first row and decided by it; its folders
     // are those of its last row. One hashed look-up a row and one a catalog entry find
     // everything: no tree of the whole library is built or walked twice.
-    std::vector<Slot> slots;
-    slots.reserve(eligible.size());
-    SlotIndex slotOf(slots, eligible.size());
-    {
+    void gatherUniqueAssets() {
+        slots_.reserve(eligible_.size());
+        SlotIndex& slotOf = slotOf_.emplace(slots_, eligible_.size());
         // Hashed first, so that each probe's line is fetched a few rows ahead of it.
         constexpr size_t ahead = 8;
-        std::vector<size_t> hashes(eligible.size());
-        for (size_t i = 0; i < eligible.size(); ++i) hashes[i] = SlotIndex::hash(eligible[i]->id);
-        for (size_t i = 0; i < eligible.size(); ++i) {
+        std::vector<size_t> hashes(eligible_.size());
+        for (size_t i = 0; i < eligible_.size(); ++i) hashes[i] = SlotIndex::hash(eligible_[i]->id);
+        for (size_t i = 0; i < eligible_.size(); ++i) {
             if (i + ahead < hashes.size()) slotOf.prefetch(hashes[i + ahead]);
-            const AssetRow& asset = *eligible[i];
-            auto [n, added] = slotOf.insert(asset.id, hashes[i], static_cast<uint32_t>(slots.size()));
+            const AssetRow& asset = *eligible_[i];
+            auto [n, added] = slotOf.insert(asset.id, hashes[i], static_cast<uint32_t>(slots_.size()));
             if (added)
-                slots.push_back(Slot{.first = &asset, .last = &asset});
+                slots_.push_back(Slot{.first = &asset, .last = &asset});
             else
-                slots[n].last = &asset;
+                slots_[n].last = &asset;
         }
     }
-    // An asset's creation date is its last row's, as the album folders take it.
-    planner.plan.albums = options.layout.albumFolders(
-        [&](const std::string& id) -> std::optional<Date> {
-            const std::optional<uint32_t> n = slotOf.find(id, SlotIndex::hash(id));
-            return n ? slots[*n].last->created : std::nullopt;
-        },
-        snapshot.albums, catalog.albums, options.nameLimit);
 
-    // The album folders of each member, each folder once in album order, found through
-    // the slots (a table keyed by identifier would cost a miss per asset to ask) and kept
-    // in one list of links rather than a list per member.
-    struct AlbumLink {
-        const std::string* folder;
-        uint32_t next;
-    };
-    std::vector<AlbumLink> albumLinks;
-    if (options.layout.kind == LayoutKind::yearThenAlbum)
-        for (const AlbumRow& album : snapshot.albums) {
-            auto record = planner.plan.albums.find(album.id);
-            if (record == planner.plan.albums.end()) continue;
+    // The album folders of the plan, and those of each member, each folder once in album
+    // order, found through the slots (a table keyed by identifier would cost a miss per
+    // asset to ask) and kept in one list of links rather than a list per member.
+    void placeInAlbumFolders() {
+        const SlotIndex& slotOf = *slotOf_;
+        // An asset's creation date is its last row's, as the album folders take it.
+        planner_.plan.albums = options_.layout.albumFolders(
+            [&](const std::string& id) -> std::optional<Date> {
+                const std::optional<uint32_t> n = slotOf.find(id, SlotIndex::hash(id));
+                return n ? slots_[*n].last->created : std::nullopt;
+            },
+            snapshot_.albums, catalog_.albums, options_.nameLimit);
+
+        if (options_.layout.kind != LayoutKind::yearThenAlbum) return;
+        for (const AlbumRow& album : snapshot_.albums) {
+            auto record = planner_.plan.albums.find(album.id);
+            if (record == planner_.plan.albums.end()) continue;
             const std::string& folder = record->second.folder;
             for (const std::string& member : album.members) {
                 const std::optional<uint32_t> n = slotOf.find(member, SlotIndex::hash(member));
                 if (!n) continue;
-                Slot& slot = slots[*n];
+                Slot& slot = slots_[*n];
                 uint32_t* link = &slot.albums;
-                while (*link != Slot::noAlbums && *albumLinks[*link].folder != folder) link = &albumLinks[*link].next;
+                while (*link != Slot::noAlbums && *albumLinks_[*link].folder != folder) link = &albumLinks_[*link].next;
                 if (*link != Slot::noAlbums) continue;
-                *link = static_cast<uint32_t>(albumLinks.size());
-                albumLinks.push_back(AlbumLink{.folder = &folder, .next = Slot::noAlbums});
+                *link = static_cast<uint32_t>(albumLinks_.size());
+                albumLinks_.push_back(AlbumLink{.folder = &folder, .next = Slot::noAlbums});
             }
         }
+    }
 
     // The folders an asset is expected in: its album folders, else its month folder;
     // copied into one list kept for the whole plan, so that asking allocates nothing.
-    auto foldersIn = [&](const Slot& slot, std::vector<std::string>& expected,
-                         MonthFolders& months) -> const std::vector<std::string>& {
+    const std::vector<std::string>& foldersIn(const Slot& slot, std::vector<std::string>& expected,
+                                              MonthFolders& months) const {
         if (slot.albums == Slot::noAlbums) {
             expected.resize(1);
             expected.front() = months.of(slot.last->created);
             return expected;
         }
         size_t count = 0;
-        for (uint32_t link = slot.albums; link != Slot::noAlbums; link = albumLinks[link].next) {
+        for (uint32_t link = slot.albums; link != Slot::noAlbums; link = albumLinks_[link].next) {
             if (count == expected.size()) expected.emplace_back();
-            expected[count++] = *albumLinks[link].folder;
+            expected[count++] = *albumLinks_[link].folder;
         }
         expected.resize(count);
         return expected;
-    };
-    std::vector<std::string> expected;
-    MonthFolders months(options.layout);
-    auto foldersOf = [&](const Slot& slot) -> const std::vector<std::string>& {
-        return foldersIn(slot, expected, months);
-    };
-
-    // Only a filtered list leaves assets of the library out of the slots.
-    std::unordered_set<std::string_view> present;
-    if (filtered) {
-        present.reserve(snapshot.assets.size());
-        for (const AssetRow& asset : snapshot.assets) present.insert(asset.id);
     }
-    // The catalog walked once, in key order, each entry finding its slot.
-    std::vector<const CatalogItem*> departed;
-    walkFetchingAhead(catalog.entries, slotOf, slots, [&](const CatalogItem& item, size_t hash) {
-        const auto& [id, entry] = item;
-        if (const std::optional<uint32_t> n = slotOf.find(id, hash)) {
-            slots[*n].entry = &entry;
-            return;
+
+    // The catalog walked once, in key order, each entry finding its slot; the entries
+    // whose asset left the library (hidden ones and those outside the plan's selection
+    // count as in it) are kept aside, in catalog order.
+    void findEntriesAndDepartedOnes() {
+        const SlotIndex& slotOf = *slotOf_;
+        // Only a filtered list leaves assets of the library out of the slots.
+        std::unordered_set<std::string_view> present;
+        if (filtered_) {
+            present.reserve(snapshot_.assets.size());
+            for (const AssetRow& asset : snapshot_.assets) present.insert(asset.id);
         }
-        if (entry.gone || entry.asset.hidden || (filtered && present.contains(id))) return;
-        departed.push_back(&item);
-    });
+        walkFetchingAhead(catalog_.entries, slotOf, slots_, [&](const CatalogItem& item, size_t hash) {
+            const auto& [id, entry] = item;
+            if (const std::optional<uint32_t> n = slotOf.find(id, hash)) {
+                slots_[*n].entry = &entry;
+                return;
+            }
+            if (entry.gone || entry.asset.hidden || (filtered_ && present.contains(id))) return;
+            departed_.push_back(&item);
+        });
+    }
+
     // Whether each known asset is unchanged, which most are: such an asset is then settled
     // from its slot alone. Each slot is asked on its own, reading only, so the slots are
     // shared out in ranges.
-    larkspur::splitWork(slots.size(), larkspur::rangesFor(slots.size(), 8192), [&](size_t, size_t begin, size_t end) {
-        std::vector<std::string> folders;
-        MonthFolders monthsHere(options.layout);
-        for (size_t i = begin; i < end; ++i) {
-            Slot& slot = slots[i];
-            if (slot.entry) slot.settled = unchanged(*slot.first, *slot.entry, foldersIn(slot, folders, monthsHere));
-        }
-    });
-
-    planner.plan.settled.reserve(slots.size());
-    for (const Slot& slot : slots) {
-        if (slot.settled)
-            planner.plan.settled.push_back(slot.first->id);
-        else
-            planner.planAsset(*slot.first, foldersOf(slot), slot.entry);
+    void settleUnchangedAssets() {
+        larkspur::splitWork(slots_.size(), larkspur::rangesFor(slots_.size(), 8192), [&](size_t, size_t begin, size_t end) {
+            std::vector<std::string> folders;
+            MonthFolders monthsHere(options_.layout);
+            for (size_t i = begin; i < end; ++i) {
+                Slot& slot = slots_[i];
+                if (slot.entry) slot.settled = unchanged(*slot.first, *slot.entry, foldersIn(slot, folders, monthsHere));
+            }
+        });
     }
-    planner.planDeparted(departed);
 
-    Plan result = std::move(planner.plan);
-    result.actions = std::move(planner.changes);
-    result.actions.reserve(result.actions.size() + planner.copies.size());
-    std::ranges::move(planner.copies, std::back_inserter(result.actions));
-    return result;
+    // Every asset in the order of its first row: settled, or planned as new or known.
+    void planEachAsset() {
+        planner_.plan.settled.reserve(slots_.size());
+        for (const Slot& slot : slots_) {
+            if (slot.settled)
+                planner_.plan.settled.push_back(slot.first->id);
+            else
+                planner_.planAsset(*slot.first, foldersIn(slot, expected_, months_), slot.entry);
+        }
+    }
+
+    // The changes first, then the copies.
+    Plan assemble() {
+        Plan result = std::move(planner_.plan);
+        result.actions = std::move(planner_.changes);
+        result.actions.reserve(result.actions.size() + planner_.copies.size());
+        std::ranges::move(planner_.copies, std::back_inserter(result.actions));
+        return result;
+    }
+
+    struct AlbumLink {
+        const std::string* folder;
+        uint32_t next;
+    };
+
+    const LibrarySnapshot& snapshot_;
+    const Catalog& catalog_;
+    const PlanOptions& options_;
+    Planner planner_;
+    bool filtered_ = false;  // some assets of the library are not eligible
+    std::vector<const AssetRow*> eligible_;
+    std::vector<Slot> slots_;
+    std::optional<SlotIndex> slotOf_;  // into `slots_`
+    std::vector<AlbumLink> albumLinks_;
+    std::vector<const CatalogItem*> departed_;
+    std::vector<std::string> expected_;  // the folders of the asset being planned
+    MonthFolders months_;
+};
+
+}  // namespace
+
+Plan plan(const LibrarySnapshot& snapshot, const std::map<std::string, std::vector<ResourceRow>>& resources,
+          const Catalog& catalog, const PlanOptions& options) {
+    return Planning(snapshot, resources, catalog, options).make();
 }
 
 }  // namespace orrery::BackupPlanner

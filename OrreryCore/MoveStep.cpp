@@ -20,16 +20,8 @@ bool skipsAction(const DriveFailure& failure) {
 
 }  // namespace
 
-MoveStep::MoveStep(DriveWriter& drive, CatalogStoring& store, Catalog& catalog, RunReport& report,
-                   StopAsked stopAsked)
-    : drive_(drive), store_(store), catalog_(catalog), report_(report), stopAsked_(std::move(stopAsked)) {}
-
-bool MoveStep::stopped() {
-    std::optional<StopReason> asked = stopAsked_ ? stopAsked_() : std::nullopt;
-    if (!asked) return false;
-    report_.stop = std::move(asked);
-    return true;
-}
+MoveStep::MoveStep(DriveWriter& drive, CatalogStoring& store, Catalog& catalog, StopAsked stopAsked)
+    : drive_(drive), store_(store), catalog_(catalog), stopCheck_(std::move(stopAsked)) {}
 
 void MoveStep::saveEntry(const std::string& asset) {
     auto it = catalog_.entries.find(asset);
@@ -61,7 +53,7 @@ bool MoveStep::applyMove(const std::string& asset, const std::string& from, cons
     }
     if (used != to) destinationChanges_[to] = used;
     catalog_.moveFile(asset, from, used);
-    report_.moved += 1;
+    counts_.moved += 1;
     const std::string folder(PathRules::parentFolder(from));
     if (Layout::isExtrasFolder(folder)) vacatedExtras_.insert(folder);
     return true;
@@ -94,7 +86,7 @@ bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, 
             // The file is nowhere: the catalog points where it belongs, and the next
             // missing-file test copies it again.
             catalog_.moveFile(asset, from, candidate);
-            report_.missing += 1;
+            counts_.missing += 1;
             return true;
         }
         if (exists && !isClaimed && recordedHash) {
@@ -103,7 +95,7 @@ bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, 
                 const std::optional<std::string> hash = drive_.sha256(candidate);
                 if (hash && hash == recordedHash) {
                     catalog_.moveFile(asset, from, candidate);
-                    report_.moved += 1;
+                    counts_.moved += 1;
                     return true;
                 }
             }
@@ -118,25 +110,25 @@ bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, 
 bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
     const std::set<std::string> departed(plan.departed.begin(), plan.departed.end());
     for (const Action& action : plan.actions) {
-        if (stopped()) return false;
+        if (stopCheck_.stopped()) return false;
         if (const auto* move = action.as<Action::Move>()) {
             if (applyMove(move->asset, move->from, move->to)) saveEntry(move->asset);
         } else if (const auto* mark = action.as<Action::MarkGone>()) {
             auto changed = destinationChanges_.find(mark->path);
             const std::string& path = changed == destinationChanges_.end() ? mark->path : changed->second;
             catalog_.markGone(mark->asset, path, departed.contains(mark->asset));
-            report_.setAside += 1;
+            counts_.setAside += 1;
             saveEntry(mark->asset);
         } else if (const auto* removal = action.as<Action::MoveToRemoved>()) {
             try {
                 const std::string used = moveNumbered(removal->from, removal->to);
                 catalog_.markGone(removal->asset, removal->from, true, used);
-                report_.removed += 1;
+                counts_.removed += 1;
             } catch (const DriveError& error) {
                 const DriveFailure& failure = error.failure();
                 if (failure.is<DriveFailure::Missing>()) {
                     catalog_.markGone(removal->asset, removal->from, true);
-                    report_.missing += 1;
+                    counts_.missing += 1;
                 } else if (skipsAction(failure)) {
                     continue;
                 } else {
@@ -169,7 +161,7 @@ bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
     });
     for (const Settling& one : settling)
         if (one.entry && Catalog::markComplete(*one.entry, *one.asset)) store_.put(*one.entry);
-    report_.alreadyThere = static_cast<int64_t>(plan.settled.size());
+    counts_.alreadyThere = static_cast<int64_t>(plan.settled.size());
     for (const std::string& id : plan.departed) {
         auto entry = catalog_.entries.find(id);
         if (entry == catalog_.entries.end()) continue;

@@ -11,7 +11,7 @@
 #include "OrreryCore/CatalogStoring.h"
 #include "OrreryCore/Drive.h"
 #include "OrreryCore/Plan.h"
-#include "OrreryCore/RunReport.h"
+#include "OrreryCore/StopCheck.h"
 #include "OrreryCore/StopReason.h"
 
 #include <functional>
@@ -25,14 +25,23 @@ namespace orrery {
 class MoveStep {
 public:
     // The stop reason asked for so far, read under the driver's lock.
-    using StopAsked = std::function<std::optional<StopReason>()>;
+    using StopAsked = StopCheck::Asked;
 
-    MoveStep(DriveWriter& drive, CatalogStoring& store, Catalog& catalog, RunReport& report, StopAsked stopAsked);
+    // What the step did, for the run's report.
+    struct Counts {
+        int64_t moved = 0;
+        int64_t setAside = 0;
+        int64_t removed = 0;
+        int64_t missing = 0;       // files found missing where a move or removal expected them
+        int64_t alreadyThere = 0;  // assets the plan found settled
+    };
+
+    MoveStep(DriveWriter& drive, CatalogStoring& store, Catalog& catalog, StopAsked stopAsked);
 
     // Every move and mark of the plan, then the settled and the departed assets. False when
-    // a stop was asked before an action: `report.stop` holds it, later actions are not
-    // applied and what was done stays saved. Throws the failures that end the run (a drive
-    // that left or is full, a foreign error, a store that cannot save).
+    // a stop was asked before an action: `stop()` holds it, later actions are not applied
+    // and what was done stays saved. Throws the failures that end the run (a drive that
+    // left or is full, a foreign error, a store that cannot save).
     bool apply(const Plan& plan, const AssetsById& assetsById);
 
     // Moves a file to `to`, or to its first free numbered path (2 to 999) when `to` is
@@ -51,16 +60,19 @@ public:
     const std::map<std::string, std::string>& destinationChanges() const { return destinationChanges_; }
     // The "Originals and extras" folders out of which a file was moved.
     const std::set<std::string>& vacatedExtras() const { return vacatedExtras_; }
+    // What was done so far, also when a call threw.
+    const Counts& counts() const { return counts_; }
+    // The stop that ended `apply`, if one did.
+    const std::optional<StopReason>& stop() const { return stopCheck_.reason(); }
 
 private:
-    bool stopped();
     bool findMovedFile(const std::string& asset, const std::string& from, const std::string& to);
 
     DriveWriter& drive_;
     CatalogStoring& store_;
     Catalog& catalog_;
-    RunReport& report_;
-    StopAsked stopAsked_;
+    StopCheck stopCheck_;
+    Counts counts_;
     std::map<std::string, std::string> destinationChanges_;
     std::set<std::string> vacatedExtras_;
 };

@@ -27,7 +27,7 @@ namespace {
 constexpr std::string_view checksumsName = "Backup info/checksums.sha256";
 
 // Entries from which the record texts are built on a thread of their own.
-constexpr size_t apartFrom = 4096;
+constexpr size_t textsOnThreadFrom = 4096;
 
 bool allDigits(std::string_view name, size_t count) {
     return name.size() == count && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
@@ -42,26 +42,33 @@ std::unordered_set<std::string> knownKeys(const Catalog& catalog) {
 
 }  // namespace
 
-RunClosing::RunClosing(DriveWriter& drive, CatalogStoring& store, Catalog& catalog, RunReport& report,
-                       MoveStep& moves, RecordWriter& records, MoveStep::StopAsked stopAsked)
+RunClosing::RunClosing(DriveWriter& drive, CatalogStoring& store, Catalog& catalog, MoveStep& moves,
+                       RecordWriter& records, MoveStep::StopAsked stopAsked)
     : drive_(drive),
       store_(store),
       catalog_(catalog),
-      report_(report),
       moves_(moves),
       records_(records),
-      stopAsked_(std::move(stopAsked)) {}
+      stopCheck_(std::move(stopAsked)) {}
 
-bool RunClosing::stopped() {
-    std::optional<StopReason> asked = stopAsked_ ? stopAsked_() : std::nullopt;
-    if (!asked) return false;
-    report_.stop = std::move(asked);
-    return true;
+RunClosing::Outcome RunClosing::close(const Inputs& inputs) {
+    Outcome outcome{.skipped = inputs.lateSkips};
+    stop_ = inputs.stopSoFar;
+    try {
+        closeSteps(inputs);
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    outcome.stop = stop_;
+    outcome.recordFailure = records_.failure();
+    outcome.moves = moves_.counts();
+    outcome.keptDetails = keptDetails_;
+    outcome.keptFolders = keptFolders_;
+    return outcome;
 }
 
-void RunClosing::close(const Inputs& inputs) {
-    report_.skipped.insert(report_.skipped.end(), inputs.lateSkips.begin(), inputs.lateSkips.end());
-    if (report_.stop && report_.stop->is<StopReason::DriveLeft>()) return;
+void RunClosing::closeSteps(const Inputs& inputs) {
+    if (stop_ && stop_->is<StopReason::DriveLeft>()) return;
     // The records come last, each after a look at its file on the drive: the drive may take
     // those looks while the steps before them run. Their order is the order they are written.
     drive_.hashAhead({std::string(checksumsName), std::string(BackupFiles::manifestName),
@@ -81,8 +88,8 @@ void RunClosing::close(const Inputs& inputs) {
                                       return checksumLines(checksumFiles(rows));
                                   },
                                   [&] { return BackupFiles::manifestOfRows(rows, calendar); }},
-                                 catalog_.entries.size() >= apartFrom);
-    removeEmptyExtrasFolders(inputs.vacatedExtras);
+                                 catalog_.entries.size() >= textsOnThreadFrom);
+    removeEmptyExtrasFolders(inputs.prepared.vacatedExtras);
     // Which files take a new date and which entries new album titles is found while the
     // checksum list is still being built: nothing before their own steps changes a date,
     // a title or a gone mark. The drive and the store hear of them at those steps, and a
@@ -92,13 +99,13 @@ void RunClosing::close(const Inputs& inputs) {
     std::exception_ptr datesFailed;
     std::exception_ptr albumsFailed;
     try {
-        dated = changedDates(inputs.createdDates);
+        dated = changedDates(inputs.prepared.createdDates);
     } catch (...) {
         datesFailed = std::current_exception();
     }
     if (!datesFailed) {
         try {
-            albums = albumChanges(inputs.snapshot);
+            albums = albumChanges(inputs.prepared.snapshot);
         } catch (...) {
             albumsFailed = std::current_exception();
         }
@@ -114,11 +121,11 @@ void RunClosing::close(const Inputs& inputs) {
     records_.write(BackupFiles::readme(catalog_.layout, Words::appName()), std::string(BackupFiles::readmeName));
     if (inputs.entriesDone) inputs.entriesDone();
     writeCatalogCopy();
-    if (!report_.stop) {
+    if (!stop_) {
         try {
             drive_.freeBytes();
         } catch (const DriveError&) {
-            report_.stop = StopReason::driveLeft();
+            stop_ = StopReason::driveLeft();
         }
     }
 }
@@ -149,12 +156,15 @@ void RunClosing::relayout(const Inputs& inputs) {
     for (size_t i = 0; i < selected.size(); ++i) {
         CatalogEntry& entry = *selected[i];
         if (inputs.unfinished.contains(entry.asset.id)) continue;
-        if (stopped()) return;
+        if (stopCheck_.stopped()) {
+            stop_ = stopCheck_.reason();
+            return;
+        }
         if (!mayMove[i]) continue;
         // Made at the first entry with a move in view: the entries passed over before it
         // changed nothing, and a backup already in order never pays for a whole registry.
         if (!registry) {
-            registry.emplace(BackupPlanner::nameRegistry(catalog_.entries, inputs.takenOnDrive, drive_.nameLimit()));
+            registry.emplace(BackupPlanner::nameRegistry(catalog_.entries, inputs.prepared.options.takenOnDrive, drive_.nameLimit()));
             known = knownKeys(catalog_);
         }
 
@@ -423,7 +433,7 @@ void RunClosing::removeOldDetailsFiles() {
         }
         if (!removed)
             larkspur::bestEffort([&] {
-                if (drive_.sha256(path, [] { return false; })) report_.keptDetails += 1;
+                if (drive_.sha256(path, [] { return false; })) keptDetails_ += 1;
             });
         own.erase(path);
     }
@@ -454,7 +464,7 @@ void RunClosing::removeEmptyDateFolders() {
             try {
                 extrasNames = drive_.names(extras);
             } catch (const DriveError&) {
-                report_.keptFolders += 1;
+                keptFolders_ += 1;
                 continue;
             }
             const auto foreign = [&](const std::string& parent, const std::string& name) {
@@ -465,7 +475,7 @@ void RunClosing::removeEmptyDateFolders() {
                 if (foreign(folder, name) && foldedName(name) != extrasKey) kept = true;
             for (const std::string& name : extrasNames)
                 if (foreign(extras, name)) kept = true;
-            if (kept) report_.keptFolders += 1;
+            if (kept) keptFolders_ += 1;
         }
         drive_.removeFolderIfEmpty(year);
     }

@@ -14,9 +14,11 @@
 #include "OrreryCore/Library.h"
 #include "OrreryCore/MoveStep.h"
 #include "OrreryCore/RecordWriter.h"
-#include "OrreryCore/RunReport.h"
+#include "OrreryCore/RunPreparation.h"
 #include "OrreryCore/RunSettings.h"
+#include "OrreryCore/StopCheck.h"
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -32,29 +34,46 @@ public:
     // What the run hands to its closing stage.
     struct Inputs {
         const RunSettings& settings;
-        const LibrarySnapshot& snapshot;
-        // Asset id -> its creation date as the catalog recorded it when the run began.
-        const std::map<std::string, std::optional<Date>>& createdDates;
-        // Paths found taken on the drive when the run was planned.
-        const std::set<std::string>& takenOnDrive;
+        // What the preparation handed on: the snapshot, the creation dates as the catalog
+        // was loaded, the paths found taken on the drive (its options) and the extras folders
+        // its moves emptied. Its catalog is the one the stage was made with.
+        const RunPreparation::Prepared& prepared;
         // Assets with a copy job of this run that did not complete.
         const std::set<std::string>& unfinished;
-        // "Originals and extras" folders the preparation's moves took files out of.
-        const std::set<std::string>& vacatedExtras;
         // Jobs that failed in a commit after the event loop had ended.
         const std::vector<BackupRunTypes::Skip>& lateSkips;
+        // The run's stop as the copying left it.
+        std::optional<StopReason> stopSoFar = std::nullopt;
         // Called once the last step that reads the catalog's entries, the snapshot or the
         // creation dates is done, before the catalog copy: from then on the stage touches
         // none of them, and the caller may start giving them up. Not called when the
-        // stage ends before.
+        // stage ends before. `stopSoFar()` tells the run's stop at that point.
         std::function<void()> entriesDone = {};
     };
 
-    RunClosing(DriveWriter& drive, CatalogStoring& store, Catalog& catalog, RunReport& report, MoveStep& moves,
-               RecordWriter& records, MoveStep::StopAsked stopAsked);
+    // What the stage did, for the run's report.
+    struct Outcome {
+        // The run's stop as the stage leaves it: the one it was given, a stop asked during
+        // the relayout, or the drive found gone at the end.
+        std::optional<StopReason> stop;
+        // The first record the drive did not take, as a stop (RecordWriter::failure).
+        std::optional<StopReason> recordFailure;
+        MoveStep::Counts moves;  // of the relayout
+        int64_t keptDetails = 0;
+        int64_t keptFolders = 0;
+        std::vector<BackupRunTypes::Skip> skipped;  // the late skips, handed on
+        // The failure that ended the stage early; the steps done before it stay done.
+        std::exception_ptr error;
+    };
 
-    // Every step in order. Throws a failure that ends the stage (steps done stay done).
-    void close(const Inputs& inputs);
+    // `moves` and `records` are the stage's own: their counts and conflicts are the stage's.
+    RunClosing(DriveWriter& drive, CatalogStoring& store, Catalog& catalog, MoveStep& moves, RecordWriter& records,
+               MoveStep::StopAsked stopAsked);
+
+    // Every step in order. Never throws: a failure that ends the stage is the outcome's error.
+    Outcome close(const Inputs& inputs);
+    // The run's stop as it stands during `close`.
+    const std::optional<StopReason>& stopSoFar() const { return stop_; }
 
     // The lines of checksums.sha256 for files already sorted by path, joined. A path that
     // holds a line feed or a reverse solidus is written in the format's escaped form.
@@ -82,15 +101,18 @@ private:
     using AlbumChanges = std::vector<std::pair<CatalogEntry*, std::vector<std::string>>>;
     AlbumChanges albumChanges(const LibrarySnapshot& snapshot);
     void storeAlbums(AlbumChanges changes);
-    bool stopped();
+    // Every step in order; throws the failure that ends the stage.
+    void closeSteps(const Inputs& inputs);
 
     DriveWriter& drive_;
     CatalogStoring& store_;
     Catalog& catalog_;
-    RunReport& report_;
     MoveStep& moves_;
     RecordWriter& records_;
-    MoveStep::StopAsked stopAsked_;
+    StopCheck stopCheck_;
+    std::optional<StopReason> stop_;
+    int64_t keptDetails_ = 0;
+    int64_t keptFolders_ = 0;
 };
 
 }  // namespace orrery

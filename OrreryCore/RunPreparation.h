@@ -5,11 +5,12 @@
 // vanished from the drive), writes the backup's identity file, plans the run and corrects
 // the plan for files and names already on the drive, holds back a suspicious mass of
 // removals, checks up front that the drive has room, and carries out the plan's moves and
-// marks. It ends the run early without an error by setting `report.stop` (damaged
-// catalog, not enough room, a stop asked); a port failure it does not absorb is thrown.
+// marks. It ends the run early without an error with a stop in its outcome (damaged
+// catalog, not enough room, a stop asked); a port failure it does not absorb is the
+// outcome's error.
 // The backup folder, then the catalog, are taken for the run once the catalog proved
 // readable and before the stage changes anything, in the store or on the drive: a run that
-// cannot take them (another run holds one) ends with that failure, thrown, having changed
+// cannot take them (another run holds one) ends with that failure as its error, having changed
 // nothing.
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/CatalogStoring.h"
@@ -20,9 +21,10 @@
 #include "OrreryCore/PhotoSource.h"
 #include "OrreryCore/Plan.h"
 #include "OrreryCore/ResourceDigest.h"
-#include "OrreryCore/RunReport.h"
+#include "OrreryCore/StopReason.h"
 #include "OrreryCore/RunSettings.h"
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,7 +63,6 @@ struct RunPreparation {
         Catalog catalog;
         Plan plan;
         PlanOptions options;  // as finally planned, with the paths found taken on the drive
-        JobCarry carried;     // what the store held when the run began
         bool adoptOwn = false;  // the catalog had no own map when the run began
         // Asset id -> its creation date as the catalog recorded it when the run began.
         std::map<std::string, std::optional<Date>> createdDates;
@@ -71,9 +72,29 @@ struct RunPreparation {
         std::set<std::string> vacatedExtras;                    // from the moves
     };
 
-    // Runs every step up to and including the moves and marks. None when the run ended
-    // (report.stop set); the catalog, store and drive keep what was done until then.
-    static std::optional<Prepared> run(const Ports& ports, const RunSettings& settings, RunReport& report);
+    // What the stage did: what it hands on when the run goes on, and its part of the run's report.
+    struct Outcome {
+        std::optional<Prepared> prepared;  // none when the run ended in the stage
+        // Why the run ended in the stage without an error (damaged catalog, not enough
+        // room, a stop asked, a record the drive did not take).
+        std::optional<StopReason> stop;
+        JobCarry carried;  // what the store held when the run began
+        bool startedFresh = false;
+        int64_t leftoverParts = 0;
+        std::vector<std::string> conflicts;  // of the identity file
+        int64_t adopted = 0;
+        int64_t missingHeld = 0;
+        int64_t foundOnDrive = 0;
+        int64_t heldBack = 0;
+        int64_t planned = 0;
+        MoveStep::Counts moves;
+        // A port failure the stage did not absorb; the counts above hold what was done before.
+        std::exception_ptr error;
+    };
+
+    // Runs every step up to and including the moves and marks. Never throws. The catalog,
+    // store and drive keep what was done until the run ended.
+    static Outcome run(const Ports& ports, const RunSettings& settings);
 
     // Paths the plan would write to (copies not replacing a file, moves' destinations)
     // that the catalog does not know and the drive holds; each folder listed once.

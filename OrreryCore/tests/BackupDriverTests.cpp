@@ -1,4 +1,5 @@
 #include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/BackupDriverState.h"  // a job's result
 
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/Sha256.h"

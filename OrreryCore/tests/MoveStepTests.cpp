@@ -42,9 +42,8 @@ struct MoveStepTest : ::testing::Test {
     MemoryDrive drive;
     MemoryCatalogStore store;
     Catalog catalog;
-    RunReport report;
     std::optional<StopReason> asked;
-    MoveStep step{drive, store, catalog, report, [this] { return asked; }};
+    MoveStep step{drive, store, catalog, [this] { return asked; }};
 
     void add(CatalogEntry e, bool onDrive = true, std::string_view bytes = "photo") {
         if (onDrive)
@@ -69,8 +68,8 @@ TEST_F(MoveStepTest, MoveToATakenNameTakesANumberedOneAndALaterMarkFollowsIt) {
     EXPECT_FALSE(fileOf("a").departed);
     EXPECT_EQ(drive.bytes("2023/05 May/IMG_1 (2).JPG"), "photo");
     EXPECT_EQ(drive.bytes("2023/05 May/IMG_1.JPG"), "someone else's");
-    EXPECT_EQ(report.moved, 1);
-    EXPECT_EQ(report.setAside, 1);
+    EXPECT_EQ(step.counts().moved, 1);
+    EXPECT_EQ(step.counts().setAside, 1);
     EXPECT_EQ(store.entries().at("a"), catalog.entries.at("a"));
 }
 
@@ -102,15 +101,14 @@ TEST_F(MoveStepTest, AMissingSourceIsLookedForAtItsDestination) {
         MemoryDrive drive;
         MemoryCatalogStore store;
         Catalog catalog;
-        RunReport report;
         catalog.entries["a"] = entry("a", {file(from, "photo")});
         for (const auto& [path, bytes] : c.onDrive) drive.putFile(path, bytes);
         const auto before = drive.files();
-        MoveStep step(drive, store, catalog, report, {});
+        MoveStep step(drive, store, catalog, {});
         EXPECT_TRUE(step.applyMove("a", from, to));
         EXPECT_EQ(catalog.entries.at("a").files.at(0).path, c.expectedPath);
-        EXPECT_EQ(report.moved, c.moved);
-        EXPECT_EQ(report.missing, c.missing);
+        EXPECT_EQ(step.counts().moved, c.moved);
+        EXPECT_EQ(step.counts().missing, c.missing);
         EXPECT_EQ(drive.files(), before);
     }
 }
@@ -120,7 +118,7 @@ TEST_F(MoveStepTest, AMissingSourceWhoseDestinationIsClaimedByAnotherEntrySkipsI
     add(entry("b", {file("2023/05 may/img_1.jpg", "photo")}));  // same content, but another entry's file
     EXPECT_TRUE(step.applyMove("a", "2023/04 April/IMG_1.JPG", "2023/05 May/IMG_1.JPG"));
     EXPECT_EQ(fileOf("a").path, "2023/05 May/IMG_1 (2).JPG");
-    EXPECT_EQ(report.missing, 1);
+    EXPECT_EQ(step.counts().missing, 1);
 }
 
 TEST_F(MoveStepTest, TheSearchForAMissingSourceEndsWithoutRecordingAForeignFile) {
@@ -132,7 +130,7 @@ TEST_F(MoveStepTest, TheSearchForAMissingSourceEndsWithoutRecordingAForeignFile)
     EXPECT_FALSE(step.applyMove("a", "2023/04 April/IMG_1.JPG", "2023/05 May/IMG_1.JPG"));
 
     EXPECT_EQ(catalog, before);
-    EXPECT_EQ(report.moved + report.missing, 0);
+    EXPECT_EQ(step.counts().moved + step.counts().missing, 0);
 }
 
 TEST_F(MoveStepTest, MovesIntoTheRemovedFolder) {
@@ -154,8 +152,8 @@ TEST_F(MoveStepTest, MovesIntoTheRemovedFolder) {
     EXPECT_EQ(fileOf("b").path, "2023/04 April/IMG_2.JPG");
     EXPECT_TRUE(fileOf("b").gone && fileOf("b").departed);
     EXPECT_FALSE(fileOf("c").gone);  // skipped, but its entry is departed below
-    EXPECT_EQ(report.removed, 1);
-    EXPECT_EQ(report.missing, 1);
+    EXPECT_EQ(step.counts().removed, 1);
+    EXPECT_EQ(step.counts().missing, 1);
     for (const char* id : {"a", "b", "c"}) EXPECT_TRUE(catalog.entries.at(id).gone) << id;
     EXPECT_EQ(store.entries().at("c"), catalog.entries.at("c"));
 }
@@ -165,11 +163,10 @@ TEST_F(MoveStepTest, ADriveThatLeftOrIsFullEndsTheRun) {
         MemoryDrive drive;
         MemoryCatalogStore store;
         Catalog catalog;
-        RunReport report;
         catalog.entries["a"] = entry("a", {file("x/IMG_1.JPG", "photo")});
         drive.putFile("x/IMG_1.JPG", "photo");
         drive.failFrom(test::DriveOp::move, 1, failure);
-        MoveStep step(drive, store, catalog, report, {});
+        MoveStep step(drive, store, catalog, {});
         EXPECT_THROW(step.apply({.actions = {move("a", "x/IMG_1.JPG", "y/IMG_1.JPG")}}, {}), DriveError);
         EXPECT_THROW(step.apply({.actions = {toRemoved("a", "x/IMG_1.JPG", "Removed from Photos/d/IMG_1.JPG")}}, {}),
                      DriveError);
@@ -186,18 +183,18 @@ TEST_F(MoveStepTest, AStopBetweenTwoActionsKeepsTheFirst) {
     add(entry("a", {file("x/IMG_1.JPG", "photo")}));
     add(entry("b", {file("x/IMG_2.JPG", "photo")}));
     int asks = 0;
-    MoveStep stopping(drive, store, catalog, report, [&]() -> std::optional<StopReason> {
+    MoveStep stopping(drive, store, catalog, [&]() -> std::optional<StopReason> {
         return ++asks >= 2 ? std::optional(StopReason::user()) : std::nullopt;
     });
     Plan plan{.actions = {markGone("a", "x/IMG_1.JPG"), markGone("b", "x/IMG_2.JPG")}, .settled = {"a"}};
 
     EXPECT_FALSE(stopping.apply(plan, {}));
 
-    EXPECT_EQ(report.stop, StopReason::user());
+    EXPECT_EQ(stopping.stop(), StopReason::user());
     EXPECT_TRUE(store.entries().at("a").files[0].gone);
     EXPECT_FALSE(store.entries().contains("b"));
     EXPECT_FALSE(fileOf("b").gone);
-    EXPECT_EQ(report.alreadyThere, 0);
+    EXPECT_EQ(stopping.counts().alreadyThere, 0);
 }
 
 TEST_F(MoveStepTest, SettledAndDepartedAssets) {
@@ -220,7 +217,7 @@ TEST_F(MoveStepTest, SettledAndDepartedAssets) {
         EXPECT_TRUE(e.asset.edited);
     }
     EXPECT_FALSE(catalog.entries.at("s5").complete);
-    EXPECT_EQ(report.alreadyThere, 5);
+    EXPECT_EQ(step.counts().alreadyThere, 5);
     EXPECT_TRUE(store.entries().at("d").gone);
     EXPECT_FALSE(catalog.entries.contains("unknown"));
 }
@@ -255,7 +252,7 @@ TEST_F(MoveStepTest, ASettledEntryIsStoredOnlyWhenMarkingItCompleteChangesIt) {
         EXPECT_FALSE(stored.gone) << id;
         EXPECT_EQ(stored.asset, assets.at(id)) << id;
     }
-    EXPECT_EQ(report.alreadyThere, 4);
+    EXPECT_EQ(step.counts().alreadyThere, 4);
 }
 
 // A store that notes the order in which entries are saved.
@@ -273,8 +270,7 @@ TEST(MoveStepLarge, TheSettledEntriesOfALargeLibraryThatChangeAreStoredOnceEachI
     MemoryDrive drive;
     OrderedStore store;
     Catalog catalog;
-    RunReport report;
-    MoveStep step{drive, store, catalog, report, [] { return std::optional<StopReason>(); }};
+    MoveStep step{drive, store, catalog, [] { return std::optional<StopReason>(); }};
     std::map<std::string, AssetRow> assets;
     Plan plan;
     std::vector<std::string> expected;
@@ -298,7 +294,7 @@ TEST(MoveStepLarge, TheSettledEntriesOfALargeLibraryThatChangeAreStoredOnceEachI
     EXPECT_EQ(store.saved, expected);
     for (const std::string& id : expected) EXPECT_TRUE(catalog.entries.at(id).asset.edited) << id;
     EXPECT_FALSE(catalog.entries.at("A00000").asset.edited);  // not in the library
-    EXPECT_EQ(report.alreadyThere, count + 1);
+    EXPECT_EQ(step.counts().alreadyThere, count + 1);
 }
 
 }  // namespace

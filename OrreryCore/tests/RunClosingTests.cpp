@@ -43,11 +43,14 @@ struct RunClosingTest : ::testing::Test {
     MemoryDrive drive;
     MemoryCatalogStore store;
     Catalog catalog{.layout = LayoutKind::byDate, .own = Own{}};
-    RunReport report;
+    std::optional<StopReason> stopSoFar;  // the run's stop as the copying left it
+    std::vector<std::string> conflicts;
+    RunClosing::Outcome closed;
     std::optional<StopReason> asked;
     RunSettings settings{Layout::make(LayoutKind::byDate, Calendar{}, std::nullopt), Date{}};
-    LibrarySnapshot snapshot;
-    std::map<std::string, std::optional<Date>> createdDates;
+    RunPreparation::Prepared prepared;
+    LibrarySnapshot& snapshot = prepared.snapshot;
+    std::map<std::string, std::optional<Date>>& createdDates = prepared.createdDates;
     std::set<std::string> none;
     std::vector<BackupRunTypes::Skip> lateSkips;
 
@@ -66,17 +69,18 @@ struct RunClosingTest : ::testing::Test {
 
     void closeWith(CatalogStoring& with, const std::set<std::string>& unfinished, const std::set<std::string>& vacated,
                    std::function<void()> entriesDone = {}) {
-        MoveStep moves(drive, with, catalog, report, [this] { return asked; });
-        RecordWriter records(drive, with, catalog, false, report.conflicts);
-        RunClosing closing(drive, with, catalog, report, moves, records, [this] { return asked; });
-        closing.close({.settings = settings,
-                       .snapshot = snapshot,
-                       .createdDates = createdDates,
-                       .takenOnDrive = none,
-                       .unfinished = unfinished,
-                       .vacatedExtras = vacated,
-                       .lateSkips = lateSkips,
-                       .entriesDone = std::move(entriesDone)});
+        MoveStep moves(drive, with, catalog, [this] { return asked; });
+        RecordWriter records(drive, with, catalog, false, conflicts);
+        RunClosing closing(drive, with, catalog, moves, records, [this] { return asked; });
+        prepared.options.takenOnDrive = none;
+        prepared.vacatedExtras = vacated;
+        closed = closing.close({.settings = settings,
+                                .prepared = prepared,
+                                .unfinished = unfinished,
+                                .lateSkips = lateSkips,
+                                .stopSoFar = stopSoFar,
+                                .entriesDone = std::move(entriesDone)});
+        if (closed.error) std::rethrow_exception(closed.error);
     }
 };
 
@@ -140,11 +144,11 @@ TEST_F(RunClosingTest, ADriveThatLeftGetsNothingWrittenButTheLateSkipsAreReporte
     add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));  // would be relaid out
     lateSkips.push_back(BackupRunTypes::Skip{.asset = "a",
                                              .reason = BackupRunTypes::Skip::Reason::readBack()});
-    report.stop = StopReason::driveLeft();
+    stopSoFar = StopReason::driveLeft();
     const auto before = drive.files();
     close();
     EXPECT_EQ(drive.files(), before);
-    EXPECT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(closed.skipped.size(), 1u);
     EXPECT_EQ(store.calls(CatalogOp::putOwn), 0);
 }
 
@@ -157,7 +161,7 @@ TEST_F(RunClosingTest, ACleanCloseWritesEveryRecordAndRelaysOutMisplacedFiles) {
     EXPECT_TRUE(drive.exists("2024/05/IMG_1.JPG"));
     EXPECT_EQ(catalog.entries.at("b").files[0].path, "2024/05/Originals and extras/IMG_2.JPG");
     EXPECT_EQ(store.entries().at("a"), catalog.entries.at("a"));
-    EXPECT_EQ(report.moved, 1);
+    EXPECT_EQ(closed.moves.moved, 1);
 
     EXPECT_EQ(drive.bytes(checksums), RunClosing::checksumLines(RunClosing::checksumFiles(catalog)));
     for (const char* record : {"Backup info/checksums.sha256", "Backup info/manifest.csv", "Backup info/README.txt",
@@ -168,8 +172,8 @@ TEST_F(RunClosingTest, ACleanCloseWritesEveryRecordAndRelaysOutMisplacedFiles) {
     EXPECT_EQ(store.load()->own, catalog.own);
     // The README names the application by its display name.
     EXPECT_EQ(drive.bytes("Backup info/README.txt"), BackupFiles::readme(LayoutKind::byDate, Words::appName()));
-    EXPECT_FALSE(report.stop);
-    EXPECT_TRUE(report.conflicts.empty());
+    EXPECT_FALSE(closed.stop);
+    EXPECT_TRUE(conflicts.empty());
 }
 
 TEST_F(RunClosingTest, AmongManyEntriesInPlaceEveryMisplacedOneIsRelaidOut) {
@@ -183,7 +187,7 @@ TEST_F(RunClosingTest, AmongManyEntriesInPlaceEveryMisplacedOneIsRelaidOut) {
         add(entry(id, {file((out ? "2024/05/Originals and extras/" : "2024/05/") + name)}));
     }
     close();
-    EXPECT_EQ(report.moved, static_cast<int>(misplaced.size()));
+    EXPECT_EQ(closed.moves.moved, static_cast<int>(misplaced.size()));
     for (const auto& [id, e] : catalog.entries) {
         ASSERT_EQ(e.files.size(), 1u);
         EXPECT_TRUE(e.files[0].path.starts_with("2024/05/IMG_")) << id;
@@ -197,7 +201,7 @@ TEST_F(RunClosingTest, AStopSkipsTheRelayoutButNotTheRecords) {
     add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));
     asked = StopReason::user();
     close();
-    EXPECT_EQ(report.stop, StopReason::user());
+    EXPECT_EQ(closed.stop, StopReason::user());
     EXPECT_EQ(catalog.entries.at("a").files[0].path, "2024/05/Originals and extras/IMG_1.JPG");
     EXPECT_TRUE(drive.bytes(checksums));
     EXPECT_TRUE(drive.bytes("Backup info/catalog.sqlite"));
@@ -236,7 +240,7 @@ TEST_F(RunClosingTest, DatesAlbumsAndOldDetailsFiles) {
 
     EXPECT_FALSE(drive.exists("Photo details.csv"));
     EXPECT_EQ(drive.bytes("Photo details (2).csv"), "edited by the user");
-    EXPECT_EQ(report.keptDetails, 1);
+    EXPECT_EQ(closed.keptDetails, 1);
     EXPECT_FALSE(catalog.own->contains("Photo details.csv"));
     EXPECT_FALSE(catalog.own->contains("Photo details (2).csv"));
 }
@@ -260,9 +264,9 @@ TEST_F(RunClosingTest, AlbumsStoredInTheSnapshotsOrderOnlyWhereChanged) {
                        AlbumRow{.id = "2", .title = "Beach", .members = {"b", "e"}},
                        AlbumRow{.id = "3", .title = "Same", .members = {"a", "b"}}};
 
-    MoveStep moves(drive, ordered, catalog, report, [] { return std::nullopt; });
-    RecordWriter records(drive, ordered, catalog, false, report.conflicts);
-    RunClosing(drive, ordered, catalog, report, moves, records, [] { return std::nullopt; }).recordAlbums(snapshot);
+    MoveStep moves(drive, ordered, catalog, [] { return std::nullopt; });
+    RecordWriter records(drive, ordered, catalog, false, conflicts);
+    RunClosing(drive, ordered, catalog, moves, records, [] { return std::nullopt; }).recordAlbums(snapshot);
 
     EXPECT_EQ(ordered.stored, (std::vector<std::string>{"d", "b"}));
     EXPECT_EQ(catalog.entries.at("d").albums, std::vector<std::string>{});
@@ -332,7 +336,7 @@ TEST_F(RunClosingTest, ALargeCatalogKeepsTheOrderOfDriveCallsAndStoresAndTheText
     EXPECT_TRUE(drive.bytes(checksums) == RunClosing::checksumLines(RunClosing::checksumFiles(catalog)));
     EXPECT_TRUE(drive.bytes("Backup info/manifest.csv") ==
                 BackupFiles::manifest(catalog.entries, settings.layout.calendar));
-    EXPECT_TRUE(report.conflicts.empty());
+    EXPECT_TRUE(conflicts.empty());
 }
 
 // The caller may give up the entries, the snapshot and the creation dates once it is told
@@ -359,8 +363,8 @@ TEST_F(RunClosingTest, EntriesDoneComesAfterTheTextRecordsAndTheCopyNeedsNoEntry
     }));  // the catalog copy had not begun
     ASSERT_TRUE(drive.bytes("Backup info/catalog.sqlite"));
     EXPECT_EQ(catalog.own->at("Backup info/catalog.sqlite"), hashOf(*drive.bytes("Backup info/catalog.sqlite")));
-    EXPECT_TRUE(report.conflicts.empty());
-    EXPECT_FALSE(report.stop);
+    EXPECT_TRUE(conflicts.empty());
+    EXPECT_FALSE(closed.stop);
 }
 
 TEST_F(RunClosingTest, EmptyDateFoldersOfAnOlderLayout) {
@@ -377,14 +381,14 @@ TEST_F(RunClosingTest, EmptyDateFoldersOfAnOlderLayout) {
     EXPECT_TRUE(drive.exists("2023/07/notes.txt"));
     EXPECT_FALSE(drive.isFolder("2022"));
     EXPECT_TRUE(drive.isFolder("2023/06 June"));
-    EXPECT_EQ(report.keptFolders, 1);
+    EXPECT_EQ(closed.keptFolders, 1);
 }
 
 TEST_F(RunClosingTest, ADriveThatCannotReportItsRoomAtTheEndHasLeft) {
     add(entry("a", {file("2024/05/IMG_1.JPG")}));
     drive.failFrom(DriveOp::freeBytes, 1, DriveFailure::gone());
     close();
-    EXPECT_EQ(report.stop, StopReason::driveLeft());
+    EXPECT_EQ(closed.stop, StopReason::driveLeft());
 }
 
 TEST_F(RunClosingTest, AFailingRelayoutMoveEndsTheStage) {

@@ -82,7 +82,7 @@ protected:
         store = std::make_unique<MemoryCatalogStore>(catalog);
     }
 
-    std::optional<RunPreparation::Prepared> prepare(RunReport& report) {
+    std::optional<RunPreparation::Prepared> prepare(RunPreparation::Outcome& outcome) {
         const RunPreparation::Ports ports{.source = source(),
                                           .drive = drive(),
                                           .store = *store,
@@ -92,10 +92,11 @@ protected:
                                           },
                                           .stopAsked = stopAsked};
         // The stage takes the folder and leaves it to its caller to let go, as the driver does.
-        std::optional<RunPreparation::Prepared> prepared = RunPreparation::run(ports, settings, report);
+        outcome = RunPreparation::run(ports, settings);
+        if (outcome.error) std::rethrow_exception(outcome.error);
         drive().unlockFolder();
         store->unlock();
-        return prepared;
+        return std::move(outcome.prepared);
     }
 };
 
@@ -128,7 +129,7 @@ TEST_F(Preparation, aTakenBackCatalogIsResetOnlyWhenFewerThanNineInTenLiveEntrie
         store = std::make_unique<MemoryCatalogStore>(catalog);
         settings.catalogTakenBack = true;
 
-        RunReport report;
+        RunPreparation::Outcome report;
         const auto prepared = prepare(report);
         ASSERT_TRUE(prepared);
         EXPECT_EQ(report.startedFresh, c.reset);
@@ -172,7 +173,7 @@ TEST_F(Preparation, aFailedReadOfTheLibraryOrTheCatalogEndsTheRunAsBeforeTheLibr
         for (int n = 0; n < 3; ++n) inLibrary(n);
         if (c.catalogFails) store->failCall(CatalogOp::load, 1, DriveFailure::other("disk I/O error"));
 
-        RunReport report;
+        RunPreparation::Outcome report;
         if (c.libraryFails) {
             EXPECT_THROW(prepare(report), SourceError);
             EXPECT_FALSE(report.stop);
@@ -197,7 +198,7 @@ TEST_F(Preparation, creationDatesAreThoseOfTheCatalogAsLoaded) {
     }
     store = std::make_unique<MemoryCatalogStore>(catalog);
 
-    RunReport report;
+    RunPreparation::Outcome report;
     const auto prepared = prepare(report);
     ASSERT_TRUE(prepared);
     EXPECT_EQ(prepared->createdDates,
@@ -207,7 +208,7 @@ TEST_F(Preparation, creationDatesAreThoseOfTheCatalogAsLoaded) {
 
 TEST_F(Preparation, aCatalogThatWasNotTakenBackIsNeverReset) {
     catalogued(100);
-    RunReport report;
+    RunPreparation::Outcome report;
     ASSERT_TRUE(prepare(report));  // not one entry matches the empty library
     EXPECT_FALSE(report.startedFresh);
     EXPECT_EQ(store->calls(CatalogOp::reset), 0);
@@ -240,7 +241,7 @@ TEST_F(Preparation, missingFilesAreHeldWhenThereAreMoreThanUsualOrMoreThanApprov
         ASSERT_EQ(missing, c.missing);
         settings.missingApproved = c.approved;
 
-        RunReport report;
+        RunPreparation::Outcome report;
         const auto prepared = prepare(report);
         ASSERT_TRUE(prepared);
         EXPECT_EQ(report.missingHeld, c.held ? c.missing : 0);
@@ -276,7 +277,7 @@ TEST_F(Preparation, theResourcesReadForThePlanAreThoseTheCatalogNeedsAfterTheMis
             return Plan{};
         };
 
-        RunReport report;
+        RunPreparation::Outcome report;
         ASSERT_TRUE(prepare(report));
         EXPECT_EQ(report.missingHeld, held ? 2 : 0);
         const std::set<std::string> expected =
@@ -290,7 +291,7 @@ TEST_F(Preparation, aFolderThatCannotBeListedEndsTheRunWithItsFailureAndNothingM
     catalogued(20, [](int n) { return n != 4; });
     drive().failCall(DriveOp::names, 1, DriveFailure::gone());
 
-    RunReport report;
+    RunPreparation::Outcome report;
     try {
         prepare(report);
         ADD_FAILURE() << "no failure";
@@ -416,7 +417,7 @@ TEST_F(Preparation, aStopAskedDuringReattachmentEndsTheRunBeforeTheMissingFilesA
         return StopReason::user();
     };
 
-    RunReport report;
+    RunPreparation::Outcome report;
     EXPECT_FALSE(prepare(report));
     EXPECT_EQ(report.stop, StopReason::user());
     EXPECT_EQ(report.adopted, 1);  // the first candidate, before the stop
@@ -466,7 +467,7 @@ TEST_F(Preparation, anEntryWhoseAssetChangedItsIdentifierIsReattachedWhatEverEls
         source().add(AssetRow{.id = "NEW1", .cloudId = "C1", .created = Date{737'000'000}},
                      {ScriptedResource::of(1, "IMG_1.JPG", bytesOf(1))});
 
-        RunReport report;
+        RunPreparation::Outcome report;
         const auto prepared = prepare(report);
         ASSERT_TRUE(prepared);
         EXPECT_EQ(report.adopted, 1);
@@ -515,7 +516,7 @@ TEST_F(Preparation, aFileTheCatalogDoesNotKnowAtAPlannedPathMakesThePlanChooseAn
     };
     inLibrary(1);
     // Where the photo would go by default, found by a first plan.
-    RunReport probe;
+    RunPreparation::Outcome probe;
     const auto first = prepare(probe);
     ASSERT_TRUE(first);
     const Spot planned = first->plan.actions.at(0).as<Action::Copy>()->to.at(0);
@@ -523,7 +524,7 @@ TEST_F(Preparation, aFileTheCatalogDoesNotKnowAtAPlannedPathMakesThePlanChooseAn
     store = std::make_unique<MemoryCatalogStore>();
     plansMade = 0;
     drive().putFile(planned.path, "the user's own file");  // other bytes: not taken for the copy
-    RunReport report;
+    RunPreparation::Outcome report;
     const auto prepared = prepare(report);
     ASSERT_TRUE(prepared);
     EXPECT_EQ(report.foundOnDrive, 0);
@@ -544,7 +545,7 @@ TEST_F(Preparation, theFolderIsTakenOnceTheCatalogIsReadAndBeforeTheStoreOrTheDr
     settings.catalogTakenBack = true;
     drive().putFile("Backup info/In progress/left.part", "half");
     drive().takeElsewhere();
-    RunReport report;
+    RunPreparation::Outcome report;
     EXPECT_EQ(failureOf([&] { prepare(report); }), DriveFailure::other(Words::folderBusy()));
     EXPECT_EQ(store->calls(CatalogOp::load), 1);
     for (const CatalogOp op : {CatalogOp::reset, CatalogOp::setLayout, CatalogOp::putOwn, CatalogOp::put})
@@ -557,7 +558,7 @@ TEST_F(Preparation, anIdentityFileTheDriveRefusesEndsTheRunWithWhy) {
     settings.info = BackupInfo::make("5B1E2C4A-0000-4000-8000-000000000001", LayoutKind::byDate);
     drive().failCall(DriveOp::write, 1, DriveFailure::other("Read-only file system"));
     inLibrary(1);
-    RunReport report;
+    RunPreparation::Outcome report;
     EXPECT_FALSE(prepare(report));
     EXPECT_EQ(report.stop, StopReason::failed("can't write Backup info/backup.json: Read-only file system"));
     EXPECT_EQ(plansMade, 0);
@@ -572,7 +573,7 @@ TEST_F(Preparation, theIdentityFileIsWrittenAndOwnStoredOnlyWhenTheSettingsHoldI
         settings.info = withInfo ? std::optional(BackupInfo::make("5B1E2C4A-0000-4000-8000-000000000001",
                                                                   LayoutKind::yearThenAlbum))
                                  : std::nullopt;
-        RunReport report;
+        RunPreparation::Outcome report;
         const auto prepared = prepare(report);
         ASSERT_TRUE(prepared);
         EXPECT_EQ(drive().bytes(std::string(BackupFiles::info)).has_value(), withInfo);

@@ -22,6 +22,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       context_(std::move(context)),
       source_(std::move(source)),
       services_(std::move(services)),
+      historySaves_(std::make_shared<SerialWork>(services_.workers)),
       schedule_(defaultSchedule()) {
     restore();
 }

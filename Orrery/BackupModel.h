@@ -5,11 +5,16 @@
 // fields notify nobody. Settings are kept in the context's defaults store.
 #include "LarkspurKit/AppContext.h"
 #include "Orrery/ModelServices.h"
+#include "Orrery/RunContext.h"
+#include "Orrery/RunDriver.h"
+#include "Orrery/SerialWork.h"
+#include "Orrery/Workers.h"
 #include "OrreryCore/BackupCheck.h"
 #include "OrreryCore/BackupInfo.h"
 #include "OrreryCore/DriveSlot.h"
 #include "OrreryCore/DriveUse.h"
 #include "OrreryCore/FilesReport.h"
+#include "OrreryCore/FilesStop.h"
 #include "OrreryCore/HistoryEntry.h"
 #include "OrreryCore/JobCarry.h"
 #include "OrreryCore/LastCheck.h"
@@ -28,6 +33,7 @@
 #include "OrreryCore/RunSettings.h"
 #include "OrreryCore/Schedule.h"
 #include "OrreryCore/SteadScene.h"
+#include "OrreryCore/TimeLeft.h"
 #include "OrreryCore/YearBox.h"
 #include <QObject>
 #include <array>
@@ -51,6 +57,10 @@ public:
     using Path = std::filesystem::path;
 
     enum class Activity { idle, backup, check };
+
+    // The stop request of a running check: set once, from the main thread, and read by the
+    // check's worker; the same one-way request as a files run's.
+    using StopFlag = FilesStop;
 
     // The backup identity remembered for a folder.
     struct BackupRef {
@@ -339,6 +349,45 @@ public:
     // Makes the first dropped folder the destination; false when none was, or work runs.
     bool dropFolder(const std::vector<larkspur::Url>& urls);
 
+    // Running a photos backup, on the main thread. The driver runs on a worker; its
+    // progress and its end come back to the main thread, and those of an earlier run, or
+    // progress after the end, are dropped.
+    //
+    // Starts a run when one can start (access, a usable destination, a photo source,
+    // nothing running); otherwise nothing happens and nothing is shown. A drive writer,
+    // catalog or recorded layout that cannot be opened or read refreshes the drive's facts
+    // and starts nothing.
+    void backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved, NotchPlan::Origin origin);
+    // The base settings with the layout this backup uses, the options' hidden and removed
+    // choices, and `network`.
+    RunSettings runSettings(bool network) const;
+    // The month language the drive's record names, else the user's.
+    std::optional<std::string> monthLanguage() const;
+    // Settles the backup's identifier (the record's, else the remembered one, else a new
+    // one), remembers it for the folder, moves a catalog kept under the folder's name to the
+    // identifier's, and returns the record the run writes.
+    BackupInfo prepareCatalog(const Path& destination);
+    // Publishes one progress report unless the published one is as new or newer.
+    void applyProgress(const RunProgress& p);
+    // The end of a run with the driver's report.
+    void runFinished(RunReport report, const RunContext& context);
+    void togglePause();
+    // Stops the running check, else the files run, else the photos run; each ends by itself.
+    void stop();
+    // Runs again, copying the missing files the last run held back.
+    void backUpApprovingMissing();
+    // The finished check still offers files to copy again that no run was asked to copy.
+    bool runHadProblems() const;
+    // Hands a finished photos run to the files backup; until the files backup is built, no
+    // files run follows and the run goes straight on to the second-drive decision.
+    void runFiles(const RunReport& report, bool wasChained);
+    // A later change fills this: the run on the second drive.
+    void chainOtherDrive(const RunReport& report, bool wasChained);
+    // A later change fills this: re-arming the timed schedule.
+    void scheduleNext();
+    // A later change fills this: recomputing the preview of the next run.
+    void refreshPreview(bool force);
+
     // Plain fields.
     const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
     ModelServices& services() { return services_; }
@@ -361,6 +410,14 @@ public:
     std::vector<std::function<void()>> stopWatching;
     std::string runId;
     std::string checkId;
+    // Present from the driver's making until its run has ended.
+    std::shared_ptr<RunDriver> driver;
+    Workers::Handle runTask;
+    // The estimator behind `timeLeft`.
+    TimeLeft clock;
+    Workers::Handle previewTask;
+    std::shared_ptr<StopFlag> checkStop;
+    std::shared_ptr<FilesStop> filesStop;
 
 signals:
     void accessChanged();
@@ -413,9 +470,28 @@ private:
     void restore();
     void restoreRecords();
 
+    // What a run needs opened before it can start.
+    struct Opened {
+        std::shared_ptr<DriveWriter> writer;
+        std::shared_ptr<CatalogStoring> store;
+    };
+    // Opens the writer and the catalog and completes `settings`; none when either fails.
+    std::optional<Opened> openRun(const Path& folder, RunSettings& settings);
+    void resetShownState();
+    void startRunTask(RunContext context);
+    // The driver's progress callback for the run `id`; called on the driver's threads.
+    BackupDriver::ProgressCallback progressCallback(const std::string& id);
+    void progressArrived(const RunProgress& p, const std::string& id);
+    void recordHistory(const RunReport& report, const std::string& id);
+    void answerCheck(const RunReport& report);
+    void forgetTakenBack(const RunReport& report, const std::string& id);
+    void settleCopyAgain(const RunReport& report);
+
     std::shared_ptr<larkspur::AppContext> context_;
     std::shared_ptr<PhotoSource> source_;
     ModelServices services_;
+    // Saves of the history file, in the order the runs ended.
+    std::shared_ptr<SerialWork> historySaves_;
 
     Access access_ = Access::notAsked;
     std::optional<LibraryCounts> counts_;

@@ -9,6 +9,7 @@
 #include "Orrery/Notifier.h"
 #include "Orrery/PowerWatch.h"
 #include "Orrery/RunAwake.h"
+#include "Orrery/RunDriver.h"
 #include "Orrery/VolumeWatch.h"
 #include "Orrery/WakeWatch.h"
 #include "Orrery/WallClock.h"
@@ -55,6 +56,8 @@ struct ModelServices {
     std::function<Access()> askAccess;
     // Opens the drive writer of a run; throws what opening throws.
     std::function<std::shared_ptr<DriveWriter>(const Path& folder)> makeDrive;
+    // Makes the driver of a photos run.
+    RunDriver::Make makeRun = RunDriver::live();
     // None when the folder's volume cannot be read.
     std::function<std::optional<Verdict>(const Path& folder)> driveFacts;
     std::function<void()> openSettings;

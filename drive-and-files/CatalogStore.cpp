@@ -520,4 +520,17 @@ bool CatalogStore::holdsOnlyCatalog() {
     return found == expected;
 }
 
+bool CatalogStore::foldLog(const std::filesystem::path& file) {
+    try {
+        sqlite::Connection db(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                              "can't open " + file.filename().string());
+        int logFrames = 0;
+        int folded = 0;
+        return sqlite3_wal_checkpoint_v2(db.handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &folded) ==
+               SQLITE_OK;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace orrery

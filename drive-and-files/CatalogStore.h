@@ -83,6 +83,12 @@ public:
     // statement could run.
     bool holdsOnlyCatalog();
 
+    // Folds the write-ahead log of the existing database at `file` into the file itself and
+    // empties the log (a truncating checkpoint), so that the file alone holds every
+    // transaction. False when that could not finish: the file cannot be opened, or another
+    // connection still reads an older state (busy).
+    static bool foldLog(const std::filesystem::path& file);
+
 private:
     // Each expects `lock_` to be held.
     std::optional<std::string> value(std::string_view key);

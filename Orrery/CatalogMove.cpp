@@ -1,0 +1,34 @@
+#include "Orrery/CatalogMove.h"
+
+#include "LarkspurKit/ExclusiveRename.h"
+
+#include <sys/stat.h>
+
+#include <ranges>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orrery::CatalogMove {
+
+bool move(SystemCalls& calls, const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::vector<std::string> suffixes;
+    for (const std::string_view suffix : companions) {
+        struct ::stat status {};
+        if (calls.stat(from.string() + std::string(suffix), status) == 0) suffixes.emplace_back(suffix);
+    }
+    suffixes.emplace_back();  // the main file, last
+    std::vector<std::string> moved;
+    for (const std::string& suffix : suffixes) {
+        if (!larkspur::renameExclusive(calls, from.string() + suffix, to.string() + suffix)) {
+            moved.push_back(suffix);
+            continue;
+        }
+        for (const std::string& back : std::views::reverse(moved))
+            larkspur::renameExclusive(calls, to.string() + back, from.string() + back);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orrery::CatalogMove

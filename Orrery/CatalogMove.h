@@ -1,0 +1,22 @@
+#pragma once
+// Moving a catalog database to a new name together with the files SQLite and the store
+// keep beside it. A main file that arrives without its write-ahead log has lost every
+// transaction still in the log, so the files move as one: either all of them reach the new
+// name, or every one is back under the old name.
+#include "drive-and-files/SystemCalls.h"
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+namespace orrery::CatalogMove {
+
+// The write-ahead log, its shared-memory index, and the store's record of the drive copy.
+inline constexpr std::array<std::string_view, 3> companions{"-wal", "-shm", "-own"};
+
+// Moves the companions of `from` that exist, then the main file last, each to the same
+// suffix after `to` and never over an existing file. When a move fails, the files already
+// moved are moved back, and the answer is false.
+bool move(SystemCalls& calls, const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace orrery::CatalogMove

@@ -1,0 +1,33 @@
+#include "Orrery/SerialWork.h"
+
+namespace orrery {
+
+void SerialWork::add(Job job) {
+    const auto workers = workers_.lock();
+    if (!workers) return;
+    {
+        std::scoped_lock guard(lock_);
+        jobs_.push_back(std::move(job));
+        if (draining_) return;
+        draining_ = true;
+    }
+    workers->start([self = shared_from_this()](std::stop_token) { self->drain(); }, [] {});
+}
+
+void SerialWork::drain() {
+    for (;;) {
+        Job job;
+        {
+            std::scoped_lock guard(lock_);
+            if (jobs_.empty()) {
+                draining_ = false;
+                return;
+            }
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
+
+}  // namespace orrery

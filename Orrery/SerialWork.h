@@ -1,0 +1,33 @@
+#pragma once
+// Jobs that run off the main thread one after another, in the order they were added: at
+// most one worker job at a time takes them from the queue, so a later job never finishes
+// before an earlier one. Held by shared pointer: the draining job keeps the queue alive.
+#include "Orrery/Workers.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace orrery {
+
+class SerialWork : public std::enable_shared_from_this<SerialWork> {
+public:
+    using Job = std::move_only_function<void()>;
+
+    // The workers are held weakly: a job waiting on them holds this queue.
+    explicit SerialWork(std::weak_ptr<Workers> workers) : workers_(std::move(workers)) {}
+
+    // On the main thread. Jobs return their failures as values, as every worker job does.
+    void add(Job job);
+
+private:
+    void drain();
+
+    std::weak_ptr<Workers> workers_;
+    std::mutex lock_;
+    std::deque<Job> jobs_;   // guarded by lock_
+    bool draining_ = false;  // a worker job is taking jobs; guarded by lock_
+};
+
+}  // namespace orrery

@@ -1,0 +1,475 @@
+#include "Orrery/tests/RunFixture.h"
+
+#include "Orrery/StoredRecord.h"
+
+#include "OrreryCore/WordsKey.h"
+#include "drive-and-files/CatalogStore.h"
+#include "drive-and-files/FileDriveWriter.h"
+#include "testing/TempDir.h"
+
+#include <QObject>
+
+#include <algorithm>
+
+namespace orrery::test {
+namespace {
+
+using Phase = RunProgress::Phase;
+namespace fs = std::filesystem;
+
+constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
+constexpr const char* idB = "BBBBBBBB-0000-4000-8000-000000000002";
+
+RunReport copied(int64_t files, std::optional<StopReason> stop = std::nullopt) {
+    RunReport report;
+    report.planned = files;
+    report.copied = files;
+    report.stop = std::move(stop);
+    return report;
+}
+
+std::set<std::string> catalogIds(const fs::path& file) {
+    std::set<std::string> ids;
+    const Catalog catalog = CatalogStore(file, false).load().value_or(Catalog{});
+    for (const auto& [id, entry] : catalog.entries) ids.insert(id);
+    return ids;
+}
+
+using ModelRunStart = RunFixture;
+
+TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
+    BackupModel& m = model();
+    int ended = 0;
+    m.onRunEnd = [&] { ++ended; };
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(m.progress(), RunProgress{});
+    EXPECT_EQ(m.activity(), BackupModel::Activity::backup);
+    EXPECT_EQ(awake->held, 1);
+    EXPECT_EQ(announced.back(), Words::key::axStarted());
+    const std::string id = driver->settings.info->id;
+    EXPECT_EQ(m.backupRef, (BackupModel::BackupRef{backup.string(), id}));
+    EXPECT_TRUE(fs::exists(m.catalogForBackup(id)));
+    EXPECT_EQ(driver->settings.info->version, 2);
+
+    finish(*driver, copied(3));
+    EXPECT_EQ(m.driver, nullptr);
+    EXPECT_EQ(m.progress(), std::nullopt);
+    EXPECT_EQ(m.report(), copied(3));
+    EXPECT_EQ(awake->released, 1);
+    ASSERT_EQ(m.history().size(), 1u);
+    EXPECT_EQ(m.history()[0].backupId, id);
+    EXPECT_EQ(m.history()[0].copied, 3);
+    EXPECT_EQ(m.lastBackup(), (BackupModel::LastBackup{now, 3}));
+    workers->runJobs();
+    EXPECT_EQ(savedHistory(), m.history());
+    EXPECT_EQ(announced.back(), m.foot(true).line);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ModelRunStart, NothingStartsDuringACheckOrWithoutADestination) {
+    const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> cases{
+        {"check running", [](BackupModel& m) { m.setCheck(BackupModel::Check::running(1, 9)); }},
+        {"no destination", [](BackupModel& m) { m.setDestination(std::nullopt); }},
+    };
+    for (const auto& [name, arrange] : cases) {
+        SCOPED_TRACE(name);
+        BackupModel& m = model();
+        m.changeDestination(backup);
+        m.setCheck(std::nullopt);
+        arrange(m);
+        const auto check = m.check();
+        EXPECT_EQ(backUpNow(), nullptr);
+        EXPECT_EQ(m.progress(), std::nullopt);
+        EXPECT_EQ(m.check(), check);
+        EXPECT_EQ(m.report(), std::nullopt);
+        EXPECT_EQ(awake->held, 0);
+    }
+}
+
+TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDrive) {
+    BackupModel& m = model();
+    // A file where the catalogs folder should be: no database can be made under it.
+    writeFile(stateFolder() / "catalogs", "not a folder");
+    m.chained = true;
+    m.setOrigin(NotchPlan::Origin::nightly);
+    int refreshed = 0;
+    QObject::connect(&m, &BackupModel::driveUseChanged, [&] { ++refreshed; });
+    EXPECT_EQ(backUpNow(), nullptr);
+    EXPECT_GE(refreshed, 1);
+    EXPECT_EQ(m.progress(), std::nullopt);
+    EXPECT_FALSE(m.chained);
+    EXPECT_EQ(m.origin(), NotchPlan::Origin::manual);
+    EXPECT_EQ(m.backupRef->path, backup.string());
+}
+
+TEST_F(ModelRunStart, AWriterThatCannotOpenStartsNothing) {
+    BackupModel& m = model();
+    fs::remove_all(backup);
+    EXPECT_EQ(backUpNow(), nullptr);
+    EXPECT_EQ(m.progress(), std::nullopt);
+    EXPECT_EQ(m.backupRef, std::nullopt);
+}
+
+TEST_F(ModelRunStart, TheDrivesRecordWinsOverTheRememberedIdentifier) {
+    writeInfo(backup, idA, LayoutKind::yearThenAlbum);
+    defaults().set("takenBack", std::vector<std::string>{idA});
+    BackupModel& m = model();
+    m.backupRef = BackupModel::BackupRef{backup.string(), idB};
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->settings.info->id, idA);
+    EXPECT_TRUE(driver->settings.catalogTakenBack);
+    EXPECT_EQ(m.backupRef, (BackupModel::BackupRef{backup.string(), idA}));
+    EXPECT_EQ(storedRecord::read<BackupModel::BackupRef>(defaults(), "backup"), m.backupRef);
+}
+
+TEST_F(ModelRunStart, TheCatalogsRecordedLayoutWinsOverTheOptions) {
+    writeInfo(backup, idA, LayoutKind::yearThenAlbum);
+    writeCatalog(stateFolder() / "catalogs" / (std::string(idA) + ".sqlite"), {}, LayoutKind::byDate);
+    BackupModel& m = model();
+    ASSERT_EQ(m.layoutKind(), LayoutKind::yearThenAlbum);
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->settings.layout.kind, LayoutKind::byDate);
+    EXPECT_EQ(driver->settings.info->layout, LayoutKind::byDate);
+    EXPECT_EQ(driver->settings.layout.monthLanguage, m.monthLanguage());
+}
+
+TEST_F(ModelRunStart, ApprovingMissingFilesRunsAgainWithTheHeldBackCount) {
+    BackupModel& m = model();
+    auto options = m.options();
+    options.includeHidden = true;
+    options.removedFolder = true;
+    m.setOptions(options);
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    RunReport held = copied(1);
+    held.missingHeld = 4;
+    finish(*driver, held);
+    m.backUpApprovingMissing();
+    ASSERT_EQ(drivers.size(), 2u);
+    const RunSettings& settings = drivers.back()->settings;
+    EXPECT_EQ(settings.missingApproved, 4);
+    EXPECT_TRUE(settings.removalBrake);
+    EXPECT_TRUE(settings.network);
+    EXPECT_TRUE(settings.includeHidden);
+    EXPECT_TRUE(settings.removedFolder);
+    EXPECT_EQ(m.report(), std::nullopt);
+}
+
+// A catalog under the folder's name whose newest rows are only in its write-ahead log, as
+// a process that ended without closing the database leaves it.
+class FolderCatalog : public RunFixture {
+protected:
+    fs::path byFolder;
+    fs::path byId;
+
+    void SetUp() override {
+        writeInfo(backup, idA);
+        byFolder = model().catalogForFolder(backup);
+        byId = model().catalogForBackup(idA);
+        TempDir scratch;
+        const fs::path live = scratch / "live.sqlite";
+        writeCatalog(live, {"2024/a.jpg"});
+        CatalogStore open(live, false);
+        open.put(CatalogEntry{.asset = AssetRow{.id = "in-log"}});
+        fs::create_directories(byFolder.parent_path());
+        fs::copy_file(live, byFolder);
+        fs::copy_file(fs::path(live.string() + "-wal"), fs::path(byFolder.string() + "-wal"));
+        // The main file alone lacks the row: it is only in the log.
+        fs::copy_file(live, scratch / "alone.sqlite");
+        ASSERT_FALSE(catalogIds(scratch / "alone.sqlite").contains("in-log"));
+    }
+};
+
+TEST_F(FolderCatalog, MovesToTheIdentifiersNameWithTheLogsTransactions) {
+    ASSERT_NE(backUpNow(), nullptr);
+    EXPECT_EQ(catalogIds(byId), (std::set<std::string>{"asset-0", "in-log"}));
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(byFolder.string() + suffix)) << suffix;
+}
+
+TEST_F(FolderCatalog, AFailedMoveMovesBackWhatItMovedAndTheRunStartsAnewCatalog) {
+    writeFile(byFolder.string() + "-own", "{}");
+    // The main file, moved last, cannot reach the identifier's name.
+    faulty->setHook([&](Call call, const std::string& path) {
+        return call == Call::renameExclusive && path == byId.string() ? EACCES : 0;
+    });
+    ScriptedDriver* driver = backUpNow();
+    faulty->setHook({});
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(fs::exists(byFolder.string() + "-own"));
+    EXPECT_FALSE(fs::exists(byId.string() + "-own"));
+    EXPECT_EQ(catalogIds(byFolder), (std::set<std::string>{"asset-0", "in-log"}));
+    EXPECT_TRUE(catalogIds(byId).empty());
+}
+
+using ModelRunProgress = RunFixture;
+
+TEST_F(ModelRunProgress, OlderReportsAndThoseOfAnEarlierRunAreDropped) {
+    BackupModel& m = model();
+    ScriptedDriver* first = backUpNow();
+    ASSERT_NE(first, nullptr);
+    for (int64_t sequence : {3, 2, 4}) {
+        report(*first, progress(sequence, Phase::copying, sequence * 10, 100));
+        EXPECT_EQ(m.progress()->bytesDone, sequence == 2 ? 30 : sequence * 10);
+    }
+    // A late report of the first run, after the second has started, and one after the end.
+    finish(*first, copied(1));
+    report(*first, progress(9, Phase::copying, 90, 100));
+    EXPECT_EQ(m.progress(), std::nullopt);
+    ScriptedDriver* second = backUpNow();
+    ASSERT_NE(second, nullptr);
+    report(*first, progress(10, Phase::copying, 95, 100));
+    EXPECT_EQ(m.progress(), RunProgress{});
+    report(*second, progress(1, Phase::looking, 0, 0));
+    EXPECT_EQ(m.progress()->sequence, 1);
+}
+
+TEST_F(ModelRunProgress, TheRecentStripChangesAtMostOnceASecond) {
+    BackupModel& m = model();
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    int changes = 0;
+    QObject::connect(&m, &BackupModel::runRecentChanged, [&] { ++changes; });
+    RunProgress p = progress(0, Phase::copying, 0, 100);
+    for (int n = 1; n <= 8; ++n) {
+        p.sequence = n;
+        p.recent.push_back("asset-" + std::to_string(n));
+        report(*driver, p);
+        now = now.adding(0.25);
+    }
+    // Two seconds of reports: at 0 s and at 1 s.
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(m.runRecent(), (std::vector<std::string>{"asset-5", "asset-4", "asset-3", "asset-2", "asset-1"}));
+}
+
+TEST_F(ModelRunProgress, TheShownPercentReaches100OnlyWhenFinishing) {
+    struct Case {
+        const char* name;
+        RunProgress p;
+        int64_t shown;
+    };
+    RunProgress byFiles = progress(1, Phase::copying, 0, 0);
+    byFiles.filesDone = 3;
+    byFiles.filesTotal = 4;
+    const std::vector<Case> cases{
+        {"99.6 % copying", progress(1, Phase::copying, 996, 1000), 99},
+        {"99.6 % finishing", progress(1, Phase::finishing, 996, 1000), 99},
+        {"all bytes copying", progress(1, Phase::copying, 1000, 1000), 99},
+        {"all bytes finishing", progress(1, Phase::finishing, 1000, 1000), 100},
+        {"3 of 4 files, no bytes", byFiles, 75},
+    };
+    BackupModel& m = model();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.setProgress(std::nullopt);
+        m.setShownPercent(0);
+        m.applyProgress(c.p);
+        EXPECT_EQ(m.shownPercent(), c.shown);
+    }
+    // It never goes back.
+    m.applyProgress(progress(2, Phase::copying, 10, 1000));
+    EXPECT_EQ(m.shownPercent(), 75);
+}
+
+TEST_F(ModelRunProgress, PauseClearsTheEstimateUntil30SecondsOfProgressAfterTheResume) {
+    BackupModel& m = model();
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    int64_t sequence = 0;
+    const auto tick = [&](double seconds, int64_t bytes) {
+        now = now.adding(seconds);
+        report(*driver, progress(++sequence, Phase::copying, bytes, 1000));
+    };
+    tick(0, 0);
+    tick(40, 400);
+    ASSERT_TRUE(m.timeLeft());
+    m.togglePause();
+    EXPECT_TRUE(m.paused());
+    EXPECT_EQ(m.timeLeft(), std::nullopt);
+    tick(40, 400);
+    EXPECT_EQ(m.timeLeft(), std::nullopt);
+    m.togglePause();
+    EXPECT_EQ(driver->calls, (std::vector<std::string>{"pause", "resume"}));
+    EXPECT_EQ(announced.back(), Words::key::axResumed());
+    tick(1, 410);
+    tick(20, 500);
+    EXPECT_EQ(m.timeLeft(), std::nullopt);
+    tick(15, 600);
+    EXPECT_TRUE(m.timeLeft());
+}
+
+TEST_F(ModelRunProgress, StopStopsOnlyTheCheckOrTheFilesRunOrElseThePhotosRun) {
+    BackupModel& m = model();
+    m.checkStop = std::make_shared<BackupModel::StopFlag>();
+    m.filesStop = std::make_shared<FilesStop>();
+    m.setCheck(BackupModel::Check::running(1, 4));
+    m.stop();
+    EXPECT_TRUE(m.checkStop->isStopped());
+    EXPECT_FALSE(m.filesStop->isStopped());
+
+    m.setCheck(std::nullopt);
+    m.checkStop = std::make_shared<BackupModel::StopFlag>();
+    m.setFilesRunning(true);
+    m.stop();
+    EXPECT_TRUE(m.filesStop->isStopped());
+    EXPECT_FALSE(m.checkStop->isStopped());
+
+    m.setFilesRunning(false);
+    m.filesStop = std::make_shared<FilesStop>();
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    m.stop();
+    EXPECT_EQ(driver->stopped, StopReason::user());
+    EXPECT_FALSE(m.filesStop->isStopped());
+    EXPECT_FALSE(m.checkStop->isStopped());
+}
+
+using ModelRunEnd = RunFixture;
+
+TEST_F(ModelRunEnd, AnEjectEndsAsEjectedAndAPulledCableAsDriveLeft) {
+    struct Case {
+        const char* name;
+        bool pressed;
+        bool released;
+        StopReason shown;
+    };
+    const std::vector<Case> cases{
+        {"eject noticed by the model", true, false, StopReason::ejected()},
+        {"writer released for the unmount", false, true, StopReason::ejected()},
+        {"cable pulled", false, false, StopReason::driveLeft()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupModel& m = model();
+        ScriptedDriver* driver = backUpNow();
+        ASSERT_NE(driver, nullptr);
+        m.ejectPressed = c.pressed;
+        if (c.released) writers.back()->letGo();
+        finish(*driver, copied(0, StopReason::driveLeft()));
+        EXPECT_EQ(m.report()->stop, c.shown);
+        EXPECT_EQ(m.history().front().stop, c.shown);
+    }
+}
+
+TEST_F(ModelRunEnd, AUserStopUpdatesTheLastBackupOnlyAfterACopy) {
+    BackupModel& m = model();
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    RunReport stopped = copied(5, StopReason::user());
+    stopped.carried.files = 2;
+    finish(*driver, stopped);
+    EXPECT_EQ(m.lastBackup(), (BackupModel::LastBackup{now, 7}));
+
+    const larkspur::Date before = now;
+    now = now.adding(3600);
+    driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    finish(*driver, copied(0, StopReason::user()));
+    EXPECT_EQ(m.lastBackup(), (BackupModel::LastBackup{before, 7}));
+}
+
+TEST_F(ModelRunEnd, AQueuedCopyAgainThatEndsCleanClearsTheLastCheck) {
+    RunReport skipped = copied(2);
+    skipped.skipped.push_back(BackupRunTypes::Skip::make("x", BackupRunTypes::Skip::Reason::readBack()));
+    for (const auto& [name, result, cleared] :
+         std::vector<std::tuple<std::string, RunReport, bool>>{{"clean", copied(2), true}, {"one skipped", skipped, false}}) {
+        SCOPED_TRACE(name);
+        BackupModel& m = model();
+        const LastCheck last{.date = now, .ok = 3, .look = 2, .backupId = idA};
+        m.setLastCheck(last);
+        m.setCheck(BackupModel::Check::done(BackupCheck::Report{.missing = {"a.jpg", "b.jpg"}}, 2, true));
+        ScriptedDriver* driver = backUpNow();
+        ASSERT_NE(driver, nullptr);
+        finish(*driver, result);
+        EXPECT_EQ(m.lastCheck(), cleared ? std::nullopt : std::optional(last));
+        EXPECT_EQ(storedRecord::read<LastCheck>(defaults(), "lastCheck"), m.lastCheck());
+    }
+}
+
+TEST_F(ModelRunEnd, ARunThatPutsBackEveryMissingFileAnswersTheFinishedCheck) {
+    BackupModel& m = model();
+    m.setLastCheck(LastCheck{.date = now, .ok = 3, .look = 2, .backupId = idA});
+    // Not queued and with files to copy: the check stays through the start.
+    m.setCheck(BackupModel::Check::done(BackupCheck::Report{.missing = {"a.jpg", "b.jpg"}}, 2, false));
+    ASSERT_TRUE(m.runHadProblems());
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(m.check());
+    RunReport result = copied(2);
+    result.putBack = 2;
+    finish(*driver, result);
+    EXPECT_EQ(m.check(), std::nullopt);
+    EXPECT_EQ(m.lastCheck(), std::nullopt);
+}
+
+TEST_F(ModelRunEnd, TheTakenBackMarkGoesAfterACleanRunAndStaysAfterAnEarlyFailure) {
+    writeInfo(backup, idA);
+    const std::vector<std::pair<RunReport, bool>> cases{{copied(0, StopReason::failed("x")), true}, {copied(0), false}};
+    for (const auto& [result, kept] : cases) {
+        defaults().set("takenBack", std::vector<std::string>{idB, idA});
+        ScriptedDriver* driver = backUpNow();
+        ASSERT_NE(driver, nullptr);
+        finish(*driver, result);
+        const auto taken = defaults().texts("takenBack").value();
+        EXPECT_EQ(taken, kept ? (std::vector<std::string>{idB, idA}) : (std::vector<std::string>{idB}));
+    }
+}
+
+TEST_F(ModelRunEnd, AnEmptyRunLeavesTheHistoryButSavesItAgain) {
+    BackupModel& m = model();
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    finish(*driver, copied(1));
+    workers->runJobs();
+    const auto history = m.history();
+    fs::remove(stateFolder() / "history.json");
+    driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    finish(*driver, RunReport{});
+    EXPECT_EQ(m.history(), history);
+    workers->runJobs();
+    EXPECT_EQ(savedHistory(), history);
+}
+
+// Workers that run the last job started first: what detached threads may do.
+class LastFirstWorkers final : public Workers {
+public:
+    using Workers::Workers;
+    // The newest job.
+    void runLast() {
+        auto job = std::move(jobs_.back());
+        jobs_.pop_back();
+        job();
+    }
+    void runJobs() {
+        while (!jobs_.empty()) runLast();
+    }
+
+protected:
+    void run(MainScheduler::Task work) override { jobs_.push_back(std::move(work)); }
+
+private:
+    std::vector<MainScheduler::Task> jobs_;
+};
+
+TEST_F(ModelRunEnd, TwoRunsEndingBackToBackLeaveBothEntriesInTheFile) {
+    auto lastFirst = std::make_shared<LastFirstWorkers>(scheduler);
+    runWorkers = lastFirst;
+    BackupModel& m = model();
+    for (int files : {1, 2}) {
+        ScriptedDriver* driver = backUpNow();
+        ASSERT_NE(driver, nullptr);
+        driver->report = copied(files);
+        // The run's job, started after the first run's save.
+        lastFirst->runLast();
+        scheduler->drain();
+    }
+    lastFirst->runJobs();
+    ASSERT_EQ(m.history().size(), 2u);
+    EXPECT_EQ(savedHistory(), m.history());
+}
+
+}  // namespace
+}  // namespace orrery::test

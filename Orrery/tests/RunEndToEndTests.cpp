@@ -1,0 +1,93 @@
+// Back Up Now through the model with nothing scripted: the live scheduler and workers, the
+// engine's driver over the live photo source reading a copy of the fixture library, a real
+// drive writer and catalog in temporary folders.
+#include "Orrery/LiveWorkers.h"
+#include "Orrery/QtMainScheduler.h"
+#include "Orrery/tests/EventLoop.h"
+#include "Orrery/tests/ModelFixture.h"
+#include "drive-and-files/FileDriveWriter.h"
+#include "drive-and-files/HistoryStore.h"
+#include "platform/photos/LibraryFolder.h"
+#include "platform/volumes/UnmountWarnings.h"
+#include "drive-and-files/EjectApproval.h"
+#include "testing/TempDir.h"
+
+#include <cstdlib>
+
+namespace orrery::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunEndToEnd : public ModelFixture {
+protected:
+    RunEndToEnd() {
+        const char* root = std::getenv("ORRERY_SOURCE_DIR");
+        fs::copy(fs::path(root ? root : ".") / "fixtures" / "library", dir / "library", fs::copy_options::recursive);
+        fs::create_directories(backup);
+    }
+
+    std::unique_ptr<BackupModel> makeLive() {
+        auto main = std::make_shared<QtMainScheduler>();
+        ModelServices live = services();
+        live.scheduler = main;
+        live.workers = std::make_shared<LiveWorkers>(main);
+        live.makeDrive = [this](const fs::path& folder) -> std::shared_ptr<DriveWriter> {
+            return FileDriveWriter::open(folder.string(), FileDriveWriter::Options{.approval = &approval});
+        };
+        live.settings = [](larkspur::Date runDate) {
+            RunSettings settings(Layout::make(LayoutKind::yearThenAlbum, Calendar{.timeZone = "UTC"}, "en"), runDate);
+            settings.floor = 0;
+            return settings;
+        };
+        auto photos = std::make_shared<LivePhotoSource>(std::make_shared<platform::photos::LibraryFolder>(dir / "library"));
+        auto model = std::make_unique<BackupModel>(context, photos, std::move(live));
+        model->changeDestination(backup);
+        return model;
+    }
+
+    // Back Up Now, then the event loop until the run has ended and its history is saved.
+    RunReport backUpNow(BackupModel& model, size_t historyAfter) {
+        model.backUp(true, true, std::nullopt, NotchPlan::Origin::manual);
+        EXPECT_TRUE(model.progress());
+        EXPECT_TRUE(spinUntil([&] { return !model.progress() && model.report(); }));
+        EXPECT_TRUE(spinUntil([&] { return fs::exists(historyFile) && HistoryStore(historyFile).load().size() == historyAfter; }));
+        return model.report().value_or(RunReport{});
+    }
+
+    void expectChecksumsPass() {
+        const std::string command = "cd '" + backup.string() + "' && sha256sum --quiet -c 'Backup info/checksums.sha256'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    TempDir dir;
+    fs::path backup = dir / "Backup";
+    fs::path historyFile = context->folders().app / "history.json";
+    EjectApproval approval{std::make_unique<platform::RecordingUnmountWarnings>()};
+};
+
+TEST_F(RunEndToEnd, TheFirstRunCopiesEveryFileAndTheSecondNothing) {
+    auto model = makeLive();
+    ASSERT_TRUE(model->canBackUp());
+
+    const RunReport first = backUpNow(*model, 1);
+    EXPECT_EQ(first.stop, std::nullopt);
+    EXPECT_GT(first.copied, 0);
+    EXPECT_EQ(first.copied, first.planned);
+    ASSERT_EQ(model->history().size(), 1u);
+    EXPECT_EQ(model->history()[0].copied, first.copied);
+    EXPECT_EQ(model->lastBackup(), (BackupModel::LastBackup{now, first.copied}));
+    expectChecksumsPass();
+
+    now = now.adding(3600);
+    // Saved again although nothing was added: its return shows the save has run.
+    fs::remove(historyFile);
+    const RunReport second = backUpNow(*model, 1);
+    EXPECT_EQ(second.stop, std::nullopt);
+    EXPECT_EQ(second.copied, 0);
+    EXPECT_EQ(model->history().size(), 1u);
+    expectChecksumsPass();
+}
+
+}  // namespace
+}  // namespace orrery::test

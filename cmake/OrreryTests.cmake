@@ -5,6 +5,21 @@
 # them) and ctest runs every test it has built. Precompiled headers were measured and left
 # out: with g++ and the sanitizers, code generation, not parsing, is most of a test file's
 # compile time, and loading the precompiled header cost as much as it saved.
+#
+# The test programs named in ORRERY_UNITY_TEST_PROGRAMS are unity builds when
+# ORRERY_UNITY_TESTS is on (the debug and ThreadSanitizer presets): their test files are
+# compiled eight to a translation unit, in file-name order, so the headers, GoogleTest's
+# templates and every inline function they share are parsed and generated once per batch
+# rather than once per file. LarkspurKit's tests took a third of the CPU of compiling them
+# one by one (290 s against 910 s, with the address and undefined-behaviour sanitizers).
+# The files of such a program share one file scope: a name a test file keeps to itself (in
+# its anonymous namespace) must not mean something else in another test file of the same
+# program, and a macro or using-directive a file leaves behind reaches the files after it.
+# The kit's Qt side and the application's model are left out while their tests are still
+# being added to.
+option(ORRERY_UNITY_TESTS "Compile the test programs that allow it eight test files at a time" OFF)
+set(ORRERY_UNITY_TEST_PROGRAMS LarkspurKitTests OrreryPhotosTests OrreryTestingTests OrreryToolsTests PlatformTests
+  ReliabilityTests OrreryFilesTests OrreryCoreTests)
 
 # Sets <out> to the test files this build compiles: all of <tests>, or under ThreadSanitizer
 # those named in <threaded> (paths relative to the calling module's folder).
@@ -39,5 +54,8 @@ function(orrery_test_program target)
   # loaded machine.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels})
+  if(ORRERY_UNITY_TESTS AND target IN_LIST ORRERY_UNITY_TEST_PROGRAMS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   set_property(GLOBAL APPEND PROPERTY ORRERY_TEST_PROGRAMS ${target})
 endfunction()

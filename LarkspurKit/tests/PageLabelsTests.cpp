@@ -10,7 +10,7 @@ namespace larkspur {
 namespace {
 
 using Style = PageLabelRange::Style;
-using Ranges = std::vector<PageLabelRange>;
+using LabelRanges = std::vector<PageLabelRange>;
 
 // A range as JSON stores it: its first number unchanged.
 PageLabelRange stored(int64_t start, Style style, std::string prefix, int64_t firstNumber) {
@@ -21,13 +21,13 @@ PageLabelRange stored(int64_t start, Style style, std::string prefix, int64_t fi
 
 struct LabelCase {
     std::string what;
-    Ranges ranges;
+    LabelRanges ranges;
     int64_t page;
     std::optional<std::string> expected;
 };
 
 TEST(PageLabels, LabelsPages) {
-    const Ranges frontMatter = {PageLabelRange(4, Style::numbers, "", 1), PageLabelRange(0, Style::romanLower, "", 1)};
+    const LabelRanges frontMatter = {PageLabelRange(4, Style::numbers, "", 1), PageLabelRange(0, Style::romanLower, "", 1)};
     const LabelCase cases[] = {
         {"an empty list", {}, 0, std::nullopt},
         {"a page before the first start", {PageLabelRange(3, Style::numbers, "", 1)}, 2, std::nullopt},
@@ -63,17 +63,17 @@ TEST(PageLabels, LabelsPages) {
 
 TEST(PageLabels, NormalisesAListForADocument) {
     const PageLabelRange plain(0, Style::numbers, "", 1);
-    EXPECT_EQ(PageLabels::normalised({}, 10), Ranges{plain});
+    EXPECT_EQ(PageLabels::normalised({}, 10), LabelRanges{plain});
     EXPECT_EQ(PageLabels::normalised({PageLabelRange(10, Style::romanUpper, "", 1),
                                       PageLabelRange(-1, Style::romanUpper, "", 1)},
                                      10),
-              Ranges{plain});
+              LabelRanges{plain});
     const PageLabelRange earlier(2, Style::numbers, "x", 1);
     const PageLabelRange later = stored(2, Style::lettersLower, "y", 0);
     const PageLabelRange front(0, Style::romanLower, "", 1);
-    EXPECT_EQ(PageLabels::normalised({earlier, front, later}, 10), (Ranges{front, later}));
-    EXPECT_EQ(PageLabels::normalised({earlier, front}, 0), Ranges{front});
-    EXPECT_EQ(PageLabels::normalised({earlier}, -1), Ranges{plain});
+    EXPECT_EQ(PageLabels::normalised({earlier, front, later}, 10), (LabelRanges{front, later}));
+    EXPECT_EQ(PageLabels::normalised({earlier, front}, 0), LabelRanges{front});
+    EXPECT_EQ(PageLabels::normalised({earlier}, -1), LabelRanges{plain});
 }
 
 TEST(PageLabels, NumeralTexts) {

@@ -12,7 +12,7 @@ namespace {
 
 using Content = PageMark::Content;
 using Indices = std::optional<std::vector<int64_t>>;
-using Lines = std::vector<PageMarks::LineNumber>;
+using LineNumbers = std::vector<PageMarks::LineNumber>;
 
 constexpr int64_t int64Max = std::numeric_limits<int64_t>::max();
 constexpr int64_t int64Min = std::numeric_limits<int64_t>::min();
@@ -95,13 +95,13 @@ TEST(PageMarks, BatesNumbers) {
 }
 
 TEST(PageMarks, LineNumbers) {
-    EXPECT_EQ(PageMarks::lineNumbers(10, 5, false, 47), (Lines{{2, 50}, {7, 55}}));
-    EXPECT_EQ(PageMarks::lineNumbers(10, 5, true, 47), (Lines{{4, 5}, {9, 10}}));
-    EXPECT_EQ(PageMarks::lineNumbers(3, 0, false, 0), (Lines{{0, 1}, {1, 2}, {2, 3}}));
-    EXPECT_EQ(PageMarks::lineNumbers(2, 1, false, -1), (Lines{{0, 0}, {1, 1}}));
-    EXPECT_EQ(PageMarks::lineNumbers(0, 1, false, 0), Lines{});
+    EXPECT_EQ(PageMarks::lineNumbers(10, 5, false, 47), (LineNumbers{{2, 50}, {7, 55}}));
+    EXPECT_EQ(PageMarks::lineNumbers(10, 5, true, 47), (LineNumbers{{4, 5}, {9, 10}}));
+    EXPECT_EQ(PageMarks::lineNumbers(3, 0, false, 0), (LineNumbers{{0, 1}, {1, 2}, {2, 3}}));
+    EXPECT_EQ(PageMarks::lineNumbers(2, 1, false, -1), (LineNumbers{{0, 0}, {1, 1}}));
+    EXPECT_EQ(PageMarks::lineNumbers(0, 1, false, 0), LineNumbers{});
     // Numbers that would pass 64 bits are not shown.
-    EXPECT_EQ(PageMarks::lineNumbers(4, 1, false, int64Max - 2), (Lines{{0, int64Max - 1}, {1, int64Max}}));
+    EXPECT_EQ(PageMarks::lineNumbers(4, 1, false, int64Max - 2), (LineNumbers{{0, int64Max - 1}, {1, int64Max}}));
 }
 
 TEST(PageMarks, OriginsOfTheSlots) {

@@ -10,12 +10,12 @@
 namespace larkspur {
 namespace {
 
-using Ranges = std::vector<PageRange>;
+using PageRangeList = std::vector<PageRange>;
 
 struct ReadCase {
     std::string text;
     int64_t pageCount;
-    std::expected<Ranges, PageRangeError> expected;
+    std::expected<PageRangeList, PageRangeError> expected;
 };
 
 std::unexpected<PageRangeError> fails(PageRangeError error) { return std::unexpected(std::move(error)); }
@@ -24,12 +24,12 @@ TEST(PageRanges, ReadsTextsAndNamesWhatIsWrong) {
     const ReadCase cases[] = {
         {"", 12, fails(PageRangeError::empty())},
         {" , ,, ", 12, fails(PageRangeError::empty())},
-        {"1, 3-5, 8\u201310", 12, Ranges{{1, 1}, {3, 5}, {8, 10}}},
-        {"2 - 4", 12, Ranges{{2, 4}}},
-        {"2\u2014\u00A04\t", 12, Ranges{{2, 4}}},
-        {"7-", 9, Ranges{{7, 9}}},
-        {"7- ", 9, Ranges{{7, 9}}},
-        {"3, 1-2, 3", 9, Ranges{{3, 3}, {1, 2}, {3, 3}}},
+        {"1, 3-5, 8\u201310", 12, PageRangeList{{1, 1}, {3, 5}, {8, 10}}},
+        {"2 - 4", 12, PageRangeList{{2, 4}}},
+        {"2\u2014\u00A04\t", 12, PageRangeList{{2, 4}}},
+        {"7-", 9, PageRangeList{{7, 9}}},
+        {"7- ", 9, PageRangeList{{7, 9}}},
+        {"3, 1-2, 3", 9, PageRangeList{{3, 3}, {1, 2}, {3, 3}}},
         {"-3", 12, fails(PageRangeError::unreadable("-3"))},
         {"0", 12, fails(PageRangeError::outOfRange(0, 12))},
         {"13", 12, fails(PageRangeError::outOfRange(13, 12))},
@@ -39,7 +39,7 @@ TEST(PageRanges, ReadsTextsAndNamesWhatIsWrong) {
         {"5-x", 12, fails(PageRangeError::unreadable("5-x"))},
         {"1-2-3", 12, fails(PageRangeError::unreadable("1-2-3"))},
         {" 3\u2013x ", 12, fails(PageRangeError::unreadable("3-x"))},
-        {"+4", 12, Ranges{{4, 4}}},
+        {"+4", 12, PageRangeList{{4, 4}}},
         {"++4", 12, fails(PageRangeError::unreadable("++4"))},
         {"1 2", 12, fails(PageRangeError::unreadable("1 2"))},
         {"\uFF14", 12, fails(PageRangeError::unreadable("\uFF14"))},
@@ -57,9 +57,9 @@ TEST(PageRanges, ReadsTextsAndNamesWhatIsWrong) {
 }
 
 TEST(PageRanges, EveryPageAndLabels) {
-    EXPECT_EQ(PageRanges::everyPage(3), (Ranges{{1, 1}, {2, 2}, {3, 3}}));
-    EXPECT_EQ(PageRanges::everyPage(0), Ranges{});
-    EXPECT_EQ(PageRanges::everyPage(-2), Ranges{});
+    EXPECT_EQ(PageRanges::everyPage(3), (PageRangeList{{1, 1}, {2, 2}, {3, 3}}));
+    EXPECT_EQ(PageRanges::everyPage(0), PageRangeList{});
+    EXPECT_EQ(PageRanges::everyPage(-2), PageRangeList{});
     EXPECT_EQ(PageRanges::label(4, 4), "4");
     EXPECT_EQ(PageRanges::label(2, 9), "2-9");
 }
@@ -84,7 +84,7 @@ TEST(DocumentModes, StoredNamesAndJson) {
         EXPECT_EQ(json::decodeText<SplitMode>(json::dump(json::encode(m))), m);
     }
     EXPECT_EQ(json::dump(json::encode(SplitMode::ranges)), "\"ranges\"");
-    EXPECT_EQ(splitMode("Ranges"), std::nullopt);
+    EXPECT_EQ(splitMode("PageRangeList"), std::nullopt);
     EXPECT_EQ(pdfCompression(""), std::nullopt);
     try {
         json::decodeText<SplitMode>("\"pages\"");

@@ -10,7 +10,7 @@
 namespace larkspur {
 namespace {
 
-using Lines = std::vector<TextLine>;
+using TextLines = std::vector<TextLine>;
 using Result = std::vector<Paragraph>;
 
 // A line of size 10, 10 points high, its top at `top`.
@@ -23,7 +23,7 @@ const ParagraphSettings defaults;
 TEST(Paragraphs, JoinsLinesThatBelongTogether) {
     const struct {
         std::string what;
-        Lines lines;
+        TextLines lines;
         Result expected;
     } cases[] = {
         {"no lines", {}, {}},
@@ -84,11 +84,11 @@ TEST(Paragraphs, RejoinsHyphenatedWords) {
 
 TEST(Paragraphs, HeadingsStandWellAboveTheMedianSize) {
     // Sizes 10, 10, 10, 14: the median is 10 (index 2), the threshold 13.
-    const Lines lines = {line("h", 700, 72, 14), line("b1", 600), line("b2", 500), line("b3", 400)};
+    const TextLines lines = {line("h", 700, 72, 14), line("b1", 600), line("b2", 500), line("b3", 400)};
     EXPECT_EQ(Paragraphs::make(lines, defaults),
               (Result{{"h", 14, true}, {"b1", 10, false}, {"b2", 10, false}, {"b3", 10, false}}));
     for (const auto& [size, heading] : {std::pair{13.0, true}, {12.9, false}}) {
-        const Lines withOne = {line("x", 800, 72, size), line("b1", 600), line("b2", 500), line("b3", 400),
+        const TextLines withOne = {line("x", 800, 72, size), line("b1", 600), line("b2", 500), line("b3", 400),
                                line("big", 300, 72, 14)};
         EXPECT_EQ(Paragraphs::make(withOne, defaults).front().heading, heading) << size;
     }

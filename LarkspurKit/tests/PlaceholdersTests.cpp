@@ -8,19 +8,19 @@
 
 using larkspur::TextArg;
 namespace Placeholders = larkspur::Placeholders;
-using Kind = Placeholders::Kind;
+using PlaceholderKind = Placeholders::Kind;
 
 namespace {
 
-constexpr Placeholders::Signature of(std::initializer_list<Kind> kinds) {
+constexpr Placeholders::Signature of(std::initializer_list<PlaceholderKind> kinds) {
     Placeholders::Signature signature;
-    for (Kind kind : kinds) signature.kinds[signature.count++] = kind;
+    for (PlaceholderKind kind : kinds) signature.kinds[signature.count++] = kind;
     return signature;
 }
 
 // The checks hold when the program is compiled, as the text tables rely on.
-static_assert(Placeholders::signature("%lld of %lld shown") == of({Kind::integer, Kind::integer}));
-static_assert(Placeholders::signature("%2$@ %1$lld") == of({Kind::integer, Kind::text}));
+static_assert(Placeholders::signature("%lld of %lld shown") == of({PlaceholderKind::integer, PlaceholderKind::integer}));
+static_assert(Placeholders::signature("%2$@ %1$lld") == of({PlaceholderKind::integer, PlaceholderKind::text}));
 static_assert(!Placeholders::signature("%@ %1$@"));
 
 TEST(PlaceholdersTest, FillsEachPlaceholderAndReadsEveryPercentSign) {
@@ -54,10 +54,10 @@ TEST(PlaceholdersTest, ASignatureIsOneListOfArguments) {
     };
     const std::vector<Case> cases = {
         {"Nothing to fill, 100%", of({})},
-        {"%@ had %@ before", of({Kind::text, Kind::text})},
-        {"%1$@ %1$@ %2$lld", of({Kind::text, Kind::integer})},
-        {"%9$@%8$@%7$@%6$@%5$@%4$@%3$@%2$@%1$@", of({Kind::text, Kind::text, Kind::text, Kind::text, Kind::text,
-                                                    Kind::text, Kind::text, Kind::text, Kind::text})},
+        {"%@ had %@ before", of({PlaceholderKind::text, PlaceholderKind::text})},
+        {"%1$@ %1$@ %2$lld", of({PlaceholderKind::text, PlaceholderKind::integer})},
+        {"%9$@%8$@%7$@%6$@%5$@%4$@%3$@%2$@%1$@", of({PlaceholderKind::text, PlaceholderKind::text, PlaceholderKind::text, PlaceholderKind::text, PlaceholderKind::text,
+                                                    PlaceholderKind::text, PlaceholderKind::text, PlaceholderKind::text, PlaceholderKind::text})},
         {"%10$@", std::nullopt},        // past the most arguments
         {"%2$@", std::nullopt},         // the first argument left out
         {"%1$@ %1$lld", std::nullopt},  // one argument, two kinds

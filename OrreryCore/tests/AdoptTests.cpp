@@ -23,7 +23,7 @@ CatalogEntry vanished(std::string id, std::optional<std::string> cloudId = std::
     return entry;
 }
 
-AssetRow asset(std::string id, std::optional<std::string> cloudId = std::nullopt,
+AssetRow adoptedAsset(std::string id, std::optional<std::string> cloudId = std::nullopt,
                std::optional<larkspur::Date> created = day) {
     return AssetRow{.id = std::move(id), .cloudId = std::move(cloudId), .created = created};
 }
@@ -38,20 +38,20 @@ std::map<std::string, std::vector<ResourceRow>> resourcesOf(const std::string& i
 
 TEST(AdoptCandidates, NoVanishedEntriesNoCandidates) {
     const Catalog catalog = catalogOf({vanished("OLD")});
-    EXPECT_TRUE(Adopt::candidates({asset("OLD"), asset("NEW")}, resourcesOf("NEW", {original()}), catalog.entries)
+    EXPECT_TRUE(Adopt::candidates({adoptedAsset("OLD"), adoptedAsset("NEW")}, resourcesOf("NEW", {original()}), catalog.entries)
                     .empty());
 }
 
 TEST(AdoptCandidates, ACloudIdentifierPairsWhateverTheNameDateOrResources) {
     const Catalog catalog = catalogOf({vanished("OLD", "cloud-1")});
-    const auto found = Adopt::candidates({asset("NEW", "cloud-1", std::nullopt)}, {}, catalog.entries);
+    const auto found = Adopt::candidates({adoptedAsset("NEW", "cloud-1", std::nullopt)}, {}, catalog.entries);
     EXPECT_EQ(found, (std::vector<Candidate>{
                          {.newId = "NEW", .oldId = "OLD", .byCloudId = true, .sha256 = shaOf("photo")}}));
 }
 
 TEST(AdoptCandidates, ASecondAssetWithTheSameCloudIdentifierFallsBackToItsName) {
     const Catalog catalog = catalogOf({vanished("OLD1", "cloud-1"), vanished("OLD2")});
-    const auto found = Adopt::candidates({asset("NEW1", "cloud-1"), asset("NEW2", "cloud-1")},
+    const auto found = Adopt::candidates({adoptedAsset("NEW1", "cloud-1"), adoptedAsset("NEW2", "cloud-1")},
                                          {{"NEW1", {original("other.jpg")}}, {"NEW2", {original()}}}, catalog.entries);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].oldId, "OLD1");
@@ -67,7 +67,7 @@ TEST(AdoptCandidates, HiddenEntriesAreNeverPairedGoneOnesAre) {
     CatalogEntry gone = vanished("B-gone");
     gone.gone = true;
     const Catalog catalog = catalogOf({hidden, gone});
-    const auto found = Adopt::candidates({asset("NEW", "cloud-1")}, resourcesOf("NEW", {original()}), catalog.entries);
+    const auto found = Adopt::candidates({adoptedAsset("NEW", "cloud-1")}, resourcesOf("NEW", {original()}), catalog.entries);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].oldId, "B-gone");
 }
@@ -81,15 +81,15 @@ TEST(AdoptCandidates, NameMatching) {
         bool paired;
     };
     const std::vector<Case> cases = {
-        {"names differing in case", day, asset("NEW"), {original("img_1.jpg")}, true},
-        {"dates a second apart", day, asset("NEW", std::nullopt, day.adding(1)), {original()}, false},
-        {"both dates absent", std::nullopt, asset("NEW", std::nullopt, std::nullopt), {original()}, true},
-        {"one date absent", std::nullopt, asset("NEW"), {original()}, false},
-        {"no size", day, asset("NEW"), {original("IMG_1.JPG", std::nullopt)}, true},
-        {"another size", day, asset("NEW"), {original("IMG_1.JPG", 6)}, false},
-        {"first original-type resource decides", day, asset("NEW"),
+        {"names differing in case", day, adoptedAsset("NEW"), {original("img_1.jpg")}, true},
+        {"dates a second apart", day, adoptedAsset("NEW", std::nullopt, day.adding(1)), {original()}, false},
+        {"both dates absent", std::nullopt, adoptedAsset("NEW", std::nullopt, std::nullopt), {original()}, true},
+        {"one date absent", std::nullopt, adoptedAsset("NEW"), {original()}, false},
+        {"no size", day, adoptedAsset("NEW"), {original("IMG_1.JPG", std::nullopt)}, true},
+        {"another size", day, adoptedAsset("NEW"), {original("IMG_1.JPG", 6)}, false},
+        {"first original-type resource decides", day, adoptedAsset("NEW"),
          {ResourceRow{.type = 5, .filename = "IMG_1.JPG", .size = 5}, original("IMG_1.MOV")}, false},
-        {"no resources", day, asset("NEW"), {}, false},
+        {"no resources", day, adoptedAsset("NEW"), {}, false},
     };
     for (const auto& c : cases) {
         CatalogEntry entry = vanished("OLD");
@@ -104,15 +104,15 @@ TEST(AdoptCandidates, AnEntryWithoutAnOriginalFilePairsOnlyByCloudIdentifier) {
     entry.asset.created = day;
     entry.asset.cloudId = "cloud-1";
     const Catalog catalog = catalogOf({entry});
-    EXPECT_TRUE(Adopt::candidates({asset("NEW")}, resourcesOf("NEW", {original()}), catalog.entries).empty());
-    const auto byCloud = Adopt::candidates({asset("NEW", "cloud-1")}, resourcesOf("NEW", {original()}), catalog.entries);
+    EXPECT_TRUE(Adopt::candidates({adoptedAsset("NEW")}, resourcesOf("NEW", {original()}), catalog.entries).empty());
+    const auto byCloud = Adopt::candidates({adoptedAsset("NEW", "cloud-1")}, resourcesOf("NEW", {original()}), catalog.entries);
     ASSERT_EQ(byCloud.size(), 1u);
     EXPECT_EQ(byCloud[0].sha256, std::nullopt);
 }
 
 TEST(AdoptCandidates, TheSmallerIdentifierWinsANameTie) {
     const Catalog catalog = catalogOf({vanished("OLD-b"), vanished("OLD-a")});
-    const auto found = Adopt::candidates({asset("NEW")}, resourcesOf("NEW", {original()}), catalog.entries);
+    const auto found = Adopt::candidates({adoptedAsset("NEW")}, resourcesOf("NEW", {original()}), catalog.entries);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].oldId, "OLD-a");
 }
@@ -124,8 +124,8 @@ protected:
     AdoptConfirm() {
         catalog = catalogOf({vanished("OLD-cloud", "cloud-1"), vanished("OLD-name")});
         store = std::make_unique<MemoryCatalogStore>(catalog);
-        source.add(asset("NEW-cloud", "cloud-1"), {ScriptedResource::of(1, "other.jpg", "different")});
-        source.add(asset("NEW-name"), {ScriptedResource::of(1, "IMG_1.JPG", "photo")});
+        source.add(adoptedAsset("NEW-cloud", "cloud-1"), {ScriptedResource::of(1, "other.jpg", "different")});
+        source.add(adoptedAsset("NEW-name"), {ScriptedResource::of(1, "IMG_1.JPG", "photo")});
         for (const auto& row : source.snapshot({}).assets) assets.emplace(row.id, row);
     }
 

@@ -25,9 +25,9 @@ TEST(BackupFiles, DetailsFileNames) {
 
 namespace {
 
-const Calendar utc{.timeZone = "UTC"};
+const Calendar filesCalendar{.timeZone = "UTC"};
 
-CatalogFile file(std::string path, bool gone = false) {
+CatalogFile backupFile(std::string path, bool gone = false) {
     return CatalogFile{.path = std::move(path), .role = Role::original(), .size = 1234, .sha256 = std::string(64, 'f'), .gone = gone};
 }
 
@@ -38,8 +38,8 @@ std::vector<larkspur::Csv::Row> rowsOf(const std::string& bytes) {
 }
 
 TEST(BackupFiles, EmptyManifestIsTheMarkTheHeaderAndOneLineEnd) {
-    EXPECT_EQ(BackupFiles::manifest({}, utc), "\xEF\xBB\xBF" "File,Size,SHA-256,Date taken,Kind,In Photos\r\n");
-    EXPECT_EQ(BackupFiles::photoDetails({}, utc),
+    EXPECT_EQ(BackupFiles::manifest({}, filesCalendar), "\xEF\xBB\xBF" "File,Size,SHA-256,Date taken,Kind,In Photos\r\n");
+    EXPECT_EQ(BackupFiles::photoDetails({}, filesCalendar),
               "\xEF\xBB\xBF"
               "Folder,File,Date taken,Latitude,Longitude,Favorite,Albums,Kind,Edited,In Photos,Caption,Keywords,"
               "Rating\r\n");
@@ -48,11 +48,11 @@ TEST(BackupFiles, EmptyManifestIsTheMarkTheHeaderAndOneLineEnd) {
 TEST(BackupFiles, ManifestRowsSortedByPathWithTheirWords) {
     std::map<std::string, CatalogEntry> catalog;
     catalog["A"] = CatalogEntry{.asset = {.id = "A", .created = Date::fromUnix(1717243402)},
-                                .files = {file("2024/06 June/Originals and extras/A.mov"), file("2024/06 June/B.heic", true)}};
+                                .files = {backupFile("2024/06 June/Originals and extras/A.mov"), backupFile("2024/06 June/B.heic", true)}};
     catalog["G"] = CatalogEntry{.asset = {.id = "G", .details = {.subtypes = 0x20000 | 0x40000, .video = true}},
-                                .files = {file("Removed from Photos/2024-06-01/G.mov")},
+                                .files = {backupFile("Removed from Photos/2024-06-01/G.mov")},
                                 .gone = true};
-    catalog["Z"] = CatalogEntry{.asset = {.id = "Z"}, .files = {file("=cmd.heic")}};
+    catalog["Z"] = CatalogEntry{.asset = {.id = "Z"}, .files = {backupFile("=cmd.heic")}};
     auto rows = rowsOf(BackupFiles::manifest(catalog, Calendar{.timeZone = "Europe/Paris"}));
     using Row = larkspur::Csv::Row;
     std::string hash(64, 'f');
@@ -69,17 +69,17 @@ TEST(BackupFiles, ManifestBytesAreTheRowsCellsAsCsv) {
     // Cells that need the guard, quoting or both, and a path whose composed form sorts
     // elsewhere than its bytes ("e" and a combining acute accent composes to U+00E9).
     std::map<std::string, CatalogEntry> catalog;
-    CatalogFile quoted = file("2024/a,\"b\".heic");
+    CatalogFile quoted = backupFile("2024/a,\"b\".heic");
     quoted.size = -1;
     catalog["A"] =
         CatalogEntry{.asset = {.id = "A", .created = Date::fromUnix(1717243402), .details = {.subtypes = 0x4}},
-                     .files = {quoted, file("=x,y.heic", true), file("+plain.heic")}};
+                     .files = {quoted, backupFile("=x,y.heic", true), backupFile("+plain.heic")}};
     catalog["B"] = CatalogEntry{.asset = {.id = "B", .details = {.video = true}},
-                                .files = {file("e\xCC\x81.mov"), file("f.mov")},
+                                .files = {backupFile("e\xCC\x81.mov"), backupFile("f.mov")},
                                 .gone = true};
     const auto rows = BackupFiles::fileRows(catalog);
     std::vector<larkspur::Csv::Row> cells{{"File", "Size", "SHA-256", "Date taken", "Kind", "In Photos"}};
-    const BackupFiles::DateFormatter dates = BackupFiles::dateFormatter(utc);
+    const BackupFiles::DateFormatter dates = BackupFiles::dateFormatter(filesCalendar);
     std::vector<std::string> paths;
     for (const auto& [entry, f] : rows) {
         cells.push_back(BackupFiles::manifestRow(*entry, *f, dates));
@@ -87,8 +87,8 @@ TEST(BackupFiles, ManifestBytesAreTheRowsCellsAsCsv) {
     }
     EXPECT_EQ(paths, (std::vector<std::string>{"+plain.heic", "2024/a,\"b\".heic", "=x,y.heic", "f.mov",
                                                "e\xCC\x81.mov"}));
-    EXPECT_EQ(BackupFiles::manifestOfRows(rows, utc), BackupFiles::csvData(cells));
-    EXPECT_EQ(BackupFiles::manifest(catalog, utc), BackupFiles::csvData(cells));
+    EXPECT_EQ(BackupFiles::manifestOfRows(rows, filesCalendar), BackupFiles::csvData(cells));
+    EXPECT_EQ(BackupFiles::manifest(catalog, filesCalendar), BackupFiles::csvData(cells));
     EXPECT_NE(BackupFiles::csvData(cells).find("\"'=x,y.heic\",1234"), std::string::npos);
 }
 
@@ -101,12 +101,12 @@ std::map<std::string, CatalogEntry> largeCatalog() {
         const std::string id = std::to_string(i);
         const int scrambled = (i * 7919) % 30000;
         CatalogEntry entry{.asset = {.id = id, .details = {.subtypes = static_cast<uint64_t>(i % 3 == 0 ? 0x8 : 0)}},
-                           .files = {file(std::to_string(scrambled % 50) + "/IMG_" + std::to_string(scrambled) + ".heic",
+                           .files = {backupFile(std::to_string(scrambled % 50) + "/IMG_" + std::to_string(scrambled) + ".heic",
                                           i % 11 == 0)}};
         if (i % 4 != 0) entry.asset.created = Date::fromUnix(1'600'000'000 + static_cast<int64_t>(i) * 3607);
-        if (i % 5 == 0) entry.files.push_back(file("shared/IMG_" + std::to_string(i % 40) + ".mov"));
-        if (i % 97 == 0) entry.files.push_back(file(i % 2 ? "caf\xC3\xA9.jpg" : "cafe\xCC\x81.jpg"));
-        if (i % 101 == 0) entry.files.push_back(file("=sum(" + std::to_string(i) + "),\"x\".jpg"));
+        if (i % 5 == 0) entry.files.push_back(backupFile("shared/IMG_" + std::to_string(i % 40) + ".mov"));
+        if (i % 97 == 0) entry.files.push_back(backupFile(i % 2 ? "caf\xC3\xA9.jpg" : "cafe\xCC\x81.jpg"));
+        if (i % 101 == 0) entry.files.push_back(backupFile("=sum(" + std::to_string(i) + "),\"x\".jpg"));
         entry.gone = i % 13 == 0;
         catalog[id] = std::move(entry);
     }
@@ -140,13 +140,13 @@ TEST(BackupFiles, PhotoDetailsCells) {
                   .edited = true,
                   .details = {.favorite = true, .latitude = -33.86, .longitude = 0.00005,
                               .caption = "=1+1, said \"me\"", .keywords = {"sea", "-x"}, .rating = 4, .subtypes = 0x8}},
-        .files = {file("2024/Trip/IMG_1.heic")},
+        .files = {backupFile("2024/Trip/IMG_1.heic")},
         .albums = std::vector<std::string>{"Trip", "@home"}};
     catalog["B"] = CatalogEntry{.asset = {.id = "B", .details = {.latitude = 12.0}},
-                                .files = {file("top.jpg")},
+                                .files = {backupFile("top.jpg")},
                                 .gone = true,
                                 .albums = std::vector<std::string>{"Trip"}};
-    std::string bytes = BackupFiles::photoDetails(catalog, utc);
+    std::string bytes = BackupFiles::photoDetails(catalog, filesCalendar);
     EXPECT_NE(bytes.find("\"'=1+1, said \"\"me\"\"\""), std::string::npos);  // guarded, then quoted
     auto rows = rowsOf(bytes);
     ASSERT_EQ(rows.size(), 3u);

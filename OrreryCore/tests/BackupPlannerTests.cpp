@@ -17,20 +17,20 @@ const Date june2024 = Date::fromUnix(1718000000);     // 2024-06-10
 const Date december2026 = Date::fromUnix(1797163200);  // 2026-12-13 12:00 UTC
 const std::string hash(64, 'a');
 
-ResourceRow res(int64_t type, std::string filename, std::optional<int64_t> size = 100) {
+ResourceRow resource(int64_t type, std::string filename, std::optional<int64_t> size = 100) {
     return ResourceRow{.type = type, .filename = std::move(filename), .size = size};
 }
 
 Action moveFile(std::string asset, std::string from, std::string to) {
     return Action{Action::Move{.asset = std::move(asset), .from = std::move(from), .to = std::move(to)}};
 }
-Action markGone(std::string asset, std::string path) {
+Action goneMark(std::string asset, std::string path) {
     return Action{Action::MarkGone{.asset = std::move(asset), .path = std::move(path)}};
 }
 Action moveToRemoved(std::string asset, std::string from, std::string to) {
     return Action{Action::MoveToRemoved{.asset = std::move(asset), .from = std::move(from), .to = std::move(to)}};
 }
-Spot spot(std::string path, Role role, bool replacing = false) {
+Spot plannedSpot(std::string path, Role role, bool replacing = false) {
     return Spot{.path = std::move(path), .role = std::move(role), .replacing = replacing};
 }
 Action copy(std::string asset, ResourceRow resource, std::vector<Spot> to) {
@@ -130,25 +130,25 @@ struct Backup {
     }
 };
 
-std::vector<ResourceRow> livePhoto(const std::string& stem) { return {res(1, stem + ".HEIC"), res(9, stem + ".MOV", 50)}; }
+std::vector<ResourceRow> livePhoto(const std::string& stem) { return {resource(1, stem + ".HEIC"), resource(9, stem + ".MOV", 50)}; }
 
 TEST(BackupPlanner, NewAssetsGetTheirFilesInEveryExpectedFolder) {
     Library library;
-    library.add("A", {res(1, "IMG_1.HEIC"), res(8, "thumb.jpg"), res(9, "IMG_1.MOV", std::nullopt)});
-    library.add("B", {res(1, "IMG_2.HEIC")});
-    library.add("C", {res(8, "x.jpg"), res(19, "y.dat")});  // nothing it has is ever copied
+    library.add("A", {resource(1, "IMG_1.HEIC"), resource(8, "thumb.jpg"), resource(9, "IMG_1.MOV", std::nullopt)});
+    library.add("B", {resource(1, "IMG_2.HEIC")});
+    library.add("C", {resource(8, "x.jpg"), resource(19, "y.dat")});  // nothing it has is ever copied
     library.album("t", "Trip", {"A", "B"});
     library.album("b", "Beach", {"A"});
     Backup backup;
 
     const Plan plan = backup.run(library);
     EXPECT_EQ(plan.actions,
-              (Actions{copy("A", res(1, "IMG_1.HEIC"), {spot("2024/Trip/IMG_1.HEIC", Role::original()),
-                                                        spot("2024/Beach/IMG_1.HEIC", Role::original())}),
-                       copy("A", res(9, "IMG_1.MOV", std::nullopt),
-                            {spot("2024/Trip/Originals and extras/IMG_1.MOV", Role::paired()),
-                             spot("2024/Beach/Originals and extras/IMG_1.MOV", Role::paired())}),
-                       copy("B", res(1, "IMG_2.HEIC"), {spot("2024/Trip/IMG_2.HEIC", Role::original())})}));
+              (Actions{copy("A", resource(1, "IMG_1.HEIC"), {plannedSpot("2024/Trip/IMG_1.HEIC", Role::original()),
+                                                        plannedSpot("2024/Beach/IMG_1.HEIC", Role::original())}),
+                       copy("A", resource(9, "IMG_1.MOV", std::nullopt),
+                            {plannedSpot("2024/Trip/Originals and extras/IMG_1.MOV", Role::paired()),
+                             plannedSpot("2024/Beach/Originals and extras/IMG_1.MOV", Role::paired())}),
+                       copy("B", resource(1, "IMG_2.HEIC"), {plannedSpot("2024/Trip/IMG_2.HEIC", Role::original())})}));
     EXPECT_EQ(plan.newEntries, (std::map<std::string, NewEntry>{{"A", {.base = "IMG_1", .original = "IMG_1.HEIC"}},
                                                                  {"B", {.base = "IMG_2", .original = "IMG_2.HEIC"}}}));
     EXPECT_EQ(plan.settled, Ids{"C"});
@@ -168,9 +168,9 @@ TEST(BackupPlanner, NewAssetsGetTheirFilesInEveryExpectedFolder) {
 TEST(BackupPlanner, TotalsOfHugeSizesStopAtTheLargestCount) {
     constexpr int64_t largest = std::numeric_limits<int64_t>::max();
     Library library;
-    library.add("A", {res(1, "IMG_1.HEIC", largest / 2 + 1)});
-    library.add("B", {res(1, "IMG_2.HEIC", largest / 2 + 1)});
-    library.add("C", {res(1, "IMG_3.HEIC", largest - 1)});
+    library.add("A", {resource(1, "IMG_1.HEIC", largest / 2 + 1)});
+    library.add("B", {resource(1, "IMG_2.HEIC", largest / 2 + 1)});
+    library.add("C", {resource(1, "IMG_3.HEIC", largest - 1)});
     library.album("t", "Trip", {"C"});
     library.album("b", "Beach", {"C"});
     const Plan plan = Backup{}.plan(library);
@@ -224,8 +224,8 @@ TEST(BackupPlanner, AnAlbumRenamedOrLeftForAnotherMovesTheFilesWithoutCopying) {
 
 TEST(BackupPlanner, MovedFilesTakeANumberedStemWhenTheirNamesPairWithAnotherPhoto) {
     Library library;
-    library.add("A", {res(1, "IMG_1.HEIC"), res(5, "IMG_1.JPG")});
-    library.add("B", {res(1, "IMG_1.PNG")});
+    library.add("A", {resource(1, "IMG_1.HEIC"), resource(5, "IMG_1.JPG")});
+    library.add("B", {resource(1, "IMG_1.PNG")});
     library.album("t", "Trip", {"A"});
     library.album("p", "Paris", {"B"});
     Backup backup;
@@ -251,9 +251,9 @@ TEST(BackupPlanner, AnAssetAddedToASecondAlbumIsCopiedThereAndKeepsItsFirstFolde
 
     const Plan plan = backup.run(library);
     EXPECT_EQ(plan.actions,
-              (Actions{copy("A", res(1, "IMG_1.HEIC"), {spot("2024/Beach/IMG_1.HEIC", Role::original())}),
-                       copy("A", res(9, "IMG_1.MOV", 50),
-                            {spot("2024/Beach/Originals and extras/IMG_1.MOV", Role::paired())})}));
+              (Actions{copy("A", resource(1, "IMG_1.HEIC"), {plannedSpot("2024/Beach/IMG_1.HEIC", Role::original())}),
+                       copy("A", resource(9, "IMG_1.MOV", 50),
+                            {plannedSpot("2024/Beach/Originals and extras/IMG_1.MOV", Role::paired())})}));
     // One spot per copy: the count of extra copies is over the spots of this run only.
     EXPECT_EQ(plan.copyCount, 2);
     EXPECT_EQ(plan.extraCopies, 0);
@@ -262,15 +262,15 @@ TEST(BackupPlanner, AnAssetAddedToASecondAlbumIsCopiedThereAndKeepsItsFirstFolde
 
     // Taken out of the first album again: those files no longer stand for it.
     library.album("t", "Trip", {});
-    EXPECT_EQ(backup.run(library).actions, (Actions{markGone("A", "2024/Trip/IMG_1.HEIC"),
-                                                    markGone("A", "2024/Trip/Originals and extras/IMG_1.MOV")}));
+    EXPECT_EQ(backup.run(library).actions, (Actions{goneMark("A", "2024/Trip/IMG_1.HEIC"),
+                                                    goneMark("A", "2024/Trip/Originals and extras/IMG_1.MOV")}));
     backup.expectInStep(library);
 }
 
 // A library of one photo edited in June 2024: original, edit and adjustments.
 Library withEditedPhoto() {
     Library library;
-    AssetRow& row = library.add("A", {res(1, "IMG_1.HEIC"), res(5, "IMG_1.JPG"), res(7, "Adjustments.plist")});
+    AssetRow& row = library.add("A", {resource(1, "IMG_1.HEIC"), resource(5, "IMG_1.JPG"), resource(7, "Adjustments.plist")});
     row.edited = true;
     row.adjusted = june2024;
     return library;
@@ -282,13 +282,13 @@ TEST(BackupPlanner, AChangedEditReplacesTheEditFilesAndLeavesTheOriginal) {
     backup.run(library);
 
     library.asset("A").adjusted = Date::fromUnix(1718100000);
-    library.resources["A"] = {res(1, "IMG_1.HEIC"), res(5, "IMG_1.JPG", 120), res(7, "Adjustments.plist", 8)};
+    library.resources["A"] = {resource(1, "IMG_1.HEIC"), resource(5, "IMG_1.JPG", 120), resource(7, "Adjustments.plist", 8)};
     const Plan plan = backup.run(library);
     EXPECT_EQ(plan.actions,
-              (Actions{copy("A", res(5, "IMG_1.JPG", 120),
-                            {spot("2024/06/Originals and extras/IMG_1_edited.JPG", Role::edited(), true)}),
-                       copy("A", res(7, "Adjustments.plist", 8),
-                            {spot("2024/06/Originals and extras/IMG_1.AAE", Role::adjustments(), true)})}));
+              (Actions{copy("A", resource(5, "IMG_1.JPG", 120),
+                            {plannedSpot("2024/06/Originals and extras/IMG_1_edited.JPG", Role::edited(), true)}),
+                       copy("A", resource(7, "Adjustments.plist", 8),
+                            {plannedSpot("2024/06/Originals and extras/IMG_1.AAE", Role::adjustments(), true)})}));
     EXPECT_EQ(plan.copyCount, 2);
     EXPECT_EQ(plan.knownBytes, 128);
     EXPECT_EQ(plan.extraCopies, 0);
@@ -302,26 +302,26 @@ TEST(BackupPlanner, ARevertedEditRetiresTheEditFilesAndKeepsTheMainFile) {
 
     library.asset("A").edited = false;
     library.asset("A").adjusted.reset();
-    library.resources["A"] = {res(1, "IMG_1.HEIC")};
+    library.resources["A"] = {resource(1, "IMG_1.HEIC")};
     const Plan plan = backup.run(library);
-    EXPECT_EQ(plan.actions, (Actions{markGone("A", "2024/06/Originals and extras/IMG_1_edited.JPG"),
-                                     markGone("A", "2024/06/Originals and extras/IMG_1.AAE")}));
+    EXPECT_EQ(plan.actions, (Actions{goneMark("A", "2024/06/Originals and extras/IMG_1_edited.JPG"),
+                                     goneMark("A", "2024/06/Originals and extras/IMG_1.AAE")}));
     EXPECT_EQ(plan.settled, Ids{"A"});
     backup.expectInStep(library);
 }
 
 TEST(BackupPlanner, AnEditMadeLaterAddsItsFilesBesideTheOriginal) {
     Library library;
-    library.add("A", {res(1, "IMG_1.HEIC")});
+    library.add("A", {resource(1, "IMG_1.HEIC")});
     Backup backup;
     backup.run(library);
 
     library.asset("A").edited = true;
-    library.resources["A"] = {res(1, "IMG_1.HEIC"), res(5, "IMG_1.JPG"), res(16, "a.plist")};
+    library.resources["A"] = {resource(1, "IMG_1.HEIC"), resource(5, "IMG_1.JPG"), resource(16, "a.plist")};
     EXPECT_EQ(backup.run(library).actions,
-              (Actions{copy("A", res(5, "IMG_1.JPG"),
-                            {spot("2024/06/Originals and extras/IMG_1_edited.JPG", Role::edited())}),
-                       copy("A", res(16, "a.plist"), {spot("2024/06/Originals and extras/IMG_1.AAE", Role::other(16))})}));
+              (Actions{copy("A", resource(5, "IMG_1.JPG"),
+                            {plannedSpot("2024/06/Originals and extras/IMG_1_edited.JPG", Role::edited())}),
+                       copy("A", resource(16, "a.plist"), {plannedSpot("2024/06/Originals and extras/IMG_1.AAE", Role::other(16))})}));
     backup.expectInStep(library);
 }
 
@@ -345,8 +345,8 @@ TEST(BackupPlanner, ADeletedAssetsFilesStayOrMoveIntoTheDatedRemovedFolder) {
                                moveToRemoved("A", "2024/06/Originals and extras/IMG_1.MOV",
                                              "Removed from Photos/2026-12-13/Originals and extras/IMG_1.MOV")}));
         else
-            EXPECT_EQ(plan.actions, (Actions{markGone("A", "2024/06/IMG_1.HEIC"),
-                                             markGone("A", "2024/06/Originals and extras/IMG_1.MOV")}));
+            EXPECT_EQ(plan.actions, (Actions{goneMark("A", "2024/06/IMG_1.HEIC"),
+                                             goneMark("A", "2024/06/Originals and extras/IMG_1.MOV")}));
         EXPECT_TRUE(backup.catalog.entries.at("A").gone);
         backup.expectInStep(library);
     }
@@ -417,8 +417,8 @@ TEST(BackupPlanner, FilesLeftInTheRemovedFolderAreRetiredWhereTheyLie) {
               (Actions{moveFile("A", "Removed from Photos/2026-12-13/IMG_1 (2).HEIC", "2024/Beach/IMG_1.HEIC"),
                        moveFile("A", "Removed from Photos/2026-12-13/Originals and extras/IMG_1 (2).MOV",
                             "2024/Beach/Originals and extras/IMG_1.MOV"),
-                       markGone("A", "Removed from Photos/2026-12-13/IMG_1.HEIC"),
-                       markGone("A", "Removed from Photos/2026-12-13/Originals and extras/IMG_1.MOV")}));
+                       goneMark("A", "Removed from Photos/2026-12-13/IMG_1.HEIC"),
+                       goneMark("A", "Removed from Photos/2026-12-13/Originals and extras/IMG_1.MOV")}));
     backup.expectInStep(library);
     for (const CatalogFile& file : backup.catalog.entries.at("A").files)
         EXPECT_EQ(file.gone, file.isRemoved()) << file.path;
@@ -481,8 +481,8 @@ TEST(BackupPlanner, AnEmptySelectionPlansNoAssetButStillFindsDepartedOnes) {
     backup.options.only = std::set<std::string>{};
 
     const Plan plan = backup.plan(library);
-    EXPECT_EQ(plan.actions, (Actions{markGone("B", "2024/06/IMG_2.HEIC"),
-                                     markGone("B", "2024/06/Originals and extras/IMG_2.MOV")}));
+    EXPECT_EQ(plan.actions, (Actions{goneMark("B", "2024/06/IMG_2.HEIC"),
+                                     goneMark("B", "2024/06/Originals and extras/IMG_2.MOV")}));
     EXPECT_TRUE(plan.newEntries.empty());
     EXPECT_TRUE(plan.settled.empty());
     EXPECT_EQ(plan.departed, Ids{"B"});
@@ -500,8 +500,8 @@ TEST(BackupPlanner, AnIncompleteAssetGetsOnlyItsMissingFiles) {
     ASSERT_FALSE(backup.catalog.entries.at("A").complete);
 
     EXPECT_EQ(backup.run(library).actions,
-              (Actions{copy("A", res(9, "IMG_1.MOV", 50),
-                            {spot("2024/06/Originals and extras/IMG_1.MOV", Role::paired())})}));
+              (Actions{copy("A", resource(9, "IMG_1.MOV", 50),
+                            {plannedSpot("2024/06/Originals and extras/IMG_1.MOV", Role::paired())})}));
     backup.expectInStep(library);
 }
 
@@ -511,17 +511,17 @@ TEST(BackupPlanner, ChangesComeBeforeCopiesWhateverTheAssetOrder) {
     Backup backup;
     backup.run(library);
     library.snapshot.assets.insert(library.snapshot.assets.begin(), AssetRow{.id = "N", .created = june2024});
-    library.resources["N"] = {res(1, "IMG_5.HEIC")};
+    library.resources["N"] = {resource(1, "IMG_5.HEIC")};
     library.album("z", "Zoo", {"A"});
 
     const Plan plan = backup.run(library);
     ASSERT_EQ(plan.actions.size(), 3u);
     EXPECT_EQ(plan.actions[0].caseName(), "move");
     EXPECT_EQ(plan.actions[1].caseName(), "move");
-    EXPECT_EQ(plan.actions[2], copy("N", res(1, "IMG_5.HEIC"), {spot("2024/06/IMG_5.HEIC", Role::original())}));
+    EXPECT_EQ(plan.actions[2], copy("N", resource(1, "IMG_5.HEIC"), {plannedSpot("2024/06/IMG_5.HEIC", Role::original())}));
 }
 
-std::string repeated(std::string_view text, int n) {
+std::string repeatedName(std::string_view text, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += text;
     return out;
@@ -553,12 +553,12 @@ TEST(BackupPlanner, NamesFitTheDriveInBytes) {
     for (const int64_t limit : {int64_t{255}, int64_t{100}}) {
         SCOPED_TRACE(limit);
         Library library;
-        library.add("A", {res(1, repeated(e, 125) + ".jpg")});                     // 254 bytes
-        library.add("B", {res(1, repeated(E, 125) + ".jpg")});                     // the same name key
-        library.add("C", {res(1, repeated(han, 90) + ".HEIC"), res(9, repeated(han, 90) + ".MOV", 50)});
-        library.add("D", {res(1, repeated(smile, 70) + ".jpg"), res(5, "x.jpg")});  // 284 bytes
-        library.add("E", {res(1, repeated("\xC3\x9C", 126) + ".jpg")});            // 256 bytes
-        library.album("t", repeated(han, 70), {"C", "D"});
+        library.add("A", {resource(1, repeatedName(e, 125) + ".jpg")});                     // 254 bytes
+        library.add("B", {resource(1, repeatedName(E, 125) + ".jpg")});                     // the same name key
+        library.add("C", {resource(1, repeatedName(han, 90) + ".HEIC"), resource(9, repeatedName(han, 90) + ".MOV", 50)});
+        library.add("D", {resource(1, repeatedName(smile, 70) + ".jpg"), resource(5, "x.jpg")});  // 284 bytes
+        library.add("E", {resource(1, repeatedName("\xC3\x9C", 126) + ".jpg")});            // 256 bytes
+        library.album("t", repeatedName(han, 70), {"C", "D"});
         Backup backup;
         backup.options.nameLimit = limit;
         backup.options.removedFolder = true;
@@ -569,7 +569,7 @@ TEST(BackupPlanner, NamesFitTheDriveInBytes) {
 
         // An edit and a departure: files move aside and into the Removed folder, within the limit.
         library.asset("D").adjusted = december2026;
-        library.resources["D"][1] = res(5, "y.jpeg");
+        library.resources["D"][1] = resource(5, "y.jpeg");
         library.remove("B");
         const Plan second = backup.run(library);
         expectNamesFit(second, limit);
@@ -579,14 +579,14 @@ TEST(BackupPlanner, NamesFitTheDriveInBytes) {
     // At the usual limit a name that fits keeps its spelling; its case twin needs " (2)",
     // and the counter cuts the name before it.
     Library library;
-    library.add("A", {res(1, repeated(e, 125) + ".jpg")});
-    library.add("B", {res(1, repeated(E, 125) + ".jpg")});
+    library.add("A", {resource(1, repeatedName(e, 125) + ".jpg")});
+    library.add("B", {resource(1, repeatedName(E, 125) + ".jpg")});
     Backup backup;
     const Plan plan = backup.run(library);
-    EXPECT_EQ(plan.actions, (Actions{copy("A", res(1, repeated(e, 125) + ".jpg"),
-                                          {spot("2024/06/" + repeated(e, 125) + ".jpg", Role::original())}),
-                                     copy("B", res(1, repeated(E, 125) + ".jpg"),
-                                          {spot("2024/06/" + repeated(E, 123) + " (2).jpg", Role::original())})}));
+    EXPECT_EQ(plan.actions, (Actions{copy("A", resource(1, repeatedName(e, 125) + ".jpg"),
+                                          {plannedSpot("2024/06/" + repeatedName(e, 125) + ".jpg", Role::original())}),
+                                     copy("B", resource(1, repeatedName(E, 125) + ".jpg"),
+                                          {plannedSpot("2024/06/" + repeatedName(E, 123) + " (2).jpg", Role::original())})}));
 }
 
 }  // namespace

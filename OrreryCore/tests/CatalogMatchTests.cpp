@@ -12,7 +12,7 @@ using BackupCheck::Report;
 namespace {
 
 const std::string month = "2024/06 June";
-const std::string extras = "2024/06 June/Originals and extras";
+const std::string matchExtras = "2024/06 June/Originals and extras";
 
 TEST(CatalogMatch, AnEmptyReportChangesNothing) {
     const Catalog before = catalogOf({entryOf("A", {fileOf(month + "/a.jpg", "a")})});
@@ -39,24 +39,24 @@ TEST(CatalogMatch, MissingFilesLeaveAndAChangedFileSetsItsPhotoFolderAside) {
     CatalogFile previous = fileOf(month + "/a-main.jpg", "main");
     previous.alteredTo = shaOf("earlier finding");
     Catalog catalog = catalogOf({
-        entryOf("A", {fileOf(month + "/a1.jpg", "1"), previous, fileOf(extras + "/a.aae", "adj", Role::adjustments()),
-                      fileOf(month + "/a2.jpg", "2"), fileOf(extras + "/a.heic", "orig"),
+        entryOf("A", {fileOf(month + "/a1.jpg", "1"), previous, fileOf(matchExtras + "/a.aae", "adj", Role::adjustments()),
+                      fileOf(month + "/a2.jpg", "2"), fileOf(matchExtras + "/a.heic", "orig"),
                       fileOf("2024/Trip/a-main.jpg", "main")}),
         entryOf("B", {fileOf(month + "/b.jpg", "b")}),
     });
     const Report report{.missing = {month + "/a1.jpg", month + "/a2.jpg"},
-                        .changed = {{.path = extras + "/a.aae", .sha256 = shaOf("first")},
-                                    {.path = extras + "/a.aae", .sha256 = shaOf("second")}}};
+                        .changed = {{.path = matchExtras + "/a.aae", .sha256 = shaOf("first")},
+                                    {.path = matchExtras + "/a.aae", .sha256 = shaOf("second")}}};
 
     EXPECT_EQ(catalog.match(report), (std::vector<std::string>{"A"}));
 
     CatalogFile main = previous;
     main.gone = true;
     main.alteredTo.reset();  // not itself the changed file
-    CatalogFile adjustments = goneFile(fileOf(extras + "/a.aae", "adj", Role::adjustments()));
+    CatalogFile adjustments = goneFile(fileOf(matchExtras + "/a.aae", "adj", Role::adjustments()));
     adjustments.alteredTo = shaOf("first");
     const CatalogEntry& a = catalog.entries.at("A");
-    EXPECT_EQ(a.files, (std::vector<CatalogFile>{main, adjustments, goneFile(fileOf(extras + "/a.heic", "orig")),
+    EXPECT_EQ(a.files, (std::vector<CatalogFile>{main, adjustments, goneFile(fileOf(matchExtras + "/a.heic", "orig")),
                                                  fileOf("2024/Trip/a-main.jpg", "main")}));
     EXPECT_FALSE(a.complete);
     EXPECT_TRUE(catalog.entries.at("B").complete);
@@ -70,7 +70,7 @@ TEST(CatalogMatch, ExtrasFolderByNameKeyButPathsExactly) {
     EXPECT_EQ(catalog.match(report), (std::vector<std::string>{"A"}));
     const auto& files = catalog.entries.at("A").files;
     ASSERT_EQ(files.size(), 3u);  // "B.jpg" does not match "b.jpg"
-    EXPECT_TRUE(files[0].gone);   // same photo folder as the extras file
+    EXPECT_TRUE(files[0].gone);   // same photo folder as the matchExtras file
     EXPECT_TRUE(files[1].gone);
     EXPECT_TRUE(files[2].gone);
 }

@@ -13,12 +13,12 @@ const std::string hashA(64, 'a');
 const std::string hashB(64, 'b');
 const std::string hashC(64, 'c');
 
-CatalogFile file(std::string path, bool gone = false, bool departed = false) {
+CatalogFile catalogFile(std::string path, bool gone = false, bool departed = false) {
     return CatalogFile{.path = std::move(path), .role = Role::original(), .size = 10, .sha256 = hashA,
                        .gone = gone, .departed = departed};
 }
 
-CatalogEntry entry(std::string id, std::vector<CatalogFile> files = {}, bool gone = false) {
+CatalogEntry catalogEntry(std::string id, std::vector<CatalogFile> files = {}, bool gone = false) {
     return CatalogEntry{.asset = AssetRow{.id = id}, .base = "IMG_1", .files = std::move(files),
                         .complete = true, .gone = gone, .original = "IMG_1.HEIC"};
 }
@@ -39,7 +39,7 @@ const std::vector<CatalogFile>& filesOf(const Catalog& catalog, const std::strin
 // ---- JSON ----
 
 TEST(CatalogJson, EncodesFieldsInOrderAndLeavesAbsentOptionalsOut) {
-    Catalog catalog = catalogWith({entry("A", {file("2024/06 June/IMG_1.HEIC")})});
+    Catalog catalog = catalogWith({catalogEntry("A", {catalogFile("2024/06 June/IMG_1.HEIC")})});
     catalog.albums["X"] = CatalogAlbum{.title = "Trip", .parents = {}, .year = 2024, .folder = "2024/Trip"};
     const std::string text = json::dump(json::encode(catalog));
     EXPECT_EQ(text,
@@ -53,7 +53,7 @@ TEST(CatalogJson, EncodesFieldsInOrderAndLeavesAbsentOptionalsOut) {
 }
 
 TEST(CatalogJson, RoundTripsEveryOptional) {
-    Catalog catalog = catalogWith({entry("A", {file("Removed from Photos/2026-12-13/x.jpg", true, true)})});
+    Catalog catalog = catalogWith({catalogEntry("A", {catalogFile("Removed from Photos/2026-12-13/x.jpg", true, true)})});
     catalog.layout = LayoutKind::byDate;
     catalog.own = std::map<std::string, std::string>{{"Backup info/manifest.csv", hashB}};
     auto& f = catalog.entries.at("A").files[0];
@@ -65,8 +65,8 @@ TEST(CatalogJson, RoundTripsEveryOptional) {
 }
 
 TEST(CatalogJson, AbsentAndEmptyAlbumsDiffer) {
-    CatalogEntry absent = entry("A");
-    CatalogEntry empty = entry("A");
+    CatalogEntry absent = catalogEntry("A");
+    CatalogEntry empty = catalogEntry("A");
     empty.albums = std::vector<std::string>{};
     EXPECT_FALSE(json::encode(absent).contains("albums"));
     EXPECT_EQ(json::encode(empty).at("albums"), Json::array());
@@ -78,7 +78,7 @@ TEST(CatalogJson, AbsentAndEmptyAlbumsDiffer) {
 }
 
 TEST(CatalogJson, DecodingFailures) {
-    const Json good = json::encode(catalogWith({entry("A", {file("a/b.jpg")})}));
+    const Json good = json::encode(catalogWith({catalogEntry("A", {catalogFile("a/b.jpg")})}));
     struct Case {
         std::string name;
         std::function<void(Json&)> damage;
@@ -112,12 +112,12 @@ TEST(CatalogJson, DecodingFailures) {
 // An entry read through the sorted document type reads as through the written one: the
 // same entry, or the same failure with the same message.
 TEST(CatalogJson, ReadingOnlyDecodesAsTheWrittenForm) {
-    CatalogEntry full = entry("A", {file("a/Cafe\xCC\x81.jpg"), file("a/b.jpg", true, true)});
+    CatalogEntry full = catalogEntry("A", {catalogFile("a/Cafe\xCC\x81.jpg"), catalogFile("a/b.jpg", true, true)});
     full.files[1].role = Role::other(13);
     full.files[1].removedFrom = "x/b.jpg";
     full.albums = std::vector<std::string>{"Trip"};
     const std::string text = json::dump(json::encode(full));
-    const std::string bare = json::dump(json::encode(entry("A")));
+    const std::string bare = json::dump(json::encode(catalogEntry("A")));
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string out = text;
         out.replace(out.find(from), from.size(), to);
@@ -157,13 +157,13 @@ TEST(CatalogJson, ReadingOnlyDecodesAsTheWrittenForm) {
 
 TEST(CatalogJson, TextsAreComparedComposed) {
     // A decomposed é read from JSON equals the composed one.
-    const Json decomposed = json::encode(file("Cafe\xCC\x81.jpg"));
-    EXPECT_EQ(json::decode<CatalogFile>(decomposed), file("Caf\xC3\xA9.jpg"));
+    const Json decomposed = json::encode(catalogFile("Cafe\xCC\x81.jpg"));
+    EXPECT_EQ(json::decode<CatalogFile>(decomposed), catalogFile("Caf\xC3\xA9.jpg"));
 }
 
 TEST(CatalogEquality, FileOrderMatters) {
-    EXPECT_NE(entry("A", {file("a"), file("b")}), entry("A", {file("b"), file("a")}));
-    EXPECT_EQ(entry("A", {file("a"), file("b")}), entry("A", {file("a"), file("b")}));
+    EXPECT_NE(catalogEntry("A", {catalogFile("a"), catalogFile("b")}), catalogEntry("A", {catalogFile("b"), catalogFile("a")}));
+    EXPECT_EQ(catalogEntry("A", {catalogFile("a"), catalogFile("b")}), catalogEntry("A", {catalogFile("a"), catalogFile("b")}));
 }
 
 // ---- Queries ----
@@ -192,7 +192,7 @@ TEST(CatalogFileQueries, FoldersAndNames) {
         {"Removed from Photos", "", "Removed from Photos", "", false, false},
     };
     for (const auto& c : cases) {
-        const CatalogFile f = file(c.path);
+        const CatalogFile f = catalogFile(c.path);
         EXPECT_EQ(f.parent(), c.parent) << c.path;
         EXPECT_EQ(f.name(), c.name) << c.path;
         EXPECT_EQ(f.folder(), c.folder) << c.path;
@@ -202,21 +202,21 @@ TEST(CatalogFileQueries, FoldersAndNames) {
 }
 
 TEST(CatalogEntryQueries, LiveAndCurrentFiles) {
-    CatalogFile altered = file("c", true);
+    CatalogFile altered = catalogFile("c", true);
     altered.alteredTo = hashB;
-    const std::vector<CatalogFile> files{file("a"), file("b", true, true), altered, file("d", true)};
-    const CatalogEntry present = entry("A", files);
-    const CatalogEntry gone = entry("A", files, true);
-    EXPECT_EQ(present.liveFiles(), std::vector<CatalogFile>{file("a")});
-    EXPECT_EQ(present.currentFiles(), std::vector<CatalogFile>{file("a")});
-    EXPECT_EQ(gone.liveFiles(), std::vector<CatalogFile>{file("a")});
-    EXPECT_EQ(gone.currentFiles(), (std::vector<CatalogFile>{file("a"), file("b", true, true)}));
+    const std::vector<CatalogFile> files{catalogFile("a"), catalogFile("b", true, true), altered, catalogFile("d", true)};
+    const CatalogEntry present = catalogEntry("A", files);
+    const CatalogEntry gone = catalogEntry("A", files, true);
+    EXPECT_EQ(present.liveFiles(), std::vector<CatalogFile>{catalogFile("a")});
+    EXPECT_EQ(present.currentFiles(), std::vector<CatalogFile>{catalogFile("a")});
+    EXPECT_EQ(gone.liveFiles(), std::vector<CatalogFile>{catalogFile("a")});
+    EXPECT_EQ(gone.currentFiles(), (std::vector<CatalogFile>{catalogFile("a"), catalogFile("b", true, true)}));
 }
 
 TEST(CatalogQueries, KnownPathsByNameKey) {
     const Catalog catalog = catalogWith({
-        entry("A", {file("2024/Trip/IMG_1.HEIC"), file("2024/trip/Originals and extras/IMG_1.MOV", true)}),
-        entry("B", {file("2024/TRIP/img_2.jpg"), file("top.jpg")}),
+        catalogEntry("A", {catalogFile("2024/Trip/IMG_1.HEIC"), catalogFile("2024/trip/Originals and extras/IMG_1.MOV", true)}),
+        catalogEntry("B", {catalogFile("2024/TRIP/img_2.jpg"), catalogFile("top.jpg")}),
     });
     EXPECT_EQ(Catalog::knownPaths(catalog.entries),
               (std::map<std::string, std::set<std::string>>{
@@ -229,7 +229,7 @@ TEST(CatalogQueries, KnownPathsByNameKey) {
 // ---- Updates ----
 
 TEST(CatalogUpdates, ApplyMakesNewEntriesAndMergesAlbums) {
-    Catalog catalog = catalogWith({entry("OLD", {file("x")})});
+    Catalog catalog = catalogWith({catalogEntry("OLD", {catalogFile("x")})});
     catalog.albums["K"] = CatalogAlbum{.title = "Keep", .folder = "2020/Keep"};
     catalog.albums["R"] = CatalogAlbum{.title = "Old", .folder = "2020/Old"};
     Plan plan;
@@ -245,11 +245,11 @@ TEST(CatalogUpdates, ApplyMakesNewEntriesAndMergesAlbums) {
     EXPECT_EQ(catalog.entries.size(), 2u);
     EXPECT_EQ(catalog.entries.at("N"), (CatalogEntry{.asset = n, .base = "IMG_9", .files = {}, .complete = false,
                                                      .gone = false, .original = "IMG_9.JPG"}));
-    EXPECT_EQ(catalog.entries.at("OLD"), entry("OLD", {file("x")}));
+    EXPECT_EQ(catalog.entries.at("OLD"), catalogEntry("OLD", {catalogFile("x")}));
 }
 
 TEST(CatalogUpdates, AdoptMovesAndRevivesAnEntry) {
-    CatalogEntry old = entry("OLD", {file("a", true, true), file("b", true)}, true);
+    CatalogEntry old = catalogEntry("OLD", {catalogFile("a", true, true), catalogFile("b", true)}, true);
     old.asset.cloudId = "cloud-old";
     old.asset.hidden = true;
     Catalog catalog = catalogWith({old});
@@ -261,11 +261,11 @@ TEST(CatalogUpdates, AdoptMovesAndRevivesAnEntry) {
     EXPECT_EQ(moved.asset.cloudId, "cloud-new");
     EXPECT_TRUE(moved.asset.hidden);  // the rest of the row waits for markComplete
     EXPECT_FALSE(moved.gone);
-    EXPECT_EQ(moved.files, (std::vector<CatalogFile>{file("a"), file("b", true)}));
+    EXPECT_EQ(moved.files, (std::vector<CatalogFile>{catalogFile("a"), catalogFile("b", true)}));
 }
 
 TEST(CatalogUpdates, AdoptDoesNothingWithoutAFreeTargetOrASource) {
-    const Catalog both = catalogWith({entry("OLD", {file("a")}), entry("NEW", {file("b")}, true)});
+    const Catalog both = catalogWith({catalogEntry("OLD", {catalogFile("a")}), catalogEntry("NEW", {catalogFile("b")}, true)});
     Catalog catalog = both;
     catalog.adopt("OLD", AssetRow{.id = "NEW"});
     EXPECT_EQ(catalog, both);
@@ -274,7 +274,7 @@ TEST(CatalogUpdates, AdoptDoesNothingWithoutAFreeTargetOrASource) {
 }
 
 TEST(CatalogUpdates, PathsMatchExactly) {
-    const Catalog before = catalogWith({entry("A", {file("2024/Trip/x.jpg")})});
+    const Catalog before = catalogWith({catalogEntry("A", {catalogFile("2024/Trip/x.jpg")})});
     Catalog catalog = before;
     catalog.markGone("A", "2024/trip/x.jpg", false);
     catalog.moveFile("A", "2024/Trip/X.jpg", "elsewhere");
@@ -288,48 +288,48 @@ TEST(CatalogUpdates, PathsMatchExactly) {
 }
 
 TEST(CatalogUpdates, PutFileReplacesInPlaceOrAppends) {
-    CatalogFile setAside = file("b", true, true);
+    CatalogFile setAside = catalogFile("b", true, true);
     setAside.removedFrom = "old/b";
     setAside.alteredTo = hashC;
-    Catalog catalog = catalogWith({entry("A", {file("a"), setAside, file("c")})});
+    Catalog catalog = catalogWith({catalogEntry("A", {catalogFile("a"), setAside, catalogFile("c")})});
     catalog.putFile("A", "b", Role::edited(), 99, hashB);
     catalog.putFile("A", "d", Role::paired(), 7, hashC);
     const CatalogFile replaced{.path = "b", .role = Role::edited(), .size = 99, .sha256 = hashB};
     const CatalogFile appended{.path = "d", .role = Role::paired(), .size = 7, .sha256 = hashC};
-    EXPECT_EQ(filesOf(catalog, "A"), (std::vector<CatalogFile>{file("a"), replaced, file("c"), appended}));
+    EXPECT_EQ(filesOf(catalog, "A"), (std::vector<CatalogFile>{catalogFile("a"), replaced, catalogFile("c"), appended}));
     catalog.putFile("A", "b", Role::edited(), 100, hashA);
     EXPECT_EQ(filesOf(catalog, "A")[1].size, 100);
     EXPECT_EQ(filesOf(catalog, "A").size(), 4u);
 }
 
 TEST(CatalogUpdates, MarkGoneMoveFileAndMarkAltered) {
-    Catalog catalog = catalogWith({entry("A", {file("2024/x.jpg"), file("2024/y.jpg"), file("2024/y.jpg")})});
+    Catalog catalog = catalogWith({catalogEntry("A", {catalogFile("2024/x.jpg"), catalogFile("2024/y.jpg"), catalogFile("2024/y.jpg")})});
     catalog.markGone("A", "2024/x.jpg", true, "Removed from Photos/2026-12-13/x.jpg");
-    CatalogFile expected = file("Removed from Photos/2026-12-13/x.jpg", true, true);
+    CatalogFile expected = catalogFile("Removed from Photos/2026-12-13/x.jpg", true, true);
     expected.removedFrom = "2024/x.jpg";
     EXPECT_EQ(filesOf(catalog, "A")[0], expected);
 
     catalog.moveFile("A", "Removed from Photos/2026-12-13/x.jpg", "2024/x.jpg");
-    EXPECT_EQ(filesOf(catalog, "A")[0], file("2024/x.jpg", true, true));
+    EXPECT_EQ(filesOf(catalog, "A")[0], catalogFile("2024/x.jpg", true, true));
 
     // Only the first record at a path is touched.
     catalog.markAltered("A", "2024/y.jpg", hashB);
-    CatalogFile altered = file("2024/y.jpg", true);
+    CatalogFile altered = catalogFile("2024/y.jpg", true);
     altered.alteredTo = hashB;
     EXPECT_EQ(filesOf(catalog, "A")[1], altered);
-    EXPECT_EQ(filesOf(catalog, "A")[2], file("2024/y.jpg"));
+    EXPECT_EQ(filesOf(catalog, "A")[2], catalogFile("2024/y.jpg"));
 
     // markGone without departed clears an earlier departed mark.
     catalog.markGone("A", "2024/x.jpg", false);
-    EXPECT_EQ(filesOf(catalog, "A")[0], file("2024/x.jpg", true, false));
+    EXPECT_EQ(filesOf(catalog, "A")[0], catalogFile("2024/x.jpg", true, false));
 }
 
 TEST(CatalogUpdates, MarkCompleteReviveAndMarkEntryGone) {
-    CatalogFile removed = file("Removed from Photos/d/a", true, true);
+    CatalogFile removed = catalogFile("Removed from Photos/d/a", true, true);
     removed.removedFrom = "a";
-    CatalogFile altered = file("c", true);
+    CatalogFile altered = catalogFile("c", true);
     altered.alteredTo = hashB;
-    Catalog catalog = catalogWith({entry("A", {removed, file("b", true), altered}, true)});
+    Catalog catalog = catalogWith({catalogEntry("A", {removed, catalogFile("b", true), altered}, true)});
     catalog.entries.at("A").complete = false;
 
     const AssetRow now{.id = "A", .cloudId = "cloud", .edited = true};
@@ -341,7 +341,7 @@ TEST(CatalogUpdates, MarkCompleteReviveAndMarkEntryGone) {
     CatalogFile revived = removed;
     revived.gone = false;
     revived.departed = false;  // removedFrom stays: the planner moves it back
-    EXPECT_EQ(e.files, (std::vector<CatalogFile>{revived, file("b", true), altered}));
+    EXPECT_EQ(e.files, (std::vector<CatalogFile>{revived, catalogFile("b", true), altered}));
 
     catalog.markEntryGone("A");
     EXPECT_TRUE(catalog.entries.at("A").gone);
@@ -360,9 +360,9 @@ TEST(CatalogUpdates, MarkCompleteReviveAndMarkEntryGone) {
 
 TEST(CatalogUpdates, ReviveMatchesByPath) {
     // A set-aside record shares its path with a departed one: both come back.
-    Catalog catalog = catalogWith({entry("A", {file("a", true), file("a", true, true)}, true)});
+    Catalog catalog = catalogWith({catalogEntry("A", {catalogFile("a", true), catalogFile("a", true, true)}, true)});
     catalog.revive("A");
-    EXPECT_EQ(filesOf(catalog, "A"), (std::vector<CatalogFile>{file("a"), file("a")}));
+    EXPECT_EQ(filesOf(catalog, "A"), (std::vector<CatalogFile>{catalogFile("a"), catalogFile("a")}));
 }
 
 // ---- applyPlan ----
@@ -373,8 +373,8 @@ struct PlanFixture {
     Catalog catalog;
 
     PlanFixture() {
-        catalog = catalogWith({entry("OLD", {file("2023/o.jpg"), file("2023/p.jpg")}),
-                               entry("MOVED", {file("2023/m.jpg")}), entry("GONE", {file("2022/g.jpg")})});
+        catalog = catalogWith({catalogEntry("OLD", {catalogFile("2023/o.jpg"), catalogFile("2023/p.jpg")}),
+                               catalogEntry("MOVED", {catalogFile("2023/m.jpg")}), catalogEntry("GONE", {catalogFile("2022/g.jpg")})});
         catalog.entries.at("MOVED").complete = false;
         const ResourceRow photo{.type = 1, .filename = "IMG_9.HEIC", .size = 10};
         const ResourceRow video{.type = 9, .filename = "IMG_9.MOV", .size = 20};
@@ -409,16 +409,16 @@ TEST(CatalogApplyPlan, EverySpotSealed) {
     const Catalog& c = f.catalog;
     EXPECT_EQ(c.albums.at("X"), f.plan.albums.at("X"));
 
-    CatalogFile removed = file("Removed from Photos/d/o.jpg", true, true);
+    CatalogFile removed = catalogFile("Removed from Photos/d/o.jpg", true, true);
     removed.removedFrom = "2023/o.jpg";
-    EXPECT_EQ(filesOf(c, "OLD"), (std::vector<CatalogFile>{removed, file("2023/p.jpg", true, true)}));
+    EXPECT_EQ(filesOf(c, "OLD"), (std::vector<CatalogFile>{removed, catalogFile("2023/p.jpg", true, true)}));
     EXPECT_TRUE(c.entries.at("OLD").gone);
 
     // Not departed: set aside only, and the entry is marked complete again.
-    EXPECT_EQ(filesOf(c, "GONE"), std::vector<CatalogFile>{file("2022/g.jpg", true, false)});
+    EXPECT_EQ(filesOf(c, "GONE"), std::vector<CatalogFile>{catalogFile("2022/g.jpg", true, false)});
     EXPECT_FALSE(c.entries.at("GONE").gone);
 
-    EXPECT_EQ(filesOf(c, "MOVED"), std::vector<CatalogFile>{file("2024/Trip/m.jpg")});
+    EXPECT_EQ(filesOf(c, "MOVED"), std::vector<CatalogFile>{catalogFile("2024/Trip/m.jpg")});
     EXPECT_TRUE(c.entries.at("MOVED").complete);
     EXPECT_EQ(c.entries.at("MOVED").asset, f.assets[1]);
 

@@ -14,7 +14,7 @@ Diagnostics::Facts bare() {
     return Diagnostics::Facts{.app = "1.4 (212)", .kernel = "6.1.0-28-amd64", .access = "allowed"};
 }
 
-HistoryEntry entry(int64_t copied, std::optional<StopReason> stop = std::nullopt) {
+HistoryEntry historyEntry(int64_t copied, std::optional<StopReason> stop = std::nullopt) {
     return HistoryEntry{.date = utc(2026, 3, 1, 2, 0).adding(4),
                         .origin = NotchPlan::Origin::nightly,
                         .copied = copied,
@@ -55,7 +55,7 @@ TEST(Diagnostics, EveryFact) {
     facts.schedule = Schedule{
         .onConnect = true, .nightly = false, .hour = 21, .repeats = Schedule::Repeat::weekly, .weekday = 3, .day = 9};
     facts.lastBackup = utc(2026, 3, 1, 20, 15);
-    facts.history = {entry(12), entry(5, StopReason::notEnoughRoom(100, 50)), entry(0, StopReason::failed("disk /x"))};
+    facts.history = {historyEntry(12), historyEntry(5, StopReason::notEnoughRoom(100, 50)), historyEntry(0, StopReason::failed("disk /x"))};
     EXPECT_EQ(Diagnostics::text(facts),
               "Orrery diagnostics\n"
               "app 1.4 (212)\n"
@@ -98,7 +98,7 @@ TEST(Diagnostics, DriveLineJudgesEachPartAlone) {
 
 TEST(Diagnostics, HistoryListsTheFirstTwentyAndCountsAll) {
     Diagnostics::Facts facts = bare();
-    for (int64_t i = 0; i < 25; ++i) facts.history.push_back(entry(100 + i));
+    for (int64_t i = 0; i < 25; ++i) facts.history.push_back(historyEntry(100 + i));
     const std::string text = Diagnostics::text(facts);
     EXPECT_EQ(lineOf(text, "history"), "history (newest first, 25 kept)");
     const std::string entries = text.substr(text.find("kept)\n") + 6);

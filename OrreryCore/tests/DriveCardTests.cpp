@@ -46,7 +46,7 @@ TEST(DriveCard, FolderName) {
         EXPECT_EQ(DriveCard::folderName(row.folder, row.volume, resolve), row.expected) << row.folder;
 }
 
-CatalogFile file(int64_t size, bool gone = false, bool departed = false) {
+CatalogFile sizedFile(int64_t size, bool gone = false, bool departed = false) {
     return CatalogFile{
         .path = "2024/a.jpg", .role = Role::original(), .size = size, .gone = gone, .departed = departed};
 }
@@ -54,8 +54,8 @@ CatalogFile file(int64_t size, bool gone = false, bool departed = false) {
 TEST(DriveCard, BackupBytesCountsEveryFile) {
     Catalog catalog;
     EXPECT_EQ(DriveCard::backupBytes(catalog), 0);
-    catalog.entries["A"].files = {file(100), file(20, true)};
-    catalog.entries["B"].files = {file(3, true, true)};
+    catalog.entries["A"].files = {sizedFile(100), sizedFile(20, true)};
+    catalog.entries["B"].files = {sizedFile(3, true, true)};
     catalog.entries["B"].gone = true;
     catalog.entries["C"];
     EXPECT_EQ(DriveCard::backupBytes(catalog), 123);
@@ -64,7 +64,7 @@ TEST(DriveCard, BackupBytesCountsEveryFile) {
 
 TEST(DriveCard, BackupBytesStopsAtTheLargestCount) {
     Catalog catalog;
-    catalog.entries["A"].files = {file(std::numeric_limits<int64_t>::max()), file(1)};
+    catalog.entries["A"].files = {sizedFile(std::numeric_limits<int64_t>::max()), sizedFile(1)};
     EXPECT_EQ(DriveCard::backupBytes(catalog), std::numeric_limits<int64_t>::max());
 }
 

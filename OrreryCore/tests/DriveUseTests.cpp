@@ -7,9 +7,9 @@ using namespace orrery;
 
 namespace {
 
-using Reason = DriveUse::Reason;
+using UseReason = DriveUse::Reason;
 
-DriveUse refused(Reason reason) { return DriveUse::unusable(std::move(reason)); }
+DriveUse refused(UseReason reason) { return DriveUse::unusable(std::move(reason)); }
 
 TEST(DriveUse, TheFileSystemDecidesWhenNothingElseRefuses) {
     const struct {
@@ -26,31 +26,31 @@ TEST(DriveUse, TheFileSystemDecidesWhenNothingElseRefuses) {
         {"f2fs", false, DriveUse::usable()},
         {"ext2", false, DriveUse::usable()},
         {"ext3", false, DriveUse::usable()},
-        {"ext3", true, refused(Reason::readOnly())},
-        {"apfs", true, refused(Reason::readOnly())},
-        {"exfat", true, refused(Reason::readOnly())},
-        {"ext4", true, refused(Reason::readOnly())},
-        {"btrfs", true, refused(Reason::readOnly())},
+        {"ext3", true, refused(UseReason::readOnly())},
+        {"apfs", true, refused(UseReason::readOnly())},
+        {"exfat", true, refused(UseReason::readOnly())},
+        {"ext4", true, refused(UseReason::readOnly())},
+        {"btrfs", true, refused(UseReason::readOnly())},
         // Read-only matters only for the usable formats.
-        {"msdos", false, refused(Reason::format("FAT32"))},
-        {"msdos", true, refused(Reason::format("FAT32"))},
-        {"ntfs", false, refused(Reason::format("NTFS"))},
-        {"ntfs", true, refused(Reason::format("NTFS"))},
-        {"smbfs", false, refused(Reason::network())},
-        {"afpfs", false, refused(Reason::network())},
-        {"nfs", true, refused(Reason::network())},
-        {"webdav", false, refused(Reason::network())},
-        {"sshfs", false, refused(Reason::network())},
-        {"9p", true, refused(Reason::network())},
+        {"msdos", false, refused(UseReason::format("FAT32"))},
+        {"msdos", true, refused(UseReason::format("FAT32"))},
+        {"ntfs", false, refused(UseReason::format("NTFS"))},
+        {"ntfs", true, refused(UseReason::format("NTFS"))},
+        {"smbfs", false, refused(UseReason::network())},
+        {"afpfs", false, refused(UseReason::network())},
+        {"nfs", true, refused(UseReason::network())},
+        {"webdav", false, refused(UseReason::network())},
+        {"sshfs", false, refused(UseReason::network())},
+        {"9p", true, refused(UseReason::network())},
         // Any other name is refused as a format under its own name, unchanged.
-        {"udf", false, refused(Reason::format("udf"))},
-        {"tmpfs", true, refused(Reason::format("tmpfs"))},
-        {"", false, refused(Reason::format(""))},
+        {"udf", false, refused(UseReason::format("udf"))},
+        {"tmpfs", true, refused(UseReason::format("tmpfs"))},
+        {"", false, refused(UseReason::format(""))},
         // Names compare exactly.
-        {"APFS", false, refused(Reason::format("APFS"))},
-        {"Ext4", false, refused(Reason::format("Ext4"))},
-        {"MSDOS", false, refused(Reason::format("MSDOS"))},
-        {"vfat", false, refused(Reason::format("vfat"))},
+        {"APFS", false, refused(UseReason::format("APFS"))},
+        {"Ext4", false, refused(UseReason::format("Ext4"))},
+        {"MSDOS", false, refused(UseReason::format("MSDOS"))},
+        {"vfat", false, refused(UseReason::format("vfat"))},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DriveUse::check({.fsType = c.fsType, .readOnly = c.readOnly}), c.expected)
@@ -63,14 +63,14 @@ TEST(DriveUse, TheFirstRefusalInOrderWins) {
         DriveUse expected;
     } cases[] = {
         {{.fsType = "msdos", .readOnly = true, .timeMachine = true, .photosLibrary = true, .cloudFolder = true},
-         refused(Reason::cloudFolder())},
-        {{.fsType = "apfs", .cloudFolder = true}, refused(Reason::cloudFolder())},
+         refused(UseReason::cloudFolder())},
+        {{.fsType = "apfs", .cloudFolder = true}, refused(UseReason::cloudFolder())},
         {{.fsType = "smbfs", .readOnly = true, .timeMachine = true, .photosLibrary = true},
-         refused(Reason::photosLibrary())},
-        {{.fsType = "ext4", .photosLibrary = true}, refused(Reason::photosLibrary())},
-        {{.fsType = "hfs", .readOnly = true, .timeMachine = true}, refused(Reason::timeMachine())},
-        {{.fsType = "ntfs", .timeMachine = true}, refused(Reason::timeMachine())},
-        {{.fsType = "udf", .readOnly = true}, refused(Reason::format("udf"))},
+         refused(UseReason::photosLibrary())},
+        {{.fsType = "ext4", .photosLibrary = true}, refused(UseReason::photosLibrary())},
+        {{.fsType = "hfs", .readOnly = true, .timeMachine = true}, refused(UseReason::timeMachine())},
+        {{.fsType = "ntfs", .timeMachine = true}, refused(UseReason::timeMachine())},
+        {{.fsType = "udf", .readOnly = true}, refused(UseReason::format("udf"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.facts.fsType);
@@ -79,14 +79,14 @@ TEST(DriveUse, TheFirstRefusalInOrderWins) {
 }
 
 TEST(DriveUse, VerdictsCompareByCaseAndFormatName) {
-    EXPECT_EQ(refused(Reason::format("udf")), refused(Reason::format("udf")));
-    EXPECT_NE(refused(Reason::format("udf")), refused(Reason::format("UDF")));
-    EXPECT_NE(refused(Reason::readOnly()), refused(Reason::network()));
-    EXPECT_NE(refused(Reason::otherFiles()), DriveUse::usable());
-    EXPECT_EQ(refused(Reason::otherFiles()).reason()->caseName(), "otherFiles");
+    EXPECT_EQ(refused(UseReason::format("udf")), refused(UseReason::format("udf")));
+    EXPECT_NE(refused(UseReason::format("udf")), refused(UseReason::format("UDF")));
+    EXPECT_NE(refused(UseReason::readOnly()), refused(UseReason::network()));
+    EXPECT_NE(refused(UseReason::otherFiles()), DriveUse::usable());
+    EXPECT_EQ(refused(UseReason::otherFiles()).reason()->caseName(), "otherFiles");
     EXPECT_EQ(DriveUse::usable().reason(), std::nullopt);
     EXPECT_EQ(DriveUse::usable().caseName(), "usable");
-    EXPECT_EQ(refused(Reason::cloudFolder()).caseName(), "unusable");
+    EXPECT_EQ(refused(UseReason::cloudFolder()).caseName(), "unusable");
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ using namespace orrery::test;
 namespace {
 
 const std::string june = "2024/06 June";
-const std::string extras = "2024/06 June/Originals and extras";
+const std::string foundExtras = "2024/06 June/Originals and extras";
 
 Action copyOf(std::string asset, ResourceRow resource, std::vector<Spot> to) {
     return Action{Action::Copy{.asset = std::move(asset), .resource = std::move(resource), .to = std::move(to)}};
 }
 
-Spot spot(std::string path, Role role = Role::original(), bool replacing = false) {
+Spot foundSpot(std::string path, Role role = Role::original(), bool replacing = false) {
     return Spot{.path = std::move(path), .role = role, .replacing = replacing};
 }
 
@@ -58,7 +58,7 @@ TEST_F(FoundOnDrive, APlanWithoutCopiesLeavesTheDriveAlone) {
 TEST_F(FoundOnDrive, AFileOfTheSameSizeButOtherContentIsNotTheCopy) {
     drive.putFile(june + "/IMG_1.JPG", "other");
     catalog = catalogOf({entryOf("A", {})});
-    const Plan plan{.actions = {copyOf("A", resourceA(), {spot(june + "/IMG_1.JPG")})}};
+    const Plan plan{.actions = {copyOf("A", resourceA(), {foundSpot(june + "/IMG_1.JPG")})}};
     EXPECT_EQ(find(plan), 0);
     EXPECT_EQ(source.reads().size(), 1u);
     EXPECT_TRUE(catalog.entries.at("A").files.empty());
@@ -67,20 +67,20 @@ TEST_F(FoundOnDrive, AFileOfTheSameSizeButOtherContentIsNotTheCopy) {
 
 TEST_F(FoundOnDrive, AFileOfAnotherSizeIsNotRead) {
     drive.putFile(june + "/IMG_1.JPG", "longer photo");
-    const Plan plan{.actions = {copyOf("A", resourceA(), {spot(june + "/IMG_1.JPG")})}};
+    const Plan plan{.actions = {copyOf("A", resourceA(), {foundSpot(june + "/IMG_1.JPG")})}};
     EXPECT_EQ(find(plan), 0);
     EXPECT_TRUE(source.reads().empty());
 }
 
 TEST_F(FoundOnDrive, AnOriginalAtItsPartnerPlaceIsRecordedThereWithANewEntry) {
-    drive.putFile(extras + "/IMG_1.JPG", "photo");
-    const Plan plan{.actions = {copyOf("A", resourceA(std::nullopt), {spot(june + "/IMG_1.JPG")})},
+    drive.putFile(foundExtras + "/IMG_1.JPG", "photo");
+    const Plan plan{.actions = {copyOf("A", resourceA(std::nullopt), {foundSpot(june + "/IMG_1.JPG")})},
                     .newEntries = {{"A", NewEntry{.base = "IMG_1", .original = "IMG_1.JPG"}}}};
 
     EXPECT_EQ(find(plan), 1);
 
     const CatalogEntry expected{.asset = assets.at("A"), .base = "IMG_1",
-                                .files = {fileOf(extras + "/IMG_1.JPG", "photo")},
+                                .files = {fileOf(foundExtras + "/IMG_1.JPG", "photo")},
                                 .complete = false, .gone = false, .original = "IMG_1.JPG"};
     EXPECT_EQ(catalog.entries.at("A"), expected);
     EXPECT_EQ(store.entries().at("A"), expected);
@@ -91,8 +91,8 @@ TEST_F(FoundOnDrive, TwoSpotsOnTheDriveCostOneRead) {
     drive.putFile(june + "/IMG_1.JPG", "photo").putFile("2024/Trip/IMG_1.JPG", "photo");
     catalog = catalogOf({entryOf("A", {})});
     const Plan plan{.actions = {copyOf("A", resourceA(),
-                                       {spot(june + "/IMG_1.JPG"), spot("2024/Trip/IMG_1.JPG"),
-                                        spot("2024/Old/IMG_1.JPG", Role::original(), /*replacing=*/true)})}};
+                                       {foundSpot(june + "/IMG_1.JPG"), foundSpot("2024/Trip/IMG_1.JPG"),
+                                        foundSpot("2024/Old/IMG_1.JPG", Role::original(), /*replacing=*/true)})}};
     drive.putFile("2024/Old/IMG_1.JPG", "photo");
 
     EXPECT_EQ(find(plan), 2);
@@ -104,7 +104,7 @@ TEST_F(FoundOnDrive, TwoSpotsOnTheDriveCostOneRead) {
 
 TEST_F(FoundOnDrive, AnAssetWithoutEntryOrNewEntryIsCountedButNotRecorded) {
     drive.putFile(june + "/IMG_1.JPG", "photo");
-    const Plan plan{.actions = {copyOf("A", resourceA(), {spot(june + "/IMG_1.JPG")})}};
+    const Plan plan{.actions = {copyOf("A", resourceA(), {foundSpot(june + "/IMG_1.JPG")})}};
     EXPECT_EQ(find(plan), 1);
     EXPECT_TRUE(catalog.entries.empty());
     EXPECT_EQ(store.calls(CatalogOp::put), 0);
@@ -114,7 +114,7 @@ TEST_F(FoundOnDrive, AnUnreadableResourceIsNotFoundAndALaterPlaceReadsAgain) {
     source.failRead("A", "IMG_1.JPG", SourceFailure::gone(), ReadAt{.read = 1});
     drive.putFile(june + "/IMG_1.JPG", "photo").putFile("2024/Trip/IMG_1.JPG", "photo");
     catalog = catalogOf({entryOf("A", {})});
-    const Plan plan{.actions = {copyOf("A", resourceA(), {spot(june + "/IMG_1.JPG"), spot("2024/Trip/IMG_1.JPG")})}};
+    const Plan plan{.actions = {copyOf("A", resourceA(), {foundSpot(june + "/IMG_1.JPG"), foundSpot("2024/Trip/IMG_1.JPG")})}};
 
     EXPECT_EQ(find(plan), 1);
     EXPECT_EQ(source.reads().size(), 2u);
@@ -124,7 +124,7 @@ TEST_F(FoundOnDrive, AnUnreadableResourceIsNotFoundAndALaterPlaceReadsAgain) {
 TEST_F(FoundOnDrive, DriveAndStoreErrorsEndTheWork) {
     drive.putFile(june + "/IMG_1.JPG", "photo");
     catalog = catalogOf({entryOf("A", {})});
-    const Plan plan{.actions = {copyOf("A", resourceA(), {spot(june + "/IMG_1.JPG")})}};
+    const Plan plan{.actions = {copyOf("A", resourceA(), {foundSpot(june + "/IMG_1.JPG")})}};
     store.failCall(CatalogOp::put, 1, DriveFailure::other("disk I/O error"));
     EXPECT_THROW(find(plan), DriveError);
     EXPECT_EQ(catalog.entries.at("A").files.size(), 1u);  // recorded before the put failed

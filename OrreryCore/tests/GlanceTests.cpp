@@ -13,25 +13,25 @@ using orrery::test::ScriptedResource;
 
 namespace {
 
-const Date june2024 = Date::fromUnix(1718000000);
+const Date glanceJune2024 = Date::fromUnix(1718000000);
 const Date june2023 = Date::fromUnix(1686400000);
-const Date december2026 = Date::fromUnix(1797163200);
-const std::string hash(64, 'a');
+const Date glanceDecember2026 = Date::fromUnix(1797163200);
+const std::string glanceHash(64, 'a');
 
 using Ids = std::vector<std::string>;
 
-YearBox box(int64_t year, int64_t items, int64_t done, int64_t copying) {
+YearBox glanceBox(int64_t year, int64_t items, int64_t done, int64_t copying) {
     return YearBox{.year = year, .items = items, .done = done, .copying = copying};
 }
 
 struct GlanceTest : ::testing::Test {
     ScriptedPhotoSource source;
-    RunSettings settings{Layout::make(LayoutKind::byDate, Calendar{.timeZone = "UTC"}, std::nullopt), december2026};
+    RunSettings settings{Layout::make(LayoutKind::byDate, Calendar{.timeZone = "UTC"}, std::nullopt), glanceDecember2026};
 
     // Two photos of 2024 (100 and 200 bytes) and one of 2023 (300 bytes).
     GlanceTest() {
-        add("p1", june2024, 100);
-        add("p2", june2024, 200);
+        add("p1", glanceJune2024, 100);
+        add("p2", glanceJune2024, 200);
         add("p3", june2023, 300);
     }
 
@@ -49,7 +49,7 @@ struct GlanceTest : ::testing::Test {
         const PlanOptions options{.layout = settings.layout, .runDate = settings.runDate};
         const Plan first = BackupPlanner::plan(snapshot, source.resources(ids, {}), catalog, options);
         catalog.applyPlan(first, snapshot.assets, [](const Spot&, const ResourceRow& resource) {
-            return std::optional<Sealed>(Sealed{.size = resource.size.value_or(0), .sha256 = hash});
+            return std::optional<Sealed>(Sealed{.size = resource.size.value_or(0), .sha256 = glanceHash});
         });
         return catalog;
     }
@@ -63,7 +63,7 @@ struct GlanceTest : ::testing::Test {
 TEST_F(GlanceTest, WithoutACatalogEverythingIsToCopy) {
     const Glance glance = make(std::nullopt, {}, {"p1", "p2"});
     EXPECT_EQ(glance.preview, (RunPreview{.items = 3, .bytes = 600, .albumCopies = 0, .files = 3}));
-    EXPECT_EQ(glance.years, (std::vector<YearBox>{box(2024, 2, 0, 2), box(2023, 1, 0, 1)}));
+    EXPECT_EQ(glance.years, (std::vector<YearBox>{glanceBox(2024, 2, 0, 2), glanceBox(2023, 1, 0, 1)}));
     EXPECT_EQ(glance.backupBytes, 0);
     EXPECT_EQ(glance.recent, Ids{});
     EXPECT_EQ(source.resourceRequests(), (std::vector<Ids>{{"p1", "p2", "p3"}}));
@@ -74,7 +74,7 @@ TEST_F(GlanceTest, AnUpToDateBackupReadsNoResources) {
     const auto asked = source.resourceRequests().size();
     const Glance glance = make(catalog, {}, {"p3", "gone", "p1", "p2"});
     EXPECT_EQ(glance.preview, RunPreview{});
-    EXPECT_EQ(glance.years, (std::vector<YearBox>{box(2024, 2, 2, 0), box(2023, 1, 1, 0)}));
+    EXPECT_EQ(glance.years, (std::vector<YearBox>{glanceBox(2024, 2, 2, 0), glanceBox(2023, 1, 1, 0)}));
     EXPECT_EQ(glance.backupBytes, 600);
     EXPECT_EQ(glance.recent, (Ids{"p2", "p1", "p3"}));
     EXPECT_EQ(source.resourceRequests().size(), asked);
@@ -84,7 +84,7 @@ TEST_F(GlanceTest, AQueuedPathKeepsItsAssetOutOfDone) {
     const Catalog catalog = backedUp();
     const std::string path = catalog.entries.at("p1").files.at(0).path;
     const Glance glance = make(catalog, {path, "2020/not in the catalog.jpg"});
-    EXPECT_EQ(glance.years, (std::vector<YearBox>{box(2024, 2, 1, 0), box(2023, 1, 1, 0)}));
+    EXPECT_EQ(glance.years, (std::vector<YearBox>{glanceBox(2024, 2, 1, 0), glanceBox(2023, 1, 1, 0)}));
     EXPECT_EQ(glance.preview, RunPreview{}) << "queued files are copied only once marked";
 }
 
@@ -92,7 +92,7 @@ TEST_F(GlanceTest, PlansWithTheRunsSettings) {
     settings.only = std::set<std::string>{"p2"};
     const Glance glance = make(std::nullopt);
     EXPECT_EQ(glance.preview, (RunPreview{.items = 1, .bytes = 200, .albumCopies = 0, .files = 1}));
-    EXPECT_EQ(glance.years, (std::vector<YearBox>{box(2024, 2, 0, 1), box(2023, 1, 0, 0)}));
+    EXPECT_EQ(glance.years, (std::vector<YearBox>{glanceBox(2024, 2, 0, 1), glanceBox(2023, 1, 0, 0)}));
     EXPECT_EQ(source.resourceRequests(), (std::vector<Ids>{{"p2"}}));
 }
 

@@ -26,7 +26,7 @@ HistoryEntry entryFor(const RunReport& report, std::string backupId = "B1") {
                               Origin::nightly);
 }
 
-HistoryEntry copying(int64_t copied, std::string backupId = "B1") {
+HistoryEntry copyingEntry(int64_t copied, std::string backupId = "B1") {
     RunReport report;
     report.copied = copied;
     return entryFor(report, std::move(backupId));
@@ -60,8 +60,8 @@ TEST(HistoryEntry, TakesTheReportsCountsAndFirstHundredSkips) {
 }
 
 TEST(HistoryEntry, EveryNewEntryHasItsOwnUpperCaseId) {
-    const HistoryEntry first = copying(1);
-    const HistoryEntry second = copying(1);
+    const HistoryEntry first = copyingEntry(1);
+    const HistoryEntry second = copyingEntry(1);
     EXPECT_NE(first.id, second.id);
     for (char c : first.id) EXPECT_FALSE(c >= 'a' && c <= 'z') << first.id;
 }
@@ -121,7 +121,7 @@ TEST(History, AddsNonEmptyEntriesFirstAndKeepsTheNewest200) {
     planned.planned = 5;
     RunReport waiting;
     waiting.waitingForICloud = {"a", "b", "c"};
-    const std::vector<HistoryEntry> one = {copying(1)};
+    const std::vector<HistoryEntry> one = {copyingEntry(1)};
 
     EXPECT_EQ(History::adding(entryFor(planned), one), one);
     const auto added = History::adding(entryFor(waiting), one);
@@ -130,8 +130,8 @@ TEST(History, AddsNonEmptyEntriesFirstAndKeepsTheNewest200) {
     EXPECT_EQ(added[1], one[0]);
 
     std::vector<HistoryEntry> full;
-    for (int i = 0; i < 200; ++i) full.push_back(copying(i + 1));
-    const HistoryEntry newest = copying(999);
+    for (int i = 0; i < 200; ++i) full.push_back(copyingEntry(i + 1));
+    const HistoryEntry newest = copyingEntry(999);
     const auto kept = History::adding(newest, full);
     ASSERT_EQ(kept.size(), 200u);
     EXPECT_EQ(kept.front(), newest);
@@ -140,14 +140,14 @@ TEST(History, AddsNonEmptyEntriesFirstAndKeepsTheNewest200) {
 }
 
 TEST(History, EntriesOfOneBackupInListOrder) {
-    const std::vector<HistoryEntry> list = {copying(1, "B1"), copying(2, "B2"), copying(3, "B1"), copying(4, "b1")};
+    const std::vector<HistoryEntry> list = {copyingEntry(1, "B1"), copyingEntry(2, "B2"), copyingEntry(3, "B1"), copyingEntry(4, "b1")};
     EXPECT_TRUE(History::entries(list, std::nullopt).empty());
     EXPECT_EQ(History::entries(list, "B1"), (std::vector<HistoryEntry>{list[0], list[2]}));
     EXPECT_TRUE(History::entries(list, "B3").empty());
 }
 
 TEST(HistoryEntryJson, WritesKeysInFieldOrderAndLeavesOutAnAbsentStop) {
-    HistoryEntry entry = copying(2);
+    HistoryEntry entry = copyingEntry(2);
     entry.id = "0A1B2C3D-0000-4000-8000-00000000ABCD";
     entry.skipped = {{.name = "IMG_1.JPG", .reason = Reason::goneFromPhotos()}};
     entry.skippedCount = 4;
@@ -163,7 +163,7 @@ TEST(HistoryEntryJson, WritesKeysInFieldOrderAndLeavesOutAnAbsentStop) {
 }
 
 TEST(HistoryEntryJson, NullStopReadsAsNoneAndRequiredKeysMustBeThere) {
-    HistoryEntry entry = copying(2);
+    HistoryEntry entry = copyingEntry(2);
     larkspur::Json object = json::encode(entry);
     object["stop"] = nullptr;
     EXPECT_EQ(json::decode<HistoryEntry>(object), entry);

@@ -14,16 +14,16 @@ using larkspur::DecodingError;
 namespace {
 
 // Fixed moments, as Unix seconds.
-const Date june2024 = Date::fromUnix(1718452800);      // 2024-06-15 12:00 UTC
+const Date midJune2024 = Date::fromUnix(1718452800);      // 2024-06-15 12:00 UTC
 const Date newYearUtc = Date::fromUnix(1735705800);    // 2025-01-01 04:30 UTC
 const Date march2023 = Date::fromUnix(1677628800);     // 2023-03-01 00:00 UTC
 const Date january2024 = Date::fromUnix(1704844800);   // 2024-01-10 00:00 UTC
 
-const Calendar utc{.timeZone = "UTC"};
+const Calendar layoutCalendar{.timeZone = "UTC"};
 
-Layout english(LayoutKind kind = LayoutKind::yearThenAlbum) { return Layout::make(kind, utc, "en"); }
+Layout english(LayoutKind kind = LayoutKind::yearThenAlbum) { return Layout::make(kind, layoutCalendar, "en"); }
 
-AssetRow asset(std::string id, std::optional<Date> created) { return AssetRow{.id = std::move(id), .created = created}; }
+AssetRow datedAsset(std::string id, std::optional<Date> created) { return AssetRow{.id = std::move(id), .created = created}; }
 
 AlbumRow album(std::string id, std::string title, std::vector<std::string> members,
                std::vector<std::string> parents = {}) {
@@ -31,7 +31,7 @@ AlbumRow album(std::string id, std::string title, std::vector<std::string> membe
                     .members = std::move(members)};
 }
 
-std::string repeated(std::string_view text, int n) {
+std::string repeatedText(std::string_view text, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += text;
     return out;
@@ -41,39 +41,39 @@ TEST(Calendar, TakesTheDayInItsOwnZone) {
     // 23:30 on 31 December in New York is already 1 January in UTC.
     EXPECT_EQ(Calendar{.timeZone = "America/New_York"}.components(newYearUtc),
               (Calendar::Components{.year = 2024, .month = 12, .day = 31}));
-    EXPECT_EQ(utc.components(newYearUtc), (Calendar::Components{.year = 2025, .month = 1, .day = 1}));
+    EXPECT_EQ(layoutCalendar.components(newYearUtc), (Calendar::Components{.year = 2025, .month = 1, .day = 1}));
     EXPECT_EQ(Calendar{.timeZone = "Asia/Tokyo"}.components(Date::fromUnix(1735687800)),  // 31 Dec 23:30 UTC
               (Calendar::Components{.year = 2025, .month = 1, .day = 1}));
     // A zone the database does not know behaves as UTC.
-    EXPECT_EQ(Calendar{.timeZone = "Nowhere/Atlantis"}.components(newYearUtc), utc.components(newYearUtc));
+    EXPECT_EQ(Calendar{.timeZone = "Nowhere/Atlantis"}.components(newYearUtc), layoutCalendar.components(newYearUtc));
 }
 
 TEST(Layout, MonthNamesByLanguage) {
-    const auto en = Layout::monthNamesOf("en", utc);
+    const auto en = Layout::monthNamesOf("en", layoutCalendar);
     ASSERT_EQ(en.size(), 12u);
     EXPECT_EQ(en[0], "January");
     EXPECT_EQ(en[5], "June");
-    const auto de = Layout::monthNamesOf("de-DE", utc);
+    const auto de = Layout::monthNamesOf("de-DE", layoutCalendar);
     ASSERT_EQ(de.size(), 12u);
     EXPECT_EQ(de[2], "M\xC3\xA4rz");
     // Standalone forms: Russian's nominative, not the genitive used inside a date.
-    const auto ru = Layout::monthNamesOf("ru", utc);
+    const auto ru = Layout::monthNamesOf("ru", layoutCalendar);
     ASSERT_EQ(ru.size(), 12u);
     EXPECT_EQ(ru[0], "\xD1\x8F\xD0\xBD\xD0\xB2\xD0\xB0\xD1\x80\xD1\x8C");  // январь
 }
 
 TEST(Layout, MakeFillsMonthNamesOnlyWithALanguage) {
-    const Layout with = Layout::make(LayoutKind::byDate, utc, "en");
+    const Layout with = Layout::make(LayoutKind::byDate, layoutCalendar, "en");
     ASSERT_TRUE(with.monthNames);
     EXPECT_EQ(with.monthNames->at(11), "December");
-    const Layout without = Layout::make(LayoutKind::byDate, utc, std::nullopt);
+    const Layout without = Layout::make(LayoutKind::byDate, layoutCalendar, std::nullopt);
     EXPECT_FALSE(without.monthLanguage);
     EXPECT_FALSE(without.monthNames);
 }
 
 TEST(Layout, MonthFoldersAndPaths) {
     const Layout named = english();
-    const Layout digits = Layout::make(LayoutKind::yearThenAlbum, utc, std::nullopt);
+    const Layout digits = Layout::make(LayoutKind::yearThenAlbum, layoutCalendar, std::nullopt);
     EXPECT_EQ(named.monthFolder(6), "06 June");
     EXPECT_EQ(digits.monthFolder(6), "06");
     EXPECT_EQ(named.monthFolder(13), "13");  // beyond the names: digits alone
@@ -85,8 +85,8 @@ TEST(Layout, MonthFoldersAndPaths) {
     };
     const Layout newYork = Layout::make(LayoutKind::byDate, Calendar{.timeZone = "America/New_York"}, "en");
     const Case cases[] = {
-        {&named, june2024, "2024/06 June"},
-        {&digits, june2024, "2024/06"},
+        {&named, midJune2024, "2024/06 June"},
+        {&digits, midJune2024, "2024/06"},
         {&named, std::nullopt, "Undated"},
         {&named, newYearUtc, "2025/01 January"},
         {&newYork, newYearUtc, "2024/12 December"},
@@ -140,7 +140,7 @@ TEST(CatalogAlbum, Json) {
 
 TEST(Layout, ByDateGivesMonthPathsOnly) {
     const Layout layout = english(LayoutKind::byDate);
-    const std::vector<AssetRow> assets{asset("a", june2024), asset("b", std::nullopt)};
+    const std::vector<AssetRow> assets{datedAsset("a", midJune2024), datedAsset("b", std::nullopt)};
     const std::vector<AlbumRow> albums{album("X", "Trip", {"a", "b"})};
     const auto folders = layout.albumFolders(assets, albums, {});
     EXPECT_TRUE(folders.empty());
@@ -152,7 +152,7 @@ TEST(Layout, ByDateGivesMonthPathsOnly) {
 
 TEST(Layout, AssetFoldersFollowAlbumsInAlbumOrder) {
     const Layout layout = english();
-    const std::vector<AssetRow> assets{asset("a", june2024), asset("b", march2023), asset("c", std::nullopt)};
+    const std::vector<AssetRow> assets{datedAsset("a", midJune2024), datedAsset("b", march2023), datedAsset("c", std::nullopt)};
     const std::vector<AlbumRow> albums{album("X", "Zoo", {"a", "a"}), album("Y", "Beach", {"a", "b"}),
                                        album("E", "Empty", {})};
     const auto records = layout.albumFolders(assets, albums, {});
@@ -166,7 +166,7 @@ TEST(Layout, AssetFoldersFollowAlbumsInAlbumOrder) {
 }
 
 TEST(Layout, AlbumOfUndatedMembers) {
-    const auto records = english().albumFolders({asset("a", std::nullopt)},
+    const auto records = english().albumFolders({datedAsset("a", std::nullopt)},
                                                 {album("X", "Scans", {"a", "missing"})}, {});
     EXPECT_EQ(records.at("X"), (CatalogAlbum{.title = "Scans", .parents = {}, .year = std::nullopt,
                                              .folder = "Undated/Scans"}));
@@ -174,7 +174,7 @@ TEST(Layout, AlbumOfUndatedMembers) {
 
 TEST(Layout, KnownFoldersThatStayAndThoseThatDoNot) {
     const Layout layout = english();
-    const std::vector<AssetRow> assets{asset("a", june2024), asset("b", march2023)};
+    const std::vector<AssetRow> assets{datedAsset("a", midJune2024), datedAsset("b", march2023)};
     struct Case {
         std::string name;
         std::vector<AlbumRow> albums;
@@ -245,38 +245,38 @@ TEST(Layout, KnownFoldersThatStayAndThoseThatDoNot) {
 }
 
 TEST(Layout, NewRecordsKeepTheTitleAsItIs) {
-    const auto records = english().albumFolders({asset("a", june2024)},
+    const auto records = english().albumFolders({datedAsset("a", midJune2024)},
                                                 {album("X", "a:b", {"a"}, {"Out/er"})}, {});
     EXPECT_EQ(records.at("X"),
               (CatalogAlbum{.title = "a:b", .parents = {"Out/er"}, .year = 2024, .folder = "2024/Out_er/a_b"}));
 }
 
 TEST(Layout, LongTitlesAreCutWithTheAlbumTag) {
-    const std::string longTitle = repeated("x", 100);
+    const std::string longTitle = repeatedText("x", 100);
     const auto records = english().albumFolders(
-        {asset("a", june2024)},
+        {datedAsset("a", midJune2024)},
         {album("AB-12/cd:ef", longTitle, {"a"}), album("Z9", longTitle, {"a"})},
         {{"OLD", {.title = "t", .parents = {}, .year = 2024,
-                  .folder = "2024/" + repeated("x", 73) + " AB12cd"}}});
+                  .folder = "2024/" + repeatedText("x", 73) + " AB12cd"}}});
     // Cut to 80 with a blank and the first six letters or digits of the identifier; the
     // plain cut name is held by an old record, so the suffix takes its share of the 80.
-    EXPECT_EQ(records.at("AB-12/cd:ef").folder, "2024/" + repeated("x", 69) + " AB12cd (2)");
-    EXPECT_EQ(records.at("Z9").folder, "2024/" + repeated("x", 77) + " Z9");
+    EXPECT_EQ(records.at("AB-12/cd:ef").folder, "2024/" + repeatedText("x", 69) + " AB12cd (2)");
+    EXPECT_EQ(records.at("Z9").folder, "2024/" + repeatedText("x", 77) + " Z9");
     EXPECT_EQ(larkspur::Unicode::utf16Length(records.at("Z9").folder.substr(5)), PathRules::titleLimit);
 }
 
 TEST(Layout, DeepParentsAreDroppedOrShared) {
     // A short title leaves 120 - 4 - 4 - 7 = 105 for the parents.
     const std::vector<std::string> many(20, "Folder");
-    auto dropped = english().albumFolders({asset("a", june2024)}, {album("X", "Trip", {"a"}, many)}, {});
+    auto dropped = english().albumFolders({datedAsset("a", midJune2024)}, {album("X", "Trip", {"a"}, many)}, {});
     // 20 components of 6 units are 139 long; dropping outer ones until 15 remain (104).
-    EXPECT_EQ(dropped.at("X").folder, "2024/" + repeated("Folder/", 15) + "Trip");
+    EXPECT_EQ(dropped.at("X").folder, "2024/" + repeatedText("Folder/", 15) + "Trip");
     EXPECT_EQ(dropped.at("X").parents, many);
 
-    const std::vector<std::string> wide(3, repeated("p", 50));
-    auto shared = english().albumFolders({asset("a", june2024)}, {album("X", "Trip", {"a"}, wide)}, {});
+    const std::vector<std::string> wide(3, repeatedText("p", 50));
+    auto shared = english().albumFolders({datedAsset("a", midJune2024)}, {album("X", "Trip", {"a"}, wide)}, {});
     // Each of three gets 105 / 3 - 1 = 34 units.
-    EXPECT_EQ(shared.at("X").folder, "2024/" + repeated(repeated("p", 34) + "/", 3) + "Trip");
+    EXPECT_EQ(shared.at("X").folder, "2024/" + repeatedText(repeatedText("p", 34) + "/", 3) + "Trip");
 }
 
 // The name key of every folder that holds the album folder, outermost first, and of the
@@ -318,7 +318,7 @@ TEST(Layout, AnAlbumFolderIsNeverAlsoAFolderOfAlbums) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto records = english().albumFolders({asset("a", june2024)}, c.albums, c.known);
+        const auto records = english().albumFolders({datedAsset("a", midJune2024)}, c.albums, c.known);
         std::map<std::string, std::string> folders;
         for (const auto& [id, record] : records) folders[id] = record.folder;
         EXPECT_EQ(folders, c.folders);
@@ -336,27 +336,27 @@ TEST(Layout, AnAlbumFolderIsNeverAlsoAFolderOfAlbums) {
 TEST(Layout, AlbumFolderNamesFitTheDriveInBytes) {
     const std::string han = "\xE6\xBC\xA2";  // 3 bytes, 1 unit
     // A parent of 100 units fits the 105 left for parents, but not 255 bytes: cut to 85.
-    auto records = english().albumFolders({asset("a", june2024)}, {album("X", "Trip", {"a"}, {repeated(han, 100)})}, {});
-    EXPECT_EQ(records.at("X").folder, "2024/" + repeated(han, 85) + "/Trip");
+    auto records = english().albumFolders({datedAsset("a", midJune2024)}, {album("X", "Trip", {"a"}, {repeatedText(han, 100)})}, {});
+    EXPECT_EQ(records.at("X").folder, "2024/" + repeatedText(han, 85) + "/Trip");
 
     // A drive of 60-byte names: the title is cut with its tag, a suffix takes its share.
-    const std::string title = repeated(han, 30);
-    records = english().albumFolders({asset("a", june2024)},
+    const std::string title = repeatedText(han, 30);
+    records = english().albumFolders({datedAsset("a", midJune2024)},
                                      {album("L1", title, {"a"}), album("L2", title, {"a"})}, {}, 60);
-    EXPECT_EQ(records.at("L1").folder, "2024/" + repeated(han, 19) + " L1");
-    EXPECT_EQ(records.at("L2").folder, "2024/" + repeated(han, 19) + " L2");
-    records = english().albumFolders({asset("a", june2024)}, {album("L1", title, {"a"})},
+    EXPECT_EQ(records.at("L1").folder, "2024/" + repeatedText(han, 19) + " L1");
+    EXPECT_EQ(records.at("L2").folder, "2024/" + repeatedText(han, 19) + " L2");
+    records = english().albumFolders({datedAsset("a", midJune2024)}, {album("L1", title, {"a"})},
                                      {{"OLD", {.title = "t", .parents = {}, .year = 2024,
-                                               .folder = "2024/" + repeated(han, 19) + " L1"}}},
+                                               .folder = "2024/" + repeatedText(han, 19) + " L1"}}},
                                      60);
-    EXPECT_EQ(records.at("L1").folder, "2024/" + repeated(han, 17) + " L1 (2)");
+    EXPECT_EQ(records.at("L1").folder, "2024/" + repeatedText(han, 17) + " L1 (2)");
 
     // A known folder with a name the drive cannot take does not stay.
     const std::map<std::string, CatalogAlbum> known{
         {"L1", {.title = title, .parents = {}, .year = 2024, .folder = "2024/" + title}}};
-    records = english().albumFolders({asset("a", june2024)}, {album("L1", title, {"a"})}, known, 60);
-    EXPECT_EQ(records.at("L1").folder, "2024/" + repeated(han, 19) + " L1");
-    records = english().albumFolders({asset("a", june2024)}, {album("L1", title, {"a"})}, known, 255);
+    records = english().albumFolders({datedAsset("a", midJune2024)}, {album("L1", title, {"a"})}, known, 60);
+    EXPECT_EQ(records.at("L1").folder, "2024/" + repeatedText(han, 19) + " L1");
+    records = english().albumFolders({datedAsset("a", midJune2024)}, {album("L1", title, {"a"})}, known, 255);
     EXPECT_EQ(records.at("L1").folder, "2024/" + title);
 }
 
@@ -371,10 +371,10 @@ TEST(Layout, FitAlbumPath) {
         {{"a", "b"}, 10, {"a", "b"}},
         {{"a:b"}, 10, {"a_b"}},
         {{"aaaa", "bbbb", "cccc"}, 9, {"bbbb", "cccc"}},   // 9/3-1 = 2 <= 7: drop the outermost
-        {{repeated("a", 30), repeated("b", 30)}, 40, {repeated("a", 19), repeated("b", 19)}},
-        {{repeated("a", 17) + ". " + repeated("c", 10), repeated("b", 30)}, 40, {repeated("a", 17), repeated("b", 19)}},
+        {{repeatedText("a", 30), repeatedText("b", 30)}, 40, {repeatedText("a", 19), repeatedText("b", 19)}},
+        {{repeatedText("a", 17) + ". " + repeatedText("c", 10), repeatedText("b", 30)}, 40, {repeatedText("a", 17), repeatedText("b", 19)}},
         {{"Originals and extras"}, 10, {"Originals"}},
-        {{repeated("a", 20)}, 8, {}},                         // 8/1-1 = 7: dropped until empty
+        {{repeatedText("a", 20)}, 8, {}},                         // 8/1-1 = 7: dropped until empty
     };
     for (const auto& c : cases) EXPECT_EQ(Layout::fitAlbumPath(c.parents, c.limit), c.fitted);
 }
@@ -405,7 +405,7 @@ TEST(Layout, FolderTestsUseNameKeys) {
     EXPECT_FALSE(named.isMonthFolder("2024/06", 2024));  // only the current naming counts
     EXPECT_FALSE(named.isMonthFolder("2023/06 June", 2024));
     EXPECT_TRUE(named.isMonthFolder("Undated/01 January", std::nullopt));
-    const Layout digits = Layout::make(LayoutKind::yearThenAlbum, utc, std::nullopt);
+    const Layout digits = Layout::make(LayoutKind::yearThenAlbum, layoutCalendar, std::nullopt);
     EXPECT_TRUE(digits.isMonthFolder("2024/06", 2024));
 
     EXPECT_EQ(Layout::mainFolder("2024/Trip/originals and EXTRAS"), "2024/Trip");
@@ -423,7 +423,7 @@ TEST(Layout, FolderTestsUseNameKeys) {
 
 TEST(Layout, Earliest) {
     EXPECT_EQ(Layout::earliest({}), std::nullopt);
-    EXPECT_EQ(Layout::earliest({june2024, march2023, january2024}), march2023);
+    EXPECT_EQ(Layout::earliest({midJune2024, march2023, january2024}), march2023);
 }
 
 }  // namespace

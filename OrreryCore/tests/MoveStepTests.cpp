@@ -15,23 +15,23 @@ using orrery::test::MemoryDrive;
 
 namespace {
 
-std::string hashOf(std::string_view bytes) { return larkspur::Sha256::hexOf(bytes); }
+std::string movedHash(std::string_view bytes) { return larkspur::Sha256::hexOf(bytes); }
 
-CatalogFile file(std::string path, std::string_view bytes, Role role = Role::original()) {
+CatalogFile movedFile(std::string path, std::string_view bytes, Role role = Role::original()) {
     return CatalogFile{.path = std::move(path),
                        .role = std::move(role),
                        .size = static_cast<int64_t>(bytes.size()),
-                       .sha256 = hashOf(bytes)};
+                       .sha256 = movedHash(bytes)};
 }
 
-CatalogEntry entry(std::string id, std::vector<CatalogFile> files) {
+CatalogEntry movedEntry(std::string id, std::vector<CatalogFile> files) {
     return CatalogEntry{.asset = AssetRow{.id = std::move(id)}, .base = "IMG_1", .files = std::move(files), .original = "IMG_1.JPG"};
 }
 
 Action move(std::string asset, std::string from, std::string to) {
     return {Action::Move{.asset = std::move(asset), .from = std::move(from), .to = std::move(to)}};
 }
-Action markGone(std::string asset, std::string path) {
+Action goneAction(std::string asset, std::string path) {
     return {Action::MarkGone{.asset = std::move(asset), .path = std::move(path)}};
 }
 Action toRemoved(std::string asset, std::string from, std::string to) {
@@ -54,10 +54,10 @@ struct MoveStepTest : ::testing::Test {
 };
 
 TEST_F(MoveStepTest, MoveToATakenNameTakesANumberedOneAndALaterMarkFollowsIt) {
-    add(entry("a", {file("2023/04 April/IMG_1.JPG", "photo")}));
+    add(movedEntry("a", {movedFile("2023/04 April/IMG_1.JPG", "photo")}));
     drive.putFile("2023/05 May/IMG_1.JPG", "someone else's");
     Plan plan{.actions = {move("a", "2023/04 April/IMG_1.JPG", "2023/05 May/IMG_1.JPG"),
-                          markGone("a", "2023/05 May/IMG_1.JPG")}};
+                          goneAction("a", "2023/05 May/IMG_1.JPG")}};
 
     ASSERT_TRUE(step.apply(plan, {}));
 
@@ -74,7 +74,7 @@ TEST_F(MoveStepTest, MoveToATakenNameTakesANumberedOneAndALaterMarkFollowsIt) {
 }
 
 TEST_F(MoveStepTest, AMoveOutOfAnExtrasFolderVacatesIt) {
-    add(entry("a", {file("2021/03 March/Originals and extras/IMG_1.JPG", "photo")}));
+    add(movedEntry("a", {movedFile("2021/03 March/Originals and extras/IMG_1.JPG", "photo")}));
     ASSERT_TRUE(step.apply({.actions = {move("a", "2021/03 March/Originals and extras/IMG_1.JPG", "2021/03 March/IMG_1.JPG")}}, {}));
     EXPECT_EQ(step.vacatedExtras(), (std::set<std::string>{"2021/03 March/Originals and extras"}));
     EXPECT_TRUE(step.destinationChanges().empty());
@@ -101,7 +101,7 @@ TEST_F(MoveStepTest, AMissingSourceIsLookedForAtItsDestination) {
         MemoryDrive drive;
         MemoryCatalogStore store;
         Catalog catalog;
-        catalog.entries["a"] = entry("a", {file(from, "photo")});
+        catalog.entries["a"] = movedEntry("a", {movedFile(from, "photo")});
         for (const auto& [path, bytes] : c.onDrive) drive.putFile(path, bytes);
         const auto before = drive.files();
         MoveStep step(drive, store, catalog, {});
@@ -114,15 +114,15 @@ TEST_F(MoveStepTest, AMissingSourceIsLookedForAtItsDestination) {
 }
 
 TEST_F(MoveStepTest, AMissingSourceWhoseDestinationIsClaimedByAnotherEntrySkipsIt) {
-    add(entry("a", {file("2023/04 April/IMG_1.JPG", "photo")}), false);
-    add(entry("b", {file("2023/05 may/img_1.jpg", "photo")}));  // same content, but another entry's file
+    add(movedEntry("a", {movedFile("2023/04 April/IMG_1.JPG", "photo")}), false);
+    add(movedEntry("b", {movedFile("2023/05 may/img_1.jpg", "photo")}));  // same content, but another entry's file
     EXPECT_TRUE(step.applyMove("a", "2023/04 April/IMG_1.JPG", "2023/05 May/IMG_1.JPG"));
     EXPECT_EQ(fileOf("a").path, "2023/05 May/IMG_1 (2).JPG");
     EXPECT_EQ(step.counts().missing, 1);
 }
 
 TEST_F(MoveStepTest, TheSearchForAMissingSourceEndsWithoutRecordingAForeignFile) {
-    add(entry("a", {file("2023/04 April/IMG_1.JPG", "photo")}), false);
+    add(movedEntry("a", {movedFile("2023/04 April/IMG_1.JPG", "photo")}), false);
     drive.putFile("2023/05 May/IMG_1.JPG", "other");
     for (int n = 2; n <= 1000; ++n) drive.putFile("2023/05 May/IMG_1 (" + std::to_string(n) + ").JPG", "other");
     const Catalog before = catalog;
@@ -134,9 +134,9 @@ TEST_F(MoveStepTest, TheSearchForAMissingSourceEndsWithoutRecordingAForeignFile)
 }
 
 TEST_F(MoveStepTest, MovesIntoTheRemovedFolder) {
-    add(entry("a", {file("2023/04 April/IMG_1.JPG", "photo")}));
-    add(entry("b", {file("2023/04 April/IMG_2.JPG", "photo")}), false);
-    add(entry("c", {file("2023/04 April/IMG_3.JPG", "photo")}));
+    add(movedEntry("a", {movedFile("2023/04 April/IMG_1.JPG", "photo")}));
+    add(movedEntry("b", {movedFile("2023/04 April/IMG_2.JPG", "photo")}), false);
+    add(movedEntry("c", {movedFile("2023/04 April/IMG_3.JPG", "photo")}));
     drive.putFile("Removed from Photos/2024-05-01/IMG_1.JPG", "older");
     drive.failCall(test::DriveOp::move, 4, DriveFailure::readBack());  // c's move (a's took two)
     Plan plan{.actions = {toRemoved("a", "2023/04 April/IMG_1.JPG", "Removed from Photos/2024-05-01/IMG_1.JPG"),
@@ -163,7 +163,7 @@ TEST_F(MoveStepTest, ADriveThatLeftOrIsFullEndsTheRun) {
         MemoryDrive drive;
         MemoryCatalogStore store;
         Catalog catalog;
-        catalog.entries["a"] = entry("a", {file("x/IMG_1.JPG", "photo")});
+        catalog.entries["a"] = movedEntry("a", {movedFile("x/IMG_1.JPG", "photo")});
         drive.putFile("x/IMG_1.JPG", "photo");
         drive.failFrom(test::DriveOp::move, 1, failure);
         MoveStep step(drive, store, catalog, {});
@@ -174,19 +174,19 @@ TEST_F(MoveStepTest, ADriveThatLeftOrIsFullEndsTheRun) {
 }
 
 TEST_F(MoveStepTest, AFailingSaveEndsTheRun) {
-    add(entry("a", {file("x/IMG_1.JPG", "photo")}));
+    add(movedEntry("a", {movedFile("x/IMG_1.JPG", "photo")}));
     store.failCall(CatalogOp::put, 1, DriveFailure::other("disk I/O error"));
-    EXPECT_THROW(step.apply({.actions = {markGone("a", "x/IMG_1.JPG")}}, {}), DriveError);
+    EXPECT_THROW(step.apply({.actions = {goneAction("a", "x/IMG_1.JPG")}}, {}), DriveError);
 }
 
 TEST_F(MoveStepTest, AStopBetweenTwoActionsKeepsTheFirst) {
-    add(entry("a", {file("x/IMG_1.JPG", "photo")}));
-    add(entry("b", {file("x/IMG_2.JPG", "photo")}));
+    add(movedEntry("a", {movedFile("x/IMG_1.JPG", "photo")}));
+    add(movedEntry("b", {movedFile("x/IMG_2.JPG", "photo")}));
     int asks = 0;
     MoveStep stopping(drive, store, catalog, [&]() -> std::optional<StopReason> {
         return ++asks >= 2 ? std::optional(StopReason::user()) : std::nullopt;
     });
-    Plan plan{.actions = {markGone("a", "x/IMG_1.JPG"), markGone("b", "x/IMG_2.JPG")}, .settled = {"a"}};
+    Plan plan{.actions = {goneAction("a", "x/IMG_1.JPG"), goneAction("b", "x/IMG_2.JPG")}, .settled = {"a"}};
 
     EXPECT_FALSE(stopping.apply(plan, {}));
 
@@ -202,11 +202,11 @@ TEST_F(MoveStepTest, SettledAndDepartedAssets) {
     Plan plan;
     for (int i = 1; i <= 5; ++i) {
         const std::string id = "s" + std::to_string(i);
-        add(entry(id, {file("x/" + id + ".JPG", "photo")}));
+        add(movedEntry(id, {movedFile("x/" + id + ".JPG", "photo")}));
         if (i != 5) assets[id] = AssetRow{.id = id, .edited = true};
         plan.settled.push_back(id);
     }
-    add(entry("d", {file("x/d.JPG", "photo")}));
+    add(movedEntry("d", {movedFile("x/d.JPG", "photo")}));
     plan.departed = {"d", "unknown"};
 
     ASSERT_TRUE(step.apply(plan, AssetsById(assets)));
@@ -229,7 +229,7 @@ TEST_F(MoveStepTest, ASettledEntryIsStoredOnlyWhenMarkingItCompleteChangesIt) {
     std::map<std::string, AssetRow> assets;
     Plan plan;
     for (const std::string id : {"same", "details", "incomplete", "gone"}) {
-        CatalogEntry e = entry(id, {file("x/" + id + ".JPG", "photo")});
+        CatalogEntry e = movedEntry(id, {movedFile("x/" + id + ".JPG", "photo")});
         e.asset = row;
         e.asset.id = id;
         e.complete = id != "incomplete";
@@ -278,7 +278,7 @@ TEST(MoveStepLarge, TheSettledEntriesOfALargeLibraryThatChangeAreStoredOnceEachI
     for (int i = count - 1; i >= 0; --i) {
         char id[16];
         std::snprintf(id, sizeof id, "A%05d", i);
-        CatalogEntry e = entry(id, {file(std::string("x/") + id + ".JPG", "photo")});
+        CatalogEntry e = movedEntry(id, {movedFile(std::string("x/") + id + ".JPG", "photo")});
         e.complete = true;
         const bool changed = i % 997 == 0 || i == count - 1;
         const bool inLibrary = i % 1994 != 0;  // some changed ones are not

@@ -22,26 +22,26 @@ using Phase = RunProgress::Phase;
 TEST(NotchPlan, Moment) {
     constexpr auto none = std::nullopt;
     struct Row {
-        Event event;
+        NotchPlan::Event event;
         std::optional<Moment> loud;   // quiet false
         std::optional<Moment> quiet;  // quiet true
     };
     const Row rows[] = {
-        {Event::started(Origin::manual), none, none},
-        {Event::started(Origin::nightly), Moment::start, Moment::start},
-        {Event::started(Origin::connected), Moment::start, Moment::start},
-        {Event::stopped(StopReason::user()), none, none},
-        {Event::stopped(StopReason::ejected()), none, none},
-        {Event::stopped(StopReason::notEnoughRoom(2, 1)), Moment::stopped, none},
-        {Event::stopped(StopReason::failed("x")), Moment::stopped, none},
-        {Event::stopped(StopReason::driveFull()), Moment::stopped, none},
-        {Event::stopped(StopReason::driveLeft()), Moment::stopped, none},
-        {Event::stopped(StopReason::offline()), Moment::stopped, none},
-        {Event::stopped(StopReason::catalogDamaged()), Moment::stopped, none},
-        {Event::finished(), Moment::finished, none},
-        {Event::checkDone(), Moment::checked, none},
-        {Event::networkWait(), none, none},
-        {Event::connected(), none, none},
+        {NotchPlan::Event::started(Origin::manual), none, none},
+        {NotchPlan::Event::started(Origin::nightly), Moment::start, Moment::start},
+        {NotchPlan::Event::started(Origin::connected), Moment::start, Moment::start},
+        {NotchPlan::Event::stopped(StopReason::user()), none, none},
+        {NotchPlan::Event::stopped(StopReason::ejected()), none, none},
+        {NotchPlan::Event::stopped(StopReason::notEnoughRoom(2, 1)), Moment::stopped, none},
+        {NotchPlan::Event::stopped(StopReason::failed("x")), Moment::stopped, none},
+        {NotchPlan::Event::stopped(StopReason::driveFull()), Moment::stopped, none},
+        {NotchPlan::Event::stopped(StopReason::driveLeft()), Moment::stopped, none},
+        {NotchPlan::Event::stopped(StopReason::offline()), Moment::stopped, none},
+        {NotchPlan::Event::stopped(StopReason::catalogDamaged()), Moment::stopped, none},
+        {NotchPlan::Event::finished(), Moment::finished, none},
+        {NotchPlan::Event::checkDone(), Moment::checked, none},
+        {NotchPlan::Event::networkWait(), none, none},
+        {NotchPlan::Event::connected(), none, none},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(moment(row.event, false, true), row.loud) << row.event.caseName();

@@ -13,13 +13,13 @@ const std::string cafeNfc = "Caf\xC3\xA9";
 const std::string cafeNfd = "Cafe\xCC\x81";
 const std::string thumbsUp = "\xF0\x9F\x91\x8D";
 
-struct Case {
+struct PathCase {
     std::string input;
     std::string expected;
 };
 
 TEST(PathRules, SafeName) {
-    const Case cases[] = {
+    const PathCase cases[] = {
         {"", "_"},
         {"...", "_"},
         {" . ", "_"},
@@ -51,7 +51,7 @@ TEST(PathRules, SafeNameOfDecomposedTextIsCountedAfterComposition) {
 }
 
 TEST(PathRules, FolderName) {
-    const Case cases[] = {
+    const PathCase cases[] = {
         {"ORIGINALS AND EXTRAS", "ORIGINALS AND EXTRAS_"},
         {"Originals and extras", "Originals and extras_"},
         {"Trip.app", "Trip.app_"},

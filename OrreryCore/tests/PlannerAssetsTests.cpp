@@ -11,17 +11,17 @@ namespace {
 
 using Ids = std::vector<std::string>;
 
-const Date june2024 = Date::fromUnix(1718000000);  // 2024-06-10
+const Date june2024Asset = Date::fromUnix(1718000000);  // 2024-06-10
 
-AssetRow asset(std::string id, bool hidden = false) {
-    return AssetRow{.id = std::move(id), .created = june2024, .modified = june2024, .hidden = hidden};
+AssetRow assetRow(std::string id, bool hidden = false) {
+    return AssetRow{.id = std::move(id), .created = june2024Asset, .modified = june2024Asset, .hidden = hidden};
 }
 
-CatalogFile file(std::string path, Role role = Role::original()) {
+CatalogFile assetFile(std::string path, Role role = Role::original()) {
     return CatalogFile{.path = std::move(path), .role = std::move(role), .size = 1, .sha256 = std::string(64, '0')};
 }
 
-CatalogEntry entry(const AssetRow& row, std::vector<CatalogFile> files) {
+CatalogEntry assetEntry(const AssetRow& row, std::vector<CatalogFile> files) {
     return CatalogEntry{.asset = row, .base = "IMG_1", .files = std::move(files), .complete = true, .original = "IMG_1.HEIC"};
 }
 
@@ -34,7 +34,7 @@ Ids ids(const std::vector<AssetRow>& rows) {
 }
 
 TEST(PlannerAssets, EligibleAndUniqueAssets) {
-    const LibrarySnapshot snapshot{.assets = {asset("A"), asset("H", true), asset("B"), asset("A")},
+    const LibrarySnapshot snapshot{.assets = {assetRow("A"), assetRow("H", true), assetRow("B"), assetRow("A")},
                                    .albums = {AlbumRow{.id = "al", .title = "Trip", .members = {"A"}}}};
     EXPECT_EQ(ids(eligibleAssets(snapshot, false, std::nullopt).assets), (Ids{"A", "B", "A"}));
     EXPECT_EQ(ids(eligibleAssets(snapshot, true, std::nullopt).assets), (Ids{"A", "H", "B", "A"}));
@@ -43,15 +43,15 @@ TEST(PlannerAssets, EligibleAndUniqueAssets) {
     EXPECT_TRUE(none.assets.empty());
     EXPECT_EQ(none.albums, snapshot.albums);
 
-    AssetRow second = asset("A");
+    AssetRow second = assetRow("A");
     second.edited = true;
-    const auto unique = uniqueAssets({asset("A"), asset("B"), second});
+    const auto unique = uniqueAssets({assetRow("A"), assetRow("B"), second});
     EXPECT_EQ(ids(unique), (Ids{"A", "B"}));
     EXPECT_FALSE(unique[0].edited);
 }
 
 TEST(PlannerAssets, EditChangedLooksAtAdjustedDateAndEditedFlagOnly) {
-    const AssetRow base = asset("A");
+    const AssetRow base = assetRow("A");
     const struct {
         std::string title;
         std::function<void(AssetRow&)> change;
@@ -59,7 +59,7 @@ TEST(PlannerAssets, EditChangedLooksAtAdjustedDateAndEditedFlagOnly) {
     } cases[] = {
         {"nothing", [](AssetRow&) {}, false},
         {"modified date only", [](AssetRow& r) { r.modified = r.modified->adding(60); }, false},
-        {"adjusted appears", [](AssetRow& r) { r.adjusted = june2024; }, true},
+        {"adjusted appears", [](AssetRow& r) { r.adjusted = june2024Asset; }, true},
         {"edited flag", [](AssetRow& r) { r.edited = true; }, true},
     };
     for (const auto& c : cases) {
@@ -68,8 +68,8 @@ TEST(PlannerAssets, EditChangedLooksAtAdjustedDateAndEditedFlagOnly) {
         EXPECT_EQ(editChanged(base, current), c.changed) << c.title;
     }
     AssetRow a = base, b = base;
-    a.adjusted = june2024;
-    b.adjusted = june2024.adding(1);
+    a.adjusted = june2024Asset;
+    b.adjusted = june2024Asset.adding(1);
     EXPECT_TRUE(editChanged(a, b));
     EXPECT_FALSE(editChanged(a, a));
     EXPECT_TRUE(editChanged(a, base));
@@ -86,10 +86,10 @@ TEST(PlannerAssets, KeptResourcesDropTypesThatAreNeverCopied) {
 TEST(PlannerAssets, NeedsResourcesRules) {
     const AlbumRow trip{.id = "trip", .title = "Trip", .members = {"A"}};
     const AlbumRow beach{.id = "beach", .title = "Beach", .members = {"A"}};
-    const std::vector<CatalogFile> inMonth{file("2024/06/IMG_1.HEIC"),
-                                           file("2024/06/Originals and extras/IMG_1.MOV", Role::paired())};
-    const std::vector<CatalogFile> inTrip{file("2024/Trip/IMG_1.HEIC"),
-                                          file("2024/Trip/Originals and extras/IMG_1.MOV", Role::paired())};
+    const std::vector<CatalogFile> inMonth{assetFile("2024/06/IMG_1.HEIC"),
+                                           assetFile("2024/06/Originals and extras/IMG_1.MOV", Role::paired())};
+    const std::vector<CatalogFile> inTrip{assetFile("2024/Trip/IMG_1.HEIC"),
+                                          assetFile("2024/Trip/Originals and extras/IMG_1.MOV", Role::paired())};
 
     struct Case {
         std::string title;
@@ -98,19 +98,19 @@ TEST(PlannerAssets, NeedsResourcesRules) {
         bool needed;
     };
     const Case cases[] = {
-        {"arranged", {}, [&](auto& e) { e["A"] = entry(asset("A"), inMonth); }, false},
+        {"arranged", {}, [&](auto& e) { e["A"] = assetEntry(assetRow("A"), inMonth); }, false},
         {"no entry", {}, [](auto&) {}, true},
         {"only gone files",
          {},
          [&](auto& e) {
-             e["A"] = entry(asset("A"), inMonth);
+             e["A"] = assetEntry(assetRow("A"), inMonth);
              for (auto& f : e["A"].files) f.gone = true;
          },
          true},
         {"gone entry with departed files in place",
          {},
          [&](auto& e) {
-             e["A"] = entry(asset("A"), inMonth);
+             e["A"] = assetEntry(assetRow("A"), inMonth);
              e["A"].gone = true;
              for (auto& f : e["A"].files) f.gone = f.departed = true;
          },
@@ -118,24 +118,24 @@ TEST(PlannerAssets, NeedsResourcesRules) {
         {"incomplete",
          {},
          [&](auto& e) {
-             e["A"] = entry(asset("A"), inMonth);
+             e["A"] = assetEntry(assetRow("A"), inMonth);
              e["A"].complete = false;
          },
          true},
         {"modified date changed only",
          {},
          [&](auto& e) {
-             e["A"] = entry(asset("A"), inMonth);
-             e["A"].asset.modified = june2024.adding(-100);
+             e["A"] = assetEntry(assetRow("A"), inMonth);
+             e["A"].asset.modified = june2024Asset.adding(-100);
          },
          false},
-        {"moved from one album to another", {beach}, [&](auto& e) { e["A"] = entry(asset("A"), inTrip); }, false},
-        {"added to a second album", {trip, beach}, [&](auto& e) { e["A"] = entry(asset("A"), inTrip); }, true},
+        {"moved from one album to another", {beach}, [&](auto& e) { e["A"] = assetEntry(assetRow("A"), inTrip); }, false},
+        {"added to a second album", {trip, beach}, [&](auto& e) { e["A"] = assetEntry(assetRow("A"), inTrip); }, true},
         {"back from the Removed folder into two albums",
          {trip, beach},
          [&](auto& e) {
-             e["A"] = entry(asset("A"), {file("Removed from Photos/2025-01-02/IMG_1.HEIC"),
-                                         file("Removed from Photos/2025-01-02/Originals and extras/IMG_1.MOV",
+             e["A"] = assetEntry(assetRow("A"), {assetFile("Removed from Photos/2025-01-02/IMG_1.HEIC"),
+                                         assetFile("Removed from Photos/2025-01-02/Originals and extras/IMG_1.MOV",
                                               Role::paired())});
              e["A"].gone = true;
              for (auto& f : e["A"].files) f.gone = f.departed = true;
@@ -143,7 +143,7 @@ TEST(PlannerAssets, NeedsResourcesRules) {
          true},
     };
     for (const auto& c : cases) {
-        LibrarySnapshot snapshot{.assets = {asset("A")}, .albums = c.albums};
+        LibrarySnapshot snapshot{.assets = {assetRow("A")}, .albums = c.albums};
         std::map<std::string, CatalogEntry> entries;
         c.catalog(entries);
         const Ids expected = c.needed ? Ids{"A"} : Ids{};
@@ -152,15 +152,15 @@ TEST(PlannerAssets, NeedsResourcesRules) {
 
     // An adjusted date the catalog did not record makes the asset needed even when all
     // else stands.
-    AssetRow adjusted = asset("A");
-    adjusted.adjusted = june2024;
-    EXPECT_EQ(needsResources({.assets = {adjusted}}, {{"A", entry(asset("A"), inMonth)}}, {}, layout(), false,
+    AssetRow adjusted = assetRow("A");
+    adjusted.adjusted = june2024Asset;
+    EXPECT_EQ(needsResources({.assets = {adjusted}}, {{"A", assetEntry(assetRow("A"), inMonth)}}, {}, layout(), false,
                              std::nullopt),
               Ids{"A"});
 }
 
 TEST(PlannerAssets, NeedsResourcesHonoursHiddenOnlyAndDuplicates) {
-    const LibrarySnapshot snapshot{.assets = {asset("B"), asset("H", true), asset("A"), asset("B")}};
+    const LibrarySnapshot snapshot{.assets = {assetRow("B"), assetRow("H", true), assetRow("A"), assetRow("B")}};
     EXPECT_EQ(needsResources(snapshot, {}, {}, layout(LayoutKind::byDate), false, std::nullopt), (Ids{"B", "A"}));
     EXPECT_EQ(needsResources(snapshot, {}, {}, layout(LayoutKind::byDate), true, std::nullopt), (Ids{"B", "H", "A"}));
     EXPECT_EQ(needsResources(snapshot, {}, {}, layout(), true, std::set<std::string>{"A"}), Ids{"A"});
@@ -176,12 +176,12 @@ TEST(PlannerAssets, NeedsResourcesOfALargeLibraryListsTheNeededInLibraryOrder) {
     Ids expected;
     for (int i = count - 1; i >= 0; --i) {
         const std::string id = "A" + std::to_string(i);
-        snapshot.assets.push_back(asset(id));
+        snapshot.assets.push_back(assetRow(id));
         const bool isNew = i % 1000 == 0;
         const bool incomplete = i % 777 == 1 || i == count - 1;
         if (isNew || incomplete) expected.push_back(id);
         if (isNew) continue;
-        entries[id] = entry(asset(id), {file("2024/06/IMG_" + std::to_string(i) + ".HEIC")});
+        entries[id] = assetEntry(assetRow(id), {assetFile("2024/06/IMG_" + std::to_string(i) + ".HEIC")});
         entries[id].complete = !incomplete;
     }
     EXPECT_EQ(needsResources(snapshot, entries, {}, layout(), false, std::nullopt), expected);

@@ -9,9 +9,9 @@ using namespace orrery::BackupPlanner;
 
 namespace {
 
-ResourceRow res(int64_t type, std::string filename) { return ResourceRow{.type = type, .filename = std::move(filename)}; }
+ResourceRow namedResource(int64_t type, std::string filename) { return ResourceRow{.type = type, .filename = std::move(filename)}; }
 
-CatalogFile file(std::string path, Role role) {
+CatalogFile namedFile(std::string path, Role role) {
     return CatalogFile{.path = std::move(path), .role = std::move(role), .size = 1, .sha256 = std::string(64, '0')};
 }
 
@@ -24,20 +24,20 @@ TEST(PlannerNames, SpotsPutTheMainFileInTheFolderAndTheRestInItsExtras) {
         Paths paths;
     } cases[] = {
         {"live photo with adjustments",
-         {res(1, "IMG_1.HEIC"), res(9, "IMG_1.MOV"), res(7, "Adjustments.plist")},
+         {namedResource(1, "IMG_1.HEIC"), namedResource(9, "IMG_1.MOV"), namedResource(7, "Adjustments.plist")},
          {"2024/06 June/IMG_1.HEIC", "2024/06 June/Originals and extras/IMG_1.MOV",
           "2024/06 June/Originals and extras/IMG_1.AAE"}},
         {"no original type: the first resource is the main file",
-         {res(9, "IMG_1.MOV"), res(5, "IMG_1.JPG")},
+         {namedResource(9, "IMG_1.MOV"), namedResource(5, "IMG_1.JPG")},
          {"2024/06 June/IMG_1.MOV", "2024/06 June/Originals and extras/IMG_1_edited.JPG"}},
         {"the main file need not come first",
-         {res(9, "IMG_1.MOV"), res(2, "IMG_1.JPG")},
+         {namedResource(9, "IMG_1.MOV"), namedResource(2, "IMG_1.JPG")},
          {"2024/06 June/Originals and extras/IMG_1.MOV", "2024/06 June/IMG_1.JPG"}},
         {"two extras of one name part with a second counter",
-         {res(1, "IMG_1.HEIC"), res(16, "a.plist"), res(16, "b.plist"), res(16, "c.plist")},
+         {namedResource(1, "IMG_1.HEIC"), namedResource(16, "a.plist"), namedResource(16, "b.plist"), namedResource(16, "c.plist")},
          {"2024/06 June/IMG_1.HEIC", "2024/06 June/Originals and extras/IMG_1.AAE",
           "2024/06 June/Originals and extras/IMG_1 (2).AAE", "2024/06 June/Originals and extras/IMG_1 (3).AAE"}},
-        {"other types as numbered bin files", {res(1, "IMG_1.HEIC"), res(13, "x.dat")},
+        {"other types as numbered bin files", {namedResource(1, "IMG_1.HEIC"), namedResource(13, "x.dat")},
          {"2024/06 June/IMG_1.HEIC", "2024/06 June/Originals and extras/IMG_1.13.bin"}},
     };
     for (const auto& c : cases) {
@@ -52,7 +52,7 @@ TEST(PlannerNames, SpotsPutTheMainFileInTheFolderAndTheRestInItsExtras) {
 }
 
 TEST(PlannerNames, SpotsMoveTheWholeStemOnWhenAnyFileWouldClash) {
-    const std::vector<ResourceRow> live{res(1, "IMG_1.HEIC"), res(9, "IMG_1.MOV")};
+    const std::vector<ResourceRow> live{namedResource(1, "IMG_1.HEIC"), namedResource(9, "IMG_1.MOV")};
     {
         // A base key in the extras folder pairs the stem with another photo: no name
         // clashes, yet the whole stem moves to " (2)".
@@ -92,7 +92,7 @@ TEST(PlannerNames, SpotsMoveTheWholeStemOnWhenAnyFileWouldClash) {
 TEST(PlannerNames, NewStemKeepsTheLongestPathWithinTheLimit) {
     const AssetRow asset{.id = "ABCDEF12-3456"};
     const std::string longName = std::string(300, 'a') + ".heic";
-    const std::vector<ResourceRow> resources{res(1, longName), res(5, "x.mov")};  // "_edited.mov": 11 units
+    const std::vector<ResourceRow> resources{namedResource(1, longName), namedResource(5, "x.mov")};  // "_edited.mov": 11 units
 
     const std::string stem = newStem(asset, resources, {std::string(30, 'f'), "2024/06"});
     EXPECT_EQ(larkspur::Unicode::utf16Length(stem), 200 - 30 - 21 - 1 - 11 - 5);
@@ -101,8 +101,8 @@ TEST(PlannerNames, NewStemKeepsTheLongestPathWithinTheLimit) {
     const std::string deep = newStem(asset, resources, {std::string(190, 'f')});
     EXPECT_EQ(larkspur::Unicode::utf16Length(deep), 12);
 
-    EXPECT_EQ(newStem(asset, {res(9, "clip.MOV"), res(1, "My:Photo.HEIC")}, {"2024/06"}), "My_Photo");
-    EXPECT_EQ(newStem(asset, {res(9, "clip.MOV")}, {}), "clip");
+    EXPECT_EQ(newStem(asset, {namedResource(9, "clip.MOV"), namedResource(1, "My:Photo.HEIC")}, {"2024/06"}), "My_Photo");
+    EXPECT_EQ(newStem(asset, {namedResource(9, "clip.MOV")}, {}), "clip");
 }
 
 TEST(PlannerNames, ResourceAndMovedNamesTakeFreeVariants) {
@@ -123,8 +123,8 @@ TEST(PlannerNames, ResourceAndMovedNamesTakeFreeVariants) {
 
 TEST(PlannerNames, RegistryHoldsCatalogNamesAndTakenPaths) {
     CatalogEntry entry{.asset = AssetRow{.id = "A"}, .base = "IMG_1"};
-    entry.files = {file("2024/06/IMG_1.HEIC", Role::original()),
-                   file("2024/06/Originals and extras/IMG_1_edited.JPG", Role::edited())};
+    entry.files = {namedFile("2024/06/IMG_1.HEIC", Role::original()),
+                   namedFile("2024/06/Originals and extras/IMG_1_edited.JPG", Role::edited())};
     entry.files[1].gone = true;  // set-aside files keep their names
     const NameRegistry registry = nameRegistry({{"A", entry}}, {"2024/06/Stray.txt", "top.txt"});
 
@@ -138,13 +138,13 @@ TEST(PlannerNames, RegistryHoldsCatalogNamesAndTakenPaths) {
 }
 
 TEST(PlannerNames, MainFilesAndResourceIndexes) {
-    EXPECT_EQ(mainOriginal({res(9, "a.mov"), res(3, "b.raw"), res(1, "c.jpg")}), res(3, "b.raw"));
-    EXPECT_EQ(mainOriginal({res(9, "a.mov")}), std::nullopt);
+    EXPECT_EQ(mainOriginal({namedResource(9, "a.mov"), namedResource(3, "b.raw"), namedResource(1, "c.jpg")}), namedResource(3, "b.raw"));
+    EXPECT_EQ(mainOriginal({namedResource(9, "a.mov")}), std::nullopt);
 
     const std::vector<CatalogFile> files{
-        file("f/Originals and extras/x_edited.jpg", Role::edited()),
-        file("f/Originals and extras/x.mov", Role::paired()),
-        file("f/Originals and extras/x (2)_edited.jpg", Role::edited()),
+        namedFile("f/Originals and extras/x_edited.jpg", Role::edited()),
+        namedFile("f/Originals and extras/x.mov", Role::paired()),
+        namedFile("f/Originals and extras/x (2)_edited.jpg", Role::edited()),
     };
     EXPECT_EQ(mainCatalogFile(files)->path, "f/Originals and extras/x.mov");
     EXPECT_EQ(mainCatalogFile({files[0]}), std::nullopt);
@@ -154,9 +154,9 @@ TEST(PlannerNames, MainFilesAndResourceIndexes) {
     for (int64_t type : {8, 11, 12, 19}) EXPECT_EQ(resourceIndex(files, type), std::nullopt) << type;
 
     EXPECT_FALSE(hasMainFile(files));
-    EXPECT_TRUE(hasMainFile({file("f/x.jpg", Role::original())}));
-    EXPECT_TRUE(hasMainFile({file("top.jpg", Role::original())}));
-    EXPECT_FALSE(hasMainFile({file("f/originals AND extras/x.jpg", Role::original())}));
+    EXPECT_TRUE(hasMainFile({namedFile("f/x.jpg", Role::original())}));
+    EXPECT_TRUE(hasMainFile({namedFile("top.jpg", Role::original())}));
+    EXPECT_FALSE(hasMainFile({namedFile("f/originals AND extras/x.jpg", Role::original())}));
     EXPECT_FALSE(hasMainFile({}));
 }
 

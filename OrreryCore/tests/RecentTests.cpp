@@ -37,12 +37,12 @@ TEST(RecentMerge, DropsTheOldestAndKeepsOtherRepeats) {
     for (const Case& c : cases) EXPECT_EQ(Recent::merge(c.older, c.newer), c.expected) << c.name;
 }
 
-CatalogFile file(std::string path, bool gone = false, std::optional<std::string> alteredTo = std::nullopt) {
+CatalogFile recentFile(std::string path, bool gone = false, std::optional<std::string> alteredTo = std::nullopt) {
     return CatalogFile{
         .path = std::move(path), .role = Role::original(), .size = 1, .gone = gone, .alteredTo = std::move(alteredTo)};
 }
 
-CatalogEntry entry(const std::string& id, std::vector<CatalogFile> files, bool gone = false, bool hidden = false) {
+CatalogEntry recentEntry(const std::string& id, std::vector<CatalogFile> files, bool gone = false, bool hidden = false) {
     return CatalogEntry{.asset = AssetRow{.id = id, .hidden = hidden}, .files = std::move(files), .complete = true,
                         .gone = gone};
 }
@@ -51,16 +51,16 @@ std::map<std::string, CatalogEntry> catalog() {
     const std::string changed(64, 'c');
     std::map<std::string, CatalogEntry> entries;
     for (const auto& e : {
-             entry("a", {file("2024/a.jpg")}),
-             entry("b", {file("2024/b.jpg")}),
-             entry("c", {file("2024/c.jpg")}),
-             entry("mixed", {file("Removed from Photos/2026-01-02/m.jpg"), file("2024/m.jpg")}),
-             entry("removed", {file("Removed from Photos/2026-01-02/r.jpg"), file("2024/r.jpg", true)}),
-             entry("allGone", {file("2024/g.jpg", true), file("2024/g.mov", true)}),
-             entry("altered", {file("2024/t.jpg", false, changed), file("2024/t.mov", true, changed)}),
-             entry("goneEntry", {file("2024/e.jpg")}, true),
-             entry("hiddenEntry", {file("2024/h.jpg")}, false, true),
-             entry("noFiles", {}),
+             recentEntry("a", {recentFile("2024/a.jpg")}),
+             recentEntry("b", {recentFile("2024/b.jpg")}),
+             recentEntry("c", {recentFile("2024/c.jpg")}),
+             recentEntry("mixed", {recentFile("Removed from Photos/2026-01-02/m.jpg"), recentFile("2024/m.jpg")}),
+             recentEntry("removed", {recentFile("Removed from Photos/2026-01-02/r.jpg"), recentFile("2024/r.jpg", true)}),
+             recentEntry("allGone", {recentFile("2024/g.jpg", true), recentFile("2024/g.mov", true)}),
+             recentEntry("altered", {recentFile("2024/t.jpg", false, changed), recentFile("2024/t.mov", true, changed)}),
+             recentEntry("goneEntry", {recentFile("2024/e.jpg")}, true),
+             recentEntry("hiddenEntry", {recentFile("2024/h.jpg")}, false, true),
+             recentEntry("noFiles", {}),
          })
         entries.emplace(e.asset.id, e);
     return entries;
@@ -100,7 +100,7 @@ TEST(RecentList, TakesTheNewestUpToTheLimit) {
     std::map<std::string, CatalogEntry> entries;
     std::vector<AssetRow> library;
     for (const auto& id : ids) {
-        entries.emplace(id, entry(id, {file("2024/" + id + ".jpg")}));
+        entries.emplace(id, recentEntry(id, {recentFile("2024/" + id + ".jpg")}));
         library.push_back({.id = id});
     }
     const Ids expected(ids.rbegin(), ids.rbegin() + 12);

@@ -16,7 +16,7 @@ namespace {
 
 using Own = std::map<std::string, std::string>;
 
-std::string hashOf(std::string_view bytes) { return larkspur::Sha256::hexOf(bytes); }
+std::string writtenHash(std::string_view bytes) { return larkspur::Sha256::hexOf(bytes); }
 
 const std::string readme = "Backup info/README.txt";
 const std::string manifest = "Backup info/manifest.csv";
@@ -38,12 +38,12 @@ struct RecordWriterTest : ::testing::Test {
 TEST_F(RecordWriterTest, WritesRecordsAndSavesTheirHashesAtOnce) {
     write("one", readme);
     EXPECT_EQ(drive.bytes(readme), "one");
-    EXPECT_EQ(catalog.own, (Own{{readme, hashOf("one")}}));
+    EXPECT_EQ(catalog.own, (Own{{readme, writtenHash("one")}}));
     EXPECT_EQ(storedOwn(), *catalog.own);  // saved before any later step of the run
 
     write("two", readme);  // its own earlier record: replaced
     EXPECT_EQ(drive.bytes(readme), "two");
-    EXPECT_EQ(storedOwn(), (Own{{readme, hashOf("two")}}));
+    EXPECT_EQ(storedOwn(), (Own{{readme, writtenHash("two")}}));
 
     const int64_t writes = drive.callCount(DriveOp::write);
     write("two", readme);  // the same bytes are not written again
@@ -56,7 +56,7 @@ TEST_F(RecordWriterTest, AFileWithTheSameBytesIsOnlyRecorded) {
     catalog.own.reset();
     write("rows", manifest);
     EXPECT_EQ(drive.callCount(DriveOp::write), 0);
-    EXPECT_EQ(catalog.own, (Own{{manifest, hashOf("rows")}}));
+    EXPECT_EQ(catalog.own, (Own{{manifest, writtenHash("rows")}}));
     EXPECT_EQ(storedOwn(), *catalog.own);
 }
 
@@ -70,8 +70,8 @@ TEST_F(RecordWriterTest, AReadmeTheUserEditedStaysAndTheNewOneTakesANumberedName
     drive.putFile("Backup info/README (2).txt", "edited too");
     write("newer", readme);
     EXPECT_EQ(drive.bytes("Backup info/README (3).txt"), "newer");
-    EXPECT_EQ(catalog.own->at("Backup info/README (3).txt"), hashOf("newer"));
-    EXPECT_EQ(catalog.own->at(readme), hashOf("ours"));
+    EXPECT_EQ(catalog.own->at("Backup info/README (3).txt"), writtenHash("newer"));
+    EXPECT_EQ(catalog.own->at(readme), writtenHash("ours"));
     EXPECT_TRUE(conflicts.empty());
 
     for (int n = 3; n <= 20; ++n) drive.putFile("Backup info/README (" + std::to_string(n) + ").txt", "foreign");
@@ -88,7 +88,7 @@ TEST_F(RecordWriterTest, AnEditedFixedRecordIsAConflictAtOnce) {
     EXPECT_EQ(conflicts, std::vector<std::string>{manifest});
     EXPECT_EQ(drive.bytes(manifest), "rows, edited");
     EXPECT_FALSE(drive.exists("Backup info/manifest (2).csv"));
-    EXPECT_EQ(catalog.own, (Own{{manifest, hashOf("rows")}}));
+    EXPECT_EQ(catalog.own, (Own{{manifest, writtenHash("rows")}}));
 }
 
 TEST_F(RecordWriterTest, AForeignFileIsKeptUnlessTheBackupNeverRecordedItsOwn) {
@@ -103,7 +103,7 @@ TEST_F(RecordWriterTest, AForeignFileIsKeptUnlessTheBackupNeverRecordedItsOwn) {
     std::vector<std::string> none;
     RecordWriter(older, store, adopting, true, none).write("new", readme);
     EXPECT_EQ(older.bytes(readme), "new");
-    EXPECT_EQ(adopting.own, (Own{{readme, hashOf("new")}}));
+    EXPECT_EQ(adopting.own, (Own{{readme, writtenHash("new")}}));
 }
 
 TEST_F(RecordWriterTest, FailuresNeverThrow) {
@@ -115,7 +115,7 @@ TEST_F(RecordWriterTest, FailuresNeverThrow) {
     store.failFrom(CatalogOp::putOwn, 1, DriveFailure::other("disk I/O error"));
     write("rows", manifest);  // the store failing loses nothing on the drive
     EXPECT_EQ(drive.bytes(manifest), "rows");
-    EXPECT_EQ(catalog.own, (Own{{manifest, hashOf("rows")}}));
+    EXPECT_EQ(catalog.own, (Own{{manifest, writtenHash("rows")}}));
 }
 
 TEST_F(RecordWriterTest, ARecordTheDriveRefusesKeepsWhyAsTheRunsStop) {
@@ -160,7 +160,7 @@ TEST_F(RecordWriterTest, ARecordInPiecesIsWrittenOnceOnlyWhereItMayGo) {
     const std::string copy = "Backup info/catalog.sqlite";
     EXPECT_TRUE(RecordWriter(drive, store, catalog, false, conflicts).write(pieces({"ab", "cd"}), copy));
     EXPECT_EQ(drive.bytes(copy), "abcd");
-    EXPECT_EQ(storedOwn(), (Own{{copy, hashOf("abcd")}}));
+    EXPECT_EQ(storedOwn(), (Own{{copy, writtenHash("abcd")}}));
 
     // The same bytes again over the backup's own file: only hashed, no part is made.
     const int64_t places = drive.callCount(DriveOp::place);
@@ -168,14 +168,14 @@ TEST_F(RecordWriterTest, ARecordInPiecesIsWrittenOnceOnlyWhereItMayGo) {
     EXPECT_TRUE(RecordWriter(drive, store, catalog, false, conflicts).write(pieces({"abc", "d"}), copy));
     EXPECT_EQ(drive.callCount(DriveOp::place), places);
     EXPECT_EQ(drive.callCount(DriveOp::makePart), made);
-    EXPECT_EQ(storedOwn(), (Own{{copy, hashOf("abcd")}}));
+    EXPECT_EQ(storedOwn(), (Own{{copy, writtenHash("abcd")}}));
 
     // New bytes over it: written once, replacing the old copy.
     EXPECT_TRUE(RecordWriter(drive, store, catalog, false, conflicts).write(pieces({"ab", "ce"}), copy));
     EXPECT_EQ(drive.bytes(copy), "abce");
     EXPECT_EQ(drive.callCount(DriveOp::makePart), made + 1);
     EXPECT_EQ(drive.callCount(DriveOp::place), places + 1);
-    EXPECT_EQ(storedOwn(), (Own{{copy, hashOf("abce")}}));
+    EXPECT_EQ(storedOwn(), (Own{{copy, writtenHash("abce")}}));
 
     // Changed by the user: kept, reported, and its bytes only hashed, never sent to a part.
     drive.putFile(copy, "edited");
@@ -184,7 +184,7 @@ TEST_F(RecordWriterTest, ARecordInPiecesIsWrittenOnceOnlyWhereItMayGo) {
     EXPECT_EQ(drive.bytes(copy), "edited");
     EXPECT_EQ(drive.callCount(DriveOp::makePart), parts);
     EXPECT_EQ(conflicts, std::vector<std::string>{copy});
-    EXPECT_EQ(catalog.own, (Own{{copy, hashOf("abce")}}));
+    EXPECT_EQ(catalog.own, (Own{{copy, writtenHash("abce")}}));
 }
 
 TEST_F(RecordWriterTest, ARecordInPiecesThatCannotBeMadeOrPlacedWritesNothing) {

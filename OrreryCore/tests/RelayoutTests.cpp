@@ -10,11 +10,11 @@ namespace {
 
 using Moves = std::vector<std::pair<std::string, std::string>>;
 
-CatalogFile file(std::string path, Role role = Role::original()) {
+CatalogFile laidFile(std::string path, Role role = Role::original()) {
     return CatalogFile{.path = std::move(path), .role = std::move(role), .size = 1, .sha256 = std::string(64, '0')};
 }
 
-CatalogEntry entry(std::string id, std::vector<CatalogFile> files, bool edited = false) {
+CatalogEntry laidEntry(std::string id, std::vector<CatalogFile> files, bool edited = false) {
     return CatalogEntry{.asset = AssetRow{.id = std::move(id), .edited = edited},
                         .base = "IMG_1",
                         .files = std::move(files),
@@ -50,43 +50,43 @@ TEST(Relayout, RestoresTheArrangementOfOneFolder) {
         CatalogEntry entry;
         Moves moves;
     };
-    CatalogFile altered = file(F + "/IMG_1.HEIC");
+    CatalogFile altered = laidFile(F + "/IMG_1.HEIC");
     altered.gone = true;
     altered.alteredTo = std::string(64, 'a');
-    CatalogFile oldEdit = file(F + "/IMG_1 (2).JPG", Role::edited());
+    CatalogFile oldEdit = laidFile(F + "/IMG_1 (2).JPG", Role::edited());
     oldEdit.gone = true;
 
     const Case cases[] = {
         {"already arranged",
-         entry("A", {file(F + "/IMG_1.JPG", Role::edited()), file(X + "/IMG_1.HEIC"), file(X + "/IMG_1.AAE", Role::adjustments())},
+         laidEntry("A", {laidFile(F + "/IMG_1.JPG", Role::edited()), laidFile(X + "/IMG_1.HEIC"), laidFile(X + "/IMG_1.AAE", Role::adjustments())},
                true),
          {}},
         {"edited after the copy: the original steps aside before the edit moves in",
-         entry("A", {file(F + "/IMG_1.HEIC"), file(X + "/IMG_1_edited.JPG", Role::edited())}, true),
+         laidEntry("A", {laidFile(F + "/IMG_1.HEIC"), laidFile(X + "/IMG_1_edited.JPG", Role::edited())}, true),
          {{F + "/IMG_1.HEIC", X + "/IMG_1.HEIC"}, {X + "/IMG_1_edited.JPG", F + "/IMG_1.JPG"}}},
         {"original and edit of one extension",
-         entry("A", {file(F + "/IMG_1.JPG"), file(X + "/IMG_1_edited.JPG", Role::edited())}, true),
+         laidEntry("A", {laidFile(F + "/IMG_1.JPG"), laidFile(X + "/IMG_1_edited.JPG", Role::edited())}, true),
          {{F + "/IMG_1.JPG", X + "/IMG_1.JPG"}, {X + "/IMG_1_edited.JPG", F + "/IMG_1.JPG"}}},
         {"an edit main file of the earlier name form is renamed in place",
-         entry("A", {file(F + "/IMG_1_edited.JPG", Role::edited()), file(X + "/IMG_1.HEIC")}, true),
+         laidEntry("A", {laidFile(F + "/IMG_1_edited.JPG", Role::edited()), laidFile(X + "/IMG_1.HEIC")}, true),
          {{F + "/IMG_1_edited.JPG", F + "/IMG_1.JPG"}}},
         {"a .16.bin record beside an .AAE takes the next free name",
-         entry("A", {file(F + "/IMG_1.HEIC"), file(X + "/IMG_1.AAE", Role::adjustments()),
-                     file(X + "/IMG_1.16.bin", Role::other(16))}),
+         laidEntry("A", {laidFile(F + "/IMG_1.HEIC"), laidFile(X + "/IMG_1.AAE", Role::adjustments()),
+                     laidFile(X + "/IMG_1.16.bin", Role::other(16))}),
          {{X + "/IMG_1.16.bin", X + "/IMG_1 (2).AAE"}}},
-        {"other .bin files keep their names", entry("A", {file(F + "/IMG_1.HEIC"), file(X + "/IMG_1.13.bin", Role::other(13))}), {}},
+        {"other .bin files keep their names", laidEntry("A", {laidFile(F + "/IMG_1.HEIC"), laidFile(X + "/IMG_1.13.bin", Role::other(13))}), {}},
         {"marked edited without a live edit: left alone",
-         entry("A", {file(F + "/IMG_1.HEIC"), file(F + "/IMG_1.MOV", Role::paired()), oldEdit}, true),
+         laidEntry("A", {laidFile(F + "/IMG_1.HEIC"), laidFile(F + "/IMG_1.MOV", Role::paired()), oldEdit}, true),
          {}},
         {"an older edit in the folder steps aside",
-         entry("A", {file(F + "/IMG_1.JPG", Role::edited()), oldEdit, file(X + "/IMG_1.HEIC")}, true),
+         laidEntry("A", {laidFile(F + "/IMG_1.JPG", Role::edited()), oldEdit, laidFile(X + "/IMG_1.HEIC")}, true),
          {{F + "/IMG_1 (2).JPG", X + "/IMG_1 (2)_edited.JPG"}}},
         {"altered files never move and never lead",
-         entry("A", {altered, file(F + "/IMG_1.MOV", Role::paired())}),
+         laidEntry("A", {altered, laidFile(F + "/IMG_1.MOV", Role::paired())}),
          {}},
         {"files in the Removed folder are never touched",
-         entry("A", {file("Removed from Photos/2025-01-02/IMG_1_edited.JPG", Role::edited()),
-                     file("Removed from Photos/2025-01-02/IMG_1.HEIC")}, true),
+         laidEntry("A", {laidFile("Removed from Photos/2025-01-02/IMG_1_edited.JPG", Role::edited()),
+                     laidFile("Removed from Photos/2025-01-02/IMG_1.HEIC")}, true),
          {}},
     };
     for (const auto& c : cases) {
@@ -97,7 +97,7 @@ TEST(Relayout, RestoresTheArrangementOfOneFolder) {
 }
 
 TEST(Relayout, AGoneEntryTakesItsFirstLiveOriginalAsMainFile) {
-    CatalogEntry e = entry("A", {file(F + "/IMG_1.HEIC"), file(F + "/IMG_1.MOV", Role::paired())}, true);
+    CatalogEntry e = laidEntry("A", {laidFile(F + "/IMG_1.HEIC"), laidFile(F + "/IMG_1.MOV", Role::paired())}, true);
     e.gone = true;
     for (auto& f : e.files) f.gone = f.departed = true;
     EXPECT_EQ(relayout(e), (Moves{{F + "/IMG_1.MOV", X + "/IMG_1.MOV"}}));
@@ -105,8 +105,8 @@ TEST(Relayout, AGoneEntryTakesItsFirstLiveOriginalAsMainFile) {
 
 TEST(Relayout, MovesCarriedOutLeaveNothingToDo) {
     Catalog catalog;
-    catalog.entries["A"] = entry("A", {file(F + "/IMG_1.HEIC"), file(X + "/IMG_1_edited.HEIC", Role::edited()),
-                                       file(X + "/IMG_1.16.bin", Role::other(16)), file(F + "/IMG_1.MOV", Role::paired())},
+    catalog.entries["A"] = laidEntry("A", {laidFile(F + "/IMG_1.HEIC"), laidFile(X + "/IMG_1_edited.HEIC", Role::edited()),
+                                       laidFile(X + "/IMG_1.16.bin", Role::other(16)), laidFile(F + "/IMG_1.MOV", Role::paired())},
                                  true);
     const auto first = Relayout::actions(catalog, std::nullopt, {});
     ASSERT_FALSE(first.empty());
@@ -119,9 +119,9 @@ TEST(Relayout, MovesCarriedOutLeaveNothingToDo) {
 TEST(Relayout, SelectionAndContestedNames) {
     Catalog catalog;
     // Both edits want 2024/06/IMG_1.JPG, held by neither yet.
-    catalog.entries["B"] = entry("B", {file(X + "/IMG_1_edited.JPG", Role::edited())}, true);
-    catalog.entries["A"] = entry("A", {file(X + "/img_1_EDITED.jpg", Role::edited())}, true);
-    CatalogEntry gone = entry("C", {file(F + "/C.HEIC"), file(F + "/C.MOV", Role::paired())});
+    catalog.entries["B"] = laidEntry("B", {laidFile(X + "/IMG_1_edited.JPG", Role::edited())}, true);
+    catalog.entries["A"] = laidEntry("A", {laidFile(X + "/img_1_EDITED.jpg", Role::edited())}, true);
+    CatalogEntry gone = laidEntry("C", {laidFile(F + "/C.HEIC"), laidFile(F + "/C.MOV", Role::paired())});
     gone.gone = true;
     catalog.entries["C"] = gone;
 
@@ -146,7 +146,7 @@ TEST(Relayout, SelectionAndContestedNames) {
 
 TEST(Relayout, ATrialCostsWhatTheEntryTouchesAndRollsBackExactly) {
     Catalog catalog;
-    catalog.entries["A"] = entry("A", {file(F + "/IMG_1.HEIC"), file(X + "/IMG_1_edited.JPG", Role::edited())}, true);
+    catalog.entries["A"] = laidEntry("A", {laidFile(F + "/IMG_1.HEIC"), laidFile(X + "/IMG_1_edited.JPG", Role::edited())}, true);
     NameRegistry registry = BackupPlanner::nameRegistry(catalog.entries, {});
     const NameRegistry before = registry;
     std::vector<Action> tried;
@@ -175,16 +175,16 @@ TEST(Relayout, PairKeys) {
         CatalogFile file;
         Relayout::PairKey key;
     } cases[] = {
-        {file(F + "/IMG_1.HEIC"), {"IMG_1", "HEIC", false}},
-        {file(X + "/IMG_1_edited.JPG", Role::edited()), {"IMG_1", "JPG", true}},
-        {file(X + "/IMG_1_EDITED.mov", Role::editedPaired()), {"IMG_1", "mov", false}},
-        {file(F + "/IMG_1.JPG", Role::edited()), {"IMG_1", "JPG", false}},
-        {file(X + "/IMG_1.16.bin", Role::other(16)), {"IMG_1", "bin", true}},
-        {file(X + "/IMG_1.13.BIN", Role::other(13)), {"IMG_1", "BIN", false}},
-        {file(X + "/IMG_1.13.bin", Role::other(16)), {"IMG_1.13", "bin", false}},
-        {file(X + "/IMG_1.AAE", Role::other(16)), {"IMG_1", "AAE", false}},
-        {file(X + "/IMG_1_edited.MOV", Role::paired()), {"IMG_1_edited", "MOV", false}},
-        {file(F + "/notes"), {"notes", "", false}},
+        {laidFile(F + "/IMG_1.HEIC"), {"IMG_1", "HEIC", false}},
+        {laidFile(X + "/IMG_1_edited.JPG", Role::edited()), {"IMG_1", "JPG", true}},
+        {laidFile(X + "/IMG_1_EDITED.mov", Role::editedPaired()), {"IMG_1", "mov", false}},
+        {laidFile(F + "/IMG_1.JPG", Role::edited()), {"IMG_1", "JPG", false}},
+        {laidFile(X + "/IMG_1.16.bin", Role::other(16)), {"IMG_1", "bin", true}},
+        {laidFile(X + "/IMG_1.13.BIN", Role::other(13)), {"IMG_1", "BIN", false}},
+        {laidFile(X + "/IMG_1.13.bin", Role::other(16)), {"IMG_1.13", "bin", false}},
+        {laidFile(X + "/IMG_1.AAE", Role::other(16)), {"IMG_1", "AAE", false}},
+        {laidFile(X + "/IMG_1_edited.MOV", Role::paired()), {"IMG_1_edited", "MOV", false}},
+        {laidFile(F + "/notes"), {"notes", "", false}},
     };
     for (const auto& c : cases) EXPECT_EQ(Relayout::pairKey(c.file), c.key) << c.file.path;
 }
@@ -198,7 +198,7 @@ TEST(Relayout, PartnersOfAFile) {
     EXPECT_EQ(Relayout::partners(X + "/IMG_1.JPG", Role::edited()), Places{X + "/IMG_1.JPG"});
     EXPECT_EQ(Relayout::partners(F + "/IMG_1.MOV", Role::paired()), Places{F + "/IMG_1.MOV"});
 
-    const auto groups = Relayout::filesByFolder({file(X + "/b"), file("2023/01/a"), file(F + "/c")});
+    const auto groups = Relayout::filesByFolder({laidFile(X + "/b"), laidFile("2023/01/a"), laidFile(F + "/c")});
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups.at(F).size(), 2u);
     EXPECT_EQ(groups.at(F)[0].path, X + "/b");

@@ -18,7 +18,7 @@ static void PrintTo(const RoomLine& line, std::ostream* out) {
 namespace {
 
 constexpr int64_t GB = 1'000'000'000;
-constexpr int64_t most = std::numeric_limits<int64_t>::max();
+constexpr int64_t mostBytes = std::numeric_limits<int64_t>::max();
 constexpr std::optional<int64_t> unknown = std::nullopt;
 
 TEST(RoomLine, Make) {
@@ -51,8 +51,8 @@ TEST(RoomLine, Make) {
         {"free unknown", unknown, 1000, 100, 0, 0, 0, std::nullopt},
         {"rest unknown", 100 * GB, 1000, unknown, 0, 0, 0, std::nullopt},
         {"a negative rest needs nothing and leaves the divisor alone", 100, 50, -50, 0, 0, 1000, RoomLine::times(2)},
-        {"huge pending work saturates instead of wrapping", 0, 1, most, 10, 4096, most, RoomLine::restNeeds(most)},
-        {"everything huge", most, most, most, most, most, most, RoomLine::restFits()},
+        {"huge pending work saturates instead of wrapping", 0, 1, mostBytes, 10, 4096, mostBytes, RoomLine::restNeeds(mostBytes)},
+        {"everything huge", mostBytes, mostBytes, mostBytes, mostBytes, mostBytes, mostBytes, RoomLine::restFits()},
     };
     for (const Row& row : rows)
         EXPECT_EQ(RoomLine::make(row.free, row.backup, row.rest, row.files, row.unit, row.reserve), row.expected)

@@ -20,16 +20,16 @@ namespace {
 
 using Own = std::map<std::string, std::string>;
 
-std::string hashOf(std::string_view bytes) { return larkspur::Sha256::hexOf(bytes); }
+std::string closingHash(std::string_view bytes) { return larkspur::Sha256::hexOf(bytes); }
 
-CatalogFile file(std::string path, std::string_view bytes = "photo", Role role = Role::original()) {
+CatalogFile closingFile(std::string path, std::string_view bytes = "photo", Role role = Role::original()) {
     return CatalogFile{.path = std::move(path),
                        .role = std::move(role),
                        .size = static_cast<int64_t>(bytes.size()),
-                       .sha256 = hashOf(bytes)};
+                       .sha256 = closingHash(bytes)};
 }
 
-CatalogEntry entry(std::string id, std::vector<CatalogFile> files, std::optional<Date> created = std::nullopt) {
+CatalogEntry closingEntry(std::string id, std::vector<CatalogFile> files, std::optional<Date> created = std::nullopt) {
     return CatalogEntry{.asset = AssetRow{.id = std::move(id), .created = created},
                         .base = "IMG_1",
                         .files = std::move(files),
@@ -85,10 +85,10 @@ struct RunClosingTest : ::testing::Test {
 };
 
 TEST(RunClosingChecksums, LinesInTheStandardFormatEscapedWhereNeeded) {
-    const std::vector<CatalogFile> files = {file("2024/05/a.JPG", "a"), file("2024/05/back\\slash.JPG", "b"),
-                                            file("2024/05/line\nfeed.JPG", "c")};
-    EXPECT_EQ(RunClosing::checksumLines({&files[0], &files[1], &files[2]}), hashOf("a") + "  2024/05/a.JPG\n" + "\\" + hashOf("b") +
-                                                    "  2024/05/back\\\\slash.JPG\n" + "\\" + hashOf("c") +
+    const std::vector<CatalogFile> files = {closingFile("2024/05/a.JPG", "a"), closingFile("2024/05/back\\slash.JPG", "b"),
+                                            closingFile("2024/05/line\nfeed.JPG", "c")};
+    EXPECT_EQ(RunClosing::checksumLines({&files[0], &files[1], &files[2]}), closingHash("a") + "  2024/05/a.JPG\n" + "\\" + closingHash("b") +
+                                                    "  2024/05/back\\\\slash.JPG\n" + "\\" + closingHash("c") +
                                                     "  2024/05/line\\nfeed.JPG\n");
 }
 
@@ -99,7 +99,7 @@ TEST(RunClosingChecksums, ALongListIsItsLinesInOrder) {
         std::string name = "2024/05/IMG_" + std::to_string(i);
         if (i % 997 == 0) name += "\\x";
         if (i % 1499 == 0) name += "\ny";
-        files.push_back(file(name + ".JPG", std::to_string(i % 17)));
+        files.push_back(closingFile(name + ".JPG", std::to_string(i % 17)));
     }
     std::vector<const CatalogFile*> list;
     std::string expected;
@@ -112,13 +112,13 @@ TEST(RunClosingChecksums, ALongListIsItsLinesInOrder) {
 
 TEST(RunClosingChecksums, EveryFileButAlteredOnesSortedByPath) {
     Catalog catalog;
-    CatalogFile altered = file("2024/05/c.JPG");
+    CatalogFile altered = closingFile("2024/05/c.JPG");
     altered.gone = true;
-    altered.alteredTo = hashOf("changed");
-    CatalogFile setAside = file("2024/05/a.JPG");
+    altered.alteredTo = closingHash("changed");
+    CatalogFile setAside = closingFile("2024/05/a.JPG");
     setAside.gone = true;
-    catalog.entries["x"] = entry("x", {file("2024/05/b.JPG"), altered});
-    catalog.entries["y"] = entry("y", {setAside, file("2024/05/B.JPG")});
+    catalog.entries["x"] = closingEntry("x", {closingFile("2024/05/b.JPG"), altered});
+    catalog.entries["y"] = closingEntry("y", {setAside, closingFile("2024/05/B.JPG")});
     catalog.entries["y"].gone = true;
     std::vector<std::string> paths;
     for (const CatalogFile* f : RunClosing::checksumFiles(catalog)) paths.push_back(f->path);
@@ -129,8 +129,8 @@ TEST(RunClosingChecksums, FromTheManifestRowsTheOrderIsStillByPathBytes) {
     // The manifest orders by composed form, the checksum list by the path as recorded:
     // a decomposed "e" with its accent sorts before "f" here and after it there.
     Catalog catalog;
-    catalog.entries["x"] = entry("x", {file("2024/05/f.JPG"), file("2024/05/e\xCC\x81.JPG")});
-    catalog.entries["y"] = entry("y", {file("2024/05/a.JPG"), file("2024/05/f.JPG")});
+    catalog.entries["x"] = closingEntry("x", {closingFile("2024/05/f.JPG"), closingFile("2024/05/e\xCC\x81.JPG")});
+    catalog.entries["y"] = closingEntry("y", {closingFile("2024/05/a.JPG"), closingFile("2024/05/f.JPG")});
     const auto rows = BackupFiles::fileRows(catalog.entries);
     EXPECT_EQ(RunClosing::checksumFiles(rows), RunClosing::checksumFiles(catalog));
     std::vector<std::string> paths;
@@ -141,7 +141,7 @@ TEST(RunClosingChecksums, FromTheManifestRowsTheOrderIsStillByPathBytes) {
 }
 
 TEST_F(RunClosingTest, ADriveThatLeftGetsNothingWrittenButTheLateSkipsAreReported) {
-    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));  // would be relaid out
+    add(closingEntry("a", {closingFile("2024/05/Originals and extras/IMG_1.JPG")}));  // would be relaid out
     lateSkips.push_back(BackupRunTypes::Skip{.asset = "a",
                                              .reason = BackupRunTypes::Skip::Reason::readBack()});
     stopSoFar = StopReason::driveLeft();
@@ -153,8 +153,8 @@ TEST_F(RunClosingTest, ADriveThatLeftGetsNothingWrittenButTheLateSkipsAreReporte
 }
 
 TEST_F(RunClosingTest, ACleanCloseWritesEveryRecordAndRelaysOutMisplacedFiles) {
-    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));
-    add(entry("b", {file("2024/05/Originals and extras/IMG_2.JPG")}));
+    add(closingEntry("a", {closingFile("2024/05/Originals and extras/IMG_1.JPG")}));
+    add(closingEntry("b", {closingFile("2024/05/Originals and extras/IMG_2.JPG")}));
     close({"b"});  // b's copy job did not complete
 
     EXPECT_EQ(catalog.entries.at("a").files[0].path, "2024/05/IMG_1.JPG");
@@ -167,7 +167,7 @@ TEST_F(RunClosingTest, ACleanCloseWritesEveryRecordAndRelaysOutMisplacedFiles) {
     for (const char* record : {"Backup info/checksums.sha256", "Backup info/manifest.csv", "Backup info/README.txt",
                                "Backup info/catalog.sqlite"}) {
         ASSERT_TRUE(drive.bytes(record)) << record;
-        EXPECT_EQ(catalog.own->at(record), hashOf(*drive.bytes(record))) << record;
+        EXPECT_EQ(catalog.own->at(record), closingHash(*drive.bytes(record))) << record;
     }
     EXPECT_EQ(store.load()->own, catalog.own);
     // The README names the application by its display name.
@@ -184,7 +184,7 @@ TEST_F(RunClosingTest, AmongManyEntriesInPlaceEveryMisplacedOneIsRelaidOut) {
         const std::string name = "IMG_" + std::to_string(i) + ".JPG";
         const bool out = i == 0 || i == 12345 || i == 19999 || i % 4111 == 7;
         if (out) misplaced.insert(id);
-        add(entry(id, {file((out ? "2024/05/Originals and extras/" : "2024/05/") + name)}));
+        add(closingEntry(id, {closingFile((out ? "2024/05/Originals and extras/" : "2024/05/") + name)}));
     }
     close();
     EXPECT_EQ(closed.moves.moved, static_cast<int>(misplaced.size()));
@@ -198,7 +198,7 @@ TEST_F(RunClosingTest, AmongManyEntriesInPlaceEveryMisplacedOneIsRelaidOut) {
 }
 
 TEST_F(RunClosingTest, AStopSkipsTheRelayoutButNotTheRecords) {
-    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));
+    add(closingEntry("a", {closingFile("2024/05/Originals and extras/IMG_1.JPG")}));
     asked = StopReason::user();
     close();
     EXPECT_EQ(closed.stop, StopReason::user());
@@ -208,7 +208,7 @@ TEST_F(RunClosingTest, AStopSkipsTheRelayoutButNotTheRecords) {
 }
 
 TEST_F(RunClosingTest, ARelayoutTargetTakenByAForeignFileGoesToTheNextFreeName) {
-    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));
+    add(closingEntry("a", {closingFile("2024/05/Originals and extras/IMG_1.JPG")}));
     drive.putFile("2024/05/IMG_1.JPG", "the user's");
     close();
     EXPECT_EQ(catalog.entries.at("a").files[0].path, "2024/05/IMG_1 (2).JPG");
@@ -216,10 +216,10 @@ TEST_F(RunClosingTest, ARelayoutTargetTakenByAForeignFileGoesToTheNextFreeName) 
 }
 
 TEST_F(RunClosingTest, DatesAlbumsAndOldDetailsFiles) {
-    CatalogFile setAside = file("2024/05/IMG_0.JPG");
+    CatalogFile setAside = closingFile("2024/05/IMG_0.JPG");
     setAside.gone = true;
-    add(entry("a", {file("2024/05/IMG_1.JPG"), setAside}, Date{100}));
-    add(entry("b", {file("2024/05/IMG_2.JPG")}, Date{100}));
+    add(closingEntry("a", {closingFile("2024/05/IMG_1.JPG"), setAside}, Date{100}));
+    add(closingEntry("b", {closingFile("2024/05/IMG_2.JPG")}, Date{100}));
     catalog.entries.at("a").asset.created = Date{737'000'000};
     catalog.entries.at("b").albums = std::vector<std::string>{"Old album"};
     snapshot.albums = {AlbumRow{.id = "1", .title = "Zoo", .members = {"a"}},
@@ -227,7 +227,7 @@ TEST_F(RunClosingTest, DatesAlbumsAndOldDetailsFiles) {
 
     drive.putFile("Photo details.csv", "unedited");
     drive.putFile("Photo details (2).csv", "edited by the user");
-    catalog.own = Own{{"Photo details.csv", hashOf("unedited")}, {"Photo details (2).csv", hashOf("as written")}};
+    catalog.own = Own{{"Photo details.csv", closingHash("unedited")}, {"Photo details (2).csv", closingHash("as written")}};
 
     close();
 
@@ -255,7 +255,7 @@ TEST_F(RunClosingTest, AlbumsStoredInTheSnapshotsOrderOnlyWhereChanged) {
             MemoryCatalogStore::put(e);
         }
     } ordered;
-    for (const char* id : {"d", "b", "c", "a", "e"}) add(entry(id, {file(std::string("2024/05/") + id + ".JPG")}));
+    for (const char* id : {"d", "b", "c", "a", "e"}) add(closingEntry(id, {closingFile(std::string("2024/05/") + id + ".JPG")}));
     snapshot.assets.push_back(snapshot.assets[1]);  // "b" listed twice
     catalog.entries.at("a").albums = std::vector<std::string>{"Same", "Same"};
     catalog.entries.at("c").albums = std::vector<std::string>{};
@@ -292,14 +292,14 @@ TEST_F(RunClosingTest, ALargeCatalogKeepsTheOrderOfDriveCallsAndStoresAndTheText
     for (int i = 0; i < 5000; ++i) {
         const std::string id = "id" + std::to_string(10000 + i);
         const std::string folder = i == 3 ? "2024/05/Originals and extras/" : "2024/05/";
-        add(entry(id, {file(folder + "IMG_" + std::to_string(i) + ".JPG")}, Date{100}));
+        add(closingEntry(id, {closingFile(folder + "IMG_" + std::to_string(i) + ".JPG")}, Date{100}));
     }
     catalog.entries.at("id10007").asset.created = Date{737'000'000};
     for (auto& [id, e] : catalog.entries) e.albums = std::vector<std::string>{};
     snapshot.albums = {AlbumRow{.id = "1", .title = "Zoo", .members = {"id10009"}}};
     drive.putFolder("2023/01/Originals and extras");
     drive.putFile("Photo details.csv", "unedited");
-    catalog.own = Own{{"Photo details.csv", hashOf("unedited")}};
+    catalog.own = Own{{"Photo details.csv", closingHash("unedited")}};
     const std::set<std::string> vacated = {"2023/01/Originals and extras"};
 
     closeWith(logged, none, vacated);
@@ -342,8 +342,8 @@ TEST_F(RunClosingTest, ALargeCatalogKeepsTheOrderOfDriveCallsAndStoresAndTheText
 // The caller may give up the entries, the snapshot and the creation dates once it is told
 // the stage is done with them: the catalog copy after that point needs none of them.
 TEST_F(RunClosingTest, EntriesDoneComesAfterTheTextRecordsAndTheCopyNeedsNoEntryAfterIt) {
-    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}, Date{100}));
-    add(entry("b", {file("2024/05/IMG_2.JPG")}));
+    add(closingEntry("a", {closingFile("2024/05/Originals and extras/IMG_1.JPG")}, Date{100}));
+    add(closingEntry("b", {closingFile("2024/05/IMG_2.JPG")}));
     catalog.entries.at("a").asset.created = Date{737'000'000};
     snapshot.albums = {AlbumRow{.id = "1", .title = "Zoo", .members = {"b"}}};
     std::vector<orrery::test::DriveCall> before;
@@ -362,14 +362,14 @@ TEST_F(RunClosingTest, EntriesDoneComesAfterTheTextRecordsAndTheCopyNeedsNoEntry
         return call.op == DriveOp::place;
     }));  // the catalog copy had not begun
     ASSERT_TRUE(drive.bytes("Backup info/catalog.sqlite"));
-    EXPECT_EQ(catalog.own->at("Backup info/catalog.sqlite"), hashOf(*drive.bytes("Backup info/catalog.sqlite")));
+    EXPECT_EQ(catalog.own->at("Backup info/catalog.sqlite"), closingHash(*drive.bytes("Backup info/catalog.sqlite")));
     EXPECT_TRUE(conflicts.empty());
     EXPECT_FALSE(closed.stop);
 }
 
 TEST_F(RunClosingTest, EmptyDateFoldersOfAnOlderLayout) {
     settings.layout = Layout::make(LayoutKind::byDate, Calendar{}, "en");
-    add(entry("a", {file("2023/06/IMG_1.JPG"), file("2023/06/Originals and extras/IMG_1.AAE")}));
+    add(closingEntry("a", {closingFile("2023/06/IMG_1.JPG"), closingFile("2023/06/Originals and extras/IMG_1.AAE")}));
     drive.putFile("2023/07/notes.txt", "the user's");
     drive.putFolder("2022/01/Originals and extras");
     drive.putFile("2022/01/.DS_Store", "");
@@ -385,14 +385,14 @@ TEST_F(RunClosingTest, EmptyDateFoldersOfAnOlderLayout) {
 }
 
 TEST_F(RunClosingTest, ADriveThatCannotReportItsRoomAtTheEndHasLeft) {
-    add(entry("a", {file("2024/05/IMG_1.JPG")}));
+    add(closingEntry("a", {closingFile("2024/05/IMG_1.JPG")}));
     drive.failFrom(DriveOp::freeBytes, 1, DriveFailure::gone());
     close();
     EXPECT_EQ(closed.stop, StopReason::driveLeft());
 }
 
 TEST_F(RunClosingTest, AFailingRelayoutMoveEndsTheStage) {
-    add(entry("a", {file("2024/05/Originals and extras/IMG_1.JPG")}));
+    add(closingEntry("a", {closingFile("2024/05/Originals and extras/IMG_1.JPG")}));
     drive.failFrom(DriveOp::move, 1, DriveFailure::gone());
     EXPECT_THROW(close(), DriveError);
     EXPECT_FALSE(drive.exists(checksums));

@@ -27,7 +27,7 @@ Facts resting() {
     return Facts{.access = true, .drive = Drive::here(name), .counts = LibraryCounts{.photos = 10, .videos = 2}};
 }
 
-Facts copying(int64_t done, int64_t total) {
+Facts copyingFacts(int64_t done, int64_t total) {
     Facts facts = resting();
     facts.running = true;
     facts.copying = true;
@@ -50,7 +50,7 @@ TEST(SteadScene, DecisionTree) {
     const Row rows[] = {
         {"access not asked, everything else set",
          [](Facts& f) {
-             f = copying(5, 10);
+             f = copyingFacts(5, 10);
              f.access = std::nullopt;
              f.restricted = true;
              f.paused = true;
@@ -70,28 +70,28 @@ TEST(SteadScene, DecisionTree) {
         {"destination refused", [](Facts& f) { f.drive = Drive::refused(); }, scene(Step::AnotherDrive{}, Lamp::off)},
         {"drive away while running",
          [](Facts& f) {
-             f = copying(5, 10);
+             f = copyingFacts(5, 10);
              f.drive = Drive::away("Other");
          },
          scene(Step::PlugIn{"Other"}, Lamp::off)},
-        {"done count above the total", [](Facts& f) { f = copying(120, 100); },
+        {"done count above the total", [](Facts& f) { f = copyingFacts(120, 100); },
          scene(Step::Copying{.done = 100, .total = 100, .drive = name}, Lamp::on, true, true)},
-        {"copying with total 0", [](Facts& f) { f = copying(0, 0); }, scene(Step::Starting{}, Lamp::on, true)},
+        {"copying with total 0", [](Facts& f) { f = copyingFacts(0, 0); }, scene(Step::Starting{}, Lamp::on, true)},
         {"running, not copying yet",
          [](Facts& f) {
-             f = copying(0, 10);
+             f = copyingFacts(0, 10);
              f.copying = false;
          },
          scene(Step::Starting{}, Lamp::on, true)},
         {"paused",
          [](Facts& f) {
-             f = copying(3, 10);
+             f = copyingFacts(3, 10);
              f.paused = true;
          },
          scene(Step::Copying{.done = 3, .total = 10, .drive = name}, Lamp::on, true, false, true)},
         {"waiting for the network",
          [](Facts& f) {
-             f = copying(3, 10);
+             f = copyingFacts(3, 10);
              f.waitingForNetwork = true;
          },
          scene(Step::Copying{.done = 3, .total = 10, .drive = name}, Lamp::on, true, false, true)},

@@ -11,7 +11,7 @@ namespace larkspur {
 // The moment a clock `offsetMinutes` ahead of UTC shows the given date and time.
 inline Date wallClock(int y, unsigned m, unsigned d, int hour, int minute, int offsetMinutes, double second = 0) {
     using namespace std::chrono;
-    double days = static_cast<double>(sys_days{year{y} / month{m} / day{d}}.time_since_epoch().count());
+    double days = static_cast<double>(std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}}.time_since_epoch().count());
     return Date::fromUnix(days * 86400 + hour * 3600.0 + minute * 60.0 + second - offsetMinutes * 60.0);
 }
 

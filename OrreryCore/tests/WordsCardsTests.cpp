@@ -9,13 +9,13 @@ namespace Words = orrery::Words;
 
 namespace {
 
-struct Case {
+struct CardsCase {
     std::string text;
     std::string english;
 };
 
 TEST(WordsCards, EachCardTextPicksItsKey) {
-    const std::vector<Case> cases = {
+    const std::vector<CardsCase> cases = {
         // Without a new item only the size of the edits is worth saying.
         {Words::runToCopy(0, 3'000'000), "About 3 MB to copy"},
         {Words::runToCopy(-1, 3'000'000), "About 3 MB to copy"},
@@ -31,7 +31,7 @@ TEST(WordsCards, EachCardTextPicksItsKey) {
         {Words::yearsAx("2024", 12, 12, "Photos Disk", true), "2024, 12 items, all on Photos Disk"},
         {Words::yearsAx("Up to 2009", 12, 13, "Photos Disk", false), "Up to 2009, 12 items, all on Photos Disk"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
+    for (const CardsCase& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
 }  // namespace

@@ -10,22 +10,22 @@ using orrery::Calendar;
 
 namespace {
 
-const Calendar utc{.timeZone = "UTC"};
+const Calendar datesCalendar{.timeZone = "UTC"};
 const Calendar tokyo{.timeZone = "Asia/Tokyo"};
 
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(WordsDates, HourLabelsInTheShortTimeStyle) {
-    const std::string two = Words::hourLabel(2, utc, "en_US");
+    const std::string two = Words::hourLabel(2, datesCalendar, "en_US");
     // ICU puts a narrow no-break space before the day period: the fields are what count.
     EXPECT_TRUE(holds(two, "2:00")) << two;
     EXPECT_TRUE(holds(two, "AM")) << two;
-    EXPECT_TRUE(holds(Words::hourLabel(14, utc, "en_US"), "PM"));
-    EXPECT_EQ(Words::hourLabel(14, utc, "de_DE"), "14:00");
+    EXPECT_TRUE(holds(Words::hourLabel(14, datesCalendar, "en_US"), "PM"));
+    EXPECT_EQ(Words::hourLabel(14, datesCalendar, "de_DE"), "14:00");
     // The hour is a wall time in the calendar's own zone.
     EXPECT_EQ(Words::hourLabel(9, tokyo, "de_DE"), "09:00");
-    EXPECT_EQ(Words::hourLabel(25, utc, "en_US"), "25:00");
-    EXPECT_EQ(Words::hourLabel(-1, utc, "en_US"), "-1:00");
+    EXPECT_EQ(Words::hourLabel(25, datesCalendar, "en_US"), "25:00");
+    EXPECT_EQ(Words::hourLabel(-1, datesCalendar, "en_US"), "-1:00");
 }
 
 TEST(WordsDates, WeekdayNamesAreBoundedToTheWeek) {
@@ -41,9 +41,9 @@ TEST(WordsDates, DayLabelsAndShortDates) {
     const Date june8{802612800};            // 2026-06-08 12:00 UTC, a Monday
     const Date newYearsEve{788875200};      // 2025-12-31 12:00 UTC
     const Date newYearsDay{788961600};      // 2026-01-01 12:00 UTC
-    EXPECT_EQ(Words::dayLabel(june8, utc, "en_US"), "Monday, Jun 8");
-    EXPECT_EQ(Words::shortDate(june8, newYearsDay, utc, "en_US"), "Jun 8");
-    EXPECT_EQ(Words::shortDate(newYearsEve, newYearsDay, utc, "en_US"), "Dec 31, 2025");
+    EXPECT_EQ(Words::dayLabel(june8, datesCalendar, "en_US"), "Monday, Jun 8");
+    EXPECT_EQ(Words::shortDate(june8, newYearsDay, datesCalendar, "en_US"), "Jun 8");
+    EXPECT_EQ(Words::shortDate(newYearsEve, newYearsDay, datesCalendar, "en_US"), "Dec 31, 2025");
     // In Tokyo the last day of the year is already the first of the next.
     EXPECT_EQ(Words::shortDate(newYearsEve.adding(13 * 3600), newYearsDay, tokyo, "en_US"), "Jan 1");
 }

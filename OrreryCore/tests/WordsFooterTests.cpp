@@ -18,16 +18,16 @@ using orrery::RunPolicy::Wait;
 
 namespace {
 
-struct Case {
+struct FooterCase {
     std::string text;
     std::string english;
 };
 
-const Calendar utc{.timeZone = "UTC"};
+const Calendar footerCalendar{.timeZone = "UTC"};
 
 TEST(WordsFooter, StatusLinesPickTheirKeys) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<Case> cases = {
+    const std::vector<FooterCase> cases = {
         {Words::footNeedsDrive(false), "Needs a drive"},
         {Words::footNeedsDrive(true), "Needs another drive"},
         // A full stop closes the line only after a time left.
@@ -52,11 +52,11 @@ TEST(WordsFooter, StatusLinesPickTheirKeys) {
         {Words::footPlugIn("Photos Disk", ResumeCounts{.done = 4, .total = 9}),
          "Plug in Photos Disk to carry on from 4 of 9"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
+    for (const FooterCase& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
 TEST(WordsFooter, NextBackupLinesAndTicksPickTheirKeys) {
-    const std::string two = Words::hourLabel(2, utc, "en_US");
+    const std::string two = Words::hourLabel(2, footerCalendar, "en_US");
     const Date june8{802612800};  // 2026-06-08 12:00 UTC, a Monday
     const auto timed = [](Schedule::Repeat repeats, int64_t weekday, int64_t day) {
         return Schedule{.nightly = true, .hour = 2, .repeats = repeats, .weekday = weekday, .day = day};
@@ -65,25 +65,25 @@ TEST(WordsFooter, NextBackupLinesAndTicksPickTheirKeys) {
     const Schedule daily = timed(Schedule::Repeat::daily, 1, 1);
     const Schedule weekly = timed(Schedule::Repeat::weekly, 2, 1);
     const Schedule monthly = timed(Schedule::Repeat::monthly, 1, 15);
-    const std::vector<Case> cases = {
+    const std::vector<FooterCase> cases = {
         {Words::nextConnect("Photos Disk"), "When Photos Disk connects"},
         {Words::nextConnect(std::nullopt), "When your drive connects"},
         {Words::nextTickConnect("Photos Disk"), "Each time Photos Disk connects"},
         {Words::nextTickConnect(std::nullopt), "Each time your drive connects"},
-        {Words::nextTimed(hourly, june8, utc, "en_US"), "Within the hour"},
-        {Words::nextTimed(daily, june8, utc, "en_US"), "Tonight after " + two},
-        {Words::nextTimed(weekly, june8, utc, "en_US"), "Monday, Jun 8 after " + two},
-        {Words::nextTimed(weekly, std::nullopt, utc, "en_US"), "Monday after " + two},
+        {Words::nextTimed(hourly, june8, footerCalendar, "en_US"), "Within the hour"},
+        {Words::nextTimed(daily, june8, footerCalendar, "en_US"), "Tonight after " + two},
+        {Words::nextTimed(weekly, june8, footerCalendar, "en_US"), "Monday, Jun 8 after " + two},
+        {Words::nextTimed(weekly, std::nullopt, footerCalendar, "en_US"), "Monday after " + two},
         // A weekday out of range is held to the week.
-        {Words::nextTimed(timed(Schedule::Repeat::weekly, 0, 1), std::nullopt, utc, "en_US"), "Sunday after " + two},
-        {Words::nextTimed(monthly, std::nullopt, utc, "en_US"), "15 after " + two},
-        {Words::nextTimed(monthly, june8, utc, "en_US"), "Monday, Jun 8 after " + two},
-        {Words::nextTick(hourly, utc, "en_US"), "Every hour"},
-        {Words::nextTick(daily, utc, "en_US"), "Every night after " + two},
-        {Words::nextTick(weekly, utc, "en_US"), "Every Monday after " + two},
-        {Words::nextTick(monthly, utc, "en_US"), "On day 15 of each month after " + two},
-        {Words::nextNightly(2, utc, "en_US"), "Tonight after " + two},
-        {Words::nextTickNightly(2, utc, "en_US"), "Every night after " + two},
+        {Words::nextTimed(timed(Schedule::Repeat::weekly, 0, 1), std::nullopt, footerCalendar, "en_US"), "Sunday after " + two},
+        {Words::nextTimed(monthly, std::nullopt, footerCalendar, "en_US"), "15 after " + two},
+        {Words::nextTimed(monthly, june8, footerCalendar, "en_US"), "Monday, Jun 8 after " + two},
+        {Words::nextTick(hourly, footerCalendar, "en_US"), "Every hour"},
+        {Words::nextTick(daily, footerCalendar, "en_US"), "Every night after " + two},
+        {Words::nextTick(weekly, footerCalendar, "en_US"), "Every Monday after " + two},
+        {Words::nextTick(monthly, footerCalendar, "en_US"), "On day 15 of each month after " + two},
+        {Words::nextNightly(2, footerCalendar, "en_US"), "Tonight after " + two},
+        {Words::nextTickNightly(2, footerCalendar, "en_US"), "Every night after " + two},
         {Words::nextTicksWait(true, true), "Tick these once you allow access and choose a drive."},
         {Words::nextTicksWait(true, false), "Tick these once you allow access."},
         {Words::nextTicksWait(false, true), "Tick these once you choose a drive."},
@@ -94,7 +94,7 @@ TEST(WordsFooter, NextBackupLinesAndTicksPickTheirKeys) {
         {Words::nextWaits(Wait::off), "Waits until your computer is plugged in"},
         {Words::nextWaits(Wait::notYet), "Waits until your computer is plugged in"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
+    for (const FooterCase& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
 }  // namespace

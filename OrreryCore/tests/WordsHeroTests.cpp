@@ -12,13 +12,13 @@ using Step = orrery::SteadScene::Step;
 
 namespace {
 
-struct Case {
+struct HeroCase {
     std::string text;
     std::string english;
 };
 
 TEST(WordsHero, EachStepHasItsHeadline) {
-    const std::vector<Case> cases = {
+    const std::vector<HeroCase> cases = {
         {Words::hero({Step::PlugIn{"Photos Disk"}}), "Plug in Photos Disk to back up"},
         {Words::hero({Step::BacksUpTo{"Photos Disk"}}), "Backs up to Photos Disk"},
         {Words::hero({Step::NeedsLook{4}}), "4 files need a look"},
@@ -38,12 +38,12 @@ TEST(WordsHero, EachStepHasItsHeadline) {
         // A run that has not begun copying reads as the running card does.
         {Words::hero({Step::Starting{}}), "Backing up now"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
+    for (const HeroCase& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
 TEST(WordsHero, EachRefusalIsOneSentence) {
     using Reason = DriveUse::Reason;
-    const std::vector<Case> cases = {
+    const std::vector<HeroCase> cases = {
         // The format first, the application second; the usable formats are this build's.
         {Words::driveRefusal(Reason::format("FAT32")),
          "It's formatted as FAT32. Orrery backs up to ext4, Btrfs, XFS, F2FS or exFAT drives."},
@@ -59,11 +59,11 @@ TEST(WordsHero, EachRefusalIsOneSentence) {
         {Words::driveRefusal(Reason::cloudFolder()),
          "It syncs to a cloud service, so Orrery can't check what arrives there. Pick a folder on a drive."},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
+    for (const HeroCase& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
 TEST(WordsHero, EachRoomLineHasItsText) {
-    const std::vector<Case> cases = {
+    const std::vector<HeroCase> cases = {
         {Words::driveRoom(RoomLine::times(3), "Photos Disk"), "Room for your backup 3 more times"},
         // Sizes go through the shared formatter, which writes nothing as "0 KB".
         {Words::driveRoom(RoomLine::restNeeds(0), "Photos Disk"), "Needs 0 KB more room than Photos Disk has"},
@@ -73,7 +73,7 @@ TEST(WordsHero, EachRoomLineHasItsText) {
         {Words::driveRoom(RoomLine::many(), "Photos Disk"), "Room for your backup more than 20 times over"},
         {Words::driveRoom(RoomLine::restFits(), "Photos Disk"), "Room for the rest of your backup"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
+    for (const HeroCase& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
 }  // namespace

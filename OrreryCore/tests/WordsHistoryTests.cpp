@@ -14,12 +14,12 @@ using SkipReason = orrery::BackupRunTypes::Skip::Reason;
 
 namespace {
 
-struct Case {
+struct HistoryCase {
     std::string text;
     std::string english;
 };
 
-HistoryEntry entry(int64_t copied, int64_t moved, int64_t setAside, int64_t waiting, std::optional<StopReason> stop,
+HistoryEntry runEntry(int64_t copied, int64_t moved, int64_t setAside, int64_t waiting, std::optional<StopReason> stop,
                    int64_t skippedCount) {
     return {.drive = "Photos Disk",
             .copied = copied,
@@ -31,7 +31,7 @@ HistoryEntry entry(int64_t copied, int64_t moved, int64_t setAside, int64_t wait
 }
 
 TEST(WordsHistory, RowsNoticesAndSourcesPickTheirKeys) {
-    const std::vector<Case> cases = {
+    const std::vector<HistoryCase> cases = {
         {Words::historyOrigin(Origin::manual), "By hand"},
         {Words::historyOrigin(Origin::nightly), "Nightly"},
         {Words::historyOrigin(Origin::connected), "Drive connected"},
@@ -61,22 +61,22 @@ TEST(WordsHistory, RowsNoticesAndSourcesPickTheirKeys) {
         {Words::fileSourceName("Documents"), "Documents"},
         {Words::fileSourceName("Pictures"), "Documents"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
+    for (const HistoryCase& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
 TEST(WordsHistory, DetailsJoinWhatTheRunDid) {
-    const std::vector<Case> cases = {
-        {Words::historyDetails(entry(12, 3, 0, 0, StopReason::driveFull(), 0)),
+    const std::vector<HistoryCase> cases = {
+        {Words::historyDetails(runEntry(12, 3, 0, 0, StopReason::driveFull(), 0)),
          "Added 12 files \u00B7 Tidied 3 files \u00B7 Photos Disk was full"},
-        {Words::historyDetails(entry(1, 2, 3, 4, std::nullopt, 0)),
+        {Words::historyDetails(runEntry(1, 2, 3, 4, std::nullopt, 0)),
          "Added 1 files \u00B7 Tidied 2 files \u00B7 3 set aside \u00B7 4 are waiting for the cloud"},
         // The skipped count stands only alone: not beside other parts, nor beside a stop.
-        {Words::historyDetails(entry(0, 0, 0, 0, std::nullopt, 2)), "2 couldn't be copied"},
-        {Words::historyDetails(entry(5, 0, 0, 0, std::nullopt, 2)), "Added 5 files"},
-        {Words::historyDetails(entry(0, 0, 0, 0, StopReason::user(), 2)), "Stopped"},
-        {Words::historyDetails(entry(0, 0, 0, 0, std::nullopt, 0)), ""},
+        {Words::historyDetails(runEntry(0, 0, 0, 0, std::nullopt, 2)), "2 couldn't be copied"},
+        {Words::historyDetails(runEntry(5, 0, 0, 0, std::nullopt, 2)), "Added 5 files"},
+        {Words::historyDetails(runEntry(0, 0, 0, 0, StopReason::user(), 2)), "Stopped"},
+        {Words::historyDetails(runEntry(0, 0, 0, 0, std::nullopt, 0)), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
+    for (const HistoryCase& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
 }  // namespace

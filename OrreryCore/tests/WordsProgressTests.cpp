@@ -16,13 +16,13 @@ using SkipReason = orrery::BackupRunTypes::Skip::Reason;
 
 namespace {
 
-struct Case {
+struct ProgressCase {
     std::string text;
     std::string english;
 };
 
 TEST(WordsProgress, PhasesSizesStopsAndSkipsPickTheirKeys) {
-    const std::vector<Case> cases = {
+    const std::vector<ProgressCase> cases = {
         {Words::progressPhase(RunProgress::Phase::looking), "Looking at your library"},
         {Words::progressPhase(RunProgress::Phase::copying), "Copying"},
         {Words::progressPhase(RunProgress::Phase::finishing), "Finishing"},
@@ -52,7 +52,7 @@ TEST(WordsProgress, PhasesSizesStopsAndSkipsPickTheirKeys) {
         {Words::skipReason(SkipReason::driveRefused()), "The drive wouldn't take it"},
         {Words::skipReason(SkipReason::failed("PHPhotosErrorDomain 3164")), "Photos couldn't hand it over"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
+    for (const ProgressCase& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
 TEST(WordsProgress, TimeLeftRoundsToMinutesThenHours) {

@@ -11,13 +11,13 @@ using Repeat = orrery::Schedule::Repeat;
 
 namespace {
 
-struct Case {
+struct SettingsCase {
     std::string text;
     std::string english;
 };
 
 TEST(WordsSettings, LayoutsAndRepeatsPickTheirKeys) {
-    const std::vector<Case> cases = {
+    const std::vector<SettingsCase> cases = {
         {Words::settingsLayout(LayoutKind::byDate), "By year and month"},
         {Words::settingsLayout(LayoutKind::yearThenAlbum), "By year, then album"},
         {Words::settingsLayoutDetail(LayoutKind::byDate), "2024/06 June/IMG_1234.heic. Each photo is copied once."},
@@ -33,7 +33,7 @@ TEST(WordsSettings, LayoutsAndRepeatsPickTheirKeys) {
         {Words::repeatSwitch(Repeat::weekly), "Back up every week"},
         {Words::repeatSwitch(Repeat::monthly), "Back up every month"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
+    for (const SettingsCase& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ using namespace orrery;
 
 namespace {
 
-const Calendar utc{.timeZone = "UTC"};
+const Calendar stripCalendar{.timeZone = "UTC"};
 const std::set<std::string> noneQueued;
 
 // 1 July of the year, noon UTC.
@@ -24,7 +24,7 @@ AssetRow row(std::string id, std::optional<int64_t> year, bool hidden = false) {
                     .hidden = hidden};
 }
 
-CatalogEntry entry(const AssetRow& asset, bool complete = true, bool gone = false) {
+CatalogEntry stripEntry(const AssetRow& asset, bool complete = true, bool gone = false) {
     return CatalogEntry{.asset = asset, .complete = complete, .gone = gone};
 }
 
@@ -44,7 +44,7 @@ Plan plan(std::vector<std::string> copies, std::vector<std::string> moves = {}) 
     return out;
 }
 
-YearBox box(std::optional<int64_t> year, int64_t items, int64_t done = 0, int64_t copying = 0, bool earlier = false) {
+YearBox stripBox(std::optional<int64_t> year, int64_t items, int64_t done = 0, int64_t copying = 0, bool earlier = false) {
     return YearBox{.year = year, .items = items, .done = done, .copying = copying, .earlier = earlier};
 }
 
@@ -53,10 +53,10 @@ using Boxes = std::vector<YearBox>;
 TEST(YearStripCount, BoxesNewestFirstUndatedLast) {
     const std::vector<AssetRow> library = {row("old1", 2023), row("p", 2024), row("none", std::nullopt),
                                            row("q", 2024), row("old2", 2023), row("r", 2024)};
-    const auto catalog = entries({entry(library[0]), entry(library[4])});
+    const auto catalog = entries({stripEntry(library[0]), stripEntry(library[4])});
     const Plan next = plan({"p"});
-    EXPECT_EQ(YearStrip::count(&library, catalog, &next, false, utc, noneQueued),
-              (Boxes{box(2024, 3, 0, 1), box(2023, 2, 2, 0), box(std::nullopt, 1)}));
+    EXPECT_EQ(YearStrip::count(&library, catalog, &next, false, stripCalendar, noneQueued),
+              (Boxes{stripBox(2024, 3, 0, 1), stripBox(2023, 2, 2, 0), stripBox(std::nullopt, 1)}));
 }
 
 TEST(YearStripCount, WhatCountsAsDoneOrCopying) {
@@ -69,18 +69,18 @@ TEST(YearStripCount, WhatCountsAsDoneOrCopying) {
         YearBox expected;
     };
     const Case cases[] = {
-        {"complete", entries({entry(asset)}), std::nullopt, {}, box(2024, 1, 1)},
-        {"planned beats complete", entries({entry(asset)}), plan({"a"}), {}, box(2024, 1, 0, 1)},
-        {"a move is no copy", entries({entry(asset)}), plan({}, {"a"}), {}, box(2024, 1, 1)},
-        {"queued", entries({entry(asset)}), std::nullopt, {"a"}, box(2024, 1)},
-        {"incomplete", entries({entry(asset, false)}), std::nullopt, {}, box(2024, 1)},
-        {"gone entry", entries({entry(asset, true, true)}), std::nullopt, {}, box(2024, 1)},
-        {"no entry", {}, std::nullopt, {}, box(2024, 1)},
+        {"complete", entries({stripEntry(asset)}), std::nullopt, {}, stripBox(2024, 1, 1)},
+        {"planned beats complete", entries({stripEntry(asset)}), plan({"a"}), {}, stripBox(2024, 1, 0, 1)},
+        {"a move is no copy", entries({stripEntry(asset)}), plan({}, {"a"}), {}, stripBox(2024, 1, 1)},
+        {"queued", entries({stripEntry(asset)}), std::nullopt, {"a"}, stripBox(2024, 1)},
+        {"incomplete", entries({stripEntry(asset, false)}), std::nullopt, {}, stripBox(2024, 1)},
+        {"gone entry", entries({stripEntry(asset, true, true)}), std::nullopt, {}, stripBox(2024, 1)},
+        {"no entry", {}, std::nullopt, {}, stripBox(2024, 1)},
     };
     const std::vector<AssetRow> library = {asset};
     for (const Case& c : cases) {
         const Plan* next = c.next ? &*c.next : nullptr;
-        EXPECT_EQ(YearStrip::count(&library, c.catalog, next, false, utc, c.queued), Boxes{c.expected}) << c.name;
+        EXPECT_EQ(YearStrip::count(&library, c.catalog, next, false, stripCalendar, c.queued), Boxes{c.expected}) << c.name;
     }
 }
 
@@ -88,42 +88,42 @@ TEST(YearStripCount, HiddenRowsAndRepeatedIdentifiers) {
     // "x" is hidden in its first row only: without hidden photos its second row counts.
     const std::vector<AssetRow> library = {row("h", 2024, true), row("d", 2024), row("d", 2023),
                                            row("x", 2022, true), row("x", 2021)};
-    EXPECT_EQ(YearStrip::count(&library, {}, nullptr, false, utc, noneQueued),
-              (Boxes{box(2024, 1), box(2021, 1)}));
-    EXPECT_EQ(YearStrip::count(&library, {}, nullptr, true, utc, noneQueued),
-              (Boxes{box(2024, 2), box(2022, 1)}));
+    EXPECT_EQ(YearStrip::count(&library, {}, nullptr, false, stripCalendar, noneQueued),
+              (Boxes{stripBox(2024, 1), stripBox(2021, 1)}));
+    EXPECT_EQ(YearStrip::count(&library, {}, nullptr, true, stripCalendar, noneQueued),
+              (Boxes{stripBox(2024, 2), stripBox(2022, 1)}));
 }
 
 TEST(YearStripCount, FromTheCatalogAlone) {
     const auto catalog = entries({
-        entry(row("done", 2024)),
-        entry(row("partial", 2024), false),
-        entry(row("planned", 2024)),
-        entry(row("queued", 2023)),
-        entry(row("gone", 2023), true, true),
-        entry(row("hidden", 2022, true)),
-        entry(row("undated", std::nullopt)),
+        stripEntry(row("done", 2024)),
+        stripEntry(row("partial", 2024), false),
+        stripEntry(row("planned", 2024)),
+        stripEntry(row("queued", 2023)),
+        stripEntry(row("gone", 2023), true, true),
+        stripEntry(row("hidden", 2022, true)),
+        stripEntry(row("undated", std::nullopt)),
     });
     const Plan next = plan({"planned"});
     const std::set<std::string> queued = {"queued"};
-    EXPECT_EQ(YearStrip::count(nullptr, catalog, &next, false, utc, queued),
-              (Boxes{box(2024, 3, 1, 1), box(2023, 1), box(std::nullopt, 1, 1)}));
-    EXPECT_EQ(YearStrip::count(nullptr, catalog, &next, true, utc, queued),
-              (Boxes{box(2024, 3, 1, 1), box(2023, 1), box(2022, 1, 1), box(std::nullopt, 1, 1)}));
+    EXPECT_EQ(YearStrip::count(nullptr, catalog, &next, false, stripCalendar, queued),
+              (Boxes{stripBox(2024, 3, 1, 1), stripBox(2023, 1), stripBox(std::nullopt, 1, 1)}));
+    EXPECT_EQ(YearStrip::count(nullptr, catalog, &next, true, stripCalendar, queued),
+              (Boxes{stripBox(2024, 3, 1, 1), stripBox(2023, 1), stripBox(2022, 1, 1), stripBox(std::nullopt, 1, 1)}));
 }
 
 TEST(YearStripCount, YearInTheGivenCalendar) {
     // 2023-12-31 23:30 UTC is already 2024 in Paris.
     const std::vector<AssetRow> library = {AssetRow{.id = "eve", .created = Date::fromUnix(1704065400)}};
-    EXPECT_EQ(YearStrip::count(&library, {}, nullptr, false, utc, noneQueued), Boxes{box(2023, 1)});
+    EXPECT_EQ(YearStrip::count(&library, {}, nullptr, false, stripCalendar, noneQueued), Boxes{stripBox(2023, 1)});
     EXPECT_EQ(YearStrip::count(&library, {}, nullptr, false, Calendar{.timeZone = "Europe/Paris"}, noneQueued),
-              Boxes{box(2024, 1)});
+              Boxes{stripBox(2024, 1)});
 }
 
 // Dated boxes from `newest` down, `count` of them: items = year - 2000, done 1, copying 2.
 Boxes dated(int64_t newest, int64_t count) {
     Boxes out;
-    for (int64_t year = newest; year > newest - count; --year) out.push_back(box(year, year - 2000, 1, 2));
+    for (int64_t year = newest; year > newest - count; --year) out.push_back(stripBox(year, year - 2000, 1, 2));
     return out;
 }
 
@@ -133,7 +133,7 @@ Boxes plus(Boxes boxes, const Boxes& more) {
 }
 
 TEST(YearStripBoxes, FoldsTheOldestYearsIntoOneEarlierBox) {
-    const YearBox undated = box(std::nullopt, 7, 3, 1);
+    const YearBox undated = stripBox(std::nullopt, 7, 3, 1);
     const Boxes ten = plus(dated(2024, 10), {undated});
     struct Case {
         const char* name;
@@ -143,11 +143,11 @@ TEST(YearStripBoxes, FoldsTheOldestYearsIntoOneEarlierBox) {
     };
     const Case cases[] = {
         // 2020 down to 2015: items 20 + 19 + ... + 15 = 105.
-        {"ten dated and one undated at 6", ten, 6, plus(dated(2024, 4), {box(2020, 105, 6, 12, true), undated})},
+        {"ten dated and one undated at 6", ten, 6, plus(dated(2024, 4), {stripBox(2020, 105, 6, 12, true), undated})},
         {"exactly the limit", plus(dated(2024, 5), {undated}), 6, plus(dated(2024, 5), {undated})},
         {"limit 1", ten, 1, ten},
-        {"limit 2", plus(dated(2024, 3), {undated}), 2, {box(2024, 69, 3, 6, true), undated}},
-        {"no undated box", dated(2024, 5), 3, plus(dated(2024, 2), {box(2022, 63, 3, 6, true)})},
+        {"limit 2", plus(dated(2024, 3), {undated}), 2, {stripBox(2024, 69, 3, 6, true), undated}},
+        {"no undated box", dated(2024, 5), 3, plus(dated(2024, 2), {stripBox(2022, 63, 3, 6, true)})},
     };
     for (const Case& c : cases) EXPECT_EQ(YearStrip::boxes(c.boxes, c.limit), c.expected) << c.name;
 }
@@ -159,11 +159,11 @@ TEST(YearBox, KeyAndTitle) {
         const char* title;
     };
     const Case cases[] = {
-        {box(2019, 5, 0, 0, true), "earlier", "Up to 2019"},
-        {box(std::nullopt, 5, 0, 0, true), "earlier", "Up to 0"},
-        {box(2024, 5), "2024", "2024"},
-        {box(12024, 5), "12024", "12024"},
-        {box(std::nullopt, 5), "none", "No date"},
+        {stripBox(2019, 5, 0, 0, true), "earlier", "Up to 2019"},
+        {stripBox(std::nullopt, 5, 0, 0, true), "earlier", "Up to 0"},
+        {stripBox(2024, 5), "2024", "2024"},
+        {stripBox(12024, 5), "12024", "12024"},
+        {stripBox(std::nullopt, 5), "none", "No date"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.box.key(), c.key) << c.title;

@@ -81,29 +81,29 @@ CatalogEntry fullEntry() {
 
 // A record as its JSON text, to show a difference.
 template <class T>
-std::string asText(const T& record) {
+std::string recordText(const T& record) {
     return larkspur::json::dump(larkspur::json::encode(record));
 }
 
 // The record read back by the general decoder from its own JSON, over both document types.
 template <class T>
 void expectGeneralReadersKeep(const T& record) {
-    const std::string text = asText(record);
+    const std::string text = recordText(record);
     SCOPED_TRACE(text);
     const T general = larkspur::json::decodeText<T>(text);
-    EXPECT_EQ(general, record) << "read back as " << asText(general);
+    EXPECT_EQ(general, record) << "read back as " << recordText(general);
     const T forReading = larkspur::json::decodeTextForReading<T>(text);
-    EXPECT_EQ(forReading, record) << "read back as " << asText(forReading);
+    EXPECT_EQ(forReading, record) << "read back as " << recordText(forReading);
 }
 
 // The entry read back by the quick row reader, which must take the row itself.
 void expectQuickReaderKeeps(const CatalogEntry& entry) {
-    const std::string text = asText(entry);
+    const std::string text = recordText(entry);
     SCOPED_TRACE(text);
     CatalogRowReader reader;
     const std::optional<CatalogEntry> quick = reader.quickEntry(text);
     ASSERT_TRUE(quick.has_value()) << "the quick reader left a plain row to the general decoder";
-    EXPECT_EQ(*quick, entry) << "read back as " << asText(*quick);
+    EXPECT_EQ(*quick, entry) << "read back as " << recordText(*quick);
 }
 
 TEST(CatalogRowFields, EveryFieldOfAssetDetailsSurvivesEachReader) {

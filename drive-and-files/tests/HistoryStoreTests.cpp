@@ -24,7 +24,7 @@ using Reason = BackupRunTypes::Skip::Reason;
 // 2025-12-15 00:53:20.75 UTC.
 const larkspur::Date now = larkspur::Date::fromUnix(1765760000.75);
 
-HistoryEntry entry(int64_t copied, std::optional<StopReason> stop = std::nullopt) {
+HistoryEntry historyEntry(int64_t copied, std::optional<StopReason> stop = std::nullopt) {
     return HistoryEntry{.id = "6F9619FF-8B86-4011-B42D-00C04FC964F" + std::to_string(copied % 10),
                         .date = larkspur::Date{787000000.123456 + static_cast<double>(copied)},
                         .backupId = "4C1C8B2E-3D42-4A8B-9C8E-2F0A1B3C4D5E",
@@ -41,7 +41,7 @@ HistoryEntry entry(int64_t copied, std::optional<StopReason> stop = std::nullopt
                         .skippedCount = 2};
 }
 
-std::string validEntryText() { return json::dump(json::encode(entry(5))); }
+std::string validEntryText() { return json::dump(json::encode(historyEntry(5))); }
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -58,8 +58,8 @@ struct HistoryStoreTest : ::testing::Test {
 };
 
 TEST_F(HistoryStoreTest, SaveThenLoadRoundTripsByteForByte) {
-    const std::vector<HistoryEntry> list = {entry(7, StopReason::notEnoughRoom(100, 20)), entry(6),
-                                            entry(5, StopReason::failed(""))};
+    const std::vector<HistoryEntry> list = {historyEntry(7, StopReason::notEnoughRoom(100, 20)), historyEntry(6),
+                                            historyEntry(5, StopReason::failed(""))};
     store.save(list);
     const std::string saved = readFile(file);
     EXPECT_EQ(saved.front(), '[');
@@ -73,9 +73,9 @@ TEST_F(HistoryStoreTest, SaveThenLoadRoundTripsByteForByte) {
 }
 
 TEST_F(HistoryStoreTest, DatesAreWrittenInTheirShortestForm) {
-    HistoryEntry whole = entry(1);
+    HistoryEntry whole = historyEntry(1);
     whole.date = larkspur::Date{787000000.0};
-    HistoryEntry fraction = entry(2);
+    HistoryEntry fraction = historyEntry(2);
     fraction.date = larkspur::Date{700052855.813685};
     store.save({whole, fraction});
     const std::string saved = readFile(file);
@@ -93,14 +93,14 @@ TEST_F(HistoryStoreTest, AMissingFileIsAnEmptyHistoryAndNothingIsCreated) {
 }
 
 TEST_F(HistoryStoreTest, DropsElementsThatDoNotDecodeAndLeavesTheFile) {
-    larkspur::Json withoutDate = json::encode(entry(4));
+    larkspur::Json withoutDate = json::encode(historyEntry(4));
     withoutDate.erase("date");
-    larkspur::Json nullStop = json::encode(entry(3));
+    larkspur::Json nullStop = json::encode(historyEntry(3));
     nullStop["stop"] = nullptr;
     const std::string text = "[" + validEntryText() + ",42," + json::dump(withoutDate) + "," + json::dump(nullStop) + "]";
     writeFile(file, text);
 
-    EXPECT_EQ(store.load(), (std::vector<HistoryEntry>{entry(5), entry(3)}));
+    EXPECT_EQ(store.load(), (std::vector<HistoryEntry>{historyEntry(5), historyEntry(3)}));
     EXPECT_EQ(readFile(file), text);
     EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.json"});
 }
@@ -145,9 +145,9 @@ TEST_F(HistoryStoreTest, AFileThatCannotBeReadNowIsMovedAsideAndOutlivesTheNextS
         const HistoryStore failing(file, faulty, [] { return now; });
 
         EXPECT_TRUE(failing.load().empty()) << callName(c.call);
-        failing.save({entry(9)});
+        failing.save({historyEntry(9)});
         EXPECT_EQ(readFile(dir / "state/history.damaged.json"), text) << callName(c.call);
-        EXPECT_EQ(store.load(), std::vector<HistoryEntry>{entry(9)});
+        EXPECT_EQ(store.load(), std::vector<HistoryEntry>{historyEntry(9)});
     }
 }
 
@@ -155,8 +155,8 @@ TEST_F(HistoryStoreTest, AFolderInTheFilesPlaceIsMovedAside) {
     fs::create_directories(file / "inside");
     EXPECT_TRUE(store.load().empty());
     EXPECT_TRUE(fs::is_directory(dir / "state/history.damaged.json/inside"));
-    store.save({entry(1)});
-    EXPECT_EQ(store.load(), std::vector<HistoryEntry>{entry(1)});
+    store.save({historyEntry(1)});
+    EXPECT_EQ(store.load(), std::vector<HistoryEntry>{historyEntry(1)});
 }
 
 TEST_F(HistoryStoreTest, WithoutExclusiveRenameTheMoveLinksThenUnlinks) {
@@ -201,19 +201,19 @@ TEST_F(HistoryStoreTest, AFailedSaveIsSilentAndKeepsWhatWasThere) {
     const fs::path blocked = dir / "blocked";
     writeFile(blocked, "a file where the folder should be");
     const HistoryStore noFolder(blocked / "history.json", calls, [] { return now; });
-    EXPECT_NO_THROW(noFolder.save({entry(1)}));
+    EXPECT_NO_THROW(noFolder.save({historyEntry(1)}));
     EXPECT_EQ(readFile(blocked), "a file where the folder should be");
 
     fs::create_directories(file / "inside");
-    EXPECT_NO_THROW(store.save({entry(1)}));
+    EXPECT_NO_THROW(store.save({historyEntry(1)}));
     EXPECT_TRUE(fs::is_directory(file / "inside"));
     EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.json"});
 }
 
 TEST_F(HistoryStoreTest, SavingMakesTheMissingFolders) {
     const HistoryStore deep(dir / "a/b/c/history.json", calls, [] { return now; });
-    deep.save({entry(2)});
-    EXPECT_EQ(deep.load(), std::vector<HistoryEntry>{entry(2)});
+    deep.save({historyEntry(2)});
+    EXPECT_EQ(deep.load(), std::vector<HistoryEntry>{historyEntry(2)});
 }
 
 }  // namespace

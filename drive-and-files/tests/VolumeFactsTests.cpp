@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Reason = DriveUse::Reason;
+using UseReason = DriveUse::Reason;
 
-DriveUse refused(Reason reason) { return DriveUse::unusable(std::move(reason)); }
+DriveUse refused(UseReason reason) { return DriveUse::unusable(std::move(reason)); }
 
 // mountinfo writes a blank in a path as "\040".
 std::string escaped(const std::string& path) {
@@ -99,24 +99,24 @@ TEST_F(VolumeFactsTest, TheMountedFileSystemDecidesAnOrdinaryFolder) {
         {"f2fs", DriveUse::usable()},
         {"exfat", DriveUse::usable()},
         {"hfsplus", DriveUse::usable()},
-        {"vfat", refused(Reason::format("FAT32"))},
-        {"ntfs3", refused(Reason::format("NTFS"))},
-        {"fuse.ntfs-3g", refused(Reason::format("NTFS"))},
-        {"cifs", refused(Reason::network()), "//server/photos"},
-        {"smb3", refused(Reason::network()), "//server/photos"},
-        {"nfs", refused(Reason::network()), "server:/photos"},
-        {"nfs4", refused(Reason::network()), "server:/photos"},
-        {"fuse.sshfs", refused(Reason::network()), "me@server:/photos"},
-        {"9p", refused(Reason::network()), "photos"},
-        {"davfs", refused(Reason::network()), "https://cloud.example/dav"},
+        {"vfat", refused(UseReason::format("FAT32"))},
+        {"ntfs3", refused(UseReason::format("NTFS"))},
+        {"fuse.ntfs-3g", refused(UseReason::format("NTFS"))},
+        {"cifs", refused(UseReason::network()), "//server/photos"},
+        {"smb3", refused(UseReason::network()), "//server/photos"},
+        {"nfs", refused(UseReason::network()), "server:/photos"},
+        {"nfs4", refused(UseReason::network()), "server:/photos"},
+        {"fuse.sshfs", refused(UseReason::network()), "me@server:/photos"},
+        {"9p", refused(UseReason::network()), "photos"},
+        {"davfs", refused(UseReason::network()), "https://cloud.example/dav"},
         // davfs2 mounts a FUSE volume from the web address.
-        {"fuse", refused(Reason::network()), "https://cloud.example/dav"},
-        {"fuse", refused(Reason::format("fuse")), "/dev/sdz1"},
-        {"fuse.rclone", refused(Reason::cloudFolder()), "gdrive:"},
-        {"fuse.gvfsd-fuse", refused(Reason::cloudFolder()), "gvfsd-fuse"},
-        {"fuse.onedriver", refused(Reason::cloudFolder()), "onedriver"},
-        {"udf", refused(Reason::format("udf"))},
-        {"tmpfs", refused(Reason::format("tmpfs"))},
+        {"fuse", refused(UseReason::network()), "https://cloud.example/dav"},
+        {"fuse", refused(UseReason::format("fuse")), "/dev/sdz1"},
+        {"fuse.rclone", refused(UseReason::cloudFolder()), "gdrive:"},
+        {"fuse.gvfsd-fuse", refused(UseReason::cloudFolder()), "gvfsd-fuse"},
+        {"fuse.onedriver", refused(UseReason::cloudFolder()), "onedriver"},
+        {"udf", refused(UseReason::format("udf"))},
+        {"tmpfs", refused(UseReason::format("tmpfs"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kernelType + " from " + c.source);
@@ -132,10 +132,10 @@ TEST_F(VolumeFactsTest, TheMountedFileSystemDecidesAnOrdinaryFolder) {
 
 TEST_F(VolumeFactsTest, AReadOnlyVolumeIsRefusedForItsFormatFirst) {
     calls->addVolumeFlags(ST_RDONLY);
-    EXPECT_EQ(verdict(driveOf("ext4")), refused(Reason::readOnly()));
-    EXPECT_EQ(verdict(driveOf("exfat")), refused(Reason::readOnly()));
-    EXPECT_EQ(verdict(driveOf("vfat")), refused(Reason::format("FAT32")));
-    EXPECT_EQ(verdict(driveOf("cifs")), refused(Reason::network()));
+    EXPECT_EQ(verdict(driveOf("ext4")), refused(UseReason::readOnly()));
+    EXPECT_EQ(verdict(driveOf("exfat")), refused(UseReason::readOnly()));
+    EXPECT_EQ(verdict(driveOf("vfat")), refused(UseReason::format("FAT32")));
+    EXPECT_EQ(verdict(driveOf("cifs")), refused(UseReason::network()));
 }
 
 TEST_F(VolumeFactsTest, ATimeMachineVolumeIsKnownByTheFolderAtItsRoot) {
@@ -148,10 +148,10 @@ TEST_F(VolumeFactsTest, ATimeMachineVolumeIsKnownByTheFolderAtItsRoot) {
     EXPECT_FALSE(VolumeFacts::isTimeMachine(drive.string(), *calls));
     fs::create_directories(dir / "nowhere");
     EXPECT_TRUE(VolumeFacts::isTimeMachine(drive.string(), *calls));
-    EXPECT_EQ(verdict(folder), refused(Reason::timeMachine()));
+    EXPECT_EQ(verdict(folder), refused(UseReason::timeMachine()));
     // Even on a format that is refused anyway, Time Machine is named.
     mountAs(drive, "vfat");
-    EXPECT_EQ(verdict(folder), refused(Reason::timeMachine()));
+    EXPECT_EQ(verdict(folder), refused(UseReason::timeMachine()));
 }
 
 TEST_F(VolumeFactsTest, APhotoLibraryInTheWayIsFoundUpTheFolderAndOneLevelDown) {
@@ -177,12 +177,12 @@ TEST_F(VolumeFactsTest, APhotoLibraryInTheWayIsFoundUpTheFolderAndOneLevelDown) 
         const fs::path folder = drive / c.folder;
         fs::create_directories(c.holds.empty() ? folder : folder / c.holds);
         EXPECT_EQ(VolumeFacts::holdsPhotosLibrary(folder.string(), *calls), c.expected);
-        EXPECT_EQ(verdict(folder), c.expected ? refused(Reason::photosLibrary()) : DriveUse::usable());
+        EXPECT_EQ(verdict(folder), c.expected ? refused(UseReason::photosLibrary()) : DriveUse::usable());
     }
     // A library comes before Time Machine and the format.
     fs::create_directories(drive / "Backups.backupdb");
     mountAs(drive, "vfat");
-    EXPECT_EQ(verdict(drive / "Pictures"), refused(Reason::photosLibrary()));
+    EXPECT_EQ(verdict(drive / "Pictures"), refused(UseReason::photosLibrary()));
 }
 
 TEST_F(VolumeFactsTest, TheFoldersOfSyncClientsInTheHomeFolderAreCloudStorageWhereverTheyLead) {
@@ -229,8 +229,8 @@ TEST_F(VolumeFactsTest, TheFoldersOfSyncClientsInTheHomeFolderAreCloudStorageWhe
     fs::create_directories(home / "Dropbox (Acme)/Backup");
     fs::create_directories(dir / "data/Nextcloud store/Backup");
     mountAs(dir.path(), "ext4");
-    EXPECT_EQ(verdict(home / "Dropbox (Acme)/Backup"), refused(Reason::cloudFolder()));
-    EXPECT_EQ(verdict(dir / "data/Nextcloud store/Backup"), refused(Reason::cloudFolder()));
+    EXPECT_EQ(verdict(home / "Dropbox (Acme)/Backup"), refused(UseReason::cloudFolder()));
+    EXPECT_EQ(verdict(dir / "data/Nextcloud store/Backup"), refused(UseReason::cloudFolder()));
     EXPECT_EQ(verdict(home / "Documents"), DriveUse::usable());
 }
 
@@ -240,10 +240,10 @@ TEST_F(VolumeFactsTest, CloudStorageComesBeforeEverythingElse) {
     fs::create_directories(home / "Backups.backupdb");
     calls->addVolumeFlags(ST_RDONLY);
     mountAs(home, "vfat");
-    EXPECT_EQ(verdict(folder), refused(Reason::cloudFolder()));
+    EXPECT_EQ(verdict(folder), refused(UseReason::cloudFolder()));
     fs::create_directories(drive / "Family.photoslibrary");
     mountAs(drive, "fuse.rclone", "gdrive:");
-    EXPECT_EQ(verdict(drive), refused(Reason::cloudFolder()));
+    EXPECT_EQ(verdict(drive), refused(UseReason::cloudFolder()));
 }
 
 TEST_F(VolumeFactsTest, AFolderWhoseVolumeCannotBeQueriedHasNoAnswer) {
@@ -275,22 +275,22 @@ TEST_F(VolumeFactsTest, AFolderTheMountTableDoesNotShowIsJudgedByWhatStatfsTells
         DriveUse expected;
     } cases[] = {
         {0xEF53, false, DriveUse::usable()},  // ext2, ext3 and ext4 alike
-        {0xEF53, true, refused(Reason::readOnly())},
+        {0xEF53, true, refused(UseReason::readOnly())},
         {0x58465342, false, DriveUse::usable()},
         {0x9123683E, false, DriveUse::usable()},
         {0xF2F52010, false, DriveUse::usable()},
         {0x2011BAB0, false, DriveUse::usable()},
-        {0x2011BAB0, true, refused(Reason::readOnly())},
-        {0x4d44, false, refused(Reason::format("FAT32"))},
-        {0x7366746e, false, refused(Reason::format("NTFS"))},
-        {0x6969, false, refused(Reason::network())},
-        {0xFE534D42, false, refused(Reason::network())},
-        {0xFF534D42, false, refused(Reason::network())},
-        {0x01021997, false, refused(Reason::network())},
-        {0x65735546, false, refused(Reason::format("fuse"))},
-        {0x01021994, false, refused(Reason::format("tmpfs"))},
-        {0x15013346, false, refused(Reason::format("udf"))},
-        {0x12345678, false, refused(Reason::format("0x12345678"))},
+        {0x2011BAB0, true, refused(UseReason::readOnly())},
+        {0x4d44, false, refused(UseReason::format("FAT32"))},
+        {0x7366746e, false, refused(UseReason::format("NTFS"))},
+        {0x6969, false, refused(UseReason::network())},
+        {0xFE534D42, false, refused(UseReason::network())},
+        {0xFF534D42, false, refused(UseReason::network())},
+        {0x01021997, false, refused(UseReason::network())},
+        {0x65735546, false, refused(UseReason::format("fuse"))},
+        {0x01021994, false, refused(UseReason::format("tmpfs"))},
+        {0x15013346, false, refused(UseReason::format("udf"))},
+        {0x12345678, false, refused(UseReason::format("0x12345678"))},
     };
     const fs::path folder = dir / "Backup";
     fs::create_directories(folder);
@@ -453,7 +453,7 @@ TEST_F(RealMountTest, AMemoryFileSystemIsRefusedForItsFormat) {
     fs::create_directories(volume / "Backup");
     const auto found = VolumeFacts::use((volume / "Backup").string(), (dir / "home").string());
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->use, refused(Reason::format("tmpfs")));
+    EXPECT_EQ(found->use, refused(UseReason::format("tmpfs")));
     EXPECT_EQ(found->volume, "Photo Drive");
     EXPECT_EQ(VolumeFacts::mountPath((volume / "Backup").string()), fs::canonical(volume).string());
 
@@ -479,7 +479,7 @@ TEST_F(RealMountTest, ALinuxDriveIsUsableUnlessMountedReadOnly) {
     ASSERT_TRUE(run("mount -o remount,ro '" + volume.string() + "'"));
     found = VolumeFacts::use(volume.string(), (dir / "home").string());
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->use, refused(Reason::readOnly()));
+    EXPECT_EQ(found->use, refused(UseReason::readOnly()));
     EXPECT_EQ(VolumeFacts::allocationUnit(volume.string()), 1024);
 }
 

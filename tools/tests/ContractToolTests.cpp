@@ -19,7 +19,7 @@ using test::writeFile;
 using testing::EndsWith;
 using testing::HasSubstr;
 
-fs::path sourceDir() {
+fs::path checkoutDir() {
     const char* root = std::getenv("ORRERY_SOURCE_DIR");
     return fs::path(root ? root : ".");
 }
@@ -44,7 +44,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST(ContractTool, BadArgumentsExitWithTwoAndTheUsageLine) {
-    const std::string library = (sourceDir() / "fixtures" / "library").string();
+    const std::string library = (checkoutDir() / "fixtures" / "library").string();
     const std::vector<std::string> good = {"--library", library, "--fixtures", "f", "--work", "w",
                                            "--assets", "9", "--hidden", "1"};
     const auto with = [&](size_t index, const std::string& value) {
@@ -75,7 +75,7 @@ TEST(ContractTool, BadArgumentsExitWithTwoAndTheUsageLine) {
         {with(7, "9x"), "--assets needs a whole number of at least 0, not 9x"},
         {with(9, ""), "--hidden needs a whole number of at least 0, not "},
         {with(9, "99999999999999999999"), "--hidden needs a whole number of at least 0, not 99999999999999999999"},
-        {with(1, (sourceDir() / "no such library").string()), "can't open the library at "},
+        {with(1, (checkoutDir() / "no such library").string()), "can't open the library at "},
     };
     for (const auto& [arguments, problem] : cases) {
         SCOPED_TRACE(problem);
@@ -110,8 +110,8 @@ TEST(ContractTool, HelpPrintsTheUsageLine) {
 TEST(ContractTool, AFailedCheckPrintsItsReportAndExitsWithOne) {
     TempDir dir;
     // Counts that the fixture library does not hold.
-    const Outcome outcome = runTool({"--library", (sourceDir() / "fixtures" / "library").string(), "--fixtures",
-                                     (sourceDir() / "fixtures" / "originals").string(), "--work",
+    const Outcome outcome = runTool({"--library", (checkoutDir() / "fixtures" / "library").string(), "--fixtures",
+                                     (checkoutDir() / "fixtures" / "originals").string(), "--work",
                                      (dir / "work").string(), "--assets", "8", "--hidden", "0"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "");
@@ -127,8 +127,8 @@ TEST(ContractTool, AWorkFolderHoldingAnotherBackupIsRefusedWithTwoAndLeftAsItIs)
     const fs::path info = dir / "work" / "drive" / "Backup info";
     writeFile(info / "backup.json", R"({"id":"5B1E2C4A-0000-4000-8000-000000000001"})");
     writeFile(info / "checksums.sha256", "theirs");
-    const Outcome outcome = runTool({"--library", (sourceDir() / "fixtures" / "library").string(), "--fixtures",
-                                     (sourceDir() / "fixtures" / "originals").string(), "--work",
+    const Outcome outcome = runTool({"--library", (checkoutDir() / "fixtures" / "library").string(), "--fixtures",
+                                     (checkoutDir() / "fixtures" / "originals").string(), "--work",
                                      (dir / "work").string(), "--assets", "9", "--hidden", "1"});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
@@ -140,8 +140,8 @@ TEST(ContractTool, AWorkFolderHoldingAnotherBackupIsRefusedWithTwoAndLeftAsItIs)
 
 TEST(ContractTool, APassedCheckOnTheFixtureLibraryExitsWithZero) {
     TempDir dir;
-    const Outcome outcome = runTool({"--library", (sourceDir() / "fixtures" / "library").string(), "--fixtures",
-                                     (sourceDir() / "fixtures" / "originals").string(), "--work",
+    const Outcome outcome = runTool({"--library", (checkoutDir() / "fixtures" / "library").string(), "--fixtures",
+                                     (checkoutDir() / "fixtures" / "originals").string(), "--work",
                                      (dir / "work").string(), "--assets", "9", "--hidden", "1"});
     EXPECT_EQ(outcome.err, "");
     EXPECT_THAT(outcome.out, EndsWith("\ncontract: all passed\n"));

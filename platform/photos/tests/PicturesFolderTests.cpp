@@ -30,14 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Folder {
+class PicturesTempFolder {
 public:
-    Folder() {
+    PicturesTempFolder() {
         std::string pattern = (fs::temp_directory_path() / "pictures-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
         path_ = pattern;
     }
-    ~Folder() {
+    ~PicturesTempFolder() {
         std::error_code ec;
         fs::remove_all(path_, ec);
     }
@@ -136,7 +136,7 @@ const char* sourceDir() {
 
 class PicturesTest : public ::testing::Test {
 protected:
-    Folder dir;
+    PicturesTempFolder dir;
     fs::path pictures = dir / "Pictures";
     fs::path indexFile = dir / "cache/pictures-index.sqlite";
 

@@ -28,6 +28,7 @@ const std::vector<Piece>& pieces() {
         {"chips", {{"", false}}},
         {"glass-card", {{"dark", true}, {"light", false}}},
         {"pulse-dashes", {{"dark", true}, {"light", false}}},
+        {"settings-shell", {{"short-dark", true}, {"short-light", false}, {"scrolling-dark", true}, {"scrolling-light", false}}},
     };
     return list;
 }

@@ -3,6 +3,7 @@
 #include "LarkspurUI/core/WindowFit.h"
 
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -41,13 +42,20 @@ Frame frameOf(const QRect& rect) {
 
 }  // namespace
 
-// The window itself: Escape without Shift, Control, Alt or Meta asks to close.
+// The window itself: Escape without Shift, Control, Alt or Meta asks to close, as does
+// the window manager's close button. Either way the window is only hidden, so that the
+// next show() finds it as the user left it.
 class GlassWindow::Escaping : public QQuickWindow {
 public:
     bool closesOnEscape = false;
-    std::function<void()> escape;
+    std::function<void()> escape;  // a close asked for by the user
 
 protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        escape();
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
         if (closesOnEscape && event->key() == Qt::Key_Escape && !(event->modifiers() & held)) {
@@ -98,12 +106,6 @@ void GlassWindow::create(const QString& title, double width, double height) {
     window_->resize(size);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window_->setPosition(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
-    // The window manager's close button: the gate decides, and the window is only hidden
-    // so that the next show() finds it as the user left it.
-    connect(window_.get(), &QQuickWindow::closing, this, [this](QQuickCloseEvent* event) {
-        event->setAccepted(false);
-        userClose();
-    });
 }
 
 void GlassWindow::install(const Content& content) {

@@ -33,7 +33,7 @@ Column {
             width: body.width - 32
             spacing: 1
             // The rows the column lays out.
-            readonly property var shown: visibleChildren.filter(row => row.height > 0)
+            readonly property var shown: Array.prototype.filter.call(visibleChildren, row => row.height > 0)
         }
         Repeater {
             model: Math.max(0, stack.shown.length - 1)

@@ -21,7 +21,7 @@ Item {
     readonly property bool scrolling: TabScrollRules.scrolls(measured, maxHeight)
 
     function measure() {
-        measured = TabScrollRules.measured(content ? content.implicitHeight : 0, scrolling, maxHeight)
+        measured = TabScrollRules.measured(contentHeight, scrolling, maxHeight)
     }
 
     implicitHeight: TabScrollRules.frameHeight(measured, maxHeight)
@@ -36,10 +36,9 @@ Item {
     }
     onMaxHeightChanged: measure()
     onScrollingChanged: if (!scrolling) flick.contentY = 0
-    Connections {
-        target: area.content
-        function onImplicitHeightChanged() { area.measure() }
-    }
+    readonly property real contentHeight: content ? content.implicitHeight : 0
+    onContentHeightChanged: measure()
+    Component.onCompleted: measure()
 
     Flickable {
         id: flick

@@ -20,10 +20,7 @@ using larkspur::test::processEventsUntil;
 // Builds content from QML text and counts the builds.
 class Builder {
 public:
-    explicit Builder(QByteArray qml) : qml_(std::move(qml)) {
-        larkspur::test::testApplication();
-        addKitImports(engine_);
-    }
+    explicit Builder(QByteArray qml) : qml_(std::move(qml)) { addKitImports(engine_); }
 
     GlassWindow::Content content() {
         return [this] {
@@ -39,6 +36,7 @@ public:
     int builds = 0;
 
 private:
+    QApplication& application_ = larkspur::test::testApplication();
     QByteArray qml_;
     QQmlEngine engine_;
 };
@@ -74,7 +72,10 @@ TEST(GlassWindow, ASecondShowOnlyRetitlesAndACloseRunsOnCloseOnce) {
     EXPECT_FALSE(glass.isVisible());
     EXPECT_FALSE(glass.hosted());
     EXPECT_EQ(closed, 1);
-    EXPECT_TRUE(processEventsUntil([&] { return first.isNull(); }));
+    EXPECT_TRUE(processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return first.isNull();
+    }));
 
     glass.show("Settings", {}, {}, 200, 200, builder.content());
     EXPECT_EQ(builder.builds, 2);
@@ -187,7 +188,7 @@ TEST(GlassWindow, FollowsItsContentHeightKeepingItsTopEdge) {
     ASSERT_GE(available.height(), 500) << "the test screen is too small";
 
     glass.content()->setProperty("grown", true);
-    EXPECT_TRUE(processEventsUntil([&] { return window.height() == 400; }));
+    EXPECT_TRUE(processEventsUntil([&] { return window.height() == 400 && glass.content()->height() == 400; }));
     EXPECT_EQ(window.frameGeometry().top(), before.top());
     EXPECT_EQ(window.width(), 640);
     EXPECT_EQ(glass.content()->height(), 400);
@@ -229,7 +230,8 @@ TEST(HostedPanel, FitsTheImplicitSizeRoundedUpAndNeverBelowTheMinimum) {
     };
     for (const auto& c : cases) {
         QQuickItem content;
-        content.setImplicitSize(c.width, c.height);
+        content.setProperty("implicitWidth", c.width);
+        content.setProperty("implicitHeight", c.height);
         EXPECT_EQ(HostedPanel::fittingSize(content), c.expected) << c.width << " x " << c.height;
         EXPECT_EQ(HostedPanel::fallbackSize(content), QSizeF(100, 60));
     }

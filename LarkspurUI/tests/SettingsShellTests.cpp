@@ -17,6 +17,12 @@ using larkspur::test::QuickScene;
 
 Kit& kitOf(QObject* object) { return *qobject_cast<Kit*>(qmlAttachedPropertiesObject<Kit>(object, true)); }
 
+// The items named `name` at or below `root`, in tree order.
+void collect(QQuickItem& root, const QString& name, std::vector<QQuickItem*>& found) {
+    if (root.objectName() == name) found.push_back(&root);
+    for (QQuickItem* child : root.childItems()) collect(*child, name, found);
+}
+
 void click(QuickScene& scene, QQuickItem& item, QPointF at) {
     QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, item.mapToScene(at).toPoint());
 }
@@ -90,8 +96,8 @@ TEST(TabScroll, AScrollingAreaFadesIntoTheBackdropOverItsLastPoints) {
     EXPECT_TRUE(test::sameColour(test::probe(image, QPointF(150, bottom - 0.5)), backdrop, 3));
     EXPECT_TRUE(test::sameColour(test::probe(image, QPointF(150, bottom - 24.5)), Qt::red, 16));
     const QColor middle = test::probe(image, QPointF(150, bottom - 12.5));
-    EXPECT_LT(middle.red(), 200);
-    EXPECT_GT(middle.red(), backdrop.red() + 40);
+    EXPECT_GT(middle.green(), 40);
+    EXPECT_LT(middle.green(), backdrop.green() - 40);
 }
 
 const QByteArray shell = R"(
@@ -128,7 +134,7 @@ TEST(SettingsShell, ATabChangeBuildsTheTabAnewAndTheShellFollowsItsHeight) {
 
     QQuickItem& field = scene.item("field");
     field.forceActiveFocus();
-    QTest::keyClicks(&scene.window(), "unsaved");
+    for (const char letter : std::string("unsaved")) QTest::keyClick(&scene.window(), letter);
     EXPECT_EQ(field.property("text").toString(), "unsaved");
 
     QQuickItem& about = scene.item("chip:About");
@@ -136,7 +142,10 @@ TEST(SettingsShell, ATabChangeBuildsTheTabAnewAndTheShellFollowsItsHeight) {
     EXPECT_EQ(shellItem.property("selection").toString(), "about");
     EXPECT_EQ(shellItem.implicitHeight(), 8 + 30 + 16 + 100 + 18);
     shellItem.setProperty("selection", "general");
-    EXPECT_TRUE(larkspur::test::processEventsUntil([&] { return general.isNull(); }));
+    EXPECT_TRUE(larkspur::test::processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return general.isNull();
+    }));
     EXPECT_EQ(scene.item("field").property("text").toString(), "");
     // The chips follow a selection made from outside too.
     EXPECT_EQ(scene.item("shellTabs").property("selection").toString(), "general");
@@ -165,8 +174,7 @@ TEST(SettingsCard, DrawsAHairlineInEachGapBetweenRowsOnly) {
         })");
     std::vector<QQuickItem*> hairlines;
     QQuickItem& three = scene.item("three");
-    for (QQuickItem* item : three.findChildren<QQuickItem*>())
-        if (item->objectName() == "hairline") hairlines.push_back(item);
+    collect(three, "hairline", hairlines);
     ASSERT_EQ(hairlines.size(), 2U);
     // In the 1-pt gaps, inset 16 pt like the rows.
     QQuickItem& bare = scene.item("bare");
@@ -178,9 +186,9 @@ TEST(SettingsCard, DrawsAHairlineInEachGapBetweenRowsOnly) {
     EXPECT_EQ(bare.width(), 400 - 32);
 
     QQuickItem& one = scene.item("one");
-    int oneHairlines = 0;
-    for (QQuickItem* item : one.findChildren<QQuickItem*>()) oneHairlines += item->objectName() == "hairline";
-    EXPECT_EQ(oneHairlines, 0);
+    std::vector<QQuickItem*> oneHairlines;
+    collect(one, "hairline", oneHairlines);
+    EXPECT_TRUE(oneHairlines.empty());
     // Without a title: no label and no gap above the body.
     QQuickItem* body = test::findItem(one, "cardBody");
     ASSERT_NE(body, nullptr);
@@ -240,6 +248,32 @@ TEST(Kit, AnOpenerReachesViewsBelowAndAReplacementSignalsNothingButIsTheOneCalle
     EXPECT_EQ(changed.count(), 2);
     QMetaObject::invokeMethod(&scene.item("grandchild"), "offer");
     EXPECT_EQ(second, 1);
+}
+
+TEST(WindowPadding, PadsBySidesOfAtLeast18AndOnTopOnlyUnderARule) {
+    QuickScene scene(R"(
+        import QtQuick
+        import Larkspur.UI
+        Item {
+            width: 400; height: 300
+            WindowPadding { objectName: "narrow"; inset: 12; Item { objectName: "a"; implicitWidth: 100; implicitHeight: 50 } }
+            WindowPadding { objectName: "wide"; y: 100; inset: 30; topRule: true; Item { objectName: "b"; implicitWidth: 100; implicitHeight: 50 } }
+        })");
+    QQuickItem& narrow = scene.item("narrow");
+    EXPECT_EQ(narrow.width(), 100 + 36);
+    EXPECT_EQ(narrow.height(), 50 + 18);
+    EXPECT_EQ(scene.item("a").mapToItem(&narrow, QPointF(0, 0)), QPointF(18, 0));
+    EXPECT_FALSE(test::findItem(narrow, "topRule")->isVisible());
+
+    QQuickItem& wide = scene.item("wide");
+    EXPECT_EQ(wide.width(), 100 + 60);
+    EXPECT_EQ(wide.height(), 18 + 50 + 30);
+    EXPECT_EQ(scene.item("b").mapToItem(&wide, QPointF(0, 0)), QPointF(30, 18));
+    QQuickItem* rule = test::findItem(wide, "topRule");
+    EXPECT_TRUE(rule->isVisible());
+    EXPECT_EQ(rule->y(), 0);
+    EXPECT_EQ(rule->height(), 1);
+    EXPECT_EQ(rule->width(), wide.width());
 }
 
 }  // namespace

@@ -48,19 +48,19 @@ Frame frameOf(const QRect& rect) {
 class GlassWindow::Escaping : public QQuickWindow {
 public:
     bool closesOnEscape = false;
-    std::function<void()> escape;  // a close asked for by the user
+    std::function<void()> userClose;  // a close asked for by the user
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
-        escape();
+        userClose();
     }
 
     void keyPressEvent(QKeyEvent* event) override {
         constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
         if (closesOnEscape && event->key() == Qt::Key_Escape && !(event->modifiers() & held)) {
             event->accept();
-            escape();
+            userClose();
             return;
         }
         QQuickWindow::keyPressEvent(event);
@@ -95,7 +95,7 @@ void GlassWindow::show(const QString& title, std::function<void()> onClose, std:
 void GlassWindow::create(const QString& title, double width, double height) {
     window_ = std::make_unique<Escaping>();
     window_->closesOnEscape = closesOnEscape_;
-    window_->escape = [this] { userClose(); };
+    window_->userClose = [this] { userClose(); };
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
     if (resizable_) flags |= Qt::WindowMaximizeButtonHint;

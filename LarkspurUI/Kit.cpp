@@ -30,11 +30,11 @@ void refreshFrom(QQuickItem* item, const std::function<void(Kit&)>& refresh) {
 
 Kit::Kit(QObject* attachee) : QObject(attachee), attachee_(attachee) {
     if (auto* item = qobject_cast<QQuickItem*>(attachee)) {
-        connect(item, &QQuickItem::parentChanged, this, &Kit::refresh);
-        connect(item, &QQuickItem::windowChanged, this, &Kit::refresh);
+        connect(item, &QQuickItem::parentChanged, this, [this] { refresh(); });
+        connect(item, &QQuickItem::windowChanged, this, [this] { refresh(); });
     }
-    connect(&DesktopAppearance::shared(), &DesktopAppearance::changed, this, &Kit::refresh);
-    connect(&DesktopMotion::shared(), &DesktopMotion::changed, this, &Kit::refresh);
+    connect(&DesktopAppearance::shared(), &DesktopAppearance::changed, this, [this] { refresh(); });
+    connect(&DesktopMotion::shared(), &DesktopMotion::changed, this, [this] { refresh(); });
     effective_ = resolveAll();
 }
 
@@ -64,26 +64,35 @@ Kit::Effective Kit::resolveAll() const {
         .offscreen = resolved(&Own::offscreen, false),
         .appearance = resolved(&Own::appearance, DesktopAppearance::shared().appearance()),
         .reduceMotion = resolved(&Own::reduceMotion, DesktopMotion::shared().reduceMotion()),
+        .settingsGlass = resolved(&Own::settingsGlass, false),
+        .showSettings = resolved(&Own::showSettings, std::optional<SettingsOpener>()),
     };
 }
 
-void Kit::refresh() {
+void Kit::refresh(bool passOn) {
     const Effective before = effective_;
     effective_ = resolveAll();
     const bool accent = !(effective_.accent == before.accent);
     const bool offscreen = effective_.offscreen != before.offscreen;
     const bool appearance = isDark(effective_.appearance) != isDark(before.appearance);
     const bool reduceMotion = effective_.reduceMotion != before.reduceMotion;
+    const bool settingsGlass = effective_.settingsGlass != before.settingsGlass;
+    // Openers are all equal: only gaining or losing one is a change.
+    const bool showSettings = effective_.showSettings != before.showSettings;
     if (accent) emit accentChanged();
     if (accent || appearance) emit accentColorsChanged();
     if (offscreen) emit offscreenChanged();
     if (appearance) emit appearanceChanged();
     if (reduceMotion) emit reduceMotionChanged();
-    if (accent || offscreen || appearance || reduceMotion || effective_.appearance != before.appearance) refreshBelow();
+    if (settingsGlass) emit settingsGlassChanged();
+    if (showSettings) emit showSettingsChanged();
+    if (accent || offscreen || appearance || reduceMotion || settingsGlass || showSettings ||
+        effective_.appearance != before.appearance || passOn)
+        refreshBelow(passOn);
 }
 
-void Kit::refreshBelow() const {
-    const auto refresh = [](Kit& kit) { kit.refresh(); };
+void Kit::refreshBelow(bool passOn) const {
+    const auto refresh = [passOn](Kit& kit) { kit.refresh(passOn); };
     if (auto* window = qobject_cast<QQuickWindow*>(attachee_)) {
         refreshFrom(window->contentItem(), refresh);
     } else if (auto* item = qobject_cast<QQuickItem*>(attachee_)) {
@@ -135,6 +144,27 @@ void Kit::setReduceMotionOverride(bool reduce) {
 void Kit::resetReduceMotionOverride() {
     own_.reduceMotion.reset();
     refresh();
+}
+
+void Kit::setSettingsGlass(bool glass) {
+    own_.settingsGlass = glass;
+    refresh();
+}
+
+void Kit::resetSettingsGlass() {
+    own_.settingsGlass.reset();
+    refresh();
+}
+
+void Kit::setShowSettings(const SettingsOpenerValue& opener) {
+    own_.showSettings = opener.opener();
+    // An equal opener signals nothing, but the views below must call the new one.
+    refresh(true);
+}
+
+void Kit::resetShowSettings() {
+    own_.showSettings.reset();
+    refresh(true);
 }
 
 InkTokens* Kit::ink() const { return InkTokens::in(look()); }

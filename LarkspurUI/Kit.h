@@ -12,11 +12,17 @@
 // effective value changes, and accents count as changed only when their names differ.
 // Kit.ink and Kit.surface are the colour tokens resolved in the item's appearance.
 //
+// `settingsGlass` (default false) tells settings rows and tabs to take their glass layout;
+// the settings shell sets it. `showSettings` (a settingsOpener, none by default) is how a
+// view opens the application's settings window: `if (Kit.showSettings.present)
+// Kit.showSettings.open()`; every two openers are equal, so replacing one signals nothing.
+//
 // `reduceMotionOverride` (true or false; unset by default) wins over the desktop's wish
 // for reduced motion (DesktopMotion) in its subtree; `reduceMotion` is the effective flag
 // that every animated piece follows: the override found on the way up, else the desktop's.
 #include "LarkspurUI/AccentValue.h"
 #include "LarkspurUI/InkTokens.h"
+#include "LarkspurUI/SettingsOpenerValue.h"
 #include "LarkspurUI/SurfaceTokens.h"
 
 #include <QColor>
@@ -46,6 +52,10 @@ class Kit : public QObject {
     Q_PROPERTY(bool reduceMotionOverride READ reduceMotionOverride WRITE setReduceMotionOverride RESET
                    resetReduceMotionOverride NOTIFY reduceMotionChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(bool settingsGlass READ settingsGlass WRITE setSettingsGlass RESET resetSettingsGlass NOTIFY
+                   settingsGlassChanged)
+    Q_PROPERTY(larkspur::ui::SettingsOpenerValue showSettings READ showSettings WRITE setShowSettings RESET
+                   resetShowSettings NOTIFY showSettingsChanged)
 public:
     enum Look { Light, Dark };
     Q_ENUM(Look)
@@ -79,6 +89,14 @@ public:
     void resetReduceMotionOverride();
     bool reduceMotion() const { return effective_.reduceMotion; }
 
+    bool settingsGlass() const { return effective_.settingsGlass; }
+    void setSettingsGlass(bool glass);
+    void resetSettingsGlass();
+
+    SettingsOpenerValue showSettings() const { return SettingsOpenerValue(effective_.showSettings); }
+    void setShowSettings(const SettingsOpenerValue& opener);
+    void resetShowSettings();
+
     // The effective appearance, none when it is the desktop's and that is unknown.
     std::optional<Appearance> effectiveAppearance() const { return effective_.appearance; }
 
@@ -88,6 +106,8 @@ signals:
     void offscreenChanged();
     void appearanceChanged();
     void reduceMotionChanged();
+    void settingsGlassChanged();
+    void showSettingsChanged();
 
 private:
     // What this item set itself.
@@ -96,12 +116,16 @@ private:
         std::optional<bool> offscreen;
         std::optional<std::optional<Appearance>> appearance;
         std::optional<bool> reduceMotion;
+        std::optional<bool> settingsGlass;
+        std::optional<std::optional<SettingsOpener>> showSettings;
     };
     struct Effective {
         Accent accent;
         bool offscreen = false;
         std::optional<Appearance> appearance;
         bool reduceMotion = false;
+        bool settingsGlass = false;
+        std::optional<SettingsOpener> showSettings;
     };
 
     // The effective appearance with an unknown one taken as light.
@@ -110,9 +134,10 @@ private:
     T resolved(std::optional<T> Own::*field, const T& fallback) const;
     Effective resolveAll() const;
     // Finds the effective values again, signals what changed and, when anything did,
-    // does the same for every Kit below.
-    void refresh();
-    void refreshBelow() const;
+    // does the same for every Kit below; with `passOn`, every Kit below finds its values
+    // again even when nothing here changed that a signal would tell.
+    void refresh(bool passOn = false);
+    void refreshBelow(bool passOn = false) const;
 
     QObject* attachee_;
     Own own_;

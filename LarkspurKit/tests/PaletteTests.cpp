@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <set>
 #include <string>
 
@@ -84,4 +86,8 @@ TEST(SettingsOpenerTest, CallingItRunsItsAction) {
     const larkspur::SettingsOpener opener{.action = [&] { ++opened; }};
     opener();
     EXPECT_EQ(opened, 1);
+    // Any two openers are equal, whatever they do; none differs from one.
+    const larkspur::SettingsOpener other{.action = [] {}};
+    EXPECT_TRUE(opener == other);
+    EXPECT_NE(std::optional<larkspur::SettingsOpener>(), std::optional(other));
 }

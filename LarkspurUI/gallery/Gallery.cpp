@@ -42,6 +42,7 @@ const std::vector<Piece>& pieces() {
         {"slider", {{"idle", false}, {"focused", false}}},
         {"step-dots", {{"", false}}},
         {"menu-bar", {{"open", false}}},
+        {"settings-shell", {{"short-dark", true}, {"short-light", false}, {"scrolling-dark", true}, {"scrolling-light", false}}},
     };
     return list;
 }

@@ -6,6 +6,9 @@
 // desktop, so no blur layer is drawn and nothing could show through the gradient: it is
 // always drawn opaque, as it is under reduced transparency. (The rule behind it, Glass.backdrop,
 // keeps the translucent branch for a compositor blur.)
+// A backdrop may also draw only a part of a larger one (as EdgeFade does): `areaWidth` and
+// `areaHeight` are then the larger one's size and `origin` where this part's top-left
+// corner lies inside it.
 // The dark scheme's glow asks for screen blending; the scene graph offers no blend modes
 // to an item without custom shaders, so it blends normally.
 import QtQuick
@@ -15,6 +18,9 @@ import Larkspur.UI
 Item {
     id: backdrop
     readonly property var look: Glass.backdrop(true, Kit.offscreen, Kit.dark)
+    property real areaWidth: width
+    property real areaHeight: height
+    property point origin: Qt.point(0, 0)
 
     function faded(colour, opacity) { return Qt.rgba(colour.r, colour.g, colour.b, colour.a * opacity) }
 
@@ -23,8 +29,8 @@ Item {
         ShapePath {
             strokeWidth: -1
             fillGradient: LinearGradient {
-                x1: backdrop.width / 2; y1: 0
-                x2: backdrop.width / 2; y2: backdrop.height
+                x1: backdrop.areaWidth / 2 - backdrop.origin.x; y1: -backdrop.origin.y
+                x2: x1; y2: backdrop.areaHeight - backdrop.origin.y
                 GradientStop { position: 0; color: backdrop.faded(backdrop.Kit.surface.windowTop, backdrop.look.topOpacity) }
                 GradientStop { position: 1; color: backdrop.faded(backdrop.Kit.surface.windowBottom, backdrop.look.bottomOpacity) }
             }
@@ -39,8 +45,8 @@ Item {
             strokeWidth: -1
             fillGradient: RadialGradient {
                 // The radii are points, not fractions: the glow does not grow with the window.
-                centerX: backdrop.width * backdrop.look.glowCentreX
-                centerY: backdrop.height * backdrop.look.glowCentreY
+                centerX: backdrop.areaWidth * backdrop.look.glowCentreX - backdrop.origin.x
+                centerY: backdrop.areaHeight * backdrop.look.glowCentreY - backdrop.origin.y
                 centerRadius: backdrop.look.glowEndRadius
                 focalX: centerX
                 focalY: centerY

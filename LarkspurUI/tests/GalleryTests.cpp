@@ -180,6 +180,20 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
             EXPECT_GT(middle.y(), named(scene.page(), "bar").height());
             EXPECT_FALSE(sameColour(probe(image, middle), probe(image, QPointF(scene.page().width() - 2, middle.y())), 4));
         }
+        if (state.piece == "settings-shell") {
+            // A short tab fits without a fade; a 1500-pt one stops at the limit, and the last
+            // row of its fade band is the backdrop that shows just below the area.
+            QQuickItem& area = named(scene.page(), "shellTabArea");
+            const bool scrolling = state.state.startsWith("scrolling");
+            EXPECT_EQ(area.property("scrolling").toBool(), scrolling);
+            EXPECT_EQ(named(scene.page(), "tabFade").isVisible(), scrolling);
+            EXPECT_EQ(area.height() < area.property("maxHeight").toDouble(), !scrolling);
+            if (scrolling) {
+                const double bottom = area.mapToScene(QPointF(0, area.height())).y();
+                const QColor backdrop = probe(image, QPointF(60, bottom + 1.5));
+                EXPECT_TRUE(sameColour(probe(image, QPointF(60, bottom - 0.5)), backdrop, 3));
+            }
+        }
         if (state.piece == "backdrop") {
             const double width = scene.page().width();
             const QColor middle = probe(image, QPointF(width / 2, 1));

@@ -20,6 +20,9 @@ ShadowStyle styleOf(Shadow::Style style) {
     case Shadow::Knob: return ShadowStyle::knob();
     case Shadow::Chip: return ShadowStyle::chip();
     case Shadow::Hover: return ShadowStyle::hover();
+    case Shadow::Notice: return ShadowStyle::notice();
+    case Shadow::UndoLine: return ShadowStyle::undoLine();
+    case Shadow::Icon: return ShadowStyle::icon();
     }
     return ShadowStyle::lift();
 }

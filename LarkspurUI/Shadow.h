@@ -21,8 +21,9 @@ public:
     // Lift: opacity 0.35, blur 8, 2 down. Glow: opacity 0.75, blur 16, centred. Card:
     // the colour as it is, blur 10, 3 down. Track, Knob and Chip: those of a switch's
     // track and knob and of a lit chip (ShadowStyle). Hover: the colour as it is, blur 10,
-    // 4 down (HoverLift).
-    enum Style { Lift, Glow, Card, Track, Knob, Chip, Hover };
+    // 4 down (HoverLift). Notice, UndoLine and Icon: those of the notice card, the undo
+    // line and a notice's icon.
+    enum Style { Lift, Glow, Card, Track, Knob, Chip, Hover, Notice, UndoLine, Icon };
     Q_ENUM(Style)
 
     explicit Shadow(QQuickItem* parent = nullptr);

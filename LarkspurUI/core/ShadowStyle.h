@@ -19,6 +19,11 @@ struct ShadowStyle {
     static constexpr ShadowStyle knob() { return {.opacity = 0.25, .blur = 2, .x = 0, .y = 1}; }
     static constexpr ShadowStyle chip() { return {.opacity = 0.3, .blur = 5, .x = 0, .y = 1}; }
     static constexpr ShadowStyle hover() { return {.opacity = 1, .blur = 10, .x = 0, .y = 4}; }
+    // The notice card's and the undo line's, in the colour as it is; the lift of a notice's
+    // round icon.
+    static constexpr ShadowStyle notice() { return {.opacity = 1, .blur = 18, .x = 0, .y = 8}; }
+    static constexpr ShadowStyle undoLine() { return {.opacity = 1, .blur = 14, .x = 0, .y = 6}; }
+    static constexpr ShadowStyle icon() { return {.opacity = 0.35, .blur = 6, .x = 0, .y = 2}; }
 };
 
 }  // namespace larkspur::ui

@@ -9,7 +9,9 @@ UndoClock::UndoClock(After after, Hide hide) : after_(std::move(after)), hide_(s
 UndoClock::~UndoClock() { cancel(); }
 
 void UndoClock::appeared(const std::string& id) {
-    cancel();
+    // The new timer starts before the old one stops, so that a clock that runs only while
+    // something waits on it is not stopped and started again in between.
+    Cancel previous = std::exchange(cancel_, nullptr);
     armedFor_ = id;
     cancel_ = after_(hideDelay, [this] {
         // Spent: forget it before the hide step runs, which may well make lines come and go.
@@ -17,6 +19,7 @@ void UndoClock::appeared(const std::string& id) {
         cancel_ = nullptr;
         hide_(armed);
     });
+    if (previous) previous();
 }
 
 void UndoClock::disappeared(const std::string& id) {

@@ -31,6 +31,11 @@ const std::vector<Piece>& pieces() {
         {"state-symbols", {{"dark", true}, {"light", false}}},
         {"check-draw", {{"frames", false}}},
         {"shimmer", {{"mid", false}}},
+        {"undo-line", {{"dark", true}, {"light", false}}},
+        {"notice",
+         {{"done-symbol-dark", true}, {"done-symbol-light", false}, {"done-check-dark", true}, {"done-check-light", false},
+          {"failed-dark", true}, {"failed-light", false}, {"locked-dark", true}, {"locked-light", false}}},
+        {"empty-state", {{"with-action", false}, {"without-action", false}}},
     };
     return list;
 }

@@ -63,6 +63,15 @@ TEST_P(TokensPage, ShowsEveryColourTokenAndAShadowedCard) {
     EXPECT_GT(glow.green(), glow.red() + 10);
 }
 
+// The mint accent's gradient halfway down.
+QColor accentHalfway(Appearance look) {
+    const auto mint = Accent(AccentPair::mint);
+    const QColor top = toQColor(mint.top.resolved(look));
+    const QColor bottom = toQColor(mint.bottom.resolved(look));
+    return QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
+                            (top.blueF() + bottom.blueF()) / 2);
+}
+
 // Whether any pixel of the plot above its line of 1 is near `colour`.
 bool drawnAboveOne(const QImage& image, QQuickItem& plot, const QColor& colour) {
     const double one = plot.height() * 0.2 / 1.3;
@@ -121,6 +130,12 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
                 // The middle of the first gap is the background.
                 EXPECT_FALSE(sameColour(probe(image, dashes.mapToScene(QPointF(9, dashes.height() / 2))), ink, 40)) << name;
             }
+        }
+        if (state.piece == "notice" && state.state.startsWith(QLatin1String("done"))) {
+            // Inside the done icon's disc, clear of its symbol or check, halfway down: the
+            // accent's gradient there.
+            QQuickItem& icon = named(scene.page(), "icon");
+            EXPECT_TRUE(sameColour(probe(image, icon.mapToScene(QPointF(5, 16))), accentHalfway(look), 8));
         }
         if (state.piece == "backdrop") {
             const double width = scene.page().width();

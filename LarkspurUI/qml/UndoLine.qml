@@ -92,7 +92,9 @@ Item {
                 noteId = shown.id
                 if (!Kit.offscreen) Announce.say(shown.text)
                 clock.appeared(noteId)
-                fadeIn.start()
+                // Drawn away from a window nothing moves: the line is simply there.
+                if (Kit.offscreen) opacity = 1
+                else fadeIn.start()
             }
         }
     }

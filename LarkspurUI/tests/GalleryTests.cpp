@@ -137,6 +137,18 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
             QQuickItem& icon = named(scene.page(), "icon");
             EXPECT_TRUE(sameColour(probe(image, icon.mapToScene(QPointF(5, 16))), accentHalfway(look), 8));
         }
+        if (state.piece == "undo-line") {
+            // Drawn offscreen the line is there at once, not fading in: its text is drawn.
+            QQuickItem& line = named(scene.page(), "line");
+            EXPECT_EQ(line.opacity(), 1);
+            const QColor ink = toQColor(resolve(Ink::primary(), look));
+            QQuickItem& text = named(scene.page(), "text");
+            bool inked = false;
+            for (double x = 0; x < 40 && !inked; x += 0.5)
+                for (double y = 0; y < text.height() && !inked; y += 0.5)
+                    inked = sameColour(probe(image, text.mapToScene(QPointF(x, y))), ink, 40);
+            EXPECT_TRUE(inked);
+        }
         if (state.piece == "backdrop") {
             const double width = scene.page().width();
             const QColor middle = probe(image, QPointF(width / 2, 1));

@@ -1,4 +1,5 @@
 #include "LarkspurUI/Announce.h"
+#include "LarkspurUI/UndoNote.h"
 #include "LarkspurUI/core/Tokens.h"
 #include "LarkspurUI/AppearanceTokens.h"
 #include "testing/ui/Screenshot.h"
@@ -83,6 +84,18 @@ QStringList lines(QuickScene& scene) {
         if (child->objectName() == QLatin1String("line") && child->isVisible())
             texts << test::findItem(*child, QStringLiteral("text"))->property("text").toString();
     return texts;
+}
+
+TEST(UndoNote, NotesAreEqualByIdOnlyAndEveryNoteGetsAFreshOne) {
+    UndoNote first;
+    UndoNote second;
+    first.setText("Moved");
+    second.setText("Moved");
+    EXPECT_FALSE(first.id().isEmpty());
+    EXPECT_NE(first.id(), second.id());
+    EXPECT_FALSE(first.equals(&second));
+    EXPECT_TRUE(first.equals(&first));
+    EXPECT_FALSE(first.equals(nullptr));
 }
 
 TEST(UndoLine, ANoteLeftAloneIsAnnouncedAndGoesSixSecondsLaterWhileOffscreenOnlyTheAnnouncementIsLeftOut) {

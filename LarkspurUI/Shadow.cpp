@@ -23,6 +23,9 @@ ShadowStyle styleOf(Shadow::Style style) {
     case Shadow::Progress: return ShadowStyle::progress();
     case Shadow::Halo: return ShadowStyle::halo();
     case Shadow::FocusHalo: return ShadowStyle::focusHalo();
+    case Shadow::Notice: return ShadowStyle::notice();
+    case Shadow::UndoLine: return ShadowStyle::undoLine();
+    case Shadow::Icon: return ShadowStyle::icon();
     }
     return ShadowStyle::lift();
 }

@@ -22,7 +22,8 @@ public:
     // the colour as it is, blur 10, 3 down. Track, Knob and Chip: those of a switch's
     // track and knob and of a lit chip (ShadowStyle). Hover: the colour as it is, blur 10,
     // 4 down (HoverLift). Progress: a progress fill's glow. Halo and FocusHalo: a slider knob's.
-    enum Style { Lift, Glow, Card, Track, Knob, Chip, Hover, Progress, Halo, FocusHalo };
+    // Notice, UndoLine and Icon: those of the notice card, the undo line and a notice's icon.
+    enum Style { Lift, Glow, Card, Track, Knob, Chip, Hover, Progress, Halo, FocusHalo, Notice, UndoLine, Icon };
     Q_ENUM(Style)
 
     explicit Shadow(QQuickItem* parent = nullptr);

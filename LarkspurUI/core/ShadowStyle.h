@@ -23,6 +23,11 @@ struct ShadowStyle {
     // The accent's halo around a slider's knob, stronger while the slider has the focus.
     static constexpr ShadowStyle halo() { return {.opacity = 0.3, .blur = 4, .x = 0, .y = 0}; }
     static constexpr ShadowStyle focusHalo() { return {.opacity = 0.7, .blur = 6, .x = 0, .y = 0}; }
+    // The notice card's and the undo line's, in the colour as it is; the lift of a notice's
+    // round icon.
+    static constexpr ShadowStyle notice() { return {.opacity = 1, .blur = 18, .x = 0, .y = 8}; }
+    static constexpr ShadowStyle undoLine() { return {.opacity = 1, .blur = 14, .x = 0, .y = 6}; }
+    static constexpr ShadowStyle icon() { return {.opacity = 0.35, .blur = 6, .x = 0, .y = 2}; }
 };
 
 }  // namespace larkspur::ui

@@ -6,7 +6,7 @@
 namespace larkspur::ui::SymbolTable {
 
 std::span<const SymbolSource> all() {
-    static constexpr std::array<SymbolSource, 16> table{{
+    static constexpr std::array<SymbolSource, 17> table{{
         {"checkmark", "actions/object-select-symbolic.svg"},
         {"checkmark.circle.fill", ""},
         {"xmark.circle.fill", ""},
@@ -23,6 +23,7 @@ std::span<const SymbolSource> all() {
         {"externaldrive.fill", "devices/drive-removable-media-symbolic.svg"},
         {"doc.on.doc", "actions/edit-copy-symbolic.svg"},
         {"arrow.uturn.backward", "actions/edit-undo-symbolic.svg"},
+        {"lock.fill", "status/channel-secure-symbolic.svg"},
     }};
     return table;
 }

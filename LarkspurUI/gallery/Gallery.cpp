@@ -43,6 +43,11 @@ const std::vector<Piece>& pieces() {
         {"step-dots", {{"", false}}},
         {"menu-bar", {{"open", false}}},
         {"settings-shell", {{"short-dark", true}, {"short-light", false}, {"scrolling-dark", true}, {"scrolling-light", false}}},
+        {"undo-line", {{"dark", true}, {"light", false}}},
+        {"notice",
+         {{"done-symbol-dark", true}, {"done-symbol-light", false}, {"done-check-dark", true}, {"done-check-light", false},
+          {"failed-dark", true}, {"failed-light", false}, {"locked-dark", true}, {"locked-light", false}}},
+        {"empty-state", {{"with-action", false}, {"without-action", false}}},
     };
     return list;
 }

@@ -72,6 +72,15 @@ TEST_P(TokensPage, ShowsEveryColourTokenAndAShadowedCard) {
     EXPECT_GT(glow.green(), glow.red() + 10);
 }
 
+// The mint accent's gradient halfway down.
+QColor accentHalfway(Appearance look) {
+    const auto mint = Accent(AccentPair::mint);
+    const QColor top = toQColor(mint.top.resolved(look));
+    const QColor bottom = toQColor(mint.bottom.resolved(look));
+    return QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
+                            (top.blueF() + bottom.blueF()) / 2);
+}
+
 // Whether any pixel of the plot above its line of 1 is near `colour`.
 bool drawnAboveOne(const QImage& image, QQuickItem& plot, const QColor& colour) {
     const double one = plot.height() * 0.2 / 1.3;
@@ -193,6 +202,24 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
                 const QColor backdrop = probe(image, QPointF(60, bottom + 1.5));
                 EXPECT_TRUE(sameColour(probe(image, QPointF(60, bottom - 0.5)), backdrop, 3));
             }
+        }
+        if (state.piece == "notice" && state.state.startsWith(QLatin1String("done"))) {
+            // Inside the done icon's disc, clear of its symbol or check, halfway down: the
+            // accent's gradient there.
+            QQuickItem& icon = named(scene.page(), "icon");
+            EXPECT_TRUE(sameColour(probe(image, icon.mapToScene(QPointF(5, 16))), accentHalfway(look), 8));
+        }
+        if (state.piece == "undo-line") {
+            // Drawn offscreen the line is there at once, not fading in: its text is drawn.
+            QQuickItem& line = named(scene.page(), "line");
+            EXPECT_EQ(line.opacity(), 1);
+            const QColor ink = toQColor(resolve(Ink::primary(), look));
+            QQuickItem& text = named(scene.page(), "text");
+            bool inked = false;
+            for (double x = 0; x < 40 && !inked; x += 0.5)
+                for (double y = 0; y < text.height() && !inked; y += 0.5)
+                    inked = sameColour(probe(image, text.mapToScene(QPointF(x, y))), ink, 40);
+            EXPECT_TRUE(inked);
         }
         if (state.piece == "backdrop") {
             const double width = scene.page().width();

@@ -1,0 +1,27 @@
+// An empty state with its prominent pill, or without one.
+import QtQuick
+import Larkspur.UI
+
+Item {
+    id: page
+    property bool dark: false
+    property string galleryState: "with-action"
+
+    width: 480
+    height: empty.height + 2 * Space.xxl
+    Kit.appearance: dark ? Kit.Dark : Kit.Light
+    Kit.offscreen: true
+
+    Backdrop { anchors.fill: parent }
+    EmptyState {
+        id: empty
+        objectName: "empty"
+        y: Space.xxl
+        width: parent.width
+        symbol: "folder"
+        title: "No folders yet"
+        line: "Add a folder and its photos are copied to the drive with the next backup."
+        actionTitle: page.galleryState === "with-action" ? "Add Folder" : ""
+        prominent: true
+    }
+}

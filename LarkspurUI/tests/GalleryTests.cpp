@@ -72,15 +72,6 @@ TEST_P(TokensPage, ShowsEveryColourTokenAndAShadowedCard) {
     EXPECT_GT(glow.green(), glow.red() + 10);
 }
 
-// The mint accent's gradient halfway down.
-QColor accentHalfway(Appearance look) {
-    const auto mint = Accent(AccentPair::mint);
-    const QColor top = toQColor(mint.top.resolved(look));
-    const QColor bottom = toQColor(mint.bottom.resolved(look));
-    return QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
-                            (top.blueF() + bottom.blueF()) / 2);
-}
-
 // Whether any pixel of the plot above its line of 1 is near `colour`.
 bool drawnAboveOne(const QImage& image, QQuickItem& plot, const QColor& colour) {
     const double one = plot.height() * 0.2 / 1.3;
@@ -162,10 +153,11 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
             const int halo = green(probe(image, knob.mapToScene(QPointF(8, -2)))) -
                              green(probe(image, knob.mapToScene(QPointF(8, -18))));
             EXPECT_GT(halo, 2);
-            if (state.state == "idle")
+            if (state.state == "idle") {
                 idleHalo = halo;
-            else if (idleHalo)
+            } else if (idleHalo) {
                 EXPECT_GT(halo, *idleHalo + 5);
+            }
         }
         if (state.piece == "step-dots") {
             const auto dot = [&](const char* row, const char* name) {

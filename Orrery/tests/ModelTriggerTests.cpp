@@ -1,0 +1,205 @@
+#include "Orrery/tests/RunFixture.h"
+
+#include "Orrery/StoredRecord.h"
+
+namespace orrery::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Trigger = RunPolicy::Trigger;
+using Origin = NotchPlan::Origin;
+
+constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
+constexpr const char* idB = "BBBBBBBB-0000-4000-8000-000000000002";
+constexpr double hour = 3600;
+constexpr double day = 24 * hour;
+
+class RecordingTimer final : public NightlyTimer {
+public:
+    void arm(std::optional<larkspur::Date> at, std::function<void()> fire) override {
+        armed.push_back(at);
+        this->fire = std::move(fire);
+    }
+    std::vector<std::optional<larkspur::Date>> armed;
+    std::function<void()> fire;
+};
+
+Schedule timed(bool onConnect = false, bool nightly = true) {
+    return Schedule::make(onConnect, nightly, 2, Schedule::Repeat::daily, 1, 1);
+}
+
+RunReport clean() {
+    RunReport report;
+    report.planned = report.copied = 1;
+    return report;
+}
+
+// The model over a backup folder on the fixture's volume, mains power, and the clock on
+// Monday 2025-12-15 at 14:00.
+class Triggers : public RunFixture {
+protected:
+    Triggers() {
+        nightlyTimer = timer;
+        now = monday.adding(14 * hour);
+        writeInfo(backup, idA);
+        mountPoint = Path(volume.path());
+    }
+
+    BackupModel& started(Schedule schedule) {
+        BackupModel& m = model();
+        m.backupRef = BackupModel::BackupRef{backup.string(), idA};
+        m.setSchedule(schedule);
+        m.start();
+        return m;
+    }
+    // Lets the network probe and what it posts run.
+    void work() {
+        for (int round = 0; round < 3; ++round) {
+            workers->runJobs();
+            scheduler->drain();
+        }
+    }
+    // A second backup folder "B", remembered as the second drive, last backed up long ago.
+    Path secondDrive(BackupModel& m) {
+        const Path b = folder("B");
+        writeInfo(b, idB);
+        m.setOtherDrive(DriveSlot{.path = b.string(), .backupId = idB, .lastDate = monday.adding(-10 * day)});
+        return b;
+    }
+
+    const larkspur::Date monday = now;
+    std::shared_ptr<RecordingTimer> timer = std::make_shared<RecordingTimer>();
+};
+
+TEST_F(Triggers, AMissedSlotAtLaunchWaitsOnBatteryAndRunsWhenPluggedIn) {
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    power.set(Power{.battery = true});
+    started(timed());
+    // A second start replaces the watchers.
+    m.start();
+    EXPECT_EQ(volumes.watching(), 1u);
+    EXPECT_EQ(this->power.watching(), 1u);
+    EXPECT_EQ(wake.watching(), 1u);
+    EXPECT_EQ(m.waiting(), RunPolicy::Wait::battery);
+    EXPECT_EQ(m.pending, Trigger::nightly);
+    EXPECT_TRUE(drivers.empty());
+
+    power.set(Power{});
+    work();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(m.origin(), Origin::nightly);
+    EXPECT_EQ(m.waiting(), std::nullopt);
+    EXPECT_EQ(m.pending, std::nullopt);
+    const RunSettings& run = drivers[0]->settings;
+    EXPECT_TRUE(run.removalBrake);
+    EXPECT_EQ(run.missingApproved, std::nullopt);
+    EXPECT_TRUE(run.network);
+}
+
+TEST_F(Triggers, TheTimedScheduleOffAtLaunchConsidersNothingAndDisarms) {
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    started(timed(true, false));
+    work();
+    EXPECT_TRUE(drivers.empty());
+    ASSERT_FALSE(timer->armed.empty());
+    EXPECT_EQ(timer->armed.back(), std::nullopt);
+    EXPECT_EQ(m.waiting(), std::nullopt);
+}
+
+TEST_F(Triggers, TheArmedSlotFiresTheTimedRun) {
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{monday.adding(2 * hour), 1});
+    started(timed());
+    EXPECT_TRUE(drivers.empty());
+    ASSERT_EQ(timer->armed.back(), monday.adding(day + 2 * hour));
+    now = *timer->armed.back();
+    timer->fire();
+    work();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(m.origin(), Origin::nightly);
+}
+
+TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) {
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    networkLimited = true;
+    started(timed());
+    EXPECT_TRUE(drivers.empty());
+    work();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_FALSE(drivers[0]->settings.network);
+    finish(*drivers[0], clean());
+
+    const std::vector<std::pair<std::string, std::function<void()>>> meanwhile{
+        {"schedules off", [&] { m.setSchedule(timed(false, false)); }},
+        {"destination moved", [&] { m.changeDestination(folder("Elsewhere")); }},
+    };
+    for (const auto& [name, change] : meanwhile) {
+        SCOPED_TRACE(name);
+        m.changeDestination(backup);
+        m.setSchedule(timed());
+        m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+        m.consider(Trigger::nightly);
+        change();
+        work();
+        EXPECT_EQ(drivers.size(), 1u);
+    }
+}
+
+TEST_F(Triggers, SwitchingTheTimedScheduleOnCountsFromNowAndOpensAtLogin) {
+    BackupModel& m = model();
+    m.setSchedule(timed(false, false));
+    m.setNightly(true);
+    EXPECT_EQ(m.nightlySince, now);
+    EXPECT_EQ(defaults().date("nightlySince"), now);
+    EXPECT_TRUE(m.schedule().nightly);
+    EXPECT_EQ(storedRecord::read<Schedule>(defaults(), "schedule"), m.schedule());
+    work();
+    EXPECT_TRUE(drivers.empty());
+    EXPECT_EQ(timer->armed.back(), monday.adding(day + 2 * hour));
+    EXPECT_EQ(calls.loginSets, std::vector<bool>{true});
+
+    // Already open at login: nothing asked; switching on again keeps the first moment.
+    calls.loginStatus = larkspur::LoginItem::Status::on;
+    const auto since = now;
+    now = now.adding(hour);
+    m.setNightly(true);
+    EXPECT_EQ(m.nightlySince, since);
+    EXPECT_EQ(calls.loginSets.size(), 1u);
+}
+
+TEST_F(Triggers, TheSameRepeatChangesNothingAndAnotherCountsFromNow) {
+    BackupModel& m = model();
+    m.setSchedule(timed());
+    m.saveNightlySince(monday);
+    m.setRepeat(Schedule::Repeat::daily);
+    EXPECT_FALSE(defaults().bytes("schedule"));
+    EXPECT_EQ(m.nightlySince, monday);
+
+    m.setRepeat(Schedule::Repeat::weekly);
+    EXPECT_EQ(m.nightlySince, now);
+    EXPECT_EQ(storedRecord::read<Schedule>(defaults(), "schedule")->repeats, Schedule::Repeat::weekly);
+    // Weekday 1 is Sunday: 2025-12-21 at 02:00.
+    EXPECT_EQ(timer->armed.back(), monday.adding(6 * day + 2 * hour));
+    m.saveNightlySince(std::nullopt);
+    EXPECT_EQ(defaults().date("nightlySince"), std::nullopt);
+}
+
+TEST_F(Triggers, BothSchedulesOffForgetTheTriggerThatWaitsForPower) {
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    power.set(Power{.lowPower = true});
+    started(timed(true));
+    ASSERT_EQ(m.waiting(), RunPolicy::Wait::lowPower);
+    m.scheduleChanged(timed(false, false));
+    EXPECT_EQ(m.waiting(), std::nullopt);
+    EXPECT_EQ(m.pending, std::nullopt);
+    power.set(Power{});
+    work();
+    EXPECT_TRUE(drivers.empty());
+}
+
+}  // namespace
+}  // namespace orrery::test

@@ -201,5 +201,97 @@ TEST_F(Triggers, BothSchedulesOffForgetTheTriggerThatWaitsForPower) {
     EXPECT_TRUE(drivers.empty());
 }
 
+TEST_F(Triggers, MountsWithinTheSettleAreConsideredOnce30SecondsAfterTheLast) {
+    BackupModel& m = started(timed(true, false));
+    const std::string drive = volume.path().string();
+    volumes.mount(drive);
+    scheduler->advance(20);
+    volumes.mount(drive);
+    scheduler->advance(29);
+    work();
+    EXPECT_TRUE(drivers.empty());
+    scheduler->advance(1);
+    work();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(m.origin(), Origin::connected);
+}
+
+TEST_F(Triggers, AMountOfNothingOursOrWithSchedulesOffArmsNoSettle) {
+    const std::vector<std::pair<std::string, Schedule>> cases{
+        {"another drive", timed(true, false)},
+        {"schedules off", timed(false, false)},
+    };
+    for (const auto& [name, schedule] : cases) {
+        SCOPED_TRACE(name);
+        started(schedule);
+        scheduler->advance(2);
+        volumes.mount(name == "another drive" ? "/media/alice/Other" : volume.path().string());
+        scheduler->advance(60);
+        work();
+        EXPECT_TRUE(drivers.empty());
+    }
+}
+
+TEST_F(Triggers, TheDestinationsWillUnmountCancelsTheSettleAndAnotherDrivesDoesNot) {
+    const std::vector<std::pair<std::string, size_t>> cases{{"destination", 0}, {"/media/alice/Other", 1}};
+    for (const auto& [leaving, runs] : cases) {
+        SCOPED_TRACE(leaving);
+        BackupModel& m = started(timed(true, false));
+        volumes.mount(volume.path().string());
+        scheduler->advance(10);
+        volumes.willUnmount(leaving == "destination" ? volume.path().string() : leaving);
+        scheduler->advance(30);
+        work();
+        EXPECT_EQ(drivers.size(), runs);
+        if (!drivers.empty()) finish(*drivers.back(), clean());
+        m.setLastBackup(std::nullopt);
+    }
+}
+
+TEST_F(Triggers, WillUnmountDuringARunEndsItEjectedAndAnotherDrivesTouchesNothing) {
+    BackupModel& m = started(timed(true, false));
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    volumes.willUnmount("/media/alice/Other");
+    EXPECT_TRUE(driver->calls.empty());
+    EXPECT_FALSE(m.ejectPressed);
+    volumes.willUnmount(volume.path().string());
+    EXPECT_EQ(driver->stopped, StopReason::driveLeft());
+    finish(*driver, RunReport{});
+    ASSERT_TRUE(m.report());
+    EXPECT_EQ(m.report()->stop, StopReason::ejected());
+}
+
+TEST_F(Triggers, TheSecondDriveMountedWhileOursIsAwayBecomesTheDestination) {
+    BackupModel& m = model();
+    const Path b = secondDrive(m);
+    started(timed(true, false));
+    fs::remove_all(backup);
+    m.refreshDrive();
+    volumes.mount(volume.path().string());
+    EXPECT_EQ(m.destination(), b);
+    EXPECT_EQ(m.otherDrive()->path, backup.string());
+    scheduler->advance(29);
+    work();
+    EXPECT_TRUE(drivers.empty());
+    scheduler->advance(1);
+    work();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(drivers[0]->settings.info->id, idB);
+}
+
+TEST_F(Triggers, TheSecondDriveMountedDuringARunOnlyUpdatesItsSlot) {
+    BackupModel& m = model();
+    secondDrive(m);
+    started(timed(true, false));
+    scheduler->advance(2);
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    fs::remove(backup / "Backup info" / "backup.json");
+    volumes.mount(volume.path().string());
+    EXPECT_EQ(m.destination(), backup);
+    EXPECT_EQ(scheduler->pendingTimers(), 0);
+}
+
 }  // namespace
 }  // namespace orrery::test

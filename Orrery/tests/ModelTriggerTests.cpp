@@ -52,7 +52,12 @@ protected:
         m.start();
         return m;
     }
-    // Lets the network probe and what it posts run.
+    // Lets the network probe answer, so that a run it allows starts (and waits).
+    void probe() {
+        workers->runJobs();
+        scheduler->drain();
+    }
+    // Lets the network probe and what it posts run, a run's own end included.
     void work() {
         for (int round = 0; round < 3; ++round) {
             workers->runJobs();
@@ -291,6 +296,68 @@ TEST_F(Triggers, TheSecondDriveMountedDuringARunOnlyUpdatesItsSlot) {
     volumes.mount(volume.path().string());
     EXPECT_EQ(m.destination(), backup);
     EXPECT_EQ(scheduler->pendingTimers(), 0);
+}
+
+TEST_F(Triggers, ACleanNightlyRunGoesOnToTheSecondDriveAndNotBack) {
+    BackupModel& m = model();
+    const Path b = secondDrive(m);
+    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    started(timed());
+    probe();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(drivers[0]->settings.info->id, idA);
+    finish(*drivers[0], clean());
+    probe();
+    ASSERT_EQ(drivers.size(), 2u);
+    EXPECT_EQ(m.destination(), b);
+    EXPECT_EQ(drivers[1]->settings.info->id, idB);
+    EXPECT_EQ(m.origin(), Origin::nightly);
+    EXPECT_FALSE(m.chained);
+    finish(*drivers[1], clean());
+    work();
+    EXPECT_EQ(drivers.size(), 2u);
+    EXPECT_EQ(m.destination(), b);
+}
+
+TEST_F(Triggers, AManualRunOrAUsersStopDoesNotGoOnToTheSecondDrive) {
+    const std::vector<std::pair<std::string, std::optional<StopReason>>> cases{
+        {"manual", std::nullopt},
+        {"nightly stopped by the user", StopReason::user()},
+    };
+    for (const auto& [name, stop] : cases) {
+        SCOPED_TRACE(name);
+        BackupModel& m = model();
+        if (!m.otherDrive()) secondDrive(m);
+        const bool manual = name == "manual";
+        // A manual run happens while the timed schedule is not due.
+        m.setLastBackup(BackupModel::LastBackup{monday.adding(manual ? 13 * hour : -2 * day), 1});
+        started(timed());
+        probe();
+        if (manual) ASSERT_NE(backUpNow(), nullptr);
+        ASSERT_FALSE(drivers.empty());
+        const size_t before = drivers.size();
+        RunReport report = clean();
+        report.stop = stop;
+        finish(*drivers.back(), report);
+        work();
+        EXPECT_EQ(drivers.size(), before);
+        EXPECT_EQ(m.destination(), backup);
+    }
+}
+
+TEST_F(Triggers, AConnectTriggerWithOurDriveAwayRunsOnTheSecondDrive) {
+    BackupModel& m = model();
+    const Path b = secondDrive(m);
+    started(timed(true, false));
+    fs::remove_all(backup);
+    m.refreshDrive();
+    ASSERT_EQ(m.driveUse(), std::nullopt);
+    m.consider(Trigger::connected);
+    work();
+    EXPECT_EQ(m.destination(), b);
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(drivers[0]->settings.info->id, idB);
+    EXPECT_EQ(m.origin(), Origin::connected);
 }
 
 }  // namespace

@@ -298,25 +298,38 @@ TEST_F(Triggers, TheSecondDriveMountedDuringARunOnlyUpdatesItsSlot) {
     EXPECT_EQ(scheduler->pendingTimers(), 0);
 }
 
-TEST_F(Triggers, ACleanNightlyRunGoesOnToTheSecondDriveAndNotBack) {
-    BackupModel& m = model();
-    const Path b = secondDrive(m);
-    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
-    started(timed());
-    probe();
-    ASSERT_EQ(drivers.size(), 1u);
-    EXPECT_EQ(drivers[0]->settings.info->id, idA);
-    finish(*drivers[0], clean());
-    probe();
-    ASSERT_EQ(drivers.size(), 2u);
-    EXPECT_EQ(m.destination(), b);
-    EXPECT_EQ(drivers[1]->settings.info->id, idB);
-    EXPECT_EQ(m.origin(), Origin::nightly);
-    EXPECT_FALSE(m.chained);
-    finish(*drivers[1], clean());
-    work();
-    EXPECT_EQ(drivers.size(), 2u);
-    EXPECT_EQ(m.destination(), b);
+TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
+    // With the on-connect schedule the policy would run drive A again at once: only the
+    // chained run's own flag stops it.
+    const std::vector<std::tuple<std::string, Schedule, Trigger, Origin>> cases{
+        {"timed", timed(), Trigger::nightly, Origin::nightly},
+        {"on connect", timed(true, false), Trigger::connected, Origin::connected},
+    };
+    for (const auto& [name, schedule, trigger, origin] : cases) {
+        SCOPED_TRACE(name);
+        BackupModel& m = model();
+        m.changeDestination(backup);
+        m.setOtherDrive(std::nullopt);
+        const Path b = secondDrive(m);
+        m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+        started(schedule);
+        const size_t first = drivers.size();
+        m.consider(trigger);
+        probe();
+        ASSERT_EQ(drivers.size(), first + 1);
+        EXPECT_EQ(drivers.back()->settings.info->id, idA);
+        finish(*drivers.back(), clean());
+        probe();
+        ASSERT_EQ(drivers.size(), first + 2);
+        EXPECT_EQ(m.destination(), b);
+        EXPECT_EQ(drivers.back()->settings.info->id, idB);
+        EXPECT_EQ(m.origin(), origin);
+        EXPECT_FALSE(m.chained);
+        finish(*drivers.back(), clean());
+        work();
+        EXPECT_EQ(drivers.size(), first + 2);
+        EXPECT_EQ(m.destination(), b);
+    }
 }
 
 TEST_F(Triggers, AManualRunOrAUsersStopDoesNotGoOnToTheSecondDrive) {

@@ -153,6 +153,21 @@ TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) 
     }
 }
 
+TEST_F(Triggers, TheStaleCheckComesTwoSecondsAfterStartAndOnEveryWake) {
+    defaults().set("notices", true);
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{now.adding(-8 * day), 1});
+    started(timed(false, false));
+    scheduler->advance(1.9);
+    EXPECT_TRUE(notifier.posted.empty());
+    scheduler->advance(0.1);
+    EXPECT_EQ(notifier.posted.size(), 1u);
+    m.setLastBackup(BackupModel::LastBackup{now.adding(-6 * day), 1});
+    now = now.adding(day);
+    wake.wake();
+    EXPECT_EQ(notifier.posted.size(), 2u);
+}
+
 TEST_F(Triggers, SwitchingTheTimedScheduleOnCountsFromNowAndOpensAtLogin) {
     BackupModel& m = model();
     m.setSchedule(timed(false, false));

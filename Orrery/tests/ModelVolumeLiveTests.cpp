@@ -1,6 +1,7 @@
-#include "Orrery/tests/DriveFixture.h"
+#include "Orrery/tests/ModelFixture.h"
 #include "Orrery/tests/EventLoop.h"
 
+#include "OrreryCore/BackupFiles.h"
 #include "testing/TempDir.h"
 #include "testing/TmpfsVolume.h"
 
@@ -16,7 +17,8 @@ constexpr const char* id = "AAAAAAAA-0000-4000-8000-000000000001";
 // The backup was made on a drive mounted at /mnt/<name>; the drive now comes back as a
 // real tmpfs at /mnt/<name>1, reported by the live volume watcher. On battery the connect
 // trigger waits, which shows it was decided without starting a run on a tmpfs.
-using ModelVolumeLive = DriveFixture;
+using ModelVolumeLive = ModelFixture;
+using Path = std::filesystem::path;
 
 TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsideredAfterTheSettle) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
@@ -25,7 +27,6 @@ TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsid
     const fs::path point = fs::path("/mnt") / (name + "1");
 
     ModelServices all = services();
-    all.calls = faulty;
     all.volumes = VolumeWatch::live();
     all.mountPath = [](const Path&) { return std::optional<Path>(); };
     BackupModel m(context, nullptr, std::move(all));
@@ -40,7 +41,7 @@ TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsid
     TempDir dir;
     TmpfsVolume drive(dir / "volume");
     SKIP_UNLESS_MOUNTED(drive);
-    writeInfo(drive.at / "Backup", id);
+    writeFile(drive.at / "Backup" / std::string(BackupFiles::info), *BackupInfo::make(id, LayoutKind::byDate).encoded());
     fs::create_directories(point);
     bool moved = false;
     if (::mount(drive.at.c_str(), point.c_str(), nullptr, MS_BIND, nullptr) == 0) {

@@ -381,10 +381,42 @@ public:
     // Hands a finished photos run to the files backup; until the files backup is built, no
     // files run follows and the run goes straight on to the second-drive decision.
     void runFiles(const RunReport& report, bool wasChained);
-    // A later change fills this: the run on the second drive.
+    // After a scheduled photos run (and its files run): runs the remembered second drive
+    // when it is plugged in and due. Never after a manual run, a user's stop, or a run that
+    // was itself the chained one.
     void chainOtherDrive(const RunReport& report, bool wasChained);
-    // A later change fills this: re-arming the timed schedule.
+    // Starts the chained run on the second drive, unless something else runs by then.
+    void runChained(RunPolicy::Trigger trigger);
+
+    // Triggers and the timed schedule, on the main thread.
+    //
+    // Installs the volume, power and wake watchers (replacing those of an earlier call),
+    // arms the timed schedule and considers a slot missed while the application was not
+    // running; the stale-backup notice is checked 2 s later.
+    void start();
+    // Decides one automatic trigger: starts a run, or remembers a trigger that waits for
+    // power. The second drive takes the trigger when the destination's drive is away.
+    void consider(RunPolicy::Trigger trigger);
+    // An automatic run: the removal brake on, no missing files approved, downloads as the
+    // options allow, probing the network first when a limited one is to be avoided.
+    void startScheduled(NotchPlan::Origin origin);
+    // Arms the timer at the next slot still to come, or disarms it.
     void scheduleNext();
+    // Makes `value` the schedule, stores it and re-arms; both schedules off forgets a
+    // waiting trigger. (The published field's signal has the same name and no argument.)
+    void scheduleChanged(const Schedule& value);
+    void setNightly(bool on);
+    void setRepeat(Schedule::Repeat repeats);
+    // Sets `nightlySince` and stores it under "nightlySince"; none removes the key.
+    void saveNightlySince(std::optional<larkspur::Date> date);
+    void nightlyFired();
+    // The volume watcher's callbacks, with the volume's mount point.
+    void volumeMounted(const Path& volume);
+    void volumeWillUnmount(const Path& volume);
+    void volumeUnmounted(const Path& volume);
+    // A trigger that waits for power is decided again.
+    void powerChanged();
+    void didWake();
     // A later change fills this: recomputing the preview of the next run.
     void refreshPreview(bool force);
 
@@ -407,6 +439,8 @@ public:
     bool ejectPressed = false;
     bool chained = false;
     std::optional<RunPolicy::Trigger> pending;
+    // The wait after a mount before its trigger is considered; at most one.
+    MainScheduler::Handle settling;
     std::vector<std::function<void()>> stopWatching;
     std::string runId;
     std::string checkId;
@@ -486,6 +520,8 @@ private:
     void answerCheck(const RunReport& report);
     void forgetTakenBack(const RunReport& report, const std::string& id);
     void settleCopyAgain(const RunReport& report);
+    // Replaces the settle wait with a new one that considers the connect trigger.
+    void startSettle();
 
     std::shared_ptr<larkspur::AppContext> context_;
     std::shared_ptr<PhotoSource> source_;

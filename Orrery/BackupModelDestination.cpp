@@ -55,6 +55,8 @@ void BackupModel::adoptDestination(const std::optional<Path>& old) {
         refreshDrive();
         return;
     }
+    // A drive that settles after mounting belonged to the old destination.
+    settling.cancel();
     if (!progress_) {
         setReport(std::nullopt);
         if (check_ && !check_->isRunning()) setCheck(std::nullopt);
@@ -155,6 +157,7 @@ void BackupModel::switchDestination(const Path& folder) {
 
 void BackupModel::switchToOtherDrive() {
     if (activity() != Activity::idle || !otherDrive_ || !destination_) return;
+    settling.cancel();
     const DriveSlot mine = makeSlot(*destination_);
     const DriveSlot other = *otherDrive_;
     pending.reset();

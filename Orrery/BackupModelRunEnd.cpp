@@ -103,10 +103,6 @@ bool BackupModel::runHadProblems() const {
 
 void BackupModel::runFiles(const RunReport& report, bool wasChained) { chainOtherDrive(report, wasChained); }
 
-void BackupModel::chainOtherDrive(const RunReport&, bool) {}
-
-void BackupModel::scheduleNext() {}
-
 void BackupModel::refreshPreview(bool) {}
 
 }  // namespace orrery

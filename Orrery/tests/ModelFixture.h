@@ -39,10 +39,12 @@ protected:
     RecordingVolumeWatch volumes;
     RecordingPowerWatch power;
     RecordingWakeWatch wake;
+    std::shared_ptr<NightlyTimer> nightlyTimer;  // none: a timer that does nothing
     // 2025-12-15 00:00:00 UTC (a Monday), until a test moves it.
     larkspur::Date now = larkspur::Date::fromUnix(1'765'756'800);
     LivePhotoSource::Access access = LivePhotoSource::Access::allowed;
     bool windowInFront = false;
+    bool networkLimited = false;
     std::vector<std::string> announced;
 };
 

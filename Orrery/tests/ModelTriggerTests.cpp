@@ -1,0 +1,392 @@
+#include "Orrery/tests/RunFixture.h"
+
+#include "Orrery/StoredRecord.h"
+
+namespace orrery::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Trigger = RunPolicy::Trigger;
+using Origin = NotchPlan::Origin;
+
+constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
+constexpr const char* idB = "BBBBBBBB-0000-4000-8000-000000000002";
+constexpr double hour = 3600;
+constexpr double day = 24 * hour;
+
+class RecordingTimer final : public NightlyTimer {
+public:
+    void arm(std::optional<larkspur::Date> at, std::function<void()> fire) override {
+        armed.push_back(at);
+        this->fire = std::move(fire);
+    }
+    std::vector<std::optional<larkspur::Date>> armed;
+    std::function<void()> fire;
+};
+
+Schedule timed(bool onConnect = false, bool nightly = true) {
+    return Schedule::make(onConnect, nightly, 2, Schedule::Repeat::daily, 1, 1);
+}
+
+RunReport clean() {
+    RunReport report;
+    report.planned = report.copied = 1;
+    return report;
+}
+
+// The model over a backup folder on the fixture's volume, mains power, and the clock on
+// Monday 2025-12-15 at 14:00.
+class Triggers : public RunFixture {
+protected:
+    Triggers() {
+        nightlyTimer = timer;
+        now = monday.adding(14 * hour);
+        writeInfo(backup, idA);
+        mountPoint = Path(volume.path());
+    }
+
+    BackupModel& started(Schedule schedule) {
+        BackupModel& m = model();
+        m.backupRef = BackupModel::BackupRef{backup.string(), idA};
+        m.setSchedule(schedule);
+        m.start();
+        return m;
+    }
+    // Lets the network probe answer, so that a run it allows starts (and waits).
+    void probe() {
+        workers->runJobs();
+        scheduler->drain();
+    }
+    // Lets the network probe and what it posts run, a run's own end included.
+    void work() {
+        for (int round = 0; round < 3; ++round) {
+            workers->runJobs();
+            scheduler->drain();
+        }
+    }
+    // A second backup folder "B", remembered as the second drive, last backed up long ago.
+    Path secondDrive(BackupModel& m) {
+        const Path b = folder("B");
+        writeInfo(b, idB);
+        m.setOtherDrive(DriveSlot{.path = b.string(), .backupId = idB, .lastDate = monday.adding(-10 * day)});
+        return b;
+    }
+
+    const larkspur::Date monday = now;
+    std::shared_ptr<RecordingTimer> timer = std::make_shared<RecordingTimer>();
+};
+
+TEST_F(Triggers, AMissedSlotAtLaunchWaitsOnBatteryAndRunsWhenPluggedIn) {
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    power.set(Power{.battery = true});
+    started(timed());
+    // A second start replaces the watchers.
+    m.start();
+    EXPECT_EQ(volumes.watching(), 1u);
+    EXPECT_EQ(this->power.watching(), 1u);
+    EXPECT_EQ(wake.watching(), 1u);
+    EXPECT_EQ(m.waiting(), RunPolicy::Wait::battery);
+    EXPECT_EQ(m.pending, Trigger::nightly);
+    EXPECT_TRUE(drivers.empty());
+
+    power.set(Power{});
+    work();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(m.origin(), Origin::nightly);
+    EXPECT_EQ(m.waiting(), std::nullopt);
+    EXPECT_EQ(m.pending, std::nullopt);
+    const RunSettings& run = drivers[0]->settings;
+    EXPECT_TRUE(run.removalBrake);
+    EXPECT_EQ(run.missingApproved, std::nullopt);
+    EXPECT_TRUE(run.network);
+}
+
+TEST_F(Triggers, TheTimedScheduleOffAtLaunchConsidersNothingAndDisarms) {
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    started(timed(true, false));
+    work();
+    EXPECT_TRUE(drivers.empty());
+    ASSERT_FALSE(timer->armed.empty());
+    EXPECT_EQ(timer->armed.back(), std::nullopt);
+    EXPECT_EQ(m.waiting(), std::nullopt);
+}
+
+TEST_F(Triggers, TheArmedSlotFiresTheTimedRun) {
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{monday.adding(2 * hour), 1});
+    started(timed());
+    EXPECT_TRUE(drivers.empty());
+    ASSERT_EQ(timer->armed.back(), monday.adding(day + 2 * hour));
+    now = *timer->armed.back();
+    timer->fire();
+    work();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(m.origin(), Origin::nightly);
+}
+
+TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) {
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    networkLimited = true;
+    started(timed());
+    EXPECT_TRUE(drivers.empty());
+    work();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_FALSE(drivers[0]->settings.network);
+    finish(*drivers[0], clean());
+
+    const std::vector<std::pair<std::string, std::function<void()>>> meanwhile{
+        {"schedules off", [&] { m.setSchedule(timed(false, false)); }},
+        {"destination moved", [&] { m.changeDestination(folder("Elsewhere")); }},
+    };
+    for (const auto& [name, change] : meanwhile) {
+        SCOPED_TRACE(name);
+        m.changeDestination(backup);
+        m.setSchedule(timed());
+        m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+        m.consider(Trigger::nightly);
+        change();
+        work();
+        EXPECT_EQ(drivers.size(), 1u);
+    }
+}
+
+TEST_F(Triggers, TheStaleCheckComesTwoSecondsAfterStartAndOnEveryWake) {
+    defaults().set("notices", true);
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{now.adding(-8 * day), 1});
+    started(timed(false, false));
+    scheduler->advance(1.9);
+    EXPECT_TRUE(notifier.posted.empty());
+    scheduler->advance(0.1);
+    EXPECT_EQ(notifier.posted.size(), 1u);
+    m.setLastBackup(BackupModel::LastBackup{now.adding(-6 * day), 1});
+    now = now.adding(day);
+    wake.wake();
+    EXPECT_EQ(notifier.posted.size(), 2u);
+}
+
+TEST_F(Triggers, SwitchingTheTimedScheduleOnCountsFromNowAndOpensAtLogin) {
+    BackupModel& m = model();
+    m.setSchedule(timed(false, false));
+    m.setNightly(true);
+    EXPECT_EQ(m.nightlySince, now);
+    EXPECT_EQ(defaults().date("nightlySince"), now);
+    EXPECT_TRUE(m.schedule().nightly);
+    EXPECT_EQ(storedRecord::read<Schedule>(defaults(), "schedule"), m.schedule());
+    work();
+    EXPECT_TRUE(drivers.empty());
+    EXPECT_EQ(timer->armed.back(), monday.adding(day + 2 * hour));
+    EXPECT_EQ(calls.loginSets, std::vector<bool>{true});
+
+    // Already open at login: nothing asked; switching on again keeps the first moment.
+    calls.loginStatus = larkspur::LoginItem::Status::on;
+    const auto since = now;
+    now = now.adding(hour);
+    m.setNightly(true);
+    EXPECT_EQ(m.nightlySince, since);
+    EXPECT_EQ(calls.loginSets.size(), 1u);
+}
+
+TEST_F(Triggers, TheSameRepeatChangesNothingAndAnotherCountsFromNow) {
+    BackupModel& m = model();
+    m.setSchedule(timed());
+    m.saveNightlySince(monday);
+    m.setRepeat(Schedule::Repeat::daily);
+    EXPECT_FALSE(defaults().bytes("schedule"));
+    EXPECT_EQ(m.nightlySince, monday);
+
+    m.setRepeat(Schedule::Repeat::weekly);
+    EXPECT_EQ(m.nightlySince, now);
+    EXPECT_EQ(storedRecord::read<Schedule>(defaults(), "schedule")->repeats, Schedule::Repeat::weekly);
+    // Weekday 1 is Sunday: 2025-12-21 at 02:00.
+    EXPECT_EQ(timer->armed.back(), monday.adding(6 * day + 2 * hour));
+    m.saveNightlySince(std::nullopt);
+    EXPECT_EQ(defaults().date("nightlySince"), std::nullopt);
+}
+
+TEST_F(Triggers, BothSchedulesOffForgetTheTriggerThatWaitsForPower) {
+    BackupModel& m = model();
+    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    power.set(Power{.lowPower = true});
+    started(timed(true));
+    ASSERT_EQ(m.waiting(), RunPolicy::Wait::lowPower);
+    m.scheduleChanged(timed(false, false));
+    EXPECT_EQ(m.waiting(), std::nullopt);
+    EXPECT_EQ(m.pending, std::nullopt);
+    power.set(Power{});
+    work();
+    EXPECT_TRUE(drivers.empty());
+}
+
+TEST_F(Triggers, MountsWithinTheSettleAreConsideredOnce30SecondsAfterTheLast) {
+    BackupModel& m = started(timed(true, false));
+    const std::string drive = volume.path().string();
+    volumes.mount(drive);
+    scheduler->advance(20);
+    volumes.mount(drive);
+    scheduler->advance(29);
+    work();
+    EXPECT_TRUE(drivers.empty());
+    scheduler->advance(1);
+    work();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(m.origin(), Origin::connected);
+}
+
+TEST_F(Triggers, AMountOfNothingOursOrWithSchedulesOffArmsNoSettle) {
+    const std::vector<std::pair<std::string, Schedule>> cases{
+        {"another drive", timed(true, false)},
+        {"schedules off", timed(false, false)},
+    };
+    for (const auto& [name, schedule] : cases) {
+        SCOPED_TRACE(name);
+        started(schedule);
+        scheduler->advance(2);
+        volumes.mount(name == "another drive" ? "/media/alice/Other" : volume.path().string());
+        scheduler->advance(60);
+        work();
+        EXPECT_TRUE(drivers.empty());
+    }
+}
+
+TEST_F(Triggers, TheDestinationsWillUnmountCancelsTheSettleAndAnotherDrivesDoesNot) {
+    const std::vector<std::pair<std::string, size_t>> cases{{"destination", 0}, {"/media/alice/Other", 1}};
+    for (const auto& [leaving, runs] : cases) {
+        SCOPED_TRACE(leaving);
+        BackupModel& m = started(timed(true, false));
+        volumes.mount(volume.path().string());
+        scheduler->advance(10);
+        volumes.willUnmount(leaving == "destination" ? volume.path().string() : leaving);
+        scheduler->advance(30);
+        work();
+        EXPECT_EQ(drivers.size(), runs);
+        if (!drivers.empty()) finish(*drivers.back(), clean());
+        m.setLastBackup(std::nullopt);
+    }
+}
+
+TEST_F(Triggers, WillUnmountDuringARunEndsItEjectedAndAnotherDrivesTouchesNothing) {
+    BackupModel& m = started(timed(true, false));
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    volumes.willUnmount("/media/alice/Other");
+    EXPECT_TRUE(driver->calls.empty());
+    EXPECT_FALSE(m.ejectPressed);
+    volumes.willUnmount(volume.path().string());
+    EXPECT_EQ(driver->stopped, StopReason::driveLeft());
+    finish(*driver, RunReport{});
+    ASSERT_TRUE(m.report());
+    EXPECT_EQ(m.report()->stop, StopReason::ejected());
+}
+
+TEST_F(Triggers, TheSecondDriveMountedWhileOursIsAwayBecomesTheDestination) {
+    BackupModel& m = model();
+    const Path b = secondDrive(m);
+    started(timed(true, false));
+    fs::remove_all(backup);
+    m.refreshDrive();
+    volumes.mount(volume.path().string());
+    EXPECT_EQ(m.destination(), b);
+    EXPECT_EQ(m.otherDrive()->path, backup.string());
+    scheduler->advance(29);
+    work();
+    EXPECT_TRUE(drivers.empty());
+    scheduler->advance(1);
+    work();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(drivers[0]->settings.info->id, idB);
+}
+
+TEST_F(Triggers, TheSecondDriveMountedDuringARunOnlyUpdatesItsSlot) {
+    BackupModel& m = model();
+    secondDrive(m);
+    started(timed(true, false));
+    scheduler->advance(2);
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    fs::remove(backup / "Backup info" / "backup.json");
+    volumes.mount(volume.path().string());
+    EXPECT_EQ(m.destination(), backup);
+    EXPECT_EQ(scheduler->pendingTimers(), 0);
+}
+
+TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
+    // With the on-connect schedule the policy would run drive A again at once: only the
+    // chained run's own flag stops it.
+    const std::vector<std::tuple<std::string, Schedule, Trigger, Origin>> cases{
+        {"timed", timed(), Trigger::nightly, Origin::nightly},
+        {"on connect", timed(true, false), Trigger::connected, Origin::connected},
+    };
+    for (const auto& [name, schedule, trigger, origin] : cases) {
+        SCOPED_TRACE(name);
+        BackupModel& m = model();
+        m.changeDestination(backup);
+        m.setOtherDrive(std::nullopt);
+        const Path b = secondDrive(m);
+        m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+        started(schedule);
+        const size_t first = drivers.size();
+        m.consider(trigger);
+        probe();
+        ASSERT_EQ(drivers.size(), first + 1);
+        EXPECT_EQ(drivers.back()->settings.info->id, idA);
+        finish(*drivers.back(), clean());
+        probe();
+        ASSERT_EQ(drivers.size(), first + 2);
+        EXPECT_EQ(m.destination(), b);
+        EXPECT_EQ(drivers.back()->settings.info->id, idB);
+        EXPECT_EQ(m.origin(), origin);
+        EXPECT_FALSE(m.chained);
+        finish(*drivers.back(), clean());
+        work();
+        EXPECT_EQ(drivers.size(), first + 2);
+        EXPECT_EQ(m.destination(), b);
+    }
+}
+
+TEST_F(Triggers, AManualRunOrAUsersStopDoesNotGoOnToTheSecondDrive) {
+    const std::vector<std::pair<std::string, std::optional<StopReason>>> cases{
+        {"manual", std::nullopt},
+        {"nightly stopped by the user", StopReason::user()},
+    };
+    for (const auto& [name, stop] : cases) {
+        SCOPED_TRACE(name);
+        BackupModel& m = model();
+        if (!m.otherDrive()) secondDrive(m);
+        const bool manual = name == "manual";
+        // A manual run happens while the timed schedule is not due.
+        m.setLastBackup(BackupModel::LastBackup{monday.adding(manual ? 13 * hour : -2 * day), 1});
+        started(timed());
+        probe();
+        if (manual) ASSERT_NE(backUpNow(), nullptr);
+        ASSERT_FALSE(drivers.empty());
+        const size_t before = drivers.size();
+        RunReport report = clean();
+        report.stop = stop;
+        finish(*drivers.back(), report);
+        work();
+        EXPECT_EQ(drivers.size(), before);
+        EXPECT_EQ(m.destination(), backup);
+    }
+}
+
+TEST_F(Triggers, AConnectTriggerWithOurDriveAwayRunsOnTheSecondDrive) {
+    BackupModel& m = model();
+    const Path b = secondDrive(m);
+    started(timed(true, false));
+    fs::remove_all(backup);
+    m.refreshDrive();
+    ASSERT_EQ(m.driveUse(), std::nullopt);
+    m.consider(Trigger::connected);
+    work();
+    EXPECT_EQ(m.destination(), b);
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(drivers[0]->settings.info->id, idB);
+    EXPECT_EQ(m.origin(), Origin::connected);
+}
+
+}  // namespace
+}  // namespace orrery::test

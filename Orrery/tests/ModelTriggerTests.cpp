@@ -361,7 +361,9 @@ TEST_F(Triggers, AManualRunOrAUsersStopDoesNotGoOnToTheSecondDrive) {
         m.setLastBackup(BackupModel::LastBackup{monday.adding(manual ? 13 * hour : -2 * day), 1});
         started(timed());
         probe();
-        if (manual) ASSERT_NE(backUpNow(), nullptr);
+        if (manual) {
+            ASSERT_NE(backUpNow(), nullptr);
+        }
         ASSERT_FALSE(drivers.empty());
         const size_t before = drivers.size();
         RunReport report = clean();

@@ -30,7 +30,7 @@ MenuBar {
     property int openMenus: 0
     property Item focusBeforeMenus: null
 
-    // The menus, made anew whenever the spec is.
+    // The menus, made anew whenever the menu description they are built from changes.
     Instantiator {
         model: spec.menus
         delegate: Menu {

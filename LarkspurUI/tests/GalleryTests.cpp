@@ -2,6 +2,7 @@
 
 #include "LarkspurUI/AppearanceTokens.h"
 #include "LarkspurUI/core/Tokens.h"
+#include "AccentProbe.h"
 #include "TestApplication.h"
 #include "testing/ui/Screenshot.h"
 
@@ -18,15 +19,6 @@ QQuickItem& named(QQuickItem& page, const QString& name) {
     auto* item = findItem(page, name);
     if (item == nullptr) throw std::runtime_error("no item " + name.toStdString());
     return *item;
-}
-
-// The mint accent's gradient halfway down, in `look`.
-QColor accentHalfway(Appearance look) {
-    const auto mint = Accent(AccentPair::mint);
-    const QColor top = toQColor(mint.top.resolved(look));
-    const QColor bottom = toQColor(mint.bottom.resolved(look));
-    return QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
-                            (top.blueF() + bottom.blueF()) / 2);
 }
 
 class TokensPage : public testing::TestWithParam<bool> {
@@ -62,11 +54,7 @@ TEST_P(TokensPage, ShowsEveryColourTokenAndAShadowedCard) {
 
     // The lit pill's middle is the accent's gradient halfway down; its glow spills above it.
     QQuickItem& pill = named(scene.page(), "pill");
-    const auto mint = Accent(AccentPair::mint);
-    const QColor top = toQColor(mint.top.resolved(appearance()));
-    const QColor bottom = toQColor(mint.bottom.resolved(appearance()));
-    const QColor halfway = QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
-                                            (top.blueF() + bottom.blueF()) / 2);
+    const QColor halfway = accentHalfway(appearance());
     EXPECT_TRUE(sameColour(probe(image, pill.mapToScene(QPointF(12, pill.height() / 2))), halfway, 6));
     const QColor glow = probe(image, pill.mapToScene(QPointF(pill.width() / 2, -4)));
     EXPECT_GT(glow.green(), glow.red() + 10);
@@ -115,11 +103,7 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
         if (state.piece == "pills") {
             // Inside the capsule, beside the text, halfway down its gradient.
             QQuickItem& pill = named(scene.page(), "prominent");
-            const auto mint = Accent(AccentPair::mint);
-            const QColor top = toQColor(mint.top.resolved(look));
-            const QColor bottom = toQColor(mint.bottom.resolved(look));
-            const QColor halfway = QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
-                                                    (top.blueF() + bottom.blueF()) / 2);
+            const QColor halfway = accentHalfway(look);
             EXPECT_TRUE(sameColour(probe(image, pill.mapToScene(QPointF(8, pill.height() / 2))), halfway, 6));
         }
         if (state.piece == "pulse-dashes") {
@@ -245,11 +229,7 @@ TEST(TickTablePage, DrawsBothKindsOfRowWithTheChosenOneFilled) {
 
     // Left of the text: the accent's gradient halfway down on the chosen row, the window
     // behind the others.
-    const auto mint = Accent(AccentPair::mint);
-    const QColor top = toQColor(mint.top.resolved(Appearance::light));
-    const QColor bottom = toQColor(mint.bottom.resolved(Appearance::light));
-    const QColor halfway = QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
-                                            (top.blueF() + bottom.blueF()) / 2);
+    const QColor halfway = accentHalfway(Appearance::light);
     const auto leftOf = [&](const char* row) {
         QQuickItem& item = named(scene.page(), row);
         return probe(image, item.mapToScene(QPointF(4, item.height() / 2)));

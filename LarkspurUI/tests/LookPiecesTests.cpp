@@ -1,6 +1,7 @@
 #include "LarkspurUI/AppearanceTokens.h"
 #include "LarkspurUI/core/Tokens.h"
 #include "LarkspurUI/gallery/Gallery.h"
+#include "AccentProbe.h"
 #include "TestApplication.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
@@ -27,15 +28,6 @@ QAccessibleInterface& accessible(QQuickItem& item) {
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&item);
     if (access == nullptr) throw std::runtime_error("no accessible interface");
     return *access;
-}
-
-// The accent's gradient halfway down, where a probe through the middle of a fill lands.
-QColor accentMiddle(Appearance look) {
-    const auto mint = Accent(AccentPair::mint);
-    const QColor top = toQColor(mint.top.resolved(look));
-    const QColor bottom = toQColor(mint.bottom.resolved(look));
-    return QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
-                            (top.blueF() + bottom.blueF()) / 2);
 }
 
 TEST(GlassProgress, DrawsAndSpeaksTheLimitedValue) {
@@ -414,12 +406,12 @@ TEST(LookPiecesPages, ProgressFillEndsAtItsValueAndADisabledUntickedBorderIsStro
         const QImage image = test::grab(scene.window());
         QQuickItem& bar = *test::findItem(scene.page(), "progress:0.3");
         const auto at = [&](double x) { return test::probe(image, bar.mapToScene(QPointF(x, bar.height() / 2))); };
-        EXPECT_TRUE(test::sameColour(at(bar.width() * 0.3 - 2), accentMiddle(look), 10));
-        EXPECT_FALSE(test::sameColour(at(bar.width() * 0.3 + 6), accentMiddle(look), 40));
+        EXPECT_TRUE(test::sameColour(at(bar.width() * 0.3 - 2), test::accentHalfway(look), 10));
+        EXPECT_FALSE(test::sameColour(at(bar.width() * 0.3 + 6), test::accentHalfway(look), 40));
         // The empty and not-a-number bars show the dot at their leading end.
         for (const char* name : {"progress:0", "progress:NaN"}) {
             QQuickItem& empty = *test::findItem(scene.page(), name);
-            EXPECT_TRUE(test::sameColour(test::probe(image, empty.mapToScene(QPointF(3, 3))), accentMiddle(look), 10)) << name;
+            EXPECT_TRUE(test::sameColour(test::probe(image, empty.mapToScene(QPointF(3, 3))), test::accentHalfway(look), 10)) << name;
         }
     }
 

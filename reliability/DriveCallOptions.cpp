@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <iostream>
+#include <thread>
 #include <utility>
 
 namespace orrery::reliability {
@@ -95,15 +96,17 @@ int childMain(int argc, char** argv, const std::string& program, const std::stri
 std::shared_ptr<const std::atomic<int64_t>> arm(FaultyCalls& calls, const DriveCallOptions& options) {
     auto made = std::make_shared<std::atomic<int64_t>>(0);
     auto matching = std::make_shared<std::atomic<int64_t>>(0);
-    auto killNext = std::make_shared<std::atomic<bool>>(false);
-    calls.setHook([made, matching, killNext, kill = options.kill, signal = options.killSignal,
+    // Killing "after" a call means at the next call made by the thread that made it: by then
+    // that call has returned. Another thread's next call can come while it is still under way.
+    auto killNextOn = std::make_shared<std::atomic<std::thread::id>>(std::thread::id{});
+    calls.setHook([made, matching, killNextOn, kill = options.kill, signal = options.killSignal,
                    after = options.killAfter, goneFrom = options.goneFrom,
                    stopWhenGone = options.stopWhenGone](Call call, const std::string& path) {
         const int64_t index = ++*made;
-        if (*killNext) ::raise(signal);
+        if (killNextOn->load() == std::this_thread::get_id()) ::raise(signal);
         if (stopWhenGone && goneFrom && index == *goneFrom) ::raise(SIGSTOP);
         if (kill && call == kill->call && path.find(kill->text) != std::string::npos && ++*matching == kill->nth) {
-            if (after) *killNext = true;
+            if (after) killNextOn->store(std::this_thread::get_id());
             else ::raise(signal);
         }
         return goneFrom && index >= *goneFrom ? ENODEV : 0;

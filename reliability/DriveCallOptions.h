@@ -8,7 +8,7 @@
 //                            as FaultyCalls names them: syncfs, renameExclusiveAt, ...)
 //   --kill-after CALL:N[:TEXT]
 //                            end it with SIGKILL once that call returned: just before the
-//                            drive writer's next system call of any kind
+//                            calling thread's next system call of any kind
 //   --stop-at CALL:N[:TEXT]  stop the process (SIGSTOP) there instead, for the test to act
 //                            on the drive before it lets the run go on
 //   --fault CALL:N:ERR[:TIMES[:TEXT]]

@@ -10,6 +10,7 @@
 // downloads it reports progress.
 #include "platform/photos/CollectionTree.h"
 #include "platform/photos/FolderFile.h"
+#include "platform/photos/LibraryModel.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/RequestWorkers.h"
 #include "platform/photos/ResourceTable.h"
@@ -37,7 +38,7 @@ public:
 
     // The largest piece size a library may ask for: bytes are delivered in pieces of at
     // most this many.
-    static constexpr int64_t maxPieceBytes = int64_t{1} << 24;
+    static constexpr int64_t maxPieceBytes = LibraryModel::maxPieceBytes;
 
     // Brings the library's network up or down (the file gives the first state).
     void setNetwork(bool up);
@@ -67,8 +68,8 @@ public:
 private:
     using Stored = ResourceTable::Entry;
 
-    // Reads the model from the file's text, followed by readable bytes up to `capacity`.
-    void read(std::string_view text, size_t capacity);
+    // Takes over the model read from the file.
+    void adopt(LibraryModel&& model);
     const Stored* find(const Resource& resource) const;
     // Fills placed_ from `nodes` and what they hold.
     void place(const std::vector<Node>& nodes);

@@ -1,0 +1,66 @@
+#pragma once
+// The reading of library.json as text: its bytes mapped, its top level walked without a
+// document of the whole file being built, the long asset list cut into its elements on
+// several threads, and a syntax error told in the words of the system's other JSON readers.
+// What the values mean is LibraryModel's.
+#include "platform/photos/FolderFile.h"
+
+#include <simdjson.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::photos::LibraryJson {
+
+// library.json's bytes, followed by zero bytes the parser may read past their end. The file
+// is mapped where it lies in the page cache rather than copied: a large library then opens
+// without first filling as much fresh memory as the file is long.
+class Text {
+public:
+    // Throws std::runtime_error when the file cannot be read whole.
+    explicit Text(const FolderFile& file);
+    ~Text();
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+
+    std::string_view view() const { return {data_, size_}; }
+    size_t capacity() const { return capacity_; }
+
+private:
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    simdjson::padded_string copy_;
+};
+
+// A syntax error the parser found; what it says is made by syntaxFailure.
+struct SyntaxError {
+    simdjson::error_code error;
+};
+
+// Why the parser refused the text: "dataCorrupted: " and the reason.
+std::string syntaxFailure(std::string_view text, simdjson::error_code error);
+
+// `raw`, a value inside the file's text, parsed whole; the file's padding lies after it.
+// Throws SyntaxError.
+simdjson::dom::element parseWhole(simdjson::dom::parser& parser, std::string_view raw);
+
+// One member of the document's top-level object: its key, and either the text of its value
+// or, for the member named as the list to cut whose value is an array, its elements' texts.
+struct Member {
+    std::string_view key;  // valid during the call it is handed to
+    std::string_view value;
+    const std::vector<std::string_view>* elements = nullptr;
+};
+
+// Walks `body`, the document's text (its padding after it), handing each member of its
+// top-level object to `each` in order. Each key is checked by the parser; values are
+// handed over as text, for the reader to parse whole. The array of the member named
+// `listKey` is cut into its elements on up to `threads` threads. Throws SyntaxError, and a
+// decoding error when the document is JSON but not an object.
+void walkMembers(simdjson::padded_string_view body, std::string_view listKey, size_t threads,
+                 const std::function<void(const Member&)>& each);
+
+}  // namespace platform::photos::LibraryJson

@@ -4,6 +4,16 @@
 // Paths are relative to the backup folder, components separated by "/". Every operation
 // that can fail throws DriveError (gone whenever the drive has left) or, where a callback
 // asks it to stop, Cancelled.
+//
+// Threads: one reader or writer serves all of a run's threads (the run's task, its jobs,
+// its read-back and hashing helpers). Every operation may be called from any thread and
+// overlap any other, each acting as if alone; an implementation guards what it shares.
+// Nothing orders calls from different threads: a caller that needs an order (a part
+// sealed before it is placed) makes its calls in that order on its own. A part is written
+// by one thread at a time, in order, and sealed, placed or discarded only after its last
+// write returned. Callbacks given to an operation (`isCancelled`) run on the calling
+// thread, before the operation returns. Holding the folder (lockFolder) belongs to the
+// writer, not to a thread: any thread may let it go.
 #include "LarkspurKit/Date.h"
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/Bytes.h"
@@ -67,8 +77,7 @@ public:
     // Whether anything (a link included, not followed) is at the path.
     virtual bool exists(const std::string& path) = 0;
 
-    // The entry names of a folder; empty when the folder does not exist. Safe to call from
-    // several threads at once.
+    // The entry names of a folder; empty when the folder does not exist.
     virtual std::set<std::string> names(const std::string& folder) = 0;
 
     // The size of a regular file at the path; absent when there is none.

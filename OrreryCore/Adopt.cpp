@@ -1,6 +1,6 @@
 #include "OrreryCore/Adopt.h"
 
-#include "OrreryCore/IdTable.h"
+#include "LarkspurKit/IdTable.h"
 #include "OrreryCore/PathRules.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ std::vector<Candidate> candidates(const std::vector<AssetRow>& assets,
                                   const std::map<std::string, std::vector<ResourceRow>>& resources,
                                   const std::map<std::string, CatalogEntry>& entries) {
     // One flat table: a set of nodes costs an allocation per asset to make and to free.
-    IdTable<char> present(assets.size());
+    larkspur::IdTable<char> present(assets.size());
     for (const auto& asset : assets) present.insert(asset.id, 1);
 
     // In identifier order, as the map keeps them.

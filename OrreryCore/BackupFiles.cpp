@@ -2,7 +2,7 @@
 
 #include "LarkspurKit/SplitWork.h"
 #include "LarkspurKit/Unicode.h"
-#include "OrreryCore/LargeText.h"
+#include "LarkspurKit/LargeText.h"
 
 #include <unicode/uchar.h>
 
@@ -182,7 +182,7 @@ std::string manifestOfRows(const std::vector<FileRow>& files, const Calendar& ca
         std::string& out = pieces[slice];
         size_t size = slice == 0 ? head.size() : 0;
         for (size_t i = from; i < to; ++i) size += files[i].second->path.size() + 128;
-        LargeText::reserve(out, size);
+        larkspur::LargeText::reserve(out, size);
         if (slice == 0) out += head;
         for (size_t i = from; i < to; ++i) {
             const auto& [entry, file] = files[i];
@@ -206,7 +206,7 @@ std::string manifestOfRows(const std::vector<FileRow>& files, const Calendar& ca
     size_t size = 0;
     for (const std::string& piece : pieces) size += piece.size();
     std::string out;
-    LargeText::reserve(out, size);
+    larkspur::LargeText::reserve(out, size);
     for (std::string& piece : pieces) {
         out += piece;
         std::string().swap(piece);  // freed as soon as it is copied: the pieces are the whole text once more

@@ -5,6 +5,7 @@
 #include "OrreryCore/PlannerAssets.h"
 #include "OrreryCore/PlannerNames.h"
 #include "OrreryCore/Saturating.h"
+#include "OrreryCore/UniqueAssets.h"
 
 #include <algorithm>
 #include <array>
@@ -56,82 +57,10 @@ private:
     std::vector<std::pair<ResourceRow, std::vector<Spot>>> lists_;
 };
 
-// One identifier of the eligible assets: its first row decides, its last row's folders
-// count, and its catalog entry, when it has one.
-struct Slot {
-    const AssetRow* first = nullptr;
-    const AssetRow* last = nullptr;
-    const CatalogEntry* entry = nullptr;
-    // The index of its album folders; none outside albums.
-    static constexpr uint32_t noAlbums = std::numeric_limits<uint32_t>::max();
-    uint32_t albums = noAlbums;
-    // Known while walking the catalog: nothing moved, nothing to write.
-    bool settled = false;
-};
+using Slot = UniqueAssets::Slot;
 
 // Hints that the line holding `address` is wanted soon. Harmless for any address.
 inline void prefetch(const void* address) { __builtin_prefetch(address); }
-
-// Asset identifiers to slot numbers in one flat array (open addressing, linear probing):
-// no allocation per identifier and one cache line a probe, where a node-based map of a
-// large library costs an allocation per asset and misses on every step. The hash of an
-// identifier is taken once by the caller, so that the line it probes can be fetched
-// ahead of the probe.
-class SlotIndex {
-public:
-    explicit SlotIndex(const std::vector<Slot>& slots, size_t count) : slots_(slots) {
-        size_t size = 16;
-        while (size < count * 2) size <<= 1;
-        cells_.assign(size, Cell{});
-        mask_ = size - 1;
-    }
-
-    static size_t hash(std::string_view id) { return std::hash<std::string_view>{}(id); }
-
-    void prefetch(size_t hash) const { BackupPlanner::prefetch(&cells_[hash & mask_]); }
-
-    // The slot of `id`, given slot `fresh` first when it has none; and whether it was given.
-    std::pair<uint32_t, bool> insert(std::string_view id, size_t hash, uint32_t fresh) {
-        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            Cell& cell = cells_[i];
-            if (cell.slot == none) {
-                cell = Cell{.tag = static_cast<uint32_t>(hash), .slot = fresh};
-                return {fresh, true};
-            }
-            if (cell.tag == static_cast<uint32_t>(hash) && keyOf(cell.slot) == id) return {cell.slot, false};
-        }
-    }
-
-    // The first slot whose tag matches: most likely that of the identifier, to be fetched
-    // before `find` compares identifiers. None when the identifier surely has no slot.
-    std::optional<uint32_t> candidate(size_t hash) const {
-        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const Cell& cell = cells_[i];
-            if (cell.slot == none) return std::nullopt;
-            if (cell.tag == static_cast<uint32_t>(hash)) return cell.slot;
-        }
-    }
-
-    std::optional<uint32_t> find(std::string_view id, size_t hash) const {
-        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const Cell& cell = cells_[i];
-            if (cell.slot == none) return std::nullopt;
-            if (cell.tag == static_cast<uint32_t>(hash) && keyOf(cell.slot) == id) return cell.slot;
-        }
-    }
-
-private:
-    static constexpr uint32_t none = std::numeric_limits<uint32_t>::max();
-    struct Cell {
-        uint32_t tag = 0;
-        uint32_t slot = none;
-    };
-    std::string_view keyOf(uint32_t slot) const { return slots_[slot].first->id; }
-
-    const std::vector<Slot>& slots_;
-    std::vector<Cell> cells_;
-    size_t mask_ = 0;
-};
 
 using CatalogItem = std::pair<const std::string, CatalogEntry>;
 
@@ -142,8 +71,9 @@ using CatalogItem = std::pair<const std::string, CatalogEntry>;
 // batch is gathered one entry at a time while the current one is visited, so that
 // stepping through the tree overlaps with the visits.
 template <class Visit>
-void walkFetchingAhead(const std::map<std::string, CatalogEntry>& entries, const SlotIndex& slotOf,
-                       const std::vector<Slot>& slots, Visit visit) {
+void walkFetchingAhead(const std::map<std::string, CatalogEntry>& entries, const UniqueAssets& unique, Visit visit) {
+    const UniqueAssets::Index& slotOf = unique.index();
+    const std::vector<Slot>& slots = unique.slots();
     constexpr size_t batchSize = 16;
     constexpr size_t filesAhead = 4;
     std::array<std::array<const CatalogItem*, batchSize>, 2> batches{};
@@ -160,7 +90,7 @@ void walkFetchingAhead(const std::map<std::string, CatalogEntry>& entries, const
     for (size_t current = 0; count > 0; current ^= 1) {
         const std::array<const CatalogItem*, batchSize>& batch = batches[current];
         for (size_t i = 0; i < count; ++i) {
-            hashes[i] = SlotIndex::hash(batch[i]->first);
+            hashes[i] = UniqueAssets::Index::hash(batch[i]->first);
             slotOf.prefetch(hashes[i]);
             const std::vector<CatalogFile>& files = batch[i]->second.files;
             for (size_t f = 0; f < std::min(files.size(), filesAhead); ++f) {
@@ -169,12 +99,12 @@ void walkFetchingAhead(const std::map<std::string, CatalogEntry>& entries, const
             }
         }
         for (size_t i = 0; i < count; ++i) {
-            if (const std::optional<uint32_t> n = slotOf.candidate(hashes[i])) prefetch(&slots[*n]);
+            if (const uint32_t* n = slotOf.candidate(hashes[i])) prefetch(&slots[*n]);
             const std::vector<CatalogFile>& files = batch[i]->second.files;
             for (size_t f = 0; f < std::min(files.size(), filesAhead); ++f) prefetch(files[f].path.data());
         }
         for (size_t i = 0; i < count; ++i)
-            if (const std::optional<uint32_t> n = slotOf.candidate(hashes[i])) {
+            if (const uint32_t* n = slotOf.candidate(hashes[i])) {
                 prefetch(&slots[*n].first->id);
                 prefetch(&slots[*n].first->adjusted);
                 prefetch(&slots[*n].last->created);
@@ -369,98 +299,40 @@ public:
 private:
     // The eligible assets, as pointers into the snapshot: its rows are never copied.
     void pickEligibleAssets() {
-        filtered_ = options_.only ||
-                    (!options_.includeHidden && std::ranges::any_of(snapshot_.assets, &AssetRow::hidden));
-        eligible_.reserve(snapshot_.assets.size());
-        for (const AssetRow& asset : snapshot_.assets)
-            if (!filtered_ || isEligible(asset, options_.includeHidden, options_.only)) eligible_.push_back(&asset);
+        eligible_ = eligibleAssets(snapshot_.assets, options_.includeHidden, options_.only);
+        filtered_ = eligible_.size() != snapshot_.assets.size();
     }
 
     // Each identifier once, in the order of its first row and decided by it; its folders
     // are those of its last row. One hashed look-up a row and one a catalog entry find
     // everything: no tree of the whole library is built or walked twice.
-    void gatherUniqueAssets() {
-        slots_.reserve(eligible_.size());
-        SlotIndex& slotOf = slotOf_.emplace(slots_, eligible_.size());
-        // Hashed first, so that each probe's line is fetched a few rows ahead of it.
-        constexpr size_t ahead = 8;
-        std::vector<size_t> hashes(eligible_.size());
-        for (size_t i = 0; i < eligible_.size(); ++i) hashes[i] = SlotIndex::hash(eligible_[i]->id);
-        for (size_t i = 0; i < eligible_.size(); ++i) {
-            if (i + ahead < hashes.size()) slotOf.prefetch(hashes[i + ahead]);
-            const AssetRow& asset = *eligible_[i];
-            auto [n, added] = slotOf.insert(asset.id, hashes[i], static_cast<uint32_t>(slots_.size()));
-            if (added)
-                slots_.push_back(Slot{.first = &asset, .last = &asset});
-            else
-                slots_[n].last = &asset;
-        }
-    }
+    void gatherUniqueAssets() { unique_.emplace(eligible_); }
 
-    // The album folders of the plan, and those of each member, each folder once in album
-    // order, found through the slots (a table keyed by identifier would cost a miss per
-    // asset to ask) and kept in one list of links rather than a list per member.
+    // The album folders of the plan, and those of each member.
     void placeInAlbumFolders() {
-        const SlotIndex& slotOf = *slotOf_;
         // An asset's creation date is its last row's, as the album folders take it.
         planner_.plan.albums = options_.layout.albumFolders(
-            [&](const std::string& id) -> std::optional<Date> {
-                const std::optional<uint32_t> n = slotOf.find(id, SlotIndex::hash(id));
-                return n ? slots_[*n].last->created : std::nullopt;
-            },
-            snapshot_.albums, catalog_.albums, options_.nameLimit);
-
-        if (options_.layout.kind != LayoutKind::yearThenAlbum) return;
-        for (const AlbumRow& album : snapshot_.albums) {
-            auto record = planner_.plan.albums.find(album.id);
-            if (record == planner_.plan.albums.end()) continue;
-            const std::string& folder = record->second.folder;
-            for (const std::string& member : album.members) {
-                const std::optional<uint32_t> n = slotOf.find(member, SlotIndex::hash(member));
-                if (!n) continue;
-                Slot& slot = slots_[*n];
-                uint32_t* link = &slot.albums;
-                while (*link != Slot::noAlbums && *albumLinks_[*link].folder != folder) link = &albumLinks_[*link].next;
-                if (*link != Slot::noAlbums) continue;
-                *link = static_cast<uint32_t>(albumLinks_.size());
-                albumLinks_.push_back(AlbumLink{.folder = &folder, .next = Slot::noAlbums});
-            }
-        }
-    }
-
-    // The folders an asset is expected in: its album folders, else its month folder;
-    // copied into one list kept for the whole plan, so that asking allocates nothing.
-    const std::vector<std::string>& foldersIn(const Slot& slot, std::vector<std::string>& expected,
-                                              MonthFolders& months) const {
-        if (slot.albums == Slot::noAlbums) {
-            expected.resize(1);
-            expected.front() = months.of(slot.last->created);
-            return expected;
-        }
-        size_t count = 0;
-        for (uint32_t link = slot.albums; link != Slot::noAlbums; link = albumLinks_[link].next) {
-            if (count == expected.size()) expected.emplace_back();
-            expected[count++] = *albumLinks_[link].folder;
-        }
-        expected.resize(count);
-        return expected;
+            [&](const std::string& id) { return unique_->lastCreated(id); }, snapshot_.albums, catalog_.albums,
+            options_.nameLimit);
+        unique_->placeInAlbums(options_.layout, snapshot_.albums, planner_.plan.albums);
     }
 
     // The catalog walked once, in key order, each entry finding its slot; the entries
     // whose asset left the library (hidden ones and those outside the plan's selection
     // count as in it) are kept aside, in catalog order.
     void findEntriesAndDepartedOnes() {
-        const SlotIndex& slotOf = *slotOf_;
+        const UniqueAssets::Index& slotOf = unique_->index();
+        std::vector<Slot>& slots = unique_->slots();
         // Only a filtered list leaves assets of the library out of the slots.
         std::unordered_set<std::string_view> present;
         if (filtered_) {
             present.reserve(snapshot_.assets.size());
             for (const AssetRow& asset : snapshot_.assets) present.insert(asset.id);
         }
-        walkFetchingAhead(catalog_.entries, slotOf, slots_, [&](const CatalogItem& item, size_t hash) {
+        walkFetchingAhead(catalog_.entries, *unique_, [&](const CatalogItem& item, size_t hash) {
             const auto& [id, entry] = item;
-            if (const std::optional<uint32_t> n = slotOf.find(id, hash)) {
-                slots_[*n].entry = &entry;
+            if (const uint32_t* n = slotOf.find(id, hash)) {
+                slots[*n].entry = &entry;
                 return;
             }
             if (entry.gone || entry.asset.hidden || (filtered_ && present.contains(id))) return;
@@ -472,24 +344,26 @@ private:
     // from its slot alone. Each slot is asked on its own, reading only, so the slots are
     // shared out in ranges.
     void settleUnchangedAssets() {
-        larkspur::splitWork(slots_.size(), larkspur::rangesFor(slots_.size(), 8192), [&](size_t, size_t begin, size_t end) {
+        std::vector<Slot>& slots = unique_->slots();
+        larkspur::splitWork(slots.size(), larkspur::rangesFor(slots.size(), 8192), [&](size_t, size_t begin, size_t end) {
             std::vector<std::string> folders;
             MonthFolders monthsHere(options_.layout);
             for (size_t i = begin; i < end; ++i) {
-                Slot& slot = slots_[i];
-                if (slot.entry) slot.settled = unchanged(*slot.first, *slot.entry, foldersIn(slot, folders, monthsHere));
+                Slot& slot = slots[i];
+                if (slot.entry)
+                    slot.settled = unchanged(*slot.first, *slot.entry, unique_->foldersIn(slot, folders, monthsHere));
             }
         });
     }
 
     // Every asset in the order of its first row: settled, or planned as new or known.
     void planEachAsset() {
-        planner_.plan.settled.reserve(slots_.size());
-        for (const Slot& slot : slots_) {
+        planner_.plan.settled.reserve(unique_->slots().size());
+        for (const Slot& slot : unique_->slots()) {
             if (slot.settled)
                 planner_.plan.settled.push_back(slot.first->id);
             else
-                planner_.planAsset(*slot.first, foldersIn(slot, expected_, months_), slot.entry);
+                planner_.planAsset(*slot.first, unique_->foldersIn(slot, expected_, months_), slot.entry);
         }
     }
 
@@ -502,20 +376,13 @@ private:
         return result;
     }
 
-    struct AlbumLink {
-        const std::string* folder;
-        uint32_t next;
-    };
-
     const LibrarySnapshot& snapshot_;
     const Catalog& catalog_;
     const PlanOptions& options_;
     Planner planner_;
     bool filtered_ = false;  // some assets of the library are not eligible
     std::vector<const AssetRow*> eligible_;
-    std::vector<Slot> slots_;
-    std::optional<SlotIndex> slotOf_;  // into `slots_`
-    std::vector<AlbumLink> albumLinks_;
+    std::optional<UniqueAssets> unique_;
     std::vector<const CatalogItem*> departed_;
     std::vector<std::string> expected_;  // the folders of the asset being planned
     MonthFolders months_;

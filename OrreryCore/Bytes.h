@@ -1,16 +1,11 @@
 #pragma once
-#include <cstddef>
-#include <span>
-#include <string_view>
+// The ports hand bytes as the kit's views of them.
+#include "LarkspurKit/Bytes.h"
 
 namespace orrery {
 
-// A view of bytes handed through the ports.
-using ByteView = std::span<const std::byte>;
-
-inline ByteView asBytes(std::string_view text) { return std::as_bytes(std::span(text.data(), text.size())); }
-inline std::string_view asText(ByteView bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+using larkspur::asBytes;
+using larkspur::asText;
+using larkspur::ByteView;
 
 }  // namespace orrery

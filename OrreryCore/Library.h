@@ -3,7 +3,7 @@
 // one reading of the whole library.
 #include "LarkspurKit/Date.h"
 #include "LarkspurKit/JsonFwd.h"
-#include "OrreryCore/IdTable.h"
+#include "LarkspurKit/IdTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -165,7 +165,7 @@ public:
     const AssetRow* find(std::string_view id) const;
 
 private:
-    IdTable<const AssetRow*> rows_;
+    larkspur::IdTable<const AssetRow*> rows_;
 };
 
 // For a stem whose name key ends in "_edited", the stem without its last 7 characters.

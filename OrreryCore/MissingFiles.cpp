@@ -1,7 +1,7 @@
 #include "OrreryCore/MissingFiles.h"
 
 #include "LarkspurKit/SplitWork.h"
-#include "OrreryCore/IdTable.h"
+#include "LarkspurKit/IdTable.h"
 #include "OrreryCore/PathRules.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ void missingIn(std::string_view folder, const std::vector<std::string_view>& pat
     const auto names = drive.names(std::string(folder));
     // A name spelled exactly as recorded has the recorded name's key: most are found
     // so, and only the rest are compared by key.
-    IdTable<char> exact(names.size());
+    larkspur::IdTable<char> exact(names.size());
     for (const std::string& name : names) exact.insert(name, 1);
     std::optional<std::unordered_set<std::string>> keys;
     for (const std::string_view path : paths) {

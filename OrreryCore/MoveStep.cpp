@@ -1,7 +1,7 @@
 #include "OrreryCore/MoveStep.h"
 
 #include "LarkspurKit/SplitWork.h"
-#include "OrreryCore/IdTable.h"
+#include "LarkspurKit/IdTable.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/RecordWriter.h"
@@ -140,7 +140,7 @@ bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
     }
     // Most assets of most runs are settled: their entries are found through one flat
     // table of the catalog rather than a search of its tree each.
-    IdTable<CatalogEntry*> entryOf(plan.settled.empty() ? 0 : catalog_.entries.size());
+    larkspur::IdTable<CatalogEntry*> entryOf(plan.settled.empty() ? 0 : catalog_.entries.size());
     if (!plan.settled.empty())
         for (auto& [id, entry] : catalog_.entries) entryOf.insert(id, &entry);
     // An entry already complete with the same details is stored as it is: a run with

@@ -1,8 +1,8 @@
 #include "OrreryCore/PlannerAssets.h"
 
 #include "LarkspurKit/SplitWork.h"
-#include "OrreryCore/IdTable.h"
 #include "OrreryCore/PathRules.h"
+#include "OrreryCore/UniqueAssets.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,6 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace orrery::BackupPlanner {
 
@@ -18,22 +17,15 @@ bool isEligible(const AssetRow& asset, bool includeHidden, const std::optional<s
     return (!asset.hidden || includeHidden) && (!only || only->contains(asset.id));
 }
 
-LibrarySnapshot eligibleAssets(const LibrarySnapshot& snapshot, bool includeHidden,
-                               const std::optional<std::set<std::string>>& only) {
-    LibrarySnapshot result{.albums = snapshot.albums};
-    result.assets.reserve(snapshot.assets.size());
-    for (const AssetRow& asset : snapshot.assets)
-        if (isEligible(asset, includeHidden, only)) result.assets.push_back(asset);
-    return result;
-}
-
-std::vector<AssetRow> uniqueAssets(const std::vector<AssetRow>& assets) {
-    std::vector<AssetRow> result;
-    result.reserve(assets.size());
-    std::unordered_set<std::string> seen;
+std::vector<const AssetRow*> eligibleAssets(const std::vector<AssetRow>& assets, bool includeHidden,
+                                            const std::optional<std::set<std::string>>& only) {
+    std::vector<const AssetRow*> eligible;
+    eligible.reserve(assets.size());
+    // Mostly nothing is left out: then no row is asked.
+    const bool filtered = only || (!includeHidden && std::ranges::any_of(assets, &AssetRow::hidden));
     for (const AssetRow& asset : assets)
-        if (seen.insert(asset.id).second) result.push_back(asset);
-    return result;
+        if (!filtered || isEligible(asset, includeHidden, only)) eligible.push_back(&asset);
+    return eligible;
 }
 
 bool editChanged(const AssetRow& recorded, const AssetRow& current) {
@@ -95,61 +87,13 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
                                         const std::map<std::string, CatalogAlbum>& albums, const Layout& layout,
                                         bool includeHidden, const std::optional<std::set<std::string>>& only,
                                         int64_t nameLimit) {
-    // Only the first row of an identifier counts, but its folders are those of its last
-    // row, as Layout::assetFolders has them. One slot an identifier of the eligible
-    // assets, in the order of its first row, found through one flat table; the rows stay
-    // in the snapshot.
-    constexpr uint32_t none = std::numeric_limits<uint32_t>::max();
-    struct Slot {
-        const AssetRow* first;
-        const AssetRow* last;
-        const CatalogEntry* entry = nullptr;
-        uint32_t albums = none;  // the first of its album folders' links
-    };
-    std::vector<Slot> slots;
-    slots.reserve(snapshot.assets.size());
-    IdTable<uint32_t> slotOf(snapshot.assets.size());
-    for (const AssetRow& asset : snapshot.assets) {
-        if (!isEligible(asset, includeHidden, only)) continue;
-        auto [n, added] = slotOf.insert(asset.id, static_cast<uint32_t>(slots.size()));
-        if (added)
-            slots.push_back(Slot{.first = &asset, .last = &asset});
-        else
-            slots[*n].last = &asset;
-    }
-    const auto albumFolders = layout.albumFolders(
-        [&](const std::string& id) -> std::optional<Date> {
-            const uint32_t* n = slotOf.find(id);
-            return n ? slots[*n].last->created : std::nullopt;
-        },
-        snapshot.albums, albums, nameLimit);
-
-    // The album folders of each member, each folder once in album order (as
-    // Layout::albumFoldersByMember has them), kept in one list of links.
-    struct AlbumLink {
-        const std::string* folder;
-        uint32_t next;
-    };
-    std::vector<AlbumLink> links;
-    if (layout.kind == LayoutKind::yearThenAlbum)
-        for (const AlbumRow& album : snapshot.albums) {
-            auto record = albumFolders.find(album.id);
-            if (record == albumFolders.end()) continue;
-            const std::string& folder = record->second.folder;
-            for (const std::string& member : album.members) {
-                const uint32_t* n = slotOf.find(member);
-                if (!n) continue;
-                uint32_t* link = &slots[*n].albums;
-                while (*link != none && *links[*link].folder != folder) link = &links[*link].next;
-                if (*link != none) continue;
-                *link = static_cast<uint32_t>(links.size());
-                links.push_back(AlbumLink{.folder = &folder, .next = none});
-            }
-        }
-
-    // The catalog walked once, in key order, each entry finding its slot.
+    UniqueAssets unique(eligibleAssets(snapshot.assets, includeHidden, only));
+    const auto albumFolders = layout.albumFolders([&](const std::string& id) { return unique.lastCreated(id); },
+                                                  snapshot.albums, albums, nameLimit);
+    unique.placeInAlbums(layout, snapshot.albums, albumFolders);
+    std::vector<UniqueAssets::Slot>& slots = unique.slots();
     for (const auto& [id, entry] : entries)
-        if (const uint32_t* n = slotOf.find(id)) slots[*n].entry = &entry;
+        if (UniqueAssets::Slot* slot = unique.find(id)) slot->entry = &entry;
 
     // Each slot is asked on its own, reading only: the slots are shared out in ranges,
     // and the ranges' answers joined in slot order.
@@ -159,7 +103,7 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
         std::vector<std::string> expected;
         std::vector<std::string>& needed = neededIn[range];
         for (size_t i = begin; i < end; ++i) {
-            const Slot& slot = slots[i];
+            const UniqueAssets::Slot& slot = slots[i];
             const AssetRow& asset = *slot.first;
             const CatalogEntry* entry = slot.entry;
             if (!entry || !entry->complete || editChanged(entry->asset, asset) ||
@@ -169,13 +113,7 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
                 needed.push_back(asset.id);
                 continue;
             }
-            expected.clear();
-            if (slot.albums == none)
-                expected.push_back(months.of(slot.last->created));
-            else
-                for (uint32_t link = slot.albums; link != none; link = links[link].next)
-                    expected.push_back(*links[link].folder);
-            if (foldersNeedCopies(*entry, expected)) needed.push_back(asset.id);
+            if (foldersNeedCopies(*entry, unique.foldersIn(slot, expected, months))) needed.push_back(asset.id);
         }
     });
     std::vector<std::string> needed = std::move(neededIn.front());

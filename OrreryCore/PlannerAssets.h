@@ -18,13 +18,10 @@ namespace orrery::BackupPlanner {
 // Whether an asset takes part: shown (or includeHidden) and, when `only` is given, named in it.
 bool isEligible(const AssetRow& asset, bool includeHidden, const std::optional<std::set<std::string>>& only);
 
-// The snapshot with the same albums and only the assets that are shown (or includeHidden)
-// and, when `only` is given, named in it; an empty `only` admits no asset.
-LibrarySnapshot eligibleAssets(const LibrarySnapshot& snapshot, bool includeHidden,
-                               const std::optional<std::set<std::string>>& only);
-
-// The list with only the first asset of each identifier, order kept.
-std::vector<AssetRow> uniqueAssets(const std::vector<AssetRow>& assets);
+// The assets that are shown (or includeHidden) and, when `only` is given, named in it, in
+// the list's order, as pointers into it; an empty `only` admits no asset.
+std::vector<const AssetRow*> eligibleAssets(const std::vector<AssetRow>& assets, bool includeHidden,
+                                            const std::optional<std::set<std::string>>& only);
 
 // Whether the asset's edit changed since the catalog recorded it: its `adjusted` date or
 // its `edited` flag differ. Nothing else counts.

@@ -3,15 +3,15 @@
 #include "LarkspurKit/BestEffort.h"
 #include "LarkspurKit/SplitWork.h"
 #include "OrreryCore/BackupFiles.h"
-#include "OrreryCore/IdTable.h"
-#include "OrreryCore/LargeText.h"
+#include "LarkspurKit/IdTable.h"
+#include "LarkspurKit/LargeText.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/NameRegistry.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/PlannerNames.h"
 #include "OrreryCore/Relayout.h"
 #include "OrreryCore/Words.h"
-#include "OrreryCore/WorkAhead.h"
+#include "LarkspurKit/WorkAhead.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -83,7 +83,7 @@ void RunClosing::closeSteps(const Inputs& inputs) {
     // fails the stage at that point. The files in path order serve both texts.
     std::vector<BackupFiles::FileRow> rows;
     const Calendar& calendar = inputs.settings.layout.calendar;
-    WorkAhead<std::string> texts({[&] {
+    larkspur::WorkAhead<std::string> texts({[&] {
                                       rows = BackupFiles::fileRows(catalog_.entries);
                                       return checksumLines(checksumFiles(rows));
                                   },
@@ -290,7 +290,7 @@ std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& fil
     // thrown again once the text is settled.
     std::exception_ptr failure;
     text.resize_and_overwrite(offsets.back(), [&](char* out, size_t size) {
-        LargeText::preferHugePages(out, size);
+        larkspur::LargeText::preferHugePages(out, size);
         try {
             larkspur::splitWork(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
                 char* at = out + offsets[slice];
@@ -361,7 +361,7 @@ RunClosing::AlbumChanges RunClosing::albumChanges(const LibrarySnapshot& snapsho
     // every entry looks its row up with one hash, where a search of the catalog's tree for
     // every row would cost a string comparison and a cache miss at each step down.
     const std::vector<AssetRow>& assets = snapshot.assets;
-    IdTable<uint32_t> rowOf(assets.size());
+    larkspur::IdTable<uint32_t> rowOf(assets.size());
     for (size_t i = 0; i < assets.size(); ++i) rowOf.insert(assets[i].id, static_cast<uint32_t>(i));
 
     // The titles of each row's albums, grouped by row in one array (group r is

@@ -5,7 +5,7 @@
 #include "OrreryCore/BackupCheck.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/FoundOnDrive.h"
-#include "OrreryCore/IdTable.h"
+#include "LarkspurKit/IdTable.h"
 #include "OrreryCore/MissingFiles.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/PlannerAssets.h"
@@ -46,8 +46,8 @@ bool belongsElsewhere(const Catalog& catalog, const LibrarySnapshot& snapshot) {
 
 // The catalog's identifiers, as views of its keys, each with 0; and its entries in key
 // order, to be gone through again without stepping through the tree.
-IdTable<char> idsOf(const std::map<std::string, CatalogEntry>& entries, std::vector<const CatalogEntry*>& listed) {
-    IdTable<char> ids(entries.size());
+larkspur::IdTable<char> idsOf(const std::map<std::string, CatalogEntry>& entries, std::vector<const CatalogEntry*>& listed) {
+    larkspur::IdTable<char> ids(entries.size());
     listed.clear();
     listed.reserve(entries.size());
     for (const auto& [id, entry] : entries) {
@@ -193,7 +193,7 @@ private:
             });
             out_.snapshot = ports_.source.snapshot(std::stop_token{});
             out_.assetsById = AssetsById(out_.snapshot.assets);
-            eligibleIds_ = IdTable<char>(out_.snapshot.assets.size());
+            eligibleIds_ = larkspur::IdTable<char>(out_.snapshot.assets.size());
             for (const AssetRow& asset : out_.snapshot.assets)
                 if (BackupPlanner::isEligible(asset, settings_.includeHidden, settings_.only))
                     eligibleIds_.insert(asset.id, 1);
@@ -232,7 +232,7 @@ private:
             catalog.own = fresh ? fresh->own : std::nullopt;
             outcome_.startedFresh = true;
             out_.createdDates.clear();  // the dates of the entries just forgotten
-            recorded_ = IdTable<char>();
+            recorded_ = larkspur::IdTable<char>();
             entryList_.clear();
             datesFailed_ = nullptr;
         }
@@ -310,7 +310,7 @@ private:
     // leaves, as it came first when the two ran one after the other; the needs are asked
     // again when the missing files changed the catalog.
     void applyMissingFilesAndAskNeeds() {
-        recorded_ = IdTable<char>();  // needed no more: its room is given back before the work that follows
+        recorded_ = larkspur::IdTable<char>();  // needed no more: its room is given back before the work that follows
         Catalog& catalog = this->catalog();
         const MissingFiles::TakesPart eligible = [&](std::string_view id) { return eligibleIds_.contains(id); };
         // Every name is made to fit the drive's own limit.
@@ -432,8 +432,8 @@ private:
     RunPreparation::Prepared out_;  // handed on when every step went through
     std::optional<Catalog> loaded_;
     std::exception_ptr datesFailed_;
-    IdTable<char> eligibleIds_;  // of the assets that take part in the plan
-    IdTable<char> recorded_;     // the loaded catalog's identifiers, as views of its keys
+    larkspur::IdTable<char> eligibleIds_;  // of the assets that take part in the plan
+    larkspur::IdTable<char> recorded_;     // the loaded catalog's identifiers, as views of its keys
     std::vector<const CatalogEntry*> entryList_;  // its entries in key order, kept in step with it
     bool anyUnrecorded_ = false;  // an asset of the library has no entry
     size_t recordedSeen_ = 0;     // entries whose asset is in the library

@@ -1,7 +1,7 @@
 #include "OrreryCore/YearStrip.h"
 
 #include "OrreryCore/Catalog.h"
-#include "OrreryCore/IdTable.h"
+#include "LarkspurKit/IdTable.h"
 #include "OrreryCore/Library.h"
 #include "OrreryCore/Plan.h"
 #include "OrreryCore/Saturating.h"
@@ -15,8 +15,8 @@ namespace orrery::YearStrip {
 namespace {
 
 // The assets the plan copies (moves and marks do not count). Views into the plan.
-IdTable<char> plannedCopies(const Plan* plan) {
-    IdTable<char> planned;
+larkspur::IdTable<char> plannedCopies(const Plan* plan) {
+    larkspur::IdTable<char> planned;
     if (!plan) return planned;
     for (const Action& action : plan->actions)
         if (const auto* copy = action.as<Action::Copy>()) planned.insert(copy->asset, 1);
@@ -60,7 +60,7 @@ private:
         return it->second;
     }
 
-    IdTable<char> planned_;
+    larkspur::IdTable<char> planned_;
     const Calendar& calendar_;
     const std::set<std::string>& queued_;
     std::map<int64_t, YearBox, std::greater<>> dated_;
@@ -69,9 +69,9 @@ private:
 
 void countLibrary(Tally& tally, const std::vector<AssetRow>& assets,
                   const std::map<std::string, CatalogEntry>& entries, bool includeHidden) {
-    IdTable<const CatalogEntry*> byId(entries.size());
+    larkspur::IdTable<const CatalogEntry*> byId(entries.size());
     for (const auto& [id, entry] : entries) byId.insert(id, &entry);
-    IdTable<char> seen(assets.size());
+    larkspur::IdTable<char> seen(assets.size());
     for (const AssetRow& row : assets) {
         if (row.hidden && !includeHidden) continue;
         if (!seen.insert(row.id, 1).second) continue;

@@ -3,7 +3,7 @@
 #include "LarkspurKit/SettleOnce.h"
 #include "LarkspurKit/SplitWork.h"
 #include "LarkspurKit/Unicode.h"
-#include "OrreryCore/IdTable.h"
+#include "LarkspurKit/IdTable.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -223,7 +223,7 @@ LibrarySnapshot LivePhotoSource::snapshot(std::stop_token stop) {
     });
 
     // Views of the rows' identifiers: the rows stay where they are from here on.
-    IdTable<size_t> index(snapshot.assets.size());
+    larkspur::IdTable<size_t> index(snapshot.assets.size());
     for (size_t i = 0; i < snapshot.assets.size(); ++i) index.insert(snapshot.assets[i].id, i);
 
     // A cloud identifier that cannot be found leaves the row without one. Each batch's

@@ -1,4 +1,5 @@
 #include "OrreryCore/PlannerAssets.h"
+#include "OrreryCore/UniqueAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -27,27 +28,35 @@ CatalogEntry assetEntry(const AssetRow& row, std::vector<CatalogFile> files) {
 
 Layout layout(LayoutKind kind = LayoutKind::yearThenAlbum) { return Layout::make(kind, Calendar{.timeZone = "UTC"}, std::nullopt); }
 
-Ids ids(const std::vector<AssetRow>& rows) {
+Ids ids(const std::vector<const AssetRow*>& rows) {
     Ids out;
-    for (const auto& row : rows) out.push_back(row.id);
+    for (const AssetRow* row : rows) out.push_back(row->id);
     return out;
 }
 
 TEST(PlannerAssets, EligibleAndUniqueAssets) {
-    const LibrarySnapshot snapshot{.assets = {assetRow("A"), assetRow("H", true), assetRow("B"), assetRow("A")},
-                                   .albums = {AlbumRow{.id = "al", .title = "Trip", .members = {"A"}}}};
-    EXPECT_EQ(ids(eligibleAssets(snapshot, false, std::nullopt).assets), (Ids{"A", "B", "A"}));
-    EXPECT_EQ(ids(eligibleAssets(snapshot, true, std::nullopt).assets), (Ids{"A", "H", "B", "A"}));
-    EXPECT_EQ(ids(eligibleAssets(snapshot, true, std::set<std::string>{"H", "B"}).assets), (Ids{"H", "B"}));
-    const LibrarySnapshot none = eligibleAssets(snapshot, true, std::set<std::string>{});
-    EXPECT_TRUE(none.assets.empty());
-    EXPECT_EQ(none.albums, snapshot.albums);
+    const std::vector<AssetRow> rows{assetRow("A"), assetRow("H", true), assetRow("B"), assetRow("A")};
+    EXPECT_EQ(ids(eligibleAssets(rows, false, std::nullopt)), (Ids{"A", "B", "A"}));
+    EXPECT_EQ(ids(eligibleAssets(rows, true, std::nullopt)), (Ids{"A", "H", "B", "A"}));
+    EXPECT_EQ(ids(eligibleAssets(rows, true, std::set<std::string>{"H", "B"})), (Ids{"H", "B"}));
+    EXPECT_TRUE(eligibleAssets(rows, true, std::set<std::string>{}).empty());
+    EXPECT_EQ(eligibleAssets(rows, true, std::nullopt).front(), &rows.front());  // the rows themselves
 
+    // Each identifier once, in the order of its first row, which decides; its last row's
+    // date counts.
     AssetRow second = assetRow("A");
     second.edited = true;
-    const auto unique = uniqueAssets({assetRow("A"), assetRow("B"), second});
-    EXPECT_EQ(ids(unique), (Ids{"A", "B"}));
-    EXPECT_FALSE(unique[0].edited);
+    second.created = Date::fromUnix(1684000000);
+    const std::vector<AssetRow> repeated{assetRow("A"), assetRow("B"), second};
+    const UniqueAssets unique(eligibleAssets(repeated, false, std::nullopt));
+    ASSERT_EQ(unique.slots().size(), 2u);
+    EXPECT_EQ(unique.slots()[0].first, &repeated[0]);
+    EXPECT_EQ(unique.slots()[0].last, &repeated[2]);
+    EXPECT_EQ(unique.slots()[1].first, &repeated[1]);
+    EXPECT_EQ(unique.find("A"), &unique.slots()[0]);
+    EXPECT_EQ(unique.find("C"), nullptr);
+    EXPECT_EQ(unique.lastCreated("A"), second.created);
+    EXPECT_EQ(unique.lastCreated("C"), std::nullopt);
 }
 
 TEST(PlannerAssets, EditChangedLooksAtAdjustedDateAndEditedFlagOnly) {

@@ -1,4 +1,4 @@
-#include "OrreryCore/WorkAhead.h"
+#include "LarkspurKit/WorkAhead.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using orrery::WorkAhead;
+using larkspur::WorkAhead;
 
 namespace {
 
@@ -69,11 +69,11 @@ TEST_P(WorkAheadTest, GivenUpBeforeAnyResultWasUsedNoStepAfterTheFirstRuns) {
     {
         WorkAhead<int> ahead({[&] { return ++ran; }, [&] { return ++ran; }, [&] { return ++ran; }}, GetParam());
     }
-    // Apart, the first step may have begun at once; the second waits for the first result.
+    // On a thread, the first step may have begun at once; the second waits for the first result.
     EXPECT_LE(ran, GetParam() ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ApartAndInPlace, WorkAheadTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Apart" : "InPlace"; });
+INSTANTIATE_TEST_SUITE_P(OnThreadAndInPlace, WorkAheadTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "OnThread" : "InPlace"; });
 
 }  // namespace

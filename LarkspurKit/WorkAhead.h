@@ -6,7 +6,7 @@
 // the steps after a failed one are never run, as they would not have been in place.
 //
 // One result at a time: a step begins only once the result before it was used and let go,
-// since each may be tens of megabytes. Without `apart` (small inputs: a thread costs more
+// since each may be tens of megabytes. Without `onThread` (small inputs: a thread costs more
 // than it saves) each step runs on the caller's thread when its result is asked for. The
 // steps must not read what the caller changes meanwhile. When the owner is given up before
 // every result was used, the steps not yet begun are skipped; one running is waited for.
@@ -23,15 +23,15 @@
 #include <utility>
 #include <vector>
 
-namespace orrery {
+namespace larkspur {
 
 template <class T>
 class WorkAhead {
 public:
     using Step = std::function<T()>;
 
-    WorkAhead(std::vector<Step> steps, bool apart) : steps_(std::move(steps)) {
-        if (!apart || steps_.empty()) return;
+    WorkAhead(std::vector<Step> steps, bool onThread) : steps_(std::move(steps)) {
+        if (!onThread || steps_.empty()) return;
         try {
             thread_ = std::jthread([this](std::stop_token stop) { runAll(stop); });
         } catch (const std::system_error&) {
@@ -126,4 +126,4 @@ private:
     std::jthread thread_;         // last: started once everything it uses is made
 };
 
-}  // namespace orrery
+}  // namespace larkspur

@@ -28,23 +28,37 @@ bool isRemovedPath(std::string_view path) {
 
 }  // namespace
 
-std::vector<CatalogEntry> entries(const std::map<std::string, CatalogEntry>& all,
-                                  const std::optional<std::set<std::string>>& only) {
-    std::vector<CatalogEntry> selected;
-    for (const auto& [id, entry] : all) {
+namespace {
+
+template <class Entries, class Entry>
+std::vector<Entry*> selected(Entries& all, const std::optional<std::set<std::string>>& only) {
+    std::vector<Entry*> out;
+    out.reserve(only ? std::min(only->size(), all.size()) : all.size());
+    for (auto& [id, entry] : all) {
         if (only && (!only->contains(entry.asset.id) || entry.gone)) continue;
-        selected.push_back(entry);
+        out.push_back(&entry);
     }
-    std::ranges::stable_sort(selected, {}, [](const CatalogEntry& e) -> const std::string& { return e.asset.id; });
-    return selected;
+    return out;
+}
+
+}  // namespace
+
+std::vector<CatalogEntry*> entries(std::map<std::string, CatalogEntry>& all,
+                                   const std::optional<std::set<std::string>>& only) {
+    return selected<std::map<std::string, CatalogEntry>, CatalogEntry>(all, only);
+}
+
+std::vector<const CatalogEntry*> entries(const std::map<std::string, CatalogEntry>& all,
+                                         const std::optional<std::set<std::string>>& only) {
+    return selected<const std::map<std::string, CatalogEntry>, const CatalogEntry>(all, only);
 }
 
 std::vector<Action> actions(const Catalog& catalog, const std::optional<std::set<std::string>>& only,
                             const std::set<std::string>& takenOnDrive, int64_t nameLimit) {
     NameRegistry registry = BackupPlanner::nameRegistry(catalog.entries, takenOnDrive, nameLimit);
     std::vector<Action> result;
-    for (const CatalogEntry& entry : entries(catalog.entries, only)) {
-        std::vector<Action> moves = actions(entry, registry);
+    for (const CatalogEntry* entry : entries(catalog.entries, only)) {
+        std::vector<Action> moves = actions(*entry, registry);
         std::ranges::move(moves, std::back_inserter(result));
     }
     return result;

@@ -40,10 +40,14 @@ struct PairKey {
 std::vector<Action> actions(const Catalog& catalog, const std::optional<std::set<std::string>>& only,
                             const std::set<std::string>& takenOnDrive, int64_t nameLimit = PathRules::nameBytes);
 
-// Every entry when `only` is absent; else the entries of `only` that are not gone. Sorted
-// by asset identifier, which decides which entry wins a contested name.
-std::vector<CatalogEntry> entries(const std::map<std::string, CatalogEntry>& entries,
-                                  const std::optional<std::set<std::string>>& only);
+// Every entry when `only` is absent; else the entries of `only` that are not gone. In the
+// catalog's order, that of the asset identifiers it is keyed by, which decides which entry
+// wins a contested name. Held by address: moves change the files of entries, never which
+// entries the catalog holds, and copying every entry first would cost a whole catalog.
+std::vector<CatalogEntry*> entries(std::map<std::string, CatalogEntry>& entries,
+                                   const std::optional<std::set<std::string>>& only);
+std::vector<const CatalogEntry*> entries(const std::map<std::string, CatalogEntry>& entries,
+                                         const std::optional<std::set<std::string>>& only);
 
 // The moves of one entry, folder by folder (each folder's other files first, its main
 // file last). Names given up are released from the registry and names chosen claimed.

@@ -135,15 +135,7 @@ void RunClosing::closeSteps(const Inputs& inputs) {
 // stands on the drive where a move would go is claimed and the entry's moves computed
 // again, at most three times.
 void RunClosing::relayout(const Inputs& inputs) {
-    // The order of Relayout::entries: the catalog's order is its identifiers' order. The
-    // entries are held by address: moves change the files of entries, never which entries
-    // the catalog holds, and copying every entry first would cost a whole catalog.
-    std::vector<CatalogEntry*> selected;
-    selected.reserve(catalog_.entries.size());
-    for (auto& [id, entry] : catalog_.entries) {
-        if (inputs.settings.only && (!inputs.settings.only->contains(entry.asset.id) || entry.gone)) continue;
-        selected.push_back(&entry);
-    }
+    const std::vector<CatalogEntry*> selected = Relayout::entries(catalog_.entries, inputs.settings.only);
     // Which entries may move is asked of all of them at once, before any move: a move
     // changes only the files of its own entry, so every other entry's answer still holds
     // when the loop reaches it.

@@ -87,6 +87,8 @@ public:
 
     void relayout(const Inputs& inputs);
     void removeEmptyExtrasFolders(const std::set<std::string>& vacatedEarlier);
+    // The album step whole; the closing itself takes it in its two halves (finding the
+    // changes, storing them) so that the first overlaps with the checksum list.
     void recordAlbums(const LibrarySnapshot& snapshot);
     void removeOldDetailsFiles();
     void removeEmptyDateFolders();

@@ -135,9 +135,9 @@ TEST(Relayout, SelectionAndContestedNames) {
     EXPECT_TRUE(Relayout::actions(catalog, std::set<std::string>{"C"}, {}).empty());
     EXPECT_TRUE(Relayout::actions(catalog, std::set<std::string>{}, {}).empty());
 
-    auto ids = [](const std::vector<CatalogEntry>& list) {
+    auto ids = [](const std::vector<CatalogEntry*>& list) {
         std::vector<std::string> out;
-        for (const auto& e : list) out.push_back(e.asset.id);
+        for (const CatalogEntry* e : list) out.push_back(e->asset.id);
         return out;
     };
     EXPECT_EQ(ids(Relayout::entries(catalog.entries, std::nullopt)), (std::vector<std::string>{"A", "B", "C"}));

@@ -13,6 +13,7 @@
 #include "OrreryCore/BackupInfo.h"
 #include "OrreryCore/DriveSlot.h"
 #include "OrreryCore/DriveUse.h"
+#include "OrreryCore/FileSource.h"
 #include "OrreryCore/FilesReport.h"
 #include "OrreryCore/FilesStop.h"
 #include "OrreryCore/HistoryEntry.h"
@@ -48,6 +49,12 @@
 #include <vector>
 
 namespace orrery {
+
+class FilesStateStore;
+
+// The live source of that name over the user's folder for it (the XDG user directory for
+// "Desktop" and "Documents"); none for any other name.
+std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name);
 
 class BackupModel : public QObject {
     Q_OBJECT
@@ -378,8 +385,7 @@ public:
     void backUpApprovingMissing();
     // The finished check still offers files to copy again that no run was asked to copy.
     bool runHadProblems() const;
-    // Hands a finished photos run to the files backup; until the files backup is built, no
-    // files run follows and the run goes straight on to the second-drive decision.
+    // Hands a finished photos run to the files backup (see the file sources below).
     void runFiles(const RunReport& report, bool wasChained);
     // After a scheduled photos run (and its files run): runs the remembered second drive
     // when it is plugged in and due. Never after a manual run, a user's stop, or a run that
@@ -419,6 +425,27 @@ public:
     void didWake();
     // A later change fills this: recomputing the preview of the next run.
     void refreshPreview(bool force);
+
+    // File sources and the files run, on the main thread.
+    //
+    // Ticks or unticks a source and stores the ticked ones sorted under "fileSources"; a
+    // ticked source that cannot be read is refused at once, an unticked one no longer is.
+    void setFileSource(const std::string& name, bool on);
+    // Hands back the cloud items an earlier files run downloaded and left listed in
+    // "files/pulled.json"; an unreadable or empty ledger is left as it is.
+    void loadPulledLedger();
+    // "files/<name>.json" in the state folder, named by the identifier's StateName: the files
+    // catalog of the backup remembered for the destination; none without one.
+    std::optional<Path> filesCatalogURL() const;
+    Path filesCatalogURL(const std::string& backupId) const;
+    // Moves the drive copies of files deleted from every source into the source's removed
+    // folder on the drive; only while nothing runs. A source that fails is passed over.
+    void moveGoneFilesToRemoved();
+    // Makes the source of that name; none for a name it does not know. Defaults to
+    // makeLiveFileSource.
+    std::function<std::shared_ptr<FileSource>(const std::string& name)> makeFileSource = makeLiveFileSource;
+    // The worker job of the source the files run has in hand.
+    Workers::Handle filesTask;
 
     // Plain fields.
     const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
@@ -522,6 +549,13 @@ private:
     void settleCopyAgain(const RunReport& report);
     // Replaces the settle wait with a new one that considers the connect trigger.
     void startSettle();
+
+    // The files run: one source at a time on a worker, the sums on the main thread.
+    struct FilesRun;
+    void runNextSource(const std::shared_ptr<FilesRun>& run);
+    void sourceEnded(const std::shared_ptr<FilesRun>& run, const std::string& name, FilesReport report);
+    void filesEnded(const std::shared_ptr<FilesRun>& run);
+    FilesStateStore filesStore();
 
     std::shared_ptr<larkspur::AppContext> context_;
     std::shared_ptr<PhotoSource> source_;

@@ -101,8 +101,6 @@ bool BackupModel::runHadProblems() const {
            (!done->report.missing.empty() || !done->report.changed.empty());
 }
 
-void BackupModel::runFiles(const RunReport& report, bool wasChained) { chainOtherDrive(report, wasChained); }
-
 void BackupModel::refreshPreview(bool) {}
 
 }  // namespace orrery

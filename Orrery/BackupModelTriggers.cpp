@@ -37,6 +37,7 @@ void BackupModel::start() {
     stopWatching.push_back(services_.power.watch(weakly(this, &BackupModel::powerChanged)));
     stopWatching.push_back(services_.wake.watch(weakly(this, &BackupModel::didWake)));
     refreshNoticesRefused();
+    loadPulledLedger();
     services_.scheduler->after(2.0, weakly(this, &BackupModel::checkStaleBackup));
     scheduleNext();
     if (schedule_.nightly) {

@@ -73,10 +73,12 @@ std::string FilesCatalog::encoded() const {
     return out;
 }
 
-FilesCatalog FilesCatalog::decoded(std::string_view bytes) {
+FilesCatalog FilesCatalog::decoded(std::string_view bytes) { return decodedIfSound(bytes).value_or(FilesCatalog{}); }
+
+std::optional<FilesCatalog> FilesCatalog::decodedIfSound(std::string_view bytes) {
     simdjson::dom::parser parser;
     const auto root = parse(parser, bytes);
-    if (!root) return {};
+    if (!root) return std::nullopt;
     try {
         const auto m = membersOf(requireObject(*root), std::array<std::string_view, 1>{"entries"});
         FilesCatalog catalog;
@@ -86,7 +88,7 @@ FilesCatalog FilesCatalog::decoded(std::string_view bytes) {
                                              entryOf(field.value));
         return catalog;
     } catch (const larkspur::DecodingError&) {
-        return {};
+        return std::nullopt;
     }
 }
 

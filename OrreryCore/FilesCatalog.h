@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,9 @@ struct FilesCatalog {
     // The catalog the bytes hold; the empty catalog when they are no such object (not JSON,
     // a member missing or of the wrong type anywhere). Unknown members are passed over.
     static FilesCatalog decoded(std::string_view bytes);
+    // The same, but none when the bytes are no such object, so that a damaged file can be
+    // told from an empty catalog.
+    static std::optional<FilesCatalog> decodedIfSound(std::string_view bytes);
 
     friend bool operator==(const FilesCatalog&, const FilesCatalog&) = default;
 };

@@ -19,6 +19,19 @@ struct FilesReport {
     std::vector<std::string> skipped;  // relative paths whose backup failed
     std::optional<StopReason> stop;    // why the run ended early
 
+    // Adds another run's counts and skipped paths; its stop becomes this one's when this
+    // one has none yet.
+    void add(const FilesReport& other) {
+        copied += other.copied;
+        alreadyThere += other.alreadyThere;
+        gone += other.gone;
+        downloaded += other.downloaded;
+        evicted += other.evicted;
+        waiting += other.waiting;
+        skipped.insert(skipped.end(), other.skipped.begin(), other.skipped.end());
+        if (other.stop && !stop) stop = other.stop;
+    }
+
     friend bool operator==(const FilesReport&, const FilesReport&) = default;
 };
 

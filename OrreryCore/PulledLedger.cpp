@@ -42,11 +42,13 @@ std::string PulledLedger::encoded() const {
     return out;
 }
 
-PulledLedger PulledLedger::decoded(std::string_view bytes) {
+PulledLedger PulledLedger::decoded(std::string_view bytes) { return decodedIfSound(bytes).value_or(PulledLedger{}); }
+
+std::optional<PulledLedger> PulledLedger::decodedIfSound(std::string_view bytes) {
     using namespace larkspur::FastJson;
     simdjson::dom::parser parser;
     const auto root = parse(parser, bytes);
-    if (!root) return {};
+    if (!root) return std::nullopt;
     try {
         const auto m = membersOf(requireObject(*root), std::array<std::string_view, 1>{"pulled"});
         PulledLedger ledger;
@@ -54,7 +56,7 @@ PulledLedger PulledLedger::decoded(std::string_view bytes) {
             ledger.pulled.insert_or_assign(larkspur::Unicode::nfc(field.key), decodeStrings(field.value));
         return ledger;
     } catch (const larkspur::DecodingError&) {
-        return {};
+        return std::nullopt;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The cloud items a files backup asked to download and has not handed back yet.
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ struct PulledLedger {
     // The ledger the bytes hold; the empty ledger when they are no such object. Unknown
     // members are passed over.
     static PulledLedger decoded(std::string_view bytes);
+    // The same, but none when the bytes are no such object.
+    static std::optional<PulledLedger> decodedIfSound(std::string_view bytes);
 
     friend bool operator==(const PulledLedger&, const PulledLedger&) = default;
 };

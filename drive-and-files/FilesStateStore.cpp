@@ -11,8 +11,9 @@
 
 namespace orrery {
 
-FilesStateStore::FilesStateStore(std::filesystem::path folder, std::shared_ptr<SystemCalls> calls)
-    : files_(std::move(folder) / "files"), calls_(std::move(calls)) {}
+FilesStateStore::FilesStateStore(std::filesystem::path folder, std::shared_ptr<SystemCalls> calls,
+                                 std::function<larkspur::Date()> now)
+    : files_(std::move(folder) / "files"), calls_(std::move(calls)), now_(std::move(now)) {}
 
 namespace {
 
@@ -37,9 +38,9 @@ FilesCatalog FilesStateStore::loadCatalog(const std::string& backupId) const {
     return bytes ? FilesCatalog::decoded(*bytes) : FilesCatalog{};
 }
 
-void FilesStateStore::saveCatalog(const std::string& backupId, const FilesCatalog& catalog) const {
+bool FilesStateStore::saveCatalog(const std::string& backupId, const FilesCatalog& catalog) const {
     // Written as it is encoded: a large catalog's text is never whole in memory.
-    write(catalogFile(backupId), [&](const larkspur::AppendBytes& append) { catalog.encode(append); });
+    return write(catalogFile(backupId), [&](const larkspur::AppendBytes& append) { catalog.encode(append); });
 }
 
 PulledLedger FilesStateStore::loadLedger() const {
@@ -50,6 +51,34 @@ PulledLedger FilesStateStore::loadLedger() const {
 void FilesStateStore::saveLedger(const PulledLedger& ledger) const {
     write(ledgerFile(), [&](const larkspur::AppendBytes& append) { append(ledger.encoded()); });
 }
+
+template <class T>
+FilesStateStore::Read<T> FilesStateStore::readFile(const std::filesystem::path& file) const {
+    auto bytes = readWholeFile(*calls_, file.string());
+    if (!bytes) return {.value = {}, .found = bytes.error() == ENOENT ? Found::missing : Found::damaged};
+    std::optional<T> value = T::decodedIfSound(*bytes);
+    if (!value) return {.value = {}, .found = Found::damaged};
+    return {.value = std::move(*value), .found = Found::sound};
+}
+
+template <class T>
+T FilesStateStore::toSave(const std::filesystem::path& file) const {
+    Read<T> read = readFile<T>(file);
+    if (read.found == Found::damaged) moveDamagedAside(*calls_, file, now_());
+    return std::move(read.value);
+}
+
+FilesStateStore::Read<FilesCatalog> FilesStateStore::readCatalog(const std::string& backupId) const {
+    return readFile<FilesCatalog>(catalogFile(backupId));
+}
+
+FilesStateStore::Read<PulledLedger> FilesStateStore::readLedger() const { return readFile<PulledLedger>(ledgerFile()); }
+
+FilesCatalog FilesStateStore::catalogToSave(const std::string& backupId) const {
+    return toSave<FilesCatalog>(catalogFile(backupId));
+}
+
+PulledLedger FilesStateStore::ledgerToSave() const { return toSave<PulledLedger>(ledgerFile()); }
 
 void FilesStateStore::notePlacing(const std::string& backupId, const std::string& drivePath,
                                   const FilesCatalog::Entry& entry) const {
@@ -111,12 +140,14 @@ std::optional<std::string> FilesStateStore::read(const std::filesystem::path& fi
     return std::move(*bytes);
 }
 
-void FilesStateStore::write(const std::filesystem::path& file,
+bool FilesStateStore::write(const std::filesystem::path& file,
                             const std::function<void(const larkspur::AppendBytes&)>& produce) {
     try {
         larkspur::writeAtomically(file, produce);
+        return true;
     } catch (const std::exception&) {
         // The old file stays; the next save tries again.
+        return false;
     }
 }
 

@@ -8,9 +8,11 @@
 // catalog in the same JSON, flushed to the medium before the file is placed.
 //
 // A file that is missing, cannot be read or does not decode reads as empty, without a
-// message. Saving makes the "files" folder and replaces the file in one step; a failed save
+// message; `readCatalog` and `readLedger` tell those cases apart, so that a damaged file
+// can be moved aside before a save would replace it with less than it held. Saving makes the "files" folder and replaces the file in one step; a failed save
 // keeps the old file and is not reported.
 #include "LarkspurKit/AtomicWrite.h"
+#include "LarkspurKit/Date.h"
 #include "OrreryCore/FilesCatalog.h"
 #include "OrreryCore/PulledLedger.h"
 #include "drive-and-files/SystemCalls.h"
@@ -27,8 +29,19 @@ namespace orrery {
 
 class FilesStateStore {
 public:
-    // A store in the state folder `folder` (the application's private folder).
-    explicit FilesStateStore(std::filesystem::path folder, std::shared_ptr<SystemCalls> calls = liveSystemCalls());
+    // How a state file was found.
+    enum class Found { sound, missing, damaged };
+    // A state file's value (empty unless sound) and how the file was found.
+    template <class T>
+    struct Read {
+        T value;
+        Found found = Found::sound;
+    };
+
+    // A store in the state folder `folder` (the application's private folder); `now` names
+    // a damaged file moved aside when the first name for it is taken.
+    explicit FilesStateStore(std::filesystem::path folder, std::shared_ptr<SystemCalls> calls = liveSystemCalls(),
+                             std::function<larkspur::Date()> now = &larkspur::Date::now);
 
     // The catalog file of the backup with that identifier. The identifier comes from a
     // drive, so the file is named by StateName: no drive can make the store read or write
@@ -38,9 +51,19 @@ public:
     std::filesystem::path ledgerFile() const;
 
     FilesCatalog loadCatalog(const std::string& backupId) const;
-    void saveCatalog(const std::string& backupId, const FilesCatalog& catalog) const;
+    // Whether the catalog reached its file.
+    bool saveCatalog(const std::string& backupId, const FilesCatalog& catalog) const;
     PulledLedger loadLedger() const;
     void saveLedger(const PulledLedger& ledger) const;
+
+    // The file's value; `missing` only when there is no such file, `damaged` when it exists
+    // but cannot be read or does not decode.
+    Read<FilesCatalog> readCatalog(const std::string& backupId) const;
+    Read<PulledLedger> readLedger() const;
+    // The value to start saving from: a damaged file is first moved aside (see
+    // moveDamagedAside), so that the save does not destroy what it held.
+    FilesCatalog catalogToSave(const std::string& backupId) const;
+    PulledLedger ledgerToSave() const;
 
     // Adds a file about to be placed to the backup's notes and flushes them to the medium.
     // Throws std::system_error when that fails, so that the file is not placed unnoted.
@@ -54,10 +77,15 @@ public:
 private:
     // The whole file; none when it cannot be read.
     std::optional<std::string> read(const std::filesystem::path& file) const;
-    static void write(const std::filesystem::path& file, const std::function<void(const larkspur::AppendBytes&)>& produce);
+    template <class T>
+    Read<T> readFile(const std::filesystem::path& file) const;
+    template <class T>
+    T toSave(const std::filesystem::path& file) const;
+    static bool write(const std::filesystem::path& file, const std::function<void(const larkspur::AppendBytes&)>& produce);
 
     std::filesystem::path files_;
     std::shared_ptr<SystemCalls> calls_;
+    std::function<larkspur::Date()> now_;
 };
 
 }  // namespace orrery

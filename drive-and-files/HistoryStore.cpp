@@ -3,17 +3,14 @@
 #include "drive-and-files/WholeFile.h"
 
 #include "LarkspurKit/AtomicWrite.h"
-#include "LarkspurKit/ExclusiveRename.h"
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/ShortestJson.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <expected>
-#include <fmt/format.h>
 #include <optional>
 #include <string>
 
@@ -69,18 +66,7 @@ std::vector<HistoryEntry> HistoryStore::load() const {
     return std::move(*list);
 }
 
-void HistoryStore::moveAside() const {
-    const std::filesystem::path folder = file_.parent_path();
-    const std::string stem = file_.stem().string();
-    const std::string first = (folder / (stem + ".damaged.json")).string();
-    // Never over another file, by a second name and the removal of the first where the file
-    // system has no exclusive rename.
-    if (larkspur::renameExclusive(*calls_, file_.string(), first) != std::errc::file_exists) return;
-    const auto seconds = static_cast<int64_t>(std::trunc(now_().unixSeconds()));
-    const std::string second = (folder / fmt::format("{}.damaged-{}.json", stem, seconds)).string();
-    // When this name is taken too, the file stays where it is.
-    larkspur::renameExclusive(*calls_, file_.string(), second);
-}
+void HistoryStore::moveAside() const { moveDamagedAside(*calls_, file_, now_()); }
 
 void HistoryStore::save(const std::vector<HistoryEntry>& list) const {
     try {

@@ -1,8 +1,13 @@
 #include "drive-and-files/WholeFile.h"
 
+#include "LarkspurKit/ExclusiveRename.h"
+
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <fmt/format.h>
 
 namespace orrery {
 
@@ -26,6 +31,17 @@ std::expected<std::string, int> readWholeFile(SystemCalls& calls, const std::str
     }
     calls.close(fd);
     return bytes;
+}
+
+void moveDamagedAside(SystemCalls& calls, const std::filesystem::path& file, larkspur::Date now) {
+    const std::filesystem::path folder = file.parent_path();
+    const std::string stem = file.stem().string();
+    const std::string first = (folder / (stem + ".damaged.json")).string();
+    // Never over another file, by a second name and the removal of the first where the file
+    // system has no exclusive rename.
+    if (larkspur::renameExclusive(calls, file.string(), first) != std::errc::file_exists) return;
+    const auto seconds = static_cast<int64_t>(std::trunc(now.unixSeconds()));
+    larkspur::renameExclusive(calls, file.string(), (folder / fmt::format("{}.damaged-{}.json", stem, seconds)).string());
 }
 
 }  // namespace orrery

@@ -2,12 +2,20 @@
 // Reading a whole state file through the system-call seam.
 #include "drive-and-files/SystemCalls.h"
 
+#include "LarkspurKit/Date.h"
+
 #include <expected>
+#include <filesystem>
 #include <string>
 
 namespace orrery {
 
 // The file's bytes, or the error number that stopped the read.
 std::expected<std::string, int> readWholeFile(SystemCalls& calls, const std::string& path);
+
+// Moves a state file that exists but cannot be read or decoded out of the way of the next
+// save: to "<name>.damaged.json", or "<name>.damaged-<Unix seconds of now>.json" when that
+// is taken, never over another file; when both are taken the file stays where it is.
+void moveDamagedAside(SystemCalls& calls, const std::filesystem::path& file, larkspur::Date now);
 
 }  // namespace orrery

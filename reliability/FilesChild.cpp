@@ -192,18 +192,6 @@ std::shared_ptr<platform::cloud::CloudItems> CloudFile::itemsOf(const std::strin
     return std::make_shared<RecordedCloud>(clouds_.at(source), *this);
 }
 
-// The sum of the runs' reports.
-void add(FilesReport& total, const FilesReport& report) {
-    total.copied += report.copied;
-    total.alreadyThere += report.alreadyThere;
-    total.gone += report.gone;
-    total.downloaded += report.downloaded;
-    total.evicted += report.evicted;
-    total.waiting += report.waiting;
-    total.skipped.insert(total.skipped.end(), report.skipped.begin(), report.skipped.end());
-    if (report.stop && !total.stop) total.stop = report.stop;
-}
-
 Json printed(const FilesReport& report) {
     Json out = Json::object();
     if (report.stop) out["stop"] = *report.stop;
@@ -264,7 +252,7 @@ public:
                 unreadable.push_back(source->name());
                 continue;
             }
-            add(total, report);
+            total.add(report);
             saveCatalog();
             store_.saveLedger(ledger_);
             if (report.stop) break;

@@ -5,6 +5,7 @@
 #include "Orrery/QtMainScheduler.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
+#include "OrreryCore/WordsKey.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/HistoryStore.h"
 #include "platform/photos/LibraryFolder.h"
@@ -87,6 +88,37 @@ TEST_F(RunEndToEnd, TheFirstRunCopiesEveryFileAndTheSecondNothing) {
     EXPECT_EQ(second.copied, 0);
     EXPECT_EQ(model->history().size(), 1u);
     expectChecksumsPass();
+}
+
+TEST_F(RunEndToEnd, TheTickedUserFoldersAreCopiedAfterThePhotosAndThenFoundInPlace) {
+    // The user's own desktop and documents folders, wherever the user directories put them.
+    writeFile(dir / "Work/Pult/note.txt", "on the desk");
+    writeFile(dir / "Work/Papers/letters/one.txt", "dear you");
+    writeFile(dir / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + (dir / "Work/Pult").string() +
+                                                 "\"\nXDG_DOCUMENTS_DIR=\"" + (dir / "Work/Papers").string() + "\"\n");
+    home.set("XDG_CONFIG_HOME", (dir / "config").string());
+    auto model = makeLive();
+    model->setFileSource("Desktop", true);
+    model->setFileSource("Documents", true);
+    ASSERT_TRUE(model->filesRefused().empty());
+
+    const RunReport first = backUpNow(*model, 1);
+    EXPECT_GT(first.copied, 0);
+    ASSERT_TRUE(spinUntil([&] { return !model->filesRunning() && model->filesReport(); }));
+    EXPECT_EQ(model->filesReport()->copied, 2);
+    EXPECT_EQ(model->filesReport()->stop, std::nullopt);
+    EXPECT_EQ(readFile(backup / "Desktop/note.txt"), "on the desk");
+    EXPECT_EQ(readFile(backup / "Documents/letters/one.txt"), "dear you");
+    EXPECT_EQ(model->filesCardLines().front(), Words::key::countAdded(2));
+
+    now = now.adding(3600);
+    model->setFilesReport(std::nullopt);
+    const RunReport second = backUpNow(*model, 1);
+    EXPECT_EQ(second.copied, 0);
+    ASSERT_TRUE(spinUntil([&] { return !model->filesRunning() && model->filesReport(); }));
+    EXPECT_EQ(model->filesReport()->copied, 0);
+    EXPECT_EQ(model->filesReport()->alreadyThere, 2);
+    EXPECT_EQ(model->filesCardLines().front(), Words::key::filesUpToDate());
 }
 
 }  // namespace

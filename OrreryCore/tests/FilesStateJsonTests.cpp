@@ -67,7 +67,11 @@ TEST(FilesCatalogJson, AnyMissingMemberOrWrongTypeMakesItEmpty) {
         R"({"entries":{"Desktop/a":{)" + good + R"(},"Desktop/b":{"source":"Desktop"}}})",
         R"({"entries":{"Desktop/a":{)" + good + "}}",
     };
-    for (const std::string& text : broken) EXPECT_EQ(FilesCatalog::decoded(text), FilesCatalog{}) << text;
+    for (const std::string& text : broken) {
+        EXPECT_EQ(FilesCatalog::decoded(text), FilesCatalog{}) << text;
+        EXPECT_EQ(FilesCatalog::decodedIfSound(text), std::nullopt) << text;
+    }
+    EXPECT_EQ(FilesCatalog::decodedIfSound(R"({"entries":{}})"), FilesCatalog{});
 }
 
 TEST(PulledLedgerJson, RoundTripsAndRejectsWrongTypes) {
@@ -76,8 +80,11 @@ TEST(PulledLedgerJson, RoundTripsAndRejectsWrongTypes) {
     EXPECT_EQ(PulledLedger::decoded(R"({"pulled":{"Desktop":["a"]},"more":true})"),
               (PulledLedger{.pulled = {{"Desktop", {"a"}}}}));
     for (const char* text : {R"({})", R"({"pulled":{"Desktop":"a"}})", R"({"pulled":{"Desktop":["a",1]}})",
-                             R"({"pulled":[]})", "{"})
+                             R"({"pulled":[]})", "{"}) {
         EXPECT_EQ(PulledLedger::decoded(text), PulledLedger{}) << text;
+        EXPECT_EQ(PulledLedger::decodedIfSound(text), std::nullopt) << text;
+    }
+    EXPECT_EQ(PulledLedger::decodedIfSound(R"({"pulled":{}})"), PulledLedger{});
 }
 
 }  // namespace

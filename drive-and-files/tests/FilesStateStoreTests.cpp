@@ -73,6 +73,40 @@ TEST_F(FilesStateStoreTest, MissingOrUndecodableFilesLoadEmpty) {
     EXPECT_EQ(store.loadCatalog(backupId), FilesCatalog{});
 }
 
+TEST_F(FilesStateStoreTest, OnlyANoSuchFileIsMissingAndADamagedOneIsMovedAsideBeforeASave) {
+    using Found = FilesStateStore::Found;
+    const auto ledgerFile = dir / "state/files/pulled.json";
+    EXPECT_EQ(store.readCatalog(backupId).found, Found::missing);
+    EXPECT_EQ(store.readLedger().found, Found::missing);
+    EXPECT_EQ(store.catalogToSave(backupId), FilesCatalog{});
+    EXPECT_FALSE(std::filesystem::exists(dir / "state/files"));
+
+    writeFile(catalogFile, R"({"entries":{}})");
+    writeFile(ledgerFile, R"({"pulled":{}})");
+    EXPECT_EQ(store.readCatalog(backupId).found, Found::sound);
+    EXPECT_EQ(store.readLedger().found, Found::sound);
+
+    // Damaged twice: the second goes under a name with the seconds, never over the first.
+    FilesStateStore timed{dir / "state", liveSystemCalls(), [] { return larkspur::Date::fromUnix(1'700'000'000.7); }};
+    const std::string damaged[] = {R"({"entries":{"Desktop/a":{"source":"Desktop"}}})", "{"};
+    for (const std::string& bytes : damaged) {
+        writeFile(catalogFile, bytes);
+        EXPECT_EQ(timed.readCatalog(backupId).found, Found::damaged);
+        EXPECT_EQ(timed.catalogToSave(backupId), FilesCatalog{});
+        EXPECT_FALSE(std::filesystem::exists(catalogFile));
+    }
+    EXPECT_EQ(readFile(dir / ("state/files/" + backupId + ".damaged.json")), damaged[0]);
+    EXPECT_EQ(readFile(dir / ("state/files/" + backupId + ".damaged-1700000000.json")), damaged[1]);
+
+    writeFile(ledgerFile, R"({"pulled":{"Desktop":[1]}})");
+    EXPECT_EQ(timed.ledgerToSave(), PulledLedger{});
+    EXPECT_EQ(readFile(dir / "state/files/pulled.damaged.json"), R"({"pulled":{"Desktop":[1]}})");
+
+    // A folder where the file should be cannot be read: damaged, not missing.
+    std::filesystem::create_directories(catalogFile);
+    EXPECT_EQ(store.readCatalog(backupId).found, Found::damaged);
+}
+
 TEST_F(FilesStateStoreTest, AFailedSaveIsIgnoredAndLeavesWhatWasThere) {
     // A folder in the file's place cannot be replaced, even by root.
     writeFile(dir / "state/files/pulled.json/kept", "kept");

@@ -1,0 +1,325 @@
+// The files run after a photos run, through the model: live file sources over temporary
+// folders, a real drive writer on the fixture's backup folder, a scripted photos run, all in
+// virtual time.
+#include "Orrery/tests/RunFixture.h"
+
+#include "LarkspurKit/Sha256.h"
+#include "OrreryCore/WordsKey.h"
+#include "drive-and-files/FilesStateStore.h"
+#include "drive-and-files/LiveFileSource.h"
+#include "testing/FakeCloud.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <map>
+
+namespace orrery::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Origin = NotchPlan::Origin;
+
+constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
+constexpr const char* idB = "BBBBBBBB-0000-4000-8000-000000000002";
+constexpr double hour = 3600;
+constexpr double day = 24 * hour;
+constexpr time_t fileTime = 1'700'000'000;
+
+RunReport clean() {
+    RunReport report;
+    report.planned = report.copied = 1;
+    return report;
+}
+
+class FilesModel : public RunFixture {
+protected:
+    FilesModel() {
+        writeInfo(backup, idA);
+        mountPoint = Path(volume.path());
+        now = now.adding(14 * hour);
+    }
+
+    // The model over the backup folder, its sources over the folders of `sources` (a name
+    // without a folder there has none), its drive's calls through `driveCalls`.
+    BackupModel& m() {
+        if (!model_) {
+            ModelServices all = runServices();
+            all.makeDrive = [this](const Path& folder) -> std::shared_ptr<DriveWriter> {
+                auto writer = FileDriveWriter::open(folder.string(), {.calls = driveCalls, .approval = &approval});
+                writers.push_back(writer);
+                return writer;
+            };
+            model_ = std::make_unique<BackupModel>(context, photos, std::move(all));
+            model_->changeDestination(backup);
+            model_->backupRef = BackupModel::BackupRef{backup.string(), idA};
+            model_->makeFileSource = [this](const std::string& name) -> std::shared_ptr<FileSource> {
+                const auto found = sources.find(name);
+                if (found == sources.end()) return nullptr;
+                LiveFileSource::Options options;
+                if (const auto cloud = clouds.find(name); cloud != clouds.end()) options.cloud = cloud->second;
+                return std::make_shared<LiveFileSource>(name, found->second.string(), options);
+            };
+            model_->onRunEnd = [this] { ++runEnds; };
+        }
+        return *model_;
+    }
+
+    // A source folder holding these files (name and bytes), each dated `fileTime`.
+    Path sourceFolder(const std::string& name, const std::map<std::string, std::string>& files) {
+        const Path folder = sourcesDir / name;
+        fs::create_directories(folder);
+        for (const auto& [file, bytes] : files) {
+            writeFile(folder / file, bytes);
+            const struct ::timespec times[2] = {{fileTime, 0}, {fileTime, 0}};
+            ::utimensat(AT_FDCWD, (folder / file).c_str(), times, 0);
+        }
+        sources[name] = folder;
+        return folder;
+    }
+    // A source whose folder does not exist: it cannot be read or listed.
+    void missingSource(const std::string& name) { sources[name] = sourcesDir / ("missing " + name); }
+
+    void tick(const std::vector<std::string>& names) {
+        for (const auto& name : names) m().setFileSource(name, true);
+    }
+
+    // A photos run of `origin` that ends with `result`, and everything that follows it.
+    void photosRun(RunReport result, Origin origin = Origin::manual) {
+        const size_t before = drivers.size();
+        m().backUp(true, true, std::nullopt, origin);
+        ASSERT_EQ(drivers.size(), before + 1);
+        finish(*drivers.back(), std::move(result));
+        settle();
+    }
+    // Lets the files run go on, one source a round, until it has ended.
+    void settle() {
+        for (int round = 0; round < 10 && m().filesRunning(); ++round) {
+            workers->runJobs();
+            scheduler->drain();
+        }
+    }
+
+    // A scheduled photos run could go on to this second drive, last backed up long ago.
+    Path secondDrive() {
+        const Path b = folder("B");
+        writeInfo(b, idB);
+        m().setSchedule(Schedule::make(false, true, 2, Schedule::Repeat::daily, 1, 1));
+        m().setLastBackup(BackupModel::LastBackup{now.adding(-2 * day), 1});
+        m().setOtherDrive(DriveSlot{.path = b.string(), .backupId = idB, .lastDate = now.adding(-10 * day)});
+        return b;
+    }
+
+    FilesStateStore store() const { return FilesStateStore(stateFolder()); }
+    bool onDrive(const std::string& relative) const { return fs::exists(backup / relative); }
+
+    TempDir sourcesDir;
+    std::map<std::string, Path> sources;
+    std::map<std::string, std::shared_ptr<FakeCloud>> clouds;
+    std::shared_ptr<FaultyCalls> driveCalls = std::make_shared<FaultyCalls>();
+    int runEnds = 0;
+
+private:
+    std::unique_ptr<BackupModel> model_;
+};
+
+TEST_F(FilesModel, TickedSourcesAreStoredSortedAndAnUnreadableOneIsRefusedUntilUnticked) {
+    // The live factory over the temporary home: its Desktop exists, and there is no cloud
+    // drive folder on this system.
+    fs::create_directories(home.home() / "Desktop");
+    auto model = make();
+    model->setFileSource("iCloud Drive", true);
+    EXPECT_EQ(model->filesRefused(), std::set<std::string>{"iCloud Drive"});
+    model->setFileSource("Desktop", true);
+    EXPECT_EQ(defaults().texts("fileSources"), (std::vector<std::string>{"Desktop", "iCloud Drive"}));
+    EXPECT_EQ(model->filesRefused(), std::set<std::string>{"iCloud Drive"});
+
+    model->setFileSource("iCloud Drive", false);
+    EXPECT_EQ(model->fileSources(), std::set<std::string>{"Desktop"});
+    EXPECT_TRUE(model->filesRefused().empty());
+    EXPECT_EQ(defaults().texts("fileSources"), std::vector<std::string>{"Desktop"});
+
+    // Ticked again once it can be read: no longer refused.
+    model->setFileSource("Documents", true);
+    EXPECT_EQ(model->filesRefused(), std::set<std::string>{"Documents"});
+    fs::create_directories(home.home() / "Documents");
+    model->setFileSource("Documents", true);
+    EXPECT_TRUE(model->filesRefused().empty());
+}
+
+TEST_F(FilesModel, ARefusedSourceIsListedAndPassedOverAndTheNextOneCopied) {
+    missingSource("Desktop");
+    sourceFolder("Documents", {{"a.txt", "alpha"}, {"b.txt", "beta"}});
+    tick({"Desktop", "Documents"});
+    photosRun(clean());
+
+    EXPECT_FALSE(m().filesRunning());
+    ASSERT_TRUE(m().filesReport());
+    EXPECT_EQ(m().filesReport()->copied, 2);
+    EXPECT_EQ(m().filesReport()->stop, std::nullopt);
+    EXPECT_EQ(m().filesRefused(), std::set<std::string>{"Desktop"});
+    EXPECT_EQ(readFile(backup / "Documents/a.txt"), "alpha");
+    EXPECT_TRUE(onDrive("Documents/b.txt"));
+    EXPECT_FALSE(onDrive("Desktop"));
+    const auto catalog = store().readCatalog(idA);
+    EXPECT_EQ(catalog.found, FilesStateStore::Found::sound);
+    EXPECT_EQ(catalog.value.entries.size(), 2u);
+    EXPECT_TRUE(fs::exists(stateFolder() / "files/pulled.json"));
+    // The photos run's end and the files run's end each tell the application.
+    EXPECT_EQ(runEnds, 2);
+    EXPECT_EQ(awake->held, 2);
+    EXPECT_EQ(awake->released, 2);
+    EXPECT_EQ(m().filesCardLines().front(), Words::key::countAdded(2));
+}
+
+TEST_F(FilesModel, AStoppedPhotosRunIsFollowedByNoFilesRunAndChainsAtOnce) {
+    sourceFolder("Desktop", {{"a.txt", "alpha"}});
+    tick({"Desktop"});
+    const Path b = secondDrive();
+    RunReport stopped = clean();
+    stopped.stop = StopReason::driveFull();
+    photosRun(stopped, Origin::nightly);
+
+    EXPECT_FALSE(m().filesReport());
+    EXPECT_FALSE(m().filesRunning());
+    EXPECT_FALSE(onDrive("Desktop/a.txt"));
+    EXPECT_EQ(m().destination(), b);
+}
+
+TEST_F(FilesModel, NoTickedSourceOrABackupOfAnotherFolderStartsNothingAndKeepsTheOldReport) {
+    sourceFolder("Desktop", {{"a.txt", "alpha"}});
+    const FilesReport old{.copied = 7};
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "another folder's backup" : "nothing ticked");
+        m().setFileSource("Desktop", ticked);
+        m().setFilesReport(old);
+        if (ticked) m().backupRef = BackupModel::BackupRef{(volume.path() / "Elsewhere").string(), idB};
+        m().runFiles(clean(), false);
+        settle();
+        EXPECT_FALSE(m().filesRunning());
+        EXPECT_EQ(m().filesReport(), old);
+        EXPECT_FALSE(onDrive("Desktop/a.txt"));
+        EXPECT_EQ(awake->held, 0);
+    }
+}
+
+TEST_F(FilesModel, ADriveThatFillsEndsTheRunWithLaterSourcesLeftAndStillChains) {
+    sourceFolder("Desktop", {{"a.txt", "alpha"}});
+    sourceFolder("Documents", {{"b.txt", "beta"}});
+    tick({"Desktop", "Documents"});
+    const Path b = secondDrive();
+    driveCalls->add(Fault{.call = Call::write, .error = ENOSPC, .times = 0, .path = ".part"});
+    photosRun(clean(), Origin::nightly);
+
+    ASSERT_TRUE(m().filesReport());
+    EXPECT_EQ(m().filesReport()->stop, StopReason::driveFull());
+    EXPECT_EQ(m().filesReport()->copied, 0);
+    EXPECT_FALSE(fs::exists(backup / "Documents"));
+    EXPECT_EQ(m().destination(), b);
+}
+
+TEST_F(FilesModel, AUsersStopEndsTheFilesRunWithoutChaining) {
+    sourceFolder("Desktop", {{"a.txt", "alpha"}});
+    sourceFolder("Documents", {{"b.txt", "beta"}});
+    tick({"Desktop", "Documents"});
+    secondDrive();
+    m().backUp(true, true, std::nullopt, Origin::nightly);
+    finish(*drivers.back(), clean());
+    ASSERT_TRUE(m().filesRunning());
+    EXPECT_EQ(m().activity(), BackupModel::Activity::backup);
+    m().stop();
+    settle();
+
+    EXPECT_FALSE(m().filesRunning());
+    ASSERT_TRUE(m().filesReport());
+    EXPECT_EQ(m().filesReport()->stop, StopReason::user());
+    EXPECT_FALSE(onDrive("Desktop/a.txt"));
+    EXPECT_FALSE(onDrive("Documents/b.txt"));
+    EXPECT_EQ(m().destination(), backup);
+    EXPECT_EQ(awake->held, awake->released);
+}
+
+TEST_F(FilesModel, AtStartAnEmptyOrDamagedLedgerIsLeftAsItIsAndAnUnknownSourceKeepsItsPaths) {
+    const Path ledger = stateFolder() / "files/pulled.json";
+    for (const std::string bytes : {R"({"pulled":{} })", R"({"pulled":)"}) {
+        SCOPED_TRACE(bytes);
+        writeFile(ledger, bytes);
+        m().start();
+        EXPECT_EQ(readFile(ledger), bytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(stateFolder() / "files"), fs::directory_iterator()), 1);
+    }
+    // "Desktop" resolves and its downloaded item is handed back; no source resolves for the
+    // other name.
+    sourceFolder("Desktop", {{"a.txt", "alpha"}});
+    clouds["Desktop"] = std::make_shared<FakeCloud>(sources["Desktop"]);
+    clouds["Desktop"]->keepAgain("a.txt", {}, true);
+    writeFile(ledger, R"({"pulled":{"Desktop":["a.txt"],"Old Cloud":["x/y.pages","z.txt"]}})");
+    m().start();
+    EXPECT_EQ(store().loadLedger(), (PulledLedger{.pulled = {{"Old Cloud", {"x/y.pages", "z.txt"}}}}));
+    EXPECT_FALSE(clouds["Desktop"]->isLocalNow("a.txt"));
+}
+
+TEST_F(FilesModel, MovingGoneFilesAsideWaitsForIdleAndClearsTheGoneCount) {
+    sourceFolder("Documents", {{"a.txt", "alpha"}, {"b.txt", "beta"}});
+    tick({"Documents"});
+    photosRun(clean());
+    fs::remove(sources["Documents"] / "b.txt");
+    photosRun(clean());
+    ASSERT_TRUE(m().filesReport());
+    ASSERT_EQ(m().filesReport()->gone, 1);
+
+    m().setCheck(BackupModel::Check::running(0, 1));
+    m().moveGoneFilesToRemoved();
+    EXPECT_TRUE(onDrive("Documents/b.txt"));
+    EXPECT_EQ(m().filesReport()->gone, 1);
+
+    m().setCheck(std::nullopt);
+    m().moveGoneFilesToRemoved();
+    EXPECT_FALSE(onDrive("Documents/b.txt"));
+    EXPECT_TRUE(onDrive("Documents/a.txt"));
+    EXPECT_EQ(m().filesReport()->gone, 0);
+    EXPECT_EQ(store().loadCatalog(idA).entries.size(), 1u);
+}
+
+TEST_F(FilesModel, AnUndecodableCatalogIsMovedAsideBeforeTheRunWritesAndSurvivesIt) {
+    const Path file = *m().filesCatalogURL();
+    EXPECT_EQ(file, stateFolder() / "files" / (std::string(idA) + ".json"));
+    writeFile(file, R"({"entries":{"Documents/old.txt":{"source":"Documents"}}})");
+    sourceFolder("Documents", {{"a.txt", "alpha"}});
+    tick({"Documents"});
+    photosRun(clean());
+
+    EXPECT_EQ(readFile(stateFolder() / "files" / (std::string(idA) + ".damaged.json")),
+              R"({"entries":{"Documents/old.txt":{"source":"Documents"}}})");
+    EXPECT_EQ(store().loadCatalog(idA).entries.size(), 1u);
+}
+
+TEST_F(FilesModel, AnUnsafeBackupIdNamesACatalogInsideTheFilesFolder) {
+    for (const std::string id : {"../../outside", "a/b", "..", ""}) {
+        SCOPED_TRACE(id);
+        const Path file = m().filesCatalogURL(id);
+        EXPECT_EQ(file.parent_path(), stateFolder() / "files");
+        EXPECT_NE(file.filename(), "..");
+    }
+}
+
+TEST_F(FilesModel, AFilePlacedByARunThatNeverSavedItsCatalogIsTakenBackByTheNextRun) {
+    sourceFolder("Documents", {{"a.txt", "alpha"}});
+    tick({"Documents"});
+    // As a run leaves it when killed between placing the copy and saving the catalog.
+    writeFile(backup / "Documents/a.txt", "alpha");
+    store().notePlacing(idA, "Documents/a.txt",
+                        {.source = "Documents", .sourcePath = "a.txt", .size = 5,
+                         .modified = larkspur::Date::fromUnix(static_cast<double>(fileTime)),
+                         .sha256 = larkspur::Sha256::hexOf(std::string_view("alpha"))});
+    photosRun(clean());
+
+    ASSERT_TRUE(m().filesReport());
+    EXPECT_EQ(m().filesReport()->alreadyThere, 1);
+    EXPECT_EQ(m().filesReport()->copied, 0);
+    EXPECT_TRUE(store().placed(idA).empty());
+    EXPECT_EQ(store().loadCatalog(idA).entries.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orrery::test

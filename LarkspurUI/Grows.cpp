@@ -95,14 +95,21 @@ void Grows::setAnimation(const AnimValue& animation) {
     emit animationChanged();
 }
 
+bool Grows::seen() const {
+    return ready_ && item_ && item_->isVisible() && item_->window() && item_->window()->isVisible() && key_.isValid();
+}
+
 void Grows::seenChanged() {
-    const bool seen = ready_ && item_ && item_->isVisible() && item_->window() && item_->window()->isVisible() &&
-                      key_.isValid();
-    if (seen == present_) return;
-    if (seen)
-        arrive();
-    else
-        leave();
+    if (!seen()) return leave();
+    if (present_) return;
+    // The source may leave in the same change, after this item arrived: look for it once
+    // the change is complete, before the next frame is drawn.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (seen() && !present_) arrive();
+        },
+        Qt::QueuedConnection);
 }
 
 void Grows::arrive() {

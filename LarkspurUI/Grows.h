@@ -55,6 +55,7 @@ signals:
     void growingChanged();
 
 private:
+    bool seen() const;
     void seenChanged();
     void arrive();
     void leave();

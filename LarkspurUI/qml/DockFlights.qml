@@ -41,8 +41,11 @@ Item {
             view.z = index
             kept[flight.id] = view
         }
-        for (const id in views)
-            if (!(id in kept)) views[id].destroy()
+        for (const id in views) {
+            if (id in kept) continue
+            views[id].visible = false
+            views[id].destroy()
+        }
         views = kept
     }
 

@@ -1,4 +1,5 @@
 #include "LarkspurUI/Bump.h"
+#include "LarkspurUI/KitEasing.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 
@@ -230,6 +231,132 @@ TEST(Bump, PulsesToItsScaleAndBackOnEachChangeOfItsTrigger) {
     EXPECT_NEAR(corner.x(), -20 * (value("box") - 1), 1e-3);
     EXPECT_GT(value("box"), 1.02);
     EXPECT_EQ(box.scale(), 1);
+}
+
+const QByteArray flightsScene = R"(
+    import QtQuick
+    import Larkspur.UI
+    Item {
+        width: 600; height: 200
+        function launch(back) {
+            flights.flights = FlowMath.appending(FlowMath.flight(Qt.rect(80, 80, 40, 40), Qt.rect(480, 0, 40, 40), "", back),
+                                                 flights.flights, false)
+            return flights.flights[flights.flights.length - 1].id
+        }
+        DockFlights {
+            id: flights
+            objectName: "flights"
+            anchors.fill: parent
+            face: Component { Rectangle { property var flight; color: "red" } }
+        }
+    })";
+
+class DockFlightsTest : public testing::Test {
+protected:
+    QStringList ids() {
+        QStringList list;
+        for (const QVariant& flight : overlay.property("flights").toList()) list << flight.toMap().value("id").toString();
+        return list;
+    }
+    QString launch(bool back) {
+        QVariant id;
+        QMetaObject::invokeMethod(&scene.root(), "launch", Q_RETURN_ARG(QVariant, id), Q_ARG(QVariant, back));
+        return id.toString();
+    }
+    QQuickItem* view(const QString& id) { return test::findItem(overlay, "flight:" + id); }
+
+    QuickScene scene{flightsScene};
+    test::StepClock clock;
+    QQuickItem& overlay = scene.item("flights");
+};
+
+TEST_F(DockFlightsTest, ALandingFlightLeavesAloneAndTheOthersFlyOn) {
+    clock.advance(0);
+    const QString first = launch(false);
+    clock.advance(0);
+    clock.advance(0);
+    clock.advance(100);
+    const QString second = launch(true);
+    ASSERT_EQ(ids(), (QStringList{first, second}));
+    QQuickItem* secondView = view(second);
+    ASSERT_NE(secondView, nullptr);
+    EXPECT_GT(secondView->z(), view(first)->z());  // later flights on top
+
+    // The forward flight springs with `collapse`, the back one with `settle`, which is
+    // longer: the first lands while the second is still in the air.
+    const int collapse = millisecondsOf(Animation(MotionSpec::collapse));
+    for (int ms = 100; ms < collapse + 40 && ids().size() == 2; ms += 10) clock.advance(10);
+    EXPECT_EQ(ids(), QStringList{second});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view(first), nullptr);
+    // The same face, not restarted: well on its way.
+    EXPECT_EQ(view(second), secondView);
+    EXPECT_GT(secondView->property("t").toDouble(), 0.5);
+
+    for (int ms = 0; ms < 2000 && !ids().isEmpty(); ms += 10) clock.advance(10);
+    EXPECT_TRUE(ids().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view(second), nullptr);
+}
+
+TEST_F(DockFlightsTest, AFrozenFlightShowsItsPlaceAndNeverLands) {
+    overlay.setProperty("frozen", 0.5);
+    clock.advance(0);
+    const QString id = launch(false);
+    clock.advance(0);
+    for (int ms = 0; ms < 2000; ms += 50) clock.advance(50);
+    ASSERT_EQ(ids(), QStringList{id});
+    QQuickItem* flight = view(id);
+    ASSERT_NE(flight, nullptr);
+    // Halfway from (100, 100) to (500, 20), at 0.65 of its size.
+    const QPointF centre = flight->mapToScene(QPointF(20, 20));
+    EXPECT_NEAR(centre.x(), 300, 1e-6);
+    EXPECT_NEAR(centre.y(), 60, 1e-6);
+    EXPECT_NEAR(flight->scale(), 0.65, 1e-9);
+    EXPECT_EQ(flight->opacity(), 1);
+}
+
+TEST(Grows, AnArrivingItemGrowsFromTheFrameOfTheSourceThatLeft) {
+    QuickScene scene(R"(
+        import QtQuick
+        import Larkspur.UI
+        Item {
+            width: 400; height: 300
+            property bool open: false
+            property bool reduce: false
+            Kit.reduceMotionOverride: reduce
+            Rectangle { objectName: "thumb"; x: 20; y: 20; width: 40; height: 40; visible: !parent.open
+                        Grows.key: "photo"; Grows.space: "test"; Grows.isSource: true }
+            Rectangle { objectName: "large"; x: 100; y: 60; width: 200; height: 200; visible: parent.open
+                        Grows.key: "photo"; Grows.space: "test"; Grows.animation: Motion.standard }
+        })");
+    test::StepClock clock;
+    clock.advance(0);
+    clock.advance(0);
+    QQuickItem& large = scene.item("large");
+    // The frame it is drawn at, to the transform's float precision.
+    const auto frame = [&] {
+        const QRectF drawn = large.mapRectToScene(QRectF(0, 0, 200, 200));
+        return QRectF(std::round(drawn.x() * 1000) / 1000, std::round(drawn.y() * 1000) / 1000,
+                      std::round(drawn.width() * 1000) / 1000, std::round(drawn.height() * 1000) / 1000);
+    };
+
+    scene.root().setProperty("open", true);
+    clock.advance(0);
+    clock.advance(0);
+    EXPECT_EQ(frame(), QRectF(20, 20, 40, 40));
+    for (int ms = 0; ms < 400; ms += 20) clock.advance(20);
+    EXPECT_EQ(frame(), QRectF(100, 60, 200, 200));
+    EXPECT_EQ(large.position(), QPointF(100, 60));
+
+    // Under reduced motion it simply appears.
+    scene.root().setProperty("open", false);
+    scene.root().setProperty("reduce", true);
+    clock.advance(0);
+    scene.root().setProperty("open", true);
+    clock.advance(0);
+    clock.advance(0);
+    EXPECT_EQ(frame(), QRectF(100, 60, 200, 200));
 }
 
 }  // namespace

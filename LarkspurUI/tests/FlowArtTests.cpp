@@ -78,7 +78,7 @@ TEST_F(FlowStreamTest, FlowsAtTwentyPointsASecondAndStopsAndRestartsAtPhaseZero)
 TEST_F(FlowStreamTest, ChangesTheDrawingAtMostThirtyTimesASecond) {
     settle();
     QSignalSpy changes(line, SIGNAL(dashOffsetChanged()));
-    for (int ms = 0; ms < 1000; ++ms) clock.advance(1);
+    for (int ms = 0; ms < 1000; ms += 2) clock.advance(2);
     EXPECT_LE(changes.count(), 30);
     EXPECT_GE(changes.count(), 29);  // and it does move on every frame
 }

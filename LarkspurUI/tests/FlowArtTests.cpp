@@ -20,7 +20,7 @@ const QByteArray streamScene = R"(
     import QtQuick.Shapes
     import Larkspur.UI
     Item {
-        width: 200; height: 60
+        width: 80; height: 60
         FlowStream {
             id: stream
             objectName: "stream"

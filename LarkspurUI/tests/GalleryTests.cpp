@@ -212,6 +212,38 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
                 EXPECT_TRUE(sameColour(corner, toQColor(resolve(Surface::windowTop(), look)), 3));
             }
         }
+        if (state.piece == "stream-breath") {
+            const QColor ink = toQColor(Accent(AccentPair::mint).ink.resolved(look));
+            for (const char* name : {"stream:live", "stream:offscreen"}) {
+                QQuickItem& stream = named(scene.page(), name);
+                // The first dash starts at the path's start, where the fade leaves only the
+                // backdrop (as it is just below the line).
+                const QColor end = probe(image, stream.mapToScene(QPointF(0.5, 80)));
+                EXPECT_TRUE(sameColour(end, probe(image, stream.mapToScene(QPointF(0.5, 88))), 3)) << name;
+                // Across the middle some point of the line is a dash, fully drawn.
+                bool dashed = false;
+                for (double x = stream.width() / 2 - 12; x <= stream.width() / 2 + 12 && !dashed; x += 1)
+                    for (double y = 0; y < stream.height() && !dashed; y += 1)
+                        dashed = sameColour(probe(image, stream.mapToScene(QPointF(x, y))), ink, 12);
+                EXPECT_TRUE(dashed) << name;
+            }
+        }
+        if (state.piece == "flights") {
+            // A face keeps its colour until 0.6 of the way, then fades: at 0.8 it is half there.
+            const QColor top = toQColor(Accent(AccentPair::mint).top.resolved(look));
+            for (const char* name : {"flights:0.25", "flights:0.5", "flights:0.8"}) {
+                QQuickItem& face = named(named(scene.page(), name), "face");
+                const QColor centre = probe(image, face.mapToScene(QPointF(face.width() / 2, face.height() / 2)));
+                if (QString::fromLatin1(name).endsWith("0.8")) {
+                    const QColor behind = probe(image, face.mapToScene(QPointF(face.width() / 2, -24)));
+                    QColor half = top;
+                    half.setAlphaF(0.5);
+                    EXPECT_TRUE(sameColour(centre, composed(half, behind), 6)) << name;
+                } else {
+                    EXPECT_TRUE(sameColour(centre, top, 4)) << name;
+                }
+            }
+        }
     }
 }
 

@@ -104,7 +104,8 @@ BackupCheck::Progress BackupModel::checkProgress(const std::string& id) {
     };
 }
 
-void BackupModel::checkFinished(CheckResult result, const std::string& id, const std::optional<std::string>& backupIdAtStart) {
+void BackupModel::checkFinished(CheckResult result, const std::string& id,
+                                const std::optional<std::string>& backupIdAtStart) {
     if (checkId != id || !check_) return;
     const bool returned = result.has_value();
     BackupCheck::Report report = returned ? std::move(result->first) : BackupCheck::Report{.stopped = true};
@@ -117,7 +118,8 @@ void BackupModel::checkFinished(CheckResult result, const std::string& id, const
     }
     if (returned) {
         if (!report.stopped && backupIdAtStart) {
-            setLastCheck(LastCheck{.date = services_.clock.now(), .ok = report.ok, .look = look, .backupId = *backupIdAtStart});
+            setLastCheck(LastCheck{
+                .date = services_.clock.now(), .ok = report.ok, .look = look, .backupId = *backupIdAtStart});
         }
         if (look >= 1) refreshPreview(true);
     }

@@ -44,7 +44,8 @@ bool BackupModel::canExport() const { return facts_.catalog.has_value(); }
 void BackupModel::exportPhotoDetails() {
     if (!canExport()) return;
     const Path catalogFile = *facts_.catalog;
-    const auto chosen = services_.mac.savePanel(larkspur::SaveAsk{.name = Words::key::exportName(), .types = {csvType}});
+    const auto chosen =
+        services_.mac.savePanel(larkspur::SaveAsk{.name = Words::key::exportName(), .types = {csvType}});
     if (!chosen) return;
     setExportFailed(false);
     // A place that is no local file cannot be written.
@@ -54,7 +55,8 @@ void BackupModel::exportPhotoDetails() {
         return;
     }
     services_.workers->start(
-        [catalogFile, calendar = settings->layout.calendar, target = *target, calls = services_.calls](std::stop_token) {
+        [catalogFile, calendar = settings->layout.calendar, target = *target,
+         calls = services_.calls](std::stop_token) {
             try {
                 // Read-only, so that it may run beside a backup that writes the same catalog.
                 const auto catalog = CatalogStore(catalogFile, true).load();

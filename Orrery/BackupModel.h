@@ -45,6 +45,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -447,6 +448,30 @@ public:
     // The worker job of the source the files run has in hand.
     Workers::Handle filesTask;
 
+    // Check My Backup and Copy Again at the Next Backup, on the main thread. Each runs its
+    // worker off the main thread; what comes back for another check id is dropped.
+    //
+    // What a check worker returns: the report and the copyable count; none when the
+    // catalog could not be opened or read or the check failed.
+    using CheckResult = std::optional<std::pair<BackupCheck::Report, int64_t>>;
+    // Nothing runs, the destination's record and catalog are known, and the drive is usable
+    // or read-only.
+    bool canCheck() const;
+    // A drive writer on the destination and the local catalog; none when either is missing.
+    std::optional<std::pair<std::shared_ptr<DriveWriter>, Path>> checkInputs();
+    // Starts a check when one can start; otherwise nothing changes.
+    void checkBackup();
+    // The end of the check `id` with its worker's result; `backupId` was captured at its start.
+    void checkFinished(CheckResult result, const std::string& id, const std::optional<std::string>& backupId);
+    // Marks the files the finished check found missing or changed so that the next backup
+    // copies them again; only once, and only while there are any.
+    void copyAgain();
+
+    // Export Photo Details: the local catalog as comma-separated text, to a place the user
+    // picks.
+    bool canExport() const;
+    void exportPhotoDetails();
+
     // Plain fields.
     const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
     ModelServices& services() { return services_; }
@@ -549,6 +574,8 @@ private:
     void settleCopyAgain(const RunReport& report);
     // Replaces the settle wait with a new one that considers the connect trigger.
     void startSettle();
+    // The check worker's progress callback for the check `id`; called on the worker.
+    BackupCheck::Progress checkProgress(const std::string& id);
 
     // The files run: one source at a time on a worker, the sums on the main thread.
     struct FilesRun;

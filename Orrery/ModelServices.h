@@ -2,6 +2,7 @@
 // Everything through which the central model reaches the platform, handed to it as one
 // record so that a test builds the model over recording or do-nothing values.
 #include "LarkspurKit/AppContext.h"
+#include "LarkspurKit/Clock.h"
 #include "LarkspurKit/Date.h"
 #include "LarkspurKit/MacCalls.h"
 #include "Orrery/MainScheduler.h"
@@ -42,6 +43,8 @@ struct ModelServices {
     std::shared_ptr<MainScheduler> scheduler;
     std::shared_ptr<Workers> workers;
     WallClock clock;
+    // The measured clock that paces progress; the system's steady clock unless replaced.
+    std::shared_ptr<larkspur::Clock> steady{&larkspur::Clock::system(), [](larkspur::Clock*) {}};
     Calendar calendar = Calendar::current();
     VolumeWatch volumes;
     PowerWatch power;

@@ -7,6 +7,7 @@
 #include "Orrery/tests/ModelFixture.h"
 #include "OrreryCore/WordsKey.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/HistoryStore.h"
 #include "platform/photos/LibraryFolder.h"
 #include "platform/volumes/UnmountWarnings.h"
@@ -14,6 +15,7 @@
 #include "testing/TempDir.h"
 
 #include <cstdlib>
+#include <fstream>
 
 namespace orrery::test {
 namespace {
@@ -119,6 +121,48 @@ TEST_F(RunEndToEnd, TheTickedUserFoldersAreCopiedAfterThePhotosAndThenFoundInPla
     EXPECT_EQ(model->filesReport()->copied, 0);
     EXPECT_EQ(model->filesReport()->alreadyThere, 2);
     EXPECT_EQ(model->filesCardLines().front(), Words::key::filesUpToDate());
+}
+
+TEST_F(RunEndToEnd, ACheckFindsWhatLeftTheDriveAndCopyAgainHasTheNextRunRestoreIt) {
+    auto model = makeLive();
+    const RunReport first = backUpNow(*model, 1);
+    ASSERT_EQ(first.stop, std::nullopt);
+    ASSERT_TRUE(model->facts().catalog);
+    const Catalog catalog = *CatalogStore(*model->facts().catalog, true).load();
+    const auto files = BackupCheck::expectedFiles(catalog.entries);
+    ASSERT_GE(files.size(), 2u);
+    const std::string lost = *files.begin();
+    const std::string edited = *std::next(files.begin());
+    fs::remove(backup / lost);
+    {
+        std::ofstream out(backup / edited, std::ios::app);
+        out << "edited";
+    }
+
+    const auto checkNow = [&] {
+        model->checkBackup();
+        EXPECT_TRUE(spinUntil([&] { return model->check() && !model->check()->isRunning(); }));
+        return std::get<BackupModel::Check::Done>(model->check().value_or(BackupModel::Check::done({}, 0, false)).value);
+    };
+    const auto found = checkNow();
+    EXPECT_EQ(found.report.missing, std::vector<std::string>{lost});
+    ASSERT_EQ(found.report.changed.size(), 1u);
+    EXPECT_EQ(found.report.changed[0].path, edited);
+    EXPECT_GE(found.copyable, 2);
+    EXPECT_EQ(model->lastCheck()->look, 2);
+
+    model->copyAgain();
+    EXPECT_TRUE(spinUntil([&] { return model->check() == BackupModel::Check::done(found.report, found.copyable, true); }));
+
+    now = now.adding(3600);
+    const RunReport second = backUpNow(*model, 2);
+    EXPECT_EQ(second.stop, std::nullopt);
+    EXPECT_EQ(second.copied, found.copyable);
+    expectChecksumsPass();
+    const auto after = checkNow();
+    EXPECT_TRUE(after.report.missing.empty());
+    EXPECT_TRUE(after.report.changed.empty());
+    EXPECT_EQ(model->checksDone(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,300 @@
+// Check My Backup and Copy Again through the model: a real backup folder and local catalog,
+// recording services, the manual scheduler and workers.
+#include "Orrery/tests/RunFixture.h"
+
+#include "Orrery/ManualScheduler.h"
+#include "Orrery/StoredRecord.h"
+#include "LarkspurKit/Sha256.h"
+#include "OrreryCore/StateName.h"
+#include "drive-and-files/CatalogStore.h"
+#include "testing/TempDir.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <map>
+
+namespace orrery::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Check = BackupModel::Check;
+
+constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
+
+std::string sha(const std::string& content) { return larkspur::Sha256::hexOf(std::string_view(content)); }
+
+// A measured clock that moves 1 ms every time it is read.
+class TickingClock final : public larkspur::Clock {
+public:
+    Instant now() const override { return Instant{} + std::chrono::milliseconds(++ticks); }
+    bool sleepFor(Duration, std::stop_token) override { return true; }
+    mutable std::atomic<int64_t> ticks{0};
+};
+
+class ModelCheck : public RunFixture {
+protected:
+    // The drive's backup of `idA` holds `onDrive`; its catalog records `recorded`, one entry
+    // per file with the hash of the content given.
+    void arrange(const std::map<std::string, std::string>& recorded, const std::map<std::string, std::string>& onDrive) {
+        writeInfo(backup, idA);
+        for (const auto& [path, content] : onDrive) writeFile(backup / path, content);
+        fs::create_directories(catalogFile().parent_path());
+        CatalogStore store(catalogFile(), false);
+        store.setLayout(LayoutKind::byDate);
+        int n = 0;
+        for (const auto& [path, content] : recorded) {
+            store.put(CatalogEntry{
+                .asset = AssetRow{.id = "asset-" + std::to_string(n++)},
+                .files = {CatalogFile{.path = path, .role = Role::original(), .size = static_cast<int64_t>(content.size()),
+                                      .sha256 = sha(content)}},
+                .complete = true,
+            });
+        }
+    }
+
+    fs::path catalogFile() const { return stateFolder() / "catalogs" / (StateName::of(idA) + ".sqlite"); }
+
+    // The model over the run services as `change` leaves them, at the backup folder.
+    BackupModel& makeWith(const std::function<void(ModelServices&)>& change) {
+        ModelServices all = runServices();
+        change(all);
+        own = std::make_unique<BackupModel>(context, photos, std::move(all));
+        own->changeDestination(backup);
+        own->backupRef = BackupModel::BackupRef{backup.string(), idA};
+        return *own;
+    }
+    BackupModel& checkModel() {
+        return makeWith([](ModelServices&) {});
+    }
+
+    // Runs the started worker and brings what it posted to the main thread.
+    void finishWork() {
+        workers->runJobs();
+        scheduler->drain();
+    }
+
+    static const Check::Done* done(const BackupModel& m) {
+        return m.check() ? std::get_if<Check::Done>(&m.check()->value) : nullptr;
+    }
+
+    std::unique_ptr<BackupModel> own;
+};
+
+// b and d missing, c changed, x unknown; a sound.
+const std::map<std::string, std::string> recordedFour{
+    {"2024/01/a.jpg", "a"}, {"2024/01/b.jpg", "b"}, {"2024/01/c.jpg", "c"}, {"2024/02/d.jpg", "d"}};
+const std::map<std::string, std::string> driveOfFour{{"2024/01/a.jpg", "a"}, {"2024/01/c.jpg", "c, edited"}, {"x.txt", "x"}};
+
+TEST_F(ModelCheck, WhoCanCheck) {
+    arrange(recordedFour, driveOfFour);
+    const std::vector<std::tuple<std::string, std::function<void(BackupModel&)>, bool>> cases{
+        {"usable", [](BackupModel&) {}, true},
+        {"read-only drive", [](BackupModel& m) { m.setDriveUse(DriveUse::unusable(DriveUse::Reason::readOnly())); }, true},
+        {"not judged", [](BackupModel& m) { m.setDriveUse(std::nullopt); }, false},
+        {"network drive", [](BackupModel& m) { m.setDriveUse(DriveUse::unusable(DriveUse::Reason::network())); }, false},
+        {"backup running", [](BackupModel& m) { m.setProgress(RunProgress{}); }, false},
+        {"files run running", [](BackupModel& m) { m.setFilesRunning(true); }, false},
+        {"check running", [](BackupModel& m) { m.setCheck(Check::running(1, 2)); }, false},
+        {"check done", [](BackupModel& m) { m.setCheck(Check::done({}, 0, false)); }, true},
+        {"no record", [](BackupModel& m) { m.setFacts(BackupModel::Facts{.catalog = m.facts().catalog}); }, false},
+        {"no catalog", [](BackupModel& m) { m.setFacts(BackupModel::Facts{.info = m.facts().info}); }, false},
+    };
+    for (const auto& [name, arrangeModel, expected] : cases) {
+        SCOPED_TRACE(name);
+        BackupModel& m = checkModel();
+        ASSERT_TRUE(m.facts().catalog);
+        arrangeModel(m);
+        EXPECT_EQ(m.canCheck(), expected);
+        m.checkBackup();
+        EXPECT_EQ(workers->pendingJobs(), expected ? 1 : 0);
+        if (expected) {
+            EXPECT_EQ(m.check(), Check::running(0, 0));
+            EXPECT_EQ(m.activity(), BackupModel::Activity::check);
+            EXPECT_FALSE(m.canCheck());
+        }
+        finishWork();
+    }
+}
+
+TEST_F(ModelCheck, TwoMissingAndOneChangedNeedALookOfThree) {
+    arrange(recordedFour, driveOfFour);
+    defaults().set("notices", true);
+    BackupModel& m = checkModel();
+    m.setReport(RunReport{});
+    int ended = 0;
+    m.onRunEnd = [&] { ++ended; };
+    m.checkBackup();
+    EXPECT_EQ(m.report(), std::nullopt);
+    finishWork();
+
+    const BackupCheck::Report expected{.ok = 1,
+                                       .missing = {"2024/01/b.jpg", "2024/02/d.jpg"},
+                                       .changed = {{.path = "2024/01/c.jpg", .sha256 = sha("c, edited")}},
+                                       .unknown = {"x.txt"}};
+    EXPECT_EQ(m.check(), Check::done(expected, 3, false));
+    EXPECT_EQ(m.checksDone(), 1);
+    const LastCheck last{.date = now, .ok = 1, .look = 3, .backupId = idA};
+    EXPECT_EQ(m.lastCheck(), last);
+    EXPECT_EQ(storedRecord::read<LastCheck>(defaults(), "lastCheck"), last);
+    ASSERT_EQ(notifier.posted.size(), 1u);
+    EXPECT_EQ(notifier.posted[0].id, "check-" + std::string(idA) + "-3");
+    EXPECT_EQ(announced.back(), m.foot(true).line);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(m.canCheck());
+    // The check only read: the catalog still records every file.
+    EXPECT_EQ(CatalogStore(catalogFile(), true).load()->entries.size(), 4u);
+}
+
+TEST_F(ModelCheck, OnlyUnknownFilesNeedNoLookAndNoNotice) {
+    arrange({{"2024/01/a.jpg", "a"}}, {{"2024/01/a.jpg", "a"}, {"x.txt", "x"}, {"y.txt", "y"}});
+    defaults().set("notices", true);
+    BackupModel& m = checkModel();
+    m.checkBackup();
+    finishWork();
+    ASSERT_NE(done(m), nullptr);
+    EXPECT_EQ(done(m)->report.unknown, (std::vector<std::string>{"x.txt", "y.txt"}));
+    EXPECT_EQ(done(m)->copyable, 0);
+    EXPECT_EQ(m.lastCheck(), (LastCheck{.date = now, .ok = 1, .look = 0, .backupId = idA}));
+    EXPECT_TRUE(notifier.posted.empty());
+}
+
+TEST_F(ModelCheck, AStoppedOrFailedCheckKeepsTheLastCheckAndStillCounts) {
+    const LastCheck earlier{.date = now.adding(-86400), .ok = 9, .look = 0, .backupId = idA};
+    const std::vector<std::pair<std::string, std::function<void(BackupModel&, const fs::path&)>>> cases{
+        {"stopped", [](BackupModel& m, const fs::path&) { m.stop(); }},
+        {"catalog unreadable",
+         [](BackupModel&, const fs::path& catalog) {
+             fs::remove(catalog);
+             fs::create_directories(catalog);
+         }},
+    };
+    for (const auto& [name, interfere] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(catalogFile());
+        arrange(recordedFour, driveOfFour);
+        defaults().set("notices", true);
+        BackupModel& m = checkModel();
+        m.setLastCheck(earlier);
+        m.checkBackup();
+        interfere(m, catalogFile());
+        finishWork();
+        EXPECT_EQ(m.check(), Check::done(BackupCheck::Report{.stopped = true}, 0, false));
+        EXPECT_EQ(m.lastCheck(), earlier);
+        EXPECT_EQ(m.checksDone(), 1);
+        EXPECT_TRUE(notifier.posted.empty());
+        EXPECT_EQ(announced.back(), m.foot(true).line);
+    }
+}
+
+TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
+    arrange(recordedFour, driveOfFour);
+    BackupModel& m = makeWith([](ModelServices& all) {
+        all.makeDrive = [](const fs::path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("drive gone"); };
+    });
+    m.setReport(RunReport{});
+    ASSERT_TRUE(m.canCheck());
+    m.checkBackup();
+    EXPECT_EQ(m.check(), std::nullopt);
+    EXPECT_TRUE(m.report());
+    EXPECT_EQ(workers->pendingJobs(), 0);
+}
+
+TEST_F(ModelCheck, ASecondCheckDropsTheFirstsLateProgress) {
+    arrange(recordedFour, driveOfFour);
+    // Progress comes back through a scheduler of its own, so that it can arrive late.
+    auto progressMain = std::make_shared<ManualScheduler>();
+    BackupModel& m = makeWith([&](ModelServices& all) { all.scheduler = progressMain; });
+    m.checkBackup();
+    finishWork();
+    ASSERT_NE(done(m), nullptr);
+    ASSERT_GT(progressMain->pendingPosts(), 0);
+
+    m.checkBackup();
+    progressMain->drain();
+    EXPECT_EQ(m.check(), Check::running(0, 0));
+    workers->runJobs();
+    progressMain->drain();
+    EXPECT_EQ(m.check(), Check::running(4, 4));
+    scheduler->drain();
+    EXPECT_EQ(m.checksDone(), 2);
+}
+
+TEST_F(ModelCheck, ProgressReachesTheMainThreadAtMostFourTimesAVirtualSecondPlusTheLast) {
+    // One entry holding 10,000 files, none of them on the drive.
+    writeInfo(backup, idA);
+    fs::create_directories(catalogFile().parent_path());
+    CatalogEntry entry{.asset = AssetRow{.id = "many"}};
+    for (int n = 0; n < 10'000; ++n)
+        entry.files.push_back(CatalogFile{.path = "2024/" + std::to_string(n) + ".jpg", .role = Role::original(), .sha256 = sha("")});
+    {
+        CatalogStore store(catalogFile(), false);
+        store.setLayout(LayoutKind::byDate);
+        store.put(entry);
+    }
+    auto clock = std::make_shared<TickingClock>();
+    BackupModel& m = makeWith([&](ModelServices& all) { all.steady = clock; });
+    std::vector<Check::Running> shown;
+    QObject::connect(&m, &BackupModel::checkChanged, [&] {
+        if (const auto* running = m.check() ? std::get_if<Check::Running>(&m.check()->value) : nullptr)
+            if (running->total > 0) shown.push_back(*running);
+    });
+    m.checkBackup();
+    const int64_t before = clock->ticks;
+    finishWork();
+    const double seconds = static_cast<double>(clock->ticks - before) / 1000.0;
+    ASSERT_GE(seconds, 9.0);
+    EXPECT_LE(static_cast<double>(shown.size()), 4 * seconds + 1);
+    EXPECT_GE(static_cast<double>(shown.size()), 4 * seconds - 2);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), (Check::Running{10'000, 10'000}));
+    ASSERT_NE(done(m), nullptr);
+    EXPECT_EQ(done(m)->report.missing.size(), 10'000u);
+}
+
+TEST_F(ModelCheck, CopyAgainDoesNothingWithNothingToCopyOrOnceQueued) {
+    arrange(recordedFour, driveOfFour);
+    const BackupCheck::Report found{.missing = {"2024/01/b.jpg"}};
+    for (const auto& shown : {Check::done(found, 0, false), Check::done(found, 1, true), Check::running(1, 4)}) {
+        BackupModel& m = checkModel();
+        m.setCheck(shown);
+        m.copyAgain();
+        EXPECT_EQ(workers->pendingJobs(), 0);
+        EXPECT_EQ(m.check(), shown);
+    }
+}
+
+TEST_F(ModelCheck, CopyAgainMarksTheFoundFilesAndCanBeTriedAgainAfterAFailure) {
+    arrange(recordedFour, driveOfFour);
+    BackupModel& m = checkModel();
+    m.checkBackup();
+    finishWork();
+    ASSERT_NE(done(m), nullptr);
+    const Check::Done found = *done(m);
+
+    // A folder in the catalog's place: the store cannot be opened for writing.
+    const fs::path aside = catalogFile().string() + ".aside";
+    fs::rename(catalogFile(), aside);
+    fs::create_directories(catalogFile());
+    m.copyAgain();
+    finishWork();
+    EXPECT_EQ(m.check(), Check::done(found.report, found.copyable, false));
+
+    fs::remove(catalogFile());
+    fs::rename(aside, catalogFile());
+    m.copyAgain();
+    finishWork();
+    EXPECT_EQ(m.check(), Check::done(found.report, found.copyable, true));
+
+    const Catalog after = *CatalogStore(catalogFile(), true).load();
+    for (const auto& [id, entry] : after.entries) {
+        SCOPED_TRACE(id);
+        const bool touched = entry.files.empty() || entry.files[0].path != "2024/01/a.jpg";
+        EXPECT_EQ(entry.complete, !touched);
+    }
+    EXPECT_EQ(BackupCheck::expectedFiles(after.entries), (std::set<std::string>{"2024/01/a.jpg"}));
+}
+
+}  // namespace
+}  // namespace orrery::test

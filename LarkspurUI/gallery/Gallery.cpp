@@ -48,6 +48,9 @@ const std::vector<Piece>& pieces() {
          {{"done-symbol-dark", true}, {"done-symbol-light", false}, {"done-check-dark", true}, {"done-check-light", false},
           {"failed-dark", true}, {"failed-light", false}, {"locked-dark", true}, {"locked-light", false}}},
         {"empty-state", {{"with-action", false}, {"without-action", false}}},
+        {"general-tab", {{"glass-dark", true}, {"glass-light", false}, {"plain-dark", true}, {"plain-light", false}}},
+        {"about-tab",
+         {{"glass-dark", true}, {"glass-light", false}, {"plain-dark", true}, {"plain-light", false}, {"minimal", false}}},
     };
     return list;
 }

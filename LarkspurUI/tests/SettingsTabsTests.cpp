@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QTest>
 
 #include <deque>
@@ -194,6 +196,27 @@ TEST_P(GeneralTab, TheUpdatesRowSaysWhetherUpdatesAreSetUpAndChecksOnlyWhenItCan
         scene.click("checkForUpdates");
         EXPECT_EQ(checks.size(), canCheck ? 1 : 0);
         checks.clear();
+    }
+}
+
+TEST(GeneralTabLayouts, TheExtraContentIsMadeOnceAndComesFirstInEitherLayout) {
+    ScriptedLogin login;
+    TabScene scene("GeneralSettingsTab", true, R"(
+        offersLoginItem: true
+        extra: Component { Rectangle { objectName: "extra"; height: 30; color: "red" } })");
+    scene.tab().setProperty("system", QVariant::fromValue(static_cast<QObject*>(login.calls.get())));
+    scene.tab().setProperty("visible", true);
+    QQuickItem* made = &scene.item("extra");
+    for (const bool glass : {false, true}) {
+        SCOPED_TRACE(glass);
+        QQmlProperty(&scene.scene.root(), "Kit.settingsGlass", qmlContext(&scene.scene.root())).write(glass);
+        ASSERT_EQ(scene.tab().property("glass").toBool(), glass);
+        test::grab(scene.scene.window());
+        EXPECT_EQ(&scene.item("extra"), made);
+        EXPECT_TRUE(made->isVisible());
+        // Above the login switch.
+        EXPECT_LT(made->mapToScene(QPointF(0, made->height())).y(),
+                  scene.item("loginSwitch").mapToScene(QPointF(0, 0)).y());
     }
 }
 

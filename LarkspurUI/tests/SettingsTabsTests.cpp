@@ -3,7 +3,6 @@
 #include "LarkspurUI/AboutContext.h"
 #include "LarkspurUI/SettingsCalls.h"
 #include "testing/RecordingCalls.h"
-#include "testing/ScriptedFetcher.h"
 #include "testing/TempDir.h"
 #include "testing/ui/Screenshot.h"
 
@@ -325,8 +324,9 @@ TEST_P(AboutTab, LoadsTheOtherAppsOnlyWhenAskedEachTimeItIsShown) {
     tab().setProperty("visible", true);
     ASSERT_EQ(requests.size(), 2u);
     tab().setProperty("visible", false);
+    EXPECT_FALSE(context.loading());
     catalog.set_value({});
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(tab().property("others").toList().size(), 2);
 }
 
@@ -334,9 +334,12 @@ TEST_P(AboutTab, ACatalogueOfOnlyThisApplicationShowsNoBlockAndNoHeading) {
     orrery::test::TempDir resources;
     orrery::test::writeFile(resources / "spur-apps.json",
                             R"({"apps":[{"id":"com.larkspur.orrery","name":"Orrery","line":"","url":"https://o.example.com"}]})");
-    auto fetcher = std::make_shared<orrery::test::ScriptedFetcher>();
+    // The kit's copy as the catalogue reads it without an address, answered at once.
     context.setCatalog([&](std::optional<Url> from, std::string excluding) {
-        return SpurCatalog::load(std::move(from), std::move(excluding), fetcher, resources.path());
+        EXPECT_EQ(from, std::nullopt);
+        std::promise<std::vector<SpurCatalog::App>> answer;
+        answer.set_value(SpurCatalog::fromResource(excluding, resources.path()));
+        return answer.get_future();
     });
     QSignalSpy loaded(&context, &AboutContext::othersLoaded);
     show();
@@ -344,7 +347,6 @@ TEST_P(AboutTab, ACatalogueOfOnlyThisApplicationShowsNoBlockAndNoHeading) {
     EXPECT_TRUE(loaded[0][0].toList().isEmpty());
     EXPECT_FALSE(scene.shown("otherApps"));
     if (!GetParam()) EXPECT_FALSE(scene.shown("otherAppsTitle"));
-    EXPECT_TRUE(fetcher->requests().empty());
 }
 
 TEST_P(AboutTab, APlaceholderSupportAddressHidesTheSupportAndTheReportButtonButNotTheHeader) {

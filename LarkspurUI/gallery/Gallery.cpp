@@ -50,6 +50,9 @@ const std::vector<Piece>& pieces() {
         {"empty-state", {{"with-action", false}, {"without-action", false}}},
         {"stream-breath", {{"dark", true}, {"light", false}}},
         {"flights", {{"frozen", false}}},
+        {"general-tab", {{"glass-dark", true}, {"glass-light", false}, {"plain-dark", true}, {"plain-light", false}}},
+        {"about-tab",
+         {{"glass-dark", true}, {"glass-light", false}, {"plain-dark", true}, {"plain-light", false}, {"minimal", false}}},
     };
     return list;
 }

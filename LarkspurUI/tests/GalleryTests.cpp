@@ -244,6 +244,35 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
                 }
             }
         }
+        if (state.piece == "general-tab") {
+            auto* shown = qvariant_cast<QQuickItem*>(scene.page().property("shownTab"));
+            ASSERT_NE(shown, nullptr);
+            QQuickItem& tab = *shown;
+            // A service waiting for approval after a refused change: the switch on, the
+            // approval row and the failure.
+            EXPECT_TRUE(named(tab, "loginSwitch").property("checked").toBool());
+            EXPECT_TRUE(named(tab, "approval").isVisible());
+            EXPECT_FALSE(named(tab, "checkForUpdates").isEnabled());
+        }
+        if (state.piece == "about-tab") {
+            auto* shown = qvariant_cast<QQuickItem*>(scene.page().property("shownTab"));
+            ASSERT_NE(shown, nullptr);
+            QQuickItem& tab = *shown;
+            const bool full = state.state != "minimal";
+            EXPECT_EQ(named(tab, "support").isVisible(), full);
+            EXPECT_EQ(named(tab, "otherApps").isVisible(), full);
+            EXPECT_EQ(named(tab, "siteLink").isVisible(), full);
+            if (full) {
+                // The site link draws in the accent's ink.
+                const QColor ink = toQColor(Accent(AccentPair::mint).ink.resolved(look));
+                QQuickItem& link = named(tab, "siteLink");
+                bool inked = false;
+                for (double x = 0; x < link.width() && !inked; x += 0.5)
+                    for (double y = 0; y < link.height() && !inked; y += 0.5)
+                        inked = sameColour(probe(image, link.mapToScene(QPointF(x, y))), ink, 40);
+                EXPECT_TRUE(inked);
+            }
+        }
     }
 }
 

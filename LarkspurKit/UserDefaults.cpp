@@ -35,6 +35,10 @@ Json encoded(const UserDefaults::Value& value) {
         value);
 }
 
+fs::path standardFile(const std::string& name) {
+    return XdgFolders::folder("XDG_CONFIG_HOME", ".config") / name / "defaults.json";
+}
+
 }  // namespace
 
 UserDefaults::UserDefaults(fs::path file, std::string subsystem, jsonFileStore::Now now)
@@ -47,8 +51,25 @@ UserDefaults::UserDefaults(fs::path file, std::string subsystem, jsonFileStore::
 }
 
 std::unique_ptr<UserDefaults> UserDefaults::standard(const std::string& bundleId) {
-    return std::make_unique<UserDefaults>(XdgFolders::folder("XDG_CONFIG_HOME", ".config") / bundleId / "defaults.json",
-                                          bundleId);
+    return std::make_unique<UserDefaults>(standardFile(bundleId), bundleId);
+}
+
+std::optional<Json> UserDefaults::persistentDomain(const std::string& name) {
+    const fs::path file = standardFile(name);
+    const std::optional<std::string> text = jsonFileStore::read(file, name, Date::now);
+    if (!text) return std::nullopt;
+    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_object()) return parsed;
+    jsonFileStore::quarantine(file, name, "not a JSON object", Date::now);
+    return std::nullopt;
+}
+
+void UserDefaults::setPersistentDomain(const Json& domain, const std::string& name) {
+    try {
+        writeAtomically(standardFile(name), jsonFileStore::sortedText(domain.is_object() ? domain : Json::object()));
+    } catch (const std::exception& e) {
+        Log(name, "defaults").error(std::string("the settings could not be saved: ") + e.what());
+    }
 }
 
 std::unique_ptr<UserDefaults> UserDefaults::suite(const std::string& suite, const std::string& subsystem) {

@@ -47,6 +47,14 @@ public:
     // file cannot be made.
     static std::unique_ptr<UserDefaults> suite(const std::string& suite, const std::string& subsystem);
 
+    // The whole domain of the application `name`: the object its standard store's file
+    // holds; none when there is no such file, or it cannot be read or holds no JSON object
+    // (moved aside then, as a store does when it opens the file).
+    static std::optional<Json> persistentDomain(const std::string& name);
+    // Makes `domain` (an object) the whole content of the standard store of `name`. A domain
+    // that cannot be written is logged and the file left as it was. No open store sees it.
+    static void setPersistentDomain(const Json& domain, const std::string& name);
+
     const std::filesystem::path& file() const { return file_; }
 
     std::optional<bool> boolean(std::string_view key) const;

@@ -44,6 +44,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <variant>
@@ -504,6 +505,15 @@ public:
     Workers::Handle previewTask;
     std::shared_ptr<StopFlag> checkStop;
     std::shared_ptr<FilesStop> filesStop;
+
+    // Installed by the application entry.
+    // The loader of thumbnails for the recent strip: a square rendering of an asset at a
+    // pixel size; it yields no image until the application installs the library's.
+    using Thumbs = std::function<std::optional<platform::photos::Image>(const std::string& id, int64_t pixels,
+                                                                        std::stop_token stop)>;
+    Thumbs thumbs = [](const std::string&, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {
+        return std::nullopt;
+    };
 
 signals:
     void accessChanged();

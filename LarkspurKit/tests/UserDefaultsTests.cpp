@@ -140,4 +140,27 @@ TEST_F(UserDefaultsTest, ASuiteIsAFileBesideItsPathUnlessItCannotBeUsed) {
     EXPECT_FALSE(UserDefaults::suite("relative/defaults", "test"));
 }
 
+TEST_F(UserDefaultsTest, AWholeDomainIsReadAndReplacedByName) {
+    EXPECT_EQ(UserDefaults::persistentDomain("org.example.app"), std::nullopt);
+    {
+        const auto store = UserDefaults::standard("org.example.app");
+        store->set("lastBackup", Date{12.5});
+        store->set("notch.on", true);
+    }
+    const auto domain = UserDefaults::persistentDomain("org.example.app");
+    ASSERT_TRUE(domain);
+    EXPECT_EQ(domain->size(), 2u);
+
+    UserDefaults::setPersistentDomain(*domain, "org.example.new");
+    const auto copied = UserDefaults::standard("org.example.new");
+    EXPECT_EQ(copied->date("lastBackup"), Date{12.5});
+    EXPECT_EQ(copied->boolean("notch.on"), true);
+
+    // A file that holds no object is no domain, and is moved aside.
+    const fs::path damaged = env.home() / ".config/org.example.bad/defaults.json";
+    writeFile(damaged, "[1, 2]");
+    EXPECT_EQ(UserDefaults::persistentDomain("org.example.bad"), std::nullopt);
+    EXPECT_FALSE(fs::exists(damaged));
+}
+
 }  // namespace

@@ -137,4 +137,18 @@ TEST(LiveWorkers, CancellingAJobThatHangsStopsItAndDropsItsResultWithoutWaitingF
     EXPECT_FALSE(done);
 }
 
+TEST(LiveWorkers, AJobCountsAsBusyUntilItAndWhatItHeldAreGone) {
+    auto main = std::make_shared<QtMainScheduler>();
+    LiveWorkers workers(main);
+    const int64_t before = LiveWorkers::busy();
+    auto release = std::make_shared<larkspur::SettleOnce<bool>>();
+    bool done = false;
+    workers.start([release](std::stop_token) { release->wait(); }, [&] { done = true; });
+    EXPECT_EQ(LiveWorkers::busy(), before + 1);
+    release->settle(true);
+    ASSERT_TRUE(spinUntil([&] { return done; }));
+    ASSERT_TRUE(spinUntil([&] { return LiveWorkers::busy() == before; }));
+    EXPECT_EQ(release.use_count(), 1) << "the job's captures went before it stopped counting";
+}
+
 }  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+// The application's delegate: it holds the app-wide context and the central model, runs
+// the steps of start-up, and decides whether the main window opened at launch closes
+// again, whether the application quits when its last window closes or when the work ends,
+// and what a reopen and termination do. Main thread only.
+#include "LarkspurKit/AppContext.h"
+#include "Orrery/BackupModel.h"
+#include "Orrery/MainScheduler.h"
+#include "Orrery/MainWindows.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orrery {
+
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    using MakeModel = std::function<std::unique_ptr<BackupModel>(std::shared_ptr<larkspur::AppContext>)>;
+
+    // `makeModel` makes the model on first use; `windows` are the application's main
+    // windows; `quit` ends the application's event loop.
+    AppDelegate(std::shared_ptr<larkspur::AppContext> context, MakeModel makeModel, MainWindows& windows,
+                std::function<void()> quit, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The context of this process, in this order: the application's identifier (the
+    // built-in one when Info.json names none); unless an argument is exactly "--state-dir",
+    // the former name's settings and state folder taken over; then the context, which
+    // never honours "--state-dir" here.
+    static std::shared_ptr<larkspur::AppContext> makeContext(const std::vector<std::string>& arguments);
+
+    // The delegate whose launching has finished; none until then. The intents reach the
+    // model through it.
+    static AppDelegate* shared;
+
+    const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
+    // Made on first use, then kept.
+    BackupModel& model();
+
+    // Opens a new main window; set by whoever can open one.
+    std::function<void()> openMainWindow;
+    bool launchedAtLogin = false;
+    bool quitWhenRunEnds = false;
+
+    // The launch: whether it came from the login item, then whether it was a default
+    // launch. The second runs the start-up steps and, 0.5 s later, may close the main
+    // window the launch opened.
+    void willFinishLaunching(bool atLogin);
+    void didFinishLaunching(bool defaultLaunch);
+
+    void showMainWindow();
+    void closeMainWindows();
+    // The model's run-end callback.
+    void runEnded();
+    // The application's history window; nothing until it exists.
+    void showHistoryWindow() {}
+
+    // Always true; shows the main window when no window is visible.
+    bool shouldHandleReopen(bool hasVisibleWindows);
+    bool shouldTerminateAfterLastWindowClosed();
+    // What the desktop does when the last window has closed.
+    void lastWindowClosed();
+    // Tells a running backup to stop for the user; waits for nothing.
+    void willTerminate();
+    // Ends the application: willTerminate(), then the event loop.
+    void terminate();
+
+private:
+    bool scheduleOn();
+
+    std::shared_ptr<larkspur::AppContext> context_;
+    MakeModel makeModel_;
+    MainWindows& windows_;
+    std::function<void()> quit_;
+    std::unique_ptr<BackupModel> model_;
+    MainScheduler::Handle closeAtLaunch_;
+};
+
+}  // namespace orrery

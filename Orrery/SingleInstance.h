@@ -1,0 +1,50 @@
+#pragma once
+// One instance of the application per user: the first process owns the application's
+// identifier as a name on the session bus and serves org.freedesktop.Application there;
+// a later process finds the name taken and asks the first to reopen instead.
+#include <QDBusConnection>
+#include <QObject>
+#include <QVariantMap>
+
+#include <functional>
+#include <string>
+
+namespace orrery {
+
+// The object the first instance serves: Activate is the desktop's request to reopen.
+class ApplicationBus final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
+public:
+    explicit ApplicationBus(std::function<void()> reopen, QObject* parent = nullptr)
+        : QObject(parent), reopen_(std::move(reopen)) {}
+
+public slots:
+    Q_SCRIPTABLE void Activate(const QVariantMap& platformData);
+
+private:
+    std::function<void()> reopen_;
+};
+
+namespace SingleInstance {
+
+// The object path of the application `id`: "/" and the identifier with "." as "/" and "-"
+// as "_" ("/org/orrery/Orrery").
+QString objectPath(const std::string& id);
+
+enum class Claim {
+    owned,  // this process is the instance
+    taken,  // another process owns the name
+    failed  // no bus, or the bus refused
+};
+
+// Serves `object` at the application's path, then asks for the name `id`, without queueing.
+// The object is withdrawn again unless the name was owned.
+Claim claim(QDBusConnection bus, const std::string& id, ApplicationBus* object);
+
+// Asks the instance that owns `id` to reopen; false when it did not answer.
+bool askReopen(QDBusConnection bus, const std::string& id);
+
+}  // namespace SingleInstance
+}  // namespace orrery

@@ -1,0 +1,102 @@
+// The `orrery` program: the application without its windows yet. It holds the context,
+// the central model and its watchers on a QCoreApplication's event loop, is the one
+// instance of the user's session, and ends on SIGTERM, SIGINT or SIGHUP.
+#include "LarkspurKit/HeapPages.h"
+#include "LarkspurKit/Log.h"
+#include "LarkspurKit/MainBundle.h"
+#include "Orrery/AppDelegate.h"
+#include "Orrery/HeadlessWindows.h"
+#include "Orrery/LaunchArguments.h"
+#include "Orrery/LiveWorkers.h"
+#include "Orrery/SingleInstance.h"
+#include "Orrery/TerminationSignals.h"
+#include "Orrery/app/HeadlessCalls.h"
+#include "platform/photos/LibraryChoice.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+using namespace orrery;
+
+int main(int argc, char** argv) {
+    larkspur::restartWithHeapTunables(argv);
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const auto launch = LaunchArguments::parse(arguments);
+    if (!launch) {
+        std::fprintf(stderr, "orrery: %s\n%s\n", launch.error().c_str(), LaunchArguments::usage);
+        return 2;
+    }
+    // Before any thread starts, so that every thread inherits the block.
+    TerminationSignals::block();
+    QCoreApplication app(argc, argv);
+
+    const std::string id = larkspur::MainBundle::identifier();
+    const larkspur::Log log(id, "app");
+    AppDelegate* delegate = nullptr;
+    HeadlessWindows windows(larkspur::Log(id, "window"));
+    ApplicationBus served([&] {
+        if (delegate) delegate->shouldHandleReopen(windows.anyVisible());
+    });
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    switch (SingleInstance::claim(session, id, &served)) {
+        case SingleInstance::Claim::owned: break;
+        case SingleInstance::Claim::taken:
+            if (SingleInstance::askReopen(session, id)) return 0;
+            std::fprintf(stderr, "orrery: another instance runs but did not answer\n");
+            return 1;
+        case SingleInstance::Claim::failed:
+            log.write(larkspur::Log::Level::notice,
+                      "no session bus: the application runs without making sure it is the only instance");
+            break;
+    }
+
+    std::shared_ptr<larkspur::AppContext> context;
+    std::shared_ptr<platform::photos::PhotoLibrary> library;
+    try {
+        context = AppDelegate::makeContext(arguments);
+        library = platform::photos::LibraryChoice::open(launch->library, context->bundleId());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orrery: %s\n", e.what());
+        return 1;
+    }
+
+    const auto makeModel = [&](std::shared_ptr<larkspur::AppContext> context) {
+        auto source = std::make_shared<LivePhotoSource>(library);
+        ModelServices services = ModelServices::live(*context, source);
+        services.mac = HeadlessCalls::make(larkspur::Log(context->bundleId(), "desktop"), [&] {
+            if (delegate) delegate->terminate();
+        });
+        auto model = std::make_unique<BackupModel>(context, source, std::move(services));
+        model->thumbs = [source](const std::string& asset, int64_t pixels, std::stop_token stop) {
+            return source->thumb(asset, pixels, stop);
+        };
+        return model;
+    };
+    AppDelegate appDelegate(context, makeModel, windows, [] { QCoreApplication::quit(); });
+    delegate = &appDelegate;
+    windows.lastClosed = [&] { appDelegate.lastWindowClosed(); };
+    appDelegate.openMainWindow = [&] { windows.open(); };
+    const TerminationSignals termination([&](int) { appDelegate.terminate(); });
+
+    // The launch opens the main window and makes the model, then finishes launching.
+    windows.open();
+    appDelegate.model();
+    appDelegate.willFinishLaunching(launch->atLogin);
+    appDelegate.didFinishLaunching(!launch->background);
+    app.exec();
+
+    // A run told to stop, or a worker, may still be inside the engine: the process ends
+    // without destroying the static objects those threads use. The engine's write order
+    // keeps the drive and the catalog sound after such an end.
+    if (appDelegate.model().driver || LiveWorkers::busy() > 0) {
+        std::fflush(nullptr);
+        std::quick_exit(0);
+    }
+    return 0;
+}

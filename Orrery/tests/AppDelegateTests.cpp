@@ -1,0 +1,252 @@
+#include "Orrery/AppDelegate.h"
+
+#include "LarkspurKit/MainBundle.h"
+#include "Orrery/FolderFiles.h"
+#include "Orrery/HeadlessWindows.h"
+#include "Orrery/LaunchArguments.h"
+#include "Orrery/StoredRecord.h"
+#include "Orrery/TerminationSignals.h"
+#include "Orrery/tests/EventLoop.h"
+#include "Orrery/tests/ModelFixture.h"
+#include "OrreryCore/Renamed.h"
+#include "testing/RecordingLog.h"
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orrery::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run driver that only records the stop it is asked for.
+class StopRecorder final : public RunDriver {
+public:
+    RunReport run() override { return {}; }
+    void stop(StopReason reason) override { stopped.push_back(reason); }
+    void pause() override {}
+    void resume() override {}
+    std::vector<StopReason> stopped;
+};
+
+class AppDelegateTest : public ModelFixture {
+protected:
+    AppDelegateTest() {
+        windows.lastClosed = [this] { delegate.lastWindowClosed(); };
+        delegate.openMainWindow = [this] { windows.open(); };
+        windows.open();
+    }
+
+    // Launches as the program does, with the schedule `schedule` restored by the model.
+    void launch(bool defaultLaunch, bool atLogin, const Schedule& schedule = {}) {
+        storedRecord::write(defaults(), "schedule", std::optional(schedule));
+        delegate.willFinishLaunching(atLogin);
+        delegate.didFinishLaunching(defaultLaunch);
+    }
+    // A backup runs: the model counts as busy.
+    void runStarts() { delegate.model().setProgress(RunProgress{}); }
+    // The run ends as the model ends one: the progress goes, then the run-end callback.
+    void runEnds() {
+        delegate.model().setProgress(std::nullopt);
+        ASSERT_TRUE(delegate.model().onRunEnd);
+        delegate.model().onRunEnd();
+    }
+
+    RecordingLog log;
+    HeadlessWindows windows{larkspur::Log("org.example.orrery", "window")};
+    int quits = 0;
+    AppDelegate delegate{context, [this](std::shared_ptr<larkspur::AppContext>) { return make(); }, windows,
+                         [this] { ++quits; }};
+};
+
+TEST_F(AppDelegateTest, LaunchingFinishedRecordsTheDelegateAndStartsTheModel) {
+    EXPECT_EQ(AppDelegate::shared, nullptr);
+    launch(true, false);
+    EXPECT_EQ(AppDelegate::shared, &delegate);
+    EXPECT_TRUE(delegate.model().openHistory);
+    EXPECT_EQ(volumes.watching(), 1u) << "start() installed the watchers";
+    {
+        AppDelegate other(context, [this](std::shared_ptr<larkspur::AppContext>) { return make(); }, windows, [] {});
+        other.didFinishLaunching(true);
+        EXPECT_EQ(AppDelegate::shared, &other);
+    }
+    EXPECT_EQ(AppDelegate::shared, nullptr) << "a delegate that went is not kept";
+}
+
+TEST_F(AppDelegateTest, TheWindowOpenedAtLaunchClosesHalfASecondLaterWhenTheRuleSaysSo) {
+    launch(true, true, Schedule{.onConnect = true});
+    scheduler->advance(0.49);
+    EXPECT_TRUE(windows.anyVisible());
+    scheduler->advance(0.01);
+    EXPECT_FALSE(windows.anyVisible());
+    EXPECT_EQ(quits, 0) << "a schedule is on: the application stays without windows";
+}
+
+TEST_F(AppDelegateTest, ALoginLaunchWithBothSchedulesOffKeepsTheWindow) {
+    launch(true, true);
+    scheduler->advance(5);
+    EXPECT_TRUE(windows.anyVisible());
+}
+
+TEST_F(AppDelegateTest, ABackgroundLaunchWithoutAScheduleClosesTheWindowAndSoQuits) {
+    launch(false, false);
+    scheduler->advance(0.5);
+    EXPECT_FALSE(windows.anyVisible());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(AppDelegateTest, ClosingTheLastWindowDuringARunQuitsWhenTheRunAndItsFilesRunHaveEnded) {
+    launch(true, false);
+    runStarts();
+    delegate.closeMainWindows();
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(delegate.quitWhenRunEnds);
+
+    // The photos run ends and hands on to a files run, which holds the application.
+    delegate.model().setFilesRunning(true);
+    runEnds();
+    EXPECT_EQ(quits, 0);
+    delegate.model().setFilesRunning(false);
+    delegate.model().onRunEnd();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(AppDelegateTest, ShowingTheWindowAgainCancelsThePendingQuit) {
+    launch(true, false);
+    runStarts();
+    delegate.closeMainWindows();
+    EXPECT_TRUE(delegate.shouldHandleReopen(false));
+    EXPECT_TRUE(windows.anyVisible()) << "a reopen without a visible window opens one";
+    EXPECT_FALSE(delegate.quitWhenRunEnds);
+    runEnds();
+    EXPECT_EQ(quits, 0);
+
+    // Closing it again while idle and without a schedule quits at once.
+    delegate.closeMainWindows();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(AppDelegateTest, ARunWithTheTimedScheduleOnNeverQuits) {
+    launch(true, false, Schedule{.nightly = true});
+    runStarts();
+    delegate.closeMainWindows();
+    runEnds();
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(delegate.quitWhenRunEnds);
+}
+
+TEST_F(AppDelegateTest, AReopenWithAVisibleWindowDoesNothing) {
+    launch(true, false);
+    const auto before = log.entries().size();
+    EXPECT_TRUE(delegate.shouldHandleReopen(true));
+    EXPECT_EQ(log.entries().size(), before);
+
+    // Without one, the existing main window comes to the front.
+    EXPECT_TRUE(delegate.shouldHandleReopen(false));
+    ASSERT_GT(log.entries().size(), before);
+    EXPECT_EQ(log.entries().back().message, "the main window is in front");
+}
+
+TEST_F(AppDelegateTest, TerminationStopsARunningBackupForTheUserAndWaitsForNothing) {
+    launch(true, false);
+    delegate.terminate();  // no run: nothing to stop
+    EXPECT_EQ(quits, 1);
+    auto driver = std::make_shared<StopRecorder>();
+    delegate.model().driver = driver;
+    delegate.terminate();
+    EXPECT_EQ(driver->stopped, std::vector<StopReason>{StopReason::user()});
+    EXPECT_EQ(quits, 2);
+}
+
+TEST(LaunchArguments, ReadsTheLaunchFactsAndRefusesWhatItDoesNotKnow) {
+    using Parsed = std::expected<LaunchArguments, std::string>;
+    const std::vector<std::pair<std::vector<std::string>, Parsed>> cases{
+        {{}, LaunchArguments{}},
+        {{"--background"}, LaunchArguments{.background = true}},
+        {{"--at-login"}, LaunchArguments{.atLogin = true}},
+        {{"--library", "/p/one", "--state-dir", "/s", "--library", "/p/two"},
+         LaunchArguments{.stateDir = true, .library = fs::path("/p/one")}},
+        {{"--library"}, std::unexpected(std::string("--library needs a folder"))},
+        {{"--state-dir"}, std::unexpected(std::string("--state-dir needs a folder"))},
+        {{"--background", "--verbose"}, std::unexpected(std::string("unknown argument --verbose"))},
+        {{"backup"}, std::unexpected(std::string("unknown argument backup"))},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        EXPECT_EQ(LaunchArguments::parse(arguments), expected) << ::testing::PrintToString(arguments);
+    }
+}
+
+// Fails at the third file it copies.
+class FailingFiles final : public FolderFiles {
+protected:
+    bool copyFile(const Path& from, const Path& to) override {
+        return ++copied != 3 && FolderFiles::copyFile(from, to);
+    }
+
+private:
+    int copied = 0;
+};
+
+TEST(FolderFiles, ACopyFailingHalfWayLeavesNoCurrentFolderAndTheNextLaunchCopiesAll) {
+    TempHome home;
+    const fs::path support = home.home() / "data";
+    const fs::path former = support / "org.marigolds.Orrery";
+    writeFile(former / "history.json", "[]");
+    writeFile(former / "catalogs/A.sqlite", "a");
+    writeFile(former / "catalogs/B.sqlite", "b");
+    writeFile(former / "files/pulled.json", "{}");
+    fs::create_symlink("catalogs/A.sqlite", former / "link");
+    const auto none = [](const std::string&) -> std::optional<larkspur::Json> { return std::nullopt; };
+    const auto write = [](const larkspur::Json&, const std::string&) {};
+
+    FailingFiles failing;
+    EXPECT_EQ(Renamed::migrate("org.orrery.Orrery", support, none, write, failing), Renamed::Result{});
+    EXPECT_FALSE(fs::exists(support / "org.orrery.Orrery"));
+    EXPECT_FALSE(fs::exists(support / Renamed::copyName("org.orrery.Orrery")));
+
+    FolderFiles files;
+    EXPECT_TRUE(Renamed::migrate("org.orrery.Orrery", support, none, write, files).folder);
+    const fs::path current = support / "org.orrery.Orrery";
+    EXPECT_EQ(readFile(current / "history.json"), "[]");
+    EXPECT_EQ(readFile(current / "catalogs/B.sqlite"), "b");
+    EXPECT_EQ(readFile(current / "files/pulled.json"), "{}");
+    EXPECT_EQ(fs::read_symlink(current / "link"), "catalogs/A.sqlite");
+    EXPECT_EQ(readFile(former / "catalogs/A.sqlite"), "a") << "the former folder stays";
+}
+
+TEST(AppContextMaking, TakesOverTheFormerNamesStateUnlessToldTheStateDirectory) {
+    TempHome home;
+    const std::string id = larkspur::MainBundle::identifier();
+    const std::string former = *Renamed::formerName(id);
+    larkspur::UserDefaults::standard(former)->set("notch.on", true);
+    const fs::path data = home.home() / ".local/share";
+    writeFile(data / former / "history.json", "[]");
+
+    const auto skipped = AppDelegate::makeContext({"--state-dir", (home.home() / "elsewhere").string()});
+    EXPECT_EQ(skipped->defaults().boolean("notch.on"), std::nullopt);
+    EXPECT_FALSE(fs::exists(data / id));
+    EXPECT_EQ(skipped->folders().app, data / id) << "the folder given is not honoured";
+
+    const auto context = AppDelegate::makeContext({});
+    EXPECT_EQ(context->bundleId(), id);
+    EXPECT_EQ(context->defaults().boolean("notch.on"), true);
+    EXPECT_EQ(readFile(context->folders().app / "history.json"), "[]");
+}
+
+TEST(TerminationSignals, ReachTheEventLoopOfTheThreadThatWatchesThem) {
+    const sigset_t before = TerminationSignals::block();
+    std::vector<int> arrived;
+    {
+        const TerminationSignals watch([&](int number) { arrived.push_back(number); });
+        ::raise(SIGHUP);
+        ::raise(SIGTERM);
+        EXPECT_TRUE(spinUntil([&] { return arrived.size() == 2; }));
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    EXPECT_EQ(arrived, (std::vector<int>{SIGHUP, SIGTERM}));
+}
+
+}  // namespace
+}  // namespace orrery::test

@@ -1,0 +1,177 @@
+// The `orrery` program as a process: on a private session bus, with a temporary home and
+// a copy of the fixture library.
+#include "LarkspurKit/JournalLog.h"
+#include "LarkspurKit/MainBundle.h"
+#include "Orrery/StoredRecord.h"
+#include "Orrery/tests/EventLoop.h"
+#include "OrreryCore/Renamed.h"
+#include "OrreryCore/Schedule.h"
+#include "testing/PrivateBus.h"
+#include "testing/TempHome.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace orrery::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppProcess : public ::testing::Test {
+protected:
+    AppProcess() {
+        const char* root = std::getenv("ORRERY_SOURCE_DIR");
+        fs::copy(fs::path(root ? root : ".") / "fixtures" / "library", home.home() / "library",
+                 fs::copy_options::recursive);
+        home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        // The power and sleep watchers ask the system bus: they find no service here.
+        home.set("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+    }
+    ~AppProcess() override {
+        for (const pid_t pid : running) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        QDBusConnection::disconnectFromBus(connectionName);
+    }
+
+    // Starts `orrery` with `arguments` and the library; its output goes to output(n), n
+    // counting the processes started from 0.
+    pid_t start(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {ORRERY_PROGRAM, "--library", (home.home() / "library").string()});
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string log = output(started++).string();
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = -1;
+        const int failed = ::posix_spawn(&pid, ORRERY_PROGRAM, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(failed, 0);
+        running.push_back(pid);
+        return pid;
+    }
+    fs::path output(int process) const { return home.home() / ("orrery-" + std::to_string(process) + ".log"); }
+
+    // The exit status of `pid` once it has ended; none when it is still running after a
+    // generous wait (or was ended by a signal).
+    std::optional<int> exitStatus(pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(running, pid);
+                if (!WIFEXITED(status)) return std::nullopt;
+                return WEXITSTATUS(status);
+            }
+            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    bool nameOwned() {
+        QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), connectionName);
+        return client.interface()->isServiceRegistered(QString::fromStdString(id)).value();
+    }
+    bool ownsNameSoon() {
+        return spinUntil([&] { return nameOwned(); }, std::chrono::seconds(60));
+    }
+    // Whether `text` appears `times` times in the output of process `n`, waiting for it.
+    bool logs(int process, const std::string& text, int times = 1) {
+        return spinUntil(
+            [&] {
+                std::error_code missing;
+                if (!fs::exists(output(process), missing)) return false;
+                const std::string all = readFile(output(process));
+                int found = 0;
+                for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++found;
+                return found >= times;
+            },
+            std::chrono::seconds(60));
+    }
+    // The program's log lines reach its standard error only where no journal runs.
+    static bool logsToOutput() { return !larkspur::JournalLog().journalRuns(); }
+
+    // Ends the instance as the desktop does at logout, and answers its exit status.
+    std::optional<int> terminate(pid_t pid) {
+        ::kill(pid, SIGTERM);
+        return exitStatus(pid);
+    }
+
+    TempHome home;
+    PrivateBus bus;
+    const std::string id = larkspur::MainBundle::identifier();
+    const QString connectionName = QStringLiteral("app-process-test");
+    std::vector<pid_t> running;
+    int started = 0;
+};
+
+TEST_F(AppProcess, OwnsItsNameAndEndsOnSigtermWithStatusZero) {
+    const pid_t app = start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+    EXPECT_EQ(terminate(app), 0) << readFile(output(0));
+    EXPECT_FALSE(nameOwned());
+}
+
+TEST_F(AppProcess, ASecondInstanceMakesTheFirstReopenAndExitsZero) {
+    // A schedule keeps the first one running once its window has closed.
+    {
+        const auto defaults = larkspur::UserDefaults::standard(id);
+        storedRecord::write(*defaults, "schedule", std::optional(Schedule{.onConnect = true}));
+    }
+    const pid_t first = start({"--background"});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+    if (logsToOutput()) ASSERT_TRUE(logs(0, "the main window is closed")) << readFile(output(0));
+
+    EXPECT_EQ(exitStatus(start({})), 0) << readFile(output(1));
+    if (logsToOutput()) EXPECT_TRUE(logs(0, "the main window is open", 2)) << readFile(output(0));
+    EXPECT_TRUE(nameOwned()) << "the first instance goes on";
+    EXPECT_EQ(terminate(first), 0);
+}
+
+TEST_F(AppProcess, TheStateDirectoryArgumentSkipsTheFormerNamesFolderAndALaterLaunchCopiesIt) {
+    const fs::path data = home.home() / ".local/share";
+    const fs::path former = data / *Renamed::formerName(id);
+    writeFile(former / "files/pulled.json", "{}");
+
+    const pid_t skipping = start({"--state-dir", (home.home() / "state").string()});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+    EXPECT_EQ(terminate(skipping), 0);
+    EXPECT_FALSE(fs::exists(data / id / "files/pulled.json"));
+
+    const pid_t copying = start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(1));
+    EXPECT_EQ(terminate(copying), 0);
+    EXPECT_EQ(readFile(data / id / "files/pulled.json"), "{}");
+}
+
+TEST_F(AppProcess, AnUnknownArgumentIsAnErrorWithTheUsage) {
+    EXPECT_EQ(exitStatus(start({"--frobnicate"})), 2);
+    const std::string said = readFile(output(0));
+    EXPECT_NE(said.find("unknown argument --frobnicate"), std::string::npos) << said;
+    EXPECT_NE(said.find("usage: orrery"), std::string::npos) << said;
+    EXPECT_FALSE(nameOwned());
+}
+
+}  // namespace
+}  // namespace orrery::test

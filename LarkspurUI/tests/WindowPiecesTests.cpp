@@ -224,8 +224,17 @@ TEST(OverflowToolRow, ShowsWhatFitsAndPutsTheRestInTheMoreMenuButNeverThePinnedT
         EXPECT_EQ(scene.item("more").isVisible(), c.more);
         EXPECT_EQ(test::findItem(row, "tool:Info") != nullptr, true);
         EXPECT_EQ(row.property("hidden").toList().size(), 3 - c.shown);
+        QObject* menu = row.property("moreMenu").value<QObject*>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->property("count").toInt(), 3 - c.shown);
         if (c.more) {
             EXPECT_EQ(scene.item("more").property("text").toString(), "More");
+            // The Accessible attached object is a child of the button.
+            QString description;
+            for (QObject* child : scene.item("more").children())
+                if (QByteArray(child->metaObject()->className()) == "QQuickAccessibleAttached")
+                    description = child->property("description").toString();
+            EXPECT_EQ(description, "Crop, Rotate, and Share");
         }
     }
 }

@@ -15,9 +15,7 @@ LoopHost::LoopHost(QQuickItem* parent) : QQuickItem(parent) {
     });
 }
 
-LoopHost::~LoopHost() {
-    if (window_) window_->removeEventFilter(this);
-}
+LoopHost::~LoopHost() = default;
 
 void LoopHost::setLoop(QObject* loop) {
     if (loop != loop_) {
@@ -68,34 +66,15 @@ void LoopHost::cancel() {
 
 void LoopHost::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange) watch(value.window);
-}
-
-void LoopHost::watch(QQuickWindow* window) {
-    if (window_) {
-        window_->removeEventFilter(this);
-        disconnect(window_, nullptr, this, nullptr);
+    if (change == ItemSceneChange) {
+        window_.watch(value.window);
+        windowFactsChanged();
     }
-    window_ = window;
-    if (window_) {
-        window_->installEventFilter(this);
-        connect(window_, &QWindow::visibleChanged, this, &LoopHost::windowFactsChanged);
-        connect(window_, &QWindow::windowStateChanged, this, &LoopHost::windowFactsChanged);
-    }
-    windowFactsChanged();
-}
-
-bool LoopHost::eventFilter(QObject* watched, QEvent* event) {
-    // Exposure tells when the window's content can be seen at all (shown on a screen).
-    if (watched == window_ && event->type() == QEvent::Expose)
-        QMetaObject::invokeMethod(this, &LoopHost::windowFactsChanged, Qt::QueuedConnection);
-    return QQuickItem::eventFilter(watched, event);
 }
 
 void LoopHost::windowFactsChanged() {
-    const bool shown = window_ && window_->isVisible() && window_->windowState() != Qt::WindowMinimized;
     // The desktop seldom reports full cover, so an exposed window counts as uncovered.
-    gate_.setWindow({.inWindow = window_ != nullptr, .visible = shown, .uncovered = window_ && window_->isExposed()});
+    gate_.setWindow({.inWindow = window_.window() != nullptr, .visible = window_.shown(), .uncovered = window_.exposed()});
 }
 
 }  // namespace larkspur::ui

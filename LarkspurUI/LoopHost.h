@@ -10,6 +10,7 @@
 // Desktops seldom tell a window that it is fully covered, so a covered window usually
 // still counts as seen and its loops run; they stop when it is hidden, minimised or
 // closed. The host takes no clicks and assistive technologies do not see it.
+#include "LarkspurUI/WindowWatch.h"
 #include "LarkspurUI/core/LoopGate.h"
 
 #include <QPointer>
@@ -56,7 +57,6 @@ signals:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void attach() override;
@@ -64,13 +64,12 @@ private:
     void arm(double seconds, std::function<void()> fired) override;
     void cancel() override;
 
-    void watch(QQuickWindow* window);
     void windowFactsChanged();
 
     QPointer<QObject> loop_;
     bool reduceMotion_ = false;
     double stopsAfter_ = 0;
-    QPointer<QQuickWindow> window_;
+    WindowWatch window_{[this] { windowFactsChanged(); }};
     // Runs for the time limit and animates nothing.
     QVariantAnimation deadline_;
     std::function<void()> fired_;

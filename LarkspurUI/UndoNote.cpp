@@ -1,6 +1,7 @@
 #include "LarkspurUI/UndoNote.h"
 
-#include <QQmlEngine>
+#include "LarkspurUI/JsCall.h"
+
 #include <QUuid>
 
 namespace larkspur::ui {
@@ -18,13 +19,6 @@ void UndoNote::setUndo(const QJSValue& undo) {
     emit undoChanged();
 }
 
-void UndoNote::runUndo() {
-    if (!undo_.isCallable()) return;
-    // Held by value: the action may replace this note's own action, or drop the note.
-    QJSValue action = undo_;
-    const QJSValue result = action.call();
-    if (result.isError())
-        if (QQmlEngine* engine = qmlEngine(this)) engine->throwError(result);
-}
+void UndoNote::runUndo() { callFromQml(*this, undo_); }
 
 }  // namespace larkspur::ui

@@ -1,9 +1,12 @@
 #include "LarkspurUI/gallery/Gallery.h"
 
 #include "LarkspurUI/KitImports.h"
+#include "LarkspurUI/StatusGlyph.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
+#include <QPainter>
+#include <QQuickImageProvider>
 #include <QQuickItem>
 
 #include <stdexcept>
@@ -53,9 +56,43 @@ const std::vector<Piece>& pieces() {
         {"general-tab", {{"glass-dark", true}, {"glass-light", false}, {"plain-dark", true}, {"plain-light", false}}},
         {"about-tab",
          {{"glass-dark", true}, {"glass-light", false}, {"plain-dark", true}, {"plain-light", false}, {"minimal", false}}},
+        {"file-drop", {{"idle", false}, {"targeted", false}, {"refused", false}}},
+        {"done-card", {{"dark", true}, {"light", false}}},
+        {"confirm", {{"sheet", false}, {"in-place", false}}},
+        {"danger-buttons", {{"", false}}},
+        {"tool-rows", {{"wide", false}, {"narrow", false}, {"narrowest", false}}},
+        {"status-glyphs", {{"", false}}},
+        {"menu-bar-icon-card", {{"on", false}, {"off", false}}},
+        {"row-icon-buttons", {{"", false}}},
     };
     return list;
 }
+
+// "image://status-glyph/<mark>": a sample tray icon (a ring with a bar, 18 pt at four
+// pixels a point) badged with the mark "paused", "attention" or "none".
+class StatusGlyphSamples : public QQuickImageProvider {
+public:
+    StatusGlyphSamples() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+    QImage requestImage(const QString& id, QSize* size, const QSize&) override {
+        QImage icon(72, 72, QImage::Format_ARGB32_Premultiplied);
+        icon.setDevicePixelRatio(4);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawEllipse(QRectF(2, 2, 14, 14));
+        painter.fillRect(QRectF(8, 4, 2, 7), Qt::black);
+        painter.end();
+        std::optional<StatusGlyph::Mark> mark;
+        if (id == QLatin1String("paused")) mark = StatusGlyph::Mark::paused;
+        if (id == QLatin1String("attention")) mark = StatusGlyph::Mark::attention;
+        QImage badged = StatusGlyph::image(icon, QStringLiteral("Orrery"), mark).image;
+        badged.setDevicePixelRatio(1);
+        *size = badged.size();
+        return badged;
+    }
+};
 
 QString pageUrl(const QString& piece) {
     QString name;
@@ -76,6 +113,7 @@ std::vector<GalleryState> allStates() {
 std::unique_ptr<QQmlEngine> makeEngine() {
     auto engine = std::make_unique<QQmlEngine>();
     addKitImports(*engine);
+    engine->addImageProvider(QStringLiteral("status-glyph"), new StatusGlyphSamples);
     return engine;
 }
 

@@ -2,6 +2,7 @@
 // the two window tones, with a soft glow of the accent spreading down from just above the
 // top edge. Put it first in the window's content, filling it:
 //   Backdrop { anchors.fill: parent }
+// With `radius` its corners are rounded, for a card that draws on the window backdrop.
 // There is no blur of what lies behind a window that an application can ask for on this
 // desktop, so no blur layer is drawn and nothing could show through the gradient: it is
 // always drawn opaque, as it is under reduced transparency. (The rule behind it, Glass.backdrop,
@@ -21,6 +22,15 @@ Item {
     property real areaWidth: width
     property real areaHeight: height
     property point origin: Qt.point(0, 0)
+    // Rounds the backdrop's corners (a card drawn on it); 0 for a square window.
+    property real radius: 0
+    readonly property string outline: {
+        const w = width, h = height, r = Math.max(0, Math.min(radius, w / 2, h / 2))
+        if (r === 0)
+            return `M 0 0 H ${w} V ${h} H 0 Z`
+        return `M ${r} 0 H ${w - r} A ${r} ${r} 0 0 1 ${w} ${r} V ${h - r} A ${r} ${r} 0 0 1 ${w - r} ${h} ` +
+               `H ${r} A ${r} ${r} 0 0 1 0 ${h - r} V ${r} A ${r} ${r} 0 0 1 ${r} 0 Z`
+    }
 
     function faded(colour, opacity) { return Qt.rgba(colour.r, colour.g, colour.b, colour.a * opacity) }
 
@@ -34,8 +44,7 @@ Item {
                 GradientStop { position: 0; color: backdrop.faded(backdrop.Kit.surface.windowTop, backdrop.look.topOpacity) }
                 GradientStop { position: 1; color: backdrop.faded(backdrop.Kit.surface.windowBottom, backdrop.look.bottomOpacity) }
             }
-            PathPolyline { path: [Qt.point(0, 0), Qt.point(backdrop.width, 0), Qt.point(backdrop.width, backdrop.height),
-                                  Qt.point(0, backdrop.height), Qt.point(0, 0)] }
+            PathSvg { path: backdrop.outline }
         }
     }
     Shape {
@@ -54,8 +63,7 @@ Item {
                 GradientStop { position: 0; color: backdrop.faded(backdrop.Kit.accentTop, backdrop.look.glowOpacity) }
                 GradientStop { position: 1; color: backdrop.faded(backdrop.Kit.accentTop, 0) }
             }
-            PathPolyline { path: [Qt.point(0, 0), Qt.point(backdrop.width, 0), Qt.point(backdrop.width, backdrop.height),
-                                  Qt.point(0, backdrop.height), Qt.point(0, 0)] }
+            PathSvg { path: backdrop.outline }
         }
     }
 }

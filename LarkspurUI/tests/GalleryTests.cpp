@@ -197,6 +197,49 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
                     inked = sameColour(probe(image, text.mapToScene(QPointF(x, y))), ink, 40);
             EXPECT_TRUE(inked);
         }
+        if (state.piece == "file-drop") {
+            // The middle of the first dash along the top edge: the accent while targeted.
+            QQuickItem& surface = named(scene.page(), "surface");
+            const QColor accent = toQColor(Accent(AccentPair::mint).top.resolved(look));
+            const QColor dash = probe(image, surface.mapToScene(QPointF(27, 1)));
+            EXPECT_EQ(sameColour(dash, accent, 30), state.state == "targeted") << dash.name().toStdString();
+            EXPECT_EQ(named(scene.page(), "line").property("text").toString() == "Those files are no JPEG photos.",
+                      state.state == "refused");
+        }
+        if (state.piece == "done-card") {
+            EXPECT_EQ(named(scene.page(), "number").property("text").toString(), "1,284");
+            EXPECT_TRUE(named(scene.page(), "skipped").isVisible());
+        }
+        if (state.piece == "confirm") {
+            // In place, the scrim darkens the content around the card; as a dialog the card
+            // lies in the window's overlay.
+            EXPECT_EQ(named(scene.page(), "inPlace").isVisible(), state.state == "in-place");
+            EXPECT_NE(findItem(*scene.window().contentItem(), "confirm"), nullptr);
+        }
+        if (state.piece == "danger-buttons") {
+            const QColor danger = toQColor(resolve(Ink::danger(), look));
+            QQuickItem& rest = named(scene.page(), "rest");
+            EXPECT_TRUE(sameColour(probe(image, rest.mapToScene(QPointF(6, rest.height() / 2))), danger, 8));
+        }
+        if (state.piece == "tool-rows") {
+            // Every tool shows when wide, the last ones go into More when narrow, all of them
+            // when narrowest; the pinned tool always shows.
+            QQuickItem& row = named(scene.page(), "row");
+            const int shown = state.state == "wide" ? 3 : state.state == "narrow" ? 1 : 0;
+            EXPECT_EQ(row.property("shown").toInt(), shown);
+            EXPECT_EQ(named(row, "more").isVisible(), shown < 3);
+            EXPECT_TRUE(named(row, "tool:Undo").isVisible());
+        }
+        if (state.piece == "status-glyphs") {
+            // Inside the hole, between the pause bars, the backdrop shows through.
+            QQuickItem& plain = named(scene.page(), "glyph:none");
+            QQuickItem& paused = named(scene.page(), "glyph:paused");
+            const QPointF between(13.9 * 3, 14.25 * 3);
+            EXPECT_FALSE(sameColour(probe(image, plain.mapToScene(between)), probe(image, paused.mapToScene(between)), 20));
+        }
+        if (state.piece == "menu-bar-icon-card") {
+            EXPECT_EQ(named(scene.page(), "quitRow").isVisible(), state.state == "off");
+        }
         if (state.piece == "backdrop") {
             const double width = scene.page().width();
             const QColor middle = probe(image, QPointF(width / 2, 1));

@@ -87,6 +87,7 @@ TEST_F(MenuBarPanelTest, ShowsUnderTheItemAndEscapeClosesItOnce) {
     EXPECT_EQ(panel.shownPanel(), &panel.window());
     EXPECT_TRUE(panel.window().isVisible());
     EXPECT_EQ(panel.window().geometry(), QRect(451, 17, 300, 160));  // 600.5 - 150, rounded
+    test::StepClock clock;
 
     pressEscape(panel.window());
     EXPECT_FALSE(panel.isShown());
@@ -96,7 +97,12 @@ TEST_F(MenuBarPanelTest, ShowsUnderTheItemAndEscapeClosesItOnce) {
     panel.close();
     EXPECT_EQ(closes_, 1);
     // The fade-out ends with the window hidden and its content clean for the next show.
-    EXPECT_TRUE(processEventsUntil([&] { return !panel.window().isVisible(); }));
+    clock.advance(0);
+    clock.advance(200);
+    EXPECT_TRUE(panel.window().isVisible());  // faded out, hidden 0.02 s later
+    EXPECT_EQ(panel.frame().opacity(), 0);
+    clock.advance(30);
+    EXPECT_FALSE(panel.window().isVisible());
     EXPECT_EQ(panel.frame().opacity(), 1);
     EXPECT_EQ(panel.frame().scale(), 1);
 }

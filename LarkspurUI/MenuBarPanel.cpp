@@ -56,8 +56,8 @@ protected:
 MenuBarPanel::MenuBarPanel(TrayItem& item, std::unique_ptr<QQuickItem> content)
     : item_(item),
       window_(std::make_unique<Window>()),
-      motion_([](double seconds, std::function<void()> then) {
-          OneShot::after(UndoClock::Seconds(seconds), std::move(then));
+      motion_([this](double seconds, std::function<void()> then) {
+          OneShot::after(UndoClock::Seconds(seconds), std::move(then), this);
       }) {
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     QSurfaceFormat format = window_->format();

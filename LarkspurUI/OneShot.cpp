@@ -14,7 +14,7 @@ namespace {
 // times them with a wall-clock timer of its own instead of the animation clock.
 class Delay : public QAbstractAnimation {
 public:
-    explicit Delay(int milliseconds) : milliseconds_(milliseconds) {}
+    Delay(int milliseconds, QObject* owner) : QAbstractAnimation(owner), milliseconds_(milliseconds) {}
     int duration() const override { return milliseconds_; }
 
 protected:
@@ -26,8 +26,8 @@ private:
 
 }  // namespace
 
-UndoClock::Cancel OneShot::after(UndoClock::Seconds delay, std::function<void()> then) {
-    auto* timer = new Delay(int(std::lround(delay.count() * 1000)));
+UndoClock::Cancel OneShot::after(UndoClock::Seconds delay, std::function<void()> then, QObject* owner) {
+    auto* timer = new Delay(int(std::lround(delay.count() * 1000)), owner);
     QObject::connect(timer, &QAbstractAnimation::finished, timer, [timer, then = std::move(then)] {
         assert(QThread::currentThread() == timer->thread());
         timer->deleteLater();
@@ -45,7 +45,8 @@ UndoClock::Cancel OneShot::after(UndoClock::Seconds delay, std::function<void()>
 
 OneShot::OneShot(QObject* parent)
     : QObject(parent),
-      clock_(&OneShot::after, [this](const std::string& id) {
+      clock_([](UndoClock::Seconds delay, std::function<void()> then) { return after(delay, std::move(then)); },
+             [this](const std::string& id) {
           emit armedForChanged();
           emit runOut(QString::fromStdString(id));
       }) {}

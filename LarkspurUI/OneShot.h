@@ -24,8 +24,8 @@ public:
     QString armedFor() const;
 
     // A one-shot timer on the animation clock: runs `then` once after `delay` unless
-    // cancelled first.
-    static UndoClock::Cancel after(UndoClock::Seconds delay, std::function<void()> then);
+    // cancelled first, or `owner` (when given) is destroyed first.
+    static UndoClock::Cancel after(UndoClock::Seconds delay, std::function<void()> then, QObject* owner = nullptr);
 
 signals:
     void runOut(const QString& id);

@@ -64,6 +64,7 @@ const std::vector<Piece>& pieces() {
         {"status-glyphs", {{"", false}}},
         {"menu-bar-icon-card", {{"on", false}, {"off", false}}},
         {"row-icon-buttons", {{"", false}}},
+        {"notch-panel", {{"fallback", true}}},
     };
     return list;
 }

@@ -116,6 +116,13 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
                 EXPECT_FALSE(sameColour(probe(image, dashes.mapToScene(QPointF(9, dashes.height() / 2))), ink, 40)) << name;
             }
         }
+        if (state.piece == "notch-panel") {
+            // Centred at the top of the 1440-pt fallback screen: x = 720 - 170, y = 0.
+            QQuickItem& pill = named(scene.page(), "pill");
+            EXPECT_EQ(QRectF(pill.x(), pill.y(), pill.width(), pill.height()), QRectF(550, 0, 340, 64));
+            EXPECT_TRUE(sameColour(probe(image, pill), Qt::black));
+            EXPECT_FALSE(sameColour(probe(image, QPointF(540, 32)), Qt::black, 10));
+        }
         if (state.piece == "support-sheet") {
             // The report box's padding shows the sheet palette's base colour, which follows
             // the appearance; the copy button shows the check only just after a press.

@@ -48,6 +48,10 @@ const std::vector<Piece>& pieces() {
          {{"done-symbol-dark", true}, {"done-symbol-light", false}, {"done-check-dark", true}, {"done-check-light", false},
           {"failed-dark", true}, {"failed-light", false}, {"locked-dark", true}, {"locked-light", false}}},
         {"empty-state", {{"with-action", false}, {"without-action", false}}},
+        {"bulk-bars", {{"", false}}},
+        {"steppers", {{"", false}}},
+        {"key-caps", {{"", false}}},
+        {"glass-fields", {{"", false}}},
     };
     return list;
 }

@@ -212,6 +212,17 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
                 EXPECT_TRUE(sameColour(corner, toQColor(resolve(Surface::windowTop(), look)), 3));
             }
         }
+        if (state.piece == "steppers" || state.piece == "glass-fields") {
+            // The focused piece's border is the accent's green, the others' a neutral wash:
+            // probed on the frame's line at the middle of its left edge.
+            const auto tint = [](const QColor& colour) { return colour.green() - colour.red(); };
+            const auto edge = [&](const char* name) {
+                QQuickItem& item = named(scene.page(), name);
+                return tint(probe(image, item.mapToScene(QPointF(0.6, item.height() / 2))));
+            };
+            const char* other = state.piece == "steppers" ? "plain" : "empty";
+            EXPECT_GT(edge("focused"), edge(other) + 20);
+        }
     }
 }
 

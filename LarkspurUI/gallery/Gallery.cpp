@@ -52,6 +52,7 @@ const std::vector<Piece>& pieces() {
         {"steppers", {{"", false}}},
         {"key-caps", {{"", false}}},
         {"glass-fields", {{"", false}}},
+        {"shortcut-fields", {{"", false}}},
     };
     return list;
 }

@@ -32,6 +32,8 @@ Item {
 
     implicitWidth: 128
     implicitHeight: 26
+    // Hidden, it leaves the screen: recording ends (and ends with the field itself).
+    onVisibleChanged: if (!visible) rule.stop()
     containmentMask: CapsuleMask { item: field }
 
     ShortcutRecording {

@@ -147,6 +147,9 @@ TEST_F(ShortcutFieldTest, TheWindowLosingTheFocusOrTheFieldGoingStopsIt) {
 
     scene.window().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
+    click(second);
+    second.setVisible(false);
+    EXPECT_FALSE(recording(second));
     click(first);
     ASSERT_TRUE(GlobalHotKeys::shared().isSuspended());
     delete &first;

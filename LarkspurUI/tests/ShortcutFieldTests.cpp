@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QTest>
 
 namespace larkspur::ui {
@@ -135,7 +136,7 @@ TEST_F(ShortcutFieldTest, OneFieldRecordsAtATimeAndClicksElsewhereStopIt) {
     EXPECT_TRUE(changes().isEmpty());
 }
 
-TEST_F(ShortcutFieldTest, TheWindowLosingTheFocusOrTheFieldGoingStopsIt) {
+TEST_F(ShortcutFieldTest, LosingTheFocusOrTheScreenStopsIt) {
     click(first);
     QQuickWindow other;
     other.resize(50, 50);
@@ -147,6 +148,10 @@ TEST_F(ShortcutFieldTest, TheWindowLosingTheFocusOrTheFieldGoingStopsIt) {
 
     scene.window().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
+    click(first);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);  // another application came forward
+    EXPECT_FALSE(recording(first));
+
     click(second);
     second.setVisible(false);
     EXPECT_FALSE(recording(second));

@@ -11,7 +11,8 @@
 // recording text in its idle capsule. Assistive technologies see one button named `title`
 // whose description is the value ("Type the keys" while recording, never the refused
 // text; else "Not set" or the key text) and whose press toggles recording; the clear
-// button is a second button, "Clear shortcut", only while it can act. The tooltip is the
+// button is a second button, "Clear shortcut", while a shortcut is set and the field is
+// not recording, drawn or not. The tooltip is the
 // help text. Recording stops when the field goes away.
 import QtQuick
 import QtQuick.Controls as C
@@ -68,6 +69,7 @@ Item {
         refused: rule.refused
         showsRecording: field.Kit.showsShortcutRecording
         clashes: field.clashes
+        canClear: field.canClear
         showsClear: field.canClear && hover.hovered
         keyText: rule.keyText
         recordingText: rule.recordingText

@@ -5,7 +5,8 @@
 // the key text, 13-pt semibold, spaced 1.2, in the danger colour when `clashes`. The fill
 // is the accent at 0.16 while recording, else the wash; the border the accent at 0.9,
 // 1.5 pt, while recording, else the danger colour at 0.7, 1.5 pt, with `clashes`, else
-// 1 pt of washStrong. The clear button shows with `showsClear` and signals cleared().
+// 1 pt of washStrong. The clear button is drawn with `showsClear` and signals cleared();
+// with `canClear` alone it is not drawn but assistive technologies still reach it.
 // Changes of `recording` animate with `snappy`.
 import QtQuick
 import QtQuick.Controls as C
@@ -19,6 +20,7 @@ Item {
     property bool showsRecording: false
     property bool clashes: false
     property bool showsClear: false
+    property bool canClear: showsClear
     property string keyText
     property string recordingText
     property string notSetText
@@ -73,7 +75,7 @@ Item {
         Text {
             id: label
             objectName: "text"
-            width: parent.width - (clear.visible ? clear.width + parent.spacing : 0)
+            width: parent.width - (face.showsClear ? clear.width + parent.spacing : 0)
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignHCenter
             maximumLineCount: 1
@@ -94,7 +96,8 @@ Item {
         T.AbstractButton {
             id: clear
             objectName: "clear"
-            visible: face.showsClear
+            visible: face.canClear
+            opacity: face.showsClear ? 1 : 0
             focusPolicy: Qt.NoFocus
             implicitWidth: 12
             implicitHeight: 12

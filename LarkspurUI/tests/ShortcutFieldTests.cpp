@@ -29,7 +29,8 @@ const QByteArray fieldsScene = R"(
         MouseArea { anchors.fill: parent; onPressed: presses++ }
         ShortcutField { objectName: "first"; x: 10; y: 10; title: "Show"; shortcut: null
                         onChanged: keys => changes = changes.concat([keys]) }
-        ShortcutField { objectName: "second"; x: 10; y: 50; title: "Hide"; shortcut: ({ keyCode: 40, modifiers: 1 }) }
+        ShortcutField { objectName: "second"; x: 10; y: 50; title: "Hide"; shortcut: ({ keyCode: 40, modifiers: 1 })
+                        onChanged: keys => changes = changes.concat([keys]) }
     })";
 
 class ShortcutFieldTest : public testing::Test {
@@ -164,20 +165,26 @@ TEST_F(ShortcutFieldTest, LosingTheFocusOrTheScreenStopsIt) {
 TEST_F(ShortcutFieldTest, TheClearButtonShowsOnHoverWithAShortcutWhenIdle) {
     QQuickItem& clearOfFirst = *test::findItem(first, "clear");
     QQuickItem& clearOfSecond = *test::findItem(second, "clear");
+    const auto drawn = [](QQuickItem& clear) { return clear.isVisible() && clear.opacity() == 1; };
     QTest::mouseMove(&scene.window(), centreOf(second));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clearOfSecond.isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn(clearOfSecond); }));
     QTest::mouseMove(&scene.window(), centreOf(first));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !clearOfSecond.isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !drawn(clearOfSecond); }));
     EXPECT_FALSE(clearOfFirst.isVisible());  // no shortcut: nothing to clear
+    // Not drawn, the clear button is still there for assistive technologies.
+    EXPECT_TRUE(clearOfSecond.isVisible());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&clearOfSecond)->text(QAccessible::Name), "Clear shortcut");
 
     QTest::mouseMove(&scene.window(), centreOf(second));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clearOfSecond.isVisible(); }));
-    click(clearOfSecond);
-    // The clear asks the owner, who here keeps the shortcut; the press did not start recording.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn(clearOfSecond); }));
+    click(clearOfSecond);  // asks the owner to clear; this one keeps its shortcut
+    ASSERT_EQ(changes().size(), 1);
+    EXPECT_TRUE(changes()[0].isNull());
     EXPECT_FALSE(recording(second));
-    click(second);
+    click(second);  // recording: nothing to clear
     EXPECT_FALSE(clearOfSecond.isVisible());
     click(second);
+    EXPECT_TRUE(drawn(clearOfSecond));
 }
 
 TEST(ShortcutFieldLook, ClashesTakeTheDangerColourAndRecordingTheAccent) {

@@ -65,6 +65,7 @@ Kit::Effective Kit::resolveAll() const {
         .appearance = resolved(&Own::appearance, DesktopAppearance::shared().appearance()),
         .reduceMotion = resolved(&Own::reduceMotion, DesktopMotion::shared().reduceMotion()),
         .settingsGlass = resolved(&Own::settingsGlass, false),
+        .showsShortcutRecording = resolved(&Own::showsShortcutRecording, false),
         .showSettings = resolved(&Own::showSettings, std::optional<SettingsOpener>()),
     };
 }
@@ -77,6 +78,7 @@ void Kit::refresh(bool passOn) {
     const bool appearance = isDark(effective_.appearance) != isDark(before.appearance);
     const bool reduceMotion = effective_.reduceMotion != before.reduceMotion;
     const bool settingsGlass = effective_.settingsGlass != before.settingsGlass;
+    const bool showsRecording = effective_.showsShortcutRecording != before.showsShortcutRecording;
     // Openers are all equal: only gaining or losing one is a change.
     const bool showSettings = effective_.showSettings != before.showSettings;
     if (accent) emit accentChanged();
@@ -85,8 +87,9 @@ void Kit::refresh(bool passOn) {
     if (appearance) emit appearanceChanged();
     if (reduceMotion) emit reduceMotionChanged();
     if (settingsGlass) emit settingsGlassChanged();
+    if (showsRecording) emit showsShortcutRecordingChanged();
     if (showSettings) emit showSettingsChanged();
-    if (accent || offscreen || appearance || reduceMotion || settingsGlass || showSettings ||
+    if (accent || offscreen || appearance || reduceMotion || settingsGlass || showsRecording || showSettings ||
         effective_.appearance != before.appearance || passOn)
         refreshBelow(passOn);
 }
@@ -153,6 +156,16 @@ void Kit::setSettingsGlass(bool glass) {
 
 void Kit::resetSettingsGlass() {
     own_.settingsGlass.reset();
+    refresh();
+}
+
+void Kit::setShowsShortcutRecording(bool shows) {
+    own_.showsShortcutRecording = shows;
+    refresh();
+}
+
+void Kit::resetShowsShortcutRecording() {
+    own_.showsShortcutRecording.reset();
     refresh();
 }
 

@@ -12,6 +12,8 @@
 // effective value changes, and accents count as changed only when their names differ.
 // Kit.ink and Kit.surface are the colour tokens resolved in the item's appearance.
 //
+// `showsShortcutRecording` (default false) makes every shortcut field below read the
+// recording text, even idle.
 // `settingsGlass` (default false) tells settings rows and tabs to take their glass layout;
 // the settings shell sets it. `showSettings` (a settingsOpener, none by default) is how a
 // view opens the application's settings window: `if (Kit.showSettings.present)
@@ -54,6 +56,8 @@ class Kit : public QObject {
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(bool settingsGlass READ settingsGlass WRITE setSettingsGlass RESET resetSettingsGlass NOTIFY
                    settingsGlassChanged)
+    Q_PROPERTY(bool showsShortcutRecording READ showsShortcutRecording WRITE setShowsShortcutRecording RESET
+                   resetShowsShortcutRecording NOTIFY showsShortcutRecordingChanged)
     Q_PROPERTY(larkspur::ui::SettingsOpenerValue showSettings READ showSettings WRITE setShowSettings RESET
                    resetShowSettings NOTIFY showSettingsChanged)
 public:
@@ -92,6 +96,9 @@ public:
     bool settingsGlass() const { return effective_.settingsGlass; }
     void setSettingsGlass(bool glass);
     void resetSettingsGlass();
+    bool showsShortcutRecording() const { return effective_.showsShortcutRecording; }
+    void setShowsShortcutRecording(bool shows);
+    void resetShowsShortcutRecording();
 
     SettingsOpenerValue showSettings() const { return SettingsOpenerValue(effective_.showSettings); }
     void setShowSettings(const SettingsOpenerValue& opener);
@@ -107,6 +114,7 @@ signals:
     void appearanceChanged();
     void reduceMotionChanged();
     void settingsGlassChanged();
+    void showsShortcutRecordingChanged();
     void showSettingsChanged();
 
 private:
@@ -117,6 +125,7 @@ private:
         std::optional<std::optional<Appearance>> appearance;
         std::optional<bool> reduceMotion;
         std::optional<bool> settingsGlass;
+        std::optional<bool> showsShortcutRecording;
         std::optional<std::optional<SettingsOpener>> showSettings;
     };
     struct Effective {
@@ -125,6 +134,7 @@ private:
         std::optional<Appearance> appearance;
         bool reduceMotion = false;
         bool settingsGlass = false;
+        bool showsShortcutRecording = false;
         std::optional<SettingsOpener> showSettings;
     };
 

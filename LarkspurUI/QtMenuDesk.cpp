@@ -56,7 +56,16 @@ void QtMenuDesk::sendToFocus(std::string_view name) {
     }
     if (target == nullptr) return;
     const QByteArray method(name.data(), qsizetype(name.size()));
-    if (target->metaObject()->indexOfMethod(method + "()") < 0) return;
+    const auto has = [&](const QObject* object) { return object->metaObject()->indexOfMethod(method + "()") >= 0; };
+    if (!has(target)) {
+        // A behaviour attached to the focused item (a keyboard-driven list) takes the
+        // commands its item does not have.
+        QObject* attached = nullptr;
+        for (QObject* child : target->children())
+            if (child->metaObject()->indexOfClassInfo("commandTarget") >= 0 && has(child)) attached = child;
+        if (attached == nullptr) return;
+        target = attached;
+    }
     QMetaObject::invokeMethod(target, method.constData());
 }
 

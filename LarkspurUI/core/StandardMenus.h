@@ -34,7 +34,8 @@ public:
     // Posts the find notification, "larkspur.find", for `window` (possibly none).
     virtual void postFind(Window window) = 0;
     // Calls the method `name` (undo, redo, cut, copy, paste, selectAll) of the object
-    // that has the keyboard focus, when it has one of that name; otherwise nothing.
+    // that has the keyboard focus, when it has one of that name, else of a behaviour
+    // attached to it that takes commands; otherwise nothing.
     virtual void sendToFocus(std::string_view name) = 0;
     virtual void minimize(Window window) = 0;
     // Asks `window` to close; the window may refuse.

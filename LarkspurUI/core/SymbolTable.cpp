@@ -6,7 +6,7 @@
 namespace larkspur::ui::SymbolTable {
 
 std::span<const SymbolSource> all() {
-    static constexpr std::array<SymbolSource, 17> table{{
+    static constexpr std::array<SymbolSource, 18> table{{
         {"checkmark", "actions/object-select-symbolic.svg"},
         {"checkmark.circle.fill", ""},
         {"xmark.circle.fill", ""},
@@ -24,6 +24,7 @@ std::span<const SymbolSource> all() {
         {"doc.on.doc", "actions/edit-copy-symbolic.svg"},
         {"arrow.uturn.backward", "actions/edit-undo-symbolic.svg"},
         {"lock.fill", "status/channel-secure-symbolic.svg"},
+        {"plus", "actions/list-add-symbolic.svg"},
     }};
     return table;
 }

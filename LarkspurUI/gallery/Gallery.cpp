@@ -65,6 +65,11 @@ const std::vector<Piece>& pieces() {
         {"menu-bar-icon-card", {{"on", false}, {"off", false}}},
         {"row-icon-buttons", {{"", false}}},
         {"notch-panel", {{"fallback", true}}},
+        {"bulk-bars", {{"", false}}},
+        {"steppers", {{"", false}}},
+        {"key-caps", {{"", false}}},
+        {"glass-fields", {{"", false}}},
+        {"shortcut-fields", {{"", false}}},
     };
     return list;
 }

@@ -2,7 +2,8 @@
 // Each character column that changes (columns counted from the right, so that units stay
 // over units) rolls vertically with `count` (0.6 s ease-out): the new character comes up
 // from below when the value grows and down from above when it shrinks, as the old one
-// leaves the other way. Under reduced motion the new text shows at once. The kit's face
+// leaves the other way; `spec` names another of the kit's animations for the roll. Under
+// reduced motion the new text shows at once, whatever `spec` is. The kit's face
 // has digits of one width, so the columns do not shift as digits change.
 import QtQuick
 import Larkspur.UI
@@ -13,6 +14,7 @@ Item {
     property string text
     property font font: Fonts.body13
     property color color: Kit.ink.primary
+    property var spec: Motion.count
 
     // One entry per column, left to right: {now, was, up}.
     property var columns: []
@@ -94,13 +96,13 @@ Item {
                     property: "progress"
                     from: 0
                     to: 1
-                    spec: Motion.count
+                    spec: number.spec
                     reduce: number.Kit.reduceMotion
                 }
                 Component.onCompleted: {
                     if (progress === 1)
                         return
-                    if (rolling.played.none)
+                    if (rolling.played.none || number.Kit.reduceMotion)
                         progress = 1
                     else
                         rolling.start()

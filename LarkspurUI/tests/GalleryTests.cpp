@@ -323,6 +323,29 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
                 EXPECT_TRUE(inked);
             }
         }
+        if (state.piece == "steppers" || state.piece == "glass-fields") {
+            // The focused piece's border is the accent's green, the others' a neutral wash:
+            // probed on the frame's line at the middle of its left edge.
+            const auto tint = [](const QColor& colour) { return colour.green() - colour.red(); };
+            const auto edge = [&](const char* name) {
+                QQuickItem& item = named(scene.page(), name);
+                return tint(probe(image, item.mapToScene(QPointF(0.6, item.height() / 2))));
+            };
+            const char* other = state.piece == "steppers" ? "plain" : "empty";
+            EXPECT_GT(edge("focused"), edge(other) + 20);
+        }
+        if (state.piece == "shortcut-fields") {
+            // On the capsule's line at the middle of its left edge: the danger colour for a
+            // clash (redder than the idle field), the accent's green while recording.
+            const auto edge = [&](const char* name) {
+                QQuickItem& item = named(scene.page(), name);
+                return probe(image, item.mapToScene(QPointF(0.6, item.height() / 2)));
+            };
+            const auto red = [](const QColor& colour) { return colour.red() - colour.green(); };
+            const auto green = [](const QColor& colour) { return colour.green() - colour.red(); };
+            EXPECT_GT(red(edge("clashing")), red(edge("set")) + 20);
+            EXPECT_GT(green(edge("recording")), green(edge("set")) + 20);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // Check My Backup: reads every file the catalog records back from the drive, compares its
 // SHA-256 with the recorded one, does the same for the record files the backup wrote, and
 // lists the files on the drive the backup does not know. It changes nothing.
+#include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/Drive.h"
 
@@ -40,10 +41,10 @@ struct Report {
 // The record files the check verifies, in the order it reports them; each only when the
 // catalog's own map records it.
 inline constexpr std::string_view recordFiles[] = {
-    "Backup info/backup.json",
-    "Backup info/catalog.sqlite",
-    "Backup info/checksums.sha256",
-    "Backup info/manifest.csv",
+    BackupFiles::info,
+    BackupFiles::catalog,
+    BackupFiles::checksumsName,
+    BackupFiles::manifestName,
 };
 
 // (files done, total)

@@ -19,6 +19,7 @@ namespace orrery::BackupFiles {
 
 inline constexpr std::string_view info = "Backup info/backup.json";
 inline constexpr std::string_view catalog = "Backup info/catalog.sqlite";
+inline constexpr std::string_view checksumsName = "Backup info/checksums.sha256";
 inline constexpr std::string_view manifestName = "Backup info/manifest.csv";
 inline constexpr std::string_view readmeName = "Backup info/README.txt";
 inline constexpr std::string_view details = "Photo details.csv";

@@ -15,7 +15,7 @@ RecordWriter::RecordWriter(DriveWriter& drive, CatalogStoring& store, Catalog& c
     : drive_(drive), store_(store), catalog_(catalog), adoptOwn_(adoptOwn), conflicts_(conflicts) {}
 
 bool RecordWriter::isFixedName(std::string_view path) {
-    return path == BackupFiles::info || path == BackupFiles::catalog || path == "Backup info/checksums.sha256" ||
+    return path == BackupFiles::info || path == BackupFiles::catalog || path == BackupFiles::checksumsName ||
            path == BackupFiles::manifestName;
 }
 

@@ -1,17 +1,18 @@
 #include "OrreryCore/RunClosing.h"
 
 #include "LarkspurKit/BestEffort.h"
-#include "LarkspurKit/SplitWork.h"
-#include "OrreryCore/BackupFiles.h"
 #include "LarkspurKit/IdTable.h"
 #include "LarkspurKit/LargeText.h"
+#include "LarkspurKit/SplitWork.h"
+#include "LarkspurKit/WorkAhead.h"
+#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/ChecksumList.h"
 #include "OrreryCore/Layout.h"
 #include "OrreryCore/NameRegistry.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/PlannerNames.h"
 #include "OrreryCore/Relayout.h"
 #include "OrreryCore/Words.h"
-#include "LarkspurKit/WorkAhead.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,8 +24,6 @@
 namespace orrery {
 
 namespace {
-
-constexpr std::string_view checksumsName = "Backup info/checksums.sha256";
 
 // Entries from which the record texts are built on a thread of their own.
 constexpr size_t textsOnThreadFrom = 4096;
@@ -71,7 +70,7 @@ void RunClosing::closeSteps(const Inputs& inputs) {
     if (stop_ && stop_->is<StopReason::DriveLeft>()) return;
     // The records come last, each after a look at its file on the drive: the drive may take
     // those looks while the steps before them run. Their order is the order they are written.
-    drive_.hashAhead({std::string(checksumsName), std::string(BackupFiles::manifestName),
+    drive_.hashAhead({std::string(BackupFiles::checksumsName), std::string(BackupFiles::manifestName),
                       std::string(BackupFiles::catalog)});
 
     relayout(inputs);
@@ -85,7 +84,7 @@ void RunClosing::closeSteps(const Inputs& inputs) {
     const Calendar& calendar = inputs.settings.layout.calendar;
     larkspur::WorkAhead<std::string> texts({[&] {
                                       rows = BackupFiles::fileRows(catalog_.entries);
-                                      return checksumLines(checksumFiles(rows));
+                                      return BackupFiles::checksumLines(BackupFiles::checksumFiles(rows));
                                   },
                                   [&] { return BackupFiles::manifestOfRows(rows, calendar); }},
                                  catalog_.entries.size() >= textsOnThreadFrom);
@@ -110,7 +109,7 @@ void RunClosing::closeSteps(const Inputs& inputs) {
             albumsFailed = std::current_exception();
         }
     }
-    texts.use([&](const std::string& text) { records_.write(text, std::string(checksumsName)); });
+    texts.use([&](const std::string& text) { records_.write(text, std::string(BackupFiles::checksumsName)); });
     if (datesFailed) std::rethrow_exception(datesFailed);
     setDates(dated);
     if (albumsFailed) std::rethrow_exception(albumsFailed);
@@ -216,109 +215,6 @@ void RunClosing::removeEmptyExtrasFolders(const std::set<std::string>& vacatedEa
         if (!mainsWithExtras.contains(main)) candidates.insert(Layout::extrasFolder(main));
     // A folder left behind is harmless; the next run tries again.
     for (const std::string& folder : candidates) larkspur::bestEffort([&] { drive_.removeFolderIfEmpty(folder); });
-}
-
-namespace {
-
-// Ascending by path, files of equal paths in the order given.
-void sortByPath(std::vector<const CatalogFile*>& files) {
-    std::vector<std::pair<std::string_view, size_t>> keyed;
-    keyed.reserve(files.size());
-    for (size_t i = 0; i < files.size(); ++i) keyed.emplace_back(files[i]->path, i);
-    std::ranges::sort(keyed);
-    std::vector<const CatalogFile*> sorted;
-    sorted.reserve(files.size());
-    for (const auto& [path, i] : keyed) sorted.push_back(files[i]);
-    files = std::move(sorted);
-}
-
-}  // namespace
-
-std::vector<const CatalogFile*> RunClosing::checksumFiles(const Catalog& catalog) {
-    std::vector<const CatalogFile*> files;
-    for (const auto& [id, entry] : catalog.entries)
-        for (const CatalogFile& file : entry.files)
-            if (!file.alteredTo) files.push_back(&file);
-    sortByPath(files);
-    return files;
-}
-
-std::vector<const CatalogFile*> RunClosing::checksumFiles(const std::vector<BackupFiles::FileRow>& rows) {
-    std::vector<const CatalogFile*> files;
-    files.reserve(rows.size());
-    for (const auto& [entry, file] : rows)
-        if (!file->alteredTo) files.push_back(file);
-    // Equal paths have equal composed forms, so the rows keep them in catalog order. When
-    // composing changed no path's place, this is already the order by path; otherwise a
-    // stable sort by path gives it and keeps equal paths as they are.
-    const auto byPath = [](const CatalogFile* file) -> const std::string& { return file->path; };
-    if (!std::ranges::is_sorted(files, {}, byPath)) std::ranges::stable_sort(files, {}, byPath);
-    return files;
-}
-
-std::string RunClosing::checksumLines(const std::vector<const CatalogFile*>& files) {
-    // Sized exactly first and filled by copies of whole pieces: the list of a large library
-    // runs to tens of megabytes, and growing it by doubling would hold up to twice that at
-    // once. Nearly every path needs no escape; the few that do are written byte by byte.
-    // Slices of the files are sized, then written into their places, at the same time.
-    const auto needsEscape = [](std::string_view path) {
-        return path.find('\\') != std::string_view::npos || path.find('\n') != std::string_view::npos;
-    };
-    const size_t parts = larkspur::rangesFor(files.size(), 16384);
-    std::vector<size_t> offsets(parts + 1, 0);
-    larkspur::splitWork(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
-        size_t size = 0;
-        for (size_t i = from; i < to; ++i) {
-            const std::string_view path = files[i]->path;
-            size += files[i]->sha256.size() + path.size() + 3;
-            if (needsEscape(path))
-                size += 1 + static_cast<size_t>(std::ranges::count(path, '\\') + std::ranges::count(path, '\n'));
-        }
-        offsets[slice + 1] = size;
-    });
-    for (size_t slice = 0; slice < parts; ++slice) offsets[slice + 1] += offsets[slice];
-    std::string text;
-    // Nothing may leave the writing function by an exception: a failure is caught there and
-    // thrown again once the text is settled.
-    std::exception_ptr failure;
-    text.resize_and_overwrite(offsets.back(), [&](char* out, size_t size) {
-        larkspur::LargeText::preferHugePages(out, size);
-        try {
-            larkspur::splitWork(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
-                char* at = out + offsets[slice];
-                const auto put = [&at](std::string_view piece) {
-                    std::memcpy(at, piece.data(), piece.size());
-                    at += piece.size();
-                };
-                for (size_t i = from; i < to; ++i) {
-                    const std::string_view path = files[i]->path;
-                    const bool escaped = needsEscape(path);
-                    if (escaped) *at++ = '\\';
-                    put(files[i]->sha256);
-                    put("  ");
-                    if (!escaped) {
-                        put(path);
-                    } else {
-                        for (char c : path) {
-                            if (c == '\\')
-                                put("\\\\");
-                            else if (c == '\n')
-                                put("\\n");
-                            else
-                                *at++ = c;
-                        }
-                    }
-                    *at++ = '\n';
-                }
-            });
-        } catch (...) {
-            failure = std::current_exception();
-            return size_t{0};
-        }
-        return size;
-    });
-    if (failure) std::rethrow_exception(failure);
-    return text;
 }
 
 std::vector<const CatalogEntry*> RunClosing::changedDates(

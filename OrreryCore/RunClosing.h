@@ -75,16 +75,6 @@ public:
     // The run's stop as it stands during `close`.
     const std::optional<StopReason>& stopSoFar() const { return stop_; }
 
-    // The lines of checksums.sha256 for files already sorted by path, joined. A path that
-    // holds a line feed or a reverse solidus is written in the format's escaped form.
-    static std::string checksumLines(const std::vector<const CatalogFile*>& files);
-    // The files the checksum list names: every file of every entry without `alteredTo`,
-    // sorted by path. They point into the catalog, which must not change while they are used.
-    static std::vector<const CatalogFile*> checksumFiles(const Catalog& catalog);
-    // The same from the catalog's file rows in BackupFiles::fileRows order, which is
-    // nearly always the checksum list's order too.
-    static std::vector<const CatalogFile*> checksumFiles(const std::vector<BackupFiles::FileRow>& rows);
-
     void relayout(const Inputs& inputs);
     void removeEmptyExtrasFolders(const std::set<std::string>& vacatedEarlier);
     // The album step whole; the closing itself takes it in its two halves (finding the

@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/ChecksumList.h"
 #include "OrreryCore/Words.h"
 #include "testing/MemoryCatalogStore.h"
 #include "testing/MemoryDrive.h"
@@ -87,7 +88,7 @@ struct RunClosingTest : ::testing::Test {
 TEST(RunClosingChecksums, LinesInTheStandardFormatEscapedWhereNeeded) {
     const std::vector<CatalogFile> files = {closingFile("2024/05/a.JPG", "a"), closingFile("2024/05/back\\slash.JPG", "b"),
                                             closingFile("2024/05/line\nfeed.JPG", "c")};
-    EXPECT_EQ(RunClosing::checksumLines({&files[0], &files[1], &files[2]}), closingHash("a") + "  2024/05/a.JPG\n" + "\\" + closingHash("b") +
+    EXPECT_EQ(BackupFiles::checksumLines({&files[0], &files[1], &files[2]}), closingHash("a") + "  2024/05/a.JPG\n" + "\\" + closingHash("b") +
                                                     "  2024/05/back\\\\slash.JPG\n" + "\\" + closingHash("c") +
                                                     "  2024/05/line\\nfeed.JPG\n");
 }
@@ -105,9 +106,9 @@ TEST(RunClosingChecksums, ALongListIsItsLinesInOrder) {
     std::string expected;
     for (const CatalogFile& f : files) {
         list.push_back(&f);
-        expected += RunClosing::checksumLines({&f});
+        expected += BackupFiles::checksumLines({&f});
     }
-    EXPECT_TRUE(RunClosing::checksumLines(list) == expected);
+    EXPECT_TRUE(BackupFiles::checksumLines(list) == expected);
 }
 
 TEST(RunClosingChecksums, EveryFileButAlteredOnesSortedByPath) {
@@ -121,7 +122,7 @@ TEST(RunClosingChecksums, EveryFileButAlteredOnesSortedByPath) {
     catalog.entries["y"] = closingEntry("y", {setAside, closingFile("2024/05/B.JPG")});
     catalog.entries["y"].gone = true;
     std::vector<std::string> paths;
-    for (const CatalogFile* f : RunClosing::checksumFiles(catalog)) paths.push_back(f->path);
+    for (const CatalogFile* f : BackupFiles::checksumFiles(catalog)) paths.push_back(f->path);
     EXPECT_EQ(paths, (std::vector<std::string>{"2024/05/B.JPG", "2024/05/a.JPG", "2024/05/b.JPG"}));
 }
 
@@ -132,12 +133,12 @@ TEST(RunClosingChecksums, FromTheManifestRowsTheOrderIsStillByPathBytes) {
     catalog.entries["x"] = closingEntry("x", {closingFile("2024/05/f.JPG"), closingFile("2024/05/e\xCC\x81.JPG")});
     catalog.entries["y"] = closingEntry("y", {closingFile("2024/05/a.JPG"), closingFile("2024/05/f.JPG")});
     const auto rows = BackupFiles::fileRows(catalog.entries);
-    EXPECT_EQ(RunClosing::checksumFiles(rows), RunClosing::checksumFiles(catalog));
+    EXPECT_EQ(BackupFiles::checksumFiles(rows), BackupFiles::checksumFiles(catalog));
     std::vector<std::string> paths;
-    for (const CatalogFile* f : RunClosing::checksumFiles(rows)) paths.push_back(f->path);
+    for (const CatalogFile* f : BackupFiles::checksumFiles(rows)) paths.push_back(f->path);
     EXPECT_EQ(paths, (std::vector<std::string>{"2024/05/a.JPG", "2024/05/e\xCC\x81.JPG", "2024/05/f.JPG",
                                                "2024/05/f.JPG"}));
-    EXPECT_EQ(RunClosing::checksumFiles(rows)[2], &catalog.entries.at("x").files[0]);  // equal paths in catalog order
+    EXPECT_EQ(BackupFiles::checksumFiles(rows)[2], &catalog.entries.at("x").files[0]);  // equal paths in catalog order
 }
 
 TEST_F(RunClosingTest, ADriveThatLeftGetsNothingWrittenButTheLateSkipsAreReported) {
@@ -163,7 +164,7 @@ TEST_F(RunClosingTest, ACleanCloseWritesEveryRecordAndRelaysOutMisplacedFiles) {
     EXPECT_EQ(store.entries().at("a"), catalog.entries.at("a"));
     EXPECT_EQ(closed.moves.moved, 1);
 
-    EXPECT_EQ(drive.bytes(checksums), RunClosing::checksumLines(RunClosing::checksumFiles(catalog)));
+    EXPECT_EQ(drive.bytes(checksums), BackupFiles::checksumLines(BackupFiles::checksumFiles(catalog)));
     for (const char* record : {"Backup info/checksums.sha256", "Backup info/manifest.csv", "Backup info/README.txt",
                                "Backup info/catalog.sqlite"}) {
         ASSERT_TRUE(drive.bytes(record)) << record;
@@ -333,7 +334,7 @@ TEST_F(RunClosingTest, ALargeCatalogKeepsTheOrderOfDriveCallsAndStoresAndTheText
     EXPECT_LE(logged.puts.back().second, removeDetailsAt);
 
     EXPECT_EQ(catalog.entries.at("id10003").files[0].path, "2024/05/IMG_3.JPG");
-    EXPECT_TRUE(drive.bytes(checksums) == RunClosing::checksumLines(RunClosing::checksumFiles(catalog)));
+    EXPECT_TRUE(drive.bytes(checksums) == BackupFiles::checksumLines(BackupFiles::checksumFiles(catalog)));
     EXPECT_TRUE(drive.bytes("Backup info/manifest.csv") ==
                 BackupFiles::manifest(catalog.entries, settings.layout.calendar));
     EXPECT_TRUE(conflicts.empty());

@@ -5,6 +5,7 @@
 #include "OrreryCore/BackupCheck.h"
 #include "OrreryCore/BackupDriver.h"
 #include "LarkspurKit/Sha256.h"
+#include "OrreryCore/ChecksumList.h"
 #include "OrreryCore/RunClosing.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
@@ -337,7 +338,7 @@ TEST(ChecksumList, PathsWithALineFeedOrAReverseSolidusReadBack) {
         files.push_back(CatalogFile{.path = path, .role = Role::original(), .size = 1,
                                     .sha256 = larkspur::Sha256::hexOf(path + " bytes")});
     }
-    writeFile(dir / "Backup info/checksums.sha256", RunClosing::checksumLines({&files[0], &files[1], &files[2]}));
+    writeFile(dir / "Backup info/checksums.sha256", BackupFiles::checksumLines({&files[0], &files[1], &files[2]}));
     const std::string command = "cd '" + dir.path().string() + "' && sha256sum --quiet -c 'Backup info/checksums.sha256'";
     EXPECT_EQ(std::system(command.c_str()), 0);
 

@@ -14,10 +14,9 @@ namespace larkspur::ui {
 namespace {
 
 using larkspur::test::QuickScene;
+using larkspur::test::centreOf;
 
 Kit& kitOf(QQuickItem& item) { return *qobject_cast<Kit*>(qmlAttachedPropertiesObject<Kit>(&item, true)); }
-
-QPoint centreOf(QQuickItem& item) { return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint(); }
 
 void click(QuickScene& scene, QQuickItem& item) {
     QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, centreOf(item));

@@ -19,16 +19,9 @@ namespace larkspur::ui {
 namespace {
 
 using larkspur::test::QuickScene;
-
-QPoint centreOf(QQuickItem& item) { return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint(); }
-
-void click(QQuickWindow& window, QQuickItem& item) { QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centreOf(item)); }
-
-QAccessibleInterface& accessible(QQuickItem& item) {
-    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&item);
-    if (access == nullptr) throw std::runtime_error("no accessible interface");
-    return *access;
-}
+using larkspur::test::accessible;
+using larkspur::test::centreOf;
+using larkspur::test::click;
 
 TEST(GlassProgress, DrawsAndSpeaksTheLimitedValue) {
     QuickScene scene(R"(

@@ -4,10 +4,14 @@
 #include "TestApplication.h"
 #include "testing/ui/Screenshot.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 Q_IMPORT_QML_PLUGIN(Larkspur_UIPlugin)
 
@@ -38,6 +42,18 @@ QQuickItem& QuickScene::item(const char* name) {
     if (auto* found = ui::test::findItem(*root_, QString::fromLatin1(name))) return *found;
     ADD_FAILURE() << "no item named " << name;
     return *root_;
+}
+
+QPoint centreOf(QQuickItem& item) { return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint(); }
+
+void click(QQuickWindow& window, QQuickItem& item) {
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centreOf(item));
+}
+
+QAccessibleInterface& accessible(QQuickItem& item) {
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&item);
+    if (access == nullptr) throw std::runtime_error("no accessible interface");
+    return *access;
 }
 
 }  // namespace larkspur::test

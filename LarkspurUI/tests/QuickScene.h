@@ -1,6 +1,7 @@
 #pragma once
 // A window showing an item made from QML text that imports the kit, for the tests of
 // its QML types. The window is shown on the test application's offscreen platform.
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -30,5 +31,12 @@ private:
     QQuickWindow window_;
     std::unique_ptr<QQuickItem> root_;
 };
+
+// The item's centre in its window's coordinates.
+QPoint centreOf(QQuickItem& item);
+// A click of the left button at the item's centre.
+void click(QQuickWindow& window, QQuickItem& item);
+// The item's accessible interface; throws when it has none.
+QAccessibleInterface& accessible(QQuickItem& item);
 
 }  // namespace larkspur::test

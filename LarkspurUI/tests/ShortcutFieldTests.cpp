@@ -13,6 +13,7 @@
 namespace larkspur::ui {
 namespace {
 
+using larkspur::test::centreOf;
 using larkspur::test::QuickScene;
 
 constexpr int keyK = 40, keyL = 37, keyBackspace = 51;
@@ -39,8 +40,7 @@ protected:
         scene.window().requestActivate();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
     }
-    QPoint centreOf(QQuickItem& item) { return item.mapToScene(QPointF(item.width() / 2, item.height() / 2)).toPoint(); }
-    void click(QQuickItem& item) { QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, centreOf(item)); }
+    void click(QQuickItem& item) { larkspur::test::click(scene.window(), item); }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&scene.window(), key, modifiers); }
     bool recording(QQuickItem& field) { return field.property("recording").toBool(); }
     QString text(QQuickItem& field) { return test::findItem(field, "text")->property("text").toString(); }

@@ -2,7 +2,7 @@
 
 namespace orrery::AppRules {
 
-bool scheduleOn(const Schedule& schedule) { return schedule.onConnect || schedule.nightly; }
+bool scheduleOn(const Schedule& schedule) { return schedule.isOn(); }
 
 bool closesAtLaunch(const Launch& launch) {
     if (!launch.defaultLaunch && !launch.atLogin) return true;

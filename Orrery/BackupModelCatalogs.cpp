@@ -24,11 +24,6 @@ constexpr int64_t peekedEntries = 20;
 // The folder at the top of an ext2/3/4 volume that fsck fills; every such volume has one.
 constexpr std::string_view lostAndFound = "lost+found";
 
-bool exists(SystemCalls& calls, const std::filesystem::path& path) {
-    struct ::stat status {};
-    return calls.stat(path.string(), status) == 0;
-}
-
 bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code failedA;
     std::error_code failedB;

@@ -20,11 +20,6 @@ bool samePath(const std::optional<std::filesystem::path>& a, const std::optional
     return a->string() == b->string();
 }
 
-bool exists(SystemCalls& calls, const std::filesystem::path& path) {
-    struct ::stat status {};
-    return calls.stat(path.string(), status) == 0;
-}
-
 std::string resolveLinks(const std::string& path) {
     std::error_code failed;
     auto resolved = std::filesystem::canonical(path, failed);

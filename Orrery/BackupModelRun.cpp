@@ -18,15 +18,6 @@
 
 namespace orrery {
 
-namespace {
-
-bool exists(SystemCalls& calls, const std::filesystem::path& path) {
-    struct ::stat status {};
-    return calls.stat(path.string(), status) == 0;
-}
-
-}  // namespace
-
 void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved,
                          NotchPlan::Origin origin) {
     if (!canBackUp()) return;

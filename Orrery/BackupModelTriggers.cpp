@@ -85,7 +85,7 @@ void BackupModel::startScheduled(NotchPlan::Origin origin) {
         [limited = services_.networkLimited](std::stop_token) { return limited(); },
         weakly(this, [options, path, origin](BackupModel& m, bool limited) {
             // The user may have switched the schedules off or moved the backup meanwhile.
-            if (!m.schedule_.onConnect && !m.schedule_.nightly) return;
+            if (!m.schedule_.isOn()) return;
             const std::optional<std::string> now =
                 m.destination_ ? std::optional(m.destination_->string()) : std::nullopt;
             if (now != path) return;
@@ -107,7 +107,7 @@ void BackupModel::scheduleNext() {
 void BackupModel::scheduleChanged(const Schedule& value) {
     setSchedule(value);
     storedRecord::write(context_->defaults(), "schedule", std::optional(value));
-    if (!value.onConnect && !value.nightly) {
+    if (!value.isOn()) {
         pending.reset();
         setWaiting(std::nullopt);
     }
@@ -150,7 +150,7 @@ void BackupModel::nightlyFired() { consider(Trigger::nightly); }
 void BackupModel::volumeMounted(const Path& volume) {
     refreshDrive();
     checkStaleBackup();
-    if (!schedule_.onConnect && !schedule_.nightly) return;
+    if (!schedule_.isOn()) return;
     if (!destination_) return;
     const auto id = backupId(backupRef);
     const auto found = id ? findBackup(*destination_, *id, volume) : std::nullopt;
@@ -204,16 +204,15 @@ void BackupModel::powerChanged() {
 void BackupModel::didWake() { checkStaleBackup(); }
 
 void BackupModel::chainOtherDrive(const RunReport& report, bool wasChained) {
-    if (wasChained || !otherDrive_) return;
+    if (wasChained || !otherDrive_ || origin_ == NotchPlan::Origin::manual || report.stop == StopReason::user()) return;
     const Path folder(otherDrive_->path);
-    struct ::stat status {};
-    if (services_.calls->stat(folder.string(), status) != 0) return;
+    if (!exists(*services_.calls, folder)) return;
     const auto facts = services_.driveFacts(folder);
     const auto last = later(otherDrive_->lastDate, nightlySince);
     const Trigger trigger = origin_ == NotchPlan::Origin::connected ? Trigger::connected : Trigger::nightly;
     const auto answer =
         RunPolicy::decide(trigger, schedule_, last, services_.clock.now(), services_.power.now(), services_.calendar);
-    if (origin_ == NotchPlan::Origin::manual || report.stop == StopReason::user() || !facts || !answer.runs()) return;
+    if (!facts || !answer.runs()) return;
     // Posted, so that the chained run starts after this run's end has returned.
     services_.scheduler->post(weakly(this, [trigger](BackupModel& m) { m.runChained(trigger); }));
 }

@@ -13,10 +13,8 @@ namespace orrery::CatalogMove {
 
 bool move(SystemCalls& calls, const std::filesystem::path& from, const std::filesystem::path& to) {
     std::vector<std::string> suffixes;
-    for (const std::string_view suffix : companions) {
-        struct ::stat status {};
-        if (calls.stat(from.string() + std::string(suffix), status) == 0) suffixes.emplace_back(suffix);
-    }
+    for (const std::string_view suffix : companions)
+        if (exists(calls, from.string() + std::string(suffix))) suffixes.emplace_back(suffix);
     suffixes.emplace_back();  // the main file, last
     std::vector<std::string> moved;
     for (const std::string& suffix : suffixes) {

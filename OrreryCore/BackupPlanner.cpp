@@ -1,6 +1,7 @@
 #include "OrreryCore/BackupPlanner.h"
 
 #include "LarkspurKit/SplitWork.h"
+#include "OrreryCore/CatalogSlotWalk.h"
 #include "OrreryCore/FolderReconciliation.h"
 #include "OrreryCore/PlannerAssets.h"
 #include "OrreryCore/PlannerNames.h"
@@ -59,64 +60,7 @@ private:
 
 using Slot = UniqueAssets::Slot;
 
-// Hints that the line holding `address` is wanted soon. Harmless for any address.
-inline void prefetch(const void* address) { __builtin_prefetch(address); }
-
 using CatalogItem = std::pair<const std::string, CatalogEntry>;
-
-// Calls `visit(item, hash)` for every catalog entry in key order, `hash` being the hash of
-// its identifier in `slotOf`. In a large library the entries, their file lists, their
-// paths and the matching rows lie all over memory; fetched stage by stage for a batch of
-// entries, the misses of the batch overlap instead of following one another. The next
-// batch is gathered one entry at a time while the current one is visited, so that
-// stepping through the tree overlaps with the visits.
-template <class Visit>
-void walkFetchingAhead(const std::map<std::string, CatalogEntry>& entries, const UniqueAssets& unique, Visit visit) {
-    const UniqueAssets::Index& slotOf = unique.index();
-    const std::vector<Slot>& slots = unique.slots();
-    constexpr size_t batchSize = 16;
-    constexpr size_t filesAhead = 4;
-    std::array<std::array<const CatalogItem*, batchSize>, 2> batches{};
-    std::array<size_t, batchSize> hashes{};
-    auto item = entries.begin();
-    auto gather = [&](std::array<const CatalogItem*, batchSize>& into, size_t& count) {
-        into[count++] = &*item;
-        prefetch(&item->second.files);
-        prefetch(&item->second.asset.adjusted);
-        ++item;
-    };
-    size_t count = 0;
-    while (count < batchSize && item != entries.end()) gather(batches[0], count);
-    for (size_t current = 0; count > 0; current ^= 1) {
-        const std::array<const CatalogItem*, batchSize>& batch = batches[current];
-        for (size_t i = 0; i < count; ++i) {
-            hashes[i] = UniqueAssets::Index::hash(batch[i]->first);
-            slotOf.prefetch(hashes[i]);
-            const std::vector<CatalogFile>& files = batch[i]->second.files;
-            for (size_t f = 0; f < std::min(files.size(), filesAhead); ++f) {
-                prefetch(&files[f].path);
-                prefetch(&files[f].removedFrom);
-            }
-        }
-        for (size_t i = 0; i < count; ++i) {
-            if (const uint32_t* n = slotOf.candidate(hashes[i])) prefetch(&slots[*n]);
-            const std::vector<CatalogFile>& files = batch[i]->second.files;
-            for (size_t f = 0; f < std::min(files.size(), filesAhead); ++f) prefetch(files[f].path.data());
-        }
-        for (size_t i = 0; i < count; ++i)
-            if (const uint32_t* n = slotOf.candidate(hashes[i])) {
-                prefetch(&slots[*n].first->id);
-                prefetch(&slots[*n].first->adjusted);
-                prefetch(&slots[*n].last->created);
-            }
-        size_t nextCount = 0;
-        for (size_t i = 0; i < count; ++i) {
-            if (item != entries.end()) gather(batches[current ^ 1], nextCount);
-            visit(*batch[i], hashes[i]);
-        }
-        count = nextCount;
-    }
-}
 
 // Whether a known asset has nothing to move and nothing to write: the first test of
 // planning it, taken apart so that it can be asked while its entry is at hand.

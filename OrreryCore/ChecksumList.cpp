@@ -11,28 +11,13 @@
 
 namespace orrery::BackupFiles {
 
-namespace {
-
-// Ascending by path, files of equal paths in the order given.
-void sortByPath(std::vector<const CatalogFile*>& files) {
-    std::vector<std::pair<std::string_view, size_t>> keyed;
-    keyed.reserve(files.size());
-    for (size_t i = 0; i < files.size(); ++i) keyed.emplace_back(files[i]->path, i);
-    std::ranges::sort(keyed);
-    std::vector<const CatalogFile*> sorted;
-    sorted.reserve(files.size());
-    for (const auto& [path, i] : keyed) sorted.push_back(files[i]);
-    files = std::move(sorted);
-}
-
-}  // namespace
-
 std::vector<const CatalogFile*> checksumFiles(const Catalog& catalog) {
     std::vector<const CatalogFile*> files;
     for (const auto& [id, entry] : catalog.entries)
         for (const CatalogFile& file : entry.files)
             if (!file.alteredTo) files.push_back(&file);
-    sortByPath(files);
+    // Equal paths keep the catalog's order.
+    std::ranges::stable_sort(files, {}, [](const CatalogFile* file) -> const std::string& { return file->path; });
     return files;
 }
 

@@ -2,7 +2,6 @@
 
 #include "LarkspurKit/BestEffort.h"
 #include "LarkspurKit/IdTable.h"
-#include "LarkspurKit/LargeText.h"
 #include "LarkspurKit/SplitWork.h"
 #include "LarkspurKit/WorkAhead.h"
 #include "OrreryCore/BackupFiles.h"
@@ -16,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <span>
 #include <unordered_set>

@@ -33,20 +33,14 @@ std::filesystem::path FilesStateStore::placedFile(const std::string& backupId) c
 
 std::filesystem::path FilesStateStore::ledgerFile() const { return files_ / "pulled.json"; }
 
-FilesCatalog FilesStateStore::loadCatalog(const std::string& backupId) const {
-    const auto bytes = read(catalogFile(backupId));
-    return bytes ? FilesCatalog::decoded(*bytes) : FilesCatalog{};
-}
+FilesCatalog FilesStateStore::loadCatalog(const std::string& backupId) const { return readCatalog(backupId).value; }
 
 bool FilesStateStore::saveCatalog(const std::string& backupId, const FilesCatalog& catalog) const {
     // Written as it is encoded: a large catalog's text is never whole in memory.
     return write(catalogFile(backupId), [&](const larkspur::AppendBytes& append) { catalog.encode(append); });
 }
 
-PulledLedger FilesStateStore::loadLedger() const {
-    const auto bytes = read(ledgerFile());
-    return bytes ? PulledLedger::decoded(*bytes) : PulledLedger{};
-}
+PulledLedger FilesStateStore::loadLedger() const { return readLedger().value; }
 
 void FilesStateStore::saveLedger(const PulledLedger& ledger) const {
     write(ledgerFile(), [&](const larkspur::AppendBytes& append) { append(ledger.encoded()); });

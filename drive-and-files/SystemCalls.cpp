@@ -121,6 +121,11 @@ public:
 
 }  // namespace
 
+bool exists(SystemCalls& calls, const std::filesystem::path& path) {
+    struct ::stat status {};
+    return calls.stat(path.string(), status) == 0;
+}
+
 bool writeAll(SystemCalls& calls, int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t did = calls.write(fd, bytes.data(), bytes.size());

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,5 +87,8 @@ std::shared_ptr<SystemCalls> liveSystemCalls();
 // Writes every byte of `bytes` to `fd` through `calls`, again after an interruption; false
 // with errno set when a write fails (EIO when it writes nothing).
 bool writeAll(SystemCalls& calls, int fd, std::string_view bytes);
+
+// Whether anything is at the path (links followed), asked through `calls`.
+bool exists(SystemCalls& calls, const std::filesystem::path& path);
 
 }  // namespace orrery

@@ -15,12 +15,9 @@ namespace {
 
 using larkspur::test::QuickScene;
 using larkspur::test::centreOf;
+using larkspur::test::click;
 
 Kit& kitOf(QQuickItem& item) { return *qobject_cast<Kit*>(qmlAttachedPropertiesObject<Kit>(&item, true)); }
-
-void click(QuickScene& scene, QQuickItem& item) {
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, centreOf(item));
-}
 
 TEST(PillButton, OnlyAnEnabledProminentPillGlows) {
     QuickScene scene(R"(
@@ -85,7 +82,7 @@ TEST(PillButton, OnlyTheCapsuleTakesClicks) {
     QQuickItem& pill = scene.item("pill");
     QTest::mouseClick(&scene.window(), Qt::LeftButton, Qt::NoModifier, pill.mapToScene(QPointF(1, 1)).toPoint());
     EXPECT_EQ(scene.root().property("clicks").toInt(), 0);
-    click(scene, pill);
+    click(scene.window(), pill);
     EXPECT_EQ(scene.root().property("clicks").toInt(), 1);
 }
 
@@ -112,7 +109,7 @@ TEST(ChipPicker, ASelectionOfNoOptionLightsNothingAndAClickSelects) {
     EXPECT_FALSE(lit.isVisible());
 
     QQuickItem& about = scene.item("chip:About");
-    click(scene, about);
+    click(scene.window(), about);
     EXPECT_EQ(picker.property("selection").toString(), "about");
     EXPECT_TRUE(lit.isVisible());
     clock.advance(0);
@@ -122,7 +119,7 @@ TEST(ChipPicker, ASelectionOfNoOptionLightsNothingAndAClickSelects) {
 
     // The lit capsule slides over to the next pick rather than jumping.
     QQuickItem& other = scene.item("chip:Other");
-    click(scene, other);
+    click(scene.window(), other);
     clock.advance(0);
     clock.advance(40);
     const double between = lit.mapToScene(QPointF(0, 0)).x();
@@ -177,7 +174,7 @@ TEST(GlowSwitch, ReadsOnAndOffAndStaysClickableWithoutItsLabel) {
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&bare);
     ASSERT_NE(access, nullptr);
     EXPECT_EQ(access->text(QAccessible::Description), "Off");
-    click(scene, bare);
+    click(scene.window(), bare);
     EXPECT_TRUE(bare.property("checked").toBool());
     EXPECT_EQ(access->text(QAccessible::Description), "On");
     EXPECT_TRUE(access->state().checked);

@@ -1,7 +1,7 @@
 #include "Orrery/BackupModel.h"
 
 #include "Orrery/FileUrl.h"
-#include "Orrery/KernelRelease.h"
+#include "LarkspurKit/KernelRelease.h"
 #include "OrreryCore/Diagnostics.h"
 #include "OrreryCore/Dropped.h"
 #include "drive-and-files/VolumeFacts.h"
@@ -47,7 +47,7 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnostics() {
     SystemCalls& calls = *services_.calls;
     const Diagnostics::Facts facts{
         .app = appVersion(context_->config()),
-        .kernel = KernelRelease::current(),
+        .kernel = larkspur::KernelRelease::version(larkspur::KernelRelease::current().value_or("")),
         .access = std::string(LivePhotoSource::caseName(access_)),
         .drive = driveUse_,
         .fsType = destination_ ? VolumeFacts::typeName(destination_->string(), calls) : std::nullopt,

@@ -2,14 +2,13 @@
 
 #include "LarkspurKit/Copy.h"
 #include "LarkspurKit/DiagnosticReport.h"
+#include "LarkspurKit/KernelRelease.h"
 #include "LarkspurKit/Unicode.h"
 
 #include <pwd.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -77,12 +76,6 @@ std::string linkText(const std::optional<std::string>& address, std::string_view
                              {.name = "body", .value = joined(lines, "\r\n")}});
 }
 
-std::optional<std::string> liveKernelRelease() {
-    utsname names{};
-    if (::uname(&names) != 0) return std::nullopt;
-    return std::string(names.release);
-}
-
 std::optional<std::string> liveReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -117,30 +110,13 @@ std::tm liveLocalTime(std::chrono::system_clock::time_point date) {
 }  // namespace
 
 System System::live() {
-    return System{.kernelRelease = &liveKernelRelease,
+    return System{.kernelRelease = &KernelRelease::current,
                   .readFile = &liveReadFile,
                   .hostName = &liveHostName,
                   .userName = &liveUserName,
                   .homeOf = &DiagnosticReport::homeOf,
                   .localTime = &liveLocalTime,
                   .ring = &LogRing::process()};
-}
-
-std::string linuxVersion(std::string_view release) {
-    std::array<unsigned long long, 3> numbers{};
-    const char* at = release.data();
-    const char* end = release.data() + release.size();
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        const auto [next, error] = std::from_chars(at, end, numbers[i]);
-        if (error != std::errc()) {
-            numbers[i] = 0;
-            break;
-        }
-        at = next;
-        if (at == end || *at != '.') break;
-        ++at;
-    }
-    return std::to_string(numbers[0]) + "." + std::to_string(numbers[1]) + "." + std::to_string(numbers[2]);
 }
 
 std::string macModel(const System& system) {
@@ -171,7 +147,7 @@ std::optional<std::string> hostName(const System& system) {
 Facts facts(std::string_view version, std::string_view build, const Facts& fields, const System& system) {
     Facts out{
         {"Version", std::string(version) + " (" + std::string(build) + ")"},
-        {"Linux", linuxVersion(system.kernelRelease().value_or(""))},
+        {"Linux", KernelRelease::version(system.kernelRelease().value_or(""))},
         {"Computer", macModel(system)},
     };
     out.insert(out.end(), fields.begin(), fields.end());

@@ -54,12 +54,8 @@ std::string report(std::string_view app, std::string_view version, std::string_v
                    std::string_view subsystem, const Facts& fields, const System& system);
 
 // The facts in report order: "Version" (version, a blank, the build in parentheses),
-// "Linux" (linuxVersion of the kernel release), "Computer" (macModel), then `fields`.
+// "Linux" (KernelRelease::version of the kernel release), "Computer" (macModel), then `fields`.
 Facts facts(std::string_view version, std::string_view build, const Facts& fields, const System& system);
-
-// The kernel release as major, minor and patch joined by ".", each missing number 0:
-// "6.1.0-18-amd64" gives "6.1.0", "5.10" gives "5.10.0".
-std::string linuxVersion(std::string_view release);
 
 // The computer's model: the firmware's product name, else the device tree's model; each
 // cut at its first NUL, trailing white space removed and ill-formed UTF-8 repaired; empty

@@ -1,7 +1,6 @@
 #include "Orrery/tests/DriveFixture.h"
 
 #include "Orrery/FileUrl.h"
-#include "Orrery/KernelRelease.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -76,21 +75,6 @@ TEST_F(ShellTest, TheAppFactIsTheVersionAndTheBuild) {
     const auto written = makeModel()->writeDiagnostics();
     ASSERT_TRUE(written);
     EXPECT_NE(readFile(*written).find("1.4 (?)"), std::string::npos) << readFile(*written);
-}
-
-TEST(KernelRelease, TheVersionIsItsFirstThreeNumbers) {
-    const struct {
-        const char* release;
-        const char* version;
-    } cases[] = {
-        {"6.1.0-28-amd64", "6.1.0"},
-        {"6.12", "6.12.0"},
-        {"5.15.167.4-microsoft-standard-WSL2", "5.15.167"},
-        {"6.8.0rc1", "6.8.0"},
-        {"", "0.0.0"},
-        {"linux", "0.0.0"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(KernelRelease::version(c.release), c.version) << c.release;
 }
 
 TEST_F(ShellTest, TheFirstDroppedFolderBecomesTheDestination) {

@@ -59,14 +59,7 @@ TEST(Diagnostics, FactsComeInOrderWithTheCallersAfterTheComputer) {
     EXPECT_EQ(Diagnostics::facts("1.0", "", {}, machine.system()).front(), (std::pair<std::string, std::string>{"Version", "1.0 ()"}));
 }
 
-TEST(Diagnostics, TheKernelReleaseGivesThreeNumbers) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"6.1.0-18-amd64", "6.1.0"}, {"5.10", "5.10.0"},     {"6.8.0-rc3", "6.8.0"}, {"4.19.112+", "4.19.112"},
-        {"6", "6.0.0"},              {"6.-1", "6.0.0"},      {"", "0.0.0"},          {"abc", "0.0.0"},
-        {"06.01.002", "6.1.2"},      {"6.1.2.3", "6.1.2"},
-    };
-    for (const auto& [release, version] : cases) EXPECT_EQ(Diagnostics::linuxVersion(release), version) << release;
-
+TEST(Diagnostics, AKernelReleaseThatCannotBeReadIsNamedZero) {
     FakeMachine machine;
     machine.release = std::nullopt;
     EXPECT_EQ(Diagnostics::facts("1.0", "1", {}, machine.system())[1].second, "0.0.0");

@@ -39,37 +39,42 @@ fs::path standardFile(const std::string& name) {
     return XdgFolders::folder("XDG_CONFIG_HOME", ".config") / name / "defaults.json";
 }
 
+// The settings object of `file`; nothing when it is missing or unreadable, and a file that
+// holds something other than an object is set aside so the next save starts clean.
+std::optional<Json> readObject(const fs::path& file, const std::string& subsystem, const jsonFileStore::Now& now) {
+    const std::optional<std::string> text = jsonFileStore::read(file, subsystem, now);
+    if (!text) return std::nullopt;
+    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_object()) return parsed;
+    jsonFileStore::quarantine(file, subsystem, "not a JSON object", now);
+    return std::nullopt;
+}
+
+// Settings are worth keeping the application running for: a failed save is logged, not thrown.
+void writeObject(const fs::path& file, const Json& values, const std::string& subsystem) {
+    try {
+        writeAtomically(file, jsonFileStore::sortedText(values));
+    } catch (const std::exception& e) {
+        Log(subsystem, "defaults").error(std::string("the settings could not be saved: ") + e.what());
+    }
+}
+
 }  // namespace
 
 UserDefaults::UserDefaults(fs::path file, std::string subsystem, jsonFileStore::Now now)
-    : file_(std::move(file)), subsystem_(std::move(subsystem)), now_(std::move(now)), values_(Json::object()) {
-    const std::optional<std::string> text = jsonFileStore::read(file_, subsystem_, now_);
-    if (!text) return;
-    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_object()) values_ = std::move(parsed);
-    else jsonFileStore::quarantine(file_, subsystem_, "not a JSON object", now_);
-}
+    : file_(std::move(file)), subsystem_(std::move(subsystem)), now_(std::move(now)),
+      values_(readObject(file_, subsystem_, now_).value_or(Json::object())) {}
 
 std::unique_ptr<UserDefaults> UserDefaults::standard(const std::string& bundleId) {
     return std::make_unique<UserDefaults>(standardFile(bundleId), bundleId);
 }
 
 std::optional<Json> UserDefaults::persistentDomain(const std::string& name) {
-    const fs::path file = standardFile(name);
-    const std::optional<std::string> text = jsonFileStore::read(file, name, Date::now);
-    if (!text) return std::nullopt;
-    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_object()) return parsed;
-    jsonFileStore::quarantine(file, name, "not a JSON object", Date::now);
-    return std::nullopt;
+    return readObject(standardFile(name), name, Date::now);
 }
 
 void UserDefaults::setPersistentDomain(const Json& domain, const std::string& name) {
-    try {
-        writeAtomically(standardFile(name), jsonFileStore::sortedText(domain.is_object() ? domain : Json::object()));
-    } catch (const std::exception& e) {
-        Log(name, "defaults").error(std::string("the settings could not be saved: ") + e.what());
-    }
+    writeObject(standardFile(name), domain.is_object() ? domain : Json::object(), name);
 }
 
 std::unique_ptr<UserDefaults> UserDefaults::suite(const std::string& suite, const std::string& subsystem) {
@@ -142,12 +147,6 @@ void UserDefaults::remove(std::string_view key) {
     if (values_.erase(std::string(key)) > 0) save();
 }
 
-void UserDefaults::save() {
-    try {
-        writeAtomically(file_, jsonFileStore::sortedText(values_));
-    } catch (const std::exception& e) {
-        Log(subsystem_, "defaults").error(std::string("the settings could not be saved: ") + e.what());
-    }
-}
+void UserDefaults::save() { writeObject(file_, values_, subsystem_); }
 
 }  // namespace larkspur

@@ -25,6 +25,13 @@ Registry& registry() {
 
 QString keyText(const QVariant& key) { return key.toString(); }
 
+// The entry `owner` holds as the source of its key in its space, if it holds it still.
+Source* ownedEntry(const Grows* owner, const QString& space, const QVariant& key) {
+    auto& sources = registry()[space];
+    auto found = sources.find(keyText(key));
+    return found != sources.end() && found->owner == owner ? &*found : nullptr;
+}
+
 }  // namespace
 
 Grows::Grows(QObject* attachee) : QObject(attachee), item_(qobject_cast<QQuickItem*>(attachee)) {
@@ -57,11 +64,9 @@ Grows::Grows(QObject* attachee) : QObject(attachee), item_(qobject_cast<QQuickIt
 Grows::~Grows() {
     // Destroyed with its item: a source leaves with the frame it last had.
     if (!isSource_ || !present_) return;
-    auto& sources = registry()[space_];
-    auto found = sources.find(keyText(key_));
-    if (found != sources.end() && found->owner == this) {
-        found->owner = nullptr;
-        found->left = true;
+    if (Source* own = ownedEntry(this, space_, key_)) {
+        own->owner = nullptr;
+        own->left = true;
     }
 }
 
@@ -141,19 +146,16 @@ void Grows::leave() {
     grow_.stop();
     play(1);
     if (!isSource_) return;
-    auto& sources = registry()[space_];
-    auto found = sources.find(keyText(key_));
-    if (found == sources.end() || found->owner != this) return;
-    if (item_ && item_->window()) found->frame = frame();
-    found->owner = nullptr;
-    found->left = true;
+    Source* own = ownedEntry(this, space_, key_);
+    if (!own) return;
+    if (item_ && item_->window()) own->frame = frame();
+    own->owner = nullptr;
+    own->left = true;
 }
 
 void Grows::remember() {
     if (!isSource_ || !present_) return;
-    auto& sources = registry()[space_];
-    auto found = sources.find(keyText(key_));
-    if (found != sources.end() && found->owner == this) found->frame = frame();
+    if (Source* own = ownedEntry(this, space_, key_)) own->frame = frame();
 }
 
 QRectF Grows::frame() const {

@@ -43,17 +43,22 @@ std::optional<std::string> heapTunables(std::optional<std::string_view> current,
     return tunables;
 }
 
-void restartWithHeapTunables(char** argv) {
+std::optional<std::string> heapTunablesNow() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    (void)argv;  // the sanitizer's allocator takes no glibc tunables
+    return std::nullopt;  // the sanitizer's allocator takes no glibc tunables
 #else
-    if (argv == nullptr || argv[0] == nullptr) return;
     std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
     const std::string text((std::istreambuf_iterator<char>(modes)), std::istreambuf_iterator<char>());
     const char* current = std::getenv("GLIBC_TUNABLES");
-    const std::optional<std::string> tunables =
-        heapTunables(current ? std::optional<std::string_view>(current) : std::nullopt, text);
+    return heapTunables(current ? std::optional<std::string_view>(current) : std::nullopt, text);
+#endif
+}
+
+void restartWithHeapTunables(char** argv) {
+    if (argv == nullptr || argv[0] == nullptr) return;
+    const std::optional<std::string> tunables = heapTunablesNow();
     if (!tunables) return;
+    const char* current = std::getenv("GLIBC_TUNABLES");
     const std::optional<std::string> before = current ? std::optional<std::string>(current) : std::nullopt;
     if (::setenv("GLIBC_TUNABLES", tunables->c_str(), 1) != 0) return;
     ::execv("/proc/self/exe", argv);
@@ -62,7 +67,6 @@ void restartWithHeapTunables(char** argv) {
         ::setenv("GLIBC_TUNABLES", before->c_str(), 1);
     else
         ::unsetenv("GLIBC_TUNABLES");
-#endif
 }
 
 }  // namespace larkspur

@@ -18,6 +18,12 @@ namespace larkspur {
 // transparent huge pages at all.
 std::optional<std::string> heapTunables(std::optional<std::string_view> current, std::string_view hugePageModes);
 
+// The value GLIBC_TUNABLES should have for this process, from its environment and the
+// system's modes; none when nothing is to be changed or the allocator is not glibc's. A
+// program that starts another with it in the child's environment spares the child its
+// restart below.
+std::optional<std::string> heapTunablesNow();
+
 // Starts the running program again, with the same arguments, with GLIBC_TUNABLES as
 // heapTunables says; returns when there is nothing to change, when the allocator is not
 // glibc's (sanitizer builds bring their own), or when the program cannot be started again.

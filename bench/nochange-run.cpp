@@ -92,9 +92,17 @@ struct RunCounts {
 };
 
 // Runs this program again as a child that makes one run; fails unless the run ended well.
+// The child gets the allocator settings in its environment: a nightly run is made inside
+// the application, which took them when it started, once a session, so starting itself
+// again for them is no cost of a run (see main).
 Child ourRun(const fs::path& library, const fs::path& backup, const fs::path& catalog, RunCounts& counts) {
+    static const std::vector<std::string> environment = [] {
+        const std::optional<std::string> tunables = larkspur::heapTunablesNow();
+        return tunables ? std::vector<std::string>{"GLIBC_TUNABLES=" + *tunables} : std::vector<std::string>{};
+    }();
     Child child = run({fs::read_symlink("/proc/self/exe").string(), "--run-once", library.string(), backup.string(),
-                       catalog.string()});
+                       catalog.string()},
+                      environment);
     if (child.status != 0)
         throw std::runtime_error("our run failed with status " + std::to_string(child.status) + ": " + child.output);
     counts.json = larkspur::json::parse(child.output);
@@ -153,7 +161,8 @@ struct Worst {
 int main(int argc, char** argv) {
     try {
         if (argc == 5 && std::string(argv[1]) == "--run-once") {
-            // Started as the programs that run backups start (tools/orrery-contract.cpp).
+            // Started as the programs that run backups start (tools/orrery-contract.cpp); the
+            // benchmark's parent gives it the settings, so this finds nothing to change.
             larkspur::restartWithHeapTunables(argv);
             return runOnce(argv[2], argv[3], argv[4]);
         }

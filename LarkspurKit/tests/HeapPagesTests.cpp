@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace larkspur {
 namespace {
 
@@ -37,6 +39,23 @@ TEST(HeapTunables, ChangesNothingWhenSetAlreadyOrWithoutHugePages) {
     // No transparent huge pages on this system, or no word from it.
     EXPECT_EQ(heapTunables(std::nullopt, "always madvise [never]"), std::nullopt);
     EXPECT_EQ(heapTunables(std::nullopt, ""), std::nullopt);
+}
+
+// What a program hands a child it starts must leave the child nothing to restart for.
+TEST(HeapTunables, ValueForAChildLeavesItNothingToChange) {
+    const char* set = std::getenv("GLIBC_TUNABLES");
+    const std::optional<std::string> before = set ? std::optional<std::string>(set) : std::nullopt;
+    ::unsetenv("GLIBC_TUNABLES");
+    const std::optional<std::string> forChild = heapTunablesNow();
+    if (forChild) {
+        ::setenv("GLIBC_TUNABLES", forChild->c_str(), 1);
+        EXPECT_EQ(heapTunablesNow(), std::nullopt) << *forChild;
+    }
+    if (before)
+        ::setenv("GLIBC_TUNABLES", before->c_str(), 1);
+    else
+        ::unsetenv("GLIBC_TUNABLES");
+    if (!forChild) GTEST_SKIP() << "no transparent huge pages here, or not glibc's allocator";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 extern char** environ;
@@ -108,7 +109,18 @@ std::optional<DeviceBytes> deviceBytes(const fs::path& path) {
     return DeviceBytes{.read = fields[2] * 512, .written = fields[6] * 512};
 }
 
-Child run(const std::vector<std::string>& argv) {
+Child run(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+    std::vector<char*> variables;
+    for (const std::string& entry : environment) variables.push_back(const_cast<char*>(entry.c_str()));
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view whole(*entry);
+        const std::string_view name = whole.substr(0, whole.find('='));
+        const bool replaced = std::ranges::any_of(environment, [&](const std::string& own) {
+            return own.size() > name.size() && own.starts_with(name) && own[name.size()] == '=';
+        });
+        if (!replaced) variables.push_back(*entry);
+    }
+    variables.push_back(nullptr);
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
     posix_spawn_file_actions_t actions;
@@ -120,7 +132,7 @@ Child run(const std::vector<std::string>& argv) {
     Child child;
     const double start = now();
     pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), variables.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     if (spawned != 0) {

@@ -44,8 +44,9 @@ struct Child {
     std::string output;     // its standard output
 };
 
-// Runs the program (found on PATH) with its arguments; standard error passes through.
-Child run(const std::vector<std::string>& argv);
+// Runs the program (found on PATH) with its arguments; standard error passes through. Each
+// "NAME=value" of `environment` is set for the child alone, over this process's own.
+Child run(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
 // Bytes read from and written to a block device since it started, from its counters in
 // /sys: they count every process's input and output to it.
 struct DeviceBytes {

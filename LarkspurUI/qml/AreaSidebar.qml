@@ -48,7 +48,8 @@ Item {
                 tile.area = area
                 tile.index = index
             } else {
-                tile = tileView.createObject(column, { area: area, index: index })
+                tile = tileView.createObject(column, { area: area, index: index,
+                                                     shownBusy: FlowAreas.isBusy(area.busy) ? area.busy : null })
             }
             kept[key] = tile
             made.push(tile)
@@ -130,8 +131,7 @@ Item {
             focusPolicy: Qt.NoFocus
             onHeightChanged: sidebar.layout()
             onClicked: sidebar.choose(area.id)
-            Component.onCompleted: if (busy) shownBusy = area.busy
-            onAreaChanged: if (busy) shownBusy = area.busy
+            onAreaChanged: if (FlowAreas.isBusy(area.busy)) shownBusy = area.busy
 
             Behavior on lit {
                 enabled: sidebar.choosing

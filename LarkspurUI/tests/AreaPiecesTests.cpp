@@ -107,12 +107,14 @@ TEST(AreaSidebar, AClickAndControlWithADigitSelectWithTheSameSpringAndAnUnknownS
     EXPECT_EQ(sidebar.property("selection").toString(), "a8");
     QTest::keyClick(&scene.window(), Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(sidebar.property("selection").toString(), "a8");
+    settle(clock);
+    clock.advance(1000);
 
     // The host's own change of the selection is not a tile's choice: no spring.
     sidebar.setProperty("selection", "a9");
     EXPECT_EQ(lit(tiles[9]), 1);
     sidebar.setProperty("selection", "nothing like it");
-    for (QQuickItem* tile : tiles) EXPECT_EQ(lit(tile), 0);
+    for (size_t i = 0; i < tiles.size(); ++i) EXPECT_EQ(lit(tiles[i]), 0) << "tile " << i;
 }
 
 TEST(AreaSidebar, ReportsPlateFramesInTheNamedSpaceOnlyWhenItIsGiven) {

@@ -70,6 +70,8 @@ const std::vector<Piece>& pieces() {
         {"key-caps", {{"", false}}},
         {"glass-fields", {{"", false}}},
         {"shortcut-fields", {{"", false}}},
+        {"sidebar", {{"dark", true}, {"light", false}}},
+        {"suggestion-cards", {{"", false}}},
     };
     return list;
 }

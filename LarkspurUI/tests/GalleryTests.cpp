@@ -346,6 +346,39 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
             EXPECT_GT(red(edge("clashing")), red(edge("set")) + 20);
             EXPECT_GT(green(edge("recording")), green(edge("set")) + 20);
         }
+        if (state.piece == "sidebar") {
+            // The selected tile's plate shows the accent's gradient beside its symbol, an
+            // unselected one does not; the 0.42 fill starts in the accent's ink; the long
+            // title's count sits under it.
+            QQuickItem& sidebar = named(scene.page(), "sidebar");
+            std::vector<QQuickItem*> tiles;
+            for (const QVariant& tile : sidebar.property("order").toList())
+                tiles.push_back(qobject_cast<QQuickItem*>(tile.value<QObject*>()));
+            ASSERT_EQ(tiles.size(), 5u);
+            const auto plateSide = [&](QQuickItem* tile) {
+                auto* plate = tile->findChild<QQuickItem*>(QStringLiteral("plateFrame"));
+                return probe(image, plate->mapToScene(QPointF(6, plate->height() / 2)));
+            };
+            EXPECT_TRUE(sameColour(plateSide(tiles[0]), accentHalfway(look), 8));
+            EXPECT_FALSE(sameColour(plateSide(tiles[3]), accentHalfway(look), 30));
+            auto* fill = tiles[1]->findChild<QQuickItem*>(QStringLiteral("fill"));
+            const QColor ink = toQColor(Accent(AccentPair::mint).ink.resolved(look));
+            EXPECT_TRUE(sameColour(probe(image, fill->mapToScene(QPointF(fill->width() / 2, 1.5))), ink, 30));
+            auto* title = tiles[4]->findChild<QQuickItem*>(QStringLiteral("title"));
+            auto* count = tiles[4]->findChild<QQuickItem*>(QStringLiteral("count"));
+            EXPECT_GE(count->y(), title->height());
+        }
+        if (state.piece == "suggestion-cards") {
+            // The lit tick box is filled with the accent; the last card's button shows its
+            // chevron, and its size reads in gigabytes.
+            QQuickItem& tickCard = named(scene.page(), "tickCard");
+            QQuickItem& box = named(tickCard, "tickBox");
+            EXPECT_TRUE(sameColour(probe(image, box.mapToScene(QPointF(3, box.height() / 2))), accentHalfway(look), 30));
+            QQuickItem& openCard = named(scene.page(), "openCard");
+            EXPECT_TRUE(named(openCard, "chevron").isVisible());
+            EXPECT_EQ(named(openCard, "size").property("text").toString(), "5.4 GB");
+            EXPECT_FALSE(named(named(scene.page(), "symbolCard"), "open").isVisible());
+        }
     }
 }
 

@@ -70,6 +70,9 @@ const std::vector<Piece>& pieces() {
         {"key-caps", {{"", false}}},
         {"glass-fields", {{"", false}}},
         {"shortcut-fields", {{"", false}}},
+        {"permission-step", {{"waiting-dark", true}, {"waiting-light", false}, {"granted-dark", true}, {"granted-light", false}}},
+        {"find-fields", {{"", false}}},
+        {"nothing-matches", {{"", false}}},
     };
     return list;
 }

@@ -19,7 +19,7 @@ import Larkspur.UI
 Item {
     id: step
     property permission permission
-    property product product
+    property var product: PermissionSteps.product("", "")
     property string title
     property string why
     property string symbol

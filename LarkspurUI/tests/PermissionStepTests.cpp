@@ -16,6 +16,12 @@ using larkspur::test::QuickScene;
 using larkspur::test::accessible;
 using larkspur::test::click;
 
+// The scene's height as laid out: drawing the window runs the pending layouts.
+double laidOutHeight(QuickScene& scene, QQuickItem& item) {
+    test::grab(scene.window());
+    return item.height();
+}
+
 QQuickItem& part(QQuickItem& root, const char* name) {
     QQuickItem* found = test::findItem(root, QString::fromLatin1(name));
     if (found == nullptr) throw std::runtime_error(std::string("no item ") + name);
@@ -92,17 +98,17 @@ TEST(PermissionStep, TheCrumbsShowThePaneWithTheLastInTheAccentAndReadAsOneText)
     EXPECT_TRUE(part(crumbs, "chevron:2").isVisible());
     const QColor ink = scene.root().property("ink").value<QColor>();
     const QColor secondary = scene.root().property("secondary").value<QColor>();
-    EXPECT_EQ(part(part(crumbs, "crumb:0"), "name").property("color").value<QColor>(), secondary);
-    EXPECT_EQ(part(part(crumbs, "crumb:2"), "name").property("color").value<QColor>(), ink);
+    EXPECT_EQ(part(part(crumbs, "crumb:0"), "name").property("color").value<QColor>().rgba(), secondary.rgba());
+    EXPECT_EQ(part(part(crumbs, "crumb:2"), "name").property("color").value<QColor>().rgba(), ink.rgba());
     EXPECT_EQ(part(part(crumbs, "crumb:2"), "name").property("text").toString(), "Device Control and Data Access");
 
     // A pane of one name: one crumb, no chevron, drawn as the last.
-    QuickScene single(stepScene(R"(permission: PermissionSteps.permission("widgets", ["Widgets"])))"));
+    QuickScene single(stepScene(R"(permission: PermissionSteps.permission("widgets", ["Widgets"]))"));
     QQuickItem& one = part(single.item("step"), "crumbs");
     EXPECT_EQ(test::findItem(one, "crumb:1"), nullptr);
     EXPECT_FALSE(part(one, "chevron:0").isVisible());
     QQuickItem& crumb = part(one, "crumb:0");
-    EXPECT_EQ(part(crumb, "name").property("color").value<QColor>(), ink);
+    EXPECT_EQ(part(crumb, "name").property("color").value<QColor>().rgba(), ink.rgba());
     const QColor accent = single.root().property("accent").value<QColor>();
     const QColor fill = crumb.property("fill").value<QColor>();
     EXPECT_EQ(fill.rgb(), accent.rgb());
@@ -174,7 +180,7 @@ TEST(PermissionStep, FlippingGrantedMovesEveryChangingPartWithOneAnimation) {
                             .arg(reduce ? "true" : "false"));
         QQuickItem& step = card.step();
         QQuickItem& status = part(step, "status");
-        const double waitingHeight = step.height();
+        const double waitingHeight = laidOutHeight(card.scene, step);
         EXPECT_EQ(accessible(status).text(QAccessible::Name), "Waiting for the switch");
 
         step.setProperty("granted", true);
@@ -190,7 +196,7 @@ TEST(PermissionStep, FlippingGrantedMovesEveryChangingPartWithOneAnimation) {
         EXPECT_DOUBLE_EQ(part(step, "quitSlot").opacity(), waiting);
         EXPECT_DOUBLE_EQ(part(step, "openProminentLayer").opacity(), waiting);
         EXPECT_DOUBLE_EQ(part(status, "grantedLine").opacity(), progress);
-        EXPECT_LT(step.height(), waitingHeight);
+        EXPECT_LT(laidOutHeight(card.scene, step), waitingHeight);
 
         // Under reduced motion the 0.15-s ease is over by then.
         card.clock.advance(reduce ? 80 : 1000);
@@ -204,7 +210,7 @@ TEST(PermissionStep, FlippingGrantedMovesEveryChangingPartWithOneAnimation) {
         card.setGranted(false);
         EXPECT_TRUE(part(step, "stuckSlot").isVisible());
         EXPECT_TRUE(part(step, "quitSlot").isVisible());
-        EXPECT_EQ(step.height(), waitingHeight);
+        EXPECT_EQ(laidOutHeight(card.scene, step), waitingHeight);
     }
 }
 
@@ -212,6 +218,7 @@ TEST(PermissionStep, ALongReasonWrapsWithinItsWidthAndPushesTheCardDown) {
     QuickScene scene(stepScene("permission: PermissionSteps.photos", QString("Lens reads the photos you choose. ").repeated(8)));
     QQuickItem& step = scene.item("step");
     QQuickItem& why = part(step, "why");
+    laidOutHeight(scene, step);
     EXPECT_LE(why.width(), 420);
     EXPECT_GE(why.property("lineCount").toInt(), 3);
     EXPECT_FALSE(why.property("truncated").toBool());

@@ -8,8 +8,10 @@ Item {
     property bool dark: false
     property string galleryState: "waiting-light"
 
-    width: 520
-    height: step.height + 2 * Space.xxl
+    // Fixed: the card's column is laid out only when first drawn, after the window took
+    // the page's size.
+    width: 600
+    height: 560
     Kit.appearance: dark ? Kit.Dark : Kit.Light
     Kit.offscreen: true
 

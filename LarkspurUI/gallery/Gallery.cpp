@@ -72,6 +72,9 @@ const std::vector<Piece>& pieces() {
         {"shortcut-fields", {{"", false}}},
         {"sidebar", {{"dark", true}, {"light", false}}},
         {"suggestion-cards", {{"", false}}},
+        {"permission-step", {{"waiting-dark", true}, {"waiting-light", false}, {"granted-dark", true}, {"granted-light", false}}},
+        {"find-fields", {{"", false}}},
+        {"nothing-matches", {{"", false}}},
     };
     return list;
 }

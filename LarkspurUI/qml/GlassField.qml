@@ -41,6 +41,11 @@ Item {
         else if (focusState === false && input.activeFocus)
             input.focus = false
     }
+    // Empties the text as the clear button does, keeping a binding of `text`.
+    function clear() {
+        input.clear()
+        glassField.textEdited()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -121,10 +126,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             Accessible.role: Accessible.Button
             Accessible.name: ControlPieces.clear
-            onClicked: {
-                input.clear()
-                glassField.textEdited()
-            }
+            onClicked: glassField.clear()
             contentItem: Symbol {
                 name: "xmark.circle.fill"
                 color: glassField.Kit.ink.tertiary

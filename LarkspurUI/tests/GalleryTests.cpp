@@ -379,6 +379,31 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
             EXPECT_EQ(named(openCard, "size").property("text").toString(), "5.4 GB");
             EXPECT_FALSE(named(named(scene.page(), "symbolCard"), "open").isVisible());
         }
+        if (state.piece == "permission-step") {
+            // The disc is the accent's gradient halfway down; the open button is lit only
+            // while waiting, when the stuck hint shows too.
+            const bool waiting = state.state.startsWith(QLatin1String("waiting"));
+            QQuickItem& disc = named(scene.page(), "disc");
+            EXPECT_TRUE(sameColour(probe(image, disc.mapToScene(QPointF(6, 30))), accentHalfway(look), 8));
+            QQuickItem& open = named(scene.page(), "open");
+            EXPECT_EQ(sameColour(probe(image, open.mapToScene(QPointF(10, open.height() / 2))), accentHalfway(look), 8),
+                      waiting);
+            EXPECT_EQ(named(scene.page(), "stuckSlot").isVisible(), waiting);
+            EXPECT_EQ(named(scene.page(), "quitSlot").isVisible(), waiting);
+        }
+        if (state.piece == "find-fields") {
+            const auto tint = [](const QColor& colour) { return colour.green() - colour.red(); };
+            const auto edge = [&](const char* name) {
+                QQuickItem& item = named(scene.page(), name);
+                return tint(probe(image, item.mapToScene(QPointF(0.6, item.height() / 2))));
+            };
+            EXPECT_GT(edge("focused"), edge("empty") + 20);
+            EXPECT_TRUE(named(named(scene.page(), "searching"), "clear").isVisible());
+        }
+        if (state.piece == "nothing-matches") {
+            QQuickItem& action = named(scene.page(), "action");
+            EXPECT_TRUE(sameColour(probe(image, action.mapToScene(QPointF(8, action.height() / 2))), accentHalfway(look), 8));
+        }
     }
 }
 

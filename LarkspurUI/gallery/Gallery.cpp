@@ -70,6 +70,8 @@ const std::vector<Piece>& pieces() {
         {"key-caps", {{"", false}}},
         {"glass-fields", {{"", false}}},
         {"shortcut-fields", {{"", false}}},
+        {"date-fields", {{"", false}}},
+        {"colour-wells", {{"", false}}},
     };
     return list;
 }

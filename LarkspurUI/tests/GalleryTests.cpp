@@ -346,6 +346,23 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
             EXPECT_GT(red(edge("clashing")), red(edge("set")) + 20);
             EXPECT_GT(green(edge("recording")), green(edge("set")) + 20);
         }
+        if (state.piece == "date-fields") {
+            // The focused field's selected segment is lit with the accent; the same place
+            // in an unfocused field is its wash.
+            const auto tint = [](const QColor& colour) { return colour.green() - colour.red(); };
+            const auto segmentEdge = [&](const char* name) {
+                QQuickItem& segment = named(named(scene.page(), name), "segment:0");
+                return tint(probe(image, segment.mapToScene(QPointF(0.6, segment.height() / 2))));
+            };
+            EXPECT_GT(segmentEdge("focused"), segmentEdge("date") + 40);
+        }
+        if (state.piece == "colour-wells") {
+            // The middle of each swatch is its colour.
+            for (const char* name : {"red", "blue", "black"}) {
+                QQuickItem& swatch = named(named(scene.page(), name), "swatch");
+                EXPECT_TRUE(sameColour(probe(image, swatch), swatch.property("color").value<QColor>(), 3)) << name;
+            }
+        }
     }
 }
 

@@ -75,6 +75,8 @@ const std::vector<Piece>& pieces() {
         {"permission-step", {{"waiting-dark", true}, {"waiting-light", false}, {"granted-dark", true}, {"granted-light", false}}},
         {"find-fields", {{"", false}}},
         {"nothing-matches", {{"", false}}},
+        {"date-fields", {{"", false}}},
+        {"colour-wells", {{"", false}}},
     };
     return list;
 }

@@ -404,6 +404,23 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
             QQuickItem& action = named(scene.page(), "action");
             EXPECT_TRUE(sameColour(probe(image, action.mapToScene(QPointF(8, action.height() / 2))), accentHalfway(look), 8));
         }
+        if (state.piece == "date-fields") {
+            // The focused field's selected segment is lit with the accent; the same place
+            // in an unfocused field is its wash.
+            const auto tint = [](const QColor& colour) { return colour.green() - colour.red(); };
+            const auto segmentEdge = [&](const char* name) {
+                QQuickItem& segment = named(named(scene.page(), name), "segment:0");
+                return tint(probe(image, segment.mapToScene(QPointF(0.6, segment.height() / 2))));
+            };
+            EXPECT_GT(segmentEdge("focused"), segmentEdge("date") + 40);
+        }
+        if (state.piece == "colour-wells") {
+            // The middle of each swatch is its colour.
+            for (const char* name : {"red", "blue", "black"}) {
+                QQuickItem& swatch = named(named(scene.page(), name), "swatch");
+                EXPECT_TRUE(sameColour(probe(image, swatch), swatch.property("color").value<QColor>(), 3)) << name;
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace larkspur {
@@ -67,6 +68,12 @@ void restartWithHeapTunables(char** argv) {
         ::setenv("GLIBC_TUNABLES", before->c_str(), 1);
     else
         ::unsetenv("GLIBC_TUNABLES");
+}
+
+void releaseFreeHeap() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    ::malloc_trim(0);
+#endif
 }
 
 }  // namespace larkspur

@@ -30,4 +30,10 @@ std::optional<std::string> heapTunablesNow();
 // Call it first in main, before any thread exists.
 void restartWithHeapTunables(char** argv);
 
+// Gives the pages that the allocator holds free, in every thread's heap, back to the
+// system. A stage that ran on many threads leaves its freed memory in their heaps, where
+// the next stage, on other threads, cannot use it, while the settings above keep up to
+// 64 MiB of each heap's free top. Takes a few milliseconds; for the ends of long stages.
+void releaseFreeHeap();
+
 }  // namespace larkspur

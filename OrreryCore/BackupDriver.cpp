@@ -3,6 +3,7 @@
 #include "OrreryCore/BackupDriver.h"
 
 #include "LarkspurKit/BestEffort.h"
+#include "LarkspurKit/HeapPages.h"
 #include "OrreryCore/BackupDriverState.h"
 #include "OrreryCore/Saturating.h"
 #include "OrreryCore/BackupPlanner.h"
@@ -279,6 +280,10 @@ std::unique_ptr<RunLoop> BackupDriver::prepare(RunReport& report, FolderHold& fo
     if (!prepared.prepared) return nullptr;
 
     auto loop = std::make_unique<RunLoop>(shared_, std::move(*prepared.prepared), prepared.carried);
+    // The preparation's threads freed their working tables (the library's text, the
+    // snapshot's readers, the planning's parts): the copying, on other threads, would not
+    // reuse that memory, and a first backup holds what it builds until its end.
+    larkspur::releaseFreeHeap();
     const JobCarry& carried = prepared.carried;
     const JobCarry newCarry = loop->newCarry();
     const bool sizesKnown = loop->sizesKnown();
@@ -346,6 +351,9 @@ void BackupDriver::closeRun(RunLoop& loop, RunReport& report, StoreEnd& end) {
     MoveStep moves(drive, store, catalog, asked);
     RecordWriter records(drive, store, catalog, prepared.adoptOwn, conflicts);
     RunClosing closing(drive, store, catalog, moves, records, asked);
+    // The same for what the job tasks freed (each copy's buffers, read-backs and results)
+    // before the closing builds the record files.
+    larkspur::releaseFreeHeap();
     const RunClosing::Outcome closed =
         closing.close({.settings = shared_->settings,
                        .prepared = prepared,

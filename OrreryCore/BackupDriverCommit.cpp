@@ -20,13 +20,13 @@ using Failure = BackupRun::Failure;
 
 // A job's files and download, counted in the progress when it joins a batch.
 void RunLoop::addToCountedFiles(const Job& job, const JobResult& result) {
-    const bool counted = result.fromNetwork && countedDownloads_.insert(job.id).second;
+    const bool counted = result.fromNetwork && countedDownloads_.insert(job.id);
     shared_->countFiles(static_cast<int64_t>(result.pending.size()), counted ? 1 : 0, false);
 }
 
 // The same taken back, when the job's parts are not named after all.
 void RunLoop::takeBackCountedFiles(const Job& job, const JobResult& result) {
-    const bool counted = result.fromNetwork && countedDownloads_.erase(job.id) > 0;
+    const bool counted = result.fromNetwork && countedDownloads_.erase(job.id);
     shared_->countFiles(-static_cast<int64_t>(result.pending.size()), counted ? -1 : 0, false);
 }
 
@@ -217,7 +217,7 @@ void RunLoop::recordEntry(const Job& job, const JobResult& result, const std::op
             shared_->ports.store->put(entry->second);
     }
 
-    if (!failure && landedJobs_.insert(job.id).second) completeJob(job);
+    if (!failure && landedJobs_.insert(job.id)) completeJob(job);
     tellOutcome(job, failure);
 }
 
@@ -244,7 +244,7 @@ int64_t RunLoop::putLandedFiles(const std::string& asset, const JobResult& resul
 void RunLoop::carryForward(const Job& job, const JobResult& result, int64_t newFiles) {
     if (newFiles < 1) return;
     newCarry_.files += newFiles;
-    if (carriedJobs_.insert(job.id).second) {
+    if (carriedJobs_.insert(job.id)) {
         newCarry_.bytes = Saturating::add(newCarry_.bytes, result.landed.empty() ? 0 : result.landed.front().sealed.size);
         if (result.fromNetwork) {
             newCarry_.downloaded += 1;
@@ -367,7 +367,7 @@ void RunLoop::drain(bool commit) {
         if (!result || result->failure) continue;
         auto job = machine_.jobs.find(launch.job);
         if (job == machine_.jobs.end()) continue;
-        if (!accepted_.insert(launch.job).second) {
+        if (!accepted_.insert(launch.job)) {
             for (const PendingPart& pending : result->pending) shared_->ports.drive->discard(pending.part);
             continue;
         }

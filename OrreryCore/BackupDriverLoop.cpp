@@ -6,6 +6,7 @@
 #include "OrreryCore/RoomCheck.h"
 #include "OrreryCore/Saturating.h"
 
+#include <stdexcept>
 #include <system_error>
 
 namespace orrery {
@@ -34,7 +35,8 @@ RunLoop::RunLoop(std::shared_ptr<CrossThreadState> shared, RunPreparation::Prepa
     // Only the commits of assets with copies look their recorded hashes up.
     for (const auto& [id, count] : jobsPerAsset_) {
         auto entry = prepared_.catalog.entries.find(id);
-        if (entry == prepared_.catalog.entries.end()) continue;
+        // An asset new to the catalog has nothing recorded: no table of its own.
+        if (entry == prepared_.catalog.entries.end() || entry->second.files.empty()) continue;
         auto& hashes = hashesByAsset_[id];
         for (const CatalogFile& file : entry->second.files) hashes[file.path] = file.sha256;
     }
@@ -75,7 +77,7 @@ void RunLoop::startFreeing() {
 void RunLoop::releaseJobTasks() {
     jobTasks_.release([shared = shared_](int64_t launch) {
         std::scoped_lock lock(shared->lock);
-        return shared->ended.contains(launch);
+        return shared->ended.contains(launch) || shared->taken.contains(launch);
     });
 }
 
@@ -127,12 +129,14 @@ std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& d
         // launch stays known as ended, but its parts and their hashes are not held for the
         // rest of the run.
         std::scoped_lock lock(shared_->lock);
-        JobResult& stored = shared_->ended.at(done.launch);
-        result = std::move(stored);
-        stored = JobResult{};
+        auto stored = shared_->ended.find(done.launch);
+        if (stored == shared_->ended.end()) throw std::out_of_range("a launch ended with no result stored");
+        result = std::move(stored->second);
+        shared_->ended.erase(stored);
+        shared_->taken.insert(done.launch);
     }
     std::vector<Effect> effects;
-    const int64_t latest = latestLaunch_[jobId];
+    const int64_t latest = latestLaunch(jobId);
     const bool current = latest == done.launch;
 
     if (!result.failure) {
@@ -140,7 +144,7 @@ std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& d
             // An older launch finished after all: it wins, the newer one is not needed.
             if (auto newer = launches_.find(latest); newer != launches_.end()) newer->second.stop->request_stop();
         }
-        if (accepted_.insert(jobId).second) {
+        if (accepted_.insert(jobId)) {
             effects = machine_.handle(Event::written(jobId));
             collect(job->second, std::move(result));
         } else {
@@ -152,9 +156,16 @@ std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& d
     return effects;
 }
 
+int64_t RunLoop::latestLaunch(int64_t job) const {
+    return job >= 0 && static_cast<size_t>(job) < latestLaunch_.size() ? latestLaunch_[static_cast<size_t>(job)] : 0;
+}
+
 void RunLoop::launch(const Job& job) {
     const int64_t number = ++launchCounter_;
-    latestLaunch_[job.id] = number;
+    if (job.id < 0) throw std::out_of_range("a job with a negative id");
+    const auto at = static_cast<size_t>(job.id);
+    if (at >= latestLaunch_.size()) latestLaunch_.resize(at + 1, 0);
+    latestLaunch_[at] = number;
     auto stop = std::make_shared<std::stop_source>();
     launches_[number] = Launch{.job = job.id, .stop = stop};
     // Never joined while it runs: a read hanging in the platform must not hold up the run or
@@ -169,9 +180,9 @@ bool RunLoop::carryOut(std::vector<Effect> effects) {
         if (const auto* fetch = effect.as<Effect::Fetch>()) {
             launch(fetch->job);
         } else if (const auto* cancel = effect.as<Effect::Cancel>()) {
-            auto latest = latestLaunch_.find(cancel->id);
-            if (latest == latestLaunch_.end()) continue;
-            if (auto task = launches_.find(latest->second); task != launches_.end()) {
+            const int64_t latest = latestLaunch(cancel->id);
+            if (latest == 0) continue;
+            if (auto task = launches_.find(latest); task != launches_.end()) {
                 task->second.stop->request_stop();
             }
         } else if (const auto* retry = effect.as<Effect::Retry>()) {

@@ -10,9 +10,11 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace orrery {
 
@@ -39,6 +41,39 @@ struct JobResult {
     std::vector<PendingPart> pending;  // one per spot, in spot order, on success
     std::optional<BackupRun::Failure> failure;
     bool fromNetwork = false;  // the source said the bytes came over the network
+};
+
+// A set of small non-negative numbers that count up from zero (job ids, launch numbers):
+// one bit each, where a tree would hold a node of some fifty bytes for each of the
+// hundreds of thousands of jobs of a large first backup.
+class NumberFlags {
+public:
+    // Whether `number` was not in the set before.
+    bool insert(int64_t number) {
+        const auto at = index(number);
+        if (at >= bits_.size()) bits_.resize(at + 1, false);
+        if (bits_[at]) return false;
+        bits_[at] = true;
+        return true;
+    }
+    // Whether `number` was in the set.
+    bool erase(int64_t number) {
+        const auto at = index(number);
+        if (at >= bits_.size() || !bits_[at]) return false;
+        bits_[at] = false;
+        return true;
+    }
+    bool contains(int64_t number) const {
+        const auto at = index(number);
+        return at < bits_.size() && bits_[at];
+    }
+
+private:
+    static size_t index(int64_t number) {
+        if (number < 0) throw std::out_of_range("a negative number in a set of counted numbers");
+        return static_cast<size_t>(number);
+    }
+    std::vector<bool> bits_;
 };
 
 // What the run's tasks post to the run's own task.
@@ -79,7 +114,8 @@ struct CrossThreadState {
     mutable std::mutex lock;
     std::optional<StopReason> stopAsked;       // guarded by lock
     int64_t reserved = 0;                      // guarded by lock, changed under reservationLock too
-    std::map<int64_t, JobResult> ended;        // guarded by lock: launch -> result
+    std::map<int64_t, JobResult> ended;        // guarded by lock: launch -> result not yet taken
+    NumberFlags taken;                         // guarded by lock: launches whose result the run took
     std::condition_variable endedChanged;      // with lock: a result was stored, or a wait ran out
     RunProgress progress;                      // guarded by lock
     larkspur::Clock::Instant lastSent;         // guarded by lock
@@ -273,6 +309,8 @@ private:
     // Carries out the effects; whether the state machine finished.
     bool carryOut(std::vector<BackupRun::Effect> effects);
     void launch(const Job& job);
+    // The job's latest launch number; 0 when it was never launched.
+    int64_t latestLaunch(int64_t job) const;
     // The effects of the result a launch stored; none when the result was not taken (an
     // unknown launch or job).
     std::optional<std::vector<BackupRun::Effect>> takeResult(const RunMessage::Done& done);
@@ -323,8 +361,8 @@ private:
     // Launches.
     int64_t launchCounter_ = 0;
     std::map<int64_t, Launch> launches_;
-    std::map<int64_t, int64_t> latestLaunch_;  // job -> launch
-    std::set<int64_t> accepted_;
+    std::vector<int64_t> latestLaunch_;  // job -> its latest launch; 0: none
+    NumberFlags accepted_;
     JobTasks jobTasks_;
     TimerTasks timers_;
 
@@ -333,9 +371,9 @@ private:
     int64_t batchBytes_ = 0;
     int64_t batchSequence_ = 0;
     bool finished_ = false;
-    std::set<int64_t> countedDownloads_;
-    std::set<int64_t> carriedJobs_;
-    std::set<int64_t> landedJobs_;
+    NumberFlags countedDownloads_;
+    NumberFlags carriedJobs_;
+    NumberFlags landedJobs_;
     std::set<std::string> completedAssets_;
     std::vector<BackupRun::Skip> lateSkips_;
 

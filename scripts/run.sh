@@ -75,7 +75,7 @@ echo "Backup folder: $ORRERY_TO"
 end_instance() {
   local pid
   pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.GetConnectionUnixProcessID "string:$ORRERY_ID" 2>/dev/null | awk '/uint32/ {print $2}')
+    org.freedesktop.DBus.GetConnectionUnixProcessID "string:$ORRERY_ID" 2>/dev/null | awk '/uint32/ {print $2}') || true
   [[ -n "$pid" ]] && kill -TERM "$pid" 2>/dev/null || true
 }
 trap end_instance EXIT

@@ -222,6 +222,25 @@ TEST_F(AppProcess, AnUnknownArgumentIsAnErrorWithTheUsage) {
     EXPECT_FALSE(nameOwned());
 }
 
+TEST(AppEntries, TheDesktopEntryOffersTheFourShortcutsInOrderAndTheServiceStartsInTheBackground) {
+    const std::string id = larkspur::MainBundle::identifier();
+    const fs::path entry = fs::path(ORRERY_SHARE) / "applications" / (id + ".desktop");
+    const std::string text = readFile(entry);
+    EXPECT_NE(text.find("Actions=BackUpNow;StopBackup;CurrentBackup;LastBackup;\n"), std::string::npos) << text;
+    size_t at = 0;
+    for (const char* action : {"Back Up Now", "back-up-now", "Stop Backup", "stop-backup", "Current Backup",
+                               "current-backup", "Last Backup", "last-backup"}) {
+        at = text.find(action, at);
+        EXPECT_NE(at, std::string::npos) << action;
+    }
+    const std::string service = readFile(fs::path(ORRERY_SHARE) / "dbus-1/services" / (id + ".service"));
+    EXPECT_NE(service.find("Name=" + id + "\n"), std::string::npos) << service;
+    EXPECT_NE(service.find(std::string("Exec=") + ORRERY_PROGRAM + " --background\n"), std::string::npos) << service;
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    EXPECT_EQ(std::system(("desktop-file-validate '" + entry.string() + "'").c_str()), 0);
+}
+
 TEST_F(AppProcess, VerbsWithoutAnInstanceAnswerAsBeforeLaunchingAndWithoutABusFail) {
     // The test bus has no service file: no instance can be started.
     const std::vector<std::pair<std::string, std::string>> answers{

@@ -12,9 +12,8 @@ namespace {
 using Activity = BackupModel::Activity;
 
 // The wait of Back Up Now before it decides: the model's refresh of Photos access, drive
-// facts and library counts. The model has no such refresh yet; until it has, Back Up Now
-// decides over the facts as they are when it is called.
-void afterRefresh(BackupModel&, std::function<void()> done) { done(); }
+// facts and library counts.
+void afterRefresh(BackupModel& model, std::function<void()> done) { model.refresh(std::move(done)); }
 
 }  // namespace
 

@@ -39,6 +39,18 @@ TEST_F(ShortcutTest, BackUpNowWhenIdleAndReadyStartsAManualRun) {
     EXPECT_EQ(drivers.size(), 1u) << "a second call starts nothing";
 }
 
+TEST_F(ShortcutTest, BackUpNowAnswersOnlyOnceTheRefreshHasCountedTheLibrary) {
+    BackupModel& m = ready();
+    std::vector<std::string> answers;
+    Shortcuts::backUpNow(&m, [&](std::string line) { answers.push_back(std::move(line)); });
+    EXPECT_TRUE(answers.empty()) << "the count runs on a worker";
+    EXPECT_TRUE(drivers.empty());
+    workers->runJobs();
+    scheduler->drain();
+    EXPECT_EQ(answers, std::vector<std::string>{Words::key::axStarted()});
+    EXPECT_EQ(drivers.size(), 1u);
+}
+
 TEST_F(ShortcutTest, BackUpNowThatCannotStartAnswersTheFootersFullLineAndStartsNothing) {
     const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> cases{
         {"check running", [](BackupModel& m) { m.setCheck(BackupModel::Check::running(1, 9)); }},

@@ -75,6 +75,10 @@ void AppDelegate::showMainWindow() {
 void AppDelegate::closeMainWindows() { windows_.closeAll(); }
 
 void AppDelegate::runEnded() {
+    if (answering_ > 0) {
+        endedWhileAnswering_ = true;
+        return;
+    }
     const AppRules::WorkEnded facts{.quitWhenRunEnds = quitWhenRunEnds,
                                     .scheduleOn = scheduleOn(),
                                     .filesRunning = model().filesRunning(),
@@ -94,6 +98,10 @@ bool AppDelegate::shouldTerminateAfterLastWindowClosed() {
 }
 
 void AppDelegate::lastWindowClosed() {
+    if (answering_ > 0) {
+        closedWhileAnswering_ = true;
+        return;
+    }
     if (shouldTerminateAfterLastWindowClosed()) terminate();
 }
 

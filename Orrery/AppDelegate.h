@@ -71,6 +71,13 @@ public:
     // Ends the application: willTerminate(), then the event loop.
     void terminate();
 
+    // A call from outside (an App Shortcut) is being answered. While any is, the quit
+    // rules of the last window's closing and of the work's end wait; they are applied once
+    // the last answer has gone, so that a caller that started the application gets its
+    // answer (a run started by then keeps the application until it ends).
+    void callStarted();
+    void callAnswered();
+
 private:
     bool scheduleOn();
 
@@ -80,6 +87,9 @@ private:
     std::function<void()> quit_;
     std::unique_ptr<BackupModel> model_;
     MainScheduler::Handle closeAtLaunch_;
+    int answering_ = 0;
+    bool closedWhileAnswering_ = false;
+    bool endedWhileAnswering_ = false;
 };
 
 }  // namespace orrery

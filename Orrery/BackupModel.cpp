@@ -42,6 +42,13 @@ void BackupModel::restore() {
     restoreRecords();
     // Again, now that the backup remembered for the folder is known.
     refreshDrive();
+    // The destination asked for a preview before the options were restored: it is replaced
+    // by one computed with the user's options, the first one anyone sees.
+    if (destination_) {
+        libraryTask.cancel();
+        libraryTask = {};
+        refreshPreview(true);
+    }
 }
 
 void BackupModel::restoreRecords() {

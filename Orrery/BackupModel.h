@@ -16,6 +16,7 @@
 #include "OrreryCore/FileSource.h"
 #include "OrreryCore/FilesReport.h"
 #include "OrreryCore/FilesStop.h"
+#include "OrreryCore/Glance.h"
 #include "OrreryCore/HistoryEntry.h"
 #include "OrreryCore/JobCarry.h"
 #include "OrreryCore/LastCheck.h"
@@ -425,8 +426,6 @@ public:
     // A trigger that waits for power is decided again.
     void powerChanged();
     void didWake();
-    // A later change fills this: recomputing the preview of the next run.
-    void refreshPreview(bool force);
 
     // File sources and the files run, on the main thread.
     //
@@ -467,6 +466,36 @@ public:
     // Marks the files the finished check found missing or changed so that the next backup
     // copies them again; only once, and only while there are any.
     void copyAgain();
+
+    // The preview of the next run and the library's facts, on the main thread. Every
+    // catalog opened here is opened read-only, so that this work may go on beside a run or a
+    // check on the same database.
+    //
+    // Reads the access again and refreshes the drive; without access, empties the years
+    // when there is no destination or its drive is unusable. With access and a source, counts
+    // the library on a worker and then asks for a preview (not forced); a failed count
+    // changes nothing. `done` runs on the main thread once all that has finished (at once
+    // when nothing is counted), and never once the model is gone.
+    void refresh(std::function<void()> done = {});
+    // Recomputes the preview of the next run on a worker; not forced, it does nothing while
+    // one is computed or the last one is younger than a minute. When no backup can run, the
+    // years and recent photos come from the local catalog or from the library alone.
+    void refreshPreview(bool force);
+    // The paths the finished check found missing or changed and that are not yet queued.
+    std::set<std::string> checkFindings() const;
+    // Idle, with access, no years, no local catalog and no usable drive.
+    bool wantsLibraryYears() const;
+    // Fills empty years and recent photos from the local catalog, for the same destination.
+    void refreshFromCatalog();
+    // Counts the years of the library alone, one computation at a time.
+    void refreshLibraryYears();
+    // The preview worker: the catalog at `catalogFile` opened read-only (up to five tries
+    // 0.1 s apart on `clock`), then the glance of the next run; none when the catalog never
+    // opened or the library failed.
+    static std::optional<Glance> makeGlance(PhotoSource& source, const std::optional<Path>& catalogFile,
+                                            const RunSettings& settings, const std::set<std::string>& queued,
+                                            larkspur::Clock& clock, std::stop_token stop);
+    Workers::Handle libraryTask;
 
     // Export Photo Details: the local catalog as comma-separated text, to a place the user
     // picks.

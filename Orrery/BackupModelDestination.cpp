@@ -60,7 +60,10 @@ void BackupModel::adoptDestination(const std::optional<Path>& old) {
     setYears({});
     setRecent({});
     setLastPlan(std::nullopt);
+    libraryTask.cancel();
+    libraryTask = {};
     refreshDrive();
+    refreshPreview(true);
 }
 
 void BackupModel::refreshDrive() {

@@ -101,6 +101,4 @@ bool BackupModel::runHadProblems() const {
            (!done->report.missing.empty() || !done->report.changed.empty());
 }
 
-void BackupModel::refreshPreview(bool) {}
-
 }  // namespace orrery

@@ -22,6 +22,8 @@ public:
         Handle() = default;
         // On the main thread.
         void cancel();
+        // A job was started through this handle (and the handle not reset since).
+        explicit operator bool() const { return state_ != nullptr; }
 
     private:
         friend class Workers;

@@ -48,6 +48,7 @@ if [[ $quick -eq 1 ]]; then
   "$bin/orrery-write-big-file" --dir "$dir" --size 256M || status=1
   "$bin/orrery-catalog-load" --dir "$dir" --sizes 1000,5000,10000 --repeat 3 || status=1
   "$bin/orrery-drive-refresh" --dir "$dir" --assets 10000 --repeat 5 || status=1
+  "$bin/orrery-preview" --dir "$dir" --assets 10000 --repeat 3 || status=1
   "$bin/orrery-library-load" --dir "$dir" --assets 10000 --repeat 3 || status=1
   "$bin/orrery-first-run" --dir "$dir" --size 300M --repeat 1 || status=1
   "$bin/orrery-check-backup" --dir "$dir" --size 300M --big-files 1 --repeat 1 || status=1
@@ -65,6 +66,7 @@ else
   "$bin/orrery-write-big-file" --dir "$dir" --size 4G || status=1
   "$bin/orrery-catalog-load" --dir "$dir" --sizes 10000,50000,100000 --repeat 5 || status=1
   "$bin/orrery-drive-refresh" --dir "$dir" --assets 100000 --repeat 20 || status=1
+  "$bin/orrery-preview" --dir "$dir" --assets 100000 --repeat 5 || status=1
   "$bin/orrery-library-load" --dir "$dir" --assets 100000 --repeat 5 || status=1
   "$bin/orrery-first-run" --dir "$dir" --size 4G --repeat 3 || status=1
   "$bin/orrery-check-backup" --dir "$dir" --size 4G --repeat 3 || status=1

@@ -1,34 +1,105 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the release configuration and runs the
-# photos self-test on the bundled fixture library, backing it up into a new work folder
-# under runs/ (or into the folder given as the only argument: a folder that already holds
-# a backup, even an interrupted one, is backed up to again). Exits with the self-test's
-# status: 0 only when its report ends in "contract: all passed".
+# The main job, the road a user takes: installs what is missing, builds the release
+# configuration, then, on a session bus of its own (dbus-run-session), starts the
+# application in the background over the bundled fixture library, makes a new folder
+# under runs/ the backup folder, backs up with `orrery back-up-now`, follows
+# `orrery current-backup` until the run has ended, prints `orrery last-backup` and checks
+# the backup's checksum list with `sha256sum -c`. Exits with sha256sum's status (1 also
+# when no backup could start).
+#   --library DIR  back up this library folder or Pictures folder instead of the fixture
+#   --to DIR       back up into DIR (made when missing) instead of a new folder under runs/
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target orrery-contract
+root=$(pwd)
+orrery="$root/build/release/bin/orrery"
 
-if [[ $# -ge 1 ]]; then
-  mkdir -p "$1"
-  work=$(cd "$1" && pwd)
-else
-  mkdir -p runs
-  work=$(cd "$(mktemp -d "runs/contract-$(date +%Y%m%d-%H%M%S)-XXXX")" && pwd)
+if [[ -z "${ORRERY_RUN_INSIDE:-}" ]]; then
+  library="$root/fixtures/library"
+  to=""
+  while [[ $# -gt 0 ]]; do
+    case "$1" in
+      --library) [[ $# -ge 2 ]] || { echo "run.sh: --library needs a folder" >&2; exit 2; }; library=$2; shift 2 ;;
+      --to) [[ $# -ge 2 ]] || { echo "run.sh: --to needs a folder" >&2; exit 2; }; to=$2; shift 2 ;;
+      *) echo "usage: scripts/run.sh [--library DIR] [--to DIR]" >&2; exit 2 ;;
+    esac
+  done
+  [[ -d "$library" ]] || { echo "run.sh: no folder $library" >&2; exit 2; }
+  library=$(cd "$library" && pwd)
+  if [[ -z "$to" ]]; then
+    mkdir -p runs
+    to=$(mktemp -d "runs/backup-$(date +%Y%m%d-%H%M%S)-XXXX")
+  fi
+  mkdir -p "$to"
+  to=$(cd "$to" && pwd)
+
+  scripts/setup.sh
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target orrery
+
+  # The bus's own service folder: a verb that finds no instance has the bus start one over
+  # the same library, as the installed service file does over the user's Pictures folder.
+  bus=$(mktemp -d)
+  trap 'rm -rf "$bus"' EXIT
+  id=$(basename "$root"/build/release/share/dbus-1/services/*.service .service)
+  mkdir -p "$bus/services"
+  printf '[D-BUS Service]\nName=%s\nExec=%s --background --library "%s"\n' "$id" "$orrery" "$library" \
+    > "$bus/services/$id.service"
+  cat > "$bus/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$bus</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$bus/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  status=0
+  ORRERY_RUN_INSIDE=1 ORRERY_ID=$id ORRERY_LIBRARY=$library ORRERY_TO=$to \
+    dbus-run-session --config-file="$bus/session.conf" -- "$0" || status=$?
+  exit $status
 fi
 
+# On the private bus from here on.
 echo
-status=0
-build/release/tools/orrery-contract --library fixtures/library --fixtures fixtures/originals \
-  --work "$work" --assets 9 --hidden 1 || status=$?
-# 2: bad arguments, or a work folder that holds another backup; nothing was backed up.
-[[ $status == 2 ]] && exit 2
+echo "Library: $ORRERY_LIBRARY"
+echo "Backup folder: $ORRERY_TO"
+"$orrery" --background --library "$ORRERY_LIBRARY" &
 
+# Ends the instance that owns the application's name, if one still runs.
+end_instance() {
+  local pid
+  pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID "string:$ORRERY_ID" 2>/dev/null | awk '/uint32/ {print $2}') || true
+  [[ -n "$pid" ]] && kill -TERM "$pid" 2>/dev/null || true
+}
+trap end_instance EXIT
+
+"$orrery" use-folder "$ORRERY_TO" || { echo "run.sh: the application did not take $ORRERY_TO" >&2; exit 1; }
+echo "\$ orrery back-up-now"
+started=$("$orrery" back-up-now)
+echo "$started"
+[[ "$started" == "Backup started" ]] || exit 1
+
+echo "\$ orrery current-backup   (until the run has ended)"
+shown=""
+while :; do
+  line=$("$orrery" current-backup)
+  [[ "$line" != "$shown" ]] && echo "$line"
+  shown=$line
+  [[ "$line" == "No backup is running right now" ]] && break
+  sleep 0.5
+done
+
+echo "\$ orrery last-backup"
+"$orrery" last-backup
 echo
-echo "The backup is in $work/drive (its catalog database: $work/catalog.sqlite)."
-if [[ -f "$work/drive/Backup info/checksums.sha256" ]]; then
-  echo "Its checksum list, checked by sha256sum:"
-  (cd "$work/drive" && sha256sum -c "Backup info/checksums.sha256") || status=1
-fi
-exit $status
+echo "The backup is in $ORRERY_TO. Its checksum list, checked by sha256sum:"
+cd "$ORRERY_TO"
+[[ -f "Backup info/checksums.sha256" ]] || { echo "run.sh: the backup has no checksum list" >&2; exit 1; }
+sha256sum -c "Backup info/checksums.sha256"

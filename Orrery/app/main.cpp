@@ -8,6 +8,8 @@
 #include "Orrery/HeadlessWindows.h"
 #include "Orrery/LaunchArguments.h"
 #include "Orrery/LiveWorkers.h"
+#include "Orrery/ShortcutVerbs.h"
+#include "Orrery/ShortcutsBus.h"
 #include "Orrery/SingleInstance.h"
 #include "Orrery/TerminationSignals.h"
 #include "Orrery/app/HeadlessCalls.h"
@@ -25,11 +27,18 @@
 using namespace orrery;
 
 int main(int argc, char** argv) {
-    larkspur::restartWithHeapTunables(argv);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // A verb only calls the running instance (or has the bus start one) and prints its answer.
+    if (ShortcutVerbs::named(arguments)) {
+        QCoreApplication app(argc, argv);
+        return ShortcutVerbs::run(arguments, QDBusConnection::sessionBus(), larkspur::MainBundle::identifier(),
+                                  stdout, stderr);
+    }
+    larkspur::restartWithHeapTunables(argv);
     const auto launch = LaunchArguments::parse(arguments);
     if (!launch) {
-        std::fprintf(stderr, "orrery: %s\n%s\n", launch.error().c_str(), LaunchArguments::usage);
+        std::fprintf(stderr, "orrery: %s\n%s\n%s\n", launch.error().c_str(), LaunchArguments::usage,
+                     ShortcutVerbs::usage);
         return 2;
     }
     // Before any thread starts, so that every thread inherits the block.
@@ -44,6 +53,9 @@ int main(int argc, char** argv) {
         if (delegate) delegate->shouldHandleReopen(windows.anyVisible());
     });
     const QDBusConnection session = QDBusConnection::sessionBus();
+    ShortcutsBus shortcuts;
+    if (session.isConnected() && !shortcuts.serve(session, id))
+        log.write(larkspur::Log::Level::notice, "the App Shortcuts could not be offered on the session bus");
     switch (SingleInstance::claim(session, id, &served)) {
         case SingleInstance::Claim::owned: break;
         case SingleInstance::Claim::taken:

@@ -97,6 +97,45 @@ TEST_F(AppDelegateTest, ABackgroundLaunchWithoutAScheduleClosesTheWindowAndSoQui
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(AppDelegateTest, ABackgroundLaunchWaitsForTheAnswerToACallBeforeItQuits) {
+    struct Case {
+        const char* name;
+        bool runStarted;  // the answer started a run
+        int quitsAfterAnswer;
+    };
+    for (const Case& c : {Case{"nothing started", false, 1}, Case{"a run started", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        quits = 0;
+        windows.open();
+        launch(false, false);
+        delegate.callStarted();
+        delegate.callStarted();
+        scheduler->advance(0.5);
+        EXPECT_FALSE(windows.anyVisible());
+        delegate.callAnswered();
+        EXPECT_EQ(quits, 0) << "a second call is still being answered";
+        if (c.runStarted) runStarts();
+        delegate.callAnswered();
+        EXPECT_EQ(quits, c.quitsAfterAnswer);
+        if (c.runStarted) {
+            EXPECT_TRUE(delegate.quitWhenRunEnds);
+            runEnds();
+            EXPECT_EQ(quits, 1) << "the started run kept the application until it ended";
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, TheWorksEndWhileACallIsAnsweredQuitsOnlyAfterTheAnswer) {
+    launch(true, false);
+    runStarts();
+    delegate.closeMainWindows();
+    delegate.callStarted();
+    runEnds();
+    EXPECT_EQ(quits, 0);
+    delegate.callAnswered();
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(AppDelegateTest, ClosingTheLastWindowDuringARunQuitsWhenTheRunAndItsFilesRunHaveEnded) {
     launch(true, false);
     runStarts();

@@ -6,6 +6,7 @@
 #include "Orrery/tests/EventLoop.h"
 #include "OrreryCore/Renamed.h"
 #include "OrreryCore/Schedule.h"
+#include "OrreryCore/WordsKey.h"
 #include "testing/PrivateBus.h"
 #include "testing/TempHome.h"
 
@@ -18,6 +19,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -87,6 +89,53 @@ protected:
             if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+
+    struct Said {
+        std::optional<int> status;
+        std::string out;  // standard output, without its final newline
+        std::string err;
+    };
+    // Runs `orrery` with a verb and its arguments to its end.
+    Said verb(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), ORRERY_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const fs::path out = home.home() / "verb.out";
+        const fs::path err = home.home() / "verb.err";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        const int failed = ::posix_spawn(&pid, ORRERY_PROGRAM, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(failed, 0);
+        running.push_back(pid);
+        Said said{.status = exitStatus(pid), .out = readFile(out), .err = readFile(err)};
+        if (said.out.ends_with('\n')) said.out.pop_back();
+        return said;
+    }
+    // Asks current-backup until no backup runs.
+    bool idleSoon() {
+        return spinUntil([&] { return verb({"current-backup"}).out == Words::key::shortcutNotBacking(); },
+                         std::chrono::seconds(120));
+    }
+    // Whether the backup folder's checksum list verifies with sha256sum.
+    static bool checksumsVerify(const fs::path& folder) {
+        const std::string command = "cd '" + folder.string() +
+                                    "' && sha256sum --quiet -c 'Backup info/checksums.sha256' >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+    // The photos and videos in the backup folder, outside "Backup info".
+    static std::vector<fs::path> backedUp(const fs::path& folder) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && !fs::relative(entry.path(), folder).string().starts_with("Backup info"))
+                files.push_back(entry.path());
+        std::ranges::sort(files);
+        return files;
     }
 
     bool nameOwned() {
@@ -171,6 +220,112 @@ TEST_F(AppProcess, AnUnknownArgumentIsAnErrorWithTheUsage) {
     EXPECT_NE(said.find("unknown argument --frobnicate"), std::string::npos) << said;
     EXPECT_NE(said.find("usage: orrery"), std::string::npos) << said;
     EXPECT_FALSE(nameOwned());
+}
+
+TEST(AppEntries, TheDesktopEntryOffersTheFourShortcutsInOrderAndTheServiceStartsInTheBackground) {
+    const std::string id = larkspur::MainBundle::identifier();
+    const fs::path entry = fs::path(ORRERY_SHARE) / "applications" / (id + ".desktop");
+    const std::string text = readFile(entry);
+    EXPECT_NE(text.find("Actions=BackUpNow;StopBackup;CurrentBackup;LastBackup;\n"), std::string::npos) << text;
+    size_t at = 0;
+    for (const char* action : {"Back Up Now", "back-up-now", "Stop Backup", "stop-backup", "Current Backup",
+                               "current-backup", "Last Backup", "last-backup"}) {
+        at = text.find(action, at);
+        EXPECT_NE(at, std::string::npos) << action;
+    }
+    const std::string service = readFile(fs::path(ORRERY_SHARE) / "dbus-1/services" / (id + ".service"));
+    EXPECT_NE(service.find("Name=" + id + "\n"), std::string::npos) << service;
+    EXPECT_NE(service.find(std::string("Exec=") + ORRERY_PROGRAM + " --background\n"), std::string::npos) << service;
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    EXPECT_EQ(std::system(("desktop-file-validate '" + entry.string() + "'").c_str()), 0);
+}
+
+TEST_F(AppProcess, VerbsWithoutAnInstanceAnswerAsBeforeLaunchingAndWithoutABusFail) {
+    // The test bus has no service file: no instance can be started.
+    const std::vector<std::pair<std::string, std::string>> answers{
+        {"back-up-now", Words::key::shortcutNotBacking()},
+        {"stop-backup", Words::key::shortcutNothing()},
+        {"current-backup", Words::key::shortcutNotBacking()},
+        {"last-backup", Words::key::cardNever()},
+    };
+    for (const auto& [name, answer] : answers) {
+        SCOPED_TRACE(name);
+        const Said said = verb({name});
+        EXPECT_EQ(said.status, 0) << said.err;
+        EXPECT_EQ(said.out, answer);
+    }
+    EXPECT_EQ(verb({"use-folder", home.home().string()}).status, 1);
+    EXPECT_EQ(verb({"use-folder"}).status, 2);
+    EXPECT_EQ(verb({"last-backup", "now"}).status, 2);
+
+    home.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home.home() / "no-bus").string());
+    const Said busless = verb({"current-backup"});
+    EXPECT_EQ(busless.status, 1);
+    EXPECT_EQ(busless.out, "");
+    EXPECT_NE(busless.err.find("no session bus"), std::string::npos) << busless.err;
+}
+
+TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermination) {
+    const fs::path backup = home.home() / "Backup";
+    fs::create_directories(backup);
+    const pid_t app = start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+
+    EXPECT_EQ(verb({"use-folder", "Backup"}).status, 1) << "a path relative to the caller is made absolute";
+    {
+        const fs::path here = fs::current_path();
+        fs::current_path(home.home());
+        const Said used = verb({"use-folder", "Backup"});
+        fs::current_path(here);
+        ASSERT_EQ(used.status, 0) << used.err << readFile(output(0));
+    }
+    Said said = verb({"back-up-now"});
+    EXPECT_EQ(said.out, "Backup started") << said.err << readFile(output(0));
+    ASSERT_TRUE(idleSoon()) << readFile(output(0));
+    const std::vector<fs::path> first = backedUp(backup);
+    ASSERT_FALSE(first.empty());
+    const std::string added = verb({"last-backup"}).out;
+    EXPECT_NE(added.find("Added "), std::string::npos) << added;
+    EXPECT_EQ(added.find("Added 0 "), std::string::npos) << added;
+    EXPECT_TRUE(checksumsVerify(backup));
+
+    EXPECT_EQ(verb({"back-up-now"}).out, "Backup started");
+    ASSERT_TRUE(idleSoon());
+    EXPECT_EQ(backedUp(backup), first) << "a second run adds nothing";
+    EXPECT_TRUE(checksumsVerify(backup));
+    EXPECT_EQ(verb({"stop-backup"}).out, Words::key::shortcutNothing());
+    const std::string last = verb({"last-backup"}).out;
+    EXPECT_NE(last.find("Added 0 files"), std::string::npos) << last;
+
+    // With no instance, the bus starts one in the background through the service file.
+    EXPECT_EQ(terminate(app), 0);
+    fs::copy_file(fs::path(ORRERY_SHARE) / "dbus-1/services" / (id + ".service"),
+                  bus.serviceFolder() / (id + ".service"));
+    said = verb({"current-backup"});
+    EXPECT_EQ(said.status, 0);
+    EXPECT_EQ(said.out, Words::key::shortcutNotBacking());
+    EXPECT_EQ(said.err, "") << "the started instance answered";
+    EXPECT_EQ(verb({"last-backup"}).out, last);
+
+    // A termination during a run into a new folder ends the process; after a restart the
+    // next run completes that backup.
+    ASSERT_TRUE(spinUntil([&] { return !nameOwned(); }, std::chrono::seconds(60))) << "the started one quit";
+    const fs::path other = home.home() / "Other";
+    fs::create_directories(other);
+    const pid_t second = start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(1));
+    ASSERT_EQ(verb({"use-folder", other.string()}).status, 0);
+    EXPECT_EQ(verb({"back-up-now"}).out, "Backup started");
+    EXPECT_EQ(terminate(second), 0) << readFile(output(1));
+
+    const pid_t third = start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(2));
+    EXPECT_EQ(verb({"back-up-now"}).out, "Backup started") << readFile(output(2));
+    ASSERT_TRUE(idleSoon()) << readFile(output(2));
+    EXPECT_EQ(backedUp(other).size(), first.size());
+    EXPECT_TRUE(checksumsVerify(other));
+    EXPECT_EQ(terminate(third), 0);
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// The App Shortcuts' answers and actions over a model on recording services.
+#include "Orrery/Shortcuts.h"
+
+#include "Orrery/tests/RunFixture.h"
+#include "OrreryCore/ShortcutReply.h"
+#include "OrreryCore/WordsKey.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orrery::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Activity = BackupModel::Activity;
+
+class ShortcutTest : public RunFixture {
+protected:
+    // A model ready to back up: access, a usable destination, nothing running.
+    BackupModel& ready() {
+        BackupModel& m = model();
+        EXPECT_TRUE(m.canBackUp());
+        return m;
+    }
+};
+
+TEST_F(ShortcutTest, BackUpNowWhenIdleAndReadyStartsAManualRun) {
+    BackupModel& m = ready();
+    m.setOrigin(NotchPlan::Origin::nightly);
+    EXPECT_EQ(Shortcuts::backUpNowReply(m), Words::key::axStarted());
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(m.activity(), Activity::backup);
+    EXPECT_EQ(m.origin(), NotchPlan::Origin::manual);
+    EXPECT_TRUE(drivers[0]->settings.network);
+
+    EXPECT_EQ(Shortcuts::backUpNowReply(m), Words::key::shortcutAlready());
+    EXPECT_EQ(drivers.size(), 1u) << "a second call starts nothing";
+}
+
+TEST_F(ShortcutTest, BackUpNowAnswersOnlyOnceTheRefreshHasCountedTheLibrary) {
+    BackupModel& m = ready();
+    std::vector<std::string> answers;
+    Shortcuts::backUpNow(&m, [&](std::string line) { answers.push_back(std::move(line)); });
+    EXPECT_TRUE(answers.empty()) << "the count runs on a worker";
+    EXPECT_TRUE(drivers.empty());
+    workers->runJobs();
+    scheduler->drain();
+    EXPECT_EQ(answers, std::vector<std::string>{Words::key::axStarted()});
+    EXPECT_EQ(drivers.size(), 1u);
+}
+
+TEST_F(ShortcutTest, BackUpNowThatCannotStartAnswersTheFootersFullLineAndStartsNothing) {
+    const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> cases{
+        {"check running", [](BackupModel& m) { m.setCheck(BackupModel::Check::running(1, 9)); }},
+        {"no destination", [](BackupModel& m) { m.changeDestination(std::nullopt); }},
+        {"no photos access", [](BackupModel& m) { m.setAccess(BackupModel::Access::denied); }},
+        {"drive gone", [this](BackupModel& m) {
+             fs::remove_all(backup);
+             m.refreshDrive();
+         }},
+    };
+    for (const auto& [name, arrange] : cases) {
+        SCOPED_TRACE(name);
+        BackupModel& m = model();
+        arrange(m);
+        const std::string line = m.foot(true).line;
+        EXPECT_FALSE(line.empty());
+        EXPECT_NE(line, Words::key::axStarted());
+        EXPECT_EQ(Shortcuts::backUpNowReply(m), line);
+        EXPECT_TRUE(drivers.empty());
+        EXPECT_NE(m.activity(), Activity::backup);
+        m.setCheck(std::nullopt);
+        m.setAccess(BackupModel::Access::allowed);
+        fs::create_directories(backup);
+        m.changeDestination(backup);
+    }
+}
+
+TEST_F(ShortcutTest, WithoutALaunchedDelegateEachShortcutAnswersItsFixedTextAndTouchesNothing) {
+    ASSERT_EQ(Shortcuts::launchedModel(), nullptr);
+    std::vector<std::string> answers;
+    Shortcuts::backUpNow(nullptr, [&](std::string line) { answers.push_back(std::move(line)); });
+    EXPECT_EQ(answers, std::vector<std::string>{Words::key::shortcutNotBacking()});
+    EXPECT_EQ(Shortcuts::stopBackup(nullptr), Words::key::shortcutNothing());
+    EXPECT_EQ(Shortcuts::currentBackup(nullptr), Words::key::shortcutNotBacking());
+    EXPECT_EQ(Shortcuts::lastBackup(nullptr), Words::key::cardNever());
+    EXPECT_FALSE(Shortcuts::useFolder(nullptr, backup));
+}
+
+TEST_F(ShortcutTest, StopBackupStopsOnlyWhatRunsAndSaysWhetherItDid) {
+    BackupModel& m = ready();
+    m.checkStop = std::make_shared<BackupModel::StopFlag>();
+    m.filesStop = std::make_shared<FilesStop>();
+    EXPECT_EQ(Shortcuts::stopBackup(&m), Words::key::shortcutNothing());
+    EXPECT_FALSE(m.checkStop->isStopped());
+    EXPECT_FALSE(m.filesStop->isStopped());
+
+    m.setCheck(BackupModel::Check::running(1, 9));
+    EXPECT_EQ(Shortcuts::stopBackup(&m), Words::key::shortcutStopped());
+    EXPECT_TRUE(m.checkStop->isStopped());
+
+    m.setCheck(std::nullopt);
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(Shortcuts::stopBackup(&m), Words::key::shortcutStopped());
+    EXPECT_EQ(driver->stopped, StopReason::user());
+    EXPECT_EQ(m.activity(), Activity::backup) << "the stop waits for nothing";
+}
+
+TEST_F(ShortcutTest, CurrentBackupIsTheFootersLineWhileWorkGoesOn) {
+    BackupModel& m = ready();
+    EXPECT_EQ(Shortcuts::currentBackup(&m), Words::key::shortcutNotBacking());
+
+    m.setFilesRunning(true);
+    const std::string line = m.foot(true).line;
+    EXPECT_NE(line, Words::key::shortcutNotBacking());
+    EXPECT_NE(line, m.readyFoot());
+    EXPECT_EQ(Shortcuts::currentBackup(&m), line);
+
+    m.setFilesRunning(false);
+    m.setCheck(BackupModel::Check::running(2, 9));
+    EXPECT_EQ(Shortcuts::currentBackup(&m), m.foot(true).line);
+}
+
+TEST_F(ShortcutTest, LastBackupJoinsTheCardsLinesAlsoBeforeAnyBackup) {
+    BackupModel& m = ready();
+    const std::vector<std::string> lines = m.lastBackupLines();
+    ASSERT_FALSE(lines.empty());
+    const std::string answer = Shortcuts::lastBackup(&m);
+    EXPECT_EQ(answer, ShortcutReply::join(lines));
+    EXPECT_NE(answer.find(lines[0]), std::string::npos);
+    EXPECT_TRUE(answer.ends_with(".")) << answer;
+}
+
+TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRuns) {
+    BackupModel& m = ready();
+    const Path other = folder("Other");
+    EXPECT_FALSE(Shortcuts::useFolder(&m, "Other")) << "a relative path";
+    EXPECT_FALSE(Shortcuts::useFolder(&m, other / "missing"));
+    EXPECT_EQ(m.destination(), backup);
+
+    EXPECT_TRUE(Shortcuts::useFolder(&m, other));
+    EXPECT_EQ(m.destination(), other);
+
+    ASSERT_NE(backUpNow(), nullptr);
+    EXPECT_FALSE(Shortcuts::useFolder(&m, backup)) << "work runs";
+    EXPECT_EQ(m.destination(), other);
+}
+
+}  // namespace
+}  // namespace orrery::test

@@ -17,6 +17,7 @@
 #include "Orrery/BackupModel.h"
 #include "OrreryCore/BackupPlanner.h"
 #include "OrreryCore/Catalog.h"
+#include "OrreryCore/PlannerAssets.h"
 #include "drive-and-files/CatalogStore.h"
 #include "photos-source/LivePhotoSource.h"
 #include "platform/photos/LibraryFolder.h"

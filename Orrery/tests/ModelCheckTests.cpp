@@ -63,6 +63,8 @@ protected:
         own = std::make_unique<BackupModel>(context, photos, std::move(all));
         own->changeDestination(backup);
         own->backupRef = BackupModel::BackupRef{backup.string(), idA};
+        // The preview the destination asked for is done with.
+        finishWork();
         return *own;
     }
     BackupModel& checkModel() {

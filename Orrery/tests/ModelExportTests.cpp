@@ -30,6 +30,9 @@ protected:
     BackupModel& exportModel() {
         BackupModel& m = model();
         m.backupRef = BackupModel::BackupRef{backup.string(), idA};
+        // The preview the destination asked for is done with.
+        workers->runJobs();
+        scheduler->drain();
         return m;
     }
 

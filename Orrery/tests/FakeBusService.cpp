@@ -65,7 +65,12 @@ void roundTrip(const QDBusConnection& client, const QString& service) {
     QDBusMessage ping = QDBusMessage::createMethodCall(service, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
                                                        QStringLiteral("Ping"));
     QDBusPendingCallWatcher watcher(client.asyncCall(ping));
-    ASSERT_TRUE(spinUntil([&] { return watcher.isFinished(); }));
+    // The reply is known on the connection's thread before this thread has taken the
+    // messages that came before it; the watcher's own signal is posted behind them, so once
+    // it has arrived every earlier message has been handed over here.
+    bool answered = false;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [&] { answered = true; });
+    ASSERT_TRUE(spinUntil([&] { return answered; }));
     ASSERT_FALSE(watcher.isError()) << watcher.error().message().toStdString();
 }
 

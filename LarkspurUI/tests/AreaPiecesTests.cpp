@@ -13,11 +13,6 @@ namespace {
 
 using larkspur::test::QuickScene;
 
-void settle(test::StepClock& clock) {
-    clock.advance(0);
-    clock.advance(0);
-}
-
 void activate(QuickScene& scene) {
     scene.window().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
@@ -86,7 +81,7 @@ TEST(AreaSidebar, AClickAndControlWithADigitSelectWithTheSameSpringAndAnUnknownS
 
     larkspur::test::click(scene.window(), *tiles[1]);
     EXPECT_EQ(sidebar.property("selection").toString(), "a1");
-    settle(clock);
+    clock.settle();
     clock.advance(100);
     const double clicked = lit(tiles[1]);
     EXPECT_GT(clicked, 0);
@@ -97,7 +92,7 @@ TEST(AreaSidebar, AClickAndControlWithADigitSelectWithTheSameSpringAndAnUnknownS
 
     QTest::keyClick(&scene.window(), Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(sidebar.property("selection").toString(), "a2");
-    settle(clock);
+    clock.settle();
     clock.advance(100);
     EXPECT_DOUBLE_EQ(lit(tiles[2]), clicked);
     EXPECT_NEAR(lit(tiles[1]), 1 - clicked, 1e-9);
@@ -107,7 +102,7 @@ TEST(AreaSidebar, AClickAndControlWithADigitSelectWithTheSameSpringAndAnUnknownS
     EXPECT_EQ(sidebar.property("selection").toString(), "a8");
     QTest::keyClick(&scene.window(), Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(sidebar.property("selection").toString(), "a8");
-    settle(clock);
+    clock.settle();
     clock.advance(1000);
 
     // The host's own change of the selection is not a tile's choice: no spring.
@@ -122,14 +117,14 @@ TEST(AreaSidebar, ReportsPlateFramesInTheNamedSpaceOnlyWhenItIsGiven) {
     {
         QuickScene scene(sidebarScene(areas));
         test::StepClock clock;
-        settle(clock);
+        clock.settle();
         scene.item("sidebar").setProperty("x", 60);
-        settle(clock);
+        clock.settle();
         EXPECT_EQ(scene.root().property("calls").toInt(), 0);
     }
     QuickScene scene(sidebarScene(areas, R"(dockSpace: "dock")"));
     test::StepClock clock;
-    settle(clock);
+    clock.settle();
     const auto frameOf = [&](int id) {
         return scene.root().property("frames").toMap().value(QString::number(id)).toRectF();
     };
@@ -141,7 +136,7 @@ TEST(AreaSidebar, ReportsPlateFramesInTheNamedSpaceOnlyWhenItIsGiven) {
     EXPECT_GT(second.y(), frameOf(1).bottom());
 
     scene.item("sidebar").setProperty("x", 60);
-    settle(clock);
+    clock.settle();
     EXPECT_EQ(frameOf(1).x(), 60 + 4 + 12 - 5);
     EXPECT_EQ(frameOf(2).x(), 60 + 4 + 12 - 5);
 }
@@ -179,7 +174,7 @@ TEST(AreaSidebar, ALongTitleTakesItsCountUnderItAndNoCountShowsNothing) {
 TEST(AreaSidebar, BusyTilesFillTheirTrackAndAreReadOutAndChangesAnimateInPlace) {
     QuickScene scene(sidebarScene(R"([{ id: 1, title: "Copying", symbol: "folder", busy: 0.42 }])"));
     test::StepClock clock;
-    settle(clock);
+    clock.settle();
     QQuickItem* tile = tilesOf(scene).at(0);
     EXPECT_DOUBLE_EQ(inTile(*tile, "fill").width(), 10.08);
     EXPECT_TRUE(inTile(*tile, "indicator").isVisible());
@@ -189,7 +184,7 @@ TEST(AreaSidebar, BusyTilesFillTheirTrackAndAreReadOutAndChangesAnimateInPlace) 
     scene.item("sidebar").setProperty(
         "areas", QVariant::fromValue(QVariantList{QVariantMap{{"id", 1}, {"title", "Copying"}, {"symbol", "folder"}, {"busy", 0.9}}}));
     EXPECT_EQ(tilesOf(scene).at(0), tile);
-    settle(clock);
+    clock.settle();
     clock.advance(100);
     const double moving = inTile(*tile, "fill").width();
     EXPECT_GT(moving, 10.08);
@@ -199,7 +194,7 @@ TEST(AreaSidebar, BusyTilesFillTheirTrackAndAreReadOutAndChangesAnimateInPlace) 
 
     scene.item("sidebar").setProperty(
         "areas", QVariant::fromValue(QVariantList{QVariantMap{{"id", 1}, {"title", "Copying"}, {"symbol", "folder"}}}));
-    settle(clock);
+    clock.settle();
     clock.advance(1000);
     EXPECT_FALSE(inTile(*tile, "indicator").isVisible());
     EXPECT_EQ(larkspur::test::accessible(*tile).text(QAccessible::Description), "");
@@ -211,7 +206,7 @@ TEST(AreaSidebar, UnderReducedMotionThePlateNeverPulsesAndTheDashesStandStill) {
         QuickScene scene(sidebarScene(R"([{ id: 1, title: "Checking", symbol: "folder", busy: "unknown", bumps: 0 }])", "",
                                       reduce));
         test::StepClock clock;
-        settle(clock);
+        clock.settle();
         QQuickItem* tile = tilesOf(scene).at(0);
         QObject* bump = qmlAttachedPropertiesObject<Bump>(&inTile(*tile, "plate"), false);
         ASSERT_NE(bump, nullptr);
@@ -221,7 +216,7 @@ TEST(AreaSidebar, UnderReducedMotionThePlateNeverPulsesAndTheDashesStandStill) {
         scene.item("sidebar").setProperty(
             "areas", QVariant::fromValue(QVariantList{QVariantMap{
                          {"id", 1}, {"title", "Checking"}, {"symbol", "folder"}, {"busy", "unknown"}, {"bumps", 1}}}));
-        settle(clock);
+        clock.settle();
         double peak = 1;
         double dashesMoved = 0;
         for (int ms = 0; ms < 400; ms += 10) {

@@ -2,6 +2,7 @@
 #include "TestApplication.h"
 #include "testing/ui/Screenshot.h"
 
+#include "ActiveScene.h"
 #include "QuickScene.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 namespace larkspur::ui {
 namespace {
 
+using larkspur::test::ActiveScene;
 using larkspur::test::QuickScene;
 using larkspur::test::accessible;
 using larkspur::test::centreOf;
@@ -28,17 +30,6 @@ QVariantList passed(QuickScene& scene) {
     keys.removeIf(modifier);
     return keys;
 }
-
-class ActiveScene : public testing::Test {
-protected:
-    explicit ActiveScene(const QByteArray& qml) : scene(qml) {
-        scene.window().requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
-    }
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&scene.window(), key, modifiers); }
-
-    QuickScene scene;
-};
 
 const QByteArray stepperScene = R"(
     import QtQuick

@@ -2,6 +2,7 @@
 #include "TestApplication.h"
 #include "testing/ui/Screenshot.h"
 
+#include "ActiveScene.h"
 #include "QuickScene.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,9 @@ const QByteArray dateScene = R"(
                           selection: new Date(2026, 2, 14, 9, 30); earliest: new Date(2026, 2, 10, 8, 0) }
     })";
 
-class GlassDatePickerTest : public testing::Test {
+class GlassDatePickerTest : public larkspur::test::ActiveScene {
 protected:
-    GlassDatePickerTest() {
-        scene.window().requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
-    }
+    GlassDatePickerTest() : ActiveScene(dateScene) {}
     QStringList segments(QQuickItem& picker) {
         QVariant texts = picker.property("segmentTexts");
         if (texts.metaType() == QMetaType::fromType<QJSValue>()) texts = texts.value<QJSValue>().toVariant();
@@ -56,7 +54,6 @@ protected:
     }
     QDateTime bound() { return scene.root().property("bound").toDateTime(); }
 
-    QuickScene scene{dateScene};
     QQuickItem& date = scene.item("date");
     QQuickItem& dateTime = scene.item("dateTime");
 };

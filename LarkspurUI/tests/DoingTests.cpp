@@ -25,11 +25,6 @@ struct Heard {
 };
 
 // Lets queued calls run and newly started animations register.
-void settle(test::StepClock& clock) {
-    clock.advance(0);
-    clock.advance(0);
-}
-
 // A 400 x 300 host of an undo line over a content item; the root's `note(text)` sets a new
 // note whose undo is logged in `undone` (and, for the text "chain", sets the note "next").
 QByteArray undoScene(bool commandZ, bool reserves, bool offscreen = false, bool reduce = false) {
@@ -105,7 +100,7 @@ TEST(UndoLine, ANoteLeftAloneIsAnnouncedAndGoesSixSecondsLaterWhileOffscreenOnly
         QuickScene scene(undoScene(false, false, offscreen));
         test::StepClock clock;
         setNote(scene, "Moved 3 photos");
-        settle(clock);
+        clock.settle();
         EXPECT_EQ(lines(scene), QStringList{"Moved 3 photos"});
         EXPECT_EQ(heard.texts, offscreen ? QStringList{} : QStringList{"Moved 3 photos"});
         clock.advance(5900);
@@ -126,10 +121,10 @@ TEST(UndoLine, ANewNoteReplacesTheShownOneAndGoesSixSecondsAfterItCameWhicheverL
         QuickScene scene(undoScene(false, false, false, reduce));
         test::StepClock clock;
         setNote(scene, "first");
-        settle(clock);
+        clock.settle();
         clock.advance(3000);
         setNote(scene, "second");
-        settle(clock);
+        clock.settle();
         clock.advance(1000);  // the first line has faded and gone
         EXPECT_EQ(lines(scene), QStringList{"second"});
         EXPECT_EQ(heard.texts, (QStringList{"first", "second"}));
@@ -151,14 +146,14 @@ TEST(UndoLine, UndoClearsTheNoteBeforeItRunsSoThatItsUndoMaySetANewOneWhichShows
 
     // By the pill.
     setNote(scene, "chain");
-    settle(clock);
+    clock.settle();
     clock.advance(500);
     QQuickItem& pill = scene.item("undo");
     QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, pill.mapToScene(QPointF(pill.width() / 2, pill.height() / 2)).toPoint());
     EXPECT_EQ(scene.root().property("undone").toStringList(), QStringList{"chain"});
     EXPECT_EQ(scene.root().property("seenWhenUndone").toStringList(), QStringList{"none"});
     EXPECT_EQ(shownText(scene), "next");
-    settle(clock);
+    clock.settle();
     clock.advance(1000);
     EXPECT_EQ(lines(scene), QStringList{"next"});
     EXPECT_EQ(heard.texts, (QStringList{"chain", "next"}));
@@ -167,7 +162,7 @@ TEST(UndoLine, UndoClearsTheNoteBeforeItRunsSoThatItsUndoMaySetANewOneWhichShows
     QTest::keyClick(&scene.window(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(scene.root().property("undone").toStringList(), (QStringList{"chain", "next"}));
     EXPECT_EQ(shownText(scene), "none");
-    settle(clock);
+    clock.settle();
     clock.advance(1000);
     QTest::keyClick(&scene.window(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(scene.root().property("undone").toStringList().size(), 2);
@@ -179,7 +174,7 @@ TEST(UndoLine, WithoutCommandZControlZDoesNothing) {
     scene.window().requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
     setNote(scene, "kept");
-    settle(clock);
+    clock.settle();
     QTest::keyClick(&scene.window(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(scene.root().property("undone").toStringList().isEmpty());
     EXPECT_EQ(shownText(scene), "kept");
@@ -193,7 +188,7 @@ TEST(UndoLine, AReservingHostKeepsItsSixtyPointFootBandAnOverlayReservesNothing)
         QQuickItem& content = scene.item("content");
         EXPECT_EQ(content.height(), reserves ? 240 : 300);
         setNote(scene, "Moved");
-        settle(clock);
+        clock.settle();
         EXPECT_EQ(content.height(), reserves ? 240 : 300);
         QQuickItem& line = *test::findItem(scene.item("host"), QStringLiteral("line"));
         EXPECT_EQ(line.width(), 368);  // 16 in from each side, under the 420 limit

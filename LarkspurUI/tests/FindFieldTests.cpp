@@ -1,6 +1,7 @@
 #include "LarkspurUI/FindNotification.h"
 #include "testing/ui/Screenshot.h"
 
+#include "ActiveScene.h"
 #include "QuickScene.h"
 #include "TestApplication.h"
 
@@ -15,26 +16,20 @@ namespace {
 using larkspur::test::QuickScene;
 using larkspur::test::click;
 
-class ActiveScene : public testing::Test {
+class FieldScene : public larkspur::test::ActiveScene {
 protected:
-    explicit ActiveScene(const QByteArray& qml) : scene(qml) {
-        scene.window().requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
-    }
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&scene.window(), key, modifiers); }
+    using ActiveScene::ActiveScene;
     QQuickItem& inputOf(QQuickItem& field) { return *test::findItem(field, "input"); }
     bool hasFocus(QQuickItem& field) { return inputOf(field).hasActiveFocus(); }
     QVariantList passed() { return scene.root().property("passed").toList(); }
-
-    QuickScene scene;
 };
 
 // "listed" hands the focus to a list and its focus and text are the caller's; "alone" has
 // neither.
-class FindFieldKeys : public ActiveScene {
+class FindFieldKeys : public FieldScene {
 protected:
     FindFieldKeys()
-        : ActiveScene(R"(
+        : FieldScene(R"(
             import QtQuick
             import Larkspur.UI
             Item {
@@ -108,10 +103,10 @@ TEST_F(FindFieldKeys, ClickingIntoTheFieldIsItsOwnFocus) {
     EXPECT_FALSE(alone.property("focused").toBool());
 }
 
-class FindFieldFocus : public ActiveScene {
+class FindFieldFocus : public FieldScene {
 protected:
     FindFieldFocus()
-        : ActiveScene(R"(
+        : FieldScene(R"(
             import QtQuick
             import Larkspur.UI
             Item {

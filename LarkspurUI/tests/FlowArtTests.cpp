@@ -39,10 +39,6 @@ protected:
     // The offset the stroke is drawn with, in points.
     double drawnOffset() { return line->property("dashOffset").toDouble() * stream.property("resolvedWidth").toDouble(); }
     bool attached() { return scene.item("host").property("attached").toBool(); }
-    void settle() {
-        clock.advance(0);
-        clock.advance(0);
-    }
 
     QuickScene scene{streamScene};
     test::StepClock clock;
@@ -52,7 +48,7 @@ protected:
 
 TEST_F(FlowStreamTest, FlowsAtTwentyPointsASecondAndStopsAndRestartsAtPhaseZero) {
     ASSERT_NE(line, nullptr);
-    settle();
+    clock.settle();
     ASSERT_TRUE(attached());
     EXPECT_EQ(stream.property("resolvedWidth").toDouble(), 8);  // as wide as a dash
     // Held at whole frames of 1/30 s: 15 of the loop's 33 (1.1 s) at 0.5 s.
@@ -63,12 +59,12 @@ TEST_F(FlowStreamTest, FlowsAtTwentyPointsASecondAndStopsAndRestartsAtPhaseZero)
     EXPECT_NEAR(drawnOffset(), -10, 1e-6);
 
     stream.setProperty("running", false);
-    settle();
+    clock.settle();
     EXPECT_FALSE(attached());
     EXPECT_EQ(drawnOffset(), 0);
 
     stream.setProperty("running", true);
-    settle();
+    clock.settle();
     EXPECT_TRUE(attached());
     EXPECT_NEAR(drawnOffset(), 0, 1e-9);
     clock.advance(300);
@@ -76,7 +72,7 @@ TEST_F(FlowStreamTest, FlowsAtTwentyPointsASecondAndStopsAndRestartsAtPhaseZero)
 }
 
 TEST_F(FlowStreamTest, ChangesTheDrawingAtMostThirtyTimesASecond) {
-    settle();
+    clock.settle();
     QSignalSpy changes(line, SIGNAL(dashOffsetChanged()));
     for (int ms = 0; ms < 1000; ms += 2) clock.advance(2);
     EXPECT_LE(changes.count(), 30);
@@ -84,11 +80,11 @@ TEST_F(FlowStreamTest, ChangesTheDrawingAtMostThirtyTimesASecond) {
 }
 
 TEST_F(FlowStreamTest, ANewSizeLeavesARunningStreamFlowing) {
-    settle();
+    clock.settle();
     clock.advance(500);
     stream.setProperty("size", 6);
     stream.setProperty("lineWidth", 3);
-    settle();
+    clock.settle();
     clock.advance(300);
     // Still the loop it started with: frame 24 of 33 over a period of 22.
     EXPECT_NEAR(phase(), -16, 1e-6);
@@ -98,13 +94,13 @@ TEST_F(FlowStreamTest, ANewSizeLeavesARunningStreamFlowing) {
 TEST_F(FlowStreamTest, StandsStillWithoutAPeriod) {
     stream.setProperty("size", 0);
     stream.setProperty("gap", 0);
-    settle();
+    clock.settle();
     EXPECT_FALSE(attached());
     EXPECT_EQ(phase(), 0);
 
     // Given a period again it flows, at its speed: a period of 4 in 0.2 s.
     stream.setProperty("size", 4);
-    settle();
+    clock.settle();
     EXPECT_TRUE(attached());
     clock.advance(100);
     EXPECT_NEAR(phase(), -2, 1e-6);
@@ -136,10 +132,6 @@ class BreathingShapeTest : public testing::Test {
 protected:
     double lift(const char* name = "breath") { return scene.item(name).property("lift").toDouble(); }
     bool attached() { return test::findItem(breath, QStringLiteral("host"))->property("attached").toBool(); }
-    void settle() {
-        clock.advance(0);
-        clock.advance(0);
-    }
 
     QuickScene scene{breathScene};
     test::StepClock clock;
@@ -147,7 +139,7 @@ protected:
 };
 
 TEST_F(BreathingShapeTest, RisesAndFadesEasedThenComesBack) {
-    settle();
+    clock.settle();
     ASSERT_TRUE(attached());
     clock.advance(1500);
     // Halfway up an eased climb: half the rise and half the fade.
@@ -163,24 +155,24 @@ TEST_F(BreathingShapeTest, RisesAndFadesEasedThenComesBack) {
 }
 
 TEST_F(BreathingShapeTest, StopsAfterItsLimitAndOnlyANewPlayStartsItAgain) {
-    settle();
+    clock.settle();
     clock.advance(9000);
     EXPECT_TRUE(attached());
     breath.setProperty("play", 3);  // the same value: no restart, no fresh limit
     breath.setProperty("stopsAfter", 20);  // applies from the next start only
-    settle();
+    clock.settle();
     clock.advance(1000);
     EXPECT_FALSE(attached());
     EXPECT_EQ(lift(), 0);
 
     breath.setProperty("play", 4);
-    settle();
+    clock.settle();
     EXPECT_TRUE(attached());
     EXPECT_NEAR(lift(), 0, 1e-9);
     clock.advance(1500);
     EXPECT_NEAR(lift(), 0.5, 1e-6);
     breath.setProperty("play", 4);
-    settle();
+    clock.settle();
     EXPECT_NEAR(lift(), 0.5, 1e-6);  // not restarted
     clock.advance(17000);  // 18.5 s into the 20 s limit
     EXPECT_TRUE(attached());

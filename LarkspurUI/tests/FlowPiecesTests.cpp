@@ -17,11 +17,6 @@ namespace {
 
 using larkspur::test::QuickScene;
 
-void settle(test::StepClock& clock) {
-    clock.advance(0);
-    clock.advance(0);
-}
-
 void call(QObject& object, const char* method, const QVariant& argument = {}) {
     if (argument.isValid())
         QMetaObject::invokeMethod(&object, method, Q_ARG(QVariant, argument));
@@ -200,7 +195,7 @@ TEST(DoneCard, TheNumberShowsTheValueAtOnceUnderReducedMotionAndRollsUpOverSixTe
     QuickScene scene(doneScene(false));
     test::StepClock clock;
     EXPECT_EQ(scene.item("number").property("text").toString(), "0");
-    settle(clock);
+    clock.settle();
     EXPECT_EQ(scene.item("number").property("text").toString(), "1234");
     clock.advance(300);
     const std::vector<double> halfway = columnProgress(scene);
@@ -212,7 +207,7 @@ TEST(DoneCard, TheNumberShowsTheValueAtOnceUnderReducedMotionAndRollsUpOverSixTe
 
     // A later value while the card stays on screen changes nothing.
     scene.item("card").setProperty("value", 99);
-    settle(clock);
+    clock.settle();
     EXPECT_EQ(scene.item("number").property("text").toString(), "1234");
 }
 
@@ -430,7 +425,7 @@ TEST(DangerButton, DimsAndShrinksWhilePressedOnlyDimsUnderReducedMotionAndFadesW
         test::StepClock clock;
         QQuickItem& danger = scene.item("danger");
         if (c.pressed) QTest::mousePress(&scene.window(), Qt::LeftButton, {}, danger.mapToScene(QPointF(20, 10)).toPoint());
-        settle(clock);
+        clock.settle();
         clock.advance(60);
         if (c.pressed) {
             EXPECT_GT(danger.opacity(), c.opacity);  // still on its 0.12-s way, reduced motion too

@@ -50,17 +50,12 @@ QByteArray sceneOf(const char* item, bool reduce = false, int width = 120, int h
 }
 
 // Lets queued calls (Qt.callLater) run and newly started animations register.
-void settle(test::StepClock& clock) {
-    clock.advance(0);
-    clock.advance(0);
-}
-
 TEST(CheckDraw, TheDiscSpringsPastFullSizeWhileTheStrokeEasesOutAndAnAppearanceChangeOnlyRecolours) {
     QuickScene scene(sceneOf(R"(CheckDraw { objectName: "check"; size: 48 })"));
     test::StepClock clock;
     QQuickItem& frame = scene.item("frame");
     EXPECT_FALSE(frame.isVisible());  // nothing until it plays, one turn of the loop later
-    settle(clock);
+    clock.settle();
     ASSERT_TRUE(frame.isVisible());
 
     clock.advance(175);
@@ -78,7 +73,7 @@ TEST(CheckDraw, TheDiscSpringsPastFullSizeWhileTheStrokeEasesOutAndAnAppearanceC
     const QPointF inside = frame.mapToScene(QPointF(24, 6));
     const QColor light = test::probe(test::grab(scene.window()), inside);
     scene.root().setProperty("dark", true);
-    settle(clock);
+    clock.settle();
     clock.advance(100);
     EXPECT_FALSE(test::sameColour(test::probe(test::grab(scene.window()), inside), light, 4));
     EXPECT_TRUE(scene.item("check").property("isSettled").toBool());
@@ -89,7 +84,7 @@ TEST(CheckDraw, UnderReducedMotionDiscAndCheckFadeInTogetherWithoutGrowing) {
     QuickScene scene(sceneOf(R"(CheckDraw { objectName: "check"; size: 48 })", true));
     test::StepClock clock;
     QQuickItem& frame = scene.item("frame");
-    settle(clock);
+    clock.settle();
     clock.advance(75);
     EXPECT_GT(real(frame, "discOpacity"), 0);
     EXPECT_LT(real(frame, "discOpacity"), 1);
@@ -124,10 +119,10 @@ TEST(Shimmer, SweepsOncePerChangeOfItsTriggerAndNeverForMissedChanges) {
         test::StepClock clock;
         QQuickItem& shimmer = scene.item("shimmer");
         QSignalSpy sweeps(shimmer.findChild<QObject*>(QStringLiteral("sweep")), SIGNAL(started()));
-        settle(clock);
+        clock.settle();
         for (const auto& [what, value] : c.steps) {
             (QByteArray(what) == "reduce" ? static_cast<QObject&>(scene.root()) : shimmer).setProperty(what, value);
-            settle(clock);
+            clock.settle();
         }
         EXPECT_EQ(sweeps.count(), c.sweeps);
     }
@@ -139,7 +134,7 @@ TEST(Shimmer, TheBandCrossesTheItemAndRestsBeyondItsRightEdge) {
     QQuickItem& band = scene.item("band");
     EXPECT_GE(band.x(), 200);
     scene.item("shimmer").setProperty("trigger", 2);
-    settle(clock);
+    clock.settle();
     EXPECT_NEAR(band.x(), -60, 1);
     clock.advance(225);
     EXPECT_NEAR(band.x() + band.width() / 2, 100, 1);  // ease-in-out: the middle at half time
@@ -160,18 +155,18 @@ bool turning(QuickScene& scene) {
 TEST(StateSymbol, TheWorkingRingStopsTurningItsTimeAfterItFirstTurnedHiddenTimeIncluded) {
     QuickScene scene(sceneOf(workingSymbol));
     test::StepClock clock;
-    settle(clock);
+    clock.settle();
     ASSERT_TRUE(turning(scene));
     clock.advance(600);
     EXPECT_NEAR(test::findItem(*ring(scene), QStringLiteral("dashes"))->rotation(), 90, 1e-6);  // clockwise
 
     clock.advance(5400);
     scene.window().hide();
-    settle(clock);
+    clock.settle();
     EXPECT_FALSE(turning(scene));
     clock.advance(8000);
     scene.window().show();
-    settle(clock);
+    clock.settle();
     EXPECT_TRUE(turning(scene));
     clock.advance(5990);
     EXPECT_TRUE(turning(scene));
@@ -184,7 +179,7 @@ TEST(StateSymbol, TheWorkingRingStopsTurningItsTimeAfterItFirstTurnedHiddenTimeI
     symbol.setProperty("face", QVariant::fromValue(StateFaceValue(StateFace::waiting())));
     clock.advance(200);  // past the cross-fade
     symbol.setProperty("face", QVariant::fromValue(StateFaceValue(StateFace::working())));
-    settle(clock);
+    clock.settle();
     EXPECT_TRUE(turning(scene));
     clock.advance(19990);
     EXPECT_TRUE(turning(scene));
@@ -193,13 +188,13 @@ TEST(StateSymbol, TheWorkingRingStopsTurningItsTimeAfterItFirstTurnedHiddenTimeI
 TEST(StateSymbol, DrawsTheCheckInOnlyWhenItTurnsToDoneOnScreenAndCrossFadesFaces) {
     QuickScene scene(sceneOf(R"(StateSymbol { objectName: "symbol"; face: StateFaces.done; size: 24 })"));
     test::StepClock clock;
-    settle(clock);
+    clock.settle();
     QQuickItem& symbol = scene.item("symbol");
     EXPECT_NE(test::findItem(symbol, QStringLiteral("still")), nullptr);  // created as done
     EXPECT_EQ(test::findItem(symbol, QStringLiteral("drawn")), nullptr);
 
     symbol.setProperty("face", QVariant::fromValue(StateFaceValue(StateFace::working())));
-    settle(clock);
+    clock.settle();
     clock.advance(90);
     QQuickItem& first = *test::findItem(symbol, QStringLiteral("first"));
     QQuickItem& second = *test::findItem(symbol, QStringLiteral("second"));
@@ -210,7 +205,7 @@ TEST(StateSymbol, DrawsTheCheckInOnlyWhenItTurnsToDoneOnScreenAndCrossFadesFaces
     EXPECT_EQ(test::findItem(symbol, QStringLiteral("still")), nullptr);  // the old face is gone
 
     symbol.setProperty("face", QVariant::fromValue(StateFaceValue(StateFace::done())));
-    settle(clock);
+    clock.settle();
     EXPECT_NE(test::findItem(symbol, QStringLiteral("drawn")), nullptr);
 }
 
@@ -244,7 +239,7 @@ TEST(RollingNumber, RollsChangedColumnsUpWhenGrowingDownWhenShrinkingAndAtOnceUn
         SCOPED_TRACE(testing::Message() << (c.reduce ? "reduced, " : "") << "to " << c.to);
         QuickScene scene(sceneOf(R"(RollingNumber { objectName: "number"; value: 120; text: "120" })", c.reduce));
         test::StepClock clock;
-        settle(clock);
+        clock.settle();
         QQuickItem& number = scene.item("number");
         number.setProperty("value", c.to);
         number.setProperty("text", QString::number(c.to));
@@ -256,7 +251,7 @@ TEST(RollingNumber, RollsChangedColumnsUpWhenGrowingDownWhenShrinkingAndAtOnceUn
             EXPECT_EQ(shown[1].now, "3");
             continue;
         }
-        settle(clock);
+        clock.settle();
         clock.advance(300);
         const std::vector<Column> shown = columns(number);
         ASSERT_EQ(shown.size(), QString::number(c.to).size());
@@ -288,7 +283,7 @@ TEST(Arrive, ComesInOnceAfterItsStaggerRisingIntoPlace) {
     test::StepClock clock;
     QQuickItem& row = scene.item("row");
     EXPECT_EQ(row.opacity(), 0);
-    settle(clock);
+    clock.settle();
     clock.advance(85);  // index 3 waits 0.09 s
     EXPECT_EQ(row.opacity(), 0);
     EXPECT_DOUBLE_EQ(rise(row), 8);
@@ -304,7 +299,7 @@ TEST(Arrive, ComesInOnceAfterItsStaggerRisingIntoPlace) {
     // Hidden and shown again, it does not come in again.
     row.setVisible(false);
     row.setVisible(true);
-    settle(clock);
+    clock.settle();
     EXPECT_EQ(row.opacity(), 1);
 }
 
@@ -313,7 +308,7 @@ TEST(Arrive, UnderReducedMotionOnlyFadesAtOnceAndOffscreenIsShownAtOnce) {
         QuickScene scene(arrivingItem(true, false, 9));
         test::StepClock clock;
         QQuickItem& row = scene.item("row");
-        settle(clock);
+        clock.settle();
         clock.advance(75);
         EXPECT_GT(row.opacity(), 0);
         EXPECT_LT(row.opacity(), 1);
@@ -336,7 +331,7 @@ TEST(HoverLift, LiftsTheHoveredCardButUnderReducedMotionOnlyWashesIt) {
         QQuickItem& lift = scene.item("lift");
         QTest::mouseMove(&scene.window(), QPoint(5, 5));
         QTest::mouseMove(&scene.window(), QPoint(60, 40));
-        settle(clock);
+        clock.settle();
         clock.advance(120);
         EXPECT_TRUE(lift.property("hovering").toBool());
         EXPECT_DOUBLE_EQ(scene.item("wash").opacity(), 0.05);
@@ -344,7 +339,7 @@ TEST(HoverLift, LiftsTheHoveredCardButUnderReducedMotionOnlyWashesIt) {
         EXPECT_DOUBLE_EQ(scene.item("shadow").opacity(), reduce ? 0 : 1);
 
         QTest::mouseMove(&scene.window(), QPoint(5, 5));
-        settle(clock);
+        clock.settle();
         clock.advance(120);
         EXPECT_EQ(scene.item("wash").opacity(), 0);
         EXPECT_EQ(lift.scale(), 1);

@@ -2,6 +2,7 @@
 #include "TestApplication.h"
 #include "testing/ui/Screenshot.h"
 
+#include "ActiveScene.h"
 #include "QuickScene.h"
 
 #include <gtest/gtest.h>
@@ -34,19 +35,14 @@ const QByteArray fieldsScene = R"(
                         onChanged: keys => changes = changes.concat([keys]) }
     })";
 
-class ShortcutFieldTest : public testing::Test {
+class ShortcutFieldTest : public larkspur::test::ActiveScene {
 protected:
-    ShortcutFieldTest() {
-        scene.window().requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
-    }
+    ShortcutFieldTest() : ActiveScene(fieldsScene) {}
     void click(QQuickItem& item) { larkspur::test::click(scene.window(), item); }
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&scene.window(), key, modifiers); }
     bool recording(QQuickItem& field) { return field.property("recording").toBool(); }
     QString text(QQuickItem& field) { return test::findItem(field, "text")->property("text").toString(); }
     QVariantList changes() { return scene.root().property("changes").toList(); }
 
-    QuickScene scene{fieldsScene};
     QQuickItem& first = scene.item("first");
     QQuickItem& second = scene.item("second");
 };

@@ -19,6 +19,12 @@ public:
     // event loop turn twice first: an animation that just started is registered with the
     // driver only then.
     void advance(qint64 milliseconds);
+    // Lets animations that were just started register and run at the current time,
+    // without moving time on.
+    void settle() {
+        advance(0);
+        advance(0);
+    }
 
     qint64 elapsed() const override { return elapsed_; }
 

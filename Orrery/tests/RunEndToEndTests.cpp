@@ -29,6 +29,10 @@ protected:
         fs::copy(fs::path(root ? root : ".") / "fixtures" / "library", dir / "library", fs::copy_options::recursive);
         fs::create_directories(backup);
     }
+    // The end of a run starts a preview of the next one on a worker that nobody joins: let
+    // it end before the folders and the process's static objects go (the application
+    // leaves at once instead, without destroying them).
+    ~RunEndToEnd() override { EXPECT_TRUE(spinUntil([] { return LiveWorkers::busy() == 0; })); }
 
     std::unique_ptr<BackupModel> makeLive() {
         auto main = std::make_shared<QtMainScheduler>();

@@ -1,6 +1,7 @@
 #pragma once
 // The driver's insides, shared by its source files and by the tests that reach into a job.
 #include "LarkspurKit/MessageStream.h"
+#include "LarkspurKit/NumberFlags.h"
 #include "OrreryCore/BackupDriver.h"
 #include "OrreryCore/RunPreparation.h"
 
@@ -43,38 +44,7 @@ struct JobResult {
     bool fromNetwork = false;  // the source said the bytes came over the network
 };
 
-// A set of small non-negative numbers that count up from zero (job ids, launch numbers):
-// one bit each, where a tree would hold a node of some fifty bytes for each of the
-// hundreds of thousands of jobs of a large first backup.
-class NumberFlags {
-public:
-    // Whether `number` was not in the set before.
-    bool insert(int64_t number) {
-        const auto at = index(number);
-        if (at >= bits_.size()) bits_.resize(at + 1, false);
-        if (bits_[at]) return false;
-        bits_[at] = true;
-        return true;
-    }
-    // Whether `number` was in the set.
-    bool erase(int64_t number) {
-        const auto at = index(number);
-        if (at >= bits_.size() || !bits_[at]) return false;
-        bits_[at] = false;
-        return true;
-    }
-    bool contains(int64_t number) const {
-        const auto at = index(number);
-        return at < bits_.size() && bits_[at];
-    }
-
-private:
-    static size_t index(int64_t number) {
-        if (number < 0) throw std::out_of_range("a negative number in a set of counted numbers");
-        return static_cast<size_t>(number);
-    }
-    std::vector<bool> bits_;
-};
+using larkspur::NumberFlags;
 
 // What the run's tasks post to the run's own task.
 struct RunMessage {

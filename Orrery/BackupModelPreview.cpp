@@ -24,9 +24,7 @@ constexpr larkspur::Clock::Duration catalogPause{0.1};
 // The recent photos read from the catalog alone.
 constexpr int64_t catalogRecentLimit = 12;
 
-bool isUsable(const std::optional<DriveUse>& use) {
-    return use && std::holds_alternative<DriveUse::Usable>(use->value);
-}
+bool isUsable(const std::optional<DriveUse>& use) { return use && use->isUsable(); }
 
 bool samePlace(const std::optional<std::filesystem::path>& a, const std::optional<std::filesystem::path>& b) {
     if (!a || !b) return !a && !b;

@@ -11,10 +11,6 @@ namespace {
 
 using Activity = BackupModel::Activity;
 
-// The wait of Back Up Now before it decides: the model's refresh of Photos access, drive
-// facts and library counts.
-void afterRefresh(BackupModel& model, std::function<void()> done) { model.refresh(std::move(done)); }
-
 }  // namespace
 
 BackupModel* launchedModel() { return AppDelegate::shared ? &AppDelegate::shared->model() : nullptr; }
@@ -29,7 +25,8 @@ std::string backUpNowReply(BackupModel& model) {
 
 void backUpNow(BackupModel* model, std::function<void(std::string)> answer) {
     if (!model) return answer(Words::key::shortcutNotBacking());
-    afterRefresh(*model, [model, answer = std::move(answer)] { answer(backUpNowReply(*model)); });
+    // It decides once the model has read the Photos access, the drive and the library again.
+    model->refresh([model, answer = std::move(answer)] { answer(backUpNowReply(*model)); });
 }
 
 std::string stopBackup(BackupModel* model) {

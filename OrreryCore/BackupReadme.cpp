@@ -46,7 +46,7 @@ std::string readme(LayoutKind layout, std::string_view appName) {
 
     out += app + " backup\n";
     paragraph("This folder is a copy of your Photos library, made by " + app +
-              ". Every photo and video is a normal file that you can open in Finder, or on a Windows PC, without "
+              ". Every photo and video is a normal file that you can open in the file manager, or on a Windows PC, without "
               "any special app.");
 
     heading("HOW IT IS ARRANGED");
@@ -85,7 +85,7 @@ std::string readme(LayoutKind layout, std::string_view appName) {
     out += item("Backup info/checksums.sha256: the SHA-256 checksum of every file, for checking the copies.");
     out += item("Backup info/backup.json: the identity of this backup.");
     out += item("Backup info/catalog.sqlite: " + app +
-                "'s catalog of the backup, with which a new Mac picks up the backup where it left off.");
+                "'s catalog of the backup, with which a new computer picks up the backup where it left off.");
     paragraph("Each photo's details (date taken, place, albums, caption, keywords, favorite, and whether it is "
               "still in Photos) are also in Backup info/catalog.sqlite. File > Export Photo Details in " +
               app +
@@ -102,7 +102,7 @@ std::string readme(LayoutKind layout, std::string_view appName) {
               ", its files move to \"Removed from Photos\", under the date of that backup. A photo you hide while "
               "the Hidden album is locked counts as deleted, and comes back when you unhide it. " +
               app +
-              " never deletes anything in the backup; to free room, delete files yourself in Finder.");
+              " never deletes anything in the backup; to free room, delete files yourself in the file manager.");
 
     heading("PUTTING PHOTOS BACK INTO PHOTOS");
     paragraph("In Photos, choose File > Import and pick a month or album folder. Edited photos come in as they "
@@ -116,13 +116,13 @@ std::string readme(LayoutKind layout, std::string_view appName) {
               ", iCloud Drive, Desktop and Documents are copied into folders of those names, as plain files (a "
               "Pages or Keynote document as one document). macOS asks for access the first time. Files kept only "
               "in iCloud are downloaded for the copy and returned to iCloud afterwards. A file you delete on the "
-              "Mac stays in the backup until you move it to the Removed folder in " +
+              "computer stays in the backup until you move it to the Removed folder in " +
               app + ". Nothing is ever changed in iCloud Drive, Desktop or Documents.");
 
     heading("CHECKING THE COPIES");
     paragraph("Check My Backup in " + app +
               " reads every file again and compares it with its checksum; it changes nothing. Without " + app +
-              ", open Terminal in the backup's main folder (the one that holds Backup info) and run this line, "
+              ", open a terminal in the backup's main folder (the one that holds Backup info) and run this line, "
               "which checks every file:");
     out += "\n  shasum -a 256 -c \"Backup info/checksums.sha256\"\n";
     paragraph("On Linux, sha256sum -c \"Backup info/checksums.sha256\" does the same. On Windows, certutil "

@@ -198,6 +198,8 @@ TEST(BackupFiles, ReadmeHeadingsNamesAndLines) {
                                                       "PHOTOS YOU DELETE IN PHOTOS", "PUTTING PHOTOS BACK INTO PHOTOS",
                                                       "YOUR FILES", "CHECKING THE COPIES"}));
         EXPECT_NE(text.find("shasum -a 256 -c \"Backup info/checksums.sha256\""), std::string::npos);
+        // Read on this system: its places have their names here, not the other platform's.
+        for (const char* word : {"Finder", " Mac ", " Mac\n", "Terminal"}) EXPECT_EQ(count(text, word), 0u) << word;
         bool albums = layout == LayoutKind::yearThenAlbum;
         EXPECT_EQ(text.find("2024/Paris trip/IMG_1234.heic") != std::string::npos, albums);
         EXPECT_EQ(text.find("2024/06 June/IMG_1234.heic") != std::string::npos, !albums);

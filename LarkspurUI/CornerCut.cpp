@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace larkspur::ui {
 namespace {
@@ -127,8 +128,10 @@ public:
         constexpr int perSegment = 9;
         geometry_.allocate(radius > 0 ? 4 * segmentsPerCorner * perSegment : 0);
         auto* vertex = geometry_.vertexDataAsColoredPoint2D();
-        const auto put = [&vertex](QPointF at, bool covered) {
-            vertex++->set(float(at.x()), float(at.y()), 0, 0, 0, covered ? 255 : 0);
+        // Coverage 1 or 0; the blending reads only the alpha.
+        const auto triangle = [&vertex](std::array<std::pair<QPointF, bool>, 3> corners) {
+            for (const auto& [at, covered] : corners)
+                vertex++->set(float(at.x()), float(at.y()), 0, 0, 0, covered ? 255 : 0);
         };
         const double w = size.width();
         const double h = size.height();
@@ -153,9 +156,9 @@ public:
                     const QPointF inner1 = at(step + 1, radius - fringe / 2);
                     const QPointF outer0 = at(step, radius + fringe / 2);
                     const QPointF outer1 = at(step + 1, radius + fringe / 2);
-                    put(corner.point, true), put(outer0, true), put(outer1, true);
-                    put(inner0, false), put(outer0, true), put(outer1, true);
-                    put(inner0, false), put(outer1, true), put(inner1, false);
+                    triangle({{{corner.point, true}, {outer0, true}, {outer1, true}}});
+                    triangle({{{inner0, false}, {outer0, true}, {outer1, true}}});
+                    triangle({{{inner0, false}, {outer1, true}, {inner1, false}}});
                 }
             }
         markDirty(QSGNode::DirtyGeometry);

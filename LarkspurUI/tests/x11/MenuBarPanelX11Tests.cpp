@@ -5,6 +5,7 @@
 
 #include "X11Harness.h"
 
+#include <QOpenGLContext>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -142,6 +143,7 @@ TEST_F(MenuBarPanelX11, TheContentIsClippedToTheRoundedOutline) { EXPECT_EQ(roun
 // OpenGL (Mesa's, here): in a fresh run of this program, since Qt Quick picks its renderer
 // once in a process.
 TEST_F(MenuBarPanelX11, TheContentIsClippedToTheRoundedOutlineUnderOpenGL) {
+    if (QOpenGLContext context; !context.create()) GTEST_SKIP() << "the X server offers no OpenGL";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -1,5 +1,6 @@
 #include "LarkspurUI/MenuBarPanel.h"
 
+#include "LarkspurUI/CornerCut.h"
 #include "LarkspurUI/DesktopMotion.h"
 #include "LarkspurUI/DesktopSwitches.h"
 #include "LarkspurUI/HostedPanel.h"
@@ -67,7 +68,8 @@ MenuBarPanel::MenuBarPanel(TrayItem& item, std::unique_ptr<QQuickItem> content)
     window_->onEscape = [this] { escape(); };
     translucent_ = QGuiApplication::platformName() != QLatin1String("xcb") || X11Calls::hasCompositor();
 
-    // The frame holds the content, cut to the panel's bounds, under its border.
+    // The frame holds the content, clipped to the panel's bounds and cut to its rounded
+    // outline, under its border.
     auto* frame = new QQuickItem(window_->contentItem());
     frame_ = frame;
     auto* holder = new QQuickItem(frame);
@@ -75,6 +77,8 @@ MenuBarPanel::MenuBarPanel(TrayItem& item, std::unique_ptr<QQuickItem> content)
     QQuickItem* hosted = content ? content.release() : new QQuickItem;
     hosted->setParentItem(holder);
     content_ = hosted;
+    auto* cut = new CornerCut(frame);
+    cut->setRadius(cornerRadius);
     auto* border = new InnerStroke(frame);
     border->setRadius(cornerRadius);
     border->setLineWidth(1);
@@ -88,7 +92,7 @@ MenuBarPanel::MenuBarPanel(TrayItem& item, std::unique_ptr<QQuickItem> content)
         connect(kit, &Kit::appearanceChanged, border, colour);
     }
 
-    parts_ = {frame, holder, border, hosted};
+    parts_ = {frame, holder, cut, border, hosted};
     connect(hosted, &QQuickItem::implicitWidthChanged, this, &MenuBarPanel::fit);
     connect(hosted, &QQuickItem::implicitHeightChanged, this, &MenuBarPanel::fit);
     for (auto changed : {&QWindow::widthChanged, &QWindow::heightChanged})

@@ -1,9 +1,10 @@
 #pragma once
 // The drop-down panel that hangs under a tray item in place of a classic menu: a
 // frameless, always-on-top tool window that takes the keyboard focus, transparent outside
-// a rounded rectangle of radius 24 bordered by a 1-pt Surface.cardStroke line, sized to
-// its content (HostedPanel::fittingSize) and shown and hidden with PanelMotion (a fade,
-// and a grow from 0.96 about the top centre).
+// a rounded rectangle of radius 24 (the content is clipped to it, antialiased, by a
+// CornerCut) bordered by a 1-pt Surface.cardStroke line, sized to its content
+// (HostedPanel::fittingSize) and shown and hidden with PanelMotion (a fade, and a grow
+// from 0.96 about the top centre).
 //
 // show() places the panel centred under the item's frame, kept 8 pt inside the screen's
 // available area, its top 6 pt below the item (above the item when it does not fit
@@ -82,7 +83,8 @@ private:
     std::unique_ptr<Window> window_;
     QPointer<QQuickItem> frame_;
     QPointer<QQuickItem> content_;
-    // The frame, the content's clip, the border and the content: each as large as the window.
+    // The frame, the content's clip, the corners' cut, the border and the content: each as
+    // large as the window.
     std::vector<QPointer<QQuickItem>> parts_;
     std::shared_ptr<QuickPanel> panel_;
     PanelMotion motion_;

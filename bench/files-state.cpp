@@ -46,8 +46,9 @@ std::vector<std::string> listing(int64_t files) {
 // The catalog a first run leaves of the listing, built in key order as the application
 // has it after loading its state file (in hash order, its nodes would lie scattered).
 FilesCatalog catalogOf(const FilesBackup::DrivePaths& drivePaths) {
-    std::vector<FilesBackup::DrivePaths::Pair> pairs(drivePaths.begin(), drivePaths.end());
-    std::ranges::sort(pairs, {}, &FilesBackup::DrivePaths::Pair::drivePath);
+    std::vector<std::pair<std::string_view, std::string_view>> pairs;
+    for (const auto& [path, key] : drivePaths) pairs.emplace_back(path, key);
+    std::ranges::sort(pairs, {}, [](const auto& pair) { return pair.second; });
     FilesCatalog catalog;
     int64_t n = 0;
     for (const auto& [path, key] : pairs)

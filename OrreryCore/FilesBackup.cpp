@@ -1,6 +1,5 @@
 #include "OrreryCore/FilesBackup.h"
 
-#include "OrreryCore/BucketOrder.h"
 #include "OrreryCore/Canonical.h"
 #include "OrreryCore/MapWalk.h"
 #include "OrreryCore/PathRules.h"
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
 
 namespace orrery::FilesBackup {
 
@@ -49,9 +49,9 @@ public:
         : source_(source), taken_(taken), texts_(texts) {}
 
     // The drive path of each path `fresh` names (positions in `forms`, in ascending order
-    // of their forms), into `drive`; spellings of one form share one drive path.
+    // of their forms), into `pairs`; spellings of one form share one drive path.
     void make(const std::vector<uint32_t>& fresh, const std::vector<std::string_view>& forms,
-              std::vector<std::string_view>& drive) {
+              std::vector<DrivePaths::Pair>& pairs) {
         // A path's plain candidate does not depend on the names taken before it: it is made
         // a few paths ahead, and its cell among the taken names fetched meanwhile.
         constexpr size_t ahead = 8;
@@ -60,7 +60,8 @@ public:
         for (size_t k = 0; k < fresh.size(); ++k) {
             const uint32_t i = fresh[k];
             Candidate& candidate = ring[k % ahead];
-            drive[i] = k > 0 && forms[fresh[k - 1]] == forms[i] ? drive[fresh[k - 1]] : settle(candidate);
+            pairs[i].drivePath =
+                k > 0 && forms[fresh[k - 1]] == forms[i] ? pairs[fresh[k - 1]].drivePath : settle(candidate);
             if (k + ahead < fresh.size()) prepare(forms[fresh[k + ahead]], candidate);
         }
     }
@@ -180,17 +181,40 @@ TextIndex takenNames(const Entries& entries, TextArena& texts) {
     return TextIndex(std::move(keys));
 }
 
-// The map of each path to its drive path.
-DrivePaths filled(const std::vector<std::string>& paths, const std::vector<std::string_view>& drive) {
-    DrivePaths out;
-    fillInBucketOrder(out, paths, drive);
-    return out;
+// Each given path with its drive path; a path that is its drive path's tail below the
+// source's folder, as nearly every one is, shares its text.
+void pairUp(const std::vector<std::string>& paths, const std::string& source, std::vector<DrivePaths::Pair>& pairs,
+            TextArena& texts) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string_view drive = pairs[i].drivePath;
+        const std::string& path = paths[i];
+        const bool tail = drive.size() == source.size() + 1 + path.size() && drive.ends_with(path) &&
+                          drive.starts_with(source) && drive[source.size()] == '/';
+        pairs[i].path = tail ? drive.substr(source.size() + 1) : texts.keep(path);
+    }
 }
 
 }  // namespace
 
+std::string_view DrivePaths::at(std::string_view path) const {
+    const uint32_t found = index_.find(path);
+    if (found == TextIndex::none) throw std::out_of_range("no drive path for that path");
+    return pairs_[found].drivePath;
+}
+
+bool operator==(const DrivePaths& a, const DrivePaths& b) {
+    const auto within = [](const DrivePaths& one, const DrivePaths& other) {
+        return std::ranges::all_of(one, [&](const DrivePaths::Pair& pair) {
+            const uint32_t found = other.index_.find(pair.path);
+            return found != TextIndex::none && other.pairs_[found].drivePath == pair.drivePath;
+        });
+    };
+    return within(a, b) && within(b, a);
+}
+
 DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& source, const FilesCatalog& catalog) {
-    TextArena texts;
+    DrivePaths out;
+    TextArena& texts = out.texts_;
     std::vector<std::string_view> forms;
     forms.reserve(paths.size());
     for (const std::string& path : paths) forms.push_back(composedView(path, texts));
@@ -199,19 +223,23 @@ DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& 
     // order, get new ones. Spellings of one form share one drive path.
     const Entries entries = inKeyOrder(catalog.entries);
     const std::vector<const std::string*> known = knownPaths(forms, source, entries, texts);
-    std::vector<std::string_view> drive(paths.size());
+    out.pairs_.resize(paths.size());
     std::vector<uint32_t> fresh;
     for (size_t i = 0; i < paths.size(); ++i) {
-        if (known[i] != nullptr) drive[i] = *known[i];
+        if (known[i] != nullptr) out.pairs_[i].drivePath = texts.keep(*known[i]);
         else fresh.push_back(static_cast<uint32_t>(i));
     }
     if (!fresh.empty()) {
         std::ranges::sort(fresh, {}, [&](uint32_t i) { return forms[i]; });
         TextIndex taken = takenNames(entries, texts);
         taken.reserve(catalog.entries.size() + fresh.size());
-        NewPaths(source, taken, texts).make(fresh, forms, drive);
+        NewPaths(source, taken, texts).make(fresh, forms, out.pairs_);
     }
-    return filled(paths, drive);
+    pairUp(paths, source, out.pairs_, texts);
+    std::vector<std::string_view> given(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) given[i] = out.pairs_[i].path;
+    out.index_ = TextIndex(std::move(given));
+    return out;
 }
 
 std::map<std::string, std::vector<SourceFile>> filesByItem(const std::vector<SourceFile>& files) {

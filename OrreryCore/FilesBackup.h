@@ -10,13 +10,15 @@
 #include "OrreryCore/FilesCatalog.h"
 #include "OrreryCore/FilesReport.h"
 #include "OrreryCore/PulledLedger.h"
+#include "OrreryCore/TextArena.h"
+#include "OrreryCore/TextIndex.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <stop_token>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,12 +27,43 @@ namespace orrery::FilesBackup {
 // The free bytes a download must leave on the volume it lands on.
 inline constexpr int64_t floor = 5'000'000'000;
 
+// The drive path of each of a listing's paths. A listing may hold a million paths, so the
+// texts lie side by side in a few large blocks, with one flat table to look paths up in,
+// rather than in a map of two allocated strings per path.
+class DrivePaths {
+public:
+    struct Pair {
+        std::string_view path;       // as given
+        std::string_view drivePath;  // its path on the drive
+    };
+
+    DrivePaths() = default;
+
+    // The pairs in the order the paths were given.
+    size_t size() const { return pairs_.size(); }
+    std::vector<Pair>::const_iterator begin() const { return pairs_.begin(); }
+    std::vector<Pair>::const_iterator end() const { return pairs_.end(); }
+
+    // The drive path of a given path, found by its bytes as given; std::out_of_range for a
+    // path that was not given.
+    std::string_view at(std::string_view path) const;
+
+    // The same pairs, whatever their order.
+    friend bool operator==(const DrivePaths& a, const DrivePaths& b);
+
+private:
+    friend DrivePaths drivePaths(const std::vector<std::string>&, const std::string&, const FilesCatalog&);
+
+    TextArena texts_;  // the drive paths, and the given paths that are not their tails
+    std::vector<Pair> pairs_;
+    TextIndex index_{{}};  // of the given paths, in the order of `pairs_`
+};
+
 // The path on the drive of every given path (a listing's relative paths): a path with a
 // live entry of the source keeps that entry's key; a new one gets "<source>/<folders>/<name>"
 // with every component made drive-safe and, when its name key is taken by any key of the
 // catalog or by a path given before it in ascending order, " (n)" before the extension of
 // its last component, from 2 on.
-using DrivePaths = std::unordered_map<std::string, std::string>;
 DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& source, const FilesCatalog& catalog);
 
 // The listed files by item, keyed by the item's NFC form (so in the order a run takes

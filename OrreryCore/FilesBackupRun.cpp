@@ -111,7 +111,7 @@ private:
                 report_.skipped.push_back(file.path);
                 continue;
             }
-            const std::string& drivePath = drivePaths_.at(file.path);
+            const std::string drivePath(drivePaths_.at(file.path));
             seen_.insert(drivePath);
             bool there = false;
             try {
@@ -170,7 +170,7 @@ private:
     }
 
     void copy(const SourceFile& file) {
-        const std::string& drivePath = drivePaths_.at(file.path);
+        const std::string drivePath(drivePaths_.at(file.path));
         PartHandle part;
         try {
             copyAttempts(file, drivePath, part);

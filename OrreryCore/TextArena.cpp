@@ -5,14 +5,15 @@
 namespace orrery {
 
 std::string_view TextArena::keep(std::string_view text) {
-    if (text.size() > blockBytes / 8) {
+    if (text.size() > longTextBytes) {
         // A long text gets a block of its own, leaving the current one to the short texts.
         char* at = large_.emplace_back(std::make_unique_for_overwrite<char[]>(text.size())).get();
         std::ranges::copy(text, at);
         return {at, text.size()};
     }
-    if (blockBytes - used_ < text.size()) {
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockBytes));
+    if (blocks_.empty() || blockBytes_ - used_ < text.size()) {
+        blockBytes_ = blocks_.empty() ? firstBlockBytes : std::min(blockBytes_ * 2, lastBlockBytes);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockBytes_));
         used_ = 0;
     }
     char* at = blocks_.back().get() + used_;

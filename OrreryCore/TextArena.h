@@ -1,7 +1,8 @@
 #pragma once
 // Texts kept side by side in large blocks, for the millions of short texts one pass over
 // a large listing makes: one allocation per block instead of one per text, and texts
-// made one after the other lie next to each other in memory.
+// made one after the other lie next to each other in memory. The views it hands out stay
+// valid when the arena is moved.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,17 @@ public:
     std::string_view keep(std::string_view text);
 
 private:
-    static constexpr size_t blockBytes = size_t{1} << 20;
+    // Blocks double from the first size to the last: a few texts take little memory, and
+    // the blocks of millions are large enough for the allocator to map them whole, on huge
+    // pages where the system offers them, instead of faulting in one small page at a time.
+    static constexpr size_t firstBlockBytes = size_t{64} << 10;
+    static constexpr size_t lastBlockBytes = size_t{8} << 20;
+    // A text longer than this gets a block of its own.
+    static constexpr size_t longTextBytes = size_t{128} << 10;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::vector<std::unique_ptr<char[]>> large_;
-    size_t used_ = blockBytes;  // in the last block; a full one to begin with
+    size_t blockBytes_ = 0;  // of the last block
+    size_t used_ = 0;        // in the last block
 };
 
 }  // namespace orrery

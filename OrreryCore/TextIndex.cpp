@@ -83,6 +83,8 @@ uint32_t TextIndex::lookup(std::string_view text, uint64_t hash) const {
     }
 }
 
+uint32_t TextIndex::find(std::string_view query) const { return lookup(query, hash(query)); }
+
 std::vector<uint32_t> TextIndex::find(const std::vector<std::string_view>& queries) const {
     const std::vector<uint64_t> hashes = hashesOf(queries);
     std::vector<uint32_t> found(queries.size(), none);

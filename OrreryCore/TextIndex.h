@@ -20,6 +20,8 @@ public:
 
     // For each query, the position among the index's texts of the text equal to it, or `none`.
     std::vector<uint32_t> find(const std::vector<std::string_view>& queries) const;
+    // The same for one query.
+    uint32_t find(std::string_view query) const;
 
     // One text at a time, by its `hash`: `prefetch` fetches the cell that `contains` and
     // `add` will probe first, so that a caller can ask for it a little ahead.

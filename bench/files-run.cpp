@@ -184,7 +184,7 @@ void backUpDirectly(const fs::path& source, const std::vector<std::string>& path
         if (::stat(from.c_str(), &status) != 0) throw std::runtime_error("cannot look at " + from.string());
         std::ifstream in(from, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        catalog.entries[drivePaths.at(path)] = {.source = sourceName,
+        catalog.entries[std::string(drivePaths.at(path))] = {.source = sourceName,
                                                 .sourcePath = path,
                                                 .size = static_cast<int64_t>(bytes.size()),
                                                 .modified = SourceFolders::dateOf(status),

@@ -3,6 +3,10 @@
 //
 //   orrery-files-state [--dir DIR] [--sizes 100000,1000000] [--repeat 3]
 //
+// Each figure is the median of R calls, R being the repeat at the largest size and as many
+// times more at a smaller size as it has fewer files: a small case's calls are short and
+// vary most from call to call under other work, and its figure divides the ratio.
+//
 // Targets: each under one second at 100,000 files; ten times the files at most twelve
 // times the time.
 #include "bench/support/Measure.h"
@@ -39,12 +43,18 @@ std::vector<std::string> listing(int64_t files) {
     return paths;
 }
 
+// The catalog a first run leaves of the listing, built in key order as the application
+// has it after loading its state file (in hash order, its nodes would lie scattered).
 FilesCatalog catalogOf(const FilesBackup::DrivePaths& drivePaths) {
+    std::vector<std::pair<std::string_view, std::string_view>> pairs;
+    for (const auto& [path, key] : drivePaths) pairs.emplace_back(path, key);
+    std::ranges::sort(pairs, {}, [](const auto& pair) { return pair.second; });
     FilesCatalog catalog;
     int64_t n = 0;
-    for (const auto& [path, key] : drivePaths)
-        catalog.entries.emplace(key, FilesCatalog::Entry{.source = "Documents",
-                                                         .sourcePath = path,
+    for (const auto& [path, key] : pairs)
+        catalog.entries.emplace_hint(catalog.entries.end(), key,
+                                     FilesCatalog::Entry{.source = "Documents",
+                                                         .sourcePath = std::string(path),
                                                          .size = 1000 + n,
                                                          .modified = larkspur::Date{787000000.25 + static_cast<double>(n++)},
                                                          .sha256 = std::string(64, 'e')});
@@ -115,14 +125,14 @@ int main(int argc, char** argv) {
         removeOwn(work, here);
         fs::create_directories(here);
 
-        std::printf("\nFiles catalog (median of %d): drive paths of a listing, save and load of the state file\n",
-                    repeat);
-        std::printf("  %-10s %-12s %-12s %-12s %-12s %s\n", "files", "new paths", "known paths", "save", "load",
-                    "file");
+        std::printf("\nFiles catalog (median of R calls): drive paths of a listing, save and load of the state file\n");
+        std::printf("  %-10s %-6s %-12s %-12s %-12s %-12s %s\n", "files", "R", "new paths", "known paths", "save",
+                    "load", "file");
         std::vector<Figures> all;
         for (int64_t size : sizes) {
-            const Figures f = measure(here, size, repeat);
-            std::printf("  %-10lld %-12s %-12s %-12s %-12s %s\n", static_cast<long long>(f.files),
+            const int calls = repeat * static_cast<int>(std::max<int64_t>(1, sizes.back() / size));
+            const Figures f = measure(here, size, calls);
+            std::printf("  %-10lld %-6d %-12s %-12s %-12s %-12s %s\n", static_cast<long long>(f.files), calls,
                         secondsText(f.newPaths).c_str(), secondsText(f.knownPaths).c_str(),
                         secondsText(f.save).c_str(), secondsText(f.load).c_str(), bytesText(f.fileBytes).c_str());
             std::fflush(stdout);

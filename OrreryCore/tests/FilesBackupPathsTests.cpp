@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <thread>
 
+#include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orrery {
@@ -31,11 +33,19 @@ FilesCatalog catalogOf(const Entries& entries) {
     return catalog;
 }
 
+using PathMap = std::unordered_map<std::string, std::string>;
+
+PathMap mapOf(const FilesBackup::DrivePaths& drivePaths) {
+    PathMap out;
+    for (const auto& [path, drivePath] : drivePaths) out.emplace(path, drivePath);
+    return out;
+}
+
 struct PathsCase {
     std::string what;
     Entries catalog;
     std::vector<std::string> paths;
-    FilesBackup::DrivePaths expected;
+    PathMap expected;
 };
 
 TEST(FilesBackupDrivePaths, Cases) {
@@ -86,14 +96,14 @@ TEST(FilesBackupDrivePaths, Cases) {
          {{cafeNfd, "Desktop/" + cafeNfc}, {cafeNfc, "Desktop/" + cafeNfc}}},
     };
     for (const PathsCase& c : cases)
-        EXPECT_EQ(FilesBackup::drivePaths(c.paths, "Desktop", catalogOf(c.catalog)), c.expected) << c.what;
+        EXPECT_EQ(mapOf(FilesBackup::drivePaths(c.paths, "Desktop", catalogOf(c.catalog))), c.expected) << c.what;
 }
 
 TEST(FilesBackupDrivePaths, NumberedNamesStayWithinOneNamesBytes) {
     const std::string longBase(250, 'a');
     const auto paths = FilesBackup::drivePaths({longBase + ".txt", longBase + ".TXT"}, "Desktop", {});
     EXPECT_EQ(paths.at(longBase + ".TXT"), "Desktop/" + longBase + ".TXT");
-    const std::string numbered = paths.at(longBase + ".txt");
+    const std::string numbered(paths.at(longBase + ".txt"));
     EXPECT_EQ(numbered, "Desktop/" + std::string(247, 'a') + " (2).txt");
 }
 
@@ -111,13 +121,36 @@ TEST(FilesBackupDrivePaths, ManySpellingsOfOneNameNumberInSortedOrder) {
     for (const std::string& path : paths)
         if (path != "f/nOtE.txt") fresh.push_back(path);
     std::ranges::sort(fresh);
-    FilesBackup::DrivePaths expected{{"f/nOtE.txt", "Desktop/f/NOTE (3).txt"}};
+    PathMap expected{{"f/nOtE.txt", "Desktop/f/NOTE (3).txt"}};
     int n = 0;
     for (const std::string& path : fresh) {
         n += n == 2 ? 2 : 1;  // " (3)" is the live entry's
         expected.emplace(path, "Desktop/f/" + path.substr(2, 4) + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".txt");
     }
-    EXPECT_EQ(FilesBackup::drivePaths(paths, "Desktop", catalog), expected);
+    EXPECT_EQ(mapOf(FilesBackup::drivePaths(paths, "Desktop", catalog)), expected);
+}
+
+TEST(FilesBackupDrivePaths, LooksUpEachPathByItsBytesAsGivenAndKeepsTheGivenOrder) {
+    // Paths that are their drive path's tail share its text; the others (numbered, made
+    // safe, decomposed, with empty components) are kept apart.
+    const std::string cafeNfd = "Cafe\xCC\x81.txt";
+    const std::vector<std::string> paths = {"b/Notes.txt", "b/notes.txt", "a?b", cafeNfd, "x//y/", "plain"};
+    const FilesCatalog catalog = catalogOf({{"Desktop/kept/here.txt", live("Desktop", "plain")}});
+    const auto drivePaths = FilesBackup::drivePaths(paths, "Desktop", catalog);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"b/Notes.txt", "Desktop/b/Notes.txt"}, {"b/notes.txt", "Desktop/b/notes (2).txt"},
+        {"a?b", "Desktop/a_b"},                 {cafeNfd, "Desktop/Caf\xC3\xA9.txt"},
+        {"x//y/", "Desktop/x/y"},               {"plain", "Desktop/kept/here.txt"}};
+    std::vector<std::pair<std::string, std::string>> walked;
+    for (const auto& [path, drivePath] : drivePaths) walked.emplace_back(path, drivePath);
+    EXPECT_EQ(walked, expected);
+    for (const auto& [path, drivePath] : expected) EXPECT_EQ(drivePaths.at(path), drivePath) << path;
+    EXPECT_THROW(drivePaths.at("Caf\xC3\xA9.txt"), std::out_of_range);
+    EXPECT_THROW(drivePaths.at("Notes.txt"), std::out_of_range);
+
+    const auto reordered = FilesBackup::drivePaths({paths.rbegin(), paths.rend()}, "Desktop", catalog);
+    EXPECT_EQ(reordered, drivePaths);
+    EXPECT_NE(FilesBackup::drivePaths({"b/Notes.txt"}, "Desktop", catalog), drivePaths);
 }
 
 TEST(FilesBackupFilesByItem, GroupsByItemInListingOrderAndSortsItems) {

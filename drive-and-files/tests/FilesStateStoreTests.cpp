@@ -126,7 +126,8 @@ TEST_F(FilesStateStoreTest, SourcePathsSpelledOtherwiseStillFindTheirEntries) {
         catalog.entries[key] = entryFor(key);
         catalog.entries[key].gone = true;
     }
-    for (const auto& [path, key] : FilesBackup::drivePaths(paths, "Desktop", catalog)) catalog.entries[key] = entryFor(path);
+    for (const auto& [path, key] : FilesBackup::drivePaths(paths, "Desktop", catalog))
+        catalog.entries[std::string(key)] = entryFor(std::string(path));
     store.saveCatalog(backupId, catalog);
 
     const FilesCatalog loaded = store.loadCatalog(backupId);

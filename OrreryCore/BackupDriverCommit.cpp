@@ -33,8 +33,8 @@ void RunLoop::takeBackCountedFiles(const Job& job, const JobResult& result) {
 void RunLoop::collect(const Job& job, JobResult result) {
     addToCountedFiles(job, result);
     if (batch_.empty()) {
-        timers_.start([clock = shared_->clock, stream = shared_->stream, sequence = batchSequence_,
-                       wait = shared_->settings.batchWait](std::stop_token stop) {
+        batchTimer_ = timers_.start([clock = shared_->clock, stream = shared_->stream, sequence = batchSequence_,
+                                     wait = shared_->settings.batchWait](std::stop_token stop) {
             clock->sleepFor(wait, stop);
             stream->post(RunMessage{RunMessage::FlushDue{.sequence = sequence}});
         });
@@ -149,6 +149,8 @@ void RunLoop::commitBatch() {
     batch_.clear();
     batchBytes_ = 0;
     batchSequence_ += 1;
+    // Its timer's post, when the stop wakes it, names a batch that is over and is ignored.
+    batchTimer_.request_stop();
 
     DriveWriter& drive = *shared_->ports.drive;
     // The parts' bytes on the medium before anything is read back or named.
@@ -254,16 +256,16 @@ void RunLoop::carryForward(const Job& job, const JobResult& result, int64_t newF
     larkspur::bestEffort([&] { shared_->ports.store->setCarry(newCarry_); });
 }
 
-// One more job of the asset landed; with its last one, the asset is complete.
+// One more job of the asset landed; with its last one, the asset is complete and leaves the
+// table of unfinished assets.
 void RunLoop::completeJob(const Job& job) {
     const std::string& asset = job.asset;
-    auto left = jobsPerAsset_.find(asset);
-    const int64_t remaining = (left == jobsPerAsset_.end() ? 1 : left->second) - 1;
-    jobsPerAsset_[asset] = remaining;
+    auto left = jobsPerAsset_.try_emplace(asset, 1).first;
+    const int64_t remaining = --left->second;
     const AssetRow* row = prepared_.assetsById.find(asset);
     if (remaining != 0 || !row) return;
     prepared_.catalog.markComplete(*row);
-    completedAssets_.insert(asset);
+    jobsPerAsset_.erase(left);
     saveEntry(asset);
     const int64_t year = row->created ? shared_->settings.layout.calendar.components(*row->created).year : 0;
     const AssetRow assetRow = *row;
@@ -326,6 +328,10 @@ std::optional<LandedPart> RunLoop::commit(const PendingPart& pending, const std:
     return std::nullopt;
 }
 
+void RunLoop::discardParts(const JobResult& result) {
+    for (const PendingPart& pending : result.pending) shared_->ports.drive->discard(pending.part);
+}
+
 void RunLoop::saveEntry(const std::string& asset) {
     if (auto entry = prepared_.catalog.entries.find(asset); entry != prepared_.catalog.entries.end()) {
         shared_->ports.store->put(entry->second);
@@ -365,10 +371,10 @@ void RunLoop::drain(bool commit) {
         }
         // Still running after the wait: not waited for; it discards its own parts when it ends.
         if (!result || result->failure) continue;
+        // A job that landed from another launch is no longer in the state machine.
         auto job = machine_.jobs.find(launch.job);
-        if (job == machine_.jobs.end()) continue;
-        if (!accepted_.insert(launch.job)) {
-            for (const PendingPart& pending : result->pending) shared_->ports.drive->discard(pending.part);
+        if (job == machine_.jobs.end() || !accepted_.insert(launch.job)) {
+            discardParts(*result);
             continue;
         }
         addToCountedFiles(job->second, *result);
@@ -382,7 +388,7 @@ void RunLoop::drain(bool commit) {
     }
     for (auto& [job, result] : batch_) {
         takeBackCountedFiles(job, result);
-        for (const PendingPart& pending : result.pending) shared_->ports.drive->discard(pending.part);
+        discardParts(result);
     }
     batch_.clear();
     batchBytes_ = 0;

@@ -26,6 +26,9 @@ RunLoop::RunLoop(std::shared_ptr<CrossThreadState> shared, RunPreparation::Prepa
 
     // The jobs take their files from the plan: the state machine holds the one copy of them.
     std::vector<Job> jobs = BackupRun::jobsFrom(std::move(plan));
+    // What is left of the plan (the copies' asset ids, the new entries, the albums) went into
+    // the catalog already and is not read again: it goes before the run's own tables are made.
+    plan = Plan{};
     int64_t jobBytes = 0;
     for (const Job& job : jobs) {
         for (const Spot& spot : job.spots) copyTargets_.insert(foldedName(spot.path));
@@ -52,8 +55,7 @@ RunLoop::~RunLoop() { startFreeing(); }
 
 std::set<std::string> RunLoop::unfinishedAssets() const {
     std::set<std::string> unfinished;
-    for (const auto& [id, job] : machine_.jobs)
-        if (!completedAssets_.contains(job.asset)) unfinished.insert(job.asset);
+    for (const auto& [id, count] : jobsPerAsset_) unfinished.insert(unfinished.end(), id);
     return unfinished;
 }
 
@@ -107,12 +109,21 @@ void RunLoop::run() {
         finished_ = true;
         // The commit's error is the one that counts.
         larkspur::bestEffort([&] { drain(false); });
+        dropCommitTables();
         throw;
     }
     finished_ = true;
     const std::optional<StopReason> stop = outcome_ ? outcome_->stop : std::nullopt;
     const bool commit = !stop || !(stop->is<StopReason::DriveLeft>() || stop->is<StopReason::Ejected>());
     drain(commit);
+    dropCommitTables();
+}
+
+// Nothing is committed after the drain: the tables only the commits read go before the
+// closing builds its own.
+void RunLoop::dropCommitTables() {
+    std::set<std::string>().swap(copyTargets_);
+    std::map<std::string, std::map<std::string, std::string>>().swap(hashesByAsset_);
 }
 
 std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& done) {
@@ -120,8 +131,6 @@ std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& d
     if (found == launches_.end()) return std::nullopt;
     const int64_t jobId = found->second.job;
     launches_.erase(found);
-    auto job = machine_.jobs.find(jobId);
-    if (job == machine_.jobs.end()) return std::nullopt;
 
     JobResult result;
     {
@@ -136,6 +145,13 @@ std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& d
         shared_->taken.insert(done.launch);
     }
     std::vector<Effect> effects;
+    auto job = machine_.jobs.find(jobId);
+    if (job == machine_.jobs.end()) {
+        // The job landed from another launch, and the state machine let it go: this one's
+        // parts are not needed.
+        if (!result.failure) discardParts(result);
+        return effects;
+    }
     const int64_t latest = latestLaunch(jobId);
     const bool current = latest == done.launch;
 
@@ -148,7 +164,7 @@ std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& d
             effects = machine_.handle(Event::written(jobId));
             collect(job->second, std::move(result));
         } else {
-            for (const PendingPart& pending : result.pending) shared_->ports.drive->discard(pending.part);
+            discardParts(result);
         }
         return effects;
     }

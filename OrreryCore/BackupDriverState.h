@@ -153,8 +153,9 @@ struct StoreEnd {
 // them after a stop is bounded. Finished ones are joined as new ones start.
 class TimerTasks {
 public:
+    // The new task's stop, for a timer that is cancelled on its own.
     template <class F>
-    void start(F body) {
+    std::stop_source start(F body) {
         reap();
         auto ended = std::make_shared<std::atomic<bool>>(false);
         tasks_.push_back(Task{std::jthread([ended, body = std::move(body)](std::stop_token stop) mutable {
@@ -162,6 +163,7 @@ public:
                                   ended->store(true);
                               }),
                               ended});
+        return tasks_.back().thread.get_stop_source();
     }
     void cancelAll() {
         for (Task& task : tasks_) task.thread.request_stop();
@@ -282,9 +284,11 @@ private:
     // The job's latest launch number; 0 when it was never launched.
     int64_t latestLaunch(int64_t job) const;
     // The effects of the result a launch stored; none when the result was not taken (an
-    // unknown launch or job).
+    // unknown launch). A success for a job that landed meanwhile is discarded.
     std::optional<std::vector<BackupRun::Effect>> takeResult(const RunMessage::Done& done);
     void collect(const Job& job, JobResult result);
+    // Gives up the written parts of a result that will not be committed.
+    void discardParts(const JobResult& result);
     void addToCountedFiles(const Job& job, const JobResult& result);
     void takeBackCountedFiles(const Job& job, const JobResult& result);
 
@@ -305,6 +309,7 @@ private:
     void saveEntry(const std::string& asset);
 
     void drain(bool commit);
+    void dropCommitTables();
     void waitForLaunches(larkspur::Clock::Duration upTo);
 
     const std::shared_ptr<CrossThreadState> shared_;
@@ -315,14 +320,16 @@ private:
 
     BackupRun machine_{{}, 1, RetryRule{}};
 
-    // The preparation's result, held whole for the commits and the closing stage. Its plan
-    // went into the state machine's jobs; its missing-file counts are counted down as
-    // files are put back.
+    // The preparation's result, held for the commits and the closing stage. Its plan went
+    // into the state machine's jobs and is let go; its missing-file counts are counted down
+    // as files are put back.
     RunPreparation::Prepared prepared_;
-    // Tables made from it for the commits.
+    // Tables made from it for the commits, let go when the loop ends.
     std::map<std::string, std::map<std::string, std::string>> hashesByAsset_;  // asset -> path -> sha256
     std::set<std::string> copyTargets_;           // name keys of every copy spot path
-    std::map<std::string, int64_t> jobsPerAsset_;  // jobs not yet landed
+    // Assets with a job that did not complete -> their jobs not yet landed (0 for an asset
+    // whose jobs all landed but that could not be marked complete).
+    std::map<std::string, int64_t> jobsPerAsset_;
     int64_t averageFileSize_ = 5'000'000;
     JobCarry newCarry_;
     int64_t plannedCopies_ = 0;
@@ -340,11 +347,14 @@ private:
     std::vector<std::pair<Job, JobResult>> batch_;
     int64_t batchBytes_ = 0;
     int64_t batchSequence_ = 0;
+    // The batch's timer, cancelled when the batch is committed sooner: a timer thread left
+    // to sleep out every batch's wait keeps dozens alive at once, each with a heap of the
+    // allocator's own.
+    std::stop_source batchTimer_{std::nostopstate};
     bool finished_ = false;
     NumberFlags countedDownloads_;
     NumberFlags carriedJobs_;
     NumberFlags landedJobs_;
-    std::set<std::string> completedAssets_;
     std::vector<BackupRun::Skip> lateSkips_;
 
     Counts counts_;

@@ -171,7 +171,11 @@ std::vector<BackupRun::Effect> BackupRun::handle(const Event& event) {
                            outcome.landed.push_back(e.id);
                        } else {
                            goOn = false;
+                           return;
                        }
+                       // Nothing about a landed job is asked again: a first backup would
+                       // otherwise hold every file's resource and spots to its end.
+                       jobs.erase(e.id);
                    },
                    [&](const Event::Written& e) {
                        if (running.erase(e.id)) {

@@ -136,7 +136,7 @@ struct BackupRun : BackupRunTypes {
         friend bool operator==(const Effect&, const Effect&) = default;
     };
 
-    std::map<int64_t, Job> jobs;  // every job of the run, fixed after creation
+    std::map<int64_t, Job> jobs;  // every job of the run that has not landed
     int64_t atOnce = 1;           // most jobs in flight at once, at least 1
     RetryRule retry;
     std::vector<int64_t> queue;    // waiting to be fetched; ascending for the jobs of a plan

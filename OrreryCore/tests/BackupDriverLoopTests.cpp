@@ -190,6 +190,51 @@ TEST_F(DriverLoop, aJobFetchedAgainAfterAPauseTakesTheFirstResultAndDiscardsTheL
     EXPECT_EQ(driver->progress().downloaded, 1);  // one download counted for the job
 }
 
+// P0 is downloaded; its first task, past its last cancellation check, sees a pause and a
+// resume, so the loop fetches P0 again. This time the second task's result lands and ends
+// the run, and the state machine lets the job go; the first task's success comes only
+// while the loop drains (waiting for the tasks still out), for a job no longer there.
+TEST_F(DriverLoop, aSuccessThatComesAfterItsJobLandedIsDiscardedInTheDrain) {
+    auto photos = somePhotos(1);
+    photos[0].inCloud = true;
+    const auto planner = planPhotos(*scripted, photos);
+    std::atomic<bool> paused = false;
+    std::atomic<bool> draining = false;
+    make([&](const RunProgress& p) {
+        if (!readReturned || p.downloading != 0 || readOnThisThread != 1 || paused.exchange(true)) return;
+        driver->pause();
+        driver->resume();
+        // The drain's wait for the tasks still out is the one sleeper of 1.5 s on the clock.
+        for (int i = 0; i < 10'000 && !draining; ++i) {
+            for (const larkspur::Clock::Instant deadline : clock->deadlines())
+                if (deadline == larkspur::later(clock->now(), 1500ms)) draining = true;
+            if (!draining) std::this_thread::sleep_for(1ms);
+        }
+    });
+    driver->planWith(planner);
+    const RunReport report = driver->run();
+
+    EXPECT_TRUE(draining);
+    EXPECT_EQ(report.stop, std::nullopt);
+    EXPECT_EQ(report.copied, 1);
+    const auto reads = scripted->reads();
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].end, ReadRecord::End::delivered);
+    EXPECT_EQ(reads[1].end, ReadRecord::End::delivered);
+    // One part was read back and named, the other discarded and never read back.
+    const auto sealed = partsOf(DriveOp::seal);
+    ASSERT_EQ(sealed.size(), 2u);
+    const auto discarded = partsOf(DriveOp::discard);
+    ASSERT_EQ(discarded.size(), 1u);
+    const auto verified = partsOf(DriveOp::verify);
+    EXPECT_EQ(std::find(verified.begin(), verified.end(), discarded[0]), verified.end());
+    const std::string& named = sealed[0] == discarded[0] ? sealed[1] : sealed[0];
+    EXPECT_NE(std::find(verified.begin(), verified.end(), named), verified.end());
+    EXPECT_TRUE(drive->partFiles().empty());
+    EXPECT_EQ(drive->bytes("2024/05/" + photos[0].filename), photos[0].bytes);
+    EXPECT_FALSE(drive->bytes("2024/05/IMG_0 (2).JPG"));
+}
+
 // P0's first read fails with `gone` (which would skip the job) after a pause and a resume
 // fetched it again; the failure arrives while the newer launch still runs and is ignored:
 // the newer launch decides.

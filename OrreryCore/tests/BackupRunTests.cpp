@@ -252,6 +252,32 @@ TEST(BackupRun, completionFiresWhenTheLastPendingJobLandsEvenWhilePaused) {
     EXPECT_EQ(effects, std::vector<Effect>{finished(outcome)});
 }
 
+TEST(BackupRun, aLandedJobIsLetGoAndLaterEventsAboutItChangeNothing) {
+    BackupRun run(jobs(3), 2, RetryRule{});
+    run.handle(Event::start());     // 0 1 running
+    run.handle(Event::written(0));  // 2 starts
+    EXPECT_TRUE(run.handle(Event::landed(0)).empty());
+    EXPECT_FALSE(run.jobs.contains(0));
+    EXPECT_TRUE(run.jobs.contains(1) && run.jobs.contains(2));
+
+    // A late result of the landed job, of any kind, is not taken for a job of the run.
+    for (const Event& event : {Event::written(0), Event::failed(0, Failure::drive(DriveFailure::readBack())),
+                               Event::failed(0, Failure::cancelled()), Event::landed(0), Event::retryDue(0)}) {
+        EXPECT_TRUE(run.handle(event).empty()) << event.caseName();
+    }
+    EXPECT_EQ(run.running, (std::set<int64_t>{1, 2}));
+    EXPECT_TRUE(run.pending.empty());
+    EXPECT_TRUE(run.parked.empty());
+    EXPECT_EQ(run.outcome.landed, std::vector<int64_t>{0});
+
+    // The jobs not landed keep what their skips and fetches need.
+    run.handle(Event::failed(2, Failure::source(SourceFailure::other("boom"))));
+    EXPECT_EQ(run.outcome.skipped, std::vector<Skip>{Skip::make("A2", Skip::Reason::failed("boom"), "IMG_2.JPG")});
+    const auto last = run.handle(Event::landed(1));
+    EXPECT_TRUE(run.jobs.count(1) == 0 && run.finished);
+    EXPECT_EQ(last, std::vector<Effect>{finished(run.outcome)});
+}
+
 TEST(BackupRun, eventsAboutJobsNotWhereExpectedAreIgnored) {
     BackupRun run(jobs(4), 1, RetryRule{});
     run.handle(Event::start());

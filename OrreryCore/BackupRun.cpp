@@ -53,7 +53,6 @@ std::vector<Job> BackupRun::jobsFrom(Plan&& plan) {
 
 BackupRun::BackupRun(std::vector<Job> given, int64_t atOnce, RetryRule retry)
     : atOnce(std::max<int64_t>(atOnce, 1)), retry(std::move(retry)) {
-    queue.reserve(given.size());
     for (Job& job : given) {
         queue.push_back(job.id);
         const int64_t id = job.id;
@@ -235,7 +234,7 @@ std::vector<BackupRun::Effect> BackupRun::handle(const Event& event) {
     if (!paused && !offline) {
         while (static_cast<int64_t>(running.size()) < atOnce && !queue.empty()) {
             const int64_t id = queue.front();
-            queue.erase(queue.begin());
+            queue.pop_front();
             running.insert(id);
             effects.push_back(Effect::fetch(jobs.at(id)));
         }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -139,7 +140,9 @@ struct BackupRun : BackupRunTypes {
     std::map<int64_t, Job> jobs;  // every job of the run that has not landed
     int64_t atOnce = 1;           // most jobs in flight at once, at least 1
     RetryRule retry;
-    std::vector<int64_t> queue;    // waiting to be fetched; ascending for the jobs of a plan
+    // Waiting to be fetched; ascending for the jobs of a plan. Taken from the front once a
+    // job, so a deque: a first backup queues one job a file, hundreds of thousands of them.
+    std::deque<int64_t> queue;
     std::set<int64_t> running;     // fetching and writing
     std::set<int64_t> parked;      // waiting for their retry timer
     std::set<int64_t> pending;     // written and sealed, not yet committed

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <ostream>
 
 namespace orrery {
@@ -175,11 +176,11 @@ TEST(BackupRun, pauseCancelsRunningJobsInAscendingOrderAndResumeFetchesThemAgain
     EXPECT_EQ(run.running, (std::set<int64_t>{2, 4}));
 
     EXPECT_EQ(run.handle(Event::pause()), (std::vector<Effect>{Effect::cancel(2), Effect::cancel(4)}));
-    EXPECT_EQ(run.queue, (std::vector<int64_t>{2, 4}));
+    EXPECT_EQ(run.queue, (std::deque<int64_t>{2, 4}));
     EXPECT_TRUE(run.running.empty());
     EXPECT_TRUE(run.handle(Event::failed(2, Failure::cancelled())).empty());
     EXPECT_TRUE(run.handle(Event::failed(4, Failure::cancelled())).empty());
-    EXPECT_EQ(run.queue, (std::vector<int64_t>{2, 4}));
+    EXPECT_EQ(run.queue, (std::deque<int64_t>{2, 4}));
 
     EXPECT_EQ(fetched(run.handle(Event::resume())), (std::vector<int64_t>{2, 4}));
 }
@@ -200,7 +201,7 @@ TEST(BackupRun, oneNetworkWaitPerOfflineSpellAndNetworkBackRefills) {
     EXPECT_EQ(run.handle(Event::failed(0, Failure::source(SourceFailure::offline()))),
               std::vector<Effect>{Effect::waitForNetwork()});
     EXPECT_TRUE(run.handle(Event::failed(1, Failure::source(SourceFailure::offline()))).empty());
-    EXPECT_EQ(run.queue, (std::vector<int64_t>{0, 1, 2}));
+    EXPECT_EQ(run.queue, (std::deque<int64_t>{0, 1, 2}));
     EXPECT_TRUE(run.failures.empty());  // offline is not counted
     EXPECT_EQ(fetched(run.handle(Event::networkBack())), (std::vector<int64_t>{0, 1}));
     // A new spell waits again.
@@ -291,7 +292,7 @@ TEST(BackupRun, eventsAboutJobsNotWhereExpectedAreIgnored) {
     // written for a queued job moves it to pending directly.
     run.handle(Event::written(3));
     EXPECT_EQ(run.pending, std::set<int64_t>{3});
-    EXPECT_EQ(run.queue, (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(run.queue, (std::deque<int64_t>{1, 2}));
 }
 
 TEST(BackupRun, skipNames) {

@@ -2,9 +2,8 @@
 // carried out (job tasks, cancels, retry timers, network waits), finished jobs handed to
 // the commits.
 #include "LarkspurKit/BestEffort.h"
-#include "OrreryCore/BackupDriverState.h"
-
 #include "LarkspurKit/HeapPages.h"
+#include "OrreryCore/BackupDriverState.h"
 #include "OrreryCore/RoomCheck.h"
 #include "OrreryCore/Saturating.h"
 

@@ -324,7 +324,9 @@ FileDriveWriter::Held FileDriveWriter::resolve(const std::vector<std::string>& p
         std::string relative = pieces.front();
         for (size_t i = 1; i < pieces.size(); ++i) (relative += '/') += pieces[i];
         const int fd = calls_->openBeneath(current->fd(), relative, larkspur::FolderWalk::folderFlags);
-        if (fd < 0 && errno == ENOSYS) noBeneath_.store(true, std::memory_order_relaxed);
+        // A kernel without the call, or a filter of system calls that refuses it outright:
+        // the walk alone from now on.
+        if (fd < 0 && (errno == ENOSYS || errno == EPERM)) noBeneath_.store(true, std::memory_order_relaxed);
         if (auto held = keep(fd, joined(current->path(), relative))) return std::move(*held);
     }
     for (const std::string& piece : pieces) {

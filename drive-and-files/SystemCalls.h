@@ -80,7 +80,8 @@ public:
     // Opens `relative` (names joined by "/") below the folder open at `folder` in one call
     // that refuses a link anywhere on the way, the last name's included, and any path
     // leading out of `folder` (openat2 with RESOLVE_BENEATH and RESOLVE_NO_SYMLINKS).
-    // -1 with errno on failure; ENOSYS where the system has no such call.
+    // -1 with errno on failure; ENOSYS (or EPERM, from a filter of system calls) where the
+    // system offers no such call.
     virtual int openBeneath(int folder, const std::string& relative, int flags) = 0;
 
     // An advisory lock on the whole open file, as flock does (LOCK_EX | LOCK_NB, LOCK_UN).

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -74,6 +75,15 @@ void releaseFreeHeap() {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     ::malloc_trim(0);
 #endif
+}
+
+void freeAside(std::move_only_function<void()> release) noexcept {
+    try {
+        std::thread([job = std::move(release)]() mutable { job(); }).detach();
+    } catch (...) {
+        // No thread (or no memory for one): the job, with what it holds, went as the
+        // thread's start failed.
+    }
 }
 
 }  // namespace larkspur

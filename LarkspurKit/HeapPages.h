@@ -6,6 +6,7 @@
 // more time in the kernel than in its own work. Its tunables ask for transparent huge
 // pages and for heaps grown in large steps, but glibc reads them only when a process
 // starts: a program that wants them starts itself once more with them set.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,5 +36,11 @@ void restartWithHeapTunables(char** argv);
 // the next stage, on other threads, cannot use it, while the settings above keep up to
 // 64 MiB of each heap's free top. Takes a few milliseconds; for the ends of long stages.
 void releaseFreeHeap();
+
+// Runs `release`, which frees what it holds when it runs or goes, on a thread of its own
+// that nobody waits for: a caller done with millions of small blocks goes on at once while
+// they are freed, and nothing is left behind in a program that goes on running. Where no
+// thread can be had, what `release` holds is freed here. It must hold whatever it needs.
+void freeAside(std::move_only_function<void()> release) noexcept;
 
 }  // namespace larkspur

@@ -249,7 +249,7 @@ RunReport BackupDriver::run() {
     // Timer tasks end with the loop (the drain cancelled them). Job tasks that stored their
     // result are joined; one still hanging in a platform call is let go.
     if (loop) loop->releaseJobTasks();
-    loop.reset();  // the largest tables are freed on threads of their own meanwhile
+    loop.reset();  // the largest tables are freed on threads of their own, unwaited for
     return report;
 }
 

@@ -2,6 +2,7 @@
 // carried out (job tasks, cancels, retry timers, network waits), finished jobs handed to
 // the commits.
 #include "LarkspurKit/BestEffort.h"
+#include "LarkspurKit/HeapPages.h"
 #include "OrreryCore/BackupDriverState.h"
 #include "OrreryCore/RoomCheck.h"
 #include "OrreryCore/Saturating.h"
@@ -59,21 +60,15 @@ std::set<std::string> RunLoop::unfinishedAssets() const {
     return unfinished;
 }
 
-// A large library's catalog, snapshot and creation dates are hundreds of thousands of small
-// blocks each, made on different threads (so mostly in different arenas of the allocator).
-// Freed side by side on threads of their own, the walks through them overlap instead of
-// adding up.
+// A library's catalog, snapshot and creation dates are thousands to hundreds of thousands
+// of small blocks each, made on different threads (so mostly in different arenas of the
+// allocator). Nothing reads them once the loop goes: they are freed aside, side by side on
+// threads of their own, so that the walks through them overlap and the run's end waits
+// for none of them.
 void RunLoop::startFreeing() {
-    constexpr size_t worthThreadsFrom = 20'000;  // entries below which threads are not worth starting
-    if (prepared_.catalog.entries.size() < worthThreadsFrom && prepared_.snapshot.assets.size() < worthThreadsFrom)
-        return;
-    try {
-        freeing_.emplace_back([entries = std::move(prepared_.catalog.entries)]() mutable { entries.clear(); });
-        freeing_.emplace_back([snapshot = std::move(prepared_.snapshot)]() mutable { snapshot = {}; });
-        freeing_.emplace_back([dates = std::move(prepared_.createdDates)]() mutable { dates.clear(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: what was not handed over is freed with the loop.
-    }
+    larkspur::freeAside([entries = std::move(prepared_.catalog.entries)]() mutable { entries.clear(); });
+    larkspur::freeAside([snapshot = std::move(prepared_.snapshot)]() mutable { snapshot = {}; });
+    larkspur::freeAside([dates = std::move(prepared_.createdDates)]() mutable { dates.clear(); });
 }
 
 void RunLoop::releaseJobTasks() {

@@ -266,8 +266,8 @@ public:
     // Jobs that failed in a commit after the loop had ended.
     const std::vector<BackupRun::Skip>& lateSkips() const { return lateSkips_; }
 
-    // Starts giving up the largest tables of the preparation's result on threads of their
-    // own; once only, they are empty after. Joined when the loop goes.
+    // Gives up the largest tables of the preparation's result to threads of their own that
+    // free them while the run goes on to its end; they are empty after.
     void startFreeing();
     // Joins the job tasks whose result is stored and lets the others go.
     void releaseJobTasks();
@@ -313,10 +313,6 @@ private:
     void waitForLaunches(larkspur::Clock::Duration upTo);
 
     const std::shared_ptr<CrossThreadState> shared_;
-
-    // Threads freeing the largest tables once the run no longer reads them. First, so that
-    // they are joined last, after the rest of the loop was freed beside them.
-    std::vector<std::jthread> freeing_;
 
     BackupRun machine_{{}, 1, RetryRule{}};
 

@@ -8,14 +8,19 @@
 // they were made for the same --assets and --seed, skipping the long untimed set-up.
 // --slow-device puts the backup and rsync's mirror on a drive as slow as a USB hard disk
 // (bench/support/SlowDevice.h; root only: elsewhere the benchmark says why and skips); the
-// library and the catalog database stay where they were.
+// library and the catalog database stay where they were. The device is throttled once the
+// untimed set-up (the first backup and rsync's first mirror) is on it and flushed: the
+// timed passes alone run at the slow drive's pace.
 //
 // The library folder is generated, backed up once (not timed; its peak memory is printed)
 // and mirrored once with `rsync -a` (not timed). Then, R times and interleaved, our whole run
-// (this program started again as a child: the library folder opened, the catalog loaded,
-// the run planned and closed, to process exit) and rsync's pass, each timed with its peak
-// resident memory and the bytes it had the system read from and write to storage, and the
-// counters of the backup folder's block device around it. Both read a warm page cache: the
+// (the library folder opened, the catalog loaded, the run planned and closed, to the exit of
+// the process that made it) twice and rsync's pass, each timed with its peak resident memory
+// and the bytes it had the system read from and write to storage, and the counters of the
+// backup folder's block device around it. Our run is made once in a process forked from a
+// copy of this program that waits for it, its libraries loaded (as the application makes a
+// nightly run inside its running process: the time target is about this one), and once in
+// this program started again as a child (start-up included). All read a warm page cache: the
 // files were just written. Targets: our time at most --target times rsync's (best of R
 // against best of R), our peak memory and the first backup's under 500 MB, and at most 1 MB
 // written by every run with nothing changed.
@@ -32,8 +37,16 @@
 #include "platform/photos/LibraryFolder.h"
 #include "reliability/RunCounts.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <fstream>
@@ -91,18 +104,21 @@ struct RunCounts {
     int64_t planned = 0, copied = 0;
 };
 
-// Runs this program again as a child that makes one run; fails unless the run ended well.
-// The child gets the allocator settings in its environment: a nightly run is made inside
-// the application, which took them when it started, once a session, so starting itself
-// again for them is no cost of a run (see main).
-Child ourRun(const fs::path& library, const fs::path& backup, const fs::path& catalog, RunCounts& counts) {
+// The environment our run is started with: the allocator settings in it. A nightly run is
+// made inside the application, which took them when it started, once a session, so starting
+// itself again for them is no cost of a run (see main).
+const std::vector<std::string>& runEnvironment() {
     static const std::vector<std::string> environment = [] {
         const std::optional<std::string> tunables = larkspur::heapTunablesNow();
         return tunables ? std::vector<std::string>{"GLIBC_TUNABLES=" + *tunables} : std::vector<std::string>{};
     }();
-    Child child = run({fs::read_symlink("/proc/self/exe").string(), "--run-once", library.string(), backup.string(),
-                       catalog.string()},
-                      environment);
+    return environment;
+}
+
+std::string ownProgram() { return fs::read_symlink("/proc/self/exe").string(); }
+
+// Fails unless the run ended well; takes its counts.
+Child checked(Child child, RunCounts& counts) {
     if (child.status != 0)
         throw std::runtime_error("our run failed with status " + std::to_string(child.status) + ": " + child.output);
     counts.json = larkspur::json::parse(child.output);
@@ -112,6 +128,171 @@ Child ourRun(const fs::path& library, const fs::path& backup, const fs::path& ca
         larkspur::json::required<int64_t>(counts.json, "skipped") != 0)
         throw std::runtime_error("our run had conflicts or skipped files: " + child.output);
     return child;
+}
+
+// Runs this program again as a child process of its own that makes one run.
+Child ourRun(const fs::path& library, const fs::path& backup, const fs::path& catalog, RunCounts& counts) {
+    return checked(run({ownProgram(), "--run-once", library.string(), backup.string(), catalog.string()},
+                       runEnvironment()),
+                   counts);
+}
+
+// Reads exactly `size` bytes; false at an early end.
+bool readExactly(int fd, char* into, size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::read(fd, into, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        into += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool writeExactly(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t did = ::write(fd, bytes.data(), bytes.size());
+        if (did < 0 && errno == EINTR) continue;
+        if (did <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(did));
+    }
+    return true;
+}
+
+// One line from the descriptor, read a byte at a time so that nothing past it is taken;
+// none at the end.
+std::optional<std::string> lineFrom(int fd) {
+    std::string line;
+    char c = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return std::nullopt;
+        if (c == '\n') return line;
+        line += c;
+    }
+}
+
+// A copy of this program started once, with the allocator settings and before the
+// benchmark holds anything, which forks a child for every run asked of it. The child makes
+// the whole run, from opening the library to its exit, as the application makes a nightly
+// run inside its running process: the program's libraries loaded and linked once a session
+// are the only thing it finds done. Each request is a line "library TAB backup TAB catalog"
+// on the copy's standard input; each answer, on its descriptor 3, is a line "status peak-KiB
+// blocks-read blocks-written output-bytes" and the child's output.
+class RunServer {
+public:
+    RunServer() {
+        int requests[2], answers[2];
+        if (::pipe2(requests, O_CLOEXEC) != 0 || ::pipe2(answers, O_CLOEXEC) != 0)
+            throw std::system_error(errno, std::generic_category(), "pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, requests[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, answers[1], 3);
+        const std::string program = ownProgram();
+        std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>("--serve-runs"), nullptr};
+        std::vector<char*> variables;
+        for (const std::string& entry : runEnvironment()) variables.push_back(const_cast<char*>(entry.c_str()));
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (runEnvironment().empty() || !std::string_view(*entry).starts_with("GLIBC_TUNABLES="))
+                variables.push_back(*entry);
+        variables.push_back(nullptr);
+        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, args.data(), variables.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(requests[0]);
+        ::close(answers[1]);
+        to_ = requests[1];
+        from_ = answers[0];
+        if (spawned != 0) {
+            pid_ = -1;
+            throw std::system_error(spawned, std::generic_category(), "can't start the run server");
+        }
+    }
+    ~RunServer() {
+        ::close(to_);  // its end of input: it stops
+        ::close(from_);
+        int status = 0;
+        if (pid_ > 0)
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+    }
+    RunServer(const RunServer&) = delete;
+    RunServer& operator=(const RunServer&) = delete;
+
+    Child run(const fs::path& library, const fs::path& backup, const fs::path& catalog) {
+        const std::string request = library.string() + '\t' + backup.string() + '\t' + catalog.string();
+        if (request.find('\n') != std::string::npos || std::ranges::count(request, '\t') != 2)
+            throw std::invalid_argument("a path the run server cannot take: " + request);
+        Child child;
+        const double start = now();
+        if (!writeExactly(to_, request + '\n')) throw std::runtime_error("the run server is gone");
+        const std::optional<std::string> header = lineFrom(from_);
+        long long status = 0, peakKiB = 0, readBlocks = 0, writtenBlocks = 0, size = 0;
+        if (!header || std::sscanf(header->c_str(), "%lld %lld %lld %lld %lld", &status, &peakKiB, &readBlocks,
+                                   &writtenBlocks, &size) != 5)
+            throw std::runtime_error("the run server gave no answer");
+        child.output.resize(static_cast<size_t>(size));
+        if (!readExactly(from_, child.output.data(), child.output.size()))
+            throw std::runtime_error("the run server's answer ended early");
+        child.seconds = now() - start;
+        child.status = static_cast<int>(status);
+        child.peakBytes = peakKiB * 1024;
+        child.readBytes = readBlocks * 512;  // Linux counts them in blocks of 512 bytes
+        child.writtenBytes = writtenBlocks * 512;
+        return child;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+};
+
+// The run server's loop (see RunServer): ends at the end of its input.
+int serveRuns() {
+    for (;;) {
+        const std::optional<std::string> request = lineFrom(STDIN_FILENO);
+        if (!request) return 0;
+        const size_t first = request->find('\t'), second = request->find('\t', first + 1);
+        if (second == std::string::npos) return 1;
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return 1;
+        const pid_t pid = ::fork();
+        if (pid < 0) return 1;
+        if (pid == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(STDIN_FILENO);
+            ::close(3);
+            int status = 1;
+            try {
+                status = runOnce(request->substr(0, first), request->substr(first + 1, second - first - 1),
+                                 request->substr(second + 1));
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "orrery-nochange-run: %s\n", error.what());
+            }
+            std::exit(status);  // the process's end as when it returns from main
+        }
+        ::close(out[1]);
+        std::string output;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            output.append(buffer, static_cast<size_t>(got));
+        }
+        ::close(out[0]);
+        int status = 0;
+        struct ::rusage usage {};
+        while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+        }
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const std::string header = std::to_string(code) + ' ' + std::to_string(usage.ru_maxrss) + ' ' +
+                                   std::to_string(usage.ru_inblock) + ' ' + std::to_string(usage.ru_oublock) + ' ' +
+                                   std::to_string(output.size()) + '\n';
+        if (!writeExactly(3, header + output)) return 1;
+    }
 }
 
 Child rsyncPass(const fs::path& source, const fs::path& mirror) {
@@ -166,6 +347,7 @@ int main(int argc, char** argv) {
             larkspur::restartWithHeapTunables(argv);
             return runOnce(argv[2], argv[3], argv[4]);
         }
+        if (argc == 2 && std::string(argv[1]) == "--serve-runs") return serveRuns();
 
         const Arguments args = Arguments::parse(argc, argv, {"keep", "reuse", "slow-device"});
         LibraryShape shape{.assets = sizeArgument(args.get("assets").value_or("100000")),
@@ -177,6 +359,9 @@ int main(int argc, char** argv) {
         if (slow && (args.has("keep") || args.has("reuse")))
             throw std::invalid_argument("--slow-device makes its drive anew: no --keep or --reuse with it");
         if (!have("rsync")) throw std::runtime_error("rsync is not installed");
+        // Started before the benchmark's own tables are made: a child forked from it has
+        // none of them.
+        RunServer server;
 
         const fs::path work = workFolder(args.get("dir"));
         const fs::path here = work / "nochange-run";
@@ -235,27 +420,48 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             if (!slow) writeText(made, madeFor);
         }
+        if (device) {
+            // Only the timed passes are slowed: the set-up filled the device at full speed.
+            std::string why;
+            if (!device->slowDown(why)) throw std::runtime_error("cannot slow the device down: " + why);
+            std::printf("nochange-run: the timed passes on %s\n", device->describe().c_str());
+            std::fflush(stdout);
+        }
 
-        // Warm cache: both passes read what was just written or read; they run in turn so
-        // that a busy moment of the machine falls on both alike.
-        double ours = 1e300, peer = 1e300;
+        // Warm cache: the passes read what was just written or read; they run in turn so that
+        // a busy moment of the machine falls on all alike. Our run is timed twice: inside a
+        // running program (a child forked from the run server, as the application makes its
+        // nightly run), which the target is about, and as a program of its own, start-up
+        // included.
+        double ours = 1e300, started = 1e300, peer = 1e300;
         int64_t ourPeak = 0, peerPeak = 0;
         Worst ourBytes, peerBytes;
         for (int i = 0; i < repeat; ++i) {
-            const Pass mine = measured(backup, [&] { return ourRun(library, backup, catalog, counts); });
-            if (counts.copied != 0 || counts.planned != 0)
-                throw std::runtime_error("the run with nothing changed copied files: " + counts.json.dump());
+            const auto noChange = [&](const char* how) {
+                if (counts.copied != 0 || counts.planned != 0)
+                    throw std::runtime_error(std::string("the run with nothing changed (") + how +
+                                             ") copied files: " + counts.json.dump());
+            };
+            const Pass mine = measured(backup, [&] { return checked(server.run(library, backup, catalog), counts); });
+            noChange("in a running program");
+            const Pass own = measured(backup, [&] { return ourRun(library, backup, catalog, counts); });
+            noChange("as a program of its own");
             const Pass theirs = measured(mirror, [&] { return rsyncPass(library, mirror); });
-            std::printf("  pass %d: ours %s (peak %s; %s), rsync %s (peak %s; %s); %s\n", i + 1,
-                        secondsText(mine.child.seconds).c_str(), bytesText(mine.child.peakBytes).c_str(),
-                        ioText(mine).c_str(), secondsText(theirs.child.seconds).c_str(),
-                        bytesText(theirs.child.peakBytes).c_str(), ioText(theirs).c_str(), counts.json.dump().c_str());
+            std::printf("  pass %d: ours %s (peak %s; %s), as a program of its own %s (peak %s; %s), rsync %s (peak "
+                        "%s; %s); %s\n",
+                        i + 1, secondsText(mine.child.seconds).c_str(), bytesText(mine.child.peakBytes).c_str(),
+                        ioText(mine).c_str(), secondsText(own.child.seconds).c_str(),
+                        bytesText(own.child.peakBytes).c_str(), ioText(own).c_str(),
+                        secondsText(theirs.child.seconds).c_str(), bytesText(theirs.child.peakBytes).c_str(),
+                        ioText(theirs).c_str(), counts.json.dump().c_str());
             std::fflush(stdout);
             ours = std::min(ours, mine.child.seconds);
+            started = std::min(started, own.child.seconds);
             peer = std::min(peer, theirs.child.seconds);
-            ourPeak = std::max(ourPeak, mine.child.peakBytes);
+            ourPeak = std::max({ourPeak, mine.child.peakBytes, own.child.peakBytes});
             peerPeak = std::max(peerPeak, theirs.child.peakBytes);
             ourBytes.add(mine);
+            ourBytes.add(own);
             peerBytes.add(theirs);
         }
 
@@ -267,7 +473,8 @@ int main(int argc, char** argv) {
         char targetText[16];
         std::snprintf(targetText, sizeof targetText, "<= %.2f", target);
         const bool fast = ratio <= target, small = ourPeak < 500 * MB, quiet = ourBytes.written <= MB;
-        row("wall time", secondsText(ours), secondsText(peer), ratio, targetText, fast);
+        row("wall time, in a running program", secondsText(ours), secondsText(peer), ratio, targetText, fast);
+        row("wall time, a program of its own", secondsText(started), secondsText(peer), started / peer);
         row("peak memory", bytesText(ourPeak), bytesText(peerPeak),
             static_cast<double>(ourPeak) / static_cast<double>(peerPeak), "< 500 MB", small);
         bool firstSmall = true;

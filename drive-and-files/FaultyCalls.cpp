@@ -8,12 +8,12 @@
 namespace orrery {
 
 namespace {
-constexpr std::array<std::string_view, 34> names = {
+constexpr std::array<std::string_view, 35> names = {
     "open", "close", "read", "write", "fsync", "syncfs", "fadvise", "syncRange", "stat", "lstat", "fstat",
     "statvfs", "statfs", "mkdir", "rmdir", "unlink", "rename", "renameExclusive", "setModified", "listNames",
     "dup2", "mountInfo", "fcntl", "pathconf", "link", "openAt", "mkdirAt", "unlinkAt", "statAt", "renameAt",
-    "renameExclusiveAt", "setModifiedAt", "listNamesAt", "flock"};
-static_assert(names.size() == static_cast<size_t>(Call::flock) + 1, "a name for every call");
+    "renameExclusiveAt", "setModifiedAt", "listNamesAt", "flock", "openBeneath"};
+static_assert(names.size() == static_cast<size_t>(Call::openBeneath) + 1, "a name for every call");
 }  // namespace
 
 std::string_view callName(Call call) { return names[static_cast<size_t>(call)]; }
@@ -336,6 +336,14 @@ std::optional<std::vector<std::string>> FaultyCalls::listNamesAt(int folder) {
 int FaultyCalls::flock(int fd, int operation) {
     ORRERY_FAIL_IF(Call::flock, pathOf(fd));
     return inner_->flock(fd, operation);
+}
+
+int FaultyCalls::openBeneath(int folder, const std::string& relative, int flags) {
+    std::string path = pathAt(folder, relative);
+    ORRERY_FAIL_IF(Call::openBeneath, path);
+    const int fd = inner_->openBeneath(folder, relative, flags);
+    opened(fd, std::move(path));
+    return fd;
 }
 
 #undef ORRERY_FAIL_IF

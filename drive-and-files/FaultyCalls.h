@@ -15,7 +15,8 @@ namespace orrery {
 enum class Call {
     open, close, read, write, fsync, syncfs, fadvise, syncRange, stat, lstat, fstat, statvfs, statfs, mkdir, rmdir,
     unlink, rename, renameExclusive, setModified, listNames, dup2, mountInfo, fcntl, pathconf, link,
-    openAt, mkdirAt, unlinkAt, statAt, renameAt, renameExclusiveAt, setModifiedAt, listNamesAt, flock
+    openAt, mkdirAt, unlinkAt, statAt, renameAt, renameExclusiveAt, setModifiedAt, listNamesAt, flock,
+    openBeneath
 };
 
 std::string_view callName(Call call);
@@ -98,6 +99,7 @@ public:
     int setModifiedAt(int folder, const std::string& name, const struct ::timespec& modified) override;
     std::optional<std::vector<std::string>> listNamesAt(int folder) override;
     int flock(int fd, int operation) override;
+    int openBeneath(int folder, const std::string& relative, int flags) override;
 
 private:
     struct Armed {

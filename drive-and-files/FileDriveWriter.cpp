@@ -264,8 +264,19 @@ std::optional<FileDriveWriter::Held> FileDriveWriter::openHeld(int folder, const
     return keep(calls_->openAt(folder, name, flags, mode), std::move(path));
 }
 
+std::optional<FileDriveWriter::Held> FileDriveWriter::openToRead(int folder, const std::string& name,
+                                                                 std::string path) {
+    // Reading the backup leaves its access times alone: where the volume stamps them, a run
+    // that only reads a file, as a run with nothing changed reads the record files, would
+    // otherwise write to the drive. The system allows it to the file's owner alone; a file
+    // of another user is opened as usual.
+    const int fd = calls_->openAt(folder, name, readFlags | O_NOATIME, 0);
+    if (fd >= 0 || errno != EPERM) return keep(fd, std::move(path));
+    return openHeld(folder, name, std::move(path), readFlags);
+}
+
 FileDriveWriter::Held FileDriveWriter::openFile(const Entry& file) {
-    auto held = openHeld(file.folder.fd(), file.name, file.path(), readFlags);
+    auto held = openToRead(file.folder.fd(), file.name, file.path());
     if (!held) fail(errno);
     return std::move(*held);
 }
@@ -306,6 +317,18 @@ FileDriveWriter::Held FileDriveWriter::resolve(const std::vector<std::string>& p
     // The backup folder as the user named it; below it, never through a link.
     auto current = keep(calls_->open(root_, rootFlags), root_);
     if (!current) fail(errno);
+    // An existing folder in one call, which refuses what the walk below refuses: a link
+    // anywhere on the way and a path out of the backup. On any failure the walk goes
+    // again name by name, to tell where and why as it always has.
+    if (!create && pieces.size() > 1 && !noBeneath_.load(std::memory_order_relaxed)) {
+        std::string relative = pieces.front();
+        for (size_t i = 1; i < pieces.size(); ++i) (relative += '/') += pieces[i];
+        const int fd = calls_->openBeneath(current->fd(), relative, larkspur::FolderWalk::folderFlags);
+        // A kernel without the call, or a filter of system calls that refuses it outright:
+        // the walk alone from now on.
+        if (fd < 0 && (errno == ENOSYS || errno == EPERM)) noBeneath_.store(true, std::memory_order_relaxed);
+        if (auto held = keep(fd, joined(current->path(), relative))) return std::move(*held);
+    }
     for (const std::string& piece : pieces) {
         std::string path = joined(current->path(), piece);
         auto next = keep(larkspur::FolderWalk::step(*calls_, current->fd(), piece, create), path);
@@ -648,7 +671,7 @@ bool FileDriveWriter::stillHolds(const Entry& entry, const std::string& expected
     if (known && known->sha256 == expected && statusNow(now) && statusTells(known->status, now)) {
         hashed = known->status;
     } else {
-        const auto held = openHeld(entry.folder.fd(), entry.name, file, readFlags);
+        const auto held = openToRead(entry.folder.fd(), entry.name, file);
         if (!held) return false;
         if (calls_->fstat(held->fd(), hashed) != 0 || !S_ISREG(hashed.st_mode)) return false;
         // On a local volume with fine times the cache holds what the file holds; elsewhere

@@ -17,6 +17,7 @@
 #include "drive-and-files/Releasable.h"
 #include "drive-and-files/SystemCalls.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -145,8 +146,9 @@ private:
     // Refuses, with a failure that names it, a path whose full path the system cannot take.
     void refuseOverlong(const std::string& path) const;
     std::vector<std::string> splitFolder(const std::string& path) const;
-    // The folder of the backup at `pieces`, reached one name at a time from the backup
-    // folder's descriptor and never through a link; missing folders are made when `create`.
+    // The folder of the backup at `pieces`, reached from the backup folder's descriptor and
+    // never through a link: an existing one in one call where the system can, else one name
+    // at a time; missing folders are made when `create`.
     Held resolve(const std::vector<std::string>& pieces, bool create);
     // The file at `path`, which exists and is no link; fails `missing` otherwise.
     Entry existingFile(const std::string& path);
@@ -162,6 +164,9 @@ private:
     std::optional<Held> openHeld(int folder, const std::string& name, std::string path, int flags, mode_t mode = 0);
     // The file opened for reading and held; fails as the open failed.
     Held openFile(const Entry& file);
+    // Opens `name` inside the folder open at `folder` for reading, without touching its
+    // access time where the system allows it; none, with errno set, on failure.
+    std::optional<Held> openToRead(int folder, const std::string& name, std::string path);
     // How a file is read and hashed: in one thread, or with its blocks hashed on a kept
     // worker while the next is read (for the check, which reads one file after another).
     enum class Reading { plain, overlapped };
@@ -218,6 +223,7 @@ private:
     int64_t allocationUnit_ = 0;
     int64_t nameLimit_ = 0;
     bool fineTimes_ = false;  // whether the volume's type stamps every change in nanoseconds
+    std::atomic<bool> noBeneath_ = false;  // whether the system lacks the one-call open of a path
     const PathHook beforeReadBack_;
     const PathHook beforeReplace_;
     EjectApproval* approval_;

@@ -74,8 +74,15 @@ public:
     // Sets the modification time without following a final link; access time unchanged.
     virtual int setModifiedAt(int folder, const std::string& name, const struct ::timespec& modified) = 0;
     // The names of the folder open at `folder`, "." and ".." left out; nullopt on failure.
-    // The descriptor stays open and its position untouched.
+    // Read from the folder's start through the descriptor itself, which stays open with its
+    // position moved: a folder costs no second descriptor of its own.
     virtual std::optional<std::vector<std::string>> listNamesAt(int folder) = 0;
+    // Opens `relative` (names joined by "/") below the folder open at `folder` in one call
+    // that refuses a link anywhere on the way, the last name's included, and any path
+    // leading out of `folder` (openat2 with RESOLVE_BENEATH and RESOLVE_NO_SYMLINKS).
+    // -1 with errno on failure; ENOSYS (or EPERM, from a filter of system calls) where the
+    // system offers no such call.
+    virtual int openBeneath(int folder, const std::string& relative, int flags) = 0;
 
     // An advisory lock on the whole open file, as flock does (LOCK_EX | LOCK_NB, LOCK_UN).
     virtual int flock(int fd, int operation) = 0;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace larkspur {
 namespace {
@@ -56,6 +60,34 @@ TEST(HeapTunables, ValueForAChildLeavesItNothingToChange) {
     else
         ::unsetenv("GLIBC_TUNABLES");
     if (!forChild) GTEST_SKIP() << "no transparent huge pages here, or not glibc's allocator";
+}
+
+}  // namespace
+}  // namespace larkspur
+
+namespace larkspur {
+namespace {
+
+TEST(FreeAside, FreesOnAThreadOfItsOwnWhileTheCallerGoesOn) {
+    // A table whose freeing blocks until the test lets it go: the caller returns meanwhile.
+    std::promise<void> letGo;
+    std::shared_future<void> allowed = letGo.get_future().share();
+    std::promise<std::thread::id> freedOn;
+    std::future<std::thread::id> freed = freedOn.get_future();
+    struct Table {
+        std::shared_future<void> allowed;
+        std::promise<std::thread::id>* freedOn;
+        ~Table() {
+            allowed.wait();
+            freedOn->set_value(std::this_thread::get_id());
+        }
+    };
+    std::unique_ptr<Table> table(new Table{allowed, &freedOn});
+    freeAside([table = std::move(table)]() mutable { table.reset(); });
+    EXPECT_EQ(freed.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    letGo.set_value();
+    ASSERT_EQ(freed.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_NE(freed.get(), std::this_thread::get_id());
 }
 
 }  // namespace

@@ -93,12 +93,19 @@ std::unique_ptr<SlowDevice> SlowDevice::make(const fs::path& image, const fs::pa
         !command({"mount", device->device_, mount.string()}, output, why))
         return nullptr;
     device->mounted_ = true;
-    device->throttled_ = true;  // undone even when only some of the limits took
-    if (!throttleAll(device->numbers_, limits)) {
-        why = "the block throttle refused the limits for " + device->device_;
-        return nullptr;
-    }
     return device;
+}
+
+bool SlowDevice::slowDown(std::string& why) {
+    // What was written before goes out now at full speed, not under the limits later.
+    std::string output;
+    if (!command({"sync", "-f", mount_.string()}, output, why)) return false;
+    throttled_ = true;  // undone even when only some of the limits took
+    if (!throttleAll(numbers_, limits_)) {
+        why = "the block throttle refused the limits for " + device_;
+        return false;
+    }
+    return true;
 }
 
 SlowDevice::~SlowDevice() { tearDown(); }
@@ -122,7 +129,8 @@ std::string SlowDevice::describe() const {
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.1f MB/s", static_cast<double>(limits_.bytesPerSecond) / 1e6);
     return "ext4 on " + device_ + " over a " + bytesText(size_) + " file, throttled (cgroup v1 blkio) to " + rate +
-           " and " + std::to_string(limits_.operationsPerSecond) + " operations/s each way";
+           " and " + std::to_string(limits_.operationsPerSecond) + " operations/s each way" +
+           (throttled_ ? "" : ", not throttled yet");
 }
 
 }  // namespace orrery::bench

@@ -19,17 +19,21 @@ public:
     };
 
     // The volume mounted at `mount` (made when missing) over the file `image` of `size`
-    // bytes, with an inode for every `bytesPerInode` bytes; none, with the reason in `why`,
-    // where it cannot be made.
+    // bytes, with an inode for every `bytesPerInode` bytes, not yet slowed: a benchmark fills
+    // it at full speed first; none, with the reason in `why`, where it cannot be made.
     static std::unique_ptr<SlowDevice> make(const std::filesystem::path& image, const std::filesystem::path& mount,
                                             int64_t size, int64_t bytesPerInode, Limits limits, std::string& why);
+    // Flushes what was written to it, then holds it to its limits from now on; false, with
+    // the reason in `why`, when the flush failed or the throttle refused.
+    bool slowDown(std::string& why);
     ~SlowDevice();
     SlowDevice(const SlowDevice&) = delete;
     SlowDevice& operator=(const SlowDevice&) = delete;
 
     const std::filesystem::path& mount() const { return mount_; }
     // What it is, for the benchmark's report: "ext4 on /dev/loop0 over a 2.00 GiB file,
-    // throttled (cgroup v1 blkio) to 40.0 MB/s and 150 operations/s each way".
+    // throttled (cgroup v1 blkio) to 40.0 MB/s and 150 operations/s each way", or "..., not
+    // throttled yet" before slowDown.
     std::string describe() const;
 
 private:

@@ -375,6 +375,129 @@ TEST_F(WriterTest, AFileOrALinkOnTheWayIsNotAFolderOfTheBackup) {
     EXPECT_FALSE(fs::exists(dir / "real/x.jpg"));
 }
 
+TEST_F(WriterTest, AFolderIsOpenedInOneCallThatRefusesALinkAnywhereOnTheWay) {
+    writeFile(dir / "2024/Trips/Rome/a.jpg", "a");
+    writeFile(dir / "2024/Trips/plain", "p");
+    EXPECT_EQ(w().names("2024/Trips/Rome"), std::set<std::string>{"a.jpg"});
+    EXPECT_EQ(calls->count(Call::openBeneath, "2024/Trips/Rome"), 1);
+    EXPECT_EQ(calls->count(Call::openAt, "2024"), 0) << "no walk name by name";
+    EXPECT_EQ(w().names("2024/Trips/none"), std::set<std::string>{});
+
+    // A link to a folder of the backup itself is refused as much as one leading outside,
+    // wherever it stands; the failure names the path up to it, as the walk always did.
+    fs::create_directories(dir / "elsewhere/Trips/Rome");
+    const struct Case {
+        std::string link, target, path, refusedAt;
+    } cases[] = {
+        {"2023", "elsewhere", "2023/Trips/Rome", "2023"},
+        {"2024/Linked", "../elsewhere/Trips", "2024/Linked/Rome", "2024/Linked"},
+        {"2024/Trips/Paris", "Rome", "2024/Trips/Paris", "2024/Trips/Paris"},
+        {"2024/Trips/Out", "/", "2024/Trips/Out", "2024/Trips/Out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        fs::create_directory_symlink(c.target, dir / c.link);
+        EXPECT_EQ(failureOf([&] { w().names(c.path); }),
+                  DriveFailure::other("not a folder of the backup: " + (dir / c.refusedAt).string()));
+    }
+    EXPECT_EQ(failureOf([&] { w().names("2024/Trips/plain/x"); }),
+              DriveFailure::other("not a folder of the backup: " + (dir / "2024/Trips/plain").string()));
+
+    // A system without the call: every folder is walked to name by name from then on.
+    calls->add({.call = Call::openBeneath, .error = ENOSYS});
+    EXPECT_EQ(w().names("2024/Trips/Rome"), std::set<std::string>{"a.jpg"});
+    EXPECT_EQ(w().names("2024/Trips/Rome"), std::set<std::string>{"a.jpg"});
+    EXPECT_EQ(calls->count(Call::openBeneath, "2024/Trips/Rome"), 2);
+    EXPECT_EQ(calls->count(Call::openAt, "2024/Trips/Rome"), 2);
+}
+
+TEST_F(WriterTest, ReadingAFileLeavesItsAccessTimeWhereTheSystemAllows) {
+    writeFile(dir / "Backup info/manifest.csv", "m");
+    writeFile(dir / "control", "c");
+    // An access time before the last change: a plain read moves it on any volume that
+    // stamps access times at all.
+    const auto backdate = [&](const fs::path& file) {
+        const struct ::timespec times[2] = {{.tv_sec = 1'000'000'000, .tv_nsec = 0}, {.tv_sec = 0, .tv_nsec = UTIME_OMIT}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    const auto accessed = [](const fs::path& file) {
+        struct ::stat status {};
+        ::stat(file.c_str(), &status);
+        return status.st_atim.tv_sec;
+    };
+    backdate(dir / "control");
+    EXPECT_EQ(readFile(dir / "control"), "c");
+    if (accessed(dir / "control") == 1'000'000'000) GTEST_SKIP() << "this volume keeps no access times";
+
+    backdate(dir / "Backup info/manifest.csv");
+    EXPECT_EQ(w().sha256("Backup info/manifest.csv"), sha("m"));
+    EXPECT_EQ(accessed(dir / "Backup info/manifest.csv"), 1'000'000'000);
+    // A file of another user, which the system lets no one but its owner read so: read as usual.
+    calls->add({.call = Call::openAt, .error = EPERM, .path = "manifest.csv"});
+    EXPECT_EQ(w().sha256("Backup info/manifest.csv"), sha("m"));
+    EXPECT_EQ(calls->count(Call::openAt, "manifest.csv"), 3);
+}
+
+TEST(LiveCallsTest, AFolderIsListedWholeFromItsOwnDescriptorAsOftenAsAsked) {
+    TempDir dir;
+    // Names long enough that the listing takes several reads of the folder.
+    std::set<std::string> made;
+    for (int i = 0; i < 600; ++i) {
+        std::string name = std::to_string(i) + std::string(120, 'n') + (i % 7 == 0 ? "\xff" : "");
+        writeFile(dir / name, "");
+        made.insert(name);
+    }
+    fs::create_directories(dir / "sub");
+    made.insert("sub");
+    SystemCalls& calls = *liveSystemCalls();
+    const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int round = 0; round < 2; ++round) {
+        const auto names = calls.listNamesAt(fd);
+        ASSERT_TRUE(names);
+        EXPECT_EQ(names->size(), made.size());
+        EXPECT_EQ(std::set<std::string>(names->begin(), names->end()), made);
+    }
+    ::close(fd);
+    EXPECT_EQ(calls.listNamesAt(fd), std::nullopt);
+    EXPECT_EQ(errno, EBADF);
+}
+
+TEST(LiveCallsTest, OpeningBeneathAFolderRefusesLinksAndWaysOut) {
+    TempDir dir;
+    writeFile(dir / "a/b/c/file", "f");
+    fs::create_directory_symlink("b", dir / "a/linked");
+    fs::create_directory_symlink(dir / "a/b", dir / "a/absolute");
+    SystemCalls& calls = *liveSystemCalls();
+    const int root = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(root, 0);
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const int fd = calls.openBeneath(root, "a/b/c", flags);
+    if (fd < 0 && errno == ENOSYS) {
+        ::close(root);
+        GTEST_SKIP() << "the system has no openat2";
+    }
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(calls.listNamesAt(fd), std::vector<std::string>{"file"});
+    ::close(fd);
+    // A final link with O_NOFOLLOW may be told as not a folder: refused either way.
+    const struct Case {
+        std::string path;
+        std::set<int> errors;
+    } cases[] = {
+        {"a/linked/c", {ELOOP}},       {"a/linked", {ELOOP, ENOTDIR}}, {"a/absolute/c", {ELOOP}},
+        {"a/b/none", {ENOENT}},        {"a/b/c/file/x", {ENOTDIR}},    {"a/b/c/file", {ENOTDIR}},
+        {"../x", {EXDEV}},             {"a/../..", {EXDEV}},           {"/tmp", {EXDEV}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        errno = 0;
+        EXPECT_EQ(calls.openBeneath(root, c.path, flags), -1);
+        EXPECT_TRUE(c.errors.contains(errno)) << errno;
+    }
+    ::close(root);
+}
+
 TEST_F(WriterTest, SystemErrorsMapBySymbolicName) {
     struct Case { int error; DriveFailure failure; };
     for (const Case& c : std::vector<Case>{{EIO, DriveFailure::gone()}, {ENXIO, DriveFailure::gone()},

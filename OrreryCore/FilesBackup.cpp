@@ -5,6 +5,7 @@
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/TextArena.h"
 #include "OrreryCore/TextIndex.h"
+#include "OrreryCore/TextSort.h"
 
 #include "LarkspurKit/Unicode.h"
 
@@ -230,7 +231,7 @@ DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& 
         else fresh.push_back(static_cast<uint32_t>(i));
     }
     if (!fresh.empty()) {
-        std::ranges::sort(fresh, {}, [&](uint32_t i) { return forms[i]; });
+        sortByText(fresh, forms);
         TextIndex taken = takenNames(entries, texts);
         taken.reserve(catalog.entries.size() + fresh.size());
         NewPaths(source, taken, texts).make(fresh, forms, out.pairs_);

@@ -1,7 +1,11 @@
 #include "OrreryCore/TextArena.h"
 #include "OrreryCore/TextIndex.h"
+#include "OrreryCore/TextSort.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
 
 #include <string>
 #include <vector>
@@ -44,6 +48,33 @@ TEST(TextArena, KeptTextsStayIntactAcrossBlocksAndLongTexts) {
     }
     for (const auto& [text, view] : kept) ASSERT_EQ(view, text);
     EXPECT_EQ(arena.keep(""), "");
+}
+
+TEST(TextSort, OrdersPositionsAsTextsCompareByteByByte) {
+    using namespace std::string_literals;
+    // Texts that tie on whole eight-byte rounds: prefixes of one another, zero bytes that
+    // pad like a text's end, bytes above 0x7F, duplicates, long shared beginnings; and
+    // enough of them (a folder's worth) that the rounds run, not only the small-group sort.
+    std::vector<std::string> owned = {"", "a", "a\0"s, "a\0\0"s, "abcdefgh", "abcdefgh\0"s, "abcdefg", "abcdefghi",
+                                      "abcdefgh", "\xC3\xA9", "z", "Z", "\x7F", "\x80", "abcdefgh\xFF"};
+    for (int i = 0; i < 300; ++i) {
+        owned.push_back("Projects " + std::to_string(i % 7) + "/Folder " + std::to_string(i % 13) + "/Notes " +
+                        std::to_string(i * 7919 % 1000) + (i % 3 == 0 ? ".txt" : ".TXT"));
+        owned.push_back(std::string(static_cast<size_t>(i % 40), 'x') + (i % 2 ? "\0y"s : "y"));
+    }
+    const std::vector<std::string_view> texts(owned.begin(), owned.end());
+    std::vector<uint32_t> positions(texts.size());
+    std::iota(positions.begin(), positions.end(), 0u);
+    std::ranges::reverse(positions);
+    sortByText(positions, texts);
+
+    std::vector<std::string_view> sorted;
+    for (uint32_t i : positions) sorted.push_back(texts[i]);
+    std::vector<std::string_view> expected = texts;
+    std::ranges::sort(expected);
+    EXPECT_EQ(sorted, expected);
+    std::ranges::sort(positions);
+    for (uint32_t i = 0; i < positions.size(); ++i) ASSERT_EQ(positions[i], i);  // each position once
 }
 
 }  // namespace

@@ -61,17 +61,19 @@ bool FakeBusService::handleMessage(const QDBusMessage& message, const QDBusConne
 
 QString FakeBusService::introspect(const QString&) const { return {}; }
 
-void roundTrip(const QDBusConnection& client, const QString& service) {
-    QDBusMessage ping = QDBusMessage::createMethodCall(service, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
-                                                       QStringLiteral("Ping"));
-    QDBusPendingCallWatcher watcher(client.asyncCall(ping));
+void FakeBusService::roundTrip(const QDBusConnection& client) const {
+    QDBusMessage ask = QDBusMessage::createMethodCall(object_.service, object_.path, properties, QStringLiteral("Get"));
+    ask << object_.interface << QStringLiteral("round-trip");
+    QDBusPendingCallWatcher watcher(client.asyncCall(ask));
     // The reply is known on the connection's thread before this thread has taken the
     // messages that came before it; the watcher's own signal is posted behind them, so once
     // it has arrived every earlier message has been handed over here.
     bool answered = false;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [&] { answered = true; });
     ASSERT_TRUE(spinUntil([&] { return answered; }));
-    ASSERT_FALSE(watcher.isError()) << watcher.error().message().toStdString();
+    // The object has no such property: the answer is its own refusal, which proves it came
+    // from this service's handler.
+    ASSERT_EQ(watcher.error().type(), QDBusError::UnknownProperty) << watcher.error().message().toStdString();
 }
 
 }  // namespace orrery::test

@@ -25,6 +25,12 @@ public:
     void set(const QString& property, const QVariant& value);
     void send(const QString& signal, const QVariantList& arguments);
 
+    // Returns once `client` has handled everything this service sent before: asks the
+    // object for a property, which this service answers on its own thread, so that the
+    // answer leaves behind every signal sent before it. (A ping is answered by the bus
+    // library on the connection's thread and can overtake a signal still waiting there.)
+    void roundTrip(const QDBusConnection& client) const;
+
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
     QString introspect(const QString& path) const override;
 
@@ -34,7 +40,5 @@ private:
     QDBusConnection connection_;
 };
 
-// Returns once `client` has handled everything `service` sent it before answering a ping.
-void roundTrip(const QDBusConnection& client, const QString& service);
 
 }  // namespace orrery::test

@@ -13,7 +13,6 @@
 
 using namespace orrery;
 using orrery::test::FakeBusService;
-using orrery::test::roundTrip;
 using orrery::test::spinUntil;
 
 namespace {
@@ -54,7 +53,7 @@ protected:
 
     // Returns once every running service has answered what the watcher asked before.
     void settle() {
-        for (const auto& [name, service] : services) roundTrip(client, name);
+        for (const auto& [name, service] : services) service->roundTrip(client);
     }
 
     test::PrivateBus bus;

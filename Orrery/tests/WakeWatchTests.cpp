@@ -10,7 +10,6 @@
 
 using namespace orrery;
 using orrery::test::FakeBusService;
-using orrery::test::roundTrip;
 using orrery::test::spinUntil;
 
 namespace {
@@ -24,7 +23,7 @@ protected:
     // Sends PrepareForSleep(sleeping) and returns once the client has handled it.
     void prepareForSleep(bool sleeping) {
         logind.send(QStringLiteral("PrepareForSleep"), {sleeping});
-        roundTrip(client, logindName);
+        logind.roundTrip(client);
     }
 
     test::PrivateBus bus;
@@ -55,7 +54,7 @@ TEST_F(WakeOverBus, OnlyTheEndOfASleepCallsWokeAndNothingComesAfterTheStop) {
     // A signal already received and not yet handed over is dropped too.
     logind.send(QStringLiteral("PrepareForSleep"), {false});
     stop();
-    roundTrip(client, logindName);
+    logind.roundTrip(client);
     EXPECT_EQ(woke, 1);
 }
 

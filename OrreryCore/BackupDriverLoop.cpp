@@ -117,8 +117,8 @@ void RunLoop::run() {
 // Nothing is committed after the drain: the tables only the commits read go before the
 // closing builds its own.
 void RunLoop::dropCommitTables() {
-    std::set<std::string>().swap(copyTargets_);
-    std::map<std::string, std::map<std::string, std::string>>().swap(hashesByAsset_);
+    copyTargets_.clear();
+    hashesByAsset_.clear();
 }
 
 std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& done) {

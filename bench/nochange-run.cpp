@@ -39,7 +39,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,8 +177,8 @@ std::optional<std::string> lineFrom(int fd) {
 // the whole run, from opening the library to its exit, as the application makes a nightly
 // run inside its running process: the program's libraries loaded and linked once a session
 // are the only thing it finds done. Each request is a line "library TAB backup TAB catalog"
-// on the copy's standard input; each answer, on its descriptor 3, is a line "status peak-KiB
-// blocks-read blocks-written output-bytes" and the child's output.
+// on the copy's standard input; each answer, on its descriptor 3, is a line "status
+// peak-bytes bytes-read bytes-written output-bytes" and the child's output.
 class RunServer {
 public:
     RunServer() {
@@ -192,12 +191,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, answers[1], 3);
         const std::string program = ownProgram();
         std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>("--serve-runs"), nullptr};
-        std::vector<char*> variables;
-        for (const std::string& entry : runEnvironment()) variables.push_back(const_cast<char*>(entry.c_str()));
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            if (runEnvironment().empty() || !std::string_view(*entry).starts_with("GLIBC_TUNABLES="))
-                variables.push_back(*entry);
-        variables.push_back(nullptr);
+        std::vector<char*> variables = environmentWith(runEnvironment());
         const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, args.data(), variables.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(requests[0]);
@@ -228,18 +222,18 @@ public:
         const double start = now();
         if (!writeExactly(to_, request + '\n')) throw std::runtime_error("the run server is gone");
         const std::optional<std::string> header = lineFrom(from_);
-        long long status = 0, peakKiB = 0, readBlocks = 0, writtenBlocks = 0, size = 0;
-        if (!header || std::sscanf(header->c_str(), "%lld %lld %lld %lld %lld", &status, &peakKiB, &readBlocks,
-                                   &writtenBlocks, &size) != 5)
+        long long status = 0, peak = 0, read = 0, written = 0, size = 0;
+        if (!header ||
+            std::sscanf(header->c_str(), "%lld %lld %lld %lld %lld", &status, &peak, &read, &written, &size) != 5)
             throw std::runtime_error("the run server gave no answer");
         child.output.resize(static_cast<size_t>(size));
         if (!readExactly(from_, child.output.data(), child.output.size()))
             throw std::runtime_error("the run server's answer ended early");
         child.seconds = now() - start;
         child.status = static_cast<int>(status);
-        child.peakBytes = peakKiB * 1024;
-        child.readBytes = readBlocks * 512;  // Linux counts them in blocks of 512 bytes
-        child.writtenBytes = writtenBlocks * 512;
+        child.peakBytes = peak;
+        child.readBytes = read;
+        child.writtenBytes = written;
         return child;
     }
 
@@ -274,22 +268,11 @@ int serveRuns() {
             std::exit(status);  // the process's end as when it returns from main
         }
         ::close(out[1]);
-        std::string output;
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::read(out[0], buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            output.append(buffer, static_cast<size_t>(got));
-        }
+        const std::string output = readToEnd(out[0]);
         ::close(out[0]);
-        int status = 0;
-        struct ::rusage usage {};
-        while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-        }
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        const std::string header = std::to_string(code) + ' ' + std::to_string(usage.ru_maxrss) + ' ' +
-                                   std::to_string(usage.ru_inblock) + ' ' + std::to_string(usage.ru_oublock) + ' ' +
+        const Child ended = reap(pid);
+        const std::string header = std::to_string(ended.status) + ' ' + std::to_string(ended.peakBytes) + ' ' +
+                                   std::to_string(ended.readBytes) + ' ' + std::to_string(ended.writtenBytes) + ' ' +
                                    std::to_string(output.size()) + '\n';
         if (!writeExactly(3, header + output)) return 1;
     }

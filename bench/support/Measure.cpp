@@ -109,18 +109,48 @@ std::optional<DeviceBytes> deviceBytes(const fs::path& path) {
     return DeviceBytes{.read = fields[2] * 512, .written = fields[6] * 512};
 }
 
-Child run(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+std::vector<char*> environmentWith(const std::vector<std::string>& own) {
     std::vector<char*> variables;
-    for (const std::string& entry : environment) variables.push_back(const_cast<char*>(entry.c_str()));
+    for (const std::string& entry : own) variables.push_back(const_cast<char*>(entry.c_str()));
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view whole(*entry);
         const std::string_view name = whole.substr(0, whole.find('='));
-        const bool replaced = std::ranges::any_of(environment, [&](const std::string& own) {
-            return own.size() > name.size() && own.starts_with(name) && own[name.size()] == '=';
+        const bool replaced = std::ranges::any_of(own, [&](const std::string& mine) {
+            return mine.size() > name.size() && mine.starts_with(name) && mine[name.size()] == '=';
         });
         if (!replaced) variables.push_back(*entry);
     }
     variables.push_back(nullptr);
+    return variables;
+}
+
+std::string readToEnd(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return text;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+Child reap(int pid) {
+    int status = 0;
+    struct ::rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    Child child;
+    child.peakBytes = static_cast<int64_t>(usage.ru_maxrss) * 1024;
+    // Linux counts them in blocks of 512 bytes.
+    child.readBytes = static_cast<int64_t>(usage.ru_inblock) * 512;
+    child.writtenBytes = static_cast<int64_t>(usage.ru_oublock) * 512;
+    child.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return child;
+}
+
+Child run(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+    std::vector<char*> variables = environmentWith(environment);
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
     posix_spawn_file_actions_t actions;
@@ -129,7 +159,6 @@ Child run(const std::vector<std::string>& argv, const std::vector<std::string>& 
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    Child child;
     const double start = now();
     pid_t pid = 0;
     const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), variables.data());
@@ -139,24 +168,11 @@ Child run(const std::vector<std::string>& argv, const std::vector<std::string>& 
         ::close(pipeFds[0]);
         throw std::system_error(spawned, std::generic_category(), "can't run " + argv[0]);
     }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        child.output.append(buffer, static_cast<size_t>(got));
-    }
+    std::string output = readToEnd(pipeFds[0]);
     ::close(pipeFds[0]);
-    int status = 0;
-    struct ::rusage usage {};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    Child child = reap(pid);
     child.seconds = now() - start;
-    child.peakBytes = static_cast<int64_t>(usage.ru_maxrss) * 1024;
-    // Linux counts them in blocks of 512 bytes.
-    child.readBytes = static_cast<int64_t>(usage.ru_inblock) * 512;
-    child.writtenBytes = static_cast<int64_t>(usage.ru_oublock) * 512;
-    child.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    child.output = std::move(output);
     return child;
 }
 

@@ -47,6 +47,15 @@ struct Child {
 // Runs the program (found on PATH) with its arguments; standard error passes through. Each
 // "NAME=value" of `environment` is set for the child alone, over this process's own.
 Child run(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+// The pieces of `run`, for a benchmark that starts its children otherwise:
+// this process's environment with each "NAME=value" of `own` set over it, as pointers into
+// `own` and the environment, ended by a null pointer;
+std::vector<char*> environmentWith(const std::vector<std::string>& own);
+// what the descriptor gives until its end;
+std::string readToEnd(int fd);
+// the child process `pid` waited for: its status, peak memory and bytes read and written
+// (its time and output are the caller's to fill).
+Child reap(int pid);
 // Bytes read from and written to a block device since it started, from its counters in
 // /sys: they count every process's input and output to it.
 struct DeviceBytes {

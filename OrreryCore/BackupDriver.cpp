@@ -282,8 +282,10 @@ std::unique_ptr<RunLoop> BackupDriver::prepare(RunReport& report, FolderHold& fo
     auto loop = std::make_unique<RunLoop>(shared_, std::move(*prepared.prepared), prepared.carried);
     // The preparation's threads freed their working tables (the library's text, the
     // snapshot's readers, the planning's parts): the copying, on other threads, would not
-    // reuse that memory, and a first backup holds what it builds until its end.
-    larkspur::releaseFreeHeap();
+    // reuse that memory, and a first backup holds what it builds until its end. A run with
+    // nothing to copy ends soon and leaves it to be reused: giving it back walks every
+    // thread's heap, which takes longer than such a run's whole closing.
+    if (loop->plannedCopies() >= 1) larkspur::releaseFreeHeap();
     const JobCarry& carried = prepared.carried;
     const JobCarry newCarry = loop->newCarry();
     const bool sizesKnown = loop->sizesKnown();
@@ -352,8 +354,8 @@ void BackupDriver::closeRun(RunLoop& loop, RunReport& report, StoreEnd& end) {
     RecordWriter records(drive, store, catalog, prepared.adoptOwn, conflicts);
     RunClosing closing(drive, store, catalog, moves, records, asked);
     // The same for what the job tasks freed (each copy's buffers, read-backs and results)
-    // before the closing builds the record files.
-    larkspur::releaseFreeHeap();
+    // before the closing builds the record files; without jobs they freed nothing.
+    if (loop.plannedCopies() >= 1) larkspur::releaseFreeHeap();
     const RunClosing::Outcome closed =
         closing.close({.settings = shared_->settings,
                        .prepared = prepared,

@@ -120,7 +120,7 @@ std::vector<FileRow> fileRows(const std::map<std::string, CatalogEntry>& catalog
         return order != 0 ? order < 0 : a.position < b.position;
     };
     std::vector<Keyed> keyed(count);
-    const size_t parts = larkspur::rangesFor(count, 16384);
+    const size_t parts = larkspur::rangesFor(count, 2048);
     std::vector<std::deque<std::string>> normalised(parts);
     // Each slice keys and sorts its own run; the runs are then merged in pairs.
     larkspur::splitWork(count, parts, [&](size_t slice, size_t from, size_t to) {
@@ -175,7 +175,7 @@ std::string manifestOfRows(const std::vector<FileRow>& files, const Calendar& ca
     // large library's manifest runs to tens of megabytes, and a table of every cell first
     // would hold it several times over. Slices of the rows are written at the same time,
     // each into its own text with its own date formatter, and joined in order.
-    const size_t parts = larkspur::rangesFor(files.size(), 8192);
+    const size_t parts = larkspur::rangesFor(files.size(), 1024);
     std::vector<std::string> pieces(parts);
     larkspur::splitWork(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
         const Csv::DateCells dates(calendar.timeZone);

@@ -42,7 +42,7 @@ std::string checksumLines(const std::vector<const CatalogFile*>& files) {
     const auto needsEscape = [](std::string_view path) {
         return path.find('\\') != std::string_view::npos || path.find('\n') != std::string_view::npos;
     };
-    const size_t parts = larkspur::rangesFor(files.size(), 16384);
+    const size_t parts = larkspur::rangesFor(files.size(), 4096);
     std::vector<size_t> offsets(parts + 1, 0);
     larkspur::splitWork(files.size(), parts, [&](size_t slice, size_t from, size_t to) {
         size_t size = 0;

@@ -137,7 +137,7 @@ void RunClosing::relayout(const Inputs& inputs) {
     // changes only the files of its own entry, so every other entry's answer still holds
     // when the loop reaches it.
     std::vector<char> mayMove(selected.size());
-    larkspur::splitWork(selected.size(), larkspur::rangesFor(selected.size(), 8192), [&](size_t, size_t from, size_t to) {
+    larkspur::splitWork(selected.size(), larkspur::rangesFor(selected.size(), 1024), [&](size_t, size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) mayMove[i] = Relayout::mayMove(*selected[i]);
     });
     std::optional<NameRegistry> registry;

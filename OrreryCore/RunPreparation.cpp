@@ -403,9 +403,17 @@ private:
         return true;
     }
 
+    // The store hears of the albums only when the plan changes one of them: the catalog's
+    // albums are the store's, and encoding them all only to find them as stored took a run
+    // with nothing changed longer than the rest of this step.
     void applyNewEntriesAndAlbums() {
+        const std::map<std::string, CatalogAlbum>& albums = catalog().albums;
+        const bool albumsChange = std::ranges::any_of(plan_.albums, [&](const auto& planned) {
+            const auto known = albums.find(planned.first);
+            return known == albums.end() || known->second != planned.second;
+        });
         catalog().apply(plan_, out_.snapshot.assets);
-        store_.putAlbums(catalog().albums);
+        if (albumsChange) store_.putAlbums(catalog().albums);
     }
 
     // False when a stop was asked between two of them.

@@ -14,16 +14,17 @@
 //
 // The library folder is generated, backed up once (not timed; its peak memory is printed)
 // and mirrored once with `rsync -a` (not timed). Then, R times and interleaved, our whole run
-// (the library folder opened, the catalog loaded, the run planned and closed, to the exit of
-// the process that made it) twice and rsync's pass, each timed with its peak resident memory
-// and the bytes it had the system read from and write to storage, and the counters of the
-// backup folder's block device around it. Our run is made once in a process forked from a
-// copy of this program that waits for it, its libraries loaded (as the application makes a
-// nightly run inside its running process: the time target is about this one), and once in
-// this program started again as a child (start-up included). All read a warm page cache: the
-// files were just written. Targets: our time at most --target times rsync's (best of R
-// against best of R), our peak memory and the first backup's under 500 MB, and at most 1 MB
-// written by every run with nothing changed.
+// (the catalog loaded, the library's snapshot taken, the run planned and closed, to the exit
+// of the process that made it) twice and rsync's pass, each timed with its peak resident
+// memory and the bytes it had the system read from and write to storage, and the counters of
+// the backup folder's block device around it. Our run is made once in a process forked from a
+// copy of this program that waits for it, its libraries loaded and the photo library open
+// (as the application makes a nightly run inside its running process, which opened the
+// library when it started: the time target is about this one), and once in this program
+// started again as a child (start-up and the library's opening included). All read a warm
+// page cache: the files were just written. Targets: our time at most --target times rsync's
+// (best of R against best of R), our peak memory and the first backup's under 500 MB, and at
+// most 1 MB written by every run with nothing changed.
 #include "bench/support/Measure.h"
 #include "bench/support/SlowDevice.h"
 #include "bench/support/Synthetic.h"
@@ -39,6 +40,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,21 +83,24 @@ void writeText(const fs::path& file, const std::string& text) {
     if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
-// One whole run as the nightly run makes it, with the default settings; prints the run's
-// counts as one JSON object.
-int runOnce(const fs::path& libraryFolder, const fs::path& backup, const fs::path& catalog) {
-    auto library = std::make_shared<platform::photos::LibraryFolder>(libraryFolder);
-    auto source = std::make_shared<LivePhotoSource>(library);
+// The photo library as the application holds it: opened once a session, at its start
+// (Orrery/app/main.cpp), with the source over it; each nightly run takes a snapshot of it.
+std::shared_ptr<LivePhotoSource> openLibrary(const fs::path& folder) {
+    return std::make_shared<LivePhotoSource>(std::make_shared<platform::photos::LibraryFolder>(folder));
+}
+
+// One whole run as the nightly run makes it, with the default settings, over a library
+// already open. The run's counts as one JSON object, and the status a program making it
+// ends with.
+std::pair<std::string, int> runOnce(const std::shared_ptr<LivePhotoSource>& source, const fs::path& backup,
+                                    const fs::path& catalog) {
     auto writer = FileDriveWriter::open(backup.string());
     auto store = std::make_shared<CatalogStore>(catalog, false);
     RunSettings settings(Layout{}, Date::fromUnix(static_cast<double>(std::time(nullptr))));
     settings.info = BackupInfo::make("nochange-run", LayoutKind::yearThenAlbum);
     BackupDriver driver({source, writer, store, std::make_shared<Online>()}, settings);
     const RunReport report = driver.run();
-
-    const larkspur::Json out = reliability::runCounts(report);
-    std::cout << out.dump() << std::endl;
-    return report.stop ? 4 : 0;
+    return {reliability::runCounts(report).dump(), report.stop ? 4 : 0};
 }
 
 struct RunCounts {
@@ -174,11 +179,14 @@ std::optional<std::string> lineFrom(int fd) {
 
 // A copy of this program started once, with the allocator settings and before the
 // benchmark holds anything, which forks a child for every run asked of it. The child makes
-// the whole run, from opening the library to its exit, as the application makes a nightly
-// run inside its running process: the program's libraries loaded and linked once a session
-// are the only thing it finds done. Each request is a line "library TAB backup TAB catalog"
-// on the copy's standard input; each answer, on its descriptor 3, is a line "status
-// peak-bytes bytes-read bytes-written output-bytes" and the child's output.
+// the whole run, from opening the drive and the catalog to its exit, as the application
+// makes a nightly run inside its running process: what the application does once a session
+// is the only thing it finds done, namely the program's libraries loaded and linked and the
+// photo library opened (see openLibrary), which the copy opens when asked, untimed, before
+// the runs. Each request is a line on the copy's standard input, "open TAB library" or
+// "run TAB backup TAB catalog" (over the library opened last); each answer, on its
+// descriptor 3, is a line "status peak-bytes bytes-read bytes-written output-bytes" and the
+// child's output (none for an opening).
 class RunServer {
 public:
     RunServer() {
@@ -214,10 +222,22 @@ public:
     RunServer(const RunServer&) = delete;
     RunServer& operator=(const RunServer&) = delete;
 
-    Child run(const fs::path& library, const fs::path& backup, const fs::path& catalog) {
-        const std::string request = library.string() + '\t' + backup.string() + '\t' + catalog.string();
-        if (request.find('\n') != std::string::npos || std::ranges::count(request, '\t') != 2)
-            throw std::invalid_argument("a path the run server cannot take: " + request);
+    // Opens the library the runs after it take, as the application opens it at its start.
+    void open(const fs::path& library) {
+        const Child opened = ask({"open", library.string()});
+        if (opened.status != 0) throw std::runtime_error("the run server cannot open the library " + library.string());
+    }
+
+    Child run(const fs::path& backup, const fs::path& catalog) { return ask({"run", backup.string(), catalog.string()}); }
+
+private:
+    Child ask(const std::vector<std::string>& fields) {
+        std::string request;
+        for (const std::string& field : fields) {
+            if (field.find_first_of("\t\n") != std::string::npos)
+                throw std::invalid_argument("a path the run server cannot take: " + field);
+            request += (request.empty() ? "" : "\t") + field;
+        }
         Child child;
         const double start = now();
         if (!writeExactly(to_, request + '\n')) throw std::runtime_error("the run server is gone");
@@ -237,42 +257,65 @@ public:
         return child;
     }
 
-private:
     pid_t pid_ = -1;
     int to_ = -1;
     int from_ = -1;
 };
 
+struct ::rusage usage() {
+    struct ::rusage now {};
+    ::getrusage(RUSAGE_SELF, &now);
+    return now;
+}
+
+// The process's peak resident memory in bytes (VmHWM), 0 where it cannot be read.
+int64_t peakResident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
 // The run server's loop (see RunServer): ends at the end of its input.
 int serveRuns() {
+    std::shared_ptr<LivePhotoSource> source;
     for (;;) {
         const std::optional<std::string> request = lineFrom(STDIN_FILENO);
         if (!request) return 0;
         const size_t first = request->find('\t'), second = request->find('\t', first + 1);
-        if (second == std::string::npos) return 1;
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) return 1;
-        const pid_t pid = ::fork();
-        if (pid < 0) return 1;
-        if (pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(STDIN_FILENO);
-            ::close(3);
-            int status = 1;
+        if (first == std::string::npos) return 1;
+        const std::string verb = request->substr(0, first);
+        if (verb == "open") {
+            int status = 0;
             try {
-                status = runOnce(request->substr(0, first), request->substr(first + 1, second - first - 1),
-                                 request->substr(second + 1));
+                source = openLibrary(request->substr(first + 1));
             } catch (const std::exception& error) {
                 std::fprintf(stderr, "orrery-nochange-run: %s\n", error.what());
+                status = 1;
             }
-            std::exit(status);  // the process's end as when it returns from main
+            if (!writeExactly(3, std::to_string(status) + " 0 0 0 0\n")) return 1;
+            continue;
         }
-        ::close(out[1]);
-        const std::string output = readToEnd(out[0]);
-        ::close(out[0]);
-        const Child ended = reap(pid);
-        const std::string header = std::to_string(ended.status) + ' ' + std::to_string(ended.peakBytes) + ' ' +
-                                   std::to_string(ended.readBytes) + ' ' + std::to_string(ended.writtenBytes) + ' ' +
+        if (verb != "run" || second == std::string::npos || !source) return 1;
+        // The peak of this run alone: the high-water mark starts again from what the process
+        // holds now, the library among it.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const struct ::rusage before = usage();
+        int status = 1;
+        std::string output;
+        try {
+            auto [counts, ended] = runOnce(source, request->substr(first + 1, second - first - 1), request->substr(second + 1));
+            output = std::move(counts) + '\n';
+            status = ended;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "orrery-nochange-run: %s\n", error.what());
+        }
+        const struct ::rusage after = usage();
+        // Linux counts them in blocks of 512 bytes.
+        const int64_t read = (after.ru_inblock - before.ru_inblock) * 512;
+        const int64_t written = (after.ru_oublock - before.ru_oublock) * 512;
+        const std::string header = std::to_string(status) + ' ' + std::to_string(peakResident()) + ' ' +
+                                   std::to_string(read) + ' ' + std::to_string(written) + ' ' +
                                    std::to_string(output.size()) + '\n';
         if (!writeExactly(3, header + output)) return 1;
     }
@@ -328,7 +371,9 @@ int main(int argc, char** argv) {
             // Started as the programs that run backups start (tools/orrery-contract.cpp); the
             // benchmark's parent gives it the settings, so this finds nothing to change.
             larkspur::restartWithHeapTunables(argv);
-            return runOnce(argv[2], argv[3], argv[4]);
+            const auto [counts, status] = runOnce(openLibrary(argv[2]), argv[3], argv[4]);
+            std::cout << counts << std::endl;
+            return status;
         }
         if (argc == 2 && std::string(argv[1]) == "--serve-runs") return serveRuns();
 
@@ -411,6 +456,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
 
+        server.open(library);
+
         // Warm cache: the passes read what was just written or read; they run in turn so that
         // a busy moment of the machine falls on all alike. Our run is timed twice: inside a
         // running program (a child forked from the run server, as the application makes its
@@ -425,7 +472,7 @@ int main(int argc, char** argv) {
                     throw std::runtime_error(std::string("the run with nothing changed (") + how +
                                              ") copied files: " + counts.json.dump());
             };
-            const Pass mine = measured(backup, [&] { return checked(server.run(library, backup, catalog), counts); });
+            const Pass mine = measured(backup, [&] { return checked(server.run(backup, catalog), counts); });
             noChange("in a running program");
             const Pass own = measured(backup, [&] { return ourRun(library, backup, catalog, counts); });
             noChange("as a program of its own");

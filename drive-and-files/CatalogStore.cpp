@@ -67,7 +67,7 @@ constexpr std::string_view rangeText = "SELECT json FROM entries WHERE rowid BET
 // hold up the others.
 constexpr uint64_t rangesPerThread = 8;
 // Fewer rowids than this in all a second thread does not pay for.
-constexpr uint64_t rowidsPerThread = 2048;
+constexpr uint64_t rowidsPerThread = 512;
 
 struct Range {
     int64_t first = 0;  // rowids, both included
@@ -231,13 +231,6 @@ std::optional<Catalog> CatalogStore::load() {
     auto kind = storedLayout();
     if (!kind) return std::nullopt;
     Catalog catalog{.layout = *kind};
-    if (auto albums = value("albums")) catalog.albums = json::decodeText<std::map<std::string, CatalogAlbum>>(*albums);
-    if (auto own = value("own"))
-        catalog.own = Catalog::checkedOwn(json::decodeText<std::map<std::string, std::string>>(*own));
-    if (auto copy = copyRecord()) {
-        if (!catalog.own) catalog.own.emplace();
-        (*catalog.own)[std::string(BackupFiles::catalog)] = *copy;
-    }
     int64_t lowest = 0;
     int64_t highest = -1;
     {
@@ -247,7 +240,18 @@ std::optional<Catalog> CatalogStore::load() {
             highest = bounds.integer(1);
         }
     }
-    if (lowest <= highest) RangeReading(file_, lowest, highest).fileInto(*db_, catalog.entries);
+    // The entries' threads start reading first, and the albums and the own map are decoded
+    // meanwhile.
+    std::optional<RangeReading> reading;
+    if (lowest <= highest) reading.emplace(file_, lowest, highest);
+    if (auto albums = value("albums")) catalog.albums = json::decodeText<std::map<std::string, CatalogAlbum>>(*albums);
+    if (auto own = value("own"))
+        catalog.own = Catalog::checkedOwn(json::decodeText<std::map<std::string, std::string>>(*own));
+    if (auto copy = copyRecord()) {
+        if (!catalog.own) catalog.own.emplace();
+        (*catalog.own)[std::string(BackupFiles::catalog)] = *copy;
+    }
+    if (reading) reading->fileInto(*db_, catalog.entries);
     return catalog;
 }
 

@@ -594,6 +594,41 @@ TEST_F(Preparation, theIdentityFileIsWrittenAndOwnStoredOnlyWhenTheSettingsHoldI
     }
 }
 
+// ---- The albums ----
+
+TEST_F(Preparation, theAlbumsAreStoredOnlyWhenThePlanChangesOrAddsOne) {
+    const CatalogAlbum trip{.title = "Trip", .year = 2024, .folder = "2024/Trip"};
+    const CatalogAlbum renamed{.title = "Road trip", .year = 2024, .folder = "2024/Road trip"};
+    const CatalogAlbum garden{.title = "Garden", .year = 2023, .folder = "2023/Garden"};
+    struct Case {
+        const char* name;
+        std::map<std::string, CatalogAlbum> planned;
+        bool stored;
+        std::map<std::string, CatalogAlbum> after;
+    };
+    const std::vector<Case> cases{
+        {"none planned", {}, false, {{"T", trip}}},
+        {"the same album", {{"T", trip}}, false, {{"T", trip}}},
+        {"the album changed", {{"T", renamed}}, true, {{"T", renamed}}},
+        {"a new album", {{"G", garden}}, true, {{"G", garden}, {"T", trip}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        store = std::make_unique<MemoryCatalogStore>(Catalog{.layout = settings.layout.kind, .albums = {{"T", trip}}});
+        planner = [&](const LibrarySnapshot&, const std::map<std::string, std::vector<ResourceRow>>&, const Catalog&,
+                      const PlanOptions&) { return Plan{.albums = c.planned}; };
+        RunPreparation::Outcome report;
+        const auto prepared = prepare(report);
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(store->calls(CatalogOp::putAlbums), c.stored ? 1 : 0);
+        EXPECT_EQ(prepared->catalog.albums, c.after);
+        const auto stored = store->load();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->albums, c.after);
+    }
+}
+
 // ---- A plan with no copies ----
 
 // Records what the carry was set to.

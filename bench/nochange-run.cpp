@@ -17,8 +17,8 @@
 // (the catalog loaded, the library's snapshot taken, the run planned and closed, to the exit
 // of the process that made it) twice and rsync's pass, each timed with its peak resident
 // memory and the bytes it had the system read from and write to storage, and the counters of
-// the backup folder's block device around it. Our run is made once in a process forked from a
-// copy of this program that waits for it, its libraries loaded and the photo library open
+// the backup folder's block device around it. Our run is made once by a copy of this program
+// that makes it in its own running process, its libraries loaded and the photo library open
 // (as the application makes a nightly run inside its running process, which opened the
 // library when it started: the time target is about this one), and once in this program
 // started again as a child (start-up and the library's opening included). All read a warm
@@ -178,15 +178,17 @@ std::optional<std::string> lineFrom(int fd) {
 }
 
 // A copy of this program started once, with the allocator settings and before the
-// benchmark holds anything, which forks a child for every run asked of it. The child makes
-// the whole run, from opening the drive and the catalog to its exit, as the application
-// makes a nightly run inside its running process: what the application does once a session
-// is the only thing it finds done, namely the program's libraries loaded and linked and the
-// photo library opened (see openLibrary), which the copy opens when asked, untimed, before
-// the runs. Each request is a line on the copy's standard input, "open TAB library" or
-// "run TAB backup TAB catalog" (over the library opened last); each answer, on its
-// descriptor 3, is a line "status peak-bytes bytes-read bytes-written output-bytes" and the
-// child's output (none for an opening).
+// benchmark holds anything, which makes every run asked of it in its own process, one after
+// the other, as the application makes its nightly runs inside its running process: the
+// program's libraries are loaded and linked and the photo library is open (see openLibrary;
+// the copy opens it when asked, untimed, before the runs), and each run opens the drive and
+// the catalog and ends with every table it made freed. Each request is a line on the copy's
+// standard input, "open TAB library" or "run TAB backup TAB catalog" (over the library
+// opened last); each answer, on its descriptor 3, is a line "status peak-bytes bytes-read
+// bytes-written output-bytes" and the run's output (none for an opening). The peak is the
+// process's over the run (its high-water mark set back to what it held when the run began,
+// the open library among it); the bytes are what the process had the system read and write
+// meanwhile.
 class RunServer {
 public:
     RunServer() {
@@ -297,8 +299,9 @@ int serveRuns() {
             continue;
         }
         if (verb != "run" || second == std::string::npos || !source) return 1;
-        // The peak of this run alone: the high-water mark starts again from what the process
-        // holds now, the library among it.
+        // The process's peak over this run: the high-water mark starts again from what the
+        // process holds now, the open library and what the runs before left in its heaps
+        // among it.
         std::ofstream("/proc/self/clear_refs") << "5";
         const struct ::rusage before = usage();
         int status = 1;
@@ -460,9 +463,8 @@ int main(int argc, char** argv) {
 
         // Warm cache: the passes read what was just written or read; they run in turn so that
         // a busy moment of the machine falls on all alike. Our run is timed twice: inside a
-        // running program (a child forked from the run server, as the application makes its
-        // nightly run), which the target is about, and as a program of its own, start-up
-        // included.
+        // running program (the run server's, as the application makes its nightly run), which
+        // the target is about, and as a program of its own, start-up included.
         double ours = 1e300, started = 1e300, peer = 1e300;
         int64_t ourPeak = 0, peerPeak = 0;
         Worst ourBytes, peerBytes;

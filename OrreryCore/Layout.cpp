@@ -184,7 +184,9 @@ void to_json(Json& out, const CatalogAlbum& album) {
     json::put(out, "folder", album.folder);
 }
 
-void from_json(const Json& in, CatalogAlbum& album) {
+namespace {
+template <larkspur::ReadableJson J>
+void readCatalogAlbum(const J& in, CatalogAlbum& album) {
     album = CatalogAlbum{
         .title = json::required<std::string>(in, "title"),
         .parents = json::required<std::vector<std::string>>(in, "parents"),
@@ -192,6 +194,10 @@ void from_json(const Json& in, CatalogAlbum& album) {
         .folder = json::required<std::string>(in, "folder"),
     };
 }
+}  // namespace
+
+void from_json(const Json& in, CatalogAlbum& album) { readCatalogAlbum(in, album); }
+void from_json(const larkspur::ReadJson& in, CatalogAlbum& album) { readCatalogAlbum(in, album); }
 
 Layout Layout::make(LayoutKind kind, Calendar calendar, std::optional<std::string> monthLanguage) {
     Layout layout{.kind = kind, .calendar = std::move(calendar), .monthLanguage = std::move(monthLanguage)};

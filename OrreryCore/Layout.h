@@ -54,6 +54,7 @@ struct CatalogAlbum {
 
 void to_json(Json& json, const CatalogAlbum& album);
 void from_json(const Json& json, CatalogAlbum& album);
+void from_json(const larkspur::ReadJson& json, CatalogAlbum& album);
 
 struct Layout {
     LayoutKind kind = LayoutKind::yearThenAlbum;

@@ -244,7 +244,10 @@ std::optional<Catalog> CatalogStore::load() {
     // meanwhile.
     std::optional<RangeReading> reading;
     if (lowest <= highest) reading.emplace(file_, lowest, highest);
-    if (auto albums = value("albums")) catalog.albums = json::decodeText<std::map<std::string, CatalogAlbum>>(*albums);
+    // Read as a document that finds members by search: an object of thousands of albums
+    // costs a comparison of every key with every other in the default document.
+    if (auto albums = value("albums"))
+        catalog.albums = json::decodeTextForReading<std::map<std::string, CatalogAlbum>>(*albums);
     if (auto own = value("own"))
         catalog.own = Catalog::checkedOwn(json::decodeText<std::map<std::string, std::string>>(*own));
     if (auto copy = copyRecord()) {

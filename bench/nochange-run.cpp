@@ -230,7 +230,10 @@ public:
         if (opened.status != 0) throw std::runtime_error("the run server cannot open the library " + library.string());
     }
 
-    Child run(const fs::path& backup, const fs::path& catalog) { return ask({"run", backup.string(), catalog.string()}); }
+    // One run over the library opened last, into `backup` with its catalog at `catalog`.
+    Child run(const fs::path& backup, const fs::path& catalog) {
+        return ask({"run", backup.string(), catalog.string()});
+    }
 
 private:
     Child ask(const std::vector<std::string>& fields) {
@@ -307,7 +310,8 @@ int serveRuns() {
         int status = 1;
         std::string output;
         try {
-            auto [counts, ended] = runOnce(source, request->substr(first + 1, second - first - 1), request->substr(second + 1));
+            auto [counts, ended] =
+                runOnce(source, request->substr(first + 1, second - first - 1), request->substr(second + 1));
             output = std::move(counts) + '\n';
             status = ended;
         } catch (const std::exception& error) {

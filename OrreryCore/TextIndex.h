@@ -62,6 +62,7 @@ public:
     // `prefetch` asked for has had time to arrive.
     void prefetchText(uint64_t hash) const;
     bool contains(std::string_view text, uint64_t hash) const;
+    // The position of the text equal to `text`, whose hash is `hash`, or `none`.
     uint32_t find(std::string_view text, uint64_t hash) const { return lookup(text, hash); }
     // Adds the text (the caller's, as above) unless an equal one is there; whether it was added.
     bool add(std::string_view text, uint64_t hash);

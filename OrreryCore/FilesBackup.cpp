@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace orrery::FilesBackup {
@@ -51,8 +52,8 @@ public:
 
     // The drive path of each path `fresh` names (positions in `forms`, in ascending order
     // of their forms), into `pairs`; spellings of one form share one drive path.
-    void make(const std::vector<uint32_t>& fresh, const std::vector<std::string_view>& forms,
-              std::vector<DrivePaths::Pair>& pairs) {
+    void make(const std::vector<uint32_t>& fresh, std::span<const std::string_view> forms,
+              std::span<DrivePaths::Pair> pairs) {
         // A path's plain candidate does not depend on the names taken before it: it is made
         // a few paths ahead, and its cell among the taken names fetched meanwhile.
         constexpr size_t ahead = 8;
@@ -136,11 +137,12 @@ private:
 
 namespace {
 
-// The text's composed form: the text itself when it is plain ASCII (composed already, and
-// nearly every path is), else a composed copy kept in `store`.
+// The text's composed form: the text itself when it is composed already (as nearly every
+// path is: plain ASCII, or NFC), else a composed copy kept in `store`.
 std::string_view composedView(const std::string& text, TextArena& store) {
     if (larkspur::Unicode::isAscii(text)) return text;
-    return store.keep(canonical(text));
+    const std::string form = canonical(text);
+    return form == text ? std::string_view(text) : store.keep(form);
 }
 
 using Entries = std::vector<const std::map<std::string, FilesCatalog::Entry>::value_type*>;
@@ -154,29 +156,66 @@ void walkEntries(const Entries& entries, Visit visit) {
         [&](const auto& entry, size_t) { visit(entry); });
 }
 
-// The drive path of every given path whose composed form is the source path of a live
-// entry of the source (that entry's key), none for the others.
-std::vector<const std::string*> knownPaths(const std::vector<std::string_view>& forms, const std::string& source,
-                                           const Entries& entries, TextArena& composed) {
+// Gives each given path whose composed form is the source path of a live entry of the
+// source that entry's key as its drive path (the first such entry in key order, should
+// there be more); the others keep none. `byForm` indexes the given paths' forms, in the
+// order of `pairs`.
+//
+// One pass over the entries, in stages a few entries apart, so that the misses of a
+// catalog far larger than the caches overlap: an entry's node is fetched, then its texts,
+// then its form is hashed and the index's cell fetched, then the text in that cell, and
+// last the entry is looked up and its key kept.
+void keepKnown(const TextIndex& byForm, const std::string& source, const Entries& entries,
+               std::span<DrivePaths::Pair> pairs, TextArena& texts) {
+    constexpr size_t nodeAhead = 32;
+    constexpr size_t textsAhead = 24;
+    constexpr size_t cellAhead = 12;  // the ring of entries between hashing and lookup
+    constexpr size_t cellTextAhead = cellAhead / 2;
+    struct Pending {
+        std::string_view form;  // none for an entry that is not live for the source
+        uint64_t hash = 0;
+    };
+    std::array<Pending, cellAhead> ring;
     const std::string sourceForm = canonical(source);
-    std::vector<std::string_view> liveForms;
-    std::vector<const std::string*> liveKeys;
-    walkEntries(entries, [&](const auto& item) {
-        const auto& [key, entry] = item;
-        if (entry.gone || (entry.source != source && canonical(entry.source) != sourceForm)) return;
-        liveForms.push_back(composedView(entry.sourcePath, composed));
-        liveKeys.push_back(&key);
-    });
-    const std::vector<uint32_t> found = TextIndex(std::move(liveForms)).find(forms);
-    std::vector<const std::string*> known(forms.size(), nullptr);
-    for (size_t i = 0; i < forms.size(); ++i)
-        if (found[i] != TextIndex::none) known[i] = liveKeys[found[i]];
-    return known;
+    TextArena composed;  // the forms of source paths that are not their own
+    const size_t count = entries.size();
+    for (size_t step = 0; step < count + cellAhead; ++step) {
+        if (step + nodeAhead < count) {
+            const char* node = reinterpret_cast<const char*>(entries[step + nodeAhead]);
+            for (size_t line = 0; line < sizeof(*entries[0]); line += 64) __builtin_prefetch(node + line);
+        }
+        if (step + textsAhead < count)
+            fetchTexts(entries[step + textsAhead]->first, entries[step + textsAhead]->second.sourcePath);
+        if (step >= cellAhead) {
+            // The entry hashed `cellAhead` steps ago.
+            const Pending& pending = ring[step % cellAhead];
+            if (pending.form.data() != nullptr) {
+                const uint32_t i = byForm.find(pending.form, pending.hash);
+                if (i != TextIndex::none && pairs[i].drivePath.data() == nullptr)
+                    pairs[i].drivePath = texts.keep(entries[step - cellAhead]->first);
+            }
+        }
+        if (step >= cellTextAhead && step - cellTextAhead < count) {
+            const Pending& pending = ring[(step - cellTextAhead) % cellAhead];
+            if (pending.form.data() != nullptr) byForm.prefetchText(pending.hash);
+        }
+        if (step < count) {
+            Pending& pending = ring[step % cellAhead];
+            const auto& [key, entry] = *entries[step];
+            pending = {};
+            if (entry.gone || (entry.source != source && canonical(entry.source) != sourceForm)) continue;
+            pending.form = composedView(entry.sourcePath, composed);
+            pending.hash = TextIndex::hash(pending.form);
+            byForm.prefetch(pending.hash);
+        }
+    }
+    // A path spelled like one before it shares that one's drive path, or its lack of one.
+    for (const auto& [position, first] : byForm.repeats()) pairs[position].drivePath = pairs[first].drivePath;
 }
 
 // The folded keys of every key of the catalog, all sources, gone or not.
 TextIndex takenNames(const Entries& entries, TextArena& texts) {
-    std::vector<std::string_view> keys;
+    TextIndex::Texts keys;
     keys.reserve(entries.size());
     walkEntries(entries, [&](const auto& entry) { keys.push_back(texts.keep(foldedName(entry.first))); });
     return TextIndex(std::move(keys));
@@ -184,7 +223,7 @@ TextIndex takenNames(const Entries& entries, TextArena& texts) {
 
 // Each given path with its drive path; a path that is its drive path's tail below the
 // source's folder, as nearly every one is, shares its text.
-void pairUp(const std::vector<std::string>& paths, const std::string& source, std::vector<DrivePaths::Pair>& pairs,
+void pairUp(const std::vector<std::string>& paths, const std::string& source, std::span<DrivePaths::Pair> pairs,
             TextArena& texts) {
     for (size_t i = 0; i < paths.size(); ++i) {
         const std::string_view drive = pairs[i].drivePath;
@@ -216,20 +255,27 @@ bool operator==(const DrivePaths& a, const DrivePaths& b) {
 DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& source, const FilesCatalog& catalog) {
     DrivePaths out;
     TextArena& texts = out.texts_;
-    std::vector<std::string_view> forms;
-    forms.reserve(paths.size());
-    for (const std::string& path : paths) forms.push_back(composedView(path, texts));
+    TextIndex::Texts composed(paths.size());
+    TextIndex::Hashes hashes(paths.size());
+    bool allComposed = true;  // every path is spelled as its composed form
+    for (size_t i = 0; i < paths.size(); ++i) {
+        composed[i] = composedView(paths[i], texts);
+        hashes[i] = TextIndex::hash(composed[i]);
+        allComposed = allComposed && composed[i].data() == paths[i].data();
+    }
+    // One index of the forms serves to find the known paths and, when the forms are the
+    // paths as given, to look paths up in the result.
+    TextIndex byForm(std::move(composed), hashes);
+    const std::span<const std::string_view> forms = byForm.texts();
 
     // A path with a live entry keeps its key; the others, by composed form in ascending
     // order, get new ones. Spellings of one form share one drive path.
     const Entries entries = inKeyOrder(catalog.entries);
-    const std::vector<const std::string*> known = knownPaths(forms, source, entries, texts);
     out.pairs_.resize(paths.size());
+    keepKnown(byForm, source, entries, out.pairs_, texts);
     std::vector<uint32_t> fresh;
-    for (size_t i = 0; i < paths.size(); ++i) {
-        if (known[i] != nullptr) out.pairs_[i].drivePath = texts.keep(*known[i]);
-        else fresh.push_back(static_cast<uint32_t>(i));
-    }
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (out.pairs_[i].drivePath.data() == nullptr) fresh.push_back(static_cast<uint32_t>(i));
     if (!fresh.empty()) {
         sortByText(fresh, forms);
         TextIndex taken = takenNames(entries, texts);
@@ -237,9 +283,14 @@ DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& 
         NewPaths(source, taken, texts).make(fresh, forms, out.pairs_);
     }
     pairUp(paths, source, out.pairs_, texts);
-    std::vector<std::string_view> given(paths.size());
-    for (size_t i = 0; i < paths.size(); ++i) given[i] = out.pairs_[i].path;
-    out.index_ = TextIndex(std::move(given));
+    if (allComposed) {
+        byForm.rebase([&](size_t i) { return out.pairs_[i].path; });
+        out.index_ = std::move(byForm);
+    } else {
+        TextIndex::Texts given(paths.size());
+        for (size_t i = 0; i < paths.size(); ++i) given[i] = out.pairs_[i].path;
+        out.index_ = TextIndex(std::move(given));
+    }
     return out;
 }
 

@@ -41,8 +41,8 @@ public:
 
     // The pairs in the order the paths were given.
     size_t size() const { return pairs_.size(); }
-    std::vector<Pair>::const_iterator begin() const { return pairs_.begin(); }
-    std::vector<Pair>::const_iterator end() const { return pairs_.end(); }
+    const Pair* begin() const { return pairs_.data(); }
+    const Pair* end() const { return pairs_.data() + pairs_.size(); }
 
     // The drive path of a given path, found by its bytes as given; std::out_of_range for a
     // path that was not given.
@@ -55,8 +55,8 @@ private:
     friend DrivePaths drivePaths(const std::vector<std::string>&, const std::string&, const FilesCatalog&);
 
     TextArena texts_;  // the drive paths, and the given paths that are not their tails
-    std::vector<Pair> pairs_;
-    TextIndex index_{{}};  // of the given paths, in the order of `pairs_`
+    larkspur::LargeVector<Pair> pairs_;
+    TextIndex index_{TextIndex::Texts{}};  // of the given paths, in the order of `pairs_`
 };
 
 // The path on the drive of every given path (a listing's relative paths): a path with a

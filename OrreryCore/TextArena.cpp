@@ -1,8 +1,12 @@
 #include "OrreryCore/TextArena.h"
 
+#include "LarkspurKit/LargeArray.h"
+
 #include <algorithm>
 
 namespace orrery {
+
+void TextArena::Release::operator()(char* block) const noexcept { larkspur::freeLarge(block, bytes); }
 
 std::string_view TextArena::keep(std::string_view text) {
     if (text.size() > longTextBytes) {
@@ -13,7 +17,7 @@ std::string_view TextArena::keep(std::string_view text) {
     }
     if (blocks_.empty() || blockBytes_ - used_ < text.size()) {
         blockBytes_ = blocks_.empty() ? firstBlockBytes : std::min(blockBytes_ * 2, lastBlockBytes);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockBytes_));
+        blocks_.emplace_back(static_cast<char*>(larkspur::allocateLarge(blockBytes_)), Release{blockBytes_});
         used_ = 0;
     }
     char* at = blocks_.back().get() + used_;

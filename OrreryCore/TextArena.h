@@ -16,13 +16,18 @@ public:
 
 private:
     // Blocks double from the first size to the last: a few texts take little memory, and
-    // the blocks of millions are large enough for the allocator to map them whole, on huge
-    // pages where the system offers them, instead of faulting in one small page at a time.
+    // the blocks of millions are large enough to lie on huge pages where the system offers
+    // them, instead of being faulted in one small page at a time.
     static constexpr size_t firstBlockBytes = size_t{64} << 10;
     static constexpr size_t lastBlockBytes = size_t{8} << 20;
     // A text longer than this gets a block of its own.
     static constexpr size_t longTextBytes = size_t{128} << 10;
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    // Blocks come whole huge pages at a time once they are large (LargeArray.h).
+    struct Release {
+        size_t bytes = 0;
+        void operator()(char* block) const noexcept;
+    };
+    std::vector<std::unique_ptr<char[], Release>> blocks_;
     std::vector<std::unique_ptr<char[]>> large_;
     size_t blockBytes_ = 0;  // of the last block
     size_t used_ = 0;        // in the last block

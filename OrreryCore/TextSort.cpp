@@ -24,7 +24,7 @@ uint64_t chunkAt(std::string_view text, size_t depth) {
 // Below this many, the tied texts are compared whole.
 constexpr std::ptrdiff_t fewTexts = 16;
 
-void sortFrom(Keyed* first, Keyed* last, size_t depth, const std::vector<std::string_view>& texts) {
+void sortFrom(Keyed* first, Keyed* last, size_t depth, std::span<const std::string_view> texts) {
     if (last - first < 2) return;
     if (last - first <= fewTexts) {
         std::sort(first, last, [&](const Keyed& a, const Keyed& b) {
@@ -58,7 +58,7 @@ void sortFrom(Keyed* first, Keyed* last, size_t depth, const std::vector<std::st
 
 }  // namespace
 
-void sortByText(std::vector<uint32_t>& positions, const std::vector<std::string_view>& texts) {
+void sortByText(std::vector<uint32_t>& positions, std::span<const std::string_view> texts) {
     std::vector<Keyed> keyed(positions.size());
     for (size_t i = 0; i < positions.size(); ++i) keyed[i].position = positions[i];
     sortFrom(keyed.data(), keyed.data() + keyed.size(), 0, texts);

@@ -5,6 +5,7 @@
 // compact array of the texts' next eight bytes, read once per text, and only the texts
 // still tied read further.
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,6 @@ namespace orrery {
 
 // Orders `positions` (indexes into `texts`) so that their texts ascend byte by byte, as
 // std::string_view compares them; positions of equal texts end up next to each other.
-void sortByText(std::vector<uint32_t>& positions, const std::vector<std::string_view>& texts);
+void sortByText(std::vector<uint32_t>& positions, std::span<const std::string_view> texts);
 
 }  // namespace orrery

@@ -37,6 +37,28 @@ TEST(TextIndex, AddsTextsBeyondItsFirstSizeAndFindsEveryOne) {
     for (uint32_t i = 0; i < found.size(); ++i) ASSERT_EQ(found[i], i);
 }
 
+TEST(TextIndex, ListsRepeatedTextsAndFollowsTheTextsToTheirCopies) {
+    std::vector<std::string> owned = {"b", "a", "b", "c", "a", "b", ""};
+    TextIndex::Texts texts(owned.begin(), owned.end());
+    TextIndex::Hashes hashes;
+    for (std::string_view text : texts) hashes.push_back(TextIndex::hash(text));
+    TextIndex index(texts, hashes);
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {{2, 0}, {4, 1}, {5, 0}};
+    std::vector<std::pair<uint32_t, uint32_t>> repeats;
+    for (const auto& [position, first] : index.repeats()) repeats.emplace_back(position, first);
+    EXPECT_EQ(repeats, expected);
+    EXPECT_TRUE(TextIndex(std::vector<std::string_view>{"x", "X", "y"}).repeats().empty());
+    EXPECT_THROW(TextIndex(texts, std::span(hashes).first(3)), std::invalid_argument);
+
+    // Copies in an arena take the place of texts that then go.
+    TextArena arena;
+    index.rebase([&](size_t i) { return arena.keep(owned[i]); });
+    for (std::string& text : owned) text.assign(text.size(), '?');
+    EXPECT_EQ(index.find(std::vector<std::string_view>{"a", "b", "c", "", "?"}),
+              (std::vector<uint32_t>{1, 0, 3, 6, TextIndex::none}));
+    EXPECT_EQ(index.texts()[3], "c");
+}
+
 TEST(TextArena, KeptTextsStayIntactAcrossBlocksAndLongTexts) {
     TextArena arena;
     std::vector<std::pair<std::string, std::string_view>> kept;

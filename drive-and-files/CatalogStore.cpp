@@ -41,14 +41,25 @@ std::string encoded(const T& value) {
     return json::dump(json::encode(value));
 }
 
+// How long a statement waits for a lock another connection holds for a moment (a write
+// under way, the log's index while a closing connection folds the log into the file)
+// before it fails: a run's store, the preview's reader and the range readers of a load
+// share the file, and a load that failed on such a moment would end the run as if the
+// catalog were damaged.
+constexpr int lockWaitMilliseconds = 5000;
+
 std::unique_ptr<sqlite::Connection> open(const std::filesystem::path& file, bool readOnly) {
     std::string name = file.filename().string();
-    if (readOnly)
-        return std::make_unique<sqlite::Connection>(file.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                                                    "can't read " + name);
+    if (readOnly) {
+        auto db = std::make_unique<sqlite::Connection>(file.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                                       "can't read " + name);
+        sqlite3_busy_timeout(db->handle(), lockWaitMilliseconds);
+        return db;
+    }
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
     auto db = std::make_unique<sqlite::Connection>(
         file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, "can't open " + name);
+    sqlite3_busy_timeout(db->handle(), lockWaitMilliseconds);
     db->execute("PRAGMA journal_mode=WAL");
     db->execute("PRAGMA synchronous=NORMAL");
     db->execute(std::string(schema));
@@ -161,7 +172,7 @@ private:
             db.emplace(file.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                        "can't read " + file.filename().string());
             // Another connection may hold the log's index for a moment as this one starts reading.
-            sqlite3_busy_timeout(db->handle(), 5000);
+            sqlite3_busy_timeout(db->handle(), lockWaitMilliseconds);
             // Each page is read once: a large cache of its own would only add to the memory.
             db->execute("PRAGMA cache_size=-256");
         } catch (const std::exception&) {
@@ -423,9 +434,13 @@ void CatalogStore::streamSnapshot(const std::function<void(ByteView)>& piece) {
         std::scoped_lock hold(lock_);
         int logFrames = 0;
         int copiedFrames = 0;
+        // A reader of an older state keeps the checkpoint from finishing: it is not waited
+        // for, the image in memory serves instead.
+        sqlite3_busy_timeout(db_->handle(), 0);
         const bool checkpointed = sqlite3_wal_checkpoint_v2(db_->handle(), "main", SQLITE_CHECKPOINT_TRUNCATE,
                                                             &logFrames, &copiedFrames) == SQLITE_OK &&
                                   logFrames == copiedFrames;
+        sqlite3_busy_timeout(db_->handle(), lockWaitMilliseconds);
         if (checkpointed) {
             ReadTransaction reading(*db_);
             // The first read fixes what this transaction sees: the file as the checkpoint left

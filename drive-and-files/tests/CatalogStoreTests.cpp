@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <limits>
 
 using namespace orrery;
@@ -121,6 +123,27 @@ TEST(CatalogStore, OneRunAtATimeHoldsTheCatalogWhileTheDatabaseStaysReadable) {
     EXPECT_EQ(lockFailure(*first), std::nullopt);
     first.reset();  // a store that goes lets its catalog go
     EXPECT_EQ(lockFailure(second), std::nullopt);
+}
+
+TEST(CatalogStore, AStoreWaitsForAnotherConnectionsMomentaryLockInsteadOfFailing) {
+    test::TempDir dir;
+    const auto file = dir / "c.sqlite";
+    CatalogStore store(file, false);
+    store.setLayout(LayoutKind::byDate);
+    // Another connection writes for a moment: the store's own write, and a new reader,
+    // come after it instead of failing with "database is locked".
+    sqlite::Connection other(file.string(), SQLITE_OPEN_READWRITE, "other");
+    other.execute("BEGIN IMMEDIATE; INSERT OR REPLACE INTO state (key, value) VALUES ('recent', '[]')");
+    std::jthread ends([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.execute("COMMIT");
+    });
+    const std::map<std::string, CatalogAlbum> albums{{"A", CatalogAlbum{.title = "Trip", .folder = "2024/Trip"}}};
+    EXPECT_NO_THROW(store.putAlbums(albums));
+    ends.join();
+    const auto loaded = CatalogStore(file, true).load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->albums, albums);
 }
 
 TEST(CatalogStore, ResetKeepsLayoutAndOwn) {

@@ -155,7 +155,10 @@ TEST_F(MenuBarPanelX11, TheContentIsClippedToTheRoundedOutlineUnderOpenGL) {
             }();
             const std::string faults = openGL ? roundedClipFaults() : "the window does not draw with OpenGL";
             std::fputs(faults.c_str(), stderr);
-            std::exit(faults.empty() ? 0 : 1);
+            // Ended without the exit handlers: among them the leak check stops every thread of
+            // the child, the OpenGL driver's too, and its tracer has crashed doing so.
+            std::fflush(stderr);
+            std::_Exit(faults.empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

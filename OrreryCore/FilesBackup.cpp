@@ -160,55 +160,24 @@ void walkEntries(const Entries& entries, Visit visit) {
 // source that entry's key as its drive path (the first such entry in key order, should
 // there be more); the others keep none. `byForm` indexes the given paths' forms, in the
 // order of `pairs`.
-//
-// One pass over the entries, in stages a few entries apart, so that the misses of a
-// catalog far larger than the caches overlap: an entry's node is fetched, then its texts,
-// then its form is hashed and the index's cell fetched, then the text in that cell, and
-// last the entry is looked up and its key kept.
 void keepKnown(const TextIndex& byForm, const std::string& source, const Entries& entries,
                std::span<DrivePaths::Pair> pairs, TextArena& texts) {
-    constexpr size_t nodeAhead = 32;
-    constexpr size_t textsAhead = 24;
-    constexpr size_t cellAhead = 12;  // the ring of entries between hashing and lookup
-    constexpr size_t cellTextAhead = cellAhead / 2;
-    struct Pending {
-        std::string_view form;  // none for an entry that is not live for the source
-        uint64_t hash = 0;
-    };
-    std::array<Pending, cellAhead> ring;
     const std::string sourceForm = canonical(source);
     TextArena composed;  // the forms of source paths that are not their own
-    const size_t count = entries.size();
-    for (size_t step = 0; step < count + cellAhead; ++step) {
-        if (step + nodeAhead < count) {
-            const char* node = reinterpret_cast<const char*>(entries[step + nodeAhead]);
-            for (size_t line = 0; line < sizeof(*entries[0]); line += 64) __builtin_prefetch(node + line);
-        }
-        if (step + textsAhead < count)
-            fetchTexts(entries[step + textsAhead]->first, entries[step + textsAhead]->second.sourcePath);
-        if (step >= cellAhead) {
-            // The entry hashed `cellAhead` steps ago.
-            const Pending& pending = ring[step % cellAhead];
-            if (pending.form.data() != nullptr) {
-                const uint32_t i = byForm.find(pending.form, pending.hash);
-                if (i != TextIndex::none && pairs[i].drivePath.data() == nullptr)
-                    pairs[i].drivePath = texts.keep(entries[step - cellAhead]->first);
-            }
-        }
-        if (step >= cellTextAhead && step - cellTextAhead < count) {
-            const Pending& pending = ring[(step - cellTextAhead) % cellAhead];
-            if (pending.form.data() != nullptr) byForm.prefetchText(pending.hash);
-        }
-        if (step < count) {
-            Pending& pending = ring[step % cellAhead];
-            const auto& [key, entry] = *entries[step];
-            pending = {};
-            if (entry.gone || (entry.source != source && canonical(entry.source) != sourceForm)) continue;
-            pending.form = composedView(entry.sourcePath, composed);
-            pending.hash = TextIndex::hash(pending.form);
-            byForm.prefetch(pending.hash);
-        }
-    }
+    TextIndex::Texts liveForms;
+    larkspur::LargeVector<const std::string*> liveKeys;
+    liveForms.reserve(entries.size());
+    liveKeys.reserve(entries.size());
+    walkEntries(entries, [&](const auto& item) {
+        const auto& [key, entry] = item;
+        if (entry.gone || (entry.source != source && canonical(entry.source) != sourceForm)) return;
+        liveForms.push_back(composedView(entry.sourcePath, composed));
+        liveKeys.push_back(&key);
+    });
+    const std::vector<uint32_t> found = byForm.find(liveForms);
+    for (size_t k = 0; k < found.size(); ++k)
+        if (found[k] != TextIndex::none && pairs[found[k]].drivePath.data() == nullptr)
+            pairs[found[k]].drivePath = texts.keep(*liveKeys[k]);
     // A path spelled like one before it shares that one's drive path, or its lack of one.
     for (const auto& [position, first] : byForm.repeats()) pairs[position].drivePath = pairs[first].drivePath;
 }

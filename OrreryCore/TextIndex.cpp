@@ -98,7 +98,7 @@ uint32_t TextIndex::lookup(std::string_view text, uint64_t hash) const {
 
 uint32_t TextIndex::find(std::string_view query) const { return lookup(query, hash(query)); }
 
-std::vector<uint32_t> TextIndex::find(const std::vector<std::string_view>& queries) const {
+std::vector<uint32_t> TextIndex::find(std::span<const std::string_view> queries) const {
     const Hashes hashes = hashesOf(queries);
     std::vector<uint32_t> found(queries.size(), none);
     for (size_t i = 0; i < queries.size(); ++i) {

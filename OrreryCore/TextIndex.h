@@ -50,7 +50,7 @@ public:
     }
 
     // For each query, the position among the index's texts of the text equal to it, or `none`.
-    std::vector<uint32_t> find(const std::vector<std::string_view>& queries) const;
+    std::vector<uint32_t> find(std::span<const std::string_view> queries) const;
     // The same for one query.
     uint32_t find(std::string_view query) const;
 
@@ -58,12 +58,7 @@ public:
     // `add` will probe first, so that a caller can ask for it a little ahead.
     static uint64_t hash(std::string_view text);
     void prefetch(uint64_t hash) const;
-    // Fetches the text that a lookup of `hash` compares first; worth asking once the cell
-    // `prefetch` asked for has had time to arrive.
-    void prefetchText(uint64_t hash) const;
     bool contains(std::string_view text, uint64_t hash) const;
-    // The position of the text equal to `text`, whose hash is `hash`, or `none`.
-    uint32_t find(std::string_view text, uint64_t hash) const { return lookup(text, hash); }
     // Adds the text (the caller's, as above) unless an equal one is there; whether it was added.
     bool add(std::string_view text, uint64_t hash);
     // Room for `count` texts in all, so that adding up to them never rebuilds the table.
@@ -78,6 +73,9 @@ private:
     void makeCells(size_t count, std::span<const uint64_t> hashes, std::vector<Repeat>* repeats = nullptr);
     // The position of the equal text already in the cells, or `none` once it is put in.
     uint32_t insert(uint32_t position, uint64_t hash);
+    // Fetches the text that a lookup of `hash` compares first; worth asking once the cell
+    // `prefetch` asked for has had time to arrive.
+    void prefetchText(uint64_t hash) const;
     // The position of the first cell whose tag matches, fetched ahead of `lookup`'s compare.
     uint32_t candidate(uint64_t hash) const;
     uint32_t lookup(std::string_view text, uint64_t hash) const;

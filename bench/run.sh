@@ -6,7 +6,7 @@
 #
 # --quick runs small sizes (a 256 MiB file, catalogs of 1,000 to 10,000 assets, libraries of
 # 300 MB and of 5,000 assets, a library.json of 10,000 assets) to try the programs; the
-# figures in the README come from a full run. Scratch files go to DIR (default
+# figures in docs/benchmarks.md come from a full run. Scratch files go to DIR (default
 # build/release/bench-work), which should be on the file system you want to measure; they
 # are removed after each benchmark.
 set -euo pipefail

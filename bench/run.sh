@@ -22,16 +22,8 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 
-scripts/setup.sh
-# The peer tools: coreutils (cp, sync, sha256sum) and rsync.
-missing=()
-for tool in rsync; do command -v "$tool" >/dev/null || missing+=("$tool"); done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# The peer tools besides coreutils (cp, sync, sha256sum): rsync.
+scripts/setup.sh rsync
 
 cmake --preset release >/dev/null
 cmake --build --preset release

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     const auto makeModel = [&](std::shared_ptr<larkspur::AppContext> context) {
         auto source = std::make_shared<LivePhotoSource>(library);
         ModelServices services = ModelServices::live(*context, source);
+        services.library = launch->library.value_or(platform::photos::LibraryChoice::picturesFolder());
         services.mac = HeadlessCalls::make(larkspur::Log(context->bundleId(), "desktop"), [&] {
             if (delegate) delegate->terminate();
         });

@@ -3,7 +3,14 @@
 #include "Orrery/AppDelegate.h"
 #include "Orrery/FileUrl.h"
 #include "OrreryCore/ShortcutReply.h"
+#include "OrreryCore/WordsHero.h"
 #include "OrreryCore/WordsKey.h"
+#include "OrreryCore/WordsProgress.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace orrery::Shortcuts {
 
@@ -11,20 +18,25 @@ namespace {
 
 using Activity = BackupModel::Activity;
 
+Answer refused(std::string line) { return Answer{.line = std::move(line), .refused = true}; }
+
 }  // namespace
 
 BackupModel* launchedModel() { return AppDelegate::shared ? &AppDelegate::shared->model() : nullptr; }
 
-std::string backUpNowReply(BackupModel& model) {
-    if (model.activity() == Activity::check) return model.foot(true).line;
-    const ShortcutReply::Reply reply =
-        ShortcutReply::start(model.activity() == Activity::backup, model.canBackUp(), model.foot(true).line);
+Answer backUpNowReply(BackupModel& model) {
+    if (model.activity() == Activity::check) return refused(model.foot(true).line);
+    const bool running = model.activity() == Activity::backup;
+    const ShortcutReply::Reply reply = ShortcutReply::start(running, model.canBackUp(), model.foot(true).line);
     if (reply.starts) model.backUp(true, true, std::nullopt, NotchPlan::Origin::manual);
-    return reply.line;
+    // A backup that refused at its start (no room, the drive left) has ended already.
+    const bool runs = model.activity() == Activity::backup;
+    if (reply.starts && !runs) return refused(model.foot(true).line);
+    return Answer{.line = reply.line, .refused = !runs};
 }
 
-void backUpNow(BackupModel* model, std::function<void(std::string)> answer) {
-    if (!model) return answer(Words::key::shortcutNotBacking());
+void backUpNow(BackupModel* model, std::function<void(Answer)> answer) {
+    if (!model) return answer(refused(Words::key::shortcutNotBacking()));
     // It decides once the model has read the Photos access, the drive and the library again.
     model->refresh([model, answer = std::move(answer)] { answer(backUpNowReply(*model)); });
 }
@@ -40,7 +52,11 @@ std::string stopBackup(BackupModel* model) {
 std::string currentBackup(BackupModel* model) {
     if (!model) return Words::key::shortcutNotBacking();
     std::optional<std::string> line;
-    if (model->activity() != Activity::idle) line = model->foot(true).line;
+    if (model->activity() != Activity::idle) {
+        line = model->foot(true).line;
+    } else if (const auto stop = model->latestStop(); stop && !model->check()) {
+        line = Words::stopLine(*stop, model->driveName());
+    }
     return ShortcutReply::status(std::move(line));
 }
 
@@ -49,9 +65,20 @@ std::string lastBackup(BackupModel* model) {
     return ShortcutReply::join(model->lastBackupLines());
 }
 
-bool useFolder(BackupModel* model, const std::filesystem::path& path) {
-    if (!model || !path.is_absolute()) return false;
-    return model->dropFolder({FileUrl::of(path)});
+Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
+    const std::string named = path.string();
+    if (!model) return refused(named + ": the application has not finished launching");
+    if (!path.is_absolute()) return refused(named + ": not an absolute path");
+    if (model->activity() != Activity::idle) return refused(model->foot(true).line);
+    struct ::stat status {};
+    if (::stat(named.c_str(), &status) != 0) return refused(named + ": " + std::strerror(errno));
+    if (!S_ISDIR(status.st_mode)) return refused(named + ": " + std::strerror(ENOTDIR));
+    // Taking it would write the backup into the library it reads.
+    if (model->sharesLibrary(path)) return refused(Words::driveRefusal(DriveUse::Reason::photosLibrary()));
+    if (!model->dropFolder({FileUrl::of(path)})) return refused(named + ": " + std::strerror(ENOTDIR));
+    std::string line = named;
+    for (const std::string& card : model->driveCardLines()) line += "\n" + card;
+    return Answer{.line = std::move(line)};
 }
 
 }  // namespace orrery::Shortcuts

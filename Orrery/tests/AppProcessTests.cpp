@@ -252,23 +252,57 @@ TEST_F(AppProcess, HelpAndVersionPrintAndEndAndAnUnknownArgumentOrVerbIsAnError)
     EXPECT_FALSE(nameOwned());
 }
 
-TEST(AppEntries, TheDesktopEntryOffersTheFourShortcutsInOrderAndTheServiceStartsInTheBackground) {
-    const std::string id = larkspur::MainBundle::identifier();
-    const fs::path entry = fs::path(ORRERY_SHARE) / "applications" / (id + ".desktop");
+// Whether the desktop entry at `entry` offers the four shortcuts in order, each running
+// `exec` with its verb, and names the icon `id`.
+void expectEntry(const fs::path& entry, const std::string& exec, const std::string& id) {
     const std::string text = readFile(entry);
     EXPECT_NE(text.find("Actions=BackUpNow;StopBackup;CurrentBackup;LastBackup;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=" + id + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nExec=" + exec + "\n"), std::string::npos) << text;
     size_t at = 0;
     for (const char* action : {"Back Up Now", "back-up-now", "Stop Backup", "stop-backup", "Current Backup",
                                "current-backup", "Last Backup", "last-backup"}) {
         at = text.find(action, at);
         EXPECT_NE(at, std::string::npos) << action;
+        if (std::string_view(action).find(' ') == std::string_view::npos)
+            EXPECT_EQ(text.rfind("Exec=" + exec + " ", at), text.rfind("Exec=", at)) << action;
     }
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) {
+        ADD_FAILURE() << "desktop-file-validate is not installed";
+        return;
+    }
+    EXPECT_EQ(std::system(("desktop-file-validate '" + entry.string() + "'").c_str()), 0);
+}
+
+TEST(AppEntries, TheBuildTreesEntriesStartTheBuildsProgram) {
+    const std::string id = larkspur::MainBundle::identifier();
+    expectEntry(fs::path(ORRERY_SHARE) / "applications" / (id + ".desktop"), std::string("\"") + ORRERY_PROGRAM + "\"",
+                id);
     const std::string service = readFile(fs::path(ORRERY_SHARE) / "dbus-1/services" / (id + ".service"));
     EXPECT_NE(service.find("Name=" + id + "\n"), std::string::npos) << service;
-    EXPECT_NE(service.find(std::string("Exec=") + ORRERY_PROGRAM + " --background\n"), std::string::npos) << service;
-    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "desktop-file-validate is not installed";
-    EXPECT_EQ(std::system(("desktop-file-validate '" + entry.string() + "'").c_str()), 0);
+    EXPECT_NE(service.find(std::string("Exec=\"") + ORRERY_PROGRAM + "\" --background\n"), std::string::npos) << service;
+    EXPECT_TRUE(fs::is_regular_file(fs::path(ORRERY_SHARE) / "icons/hicolor/scalable/apps" / (id + ".svg")));
+}
+
+TEST_F(AppProcess, AnInstallUnderAPathWithABlankIsStartedByTheBusAndItsEntryIsValid) {
+    const fs::path prefix = home.home() / "Programs of mine";
+    const std::string install = std::string("'") + CMAKE_COMMAND + "' --install '" + ORRERY_BUILD + "' --prefix '" +
+                                prefix.string() + "' >'" + (home.home() / "install.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << readFile(home.home() / "install.log");
+    const fs::path share = prefix / "share";
+    const fs::path program = prefix / "bin/orrery";
+    ASSERT_TRUE(fs::exists(program));
+    expectEntry(share / "applications" / (id + ".desktop"), "\"" + program.string() + "\"", id);
+    EXPECT_TRUE(fs::is_regular_file(share / "icons/hicolor/scalable/apps" / (id + ".svg")));
+    const std::string service = readFile(share / "dbus-1/services" / (id + ".service"));
+    EXPECT_NE(service.find("Exec=\"" + program.string() + "\" --background\n"), std::string::npos) << service;
+
+    // The bus starts the installed program for a verb.
+    fs::copy_file(share / "dbus-1/services" / (id + ".service"), bus.serviceFolder() / (id + ".service"));
+    const Said said = verb({"current-backup"});
+    EXPECT_EQ(said.status, 0) << said.err;
+    EXPECT_EQ(said.out, Words::key::shortcutNotBacking());
+    EXPECT_EQ(said.err, "");
 }
 
 TEST_F(AppProcess, VerbsWithoutAnInstanceAnswerAsBeforeLaunchingOrFailAndWithoutABusFail) {

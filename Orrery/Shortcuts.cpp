@@ -1,5 +1,6 @@
 #include "Orrery/Shortcuts.h"
 
+#include "LarkspurKit/Log.h"
 #include "Orrery/AppDelegate.h"
 #include "Orrery/FileUrl.h"
 #include "OrreryCore/ShortcutReply.h"
@@ -19,6 +20,19 @@ namespace {
 using Activity = BackupModel::Activity;
 
 Answer refused(std::string line) { return Answer{.line = std::move(line), .refused = true}; }
+
+// Why the folder at `path` cannot become the destination now; none when it can.
+std::optional<std::string> refusal(BackupModel& model, const std::filesystem::path& path) {
+    const std::string named = path.string();
+    if (!path.is_absolute()) return named + ": not an absolute path";
+    if (model.activity() != Activity::idle) return model.foot(true).line;
+    struct ::stat status {};
+    if (::stat(named.c_str(), &status) != 0) return named + ": " + std::strerror(errno);
+    if (!S_ISDIR(status.st_mode)) return named + ": " + std::strerror(ENOTDIR);
+    // Taking it would write the backup into the library it reads.
+    if (model.sharesLibrary(path)) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -68,14 +82,14 @@ std::string lastBackup(BackupModel* model) {
 Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
     const std::string named = path.string();
     if (!model) return refused(named + ": the application has not finished launching");
-    if (!path.is_absolute()) return refused(named + ": not an absolute path");
-    if (model->activity() != Activity::idle) return refused(model->foot(true).line);
-    struct ::stat status {};
-    if (::stat(named.c_str(), &status) != 0) return refused(named + ": " + std::strerror(errno));
-    if (!S_ISDIR(status.st_mode)) return refused(named + ": " + std::strerror(ENOTDIR));
-    // Taking it would write the backup into the library it reads.
-    if (model->sharesLibrary(path)) return refused(Words::driveRefusal(DriveUse::Reason::photosLibrary()));
-    if (!model->dropFolder({FileUrl::of(path)})) return refused(named + ": " + std::strerror(ENOTDIR));
+    const larkspur::Log log(model->context()->bundleId(), "shortcuts");
+    auto why = refusal(*model, path);
+    if (!why && !model->dropFolder({FileUrl::of(path)})) why = named + ": " + std::strerror(ENOTDIR);
+    if (why) {
+        log.write(larkspur::Log::Level::notice, named + " did not become the backup folder: " + *why);
+        return refused(std::move(*why));
+    }
+    log.write(larkspur::Log::Level::notice, "the backup folder is now " + named);
     std::string line = named;
     for (const std::string& card : model->driveCardLines()) line += "\n" + card;
     return Answer{.line = std::move(line)};

@@ -1,6 +1,7 @@
 // The `orrery` program as a process: on a private session bus, with a temporary home and
 // a copy of the fixture library.
 #include "LarkspurKit/AppContext.h"
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/JournalLog.h"
 #include "LarkspurKit/MainBundle.h"
 #include "Orrery/StoredRecord.h"
@@ -440,6 +441,20 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
     EXPECT_EQ(backedUp(other).size(), first.size());
     EXPECT_TRUE(checksumsVerify(other));
     EXPECT_EQ(terminate(third), 0);
+
+    // Had the drive left during that run, as its history entry tells, the last-backup line
+    // of the next instance, which never held the run's report, says so.
+    const fs::path historyFile = home.home() / ".local/share" / id / "history.json";
+    larkspur::Json history = larkspur::Json::parse(readFile(historyFile));
+    ASSERT_TRUE(history.is_array() && !history.empty()) << history.dump();
+    history[0]["stop"] = {{"driveLeft", larkspur::Json::object()}};
+    writeFile(historyFile, history.dump());
+    const pid_t fourth = start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(3));
+    const std::string cut = verb({"last-backup"}).out;
+    EXPECT_NE(cut.find(" was disconnected. Plug it back in and the next backup carries on."), std::string::npos)
+        << cut;
+    EXPECT_EQ(terminate(fourth), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "OrreryCore/ShortcutReply.h"
 #include "OrreryCore/WordsKey.h"
 #include "OrreryCore/WordsProgress.h"
+#include "testing/RecordingLog.h"
 
 #include <filesystem>
 #include <functional>
@@ -152,6 +153,8 @@ TEST_F(ShortcutTest, CurrentBackupWhenIdleTellsHowTheLatestRunStoppedUntilACheck
 
 TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRunsAndSaysWhyNot) {
     BackupModel& m = ready();
+    const RecordingLog log;
+    const auto logged = [&] { return log.entries().empty() ? std::string() : log.entries().back().message; };
     const Path other = folder("Other");
     const Path file = backup.parent_path() / "file";
     writeFile(file, "x");
@@ -168,11 +171,13 @@ TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRunsAndSaysWhyNot
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Shortcuts::useFolder(&m, c.path), (Shortcuts::Answer{.line = c.reason, .refused = true}));
         EXPECT_EQ(m.destination(), backup);
+        EXPECT_EQ(logged(), c.path.string() + " did not become the backup folder: " + c.reason);
     }
 
     const Shortcuts::Answer taken = Shortcuts::useFolder(&m, other);
     EXPECT_EQ(m.destination(), other);
     EXPECT_FALSE(taken.refused);
+    EXPECT_EQ(logged(), "the backup folder is now " + other.string());
     // The folder, then the drive card: the drive's name first, its room last.
     EXPECT_TRUE(taken.line.starts_with(other.string() + "\nDrive\n")) << taken.line;
     EXPECT_TRUE(taken.line.ends_with("\n" + m.driveCardLines().back())) << taken.line;

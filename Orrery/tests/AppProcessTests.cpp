@@ -384,6 +384,16 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
         EXPECT_EQ(said.out, reason);
         EXPECT_EQ(said.err, "");
     }
+    // A memory file system is taken, and the answer says why it cannot hold a backup.
+    if (readFile("/proc/mounts").find(" /dev/shm tmpfs ") != std::string::npos) {
+        said = verb({"use-folder", "/dev/shm"});
+        EXPECT_EQ(said.status, 0) << said.err;
+        EXPECT_TRUE(said.out.starts_with("/dev/shm\n")) << said.out;
+        EXPECT_NE(said.out.find("tmpfs"), std::string::npos) << said.out;
+        said = verb({"back-up-now"});
+        EXPECT_EQ(said.status, 1);
+        EXPECT_EQ(said.out, Words::key::footNeedsAnotherDrive());
+    }
     // A relative path is the caller's; the answer is the folder and its drive's verdict.
     {
         const fs::path here = fs::current_path();

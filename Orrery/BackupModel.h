@@ -168,6 +168,9 @@ public:
     void setProgress(std::optional<RunProgress> value);
     const std::optional<RunReport>& report() const { return report_; }
     void setReport(std::optional<RunReport> value);
+    // How the latest run ended, when it stopped: its report's stop, else, before any run
+    // of this model, the history's for the current backup.
+    std::optional<StopReason> latestStop() const;
     bool paused() const { return paused_; }
     void setPaused(bool value);
     const std::optional<LastBackup>& lastBackup() const { return lastBackup_; }
@@ -358,6 +361,8 @@ public:
     std::optional<Path> writeDiagnostics();
     // Makes the first dropped folder the destination; false when none was, or work runs.
     bool dropFolder(const std::vector<larkspur::Url>& urls);
+    // Whether `folder` is the photo library's folder, lies in it or holds it (real paths).
+    bool sharesLibrary(const Path& folder) const;
 
     // Running a photos backup, on the main thread. The driver runs on a worker; its
     // progress and its end come back to the main thread, and those of an earlier run, or
@@ -641,6 +646,10 @@ private:
     std::optional<RunPreview> lastPlan_;
     std::optional<RunProgress> progress_;
     std::optional<RunReport> report_;
+    // How the last run of the current backup stopped, from the history, for a model that
+    // started without that run's report (the instance that made it has quit since); any
+    // report, or none, set later replaces it.
+    std::optional<StopReason> historyStop_;
     bool paused_ = false;
     std::optional<LastBackup> lastBackup_;
     std::optional<LastCheck> lastCheck_;

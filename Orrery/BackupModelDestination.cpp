@@ -88,6 +88,9 @@ void BackupModel::refreshDrive() {
     }
     setDriveName(*verdict->volumeName);
     DriveUse use = verdict->use;
+    // The library's own folder is refused as a library package is, after cloud storage only.
+    if (use != DriveUse::unusable(DriveUse::Reason::cloudFolder()) && sharesLibrary(folder))
+        use = DriveUse::unusable(DriveUse::Reason::photosLibrary());
     if (use == DriveUse::usable() && holdsOtherFiles(folder, facts_)) use = DriveUse::unusable(DriveUse::Reason::otherFiles());
     setDriveUse(use);
     setDriveFree(services_.freeSpace(folder));
@@ -96,6 +99,10 @@ void BackupModel::refreshDrive() {
     setFolderLine(DriveCard::folderName(folder.string(), mount ? std::optional(mount->string()) : std::nullopt,
                                         resolveLinks));
     setSameDisk(services_.onStartupDisk(folder));
+}
+
+bool BackupModel::sharesLibrary(const Path& folder) const {
+    return services_.library && VolumeFacts::sharesLibrary(folder.string(), services_.library->string());
 }
 
 LayoutKind BackupModel::layoutKind() const {

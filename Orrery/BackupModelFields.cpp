@@ -49,8 +49,11 @@ void BackupModel::setProgress(std::optional<RunProgress> value) {
 }
 
 void BackupModel::setReport(std::optional<RunReport> value) {
+    historyStop_.reset();
     publish(report_, std::move(value), &BackupModel::reportChanged);
 }
+
+std::optional<StopReason> BackupModel::latestStop() const { return report_ ? report_->stop : historyStop_; }
 
 void BackupModel::setPaused(bool value) {
     publish(paused_, value, &BackupModel::pausedChanged);

@@ -10,6 +10,10 @@ std::expected<LaunchArguments, std::string> LaunchArguments::parse(const std::ve
         const std::string& argument = arguments[i];
         if (argument == larkspur::LoginItem::atLoginArgument) {
             parsed.atLogin = true;
+        } else if (argument == "--help" || argument == "-h") {
+            parsed.help = true;
+        } else if (argument == "--version") {
+            parsed.version = true;
         } else if (argument == "--background") {
             parsed.background = true;
         } else if (argument == "--library" || argument == "--state-dir") {
@@ -20,6 +24,8 @@ std::expected<LaunchArguments, std::string> LaunchArguments::parse(const std::ve
             } else {
                 parsed.stateDir = true;
             }
+        } else if (i == 0 && !argument.starts_with('-')) {
+            return std::unexpected(std::string(unknownVerb) + " " + argument);
         } else {
             return std::unexpected("unknown argument " + argument);
         }

@@ -16,13 +16,38 @@ struct LaunchArguments {
     // "--state-dir" was given: the former name's state is not taken over.
     bool stateDir = false;
     std::optional<std::filesystem::path> library;
+    // "--help" or "-h", "--version": print and end, whatever else was given.
+    bool help = false;
+    bool version = false;
 
     bool operator==(const LaunchArguments&) const = default;
 
-    static constexpr const char* usage = "usage: orrery [--background] [--at-login] [--library DIR] [--state-dir DIR]";
+    static constexpr const char* usage =
+        "usage: orrery [--background] [--at-login] [--library DIR] [--state-dir DIR] | --help | --version";
+    // What the program does and its options; the verbs follow it.
+    static constexpr const char* helpText =
+        "usage: orrery [OPTION]...\n"
+        "       orrery VERB [DIR]\n"
+        "\n"
+        "Backs up your photo library to a folder on a drive, as plain files. Without a verb it starts the\n"
+        "application, or shows the one that runs already.\n"
+        "\n"
+        "Options:\n"
+        "  --background        start without showing the main window\n"
+        "  --at-login          started by the login item\n"
+        "  --library DIR       read the photo library from DIR (a library folder, or a folder of photos)\n"
+        "                      instead of the Pictures folder\n"
+        "  --state-dir DIR     leave the state of the application's former name where it is\n"
+        "  -h, --help          print this help\n"
+        "  --version           print the version\n"
+        "\n"
+        "Verbs (each asks the running application, which the session bus starts in the background when\n"
+        "none runs, and prints its answer):\n";
+    // The start of the error for a first argument that is no option and no verb.
+    static constexpr const char* unknownVerb = "unknown verb";
 
     // The arguments after the program's name; an error naming the first argument that is
-    // unknown or lacks its value.
+    // unknown ("unknown verb" for a first argument without a leading "-") or lacks its value.
     static std::expected<LaunchArguments, std::string> parse(const std::vector<std::string>& arguments);
 };
 

@@ -63,6 +63,9 @@ struct ModelServices {
     RunDriver::Make makeRun = RunDriver::live();
     // None when the folder's volume cannot be read.
     std::function<std::optional<Verdict>(const Path& folder)> driveFacts;
+    // The folder the photo library is read from, when it is one: a destination that is
+    // that folder, lies in it or holds it is refused as a photo library.
+    std::optional<Path> library;
     std::function<void()> openSettings;
     std::function<std::optional<int64_t>(const Path& path)> freeSpace;
     std::function<int64_t(const Path& path)> allocationUnit;

@@ -3,10 +3,12 @@
 // the session bus and print the answer: back-up-now, stop-backup, current-backup,
 // last-backup and use-folder DIR. With no instance running, the bus starts one in the
 // background through the application's service file; when it still cannot be reached,
-// the verb prints what the shortcut answers before launching has finished.
+// stop-backup, current-backup and last-backup print what the shortcut answers before
+// launching has finished, while back-up-now and use-folder fail, since nothing was done.
 #include <QDBusConnection>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,14 +17,20 @@ namespace orrery::ShortcutVerbs {
 constexpr const char* usage =
     "usage: orrery back-up-now | stop-backup | current-backup | last-backup | use-folder DIR";
 
+// The verbs, one a line: the verb, its argument, and what it does.
+std::string help();
+
 // Whether the first argument is one of the verbs.
 bool named(const std::vector<std::string>& arguments);
 
 // Runs the verb the arguments name against the application `id` on `bus` (disconnected:
-// no session bus), printing the answer to `out` and problems to `err`. The exit status: 0
-// with an answer, also a no-instance one; 1 without a session bus, or when use-folder was
-// refused or not answered; 2 for wrong arguments.
+// no session bus), printing the answer to `out` and problems to `err`. A relative folder
+// is taken from the caller's working folder. The exit status: 0 with an answer, also a
+// no-instance one; 1 when the application refused (the answer says why: back-up-now
+// started nothing, use-folder kept the destination), when it could not be reached for
+// back-up-now or use-folder, and without a session bus; 2 for wrong arguments.
+// `said` is also given each answer printed to `out`.
 int run(const std::vector<std::string>& arguments, QDBusConnection bus, const std::string& id, std::FILE* out,
-        std::FILE* err);
+        std::FILE* err, const std::function<void(const std::string&)>& said = {});
 
 }  // namespace orrery::ShortcutVerbs

@@ -1,9 +1,17 @@
 #include "Orrery/Shortcuts.h"
 
+#include "LarkspurKit/Log.h"
 #include "Orrery/AppDelegate.h"
 #include "Orrery/FileUrl.h"
 #include "OrreryCore/ShortcutReply.h"
+#include "OrreryCore/WordsHero.h"
 #include "OrreryCore/WordsKey.h"
+#include "OrreryCore/WordsProgress.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace orrery::Shortcuts {
 
@@ -11,20 +19,38 @@ namespace {
 
 using Activity = BackupModel::Activity;
 
+Answer refused(std::string line) { return Answer{.line = std::move(line), .refused = true}; }
+
+// Why the folder at `path` cannot become the destination now; none when it can.
+std::optional<std::string> refusal(BackupModel& model, const std::filesystem::path& path) {
+    const std::string named = path.string();
+    if (!path.is_absolute()) return named + ": not an absolute path";
+    if (model.activity() != Activity::idle) return model.foot(true).line;
+    struct ::stat status {};
+    if (::stat(named.c_str(), &status) != 0) return named + ": " + std::strerror(errno);
+    if (!S_ISDIR(status.st_mode)) return named + ": " + std::strerror(ENOTDIR);
+    // Taking it would write the backup into the library it reads.
+    if (model.sharesLibrary(path)) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
+    return std::nullopt;
+}
+
 }  // namespace
 
 BackupModel* launchedModel() { return AppDelegate::shared ? &AppDelegate::shared->model() : nullptr; }
 
-std::string backUpNowReply(BackupModel& model) {
-    if (model.activity() == Activity::check) return model.foot(true).line;
-    const ShortcutReply::Reply reply =
-        ShortcutReply::start(model.activity() == Activity::backup, model.canBackUp(), model.foot(true).line);
+Answer backUpNowReply(BackupModel& model) {
+    if (model.activity() == Activity::check) return refused(model.foot(true).line);
+    const bool running = model.activity() == Activity::backup;
+    const ShortcutReply::Reply reply = ShortcutReply::start(running, model.canBackUp(), model.foot(true).line);
     if (reply.starts) model.backUp(true, true, std::nullopt, NotchPlan::Origin::manual);
-    return reply.line;
+    // A backup that refused at its start (no room, the drive left) has ended already.
+    const bool runs = model.activity() == Activity::backup;
+    if (reply.starts && !runs) return refused(model.foot(true).line);
+    return Answer{.line = reply.line, .refused = !runs};
 }
 
-void backUpNow(BackupModel* model, std::function<void(std::string)> answer) {
-    if (!model) return answer(Words::key::shortcutNotBacking());
+void backUpNow(BackupModel* model, std::function<void(Answer)> answer) {
+    if (!model) return answer(refused(Words::key::shortcutNotBacking()));
     // It decides once the model has read the Photos access, the drive and the library again.
     model->refresh([model, answer = std::move(answer)] { answer(backUpNowReply(*model)); });
 }
@@ -40,7 +66,11 @@ std::string stopBackup(BackupModel* model) {
 std::string currentBackup(BackupModel* model) {
     if (!model) return Words::key::shortcutNotBacking();
     std::optional<std::string> line;
-    if (model->activity() != Activity::idle) line = model->foot(true).line;
+    if (model->activity() != Activity::idle) {
+        line = model->foot(true).line;
+    } else if (const auto stop = model->latestStop(); stop && !model->check()) {
+        line = Words::stopLine(*stop, model->driveName());
+    }
     return ShortcutReply::status(std::move(line));
 }
 
@@ -49,9 +79,20 @@ std::string lastBackup(BackupModel* model) {
     return ShortcutReply::join(model->lastBackupLines());
 }
 
-bool useFolder(BackupModel* model, const std::filesystem::path& path) {
-    if (!model || !path.is_absolute()) return false;
-    return model->dropFolder({FileUrl::of(path)});
+Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
+    const std::string named = path.string();
+    if (!model) return refused(named + ": the application has not finished launching");
+    const larkspur::Log log(model->context()->bundleId(), "shortcuts");
+    auto why = refusal(*model, path);
+    if (!why && !model->dropFolder({FileUrl::of(path)})) why = named + ": " + std::strerror(ENOTDIR);
+    if (why) {
+        log.write(larkspur::Log::Level::notice, named + " did not become the backup folder: " + *why);
+        return refused(std::move(*why));
+    }
+    log.write(larkspur::Log::Level::notice, "the backup folder is now " + named);
+    std::string line = named;
+    for (const std::string& card : model->driveCardLines()) line += "\n" + card;
+    return Answer{.line = std::move(line)};
 }
 
 }  // namespace orrery::Shortcuts

@@ -8,6 +8,16 @@
 
 namespace orrery {
 
+namespace {
+
+void send(const QDBusConnection& bus, const QDBusMessage& call, const Shortcuts::Answer& answer) {
+    const QString line = QString::fromStdString(answer.line);
+    bus.send(answer.refused ? call.createErrorReply(QString::fromLatin1(ShortcutsBus::refusedError), line)
+                            : call.createReply(line));
+}
+
+}  // namespace
+
 QString ShortcutsBus::objectPath(const std::string& id) {
     return SingleInstance::objectPath(id) + QStringLiteral("/Shortcuts");
 }
@@ -16,33 +26,53 @@ bool ShortcutsBus::serve(QDBusConnection bus, const std::string& id) {
     return bus.isConnected() && bus.registerObject(objectPath(id), this, QDBusConnection::ExportScriptableSlots);
 }
 
+QString ShortcutsBus::answerNow(const std::function<Shortcuts::Answer()>& decide) {
+    setDelayedReply(true);
+    if (closing_) {
+        sendErrorReply(QString::fromLatin1(closingError), QStringLiteral("the application is quitting"));
+        return {};
+    }
+    AppDelegate* delegate = AppDelegate::shared;
+    if (delegate) delegate->callStarted();
+    send(connection(), message(), decide());
+    // Last: a quit this allows comes after the answer was sent.
+    if (delegate) delegate->callAnswered();
+    return {};
+}
+
 QString ShortcutsBus::BackUpNow() {
     AppDelegate* delegate = AppDelegate::shared;
-    if (!delegate) {
-        QString line;
-        Shortcuts::backUpNow(nullptr, [&](std::string text) { line = QString::fromStdString(text); });
-        return line;
+    if (closing_ || !delegate) {
+        return answerNow([] {
+            Shortcuts::Answer answer;
+            Shortcuts::backUpNow(nullptr, [&](Shortcuts::Answer given) { answer = std::move(given); });
+            return answer;
+        });
     }
     setDelayedReply(true);
     delegate->callStarted();
     Shortcuts::backUpNow(&delegate->model(),
-                         [delegate, bus = connection(), call = message()](std::string line) {
-                             bus.send(call.createReply(QString::fromStdString(line)));
+                         [delegate, bus = connection(), call = message()](const Shortcuts::Answer& answer) {
+                             send(bus, call, answer);
                              delegate->callAnswered();
                          });
     return {};
 }
 
-QString ShortcutsBus::StopBackup() { return QString::fromStdString(Shortcuts::stopBackup(Shortcuts::launchedModel())); }
-
-QString ShortcutsBus::CurrentBackup() {
-    return QString::fromStdString(Shortcuts::currentBackup(Shortcuts::launchedModel()));
+QString ShortcutsBus::StopBackup() {
+    return answerNow([] { return Shortcuts::Answer{.line = Shortcuts::stopBackup(Shortcuts::launchedModel())}; });
 }
 
-QString ShortcutsBus::LastBackup() { return QString::fromStdString(Shortcuts::lastBackup(Shortcuts::launchedModel())); }
+QString ShortcutsBus::CurrentBackup() {
+    return answerNow([] { return Shortcuts::Answer{.line = Shortcuts::currentBackup(Shortcuts::launchedModel())}; });
+}
 
-bool ShortcutsBus::UseFolder(const QString& path) {
-    return Shortcuts::useFolder(Shortcuts::launchedModel(), path.toStdString());
+QString ShortcutsBus::LastBackup() {
+    return answerNow([] { return Shortcuts::Answer{.line = Shortcuts::lastBackup(Shortcuts::launchedModel())}; });
+}
+
+QString ShortcutsBus::UseFolder(const QString& path) {
+    return answerNow([&] { return Shortcuts::useFolder(Shortcuts::launchedModel(), path.toStdString()); });
 }
 
 }  // namespace orrery

@@ -3,14 +3,23 @@
 // identifier at its object path's "Shortcuts" child, each method answering with the
 // shortcut's sentence on the main thread. The session bus admits only the user's own
 // processes, so the caller is not checked further.
+//
+// A sentence that tells why nothing was done comes as the error refusedError, whose
+// message is the sentence. Every call counts as being answered with the delegate
+// (callStarted, callAnswered) until its answer is sent, so that no quit drops it.
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace orrery {
+
+namespace Shortcuts {
+struct Answer;
+}
 
 class ShortcutsBus final : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -18,6 +27,11 @@ class ShortcutsBus final : public QObject, protected QDBusContext {
 
 public:
     static constexpr const char* interfaceName = "org.orrery.Orrery.Shortcuts";
+    // The answer of a call that was refused: its message tells why.
+    static constexpr const char* refusedError = "org.orrery.Orrery.Shortcuts.Refused";
+    // The answer of a call that reached an instance on its way out: the caller asks again,
+    // and the bus starts a new instance.
+    static constexpr const char* closingError = "org.orrery.Orrery.Shortcuts.Closing";
     // The object path for the application `id` ("/org/orrery/Orrery/Shortcuts").
     static QString objectPath(const std::string& id);
 
@@ -27,15 +41,24 @@ public:
     // is claimed, so that a call the bus queued while it started the application finds
     // it; until launching has finished each method answers as no delegate.
     bool serve(QDBusConnection bus, const std::string& id);
+    // From now on every call is answered with closingError and touches nothing.
+    void close() { closing_ = true; }
 
 public slots:
-    // Answers once the model's refresh has finished; a quit waits for that answer.
+    // Answers once the model's refresh has finished; refused when no backup runs then.
     Q_SCRIPTABLE QString BackUpNow();
     Q_SCRIPTABLE QString StopBackup();
     Q_SCRIPTABLE QString CurrentBackup();
     Q_SCRIPTABLE QString LastBackup();
-    // Whether the folder at the absolute `path` became the destination.
-    Q_SCRIPTABLE bool UseFolder(const QString& path);
+    // The folder at the absolute `path` and its drive's verdict once it is the
+    // destination; refused with the reason otherwise.
+    Q_SCRIPTABLE QString UseFolder(const QString& path);
+
+private:
+    // Answers the call being delivered with what `decide` answers at once.
+    QString answerNow(const std::function<Shortcuts::Answer()>& decide);
+
+    bool closing_ = false;
 };
 
 }  // namespace orrery

@@ -24,7 +24,7 @@ void SystemAwake::release() {
 
 void SystemAwake::ask() {
     if (!bus_.isConnected()) {
-        failed("no system bus");
+        failed("no system bus", larkspur::Log::Level::notice);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
@@ -42,19 +42,24 @@ void SystemAwake::replied(QDBusPendingCallWatcher* watcher) {
     asking_.clear();
     QDBusPendingReply<QDBusUnixFileDescriptor> reply = *watcher;
     if (reply.isError()) {
-        failed((reply.error().name() + QStringLiteral(": ") + reply.error().message()).toStdString());
+        // A session without logind is a setting of this machine; a refusal is a fault.
+        const QDBusError::ErrorType type = reply.error().type();
+        const bool absent = type == QDBusError::ServiceUnknown || type == QDBusError::NoServer ||
+                            type == QDBusError::Disconnected;
+        failed((reply.error().name() + QStringLiteral(": ") + reply.error().message()).toStdString(),
+               absent ? larkspur::Log::Level::notice : larkspur::Log::Level::error);
         return;
     }
     if (!reply.value().isValid()) {
-        failed("logind gave no lock");
+        failed("logind gave no lock", larkspur::Log::Level::error);
         return;
     }
     if (wanted_) lock_ = reply.value();
 }
 
-void SystemAwake::failed(const std::string& why) {
+void SystemAwake::failed(const std::string& why, larkspur::Log::Level level) {
     if (std::exchange(logged_, true)) return;
-    log_.error("the computer may sleep during a backup: " + why);
+    log_.write(level, "the computer may sleep during a backup: " + why);
 }
 
 }  // namespace orrery

@@ -9,7 +9,8 @@
 // LidSwitchIgnoreInhibited=yes).
 //
 // With no bus, or no logind on it, or a refusal, nothing is held: the first failure is
-// logged, none throws, and the run goes on.
+// logged (a notice where the session has no system bus or no logind, an error for a
+// refusal), none throws, and the run goes on.
 #include "Orrery/RunAwake.h"
 
 #include "LarkspurKit/Log.h"
@@ -46,7 +47,7 @@ public:
 private:
     void ask();
     void replied(QDBusPendingCallWatcher* watcher);
-    void failed(const std::string& why);
+    void failed(const std::string& why, larkspur::Log::Level level);
 
     QDBusConnection bus_;
     QString who_;

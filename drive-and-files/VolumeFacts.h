@@ -23,6 +23,10 @@ std::optional<VolumeUse> use(const std::string& folder, const std::string& home,
 bool isTimeMachine(const std::string& mountPoint, SystemCalls& calls = *liveSystemCalls());
 // Whether `folder` is or lies inside a photo library package, or directly holds one.
 bool holdsPhotosLibrary(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
+// Whether `folder` is the folder `library`, lies inside it, or directly holds it, comparing their
+// real paths (links resolved; a part that does not exist is taken as written). A
+// backup there would write into the library it reads, or read its own copies as photos.
+bool sharesLibrary(const std::string& folder, const std::string& library);
 // Where the volume holding `folder` is mounted (by the mount table, else the topmost
 // folder on the way there on the same device); none when statfs fails.
 std::optional<std::string> mountPath(const std::string& folder, SystemCalls& calls = *liveSystemCalls());

@@ -1,7 +1,9 @@
 // The `orrery` program: the application without its windows yet. It holds the context,
 // the central model and its watchers on a QCoreApplication's event loop, is the one
 // instance of the user's session, and ends on SIGTERM, SIGINT or SIGHUP.
+#include "LarkspurKit/AppContext.h"
 #include "LarkspurKit/HeapPages.h"
+#include "LarkspurKit/JournalLog.h"
 #include "LarkspurKit/Log.h"
 #include "LarkspurKit/MainBundle.h"
 #include "Orrery/AppDelegate.h"
@@ -17,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,28 +27,56 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace orrery;
+
+namespace {
+
+// Where no terminal shows the answer (a desktop entry's action), it goes to the journal
+// until the desktop's notifications can show it.
+void noteUnseen(const std::string& id, const std::string& answer) {
+    if (::isatty(STDOUT_FILENO) || !larkspur::JournalLog().journalRuns()) return;
+    larkspur::Log(id, "shortcuts").write(larkspur::Log::Level::notice, answer);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::string id = larkspur::MainBundle::identifier();
     // A verb only calls the running instance (or has the bus start one) and prints its answer.
     if (ShortcutVerbs::named(arguments)) {
         QCoreApplication app(argc, argv);
-        return ShortcutVerbs::run(arguments, QDBusConnection::sessionBus(), larkspur::MainBundle::identifier(),
-                                  stdout, stderr);
+        return ShortcutVerbs::run(arguments, QDBusConnection::sessionBus(), id, stdout, stderr,
+                                  [&](const std::string& answer) { noteUnseen(id, answer); });
     }
-    larkspur::restartWithHeapTunables(argv);
     const auto launch = LaunchArguments::parse(arguments);
     if (!launch) {
-        std::fprintf(stderr, "orrery: %s\n%s\n%s\n", launch.error().c_str(), LaunchArguments::usage,
-                     ShortcutVerbs::usage);
+        if (launch.error().starts_with(LaunchArguments::unknownVerb)) {
+            std::fprintf(stderr, "orrery: %s\nverbs:\n%s", launch.error().c_str(), ShortcutVerbs::help().c_str());
+        } else {
+            std::fprintf(stderr, "orrery: %s\n%s\n%s\n", launch.error().c_str(), LaunchArguments::usage,
+                         ShortcutVerbs::usage);
+        }
         return 2;
     }
+    if (launch->help) {
+        std::printf("%s%s", LaunchArguments::helpText, ShortcutVerbs::help().c_str());
+        return 0;
+    }
+    if (launch->version) {
+        const std::string build = larkspur::AppContext::build();
+        const std::string version = larkspur::AppContext::version() + (build.empty() ? "" : " (" + build + ")");
+        std::printf("orrery %s\n", version.c_str());
+        return 0;
+    }
+    // Only a launch that runs is worth starting again with the allocator's settings.
+    larkspur::restartWithHeapTunables(argv);
     // Before any thread starts, so that every thread inherits the block.
     TerminationSignals::block();
     QCoreApplication app(argc, argv);
 
-    const std::string id = larkspur::MainBundle::identifier();
     const larkspur::Log log(id, "app");
     AppDelegate* delegate = nullptr;
     HeadlessWindows windows(larkspur::Log(id, "window"));
@@ -81,6 +112,7 @@ int main(int argc, char** argv) {
     const auto makeModel = [&](std::shared_ptr<larkspur::AppContext> context) {
         auto source = std::make_shared<LivePhotoSource>(library);
         ModelServices services = ModelServices::live(*context, source);
+        services.library = launch->library.value_or(platform::photos::LibraryChoice::picturesFolder());
         services.mac = HeadlessCalls::make(larkspur::Log(context->bundleId(), "desktop"), [&] {
             if (delegate) delegate->terminate();
         });
@@ -102,6 +134,16 @@ int main(int argc, char** argv) {
     appDelegate.willFinishLaunching(launch->atLogin);
     appDelegate.didFinishLaunching(!launch->background);
     app.exec();
+
+    // The name goes first, so that no call is routed here after it; the calls routed here
+    // before are answered as closing, and their callers ask again, of a new instance. The
+    // round trips to the bus make sure every answer sent before them has reached it.
+    shortcuts.close();
+    if (session.isConnected()) {
+        session.interface()->unregisterService(QString::fromStdString(id));
+        QCoreApplication::processEvents();
+        session.interface()->isServiceRegistered(QString::fromStdString(id));
+    }
 
     // A run told to stop, or a worker, may still be inside the engine: the process ends
     // without destroying the static objects those threads use. The engine's write order

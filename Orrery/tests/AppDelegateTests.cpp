@@ -210,7 +210,11 @@ TEST(LaunchArguments, ReadsTheLaunchFactsAndRefusesWhatItDoesNotKnow) {
         {{"--library"}, std::unexpected(std::string("--library needs a folder"))},
         {{"--state-dir"}, std::unexpected(std::string("--state-dir needs a folder"))},
         {{"--background", "--verbose"}, std::unexpected(std::string("unknown argument --verbose"))},
-        {{"backup"}, std::unexpected(std::string("unknown argument backup"))},
+        {{"backup-now"}, std::unexpected(std::string("unknown verb backup-now"))},
+        {{"--background", "backup"}, std::unexpected(std::string("unknown argument backup"))},
+        {{"--help"}, LaunchArguments{.help = true}},
+        {{"--library", "/p", "-h", "--frobnicate"}, std::unexpected(std::string("unknown argument --frobnicate"))},
+        {{"--background", "-h", "--version"}, LaunchArguments{.background = true, .help = true, .version = true}},
     };
     for (const auto& [arguments, expected] : cases) {
         EXPECT_EQ(LaunchArguments::parse(arguments), expected) << ::testing::PrintToString(arguments);

@@ -1,5 +1,7 @@
 // The `orrery` program as a process: on a private session bus, with a temporary home and
 // a copy of the fixture library.
+#include "LarkspurKit/AppContext.h"
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/JournalLog.h"
 #include "LarkspurKit/MainBundle.h"
 #include "Orrery/StoredRecord.h"
@@ -97,24 +99,33 @@ protected:
         std::string err;
     };
     // Runs `orrery` with a verb and its arguments to its end.
-    Said verb(std::vector<std::string> arguments) {
+    Said verb(std::vector<std::string> arguments) { return std::move(verbs(1, std::move(arguments)).front()); }
+    // Runs `count` of them at once, each to its end.
+    std::vector<Said> verbs(int count, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), ORRERY_PROGRAM);
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        const fs::path out = home.home() / "verb.out";
-        const fs::path err = home.home() / "verb.err";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int failed = ::posix_spawn(&pid, ORRERY_PROGRAM, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(failed, 0);
-        running.push_back(pid);
-        Said said{.status = exitStatus(pid), .out = readFile(out), .err = readFile(err)};
-        if (said.out.ends_with('\n')) said.out.pop_back();
+        const auto out = [&](int n) { return home.home() / ("verb-" + std::to_string(n) + ".out"); };
+        const auto err = [&](int n) { return home.home() / ("verb-" + std::to_string(n) + ".err"); };
+        std::vector<pid_t> pids;
+        for (int n = 0; n < count; ++n) {
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, out(n).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addopen(&actions, 2, err(n).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            pid_t pid = -1;
+            const int failed = ::posix_spawn(&pid, ORRERY_PROGRAM, &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            EXPECT_EQ(failed, 0);
+            running.push_back(pid);
+            pids.push_back(pid);
+        }
+        std::vector<Said> said;
+        for (int n = 0; n < count; ++n) {
+            said.push_back(Said{.status = exitStatus(pids[n]), .out = readFile(out(n)), .err = readFile(err(n))});
+            if (said.back().out.ends_with('\n')) said.back().out.pop_back();
+        }
         return said;
     }
     // Asks current-backup until no backup runs.
@@ -214,7 +225,27 @@ TEST_F(AppProcess, TheStateDirectoryArgumentSkipsTheFormerNamesFolderAndALaterLa
     EXPECT_EQ(readFile(data / id / "files/pulled.json"), "{}");
 }
 
-TEST_F(AppProcess, AnUnknownArgumentIsAnErrorWithTheUsage) {
+TEST_F(AppProcess, HelpAndVersionPrintAndEndAndAnUnknownArgumentOrVerbIsAnError) {
+    const Said help = verb({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* part : {"usage: orrery", "Backs up your photo library", "--background", "--library DIR",
+                             "--state-dir DIR", "--version", "back-up-now ", "stop-backup ", "current-backup ",
+                             "last-backup ", "use-folder DIR "})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+    EXPECT_EQ(verb({"-h"}).out, help.out);
+    EXPECT_EQ(verb({"--library", "/nowhere", "-h"}).out, help.out) << "whatever else was given";
+
+    const Said version = verb({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "orrery " + larkspur::AppContext::version() + " (" + larkspur::AppContext::build() + ")");
+
+    const Said misspelt = verb({"backup-now"});
+    EXPECT_EQ(misspelt.status, 2);
+    EXPECT_EQ(misspelt.out, "");
+    EXPECT_TRUE(misspelt.err.starts_with("orrery: unknown verb backup-now\n")) << misspelt.err;
+    EXPECT_NE(misspelt.err.find("  back-up-now "), std::string::npos) << misspelt.err;
+
     EXPECT_EQ(exitStatus(start({"--frobnicate"})), 2);
     const std::string said = readFile(output(0));
     EXPECT_NE(said.find("unknown argument --frobnicate"), std::string::npos) << said;
@@ -222,29 +253,62 @@ TEST_F(AppProcess, AnUnknownArgumentIsAnErrorWithTheUsage) {
     EXPECT_FALSE(nameOwned());
 }
 
-TEST(AppEntries, TheDesktopEntryOffersTheFourShortcutsInOrderAndTheServiceStartsInTheBackground) {
-    const std::string id = larkspur::MainBundle::identifier();
-    const fs::path entry = fs::path(ORRERY_SHARE) / "applications" / (id + ".desktop");
+// Whether the desktop entry at `entry` offers the four shortcuts in order, each running
+// `exec` with its verb, and names the icon `id`.
+void expectEntry(const fs::path& entry, const std::string& exec, const std::string& id) {
     const std::string text = readFile(entry);
     EXPECT_NE(text.find("Actions=BackUpNow;StopBackup;CurrentBackup;LastBackup;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=" + id + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nExec=" + exec + "\n"), std::string::npos) << text;
     size_t at = 0;
     for (const char* action : {"Back Up Now", "back-up-now", "Stop Backup", "stop-backup", "Current Backup",
                                "current-backup", "Last Backup", "last-backup"}) {
         at = text.find(action, at);
         EXPECT_NE(at, std::string::npos) << action;
+        if (std::string_view(action).find(' ') == std::string_view::npos)
+            EXPECT_EQ(text.rfind("Exec=" + exec + " ", at), text.rfind("Exec=", at)) << action;
     }
-    const std::string service = readFile(fs::path(ORRERY_SHARE) / "dbus-1/services" / (id + ".service"));
-    EXPECT_NE(service.find("Name=" + id + "\n"), std::string::npos) << service;
-    EXPECT_NE(service.find(std::string("Exec=") + ORRERY_PROGRAM + " --background\n"), std::string::npos) << service;
-    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "desktop-file-validate is not installed";
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) {
+        ADD_FAILURE() << "desktop-file-validate is not installed";
+        return;
+    }
     EXPECT_EQ(std::system(("desktop-file-validate '" + entry.string() + "'").c_str()), 0);
 }
 
-TEST_F(AppProcess, VerbsWithoutAnInstanceAnswerAsBeforeLaunchingAndWithoutABusFail) {
+TEST(AppEntries, TheBuildTreesEntriesStartTheBuildsProgram) {
+    const std::string id = larkspur::MainBundle::identifier();
+    expectEntry(fs::path(ORRERY_SHARE) / "applications" / (id + ".desktop"), std::string("\"") + ORRERY_PROGRAM + "\"",
+                id);
+    const std::string service = readFile(fs::path(ORRERY_SHARE) / "dbus-1/services" / (id + ".service"));
+    EXPECT_NE(service.find("Name=" + id + "\n"), std::string::npos) << service;
+    EXPECT_NE(service.find(std::string("Exec=\"") + ORRERY_PROGRAM + "\" --background\n"), std::string::npos) << service;
+    EXPECT_TRUE(fs::is_regular_file(fs::path(ORRERY_SHARE) / "icons/hicolor/scalable/apps" / (id + ".svg")));
+}
+
+TEST_F(AppProcess, AnInstallUnderAPathWithABlankIsStartedByTheBusAndItsEntryIsValid) {
+    const fs::path prefix = home.home() / "Programs of mine";
+    const std::string install = std::string("'") + CMAKE_COMMAND + "' --install '" + ORRERY_BUILD + "' --prefix '" +
+                                prefix.string() + "' >'" + (home.home() / "install.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << readFile(home.home() / "install.log");
+    const fs::path share = prefix / "share";
+    const fs::path program = prefix / "bin/orrery";
+    ASSERT_TRUE(fs::exists(program));
+    expectEntry(share / "applications" / (id + ".desktop"), "\"" + program.string() + "\"", id);
+    EXPECT_TRUE(fs::is_regular_file(share / "icons/hicolor/scalable/apps" / (id + ".svg")));
+    const std::string service = readFile(share / "dbus-1/services" / (id + ".service"));
+    EXPECT_NE(service.find("Exec=\"" + program.string() + "\" --background\n"), std::string::npos) << service;
+
+    // The bus starts the installed program for a verb.
+    fs::copy_file(share / "dbus-1/services" / (id + ".service"), bus.serviceFolder() / (id + ".service"));
+    const Said said = verb({"current-backup"});
+    EXPECT_EQ(said.status, 0) << said.err;
+    EXPECT_EQ(said.out, Words::key::shortcutNotBacking());
+    EXPECT_EQ(said.err, "");
+}
+
+TEST_F(AppProcess, VerbsWithoutAnInstanceAnswerAsBeforeLaunchingOrFailAndWithoutABusFail) {
     // The test bus has no service file: no instance can be started.
     const std::vector<std::pair<std::string, std::string>> answers{
-        {"back-up-now", Words::key::shortcutNotBacking()},
         {"stop-backup", Words::key::shortcutNothing()},
         {"current-backup", Words::key::shortcutNotBacking()},
         {"last-backup", Words::key::cardNever()},
@@ -255,7 +319,15 @@ TEST_F(AppProcess, VerbsWithoutAnInstanceAnswerAsBeforeLaunchingAndWithoutABusFa
         EXPECT_EQ(said.status, 0) << said.err;
         EXPECT_EQ(said.out, answer);
     }
-    EXPECT_EQ(verb({"use-folder", home.home().string()}).status, 1);
+    // Nothing was started, nor taken: the failure says why.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"back-up-now"}, std::vector<std::string>{"use-folder", home.home().string()}}) {
+        SCOPED_TRACE(arguments[0]);
+        const Said said = verb(arguments);
+        EXPECT_EQ(said.status, 1);
+        EXPECT_EQ(said.out, "");
+        EXPECT_TRUE(said.err.starts_with("orrery: the application did not answer: ")) << said.err;
+    }
     EXPECT_EQ(verb({"use-folder"}).status, 2);
     EXPECT_EQ(verb({"last-backup", "now"}).status, 2);
 
@@ -266,21 +338,74 @@ TEST_F(AppProcess, VerbsWithoutAnInstanceAnswerAsBeforeLaunchingAndWithoutABusFa
     EXPECT_NE(busless.err.find("no session bus"), std::string::npos) << busless.err;
 }
 
+TEST_F(AppProcess, ManyCallsThatStartAnInstanceWhichQuitsMeanwhileAreAllAnswered) {
+    // Started by the bus in the background, with no schedule, the instance closes its
+    // window at once and quits as soon as no call is being answered.
+    fs::copy_file(fs::path(ORRERY_SHARE) / "dbus-1/services" / (id + ".service"),
+                  bus.serviceFolder() / (id + ".service"));
+    const std::vector<Said> said = verbs(150, {"back-up-now"});
+    const std::string reason = said.front().out;
+    EXPECT_FALSE(reason.empty());
+    for (const Said& one : said) {
+        EXPECT_EQ(one.status, 1) << one.err;
+        EXPECT_EQ(one.out, reason) << "every call answered, with why nothing started";
+        EXPECT_EQ(one.err, "") << "nothing of Qt's own reaches the caller";
+    }
+    EXPECT_TRUE(spinUntil([&] { return !nameOwned(); }, std::chrono::seconds(60))) << "the instance quit";
+}
+
 TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermination) {
     const fs::path backup = home.home() / "Backup";
     fs::create_directories(backup);
     const pid_t app = start({});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
 
-    EXPECT_EQ(verb({"use-folder", "Backup"}).status, 1) << "a path relative to the caller is made absolute";
+    // Nothing to back up to yet: the answer says why, and nothing starts.
+    Said said = verb({"back-up-now"});
+    EXPECT_EQ(said.status, 1) << said.err;
+    EXPECT_EQ(said.out, Words::key::footNeedsDrive());
+    EXPECT_EQ(said.err, "");
+
+    // Each refusal says why and leaves the destination as it was.
+    const fs::path file = home.home() / "notes.txt";
+    writeFile(file, "x");
+    const fs::path library = home.home() / "library";
+    const std::vector<std::pair<fs::path, std::string>> refusals{
+        {home.home() / "Missing", (home.home() / "Missing").string() + ": No such file or directory"},
+        {file, file.string() + ": Not a directory"},
+        {library, Words::key::drivePhotosLibrary()},
+        {library / "files", Words::key::drivePhotosLibrary()},
+        {"Backup", (fs::current_path() / "Backup").string() + ": No such file or directory"},
+    };
+    for (const auto& [folder, reason] : refusals) {
+        SCOPED_TRACE(folder.string());
+        said = verb({"use-folder", folder.string()});
+        EXPECT_EQ(said.status, 1);
+        EXPECT_EQ(said.out, reason);
+        EXPECT_EQ(said.err, "");
+    }
+    // A memory file system is taken, and the answer says why it cannot hold a backup.
+    if (readFile("/proc/mounts").find(" /dev/shm tmpfs ") != std::string::npos) {
+        said = verb({"use-folder", "/dev/shm"});
+        EXPECT_EQ(said.status, 0) << said.err;
+        EXPECT_TRUE(said.out.starts_with("/dev/shm\n")) << said.out;
+        EXPECT_NE(said.out.find("tmpfs"), std::string::npos) << said.out;
+        said = verb({"back-up-now"});
+        EXPECT_EQ(said.status, 1);
+        EXPECT_EQ(said.out, Words::key::footNeedsAnotherDrive());
+    }
+    // A relative path is the caller's; the answer is the folder and its drive's verdict.
     {
         const fs::path here = fs::current_path();
         fs::current_path(home.home());
-        const Said used = verb({"use-folder", "Backup"});
+        said = verb({"use-folder", "Backup"});
         fs::current_path(here);
-        ASSERT_EQ(used.status, 0) << used.err << readFile(output(0));
+        ASSERT_EQ(said.status, 0) << said.err << readFile(output(0));
+        EXPECT_TRUE(said.out.starts_with(backup.string() + "\n")) << said.out;
+        EXPECT_EQ(said.out.find(Words::key::cardNotConnected()), std::string::npos) << said.out;
+        EXPECT_EQ(said.err, "");
     }
-    Said said = verb({"back-up-now"});
+    said = verb({"back-up-now"});
     EXPECT_EQ(said.out, "Backup started") << said.err << readFile(output(0));
     ASSERT_TRUE(idleSoon()) << readFile(output(0));
     const std::vector<fs::path> first = backedUp(backup);
@@ -326,6 +451,20 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
     EXPECT_EQ(backedUp(other).size(), first.size());
     EXPECT_TRUE(checksumsVerify(other));
     EXPECT_EQ(terminate(third), 0);
+
+    // Had the drive left during that run, as its history entry tells, the last-backup line
+    // of the next instance, which never held the run's report, says so.
+    const fs::path historyFile = home.home() / ".local/share" / id / "history.json";
+    larkspur::Json history = larkspur::Json::parse(readFile(historyFile));
+    ASSERT_TRUE(history.is_array() && !history.empty()) << history.dump();
+    history[0]["stop"] = {{"driveLeft", larkspur::Json::object()}};
+    writeFile(historyFile, history.dump());
+    const pid_t fourth = start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(3));
+    const std::string cut = verb({"last-backup"}).out;
+    EXPECT_NE(cut.find(" was disconnected. Plug it back in and the next backup carries on."), std::string::npos)
+        << cut;
+    EXPECT_EQ(terminate(fourth), 0);
 }
 
 }  // namespace

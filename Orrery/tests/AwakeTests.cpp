@@ -102,7 +102,7 @@ TEST_F(AwakeOverBus, WithoutLogindNothingIsHeldNothingThrowsAndOneLineIsLogged) 
     }
     ASSERT_EQ(loggedLines(), 1u);
     EXPECT_EQ(log.entries()[0].category, "awake");
-    EXPECT_EQ(log.entries()[0].level, larkspur::Log::Level::error);
+    EXPECT_EQ(log.entries()[0].level, larkspur::Log::Level::notice) << "a session without logind is no fault";
 }
 
 TEST(AwakeWithoutBus, HoldAndReleaseDoNothingAndTheFirstHoldLogsOnce) {
@@ -115,7 +115,8 @@ TEST(AwakeWithoutBus, HoldAndReleaseDoNothingAndTheFirstHoldLogsOnce) {
         EXPECT_FALSE(awake.isAsking());
         EXPECT_NO_THROW(awake.release());
     }
-    EXPECT_EQ(log.entries().size(), 1u);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, larkspur::Log::Level::notice);
 }
 
 }  // namespace

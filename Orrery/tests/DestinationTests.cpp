@@ -111,6 +111,50 @@ TEST_F(DestinationTest, OnlyAFolderHoldingFilesThatAreNoBackupsIsRefused) {
     EXPECT_EQ(model->holdsOtherFiles(known, BackupModel::Facts{}), true);
 }
 
+TEST_F(DestinationTest, TheLibrarysOwnFolderInsideOrHoldingItIsRefusedAsAPhotoLibrary) {
+    const DriveUse inLibrary = DriveUse::unusable(DriveUse::Reason::photosLibrary());
+    const Path pictures = folder("Home/Pictures", {"IMG_1.jpg"});
+    std::filesystem::create_directory_symlink(pictures, volume / "Link");
+    folder("Pictures2");
+    folder("Home/Pictures Backup");
+    folder("Deep/Inner");
+    const struct {
+        Path destination;
+        std::optional<DriveUse> verdict;
+    } cases[] = {
+        {pictures, inLibrary},
+        {pictures.string() + "/", inLibrary},
+        {folder("Home/Pictures/2024/Backup"), inLibrary},
+        {volume / "Link", inLibrary},
+        {volume / "Link" / "2024", inLibrary},
+        {volume / "Home" / "Pictures Backup", DriveUse::usable()},
+        {volume / "Pictures2", DriveUse::usable()},
+        {volume / "Home", inLibrary},             // holds the library directly
+        {volume.path(), otherFiles},                   // holds it further down: only its other files count
+    };
+    for (const Path& given : {pictures, volume / "Link", volume / "Home" / "." / "Pictures"}) {
+        library = given;
+        const auto model = makeModel();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(given.string() + " <- " + c.destination.string());
+            model->changeDestination(c.destination);
+            EXPECT_EQ(model->driveUse(), c.verdict);
+        }
+    }
+    // A stored destination is judged at launch, and the card says why.
+    library = pictures;
+    defaults().set("destination", (pictures / "2024/Backup").string());
+    const auto launched = makeModel();
+    EXPECT_EQ(launched->driveUse(), inLibrary);
+    EXPECT_FALSE(launched->canBackUp());
+    EXPECT_EQ(launched->driveCardLines().back(), Words::key::drivePhotosLibrary());
+    // Cloud storage is still the first reason.
+    driveFacts = [](const Path&) -> std::optional<ModelServices::Verdict> {
+        return ModelServices::Verdict{.use = DriveUse::unusable(DriveUse::Reason::cloudFolder()), .volumeName = "Drive"};
+    };
+    EXPECT_EQ(makeModel()->driveUse(), DriveUse::unusable(DriveUse::Reason::cloudFolder()));
+}
+
 TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     const Path photos = folder("Photos");
     const Path other = folder("Other");

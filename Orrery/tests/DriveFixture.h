@@ -8,6 +8,7 @@
 #include "testing/TempDir.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ protected:
     std::shared_ptr<FaultyCalls> faulty = std::make_shared<FaultyCalls>();
     // What the mount point of every folder is; none unless a test sets it.
     std::optional<Path> mountPoint;
+    // The folder of the photo library; none unless a test sets it.
+    std::optional<Path> library;
+    // Replaces the recorders' verdict when set.
+    std::function<std::optional<ModelServices::Verdict>(const Path&)> driveFacts;
 };
 
 }  // namespace orrery::test

@@ -3,6 +3,7 @@
 #include "Orrery/StoredRecord.h"
 
 #include "OrreryCore/WordsKey.h"
+#include "OrreryCore/WordsProgress.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "testing/TempDir.h"
@@ -434,6 +435,36 @@ TEST_F(ModelRunEnd, AnEmptyRunLeavesTheHistoryButSavesItAgain) {
 }
 
 // Workers that run the last job started first: what detached threads may do.
+TEST_F(ModelRunEnd, AFreshModelAfterARunCutShortTellsTheStopUntilTheNextRun) {
+    BackupModel& m = model();
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    finish(*driver, copied(1, StopReason::driveLeft()));
+    workers->runJobs();
+    const std::string stopped = Words::stopLine(StopReason::driveLeft(), m.driveName());
+    ASSERT_EQ(m.lastBackupLines().back(), stopped);
+
+    // The instance that made the run has quit; the next one starts without its report.
+    auto fresh = std::make_unique<BackupModel>(context, photos, runServices());
+    EXPECT_EQ(fresh->report(), std::nullopt);
+    EXPECT_EQ(fresh->lastBackupLines(), m.lastBackupLines());
+    EXPECT_EQ(fresh->latestStop(), StopReason::driveLeft());
+
+    // Another folder has no such run; the next run's own end replaces it.
+    fresh->changeDestination(folder("Elsewhere"));
+    EXPECT_EQ(fresh->latestStop(), std::nullopt);
+    fresh->changeDestination(backup);
+    fresh->setReport(copied(2));
+    EXPECT_EQ(std::ranges::count(fresh->lastBackupLines(), stopped), 0);
+
+    // A clean last run leaves nothing to tell.
+    driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    finish(*driver, copied(1));
+    workers->runJobs();
+    EXPECT_EQ(BackupModel(context, photos, runServices()).latestStop(), std::nullopt);
+}
+
 class LastFirstWorkers final : public Workers {
 public:
     using Workers::Workers;

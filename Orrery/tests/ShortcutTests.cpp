@@ -4,6 +4,8 @@
 #include "Orrery/tests/RunFixture.h"
 #include "OrreryCore/ShortcutReply.h"
 #include "OrreryCore/WordsKey.h"
+#include "OrreryCore/WordsProgress.h"
+#include "testing/RecordingLog.h"
 
 #include <filesystem>
 #include <functional>
@@ -29,29 +31,30 @@ protected:
 TEST_F(ShortcutTest, BackUpNowWhenIdleAndReadyStartsAManualRun) {
     BackupModel& m = ready();
     m.setOrigin(NotchPlan::Origin::nightly);
-    EXPECT_EQ(Shortcuts::backUpNowReply(m), Words::key::axStarted());
+    EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
     ASSERT_EQ(drivers.size(), 1u);
     EXPECT_EQ(m.activity(), Activity::backup);
     EXPECT_EQ(m.origin(), NotchPlan::Origin::manual);
     EXPECT_TRUE(drivers[0]->settings.network);
 
-    EXPECT_EQ(Shortcuts::backUpNowReply(m), Words::key::shortcutAlready());
+    EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::shortcutAlready()}))
+        << "the backup asked for runs";
     EXPECT_EQ(drivers.size(), 1u) << "a second call starts nothing";
 }
 
 TEST_F(ShortcutTest, BackUpNowAnswersOnlyOnceTheRefreshHasCountedTheLibrary) {
     BackupModel& m = ready();
-    std::vector<std::string> answers;
-    Shortcuts::backUpNow(&m, [&](std::string line) { answers.push_back(std::move(line)); });
+    std::vector<Shortcuts::Answer> answers;
+    Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
     EXPECT_TRUE(answers.empty()) << "the count runs on a worker";
     EXPECT_TRUE(drivers.empty());
     workers->runJobs();
     scheduler->drain();
-    EXPECT_EQ(answers, std::vector<std::string>{Words::key::axStarted()});
+    EXPECT_EQ(answers, std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}});
     EXPECT_EQ(drivers.size(), 1u);
 }
 
-TEST_F(ShortcutTest, BackUpNowThatCannotStartAnswersTheFootersFullLineAndStartsNothing) {
+TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndStartsNothing) {
     const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> cases{
         {"check running", [](BackupModel& m) { m.setCheck(BackupModel::Check::running(1, 9)); }},
         {"no destination", [](BackupModel& m) { m.changeDestination(std::nullopt); }},
@@ -68,7 +71,7 @@ TEST_F(ShortcutTest, BackUpNowThatCannotStartAnswersTheFootersFullLineAndStartsN
         const std::string line = m.foot(true).line;
         EXPECT_FALSE(line.empty());
         EXPECT_NE(line, Words::key::axStarted());
-        EXPECT_EQ(Shortcuts::backUpNowReply(m), line);
+        EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = line, .refused = true}));
         EXPECT_TRUE(drivers.empty());
         EXPECT_NE(m.activity(), Activity::backup);
         m.setCheck(std::nullopt);
@@ -80,13 +83,13 @@ TEST_F(ShortcutTest, BackUpNowThatCannotStartAnswersTheFootersFullLineAndStartsN
 
 TEST_F(ShortcutTest, WithoutALaunchedDelegateEachShortcutAnswersItsFixedTextAndTouchesNothing) {
     ASSERT_EQ(Shortcuts::launchedModel(), nullptr);
-    std::vector<std::string> answers;
-    Shortcuts::backUpNow(nullptr, [&](std::string line) { answers.push_back(std::move(line)); });
-    EXPECT_EQ(answers, std::vector<std::string>{Words::key::shortcutNotBacking()});
+    std::vector<Shortcuts::Answer> answers;
+    Shortcuts::backUpNow(nullptr, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+    EXPECT_EQ(answers, (std::vector<Shortcuts::Answer>{{.line = Words::key::shortcutNotBacking(), .refused = true}}));
     EXPECT_EQ(Shortcuts::stopBackup(nullptr), Words::key::shortcutNothing());
     EXPECT_EQ(Shortcuts::currentBackup(nullptr), Words::key::shortcutNotBacking());
     EXPECT_EQ(Shortcuts::lastBackup(nullptr), Words::key::cardNever());
-    EXPECT_FALSE(Shortcuts::useFolder(nullptr, backup));
+    EXPECT_TRUE(Shortcuts::useFolder(nullptr, backup).refused);
 }
 
 TEST_F(ShortcutTest, StopBackupStopsOnlyWhatRunsAndSaysWhetherItDid) {
@@ -134,18 +137,54 @@ TEST_F(ShortcutTest, LastBackupJoinsTheCardsLinesAlsoBeforeAnyBackup) {
     EXPECT_TRUE(answer.ends_with(".")) << answer;
 }
 
-TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRuns) {
+TEST_F(ShortcutTest, CurrentBackupWhenIdleTellsHowTheLatestRunStoppedUntilACheckSpeaks) {
     BackupModel& m = ready();
-    const Path other = folder("Other");
-    EXPECT_FALSE(Shortcuts::useFolder(&m, "Other")) << "a relative path";
-    EXPECT_FALSE(Shortcuts::useFolder(&m, other / "missing"));
-    EXPECT_EQ(m.destination(), backup);
+    m.setReport(RunReport{.stop = StopReason::notEnoughRoom(100, 10)});
+    const std::string stopped = Words::stopLine(StopReason::notEnoughRoom(100, 10), m.driveName());
+    EXPECT_EQ(Shortcuts::currentBackup(&m), stopped);
+    EXPECT_EQ(m.latestStop(), StopReason::notEnoughRoom(100, 10));
 
-    EXPECT_TRUE(Shortcuts::useFolder(&m, other));
+    m.setCheck(BackupModel::Check::running(2, 9));
+    EXPECT_EQ(Shortcuts::currentBackup(&m), m.foot(true).line) << "work going on comes first";
+    m.setCheck(std::nullopt);
+    m.setReport(RunReport{});
+    EXPECT_EQ(Shortcuts::currentBackup(&m), Words::key::shortcutNotBacking()) << "a run without a stop";
+}
+
+TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRunsAndSaysWhyNot) {
+    BackupModel& m = ready();
+    const RecordingLog log;
+    const auto logged = [&] { return log.entries().empty() ? std::string() : log.entries().back().message; };
+    const Path other = folder("Other");
+    const Path file = backup.parent_path() / "file";
+    writeFile(file, "x");
+    const struct {
+        std::string name;
+        Path path;
+        std::string reason;
+    } refusals[] = {
+        {"relative", "Other", "Other: not an absolute path"},
+        {"missing", other / "missing", (other / "missing").string() + ": No such file or directory"},
+        {"a file", file, file.string() + ": Not a directory"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Shortcuts::useFolder(&m, c.path), (Shortcuts::Answer{.line = c.reason, .refused = true}));
+        EXPECT_EQ(m.destination(), backup);
+        EXPECT_EQ(logged(), c.path.string() + " did not become the backup folder: " + c.reason);
+    }
+
+    const Shortcuts::Answer taken = Shortcuts::useFolder(&m, other);
     EXPECT_EQ(m.destination(), other);
+    EXPECT_FALSE(taken.refused);
+    EXPECT_EQ(logged(), "the backup folder is now " + other.string());
+    // The folder, then the drive card: the drive's name first, its room last.
+    EXPECT_TRUE(taken.line.starts_with(other.string() + "\nDrive\n")) << taken.line;
+    EXPECT_TRUE(taken.line.ends_with("\n" + m.driveCardLines().back())) << taken.line;
 
     ASSERT_NE(backUpNow(), nullptr);
-    EXPECT_FALSE(Shortcuts::useFolder(&m, backup)) << "work runs";
+    EXPECT_EQ(Shortcuts::useFolder(&m, backup), (Shortcuts::Answer{.line = m.foot(true).line, .refused = true}))
+        << "work runs";
     EXPECT_EQ(m.destination(), other);
 }
 

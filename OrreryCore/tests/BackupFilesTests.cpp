@@ -195,11 +195,32 @@ TEST(BackupFiles, ReadmeHeadingsNamesAndLines) {
             if (upper && line.front() != ' ') headings.push_back(line);
         }
         EXPECT_EQ(headings, (std::vector<std::string>{"HOW IT IS ARRANGED", "WHAT THE FILES ARE",
-                                                      "PHOTOS YOU DELETE IN PHOTOS", "PUTTING PHOTOS BACK INTO PHOTOS",
+                                                      "PHOTOS YOU DELETE FROM YOUR LIBRARY", "PUTTING PHOTOS BACK",
                                                       "YOUR FILES", "CHECKING THE COPIES"}));
-        EXPECT_NE(text.find("shasum -a 256 -c \"Backup info/checksums.sha256\""), std::string::npos);
-        // Read on this system: its places have their names here, not the other platform's.
-        for (const char* word : {"Finder", " Mac ", " Mac\n", "Terminal"}) EXPECT_EQ(count(text, word), 0u) << word;
+        // This system's check comes first, on a line of its own; the others' after it.
+        const size_t check = text.find("\n  sha256sum -c \"Backup info/checksums.sha256\"\n");
+        EXPECT_NE(check, std::string::npos);
+        EXPECT_LT(check, text.find("shasum -a 256 -c"));
+        // The sentences, whatever the wrapping.
+        std::string flat;
+        for (size_t at = 0; at < text.size(); ++at) {
+            if (text[at] != '\n') {
+                flat += text[at];
+                continue;
+            }
+            flat += ' ';
+            while (at + 1 < text.size() && text[at + 1] == ' ') ++at;
+        }
+        EXPECT_NE(flat.find("copy the year folders, or a month or album folder, back into a Pictures folder"),
+                  std::string::npos);
+        // Read on this system: its places and programs have their names here, not the other
+        // platform's, and no menu is named that does not exist. The stored names stay.
+        for (const char* word : {"Finder", " Mac ", "Terminal", "macOS", "File >", "in Photos", "into Photos",
+                                 "Photos library", "Photos'", "Photos holds",
+                                 "Apple", "Numbers", "Excel", "Pages", "Keynote", "Windows PC"})
+            EXPECT_EQ(count(flat, word), 0u) << word;
+        EXPECT_EQ(count(flat, "says No under In Photos."), 1u);
+        EXPECT_EQ(count(flat, "\"Removed from Photos\""), 1u);
         bool albums = layout == LayoutKind::yearThenAlbum;
         EXPECT_EQ(text.find("2024/Paris trip/IMG_1234.heic") != std::string::npos, albums);
         EXPECT_EQ(text.find("2024/06 June/IMG_1234.heic") != std::string::npos, !albums);

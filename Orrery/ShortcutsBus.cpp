@@ -4,7 +4,12 @@
 #include "Orrery/Shortcuts.h"
 #include "Orrery/SingleInstance.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusReply>
+
+#include <unistd.h>
 
 namespace orrery {
 
@@ -12,11 +17,23 @@ QString ShortcutsBus::objectPath(const std::string& id) {
     return SingleInstance::objectPath(id) + QStringLiteral("/Shortcuts");
 }
 
+bool ShortcutsBus::callerIsOurUser() {
+    // The bus vouches for the user of a connection that authenticated by its credentials;
+    // a caller it cannot name one for (an anonymous one over TCP) is refused as well.
+    QDBusConnectionInterface* bus = connection().interface();
+    const QDBusReply<uint> user = bus ? bus->serviceUid(message().service()) : QDBusReply<uint>();
+    if (user.isValid() && user.value() == ::geteuid()) return true;
+    sendErrorReply(QDBusError::AccessDenied,
+                   QStringLiteral("only the user who runs the application may use its shortcuts"));
+    return false;
+}
+
 bool ShortcutsBus::serve(QDBusConnection bus, const std::string& id) {
     return bus.isConnected() && bus.registerObject(objectPath(id), this, QDBusConnection::ExportScriptableSlots);
 }
 
 QString ShortcutsBus::BackUpNow() {
+    if (!callerIsOurUser()) return {};
     AppDelegate* delegate = AppDelegate::shared;
     if (!delegate) {
         QString line;
@@ -33,15 +50,23 @@ QString ShortcutsBus::BackUpNow() {
     return {};
 }
 
-QString ShortcutsBus::StopBackup() { return QString::fromStdString(Shortcuts::stopBackup(Shortcuts::launchedModel())); }
+QString ShortcutsBus::StopBackup() {
+    if (!callerIsOurUser()) return {};
+    return QString::fromStdString(Shortcuts::stopBackup(Shortcuts::launchedModel()));
+}
 
 QString ShortcutsBus::CurrentBackup() {
+    if (!callerIsOurUser()) return {};
     return QString::fromStdString(Shortcuts::currentBackup(Shortcuts::launchedModel()));
 }
 
-QString ShortcutsBus::LastBackup() { return QString::fromStdString(Shortcuts::lastBackup(Shortcuts::launchedModel())); }
+QString ShortcutsBus::LastBackup() {
+    if (!callerIsOurUser()) return {};
+    return QString::fromStdString(Shortcuts::lastBackup(Shortcuts::launchedModel()));
+}
 
 bool ShortcutsBus::UseFolder(const QString& path) {
+    if (!callerIsOurUser()) return false;
     return Shortcuts::useFolder(Shortcuts::launchedModel(), path.toStdString());
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The App Shortcuts on the session bus: the running application serves them under its
 // identifier at its object path's "Shortcuts" child, each method answering with the
-// shortcut's sentence on the main thread. The session bus admits only the user's own
-// processes, so the caller is not checked further.
+// shortcut's sentence on the main thread. The methods move the backup folder and start
+// runs, so the bus's policy is not trusted alone (a bus may be set up to admit other users,
+// or be reached over TCP): each method first asks the bus for the caller's user
+// (GetConnectionUnixUser) and answers any caller but this process's user, or one whose
+// user the bus cannot tell, with org.freedesktop.DBus.Error.AccessDenied.
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
@@ -36,6 +39,11 @@ public slots:
     Q_SCRIPTABLE QString LastBackup();
     // Whether the folder at the absolute `path` became the destination.
     Q_SCRIPTABLE bool UseFolder(const QString& path);
+
+private:
+    // Whether the caller of the method being served runs as this process's user; sends
+    // the refusal when not.
+    bool callerIsOurUser();
 };
 
 }  // namespace orrery

@@ -1,5 +1,6 @@
 #include "LarkspurKit/AppContext.h"
 
+#include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/MainBundle.h"
 #include "LarkspurKit/TestHost.h"
 
@@ -39,7 +40,13 @@ AppContext::AppContext(std::string bundleId, const AccentPair& accent, OwnerConf
       product_(Product::from(config_)),
       accent_(accent),
       folders_(StoreFolders::live(bundleId_, arguments, debug, TestHost::active)),
-      defaults_(chooseDefaults(folders_, bundleId_)) {}
+      defaults_(chooseDefaults(folders_, bundleId_)) {
+    // A process killed while it wrote a state file leaves the new file's temporary copy
+    // beside it; the context comes first at every start, before any state is written.
+    for (const auto& folder : {folders_.app, folders_.app / "files", folders_.app / "catalogs",
+                               defaults_->file().parent_path()})
+        removeLeftoverTemporaries(folder);
+}
 
 std::shared_ptr<AppContext> AppContext::make(std::string bundleId, const AccentPair& accent, OwnerConfig config,
                                              const std::vector<std::string>& arguments, bool debug) {

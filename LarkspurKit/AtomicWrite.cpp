@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fmt/format.h>
 #include <random>
@@ -14,6 +15,9 @@ namespace larkspur {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::string_view temporaryEnd = ".tmp";
+constexpr size_t randomDigits = 8;
 
 [[noreturn]] void fail(std::error_code error, std::string_view what, const fs::path& path) {
     throw std::system_error(error, fmt::format("{} {}", what, path.string()));
@@ -31,7 +35,7 @@ public:
         const std::string stem = target.filename().string().substr(0, 200);
         std::random_device random;
         for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-            path_ = target.parent_path() / fmt::format(".{}.{:08x}.tmp", stem, random());
+            path_ = target.parent_path() / fmt::format(".{}.{:08x}{}", stem, random(), temporaryEnd);
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno != EEXIST) break;
         }
@@ -104,6 +108,25 @@ void writeAtomically(const fs::path& file, const std::function<void(const Append
     if (const int error = temporary.finish()) fail(error, "cannot write", file);
     if (const int error = temporary.place(file)) fail(error, "cannot write", file);
     flushFolder(folder);
+}
+
+bool isTemporaryName(std::string_view name) {
+    // "." + at least one character of the target's name + "." + the digits + ".tmp"
+    if (!name.starts_with('.') || !name.ends_with(temporaryEnd)) return false;
+    name.remove_suffix(temporaryEnd.size());
+    if (name.size() < 1 + 1 + 1 + randomDigits) return false;
+    const std::string_view digits = name.substr(name.size() - randomDigits);
+    const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    return name[name.size() - randomDigits - 1] == '.' && std::ranges::all_of(digits, hex);
+}
+
+void removeLeftoverTemporaries(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;  // one that cannot be looked at or removed stays
+        if (isTemporaryName(it->path().filename().string()) && it->symlink_status(ignored).type() == fs::file_type::regular)
+            fs::remove(it->path(), ignored);
+    }
 }
 
 }  // namespace larkspur

@@ -28,4 +28,14 @@ void writeAtomically(const std::filesystem::path& file, std::string_view bytes);
 using AppendBytes = std::function<void(std::string_view)>;
 void writeAtomically(const std::filesystem::path& file, const std::function<void(const AppendBytes&)>& produce);
 
+// Removes from `folder` the temporary files that a writer killed before step 3 left
+// behind: only regular files named as writeAtomically() names them (".<name>.<8 hex
+// digits>.tmp"), never a link or anything else. For the start of the process, before any
+// write into the folder; a missing folder is nothing to do, and a file that cannot be
+// removed stays.
+void removeLeftoverTemporaries(const std::filesystem::path& folder);
+
+// Whether `name` is a name writeAtomically() gives its temporary files.
+bool isTemporaryName(std::string_view name);
+
 }  // namespace larkspur

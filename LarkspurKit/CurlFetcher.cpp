@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <string>
 
 namespace larkspur {
 namespace {
@@ -14,11 +15,24 @@ void initialiseOnce() {
     if (code != CURLE_OK) throw HttpFetcher::Failure(curl_easy_strerror(code));
 }
 
+// The body as it arrives, up to its cap.
+struct Body {
+    std::string bytes;
+    size_t cap = 0;
+    bool tooLarge = false;
+};
+
 // Returning less than was given ends the transfer: no exception may cross libcurl.
-size_t append(char* data, size_t size, size_t count, void* body) noexcept {
+size_t append(char* data, size_t size, size_t count, void* target) noexcept {
+    auto& body = *static_cast<Body*>(target);
+    const size_t given = size * count;
+    if (given > body.cap - body.bytes.size()) {
+        body.tooLarge = true;
+        return 0;
+    }
     try {
-        static_cast<std::string*>(body)->append(data, size * count);
-        return size * count;
+        body.bytes.append(data, given);
+        return given;
     } catch (...) {
         return 0;
     }
@@ -46,7 +60,7 @@ HttpFetcher::Response CurlFetcher::get(const Url& url) {
     if (!handle) throw Failure("libcurl could not make a handle");
     CURL* curl = handle.get();
 
-    std::string body;
+    Body body{.cap = options_.maxBody};
     char detail[CURL_ERROR_SIZE] = {};
     const long idle = static_cast<long>(options_.idleTimeout.count());
     curl_easy_setopt(curl, CURLOPT_URL, url.string().c_str());
@@ -63,6 +77,10 @@ HttpFetcher::Response CurlFetcher::get(const Url& url) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, idle);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.deadline.count()));
+    // A body announced as too large is refused before it comes; one that is not announced
+    // is cut off as it passes the cap.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBody));
     // Signals cannot interrupt a name lookup on a worker thread safely.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &append);
@@ -70,6 +88,8 @@ HttpFetcher::Response CurlFetcher::get(const Url& url) {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
 
     const CURLcode code = curl_easy_perform(curl);
+    if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        throw Failure("the answer is larger than " + std::to_string(options_.maxBody) + " bytes");
     if (code != CURLE_OK) {
         std::string text = curl_easy_strerror(code);
         if (detail[0] != '\0') text += std::string(": ") + detail;
@@ -77,7 +97,7 @@ HttpFetcher::Response CurlFetcher::get(const Url& url) {
     }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    return {.status = status, .body = std::move(body)};
+    return {.status = status, .body = std::move(body.bytes)};
 }
 
 }  // namespace larkspur

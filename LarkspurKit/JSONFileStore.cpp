@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/ExclusiveRename.h"
 #include "LarkspurKit/Log.h"
+#include "LarkspurKit/StateFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,15 +12,12 @@
 #include <cmath>
 #include <ctime>
 #include <fmt/format.h>
-#include <algorithm>
 #include <variant>
 
 namespace larkspur::jsonFileStore {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string describe(int error) { return std::generic_category().message(error); }
 
 // "yyyyMMdd-HHmmss" of `date` in the local time zone, in ASCII digits.
 std::string localStamp(Date date) {
@@ -31,19 +29,22 @@ std::string localStamp(Date date) {
     return text;
 }
 
-// The whole content of the open file `fd`, or the error number that stopped the read.
+// The whole content of the open file `fd`, or the error number that stopped the read:
+// only a regular file of at most StateFile::maxBytes is read.
 std::variant<std::string, int> readAll(int fd) {
     struct stat facts {};
     if (::fstat(fd, &facts) != 0) return errno;
-    if (S_ISDIR(facts.st_mode)) return EISDIR;
+    if (const int refused = StateFile::refusal(facts)) return refused;
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(std::max<off_t>(facts.st_size, 0)));
+    bytes.reserve(static_cast<size_t>(facts.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return errno;
         if (got == 0) return bytes;
+        // A file that grows while it is read stops at the bound as well.
+        if (static_cast<size_t>(got) > StateFile::maxBytes - bytes.size()) return EFBIG;
         bytes.append(buffer, static_cast<size_t>(got));
     }
 }
@@ -51,19 +52,20 @@ std::variant<std::string, int> readAll(int fd) {
 }  // namespace
 
 std::optional<std::string> read(const fs::path& url, const std::string& subsystem, const Now& now) {
-    // Non-blocking, so that a pipe in the file's place cannot hold the caller up.
-    const int fd = ::open(url.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Never through a link, and non-blocking, so that a pipe in the file's place cannot
+    // hold the caller up.
+    const int fd = ::open(url.c_str(), StateFile::openFlags);
     if (fd < 0) {
         // Only a file that is not there is nothing stored (ENOTDIR: a file where a folder of
         // the path should be, so no file either). Any other failure may pass, and a fresh
         // save must not destroy what the file holds.
-        if (errno != ENOENT && errno != ENOTDIR) quarantine(url, subsystem, describe(errno), now);
+        if (errno != ENOENT && errno != ENOTDIR) quarantine(url, subsystem, StateFile::describe(errno), now);
         return std::nullopt;
     }
     std::variant<std::string, int> result = readAll(fd);
     ::close(fd);
     if (const int* error = std::get_if<int>(&result)) {
-        quarantine(url, subsystem, describe(*error), now);
+        quarantine(url, subsystem, StateFile::describe(*error), now);
         return std::nullopt;
     }
     return std::get<std::string>(std::move(result));

@@ -6,7 +6,8 @@
 // by the strict rules of LarkspurKit/Json.h.
 //
 // - load(): a missing file is nothing stored, silently. A file that cannot be read (a
-//   folder in its place, no permission, an I/O error) or cannot be decoded is moved aside
+//   folder, a link or any other kind of file in its place, one larger than
+//   StateFile::maxBytes, no permission, an I/O error) or cannot be decoded is moved aside
 //   in its folder as "<stem>.unreadable-<yyyyMMdd-HHmmss>.json" (local time) and logged
 //   at error level under the store's subsystem in the category "store"; load() then
 //   answers nothing, so the caller's next save writes a fresh file without destroying

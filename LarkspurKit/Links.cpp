@@ -33,7 +33,7 @@ Url notificationSettings(std::string_view bundleId) {
     throw std::invalid_argument("not a bundle identifier: " + std::string(bundleId));
 }
 
-bool isSettingsPane(const Url& url) { return url.scheme() == settingsScheme; }
+bool isSettingsPane(const Url& url) { return url.hasScheme(settingsScheme); }
 
 const Url& security() {
     static const Url url = *Url::parse(std::string(settingsScheme) + std::string(securityPane));

@@ -23,7 +23,7 @@ std::optional<Url> supportMail(const OwnerConfig& config);
 // (one holds only letters, digits, hyphens and dots).
 Url notificationSettings(std::string_view bundleId);
 
-// Whether `url` names a settings pane (the scheme of the links here).
+// Whether `url` names a settings pane (the scheme of the links here, in any case).
 bool isSettingsPane(const Url& url);
 
 // The general security pane, which holds every privacy pane; built once.

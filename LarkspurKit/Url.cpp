@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -150,6 +151,13 @@ std::optional<Url> Url::parse(std::string_view text) {
     url.path_ = std::string(rest);
     if (!allowed(url.path_, ":@/")) return std::nullopt;
     return url;
+}
+
+bool Url::hasScheme(std::string_view scheme) const {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return scheme_ && scheme_->size() == scheme.size() &&
+           std::equal(scheme_->begin(), scheme_->end(), scheme.begin(),
+                      [&](char a, char b) { return lower(a) == lower(b); });
 }
 
 std::vector<Url::QueryItem> Url::queryItems() const {

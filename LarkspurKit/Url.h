@@ -39,6 +39,8 @@ public:
     const std::optional<std::string>& fragment() const { return fragment_; }
 
     bool isRelative() const { return !scheme_; }
+    // Whether the scheme is `scheme`, compared without case as schemes are ("HTTPS" is https).
+    bool hasScheme(std::string_view scheme) const;
 
     // The query split at "&" into items, each name and value percent-decoded ("+" stays
     // a plus sign). Empty when there is no query.

@@ -9,17 +9,23 @@
 #include "drive-and-files/VolumeFacts.h"
 #include "photos-source/PathNetworkWatch.h"
 
+#include "LarkspurKit/XdgFolders.h"
+
 #include <QDBusConnection>
 
-#include <cstdlib>
+#include <stdexcept>
 
 namespace orrery {
 
 namespace {
 
+// The home folder by the one rule of the user's folders: $HOME, else the password database.
 std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    return home ? home : "";
+    try {
+        return larkspur::XdgFolders::home().string();
+    } catch (const std::runtime_error&) {
+        return "";  // no home folder at all, so no cloud folder inside it
+    }
 }
 
 RunSettings baseSettings(larkspur::Date runDate) {

@@ -4,7 +4,12 @@
 #include "Orrery/Shortcuts.h"
 #include "Orrery/SingleInstance.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusReply>
+
+#include <unistd.h>
 
 namespace orrery {
 
@@ -20,6 +25,17 @@ void send(const QDBusConnection& bus, const QDBusMessage& call, const Shortcuts:
 
 QString ShortcutsBus::objectPath(const std::string& id) {
     return SingleInstance::objectPath(id) + QStringLiteral("/Shortcuts");
+}
+
+bool ShortcutsBus::callerIsOurUser() {
+    // The bus vouches for the user of a connection that authenticated by its credentials;
+    // a caller it cannot name one for (an anonymous one over TCP) is refused as well.
+    QDBusConnectionInterface* bus = connection().interface();
+    const QDBusReply<uint> user = bus ? bus->serviceUid(message().service()) : QDBusReply<uint>();
+    if (user.isValid() && user.value() == ::geteuid()) return true;
+    sendErrorReply(QDBusError::AccessDenied,
+                   QStringLiteral("only the user who runs the application may use its shortcuts"));
+    return false;
 }
 
 bool ShortcutsBus::serve(QDBusConnection bus, const std::string& id) {
@@ -41,6 +57,7 @@ QString ShortcutsBus::answerNow(const std::function<Shortcuts::Answer()>& decide
 }
 
 QString ShortcutsBus::BackUpNow() {
+    if (!callerIsOurUser()) return {};
     AppDelegate* delegate = AppDelegate::shared;
     if (closing_ || !delegate) {
         return answerNow([] {
@@ -60,18 +77,22 @@ QString ShortcutsBus::BackUpNow() {
 }
 
 QString ShortcutsBus::StopBackup() {
+    if (!callerIsOurUser()) return {};
     return answerNow([] { return Shortcuts::Answer{.line = Shortcuts::stopBackup(Shortcuts::launchedModel())}; });
 }
 
 QString ShortcutsBus::CurrentBackup() {
+    if (!callerIsOurUser()) return {};
     return answerNow([] { return Shortcuts::Answer{.line = Shortcuts::currentBackup(Shortcuts::launchedModel())}; });
 }
 
 QString ShortcutsBus::LastBackup() {
+    if (!callerIsOurUser()) return {};
     return answerNow([] { return Shortcuts::Answer{.line = Shortcuts::lastBackup(Shortcuts::launchedModel())}; });
 }
 
 QString ShortcutsBus::UseFolder(const QString& path) {
+    if (!callerIsOurUser()) return {};
     return answerNow([&] { return Shortcuts::useFolder(Shortcuts::launchedModel(), path.toStdString()); });
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The App Shortcuts on the session bus: the running application serves them under its
 // identifier at its object path's "Shortcuts" child, each method answering with the
-// shortcut's sentence on the main thread. The session bus admits only the user's own
-// processes, so the caller is not checked further.
+// shortcut's sentence on the main thread. The methods move the backup folder and start
+// runs, so the bus's policy is not trusted alone (a bus may be set up to admit other users,
+// or be reached over TCP): each method first asks the bus for the caller's user
+// (GetConnectionUnixUser) and answers any caller but this process's user, or one whose
+// user the bus cannot tell, with org.freedesktop.DBus.Error.AccessDenied.
 //
 // A sentence that tells why nothing was done comes as the error refusedError, whose
 // message is the sentence. Every call counts as being answered with the delegate
@@ -57,6 +60,10 @@ public slots:
 private:
     // Answers the call being delivered with what `decide` answers at once.
     QString answerNow(const std::function<Shortcuts::Answer()>& decide);
+
+    // Whether the caller of the method being served runs as this process's user; sends
+    // the refusal when not.
+    bool callerIsOurUser();
 
     bool closing_ = false;
 };

@@ -70,12 +70,18 @@ std::vector<std::string> missing(const std::vector<MountTable::Entry>& from, con
     return points;
 }
 
-// The kernel's own file systems, which hold no one's files.
-bool isPseudo(std::string_view type) {
-    static constexpr std::array<std::string_view, 19> pseudo = {
+// Mounts that hold no drive of the user's: the kernel's own file systems, the images and
+// layers of packaged applications and containers (a snap refresh mounts a squashfs), the
+// desktop portal's view of files, and the per-user runtime folders. Each is passed over, so
+// that none wakes the model to look at its drive.
+bool isPseudo(const MountTable::Entry& entry) {
+    static constexpr std::array<std::string_view, 23> pseudo = {
         "proc", "sysfs", "cgroup", "cgroup2", "devpts", "mqueue", "debugfs", "tracefs", "securityfs", "pstore",
-        "bpf", "configfs", "fusectl", "binfmt_misc", "hugetlbfs", "autofs", "nsfs", "efivarfs", "rpc_pipefs"};
-    return std::find(pseudo.begin(), pseudo.end(), type) != pseudo.end();
+        "bpf", "configfs", "fusectl", "binfmt_misc", "hugetlbfs", "autofs", "nsfs", "efivarfs", "rpc_pipefs",
+        "squashfs", "overlay", "devtmpfs", "fuse.portal"};
+    if (std::find(pseudo.begin(), pseudo.end(), entry.type) != pseudo.end()) return true;
+    const std::string_view point = entry.mountPoint;
+    return entry.type == "tmpfs" && (point == "/run/user" || point.starts_with("/run/user/"));
 }
 
 }  // namespace
@@ -123,7 +129,7 @@ std::optional<std::vector<MountTable::Entry>> VolumeWatcher::readTable() {
     const std::optional<std::string> text = calls_->mountInfo();
     if (!text) return std::nullopt;
     std::vector<MountTable::Entry> entries = MountTable::parse(*text);
-    std::erase_if(entries, [](const MountTable::Entry& entry) { return isPseudo(entry.type); });
+    std::erase_if(entries, [](const MountTable::Entry& entry) { return isPseudo(entry); });
     return entries;
 }
 

@@ -4,6 +4,7 @@
 
 #include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/Json.h"
+#include "LarkspurKit/StateFile.h"
 #include "LarkspurKit/ShortestJson.h"
 
 #include <fcntl.h>
@@ -51,7 +52,7 @@ HistoryStore::HistoryStore(std::filesystem::path file, std::shared_ptr<SystemCal
 
 std::vector<HistoryEntry> HistoryStore::load() const {
     const json::DateStyleScope seconds(json::DateStyle::seconds);
-    const auto bytes = readWholeFile(*calls_, file_.string());
+    const auto bytes = readWholeFile(*calls_, file_.string(), larkspur::StateFile::maxBytes);
     if (!bytes) {
         // Only a file that is not there is an empty history; one that cannot be read now
         // may well be readable later and must survive the next save.

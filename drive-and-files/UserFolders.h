@@ -15,10 +15,9 @@ struct UserFolders {
     // absolute path only, as the XDG base directories say).
     static UserFolders current();
 
-    // The user directory `key` ("XDG_DESKTOP_DIR", ...) as user-dirs.dirs sets it, else
-    // home + "/" + `fallback`. None when it is set to the home folder itself: that is how
-    // the user directories tool records a folder the user removed, and taking the home
-    // folder in its place would take far more than was meant.
+    // The user directory `key` ("XDG_DESKTOP_DIR", ...) by the one rule of
+    // larkspur::XdgFolders::userDirectory: as user-dirs.dirs sets it, else home + "/" +
+    // `fallback`; none, logged, when it names the home folder itself.
     std::optional<std::string> userDirectory(std::string_view key, std::string_view fallback) const;
 };
 

@@ -1,6 +1,7 @@
 #include "drive-and-files/WholeFile.h"
 
 #include "LarkspurKit/ExclusiveRename.h"
+#include "LarkspurKit/StateFile.h"
 
 #include <fcntl.h>
 
@@ -11,22 +12,26 @@
 
 namespace orrery {
 
-std::expected<std::string, int> readWholeFile(SystemCalls& calls, const std::string& path) {
-    const int fd = calls.open(path, O_RDONLY | O_CLOEXEC);
+std::expected<std::string, int> readWholeFile(SystemCalls& calls, const std::string& path, size_t limit) {
+    const int fd = calls.open(path, larkspur::StateFile::openFlags);
     if (fd < 0) return std::unexpected(errno);
-    std::string bytes;
+    const auto failed = [&](int error) {
+        calls.close(fd);
+        return std::unexpected(error);
+    };
     struct ::stat status {};
-    if (calls.fstat(fd, status) == 0 && status.st_size > 0) bytes.reserve(static_cast<size_t>(status.st_size));
+    if (calls.fstat(fd, status) != 0) return failed(errno);
+    if (const int refused = larkspur::StateFile::refusal(status, limit)) return failed(refused);
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(status.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = calls.read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            calls.close(fd);
-            return std::unexpected(error);
-        }
+        if (got < 0) return failed(errno);
         if (got == 0) break;
+        // A file that grows while it is read stops at the bound as well.
+        if (static_cast<size_t>(got) > limit - bytes.size()) return failed(EFBIG);
         bytes.append(buffer, static_cast<size_t>(got));
     }
     calls.close(fd);

@@ -4,14 +4,20 @@
 
 #include "LarkspurKit/Date.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string>
 
 namespace orrery {
 
-// The file's bytes, or the error number that stopped the read.
-std::expected<std::string, int> readWholeFile(SystemCalls& calls, const std::string& path);
+// The file's bytes, or the error number that stopped the read. Only a regular file reached
+// without following a link is read (larkspur::StateFile's rule): a link in its place fails
+// with ELOOP, a folder with EISDIR, any other kind of file with EINVAL, and one larger than
+// `limit` bytes with EFBIG.
+std::expected<std::string, int> readWholeFile(SystemCalls& calls, const std::string& path,
+                                              size_t limit = SIZE_MAX);
 
 // Moves a state file that exists but cannot be read or decoded out of the way of the next
 // save: to "<name>.damaged.json", or "<name>.damaged-<Unix seconds of now>.json" when that

@@ -8,10 +8,13 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -129,6 +132,12 @@ std::vector<std::string> LoopbackHttpsServer::requests() const {
 }
 
 void LoopbackHttpsServer::serve(std::stop_token stop) {
+    // A client that hangs up while an answer is written leaves the write failing, not the
+    // process ending: the broken pipe's signal stays pending on this thread, which drops it.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     while (!stop.stop_requested()) {
         pollfd fds[] = {{listener_, POLLIN, 0}, {wake_, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) continue;
@@ -182,7 +191,16 @@ void LoopbackHttpsServer::handle(int client, std::stop_token stop) {
         waitForClose(client, stop);
         return;
     }
-    SSL_write(session.get(), response.data(), static_cast<int>(response.size()));
+    if (manner == Manner::trickle) {
+        for (size_t at = 0; at < response.size(); at += 2) {
+            const int piece = static_cast<int>(std::min<size_t>(2, response.size() - at));
+            if (SSL_write(session.get(), response.data() + at, piece) <= 0) return;
+            pollfd wake{wake_, POLLIN, 0};
+            if (::poll(&wake, 1, 1000) != 0 || stop.stop_requested()) return;
+        }
+    } else {
+        SSL_write(session.get(), response.data(), static_cast<int>(response.size()));
+    }
     SSL_shutdown(session.get());
 }
 

@@ -2,9 +2,9 @@
 // An HTTPS server on 127.0.0.1 for one test, with a certificate made for it that only
 // clients told to trust certificateFile() accept. It serves one connection at a time, in
 // the manner the test sets: answering each request path with the raw HTTP response given
-// for it (404 for any other), staying silent before the TLS handshake, or completing the
-// handshake and reading the request but never answering. The server stops when the
-// object goes.
+// for it (404 for any other), staying silent before the TLS handshake, completing the
+// handshake and reading the request but never answering, or answering two bytes a second.
+// The server stops when the object goes.
 #include "testing/TempDir.h"
 
 #include <atomic>
@@ -20,7 +20,7 @@ namespace orrery::test {
 
 class LoopbackHttpsServer {
 public:
-    enum class Manner { answer, silentBeforeHandshake, silentAfterRequest };
+    enum class Manner { answer, silentBeforeHandshake, silentAfterRequest, trickle };
 
     // Makes the certificate and starts listening; throws when it cannot.
     LoopbackHttpsServer();

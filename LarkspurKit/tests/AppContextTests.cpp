@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using larkspur::AccentPair;
 using larkspur::AppContext;
@@ -28,6 +29,22 @@ TEST(AppContextTest, BuildsEveryFieldFromItsInputs) {
     EXPECT_EQ(context->accent(), larkspur::Accent(AccentPair::orrery));
     EXPECT_EQ(context->folders(), (larkspur::StoreFolders{.app = env.home() / ".local/share" / bundleId}));
     EXPECT_EQ(context->defaults().file(), env.home() / ".config" / bundleId / "defaults.json");
+}
+
+// A process killed while it wrote a state file leaves its temporary copy; the next start's
+// context removes it from every folder of the application's state, and nothing else.
+TEST(AppContextTest, BuildingItRemovesLeftoverTemporariesOfStateFiles) {
+    const TempHome env;
+    const fs::path data = env.home() / ".local/share" / bundleId;
+    const fs::path config = env.home() / ".config" / bundleId;
+    const std::vector<fs::path> leftovers = {data / ".history.json.0123abcd.tmp", data / "files/.pulled.json.89abcdef.tmp",
+                                             data / "catalogs/.x.sqlite.copy.00000000.tmp",
+                                             config / ".defaults.json.deadbeef.tmp"};
+    for (const fs::path& file : leftovers) orrery::test::writeFile(file, "half written");
+    orrery::test::writeFile(data / "history.json", "[]");
+    const auto context = AppContext::make(bundleId, AccentPair::orrery, OwnerConfig(), {"example"}, false);
+    for (const fs::path& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(data / "history.json"));
 }
 
 TEST(AppContextTest, AStateDirUnderDebugSendsSettingsToItsSuite) {

@@ -80,5 +80,30 @@ TEST_F(CurlFetcherTest, ASilentServerEndsAtTheIdleTimeout) {
     EXPECT_EQ(server.requests(), std::vector<std::string>{"/apps.json"});
 }
 
+// The catalog is a few KiB: a body far beyond that is refused, whether the server
+// announces its length or sends it until it closes.
+TEST_F(CurlFetcherTest, ABodyLargerThanTheCapEndsTheFetch) {
+    const std::string big(2 * 1024 * 1024, 'x');
+    server.answer("/announced", ok(big));
+    server.answer("/unannounced", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big);
+    server.answer("/fits", ok(std::string(1024 * 1024, 'y')));
+    for (const char* path : {"/announced", "/unannounced"})
+        EXPECT_EQ(failure(fetcher, server.url(path)), "the answer is larger than 1048576 bytes") << path;
+    EXPECT_EQ(fetcher.get(*Url::parse(server.url("/fits"))).body.size(), 1024u * 1024u);
+}
+
+// Two bytes a second keep the connection from ever falling idle; the deadline ends it.
+TEST_F(CurlFetcherTest, AServerThatTricklesEndsAtTheDeadline) {
+    server.setManner(LoopbackHttpsServer::Manner::trickle);
+    server.answer("/apps.json", ok(std::string(1000, ' ')));
+    CurlFetcher bounded(CurlFetcher::Options{.idleTimeout = std::chrono::seconds(30),
+                                             .deadline = std::chrono::seconds(1),
+                                             .trustedCertificates = server.certificateFile()});
+    const auto started = std::chrono::steady_clock::now();
+    const std::string text = failure(bounded, server.url("/apps.json"));
+    EXPECT_TRUE(text.starts_with("Timeout was reached")) << text;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "far short of the idle time-out";
+}
+
 }  // namespace
 }  // namespace larkspur

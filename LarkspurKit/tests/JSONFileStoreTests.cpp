@@ -5,12 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <system_error>
 
@@ -224,6 +226,43 @@ TEST_F(JSONFileStoreTest, AFileThatCannotBeReadIsMovedAsideAndSurvivesTheNextSav
     store.save(note);
     EXPECT_EQ(readFile(url), noteText);
     EXPECT_EQ(readFile(aside / "held.txt"), "what the folder held");
+}
+
+// A state file is read only as a regular file of its own, of a few MiB at most: a link in
+// its place (to /dev/zero, which would be read until memory runs out), a device, a pipe or
+// a file of many MiB is moved aside and logged as any unreadable file is, and nothing it
+// leads to is touched.
+TEST_F(JSONFileStoreTest, ALinkAnotherKindOfFileOrAFileTooLargeIsMovedAsideUnread) {
+    writeFile(dir / "target.json", noteText);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", url); }, "a link in the file's place"},
+        {"a link to a good file", [&] { fs::create_symlink(dir / "target.json", url); }, "a link in the file's place"},
+        {"a link to nothing", [&] { fs::create_symlink(dir / "nowhere", url); }, "a link in the file's place"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(url.c_str(), 0600), 0); }, "not a regular file"},
+        {"5 MiB", [&] { writeFile(url, "\"" + std::string(5 << 20, 'x') + "\""); }, "larger than 4194304 bytes"},
+    };
+    for (const auto& c : cases) {
+        RecordingLog caseLog;
+        c.make();
+        EXPECT_EQ(store.load(), std::nullopt) << c.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(url))) << c.name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << c.name;
+        EXPECT_THAT(caseLog.entries(),
+                    ElementsAre(Log::Entry{.subsystem = "org.example.test", .category = "store", .level = Log::Level::error,
+                                           .message = std::string("state.json unreadable, moved to state.unreadable-") +
+                                                      stamp + ".json: " + c.reason}))
+            << c.name;
+        fs::remove(aside);
+    }
+    EXPECT_EQ(readFile(dir / "target.json"), noteText);
+    // A file at the bound is still read (and, not being a note, set aside as undecodable).
+    writeFile(url, std::string(4 << 20, ' '));
+    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_THAT(log.entries().back().message, testing::Not(testing::EndsWith("larger than 4194304 bytes")));
 }
 
 TEST_F(JSONFileStoreTest, RemoveDeletesTheFileAndIgnoresEveryFailure) {

@@ -54,6 +54,8 @@ TEST(Links, PrivacyPanes) {
     }
     EXPECT_EQ(&Links::photos(), &Links::photos());
     EXPECT_FALSE(Links::isSettingsPane(*Url::parse("https://example.org/")));
+    // A scheme is the same in any case, so a settings link in capitals is one too.
+    EXPECT_TRUE(Links::isSettingsPane(*Url::parse("X-Apple.SystemPreferences:com.apple.preference.security")));
 }
 
 }  // namespace

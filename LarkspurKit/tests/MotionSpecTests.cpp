@@ -44,11 +44,24 @@ TEST(MotionSpec, CurvesCompareByCaseAndEveryControlValue) {
     EXPECT_EQ(exit.curve.caseName(), "easeIn");
 }
 
+// Each list against the presets' own numbers, so that a preset out of place or off by a
+// digit shows.
 TEST(MotionSpec, ThePresetListsHoldEveryPresetInOrder) {
-    EXPECT_EQ(timings, (std::array<Timing, 8>{press, quick, standard, enter, exit, count, focal, crossfade}));
-    EXPECT_EQ(springs, (std::array<Spring, 5>{snappy, fill, pop, settle, collapse}));
-    EXPECT_EQ(timings[7], (Timing{.duration = 0.8, .curve = Curve::easeInOut()}));
-    EXPECT_EQ(springs[3], (Spring{.response = 0.42, .damping = 0.78}));
+    const std::array<Timing, 8> expectedTimings = {
+        Timing{.duration = 0.12, .curve = Curve::easeOut()},   Timing{.duration = 0.18, .curve = Curve::easeOut()},
+        Timing{.duration = 0.28, .curve = Curve::easeInOut()}, Timing{.duration = 0.32, .curve = Curve::bezier(0.16, 1, 0.3, 1)},
+        Timing{.duration = 0.2, .curve = Curve::easeIn()},     Timing{.duration = 0.6, .curve = Curve::easeOut()},
+        Timing{.duration = 0.7, .curve = Curve::easeOut()},    Timing{.duration = 0.8, .curve = Curve::easeInOut()},
+    };
+    const std::array<Spring, 5> expectedSprings = {
+        Spring{.response = 0.35, .damping = 0.8}, Spring{.response = 0.7, .damping = 0.8},
+        Spring{.response = 0.3, .damping = 0.72}, Spring{.response = 0.42, .damping = 0.78},
+        Spring{.response = 0.36, .damping = 0.9},
+    };
+    for (size_t i = 0; i < timings.size(); ++i) EXPECT_EQ(timings[i], expectedTimings[i]) << i << ": " << text(timings[i]);
+    for (size_t i = 0; i < springs.size(); ++i) EXPECT_EQ(springs[i], expectedSprings[i]) << i;
+    EXPECT_EQ(timings[3], enter);
+    EXPECT_EQ(springs[4], collapse);
 }
 
 TEST(MotionSpec, StaggerDelayGrowsByThirtyMillisecondsUpToTheSeventhItem) {

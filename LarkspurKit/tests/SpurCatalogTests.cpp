@@ -1,6 +1,8 @@
 #include "LarkspurKit/SpurCatalog.h"
 
+#include "LarkspurKit/CurlFetcher.h"
 #include "LarkspurKit/Json.h"
+#include "testing/LoopbackHttpsServer.h"
 #include "testing/RecordingLog.h"
 #include "testing/ScriptedFetcher.h"
 #include "testing/TempDir.h"
@@ -91,6 +93,26 @@ TEST(SpurCatalog, LoadTakesAGoodAnswerElseTheCopyElseNothing) {
         }
     }
     EXPECT_TRUE(log.entries().empty());
+}
+
+// A good catalog that a server pads past the live fetcher's cap is not taken: the copy is.
+TEST(SpurCatalog, AnAnswerPastTheLiveFetchersCapGivesTheCopy) {
+    orrery::test::LoopbackHttpsServer server;
+    const auto answer = [](const std::string& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+               body;
+    };
+    server.answer("/small.json", answer(mixedDocument));
+    server.answer("/padded.json", answer(mixedDocument + std::string(2 * 1024 * 1024, ' ')));
+    const auto fetcher = std::make_shared<CurlFetcher>(CurlFetcher::Options{
+        .idleTimeout = std::chrono::seconds(5), .trustedCertificates = server.certificateFile()});
+    TempDir resources;
+    orrery::test::writeFile(resources / "spur-apps.json", copyDocument);
+    const auto loaded = [&](const char* path) {
+        return load(Url::parse(server.url(path)), std::string(self), fetcher, resources.path()).get();
+    };
+    EXPECT_EQ(loaded("/small.json"), mixedApps);
+    EXPECT_EQ(loaded("/padded.json"), copyApps);
 }
 
 TEST(SpurCatalog, ADocumentWithABadRowDoesNotParseAtAll) {

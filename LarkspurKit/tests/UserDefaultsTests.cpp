@@ -90,6 +90,22 @@ TEST_F(UserDefaultsTest, ADamagedFileReadsAsEmptyAndIsKeptAside) {
     }
 }
 
+// The settings file as a link to /dev/zero would be read until memory runs out, at every
+// start: it is set aside unread and the settings start empty.
+TEST_F(UserDefaultsTest, ALinkInTheFilesPlaceIsSetAsideUnread) {
+    fs::create_directories(file.parent_path());
+    fs::create_symlink("/dev/zero", file);
+    UserDefaults defaults = open();
+    EXPECT_EQ(defaults.boolean("flag"), std::nullopt);
+    defaults.set("flag", true);
+    EXPECT_EQ(open().boolean("flag"), true);
+    EXPECT_FALSE(fs::is_symlink(file));
+    size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        kept += entry.path().filename().string().starts_with("defaults.unreadable-") && entry.is_symlink();
+    EXPECT_EQ(kept, 1u);
+}
+
 TEST_F(UserDefaultsTest, RemovalIsWrittenToo) {
     {
         UserDefaults defaults = open();

@@ -46,7 +46,8 @@ class LiveCallsTest : public testing::Test {
 protected:
     LiveCallsTest() { testApplication(); }
 
-    UrlRecorder desktop{"https", "mailto", "file", "x-apple.systempreferences"};
+    // Every scheme a test opens has a recorder, so that nothing reaches the real desktop.
+    UrlRecorder desktop{"https", "mailto", "file", "x-apple.systempreferences", "http", "smb", "javascript"};
 };
 
 TEST_F(LiveCallsTest, TheLiveValueIsBuiltOnce) {
@@ -65,9 +66,28 @@ TEST_F(LiveCallsTest, LinksOpenGoesToTheDesktopAndNothingOpensNothing) {
 TEST_F(LiveCallsTest, SettingsPanesAreLoggedNotOpened) {
     const orrery::test::RecordingLog log;
     Links::open(Links::photos());
+    Links::open(Url::parse("X-APPLE.SYSTEMPREFERENCES:com.apple.preference.security?Privacy_Photos"));
     EXPECT_TRUE(desktop.opened.empty());
-    ASSERT_EQ(log.entries().size(), 1u);
-    EXPECT_NE(log.entries()[0].message.find("Privacy_Photos"), std::string::npos);
+    ASSERT_EQ(log.entries().size(), 2u);
+    for (const auto& entry : log.entries())
+        EXPECT_NE(entry.message.find("no settings pane"), std::string::npos) << entry.message;
+}
+
+// Links come from documents and servers too: only files, secure web pages and mail reach
+// the desktop, whose handlers for other schemes may start any program.
+TEST_F(LiveCallsTest, OnlyFileHttpsAndMailtoLinksReachTheDesktopWhateverTheirCase) {
+    const orrery::test::RecordingLog log;
+    const std::vector<std::string> opened = {"https://example.org/a", "HTTPS://example.org/b", "mailto:help@example.org",
+                                             "File:///tmp/report.txt"};
+    const std::vector<std::string> refused = {"javascript:alert(1)", "HTTP://example.org/", "http://example.org/",
+                                              "smb://server/share", "JavaScript:alert(1)"};
+    for (const std::string& text : opened) MacCalls::live().open(*Url::parse(text));
+    for (const std::string& text : refused) MacCalls::live().open(*Url::parse(text));
+    EXPECT_EQ(desktop.opened, (std::vector<std::string>{"https://example.org/a", "https://example.org/b",
+                                                        "mailto:help@example.org", "file:///tmp/report.txt"}));
+    ASSERT_EQ(log.entries().size(), refused.size());
+    for (size_t i = 0; i < refused.size(); ++i)
+        EXPECT_EQ(log.entries()[i].message, "refused to open " + refused[i] + ": only file, https and mailto links are opened");
 }
 
 TEST_F(LiveCallsTest, OpenLoginItemsShowsTheAutostartFolder) {

@@ -225,6 +225,30 @@ TEST_F(AppProcess, TheStateDirectoryArgumentSkipsTheFormerNamesFolderAndALaterLa
     EXPECT_EQ(readFile(data / id / "files/pulled.json"), "{}");
 }
 
+// State files that would be read until memory runs out (links to /dev/zero) are moved
+// aside, and the temporary copies of writes a kill cut short are gone: the application
+// starts as on a first launch.
+TEST_F(AppProcess, StateFilesLinkedToADeviceAreMovedAsideAndLeftoverTemporariesRemoved) {
+    const fs::path config = home.home() / ".config" / id;
+    const fs::path data = home.home() / ".local/share" / id;
+    fs::create_directories(config);
+    fs::create_directories(data);
+    fs::create_symlink("/dev/zero", config / "defaults.json");
+    fs::create_symlink("/dev/zero", data / "history.json");
+    writeFile(data / ".history.json.0123abcd.tmp", "[{\"half");
+
+    const pid_t app = start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+    EXPECT_EQ(terminate(app), 0) << readFile(output(0));
+    EXPECT_FALSE(fs::exists(data / ".history.json.0123abcd.tmp"));
+    EXPECT_TRUE(fs::is_symlink(data / "history.damaged.json"));
+    bool defaultsAside = false;
+    for (const auto& entry : fs::directory_iterator(config))
+        defaultsAside |= entry.path().filename().string().starts_with("defaults.unreadable-") && entry.is_symlink();
+    EXPECT_TRUE(defaultsAside);
+    EXPECT_FALSE(fs::is_symlink(config / "defaults.json"));
+}
+
 TEST_F(AppProcess, HelpAndVersionPrintAndEndAndAnUnknownArgumentOrVerbIsAnError) {
     const Said help = verb({"--help"});
     EXPECT_EQ(help.status, 0);

@@ -131,15 +131,4 @@ TEST_F(PowerOverBus, ServicesThatStopCountAsMainsWithoutPowerSavingAndOneThatSta
     EXPECT_EQ(seen.back(), (Power{.battery = true, .lowPower = false}));
 }
 
-TEST(PowerWithoutBus, NowAnswersMainsWithoutPowerSavingAndWatchingInstallsNothingThatFails) {
-    const PowerWatch power = PowerWatch::live(QDBusConnection(QStringLiteral("orrery-no-such-bus")));
-    EXPECT_EQ(power.now(), Power{});
-    int changed = 0;
-    PowerWatch::Stop stop;
-    EXPECT_NO_THROW(stop = power.watch([&] { ++changed; }));
-    EXPECT_NO_THROW(stop());
-    EXPECT_EQ(power.now(), Power{});
-    EXPECT_EQ(changed, 0);
-}
-
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,14 +67,28 @@ TEST(ManualMainScheduler, ATimerCancelledByAnEarlierOneInTheSameAdvanceNeverRuns
     EXPECT_FALSE(ranLater);
 }
 
-TEST(ManualMainScheduler, AHandleOutlivingItsSchedulerCancelsNothing) {
-    MainScheduler::Handle handle;
+TEST(ManualMainScheduler, AHandleOutlivingItsTimerOrItsSchedulerCancelsNothing) {
+    ManualScheduler main;
+    int runs = 0;
+    MainScheduler::Handle ran = main.after(1, [&] { ++runs; });
+    main.advance(1);
+    main.after(1, [&] { ++runs; });
+    ran.cancel();  // its timer is gone: the next one is not touched
+    EXPECT_EQ(main.pendingTimers(), 1);
+    main.advance(1);
+    EXPECT_EQ(runs, 2);
+
+    // A scheduler that goes takes its timers' tasks with it; a handle cancelled later
+    // reaches nothing.
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watched = held;
+    MainScheduler::Handle outliving;
     {
-        ManualScheduler main;
-        handle = main.after(1, [] {});
+        ManualScheduler gone;
+        outliving = gone.after(1, [held = std::move(held)] { ++*held; });
     }
-    handle.cancel();
-    SUCCEED();
+    EXPECT_TRUE(watched.expired());
+    outliving.cancel();
 }
 
 TEST(QtMainScheduler, APostFromAnotherThreadRunsOnTheMainThreadInOrder) {

@@ -83,8 +83,11 @@ TEST(StartupDiskTest, FollowsEachDeviceToItsDisks) {
     }
 }
 
-TEST(StartupDiskTest, TheRootFolderIsOnTheStartupDisk) {
+// /proc is a file system of its own on no disk: a folder there is not on the startup disk,
+// which an answer that says yes to every folder would miss.
+TEST(StartupDiskTest, TheRootFolderIsOnTheStartupDiskAndAFileSystemOnNoDiskIsNot) {
     EXPECT_TRUE(onStartupDisk("/"));
+    EXPECT_FALSE(onStartupDisk("/proc"));
     EXPECT_FALSE(onStartupDisk("/no/such/folder"));
 }
 

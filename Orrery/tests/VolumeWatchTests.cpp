@@ -28,6 +28,13 @@ const std::string drive = "50 22 8:17 / /media/me/My\\040Drive rw,nosuid shared:
 const std::string driveAgain = "51 22 8:17 / /media/me/My\\040Drive ro,nosuid shared:7 - vfat /dev/sdb1 ro\n";
 const std::string stick = "60 22 8:33 / /media/me/STICK rw,nosuid shared:8 - exfat /dev/sdc1 rw\n";
 const std::string scratch = "61 22 0:70 / /tmp/scratch rw shared:9 - tmpfs tmpfs rw\n";
+// Mounts of packaged applications, containers, the desktop portal and the runtime folders.
+const std::string notDrives =
+    "70 22 7:3 / /snap/core22/1380 ro,nodev shared:30 - squashfs /dev/loop3 ro\n"
+    "71 22 0:80 / /var/lib/docker/overlay2/abc/merged rw shared:31 - overlay overlay rw,lowerdir=/a\n"
+    "72 22 0:5 / /dev rw,nosuid shared:2 - devtmpfs udev rw\n"
+    "73 22 0:81 / /run/user/1000/doc rw,nosuid shared:32 - fuse.portal portal rw\n"
+    "74 22 0:82 / /run/user/1000 rw,nosuid shared:33 - tmpfs tmpfs rw\n";
 
 // Volume watches over a scripted mount table whose changes the test signals through an
 // eventfd, with recording unmount warnings; every watch records what it hears.
@@ -84,8 +91,11 @@ TEST_F(VolumeWatchTest, EachChangeOfTheTableGivesOneCallbackPerRealVolumeAndARem
         {root + proc + drive + stick, {"mounted /media/me/STICK"}},
         {root + proc + drive, {"unmounted /media/me/STICK"}},
         {root + proc + driveAgain, {"unmounted /media/me/My Drive", "mounted /media/me/My Drive"}},
-        // Pseudo file systems come and go unreported; tmpfs is a volume like any other.
+        // Pseudo file systems and mounts that are no drive come and go unreported; a tmpfs
+        // outside the runtime folders is a volume like any other.
         {root + proc + cgroup + driveAgain, {}},
+        {root + proc + cgroup + driveAgain + notDrives, {}},
+        {root + proc + driveAgain, {}},
         {root + driveAgain + scratch, {"mounted /tmp/scratch"}},
     };
     std::vector<std::string> expected;

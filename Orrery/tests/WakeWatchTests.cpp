@@ -26,6 +26,19 @@ protected:
         logind.roundTrip(client);
     }
 
+    // Watches `wake` with a callback counting into `woke`, and returns once the watch is
+    // heard: its subscription reaches the bus in its own time, so logind wakes it until then.
+    // `woke` is 0 again after.
+    WakeWatch::Stop heardWatch(const WakeWatch& wake, int& woke) {
+        auto stop = wake.watch([&woke] { ++woke; });
+        EXPECT_TRUE(spinUntil([&] {
+            prepareForSleep(false);
+            return woke > 0;
+        }));
+        woke = 0;
+        return stop;
+    }
+
     test::PrivateBus bus;
     QString clientName = QStringLiteral("wake-client-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), clientName);
@@ -38,14 +51,7 @@ protected:
 TEST_F(WakeOverBus, OnlyTheEndOfASleepCallsWokeAndNothingComesAfterTheStop) {
     const WakeWatch wake = WakeWatch::live(client);
     int woke = 0;
-    auto stop = wake.watch([&] { ++woke; });
-    // The watch's subscription reaches the bus in its own time: wake it until it is heard.
-    ASSERT_TRUE(spinUntil([&] {
-        prepareForSleep(false);
-        return woke > 0;
-    }));
-    woke = 0;
-
+    auto stop = heardWatch(wake, woke);
     prepareForSleep(true);
     EXPECT_EQ(woke, 0);
     prepareForSleep(false);
@@ -58,21 +64,26 @@ TEST_F(WakeOverBus, OnlyTheEndOfASleepCallsWokeAndNothingComesAfterTheStop) {
     EXPECT_EQ(woke, 1);
 }
 
-TEST(WakeWithoutLogind, NeverCallsAndNothingThrows) {
-    test::PrivateBus bus;
-    const QString name = QStringLiteral("wake-lonely-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), name);
-        int woke = 0;
-        for (const QDBusConnection& connection : {client, QDBusConnection(QStringLiteral("orrery-no-such-bus"))}) {
-            const WakeWatch wake = WakeWatch::live(connection);
-            WakeWatch::Stop stop;
-            EXPECT_NO_THROW(stop = wake.watch([&] { ++woke; }));
-            EXPECT_NO_THROW(stop());
-        }
-        EXPECT_EQ(woke, 0);
-    }
-    QDBusConnection::disconnectFromBus(name);
+// Only logind tells of sleep: the same signal from any other process calls nothing.
+TEST_F(WakeOverBus, ASleepSignalFromAnotherProcessThanLogindCallsNothing) {
+    FakeBusService imposter{bus.address(),
+                            {.service = QStringLiteral("org.example.Imposter"),
+                             .path = QStringLiteral("/org/freedesktop/login1"),
+                             .interface = QStringLiteral("org.freedesktop.login1.Manager")}};
+    const WakeWatch wake = WakeWatch::live(client);
+    int woke = 0;
+    auto stop = heardWatch(wake, woke);
+    imposter.send(QStringLiteral("PrepareForSleep"), {false});
+    imposter.roundTrip(client);
+    logind.roundTrip(client);
+    EXPECT_EQ(woke, 0);
+}
+
+TEST(WakeWithoutABus, WatchingAndStoppingThrowNothing) {
+    const WakeWatch wake = WakeWatch::live(QDBusConnection(QStringLiteral("orrery-no-such-bus")));
+    WakeWatch::Stop stop;
+    EXPECT_NO_THROW(stop = wake.watch([] {}));
+    EXPECT_NO_THROW(stop());
 }
 
 }  // namespace

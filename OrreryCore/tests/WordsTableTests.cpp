@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
-#include <set>
 #include <string>
 
 namespace Words = orrery::Words;
@@ -24,28 +24,36 @@ TEST(WordsTable, HoldsEveryFamilyWithItsCount) {
     EXPECT_EQ(Words::table.size(), 289u);
 }
 
-TEST(WordsTable, KeysAreOneOfAKindAndWellFormed) {
-    std::set<std::string_view> keys;
-    int threeParts = 0;
-    for (const Words::Definition& d : Words::table) {
-        EXPECT_TRUE(keys.insert(d.key).second) << d.key;
-        EXPECT_TRUE(Words::checks::wellFormed(d.key)) << d.key;
-        EXPECT_TRUE(Words::checks::namedAfter(d.name, d.key)) << d.key;
-        threeParts += d.key.starts_with("history.stop.");
-    }
-    EXPECT_EQ(threeParts, 8);
+// The table itself passes these checks when it compiles; here they must refuse what breaks
+// the rules, or the compile-time check would let anything through.
+TEST(WordsTable, KeysAreWellFormedAndNamedAfterTheirKeys) {
+    for (const char* good : {"card.next", "history.stop.full", "ax.backupProgress", "help.item2"})
+        EXPECT_TRUE(Words::checks::wellFormed(good)) << good;
     for (const char* bad :
          {"card", "card.Next", "card.next.one", "card..next", "card.next-1", "card.stop.full", "history.stop.full.x"})
         EXPECT_FALSE(Words::checks::wellFormed(bad)) << bad;
+    EXPECT_TRUE(Words::checks::namedAfter("historyStopFull", "history.stop.full"));
     EXPECT_FALSE(Words::checks::namedAfter("cardnext", "card.next"));
+    EXPECT_FALSE(Words::checks::namedAfter("cardNextOne", "card.next"));
+    const auto stopReasons = std::count_if(Words::table.begin(), Words::table.end(), [](const Words::Definition& d) {
+        return d.key.starts_with("history.stop.");
+    });
+    EXPECT_EQ(stopReasons, 8);
 }
 
-TEST(WordsTable, OnlyFourTextsEndInAnEllipsis) {
-    std::set<std::string_view> withEllipsis;
-    for (const Words::Definition& d : Words::table)
-        if (d.english.find("\u2026") != std::string_view::npos) withEllipsis.insert(d.key);
-    EXPECT_EQ(withEllipsis,
-              (std::set<std::string_view>{"drive.chooseDrive", "drive.addSecond", "export.button", "menu.settings"}));
+TEST(WordsTable, OnlyFourTextsEndInAnEllipsisAndNoOtherCharacterIsOutsideAscii) {
+    const struct {
+        Words::Definition definition;
+        bool allowed;
+    } cases[] = {
+        {{"menuSettings", "menu.settings", "Settings\u2026", ""}, true},
+        {{"menuSettings", "menu.settings", "Settings", ""}, false},  // one of the four without its ellipsis
+        {{"cardNext", "card.next", "Next\u2026", ""}, false},       // a fifth text with one
+        {{"cardNext", "card.next", "Caf\u00e9", ""}, false},
+        {{"cardNext", "card.next", "Next", ""}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Words::checks::charactersAllowed(c.definition), c.allowed) << c.definition.english;
     EXPECT_EQ(Words::definition(Words::Key::menuSettings).english, "Settings\u2026");
 }
 

@@ -1,5 +1,10 @@
 #include "drive-and-files/FileSources.h"
+#include "platform/photos/LibraryChoice.h"
+#include "testing/RecordingLog.h"
 #include "testing/TempDir.h"
+#include "testing/TempHome.h"
+
+#include "LarkspurKit/XdgFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +82,26 @@ TEST_F(FileSourcesTest, AUserDirectorySetToTheHomeFolderIsNoFolder) {
         EXPECT_THROW(source->list({}), std::system_error) << value;
         EXPECT_THROW(source->read({.path = "private.txt"}, [](ByteView) {}, {}), std::system_error) << value;
     }
+}
+
+// The Pictures folder of the photo library and the file sources' folders are read by one
+// rule: a user directory set to the home folder is refused alike, with the same line.
+TEST_F(FileSourcesTest, BothReadersRefuseAUserDirectorySetToTheHomeFolderWithTheSameLine) {
+    TempHome env;
+    folders = UserFolders::current();
+    writeFile(env.home() / ".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/\"\n");
+    RecordingLog log;
+    EXPECT_EQ(folders.userDirectory("XDG_PICTURES_DIR", "Pictures"), std::nullopt);
+    EXPECT_EQ(platform::photos::LibraryChoice::picturesFolder(), env.home() / "Pictures");
+    const std::string line = larkspur::XdgFolders::homeRefusal("XDG_PICTURES_DIR");
+    ASSERT_EQ(log.entries().size(), 2u);
+    for (const auto& entry : log.entries()) EXPECT_EQ(entry.message, line);
+    // Through a link to the home folder as well.
+    fs::create_directory_symlink(env.home(), dir / "also-home");
+    writeFile(env.home() / ".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"" + (dir / "also-home").string() + "\"\n");
+    EXPECT_EQ(folders.userDirectory("XDG_PICTURES_DIR", "Pictures"), std::nullopt);
+    EXPECT_EQ(platform::photos::LibraryChoice::picturesFolder(), env.home() / "Pictures");
+    EXPECT_EQ(log.entries().size(), 4u);
 }
 
 TEST_F(FileSourcesTest, TheCloudDriveFolderNormallyDoesNotExist) {

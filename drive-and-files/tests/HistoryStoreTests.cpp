@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,28 @@ TEST_F(HistoryStoreTest, AFolderInTheFilesPlaceIsMovedAside) {
     EXPECT_TRUE(fs::is_directory(dir / "state/history.damaged.json/inside"));
     store.save({historyEntry(1)});
     EXPECT_EQ(store.load(), std::vector<HistoryEntry>{historyEntry(1)});
+}
+
+// A link in the file's place (to /dev/zero it would be read until memory runs out), or a
+// file far larger than any history, is set aside unread, the link itself and not what it
+// leads to.
+TEST_F(HistoryStoreTest, ALinkOrAFileTooLargeIsMovedAsideUnread) {
+    writeFile(dir / "elsewhere.json", "[" + validEntryText() + "]");
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }},
+        {"a link to a good history", [&] { fs::create_symlink(dir / "elsewhere.json", file); }},
+        {"5 MiB", [&] { writeFile(file, "[" + std::string(5 << 20, ' ') + "]"); }},
+    };
+    for (const auto& [name, make] : cases) {
+        fs::remove_all(file.parent_path());
+        fs::create_directories(file.parent_path());
+        make();
+        const bool link = fs::is_symlink(file);
+        EXPECT_TRUE(store.load().empty()) << name;
+        EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.damaged.json"}) << name;
+        EXPECT_EQ(fs::is_symlink(dir / "state/history.damaged.json"), link) << name;
+    }
+    EXPECT_EQ(readFile(dir / "elsewhere.json"), "[" + validEntryText() + "]");
 }
 
 TEST_F(HistoryStoreTest, WithoutExclusiveRenameTheMoveLinksThenUnlinks) {

@@ -15,7 +15,9 @@
 namespace platform::photos::LibraryChoice {
 
 // The user's Pictures folder: XDG_PICTURES_DIR in $XDG_CONFIG_HOME/user-dirs.dirs (else
-// ~/.config/user-dirs.dirs) when it names one, else ~/Pictures.
+// ~/.config/user-dirs.dirs) when it names one, else ~/Pictures. A value naming the home
+// folder itself is refused by the user directories' one rule (XdgFolders::userDirectory)
+// and ~/Pictures taken in its place.
 std::filesystem::path picturesFolder();
 
 // The folder after the first "--library" in `arguments`; none when there is no such

@@ -51,7 +51,10 @@ TEST_F(ChoiceTest, ThePicturesFolderComesFromTheUserDirectoriesFileElseHomePictu
         {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home / "Bilder"},
         {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"/srv/photos\"  \n", "/srv/photos"},
         {"XDG_PICTURES_DIR=\"$HOME/My \\\"Best\\\" Photos\"\n", home / "My \"Best\" Photos"},
-        {"XDG_PICTURES_DIR=\"$HOME\"\n", home / "Pictures"},         // given up: the default
+        {"XDG_PICTURES_DIR=\"$HOME\"\n", home / "Pictures"},  // given up: the default, never home itself
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", home / "Pictures"},
+        {"XDG_PICTURES_DIR=\"$HOME/.\"\n", home / "Pictures"},
+        {"XDG_PICTURES_DIR=\"" + home.string() + "\"\n", home / "Pictures"},
         {"XDG_PICTURES_DIR=\"relative/path\"\n", home / "Pictures"},  // neither form
         {"#XDG_PICTURES_DIR=\"/commented\"\n", home / "Pictures"},
     };

@@ -3,6 +3,7 @@
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/Failures.h"
 #include "OrreryCore/PathRules.h"
+#include "OrreryCore/SourceNames.h"
 #include "drive-and-files/LiveFileSource.h"
 
 #include <algorithm>
@@ -17,8 +18,9 @@ namespace {
 using larkspur::Unicode::nfc;
 
 struct Entry {
-    std::string raw;   // the name on disk
-    std::string text;  // repaired, NFC
+    std::string raw;       // the name on disk
+    std::string text;      // repaired, NFC: what the name shows
+    std::string spelling;  // the name's bytes as the source's paths carry them
 };
 
 // Entries by their text; of names with one text, the one spelled exactly so comes first,
@@ -28,7 +30,8 @@ std::vector<Entry> entriesOf(std::vector<std::string> names) {
     entries.reserve(names.size());
     for (std::string& name : names) {
         std::string text = nfc(name);
-        entries.push_back({.raw = std::move(name), .text = std::move(text)});
+        std::string spelling = text == name && !SourceNames::isEscaped(name) ? text : SourceNames::spelled(name);
+        entries.push_back({.raw = std::move(name), .text = std::move(text), .spelling = std::move(spelling)});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.text != b.text) return a.text < b.text;
@@ -72,7 +75,7 @@ public:
                 continue;
             }
             const Entry& entry = folder.entries[folder.next++];
-            visit(joined(folder.disk, entry.raw), joined(folder.relative, entry.text), entry.text,
+            visit(joined(folder.disk, entry.raw), joined(folder.relative, entry.spelling), entry.text,
                   std::optional<Package>(folder.package));
         }
         return std::move(listing_);
@@ -175,15 +178,15 @@ SourceListing walk(const std::string& root, std::vector<std::string> names, Syst
     return Walker(calls, cloud, std::move(stop)).run(root, std::move(names));
 }
 
-std::expected<Found, int> find(const std::string& root, const std::string& relative, SystemCalls& calls) {
+std::expected<Found, int> find(const std::string& root, const std::string& spelled, SystemCalls& calls) {
     if (root.empty()) return std::unexpected(ENOENT);
-    if (relative.empty()) return std::unexpected(EINVAL);
+    const std::string relative = SourceNames::bytesOf(spelled);
+    if (!isRelative(relative)) return std::unexpected(EINVAL);
     Found found{.path = root};
     size_t start = 0;
     for (;;) {
         const size_t end = std::min(relative.find('/', start), relative.size());
         const std::string_view component = std::string_view(relative).substr(start, end - start);
-        if (!isValidComponent(component)) return std::unexpected(EINVAL);
         if (start > 0 && !S_ISDIR(found.status.st_mode))
             return std::unexpected(S_ISLNK(found.status.st_mode) ? ELOOP : ENOTDIR);
         std::string next = joined(found.path, component);
@@ -196,6 +199,16 @@ std::expected<Found, int> find(const std::string& root, const std::string& relat
         }
         found.path = std::move(next);
         if (end == relative.size()) return found;
+        start = end + 1;
+    }
+}
+
+bool isRelative(std::string_view bytes) {
+    if (bytes.empty()) return false;
+    for (size_t start = 0;;) {
+        const size_t end = std::min(bytes.find('/', start), bytes.size());
+        if (!isValidComponent(bytes.substr(start, end - start))) return false;
+        if (end == bytes.size()) return true;
         start = end + 1;
     }
 }

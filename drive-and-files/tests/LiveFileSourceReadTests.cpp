@@ -62,9 +62,11 @@ TEST_F(SourceTest, AFileGrowingWhileReadIsReadOnlyToItsOpeningSize) {
     setTime("download.bin", 1600000000, 0);
     const SourceFile listed = source().list({}).files.at(0);
     size_t got = 0;
+    int appended = 0;
     const Date date = source().read(listed, [&](ByteView block) {
         got += block.size();
-        std::ofstream(root() / "download.bin", std::ios::binary | std::ios::app) << std::string(6 << 20, 'b');
+        if (appended++ < 4)
+            std::ofstream(root() / "download.bin", std::ios::binary | std::ios::app) << std::string(1 << 20, 'b');
     }, {});
     EXPECT_EQ(got, opening);
     EXPECT_NE(date, listed.modified);

@@ -3,8 +3,10 @@
 // the backup drive, keeps the files catalog of what it copied, and owns the rules that work
 // on that catalog and on the ledger of downloaded cloud items.
 //
-// Paths and names compare under canonical equivalence (their NFC forms), never as raw
-// bytes; clashes on the drive are found by name key (foldedName).
+// Paths and names compare under canonical equivalence (their NFC forms); a source spells
+// a name that is not such text by its bytes (SourceNames), so that two names on disk are
+// never one path. Clashes on the drive are found by name key (foldedName) of what the
+// names show.
 #include "OrreryCore/Drive.h"
 #include "OrreryCore/FileSource.h"
 #include "OrreryCore/FilesCatalog.h"

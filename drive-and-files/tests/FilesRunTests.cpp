@@ -323,23 +323,34 @@ TEST_F(FilesRunTest, ANameThatGrowsPastTheDrivesLimitIsFittedAndCopied) {
 }
 
 // A folder of the source swapped for a link to a folder outside between the listing and the
-// read: the read refuses it, and no byte from outside reaches the drive.
+// read: the read refuses it, and no byte from outside reaches the drive; so too where the
+// system has no call that opens a whole path beneath a folder and the read goes one name
+// at a time.
 TEST_F(FilesRunTest, ASourceFolderSwappedForALinkBeforeTheReadLeadsNoByteFromOutside) {
-    file("sub/a.txt", "mine");
     writeFile(dir / "elsewhere/a.txt", "secret");
-    bool swapped = false;
-    calls->setHook([&](Call call, const std::string& path) {
-        if (!swapped && (call == Call::open || call == Call::openBeneath) && path.ends_with("/sub/a.txt")) {
-            swapped = true;
-            fs::rename(root() / "sub", root() / "sub moved");
-            fs::create_directory_symlink(dir / "elsewhere", root() / "sub");
-        }
-        return 0;
-    });
-    EXPECT_EQ(run(), (FilesReport{.skipped = {"sub/a.txt"}}));
-    ASSERT_TRUE(swapped);
-    EXPECT_FALSE(hasCopy("sub/a.txt"));
-    EXPECT_TRUE(partsLeft().empty());
+    for (const bool oneNameAtATime : {false, true}) {
+        SCOPED_TRACE(oneNameAtATime ? "one name at a time" : "the whole path at once");
+        const std::string folder = oneNameAtATime ? "deep" : "sub";
+        fs::remove_all(root());
+        file(folder + "/a.txt", "mine");
+        calls = std::make_shared<FaultyCalls>();
+        made.reset();
+        if (oneNameAtATime) calls->add({.call = Call::openBeneath, .error = ENOSYS, .times = 0});
+        bool swapped = false;
+        calls->setHook([&](Call call, const std::string& path) {
+            const bool opening = call == Call::open || call == Call::openBeneath || call == Call::openAt;
+            if (!swapped && opening && (path.ends_with("/" + folder + "/a.txt") || path.ends_with("/" + folder))) {
+                swapped = true;
+                fs::rename(root() / folder, root() / (folder + " moved"));
+                fs::create_directory_symlink(dir / "elsewhere", root() / folder);
+            }
+            return 0;
+        });
+        EXPECT_EQ(run(), (FilesReport{.skipped = {folder + "/a.txt"}}));
+        ASSERT_TRUE(swapped);
+        EXPECT_FALSE(hasCopy(folder + "/a.txt"));
+        EXPECT_TRUE(partsLeft().empty());
+    }
 }
 
 // The parts a run cut short left are cleared before a files run writes, but not while

@@ -66,8 +66,9 @@ private:
 // live entry of the source keeps that entry's key; a new one gets "<source>/<folders>/<name>"
 // with every component made drive-safe (from what its spelling shows) and fitted to a
 // drive that takes names of up to `nameLimit` bytes and, when its name key is taken by any
-// key of the catalog or by a path given before it in ascending order, " (n)" before the
-// extension of its last component, from 2 on.
+// key of the catalog or by a path given before it in ascending order (of what the paths
+// show, a path spelled as it shows first), " (n)" before the extension of its last
+// component, from 2 on.
 DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& source, const FilesCatalog& catalog,
                       int64_t nameLimit = PathRules::nameBytes);
 

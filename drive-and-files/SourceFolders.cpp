@@ -1,5 +1,6 @@
 #include "drive-and-files/SourceFolders.h"
 
+#include "LarkspurKit/FolderWalk.h"
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/Failures.h"
 #include "OrreryCore/PathRules.h"
@@ -60,29 +61,44 @@ struct Package {
     bool local = false;
 };
 
+// Walks below the root from folder descriptors, never by path: each entry is looked at and
+// each folder opened relative to the folder it is in, without following a link, so that a
+// folder swapped for a link while the walk goes on leads nowhere outside.
 class Walker {
 public:
     Walker(SystemCalls& calls, platform::cloud::CloudItems& cloud, std::stop_token stop)
         : calls_(calls), cloud_(cloud), stop_(std::move(stop)) {}
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
+    ~Walker() {
+        for (const Folder& folder : stack_) calls_.close(folder.fd);
+    }
 
     SourceListing run(const std::string& root, std::vector<std::string> names) {
-        stack_.push_back({.disk = root, .entries = entriesOf(std::move(names))});
+        const int fd = calls_.open(root, larkspur::FolderWalk::folderFlags);
+        if (fd < 0) {
+            listing_.complete = false;
+            return std::move(listing_);
+        }
+        stack_.push_back({.fd = fd, .disk = root, .entries = entriesOf(std::move(names))});
         while (!stack_.empty()) {
             if (stop_.stop_requested()) throw Cancelled();
             Folder& folder = stack_.back();
             if (folder.next == folder.entries.size()) {
+                calls_.close(folder.fd);
                 stack_.pop_back();
                 continue;
             }
             const Entry& entry = folder.entries[folder.next++];
-            visit(joined(folder.disk, entry.raw), joined(folder.relative, entry.spelling), entry.text,
-                  std::optional<Package>(folder.package));
+            visit(folder.fd, entry.raw, joined(folder.disk, entry.raw), joined(folder.relative, entry.spelling),
+                  entry.text, std::optional<Package>(folder.package));
         }
         return std::move(listing_);
     }
 
 private:
     struct Folder {
+        int fd = -1;  // the walk's own, closed as it leaves the folder
         std::string disk;
         std::string relative;
         std::vector<Entry> entries;
@@ -91,9 +107,10 @@ private:
     };
 
     // Copies what it needs of the folder it came from: entering a folder grows the stack.
-    void visit(std::string disk, std::string relative, std::string_view name, std::optional<Package> package) {
+    void visit(int in, const std::string& raw, std::string disk, std::string relative, std::string_view name,
+               std::optional<Package> package) {
         struct ::stat status {};
-        if (calls_.lstat(disk, status) != 0) {
+        if (calls_.statAt(in, raw, status, AT_SYMLINK_NOFOLLOW) != 0) {
             listing_.complete = false;
             return;
         }
@@ -108,19 +125,23 @@ private:
                 }
                 package = Package{.item = relative, .local = LiveFileSource::isLocal(*state)};
             }
-            enter(std::move(disk), std::move(relative), std::move(package));
+            enter(in, raw, std::move(disk), std::move(relative), std::move(package));
         } else if (S_ISREG(status.st_mode)) {
             add(disk, std::move(relative), status, package);
         }
     }
 
-    void enter(std::string disk, std::string relative, std::optional<Package> package) {
-        std::optional<std::vector<std::string>> names = calls_.listNames(disk);
+    void enter(int in, const std::string& raw, std::string disk, std::string relative, std::optional<Package> package) {
+        const int fd = calls_.openAt(in, raw, larkspur::FolderWalk::folderFlags, 0);
+        std::optional<std::vector<std::string>> names;
+        if (fd >= 0) names = calls_.listNamesAt(fd);
         if (!names) {
+            if (fd >= 0) calls_.close(fd);
             listing_.complete = false;
             return;
         }
-        stack_.push_back({.disk = std::move(disk),
+        stack_.push_back({.fd = fd,
+                          .disk = std::move(disk),
                           .relative = std::move(relative),
                           .entries = entriesOf(std::move(*names)),
                           .package = std::move(package)});

@@ -24,8 +24,8 @@ inline Date dateOf(const struct ::stat& status) {
 }
 
 // Every regular file below `root`, whose own entries are `names`: links are never listed
-// nor entered, names beginning with "." are left out outside packages, a package is one
-// item. An entry or folder that cannot be read leaves `complete` false. Throws Cancelled
+// nor entered (the walk goes from folder descriptors, never by path), names beginning with
+// "." are left out outside packages, a package is one item. An entry or folder that cannot be read leaves `complete` false. Throws Cancelled
 // when the stop is requested.
 SourceListing walk(const std::string& root, std::vector<std::string> names, SystemCalls& calls,
                    platform::cloud::CloudItems& cloud, std::stop_token stop);

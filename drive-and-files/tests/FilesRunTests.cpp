@@ -43,7 +43,7 @@ TEST_F(FilesRunTest, AnEmptyListingMarksGoneOnlyWhenComplete) {
         catalog.entries["Desktop/a.txt"] = liveEntry("Desktop", "a.txt");
         fs::create_directories(root() / "unreadable");
         put("unreadable/x.txt");
-        if (!complete) calls->add({.call = Call::listNames, .error = EACCES, .path = "unreadable"});
+        if (!complete) calls->add({.call = Call::listNamesAt, .error = EACCES, .path = "unreadable"});
         else fs::remove_all(root() / "unreadable");
 
         const FilesReport report = run();
@@ -338,8 +338,9 @@ TEST_F(FilesRunTest, ASourceFolderSwappedForALinkBeforeTheReadLeadsNoByteFromOut
         if (oneNameAtATime) calls->add({.call = Call::openBeneath, .error = ENOSYS, .times = 0});
         bool swapped = false;
         calls->setHook([&](Call call, const std::string& path) {
-            const bool opening = call == Call::open || call == Call::openBeneath || call == Call::openAt;
-            if (!swapped && opening && (path.ends_with("/" + folder + "/a.txt") || path.ends_with("/" + folder))) {
+            // At the read's open of the file, which a failed openat2 reaches too.
+            const bool opening = call == Call::open || call == Call::openBeneath;
+            if (!swapped && opening && path.ends_with("/" + folder + "/a.txt")) {
                 swapped = true;
                 fs::rename(root() / folder, root() / (folder + " moved"));
                 fs::create_directory_symlink(dir / "elsewhere", root() / folder);

@@ -37,11 +37,12 @@ struct BackupModel::FilesRun {
     FilesReport total;
     std::set<std::string> refused;
 
-    // Reads the state files once, moving a damaged one aside so that the saves of this run
-    // cannot replace it, and takes back the files an unfinished run placed without saving
-    // its catalog.
+    // Clears the parts an unfinished run left on the drive, reads the state files once,
+    // moving a damaged one aside so that the saves of this run cannot replace it, and takes
+    // back the files an unfinished run placed without saving its catalog.
     void load() {
         loaded = true;
+        FilesBackup::clearLeftoverParts(*drive);
         catalog = store.catalogToSave(backupId);
         ledger = store.ledgerToSave();
         const auto placed = store.placed(backupId);

@@ -4,9 +4,10 @@
 //
 // Paths given to and returned by a source are relative to its root, use "/" between
 // components and carry no leading "/". They are text as it enters the engine (valid UTF-8,
-// NFC), whatever the spelling of the names on disk; a source opens a listed path again by
-// that text. An item is the unit a file is downloaded and handed back with: the package
-// that holds the file, else the file itself.
+// NFC) that still tells every name on disk apart: a name that is not such text is spelled
+// by its bytes (SourceNames), and a source opens a listed path again by that text. An item
+// is the unit a file is downloaded and handed back with: the package that holds the file,
+// else the file itself.
 //
 // `list`, `download` and `read` block and take a std::stop_token; a stop ends them with
 // Cancelled. Other failures come through as the platform reported them.
@@ -78,10 +79,11 @@ public:
     // Hands a downloaded item back: its local copy goes, the item stays in the cloud.
     virtual void evict(const std::string& item) = 0;
 
-    // Hands the file's bytes to `chunk` in order (an empty file never calls it) and
-    // answers the file's modification date as found after the read, or `file.modified`
-    // when none is found. Throws the first of the open error, the read error or the
-    // consumer's failure.
+    // Hands the file's bytes to `chunk` in order (an empty file never calls it), no more than
+    // the size the file had when opened, and answers the file's modification date as found
+    // after the read, or `file.modified` when none is found. Throws the first of the open
+    // error, the read error or the consumer's failure, and fails a read during which the
+    // file changed without a new date.
     virtual Date read(const SourceFile& file, const Chunk& chunk, std::stop_token stop) = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "OrreryCore/Canonical.h"
 #include "OrreryCore/MapWalk.h"
 #include "OrreryCore/PathRules.h"
+#include "OrreryCore/SourceNames.h"
 #include "OrreryCore/TextArena.h"
 #include "OrreryCore/TextIndex.h"
 #include "OrreryCore/TextSort.h"
@@ -14,6 +15,8 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 
 namespace orrery::FilesBackup {
 
@@ -32,14 +35,24 @@ NameParts nameParts(std::string_view name) {
     return {.base = std::string(name.substr(0, dot)), .extension = std::string(name.substr(dot + 1))};
 }
 
-// The name for the n-th file of one name: the name itself for n <= 1, else
-// "<base> (n).<extension>". A numbered name that grows beyond what one name may take on a
-// drive loses characters from its base rather than failing on every copy.
-std::string numberedName(const NameParts& parts, int64_t n) {
+// The name for the n-th file of one name within `limit` bytes, by the rule that fits the
+// photos' names to a drive: the name itself for n <= 1, else "<base> (n).<extension>"; a
+// name that does not fit loses whole characters from the end of its base, and an extension
+// longer than a quarter of the limit, which is no real type, is cut to that first.
+std::string numberedName(const NameParts& parts, int64_t n, int64_t limit) {
     std::string kept = PathRules::counter(n);
     if (parts.extension) kept += "." + *parts.extension;
-    if (n <= 1) return parts.base + kept;
-    return PathRules::fitBefore(parts.base, kept, PathRules::nameBytes);
+    if (std::cmp_less_equal(parts.base.size() + kept.size(), limit)) return parts.base + kept;
+    if (parts.extension && std::cmp_greater(parts.extension->size(), limit / 4)) {
+        const std::string extension = PathRules::cutToBytes(*parts.extension, limit / 4);
+        kept = PathRules::counter(n) + (extension.empty() ? "" : "." + extension);
+    }
+    return PathRules::fitBefore(parts.base, kept, limit);
+}
+
+// A folder's drive-safe name within `limit` bytes.
+std::string folderName(std::string_view name, int64_t limit) {
+    return PathRules::fitBefore(PathRules::safeName(SourceNames::shown(name)), "", limit);
 }
 
 // Makes new drive paths: each path's drive-safe components below the source's folder,
@@ -47,8 +60,8 @@ std::string numberedName(const NameParts& parts, int64_t n) {
 // that files of one folder follow each other and its safe form is made once.
 class NewPaths {
 public:
-    NewPaths(const std::string& source, TextIndex& taken, TextArena& texts)
-        : source_(source), taken_(taken), texts_(texts) {}
+    NewPaths(const std::string& source, int64_t nameLimit, TextIndex& taken, TextArena& texts)
+        : source_(source), nameLimit_(nameLimit), taken_(taken), texts_(texts) {}
 
     // The drive path of each path `fresh` names (positions in `forms`, in ascending order
     // of their forms), into `pairs`; spellings of one form share one drive path.
@@ -88,7 +101,9 @@ private:
             madeFolder_ = true;
         }
         candidate.folder = safeFolder_;
-        candidate.name = PathRules::safeName(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+        const std::string safe =
+            PathRules::safeName(SourceNames::shown(path.substr(slash == std::string_view::npos ? 0 : slash + 1)));
+        candidate.name = numberedName(nameParts(safe), 1, nameLimit_);
         candidate.path.assign(candidate.folder);
         candidate.path += candidate.name;
         candidate.key = foldedName(candidate.path);
@@ -102,7 +117,7 @@ private:
             const NameParts parts = nameParts(candidate.name);
             for (int64_t n = 2;; ++n) {
                 candidate.path.assign(candidate.folder);
-                candidate.path += numberedName(parts, n);
+                candidate.path += numberedName(parts, n, nameLimit_);
                 candidate.key = foldedName(candidate.path);
                 candidate.hash = TextIndex::hash(candidate.key);
                 if (!taken_.contains(candidate.key, candidate.hash)) break;
@@ -119,13 +134,14 @@ private:
         size_t at = 0;
         while (at < folder.size()) {
             const size_t end = std::min(folder.find('/', at), folder.size());
-            if (end > at) out += PathRules::safeName(folder.substr(at, end - at)) + "/";
+            if (end > at) out += folderName(folder.substr(at, end - at), nameLimit_) + "/";
             at = end + 1;
         }
         return out;
     }
 
     const std::string& source_;
+    const int64_t nameLimit_;
     TextIndex& taken_;
     TextArena& texts_;
     bool madeFolder_ = false;
@@ -178,8 +194,45 @@ void keepKnown(const TextIndex& byForm, const std::string& source, const Entries
     for (size_t k = 0; k < found.size(); ++k)
         if (found[k] != TextIndex::none && pairs[found[k]].drivePath.data() == nullptr)
             pairs[found[k]].drivePath = texts.keep(*liveKeys[k]);
+    // A name spelled by its bytes that an older listing gave as its repaired, composed text
+    // takes the entry recorded under that text, when no given path is spelled so itself:
+    // the file keeps its copy rather than being copied again beside it.
+    std::unordered_map<std::string, size_t> older;  // what an unplaced spelled path shows
+    const std::span<const std::string_view> forms = byForm.texts();
+    for (size_t i = 0; i < forms.size(); ++i)
+        if (pairs[i].drivePath.data() == nullptr && SourceNames::isEscaped(forms[i]))
+            older.try_emplace(SourceNames::shown(forms[i]), i);
+    for (size_t k = 0; k < found.size() && !older.empty(); ++k) {
+        if (found[k] != TextIndex::none) continue;
+        const auto path = older.find(std::string(liveForms[k]));
+        if (path == older.end()) continue;
+        pairs[path->second].drivePath = texts.keep(*liveKeys[k]);
+        older.erase(path);
+    }
     // A path spelled like one before it shares that one's drive path, or its lack of one.
     for (const auto& [position, first] : byForm.repeats()) pairs[position].drivePath = pairs[first].drivePath;
+}
+
+// Puts each path spelled by its bytes (SourceNames) among the others by what it shows, just
+// after a path spelled as that shows: of two names that show alike, the one spelled so
+// keeps the plain name and the other is numbered. `sorted` is in ascending order of forms.
+void orderByShown(std::vector<uint32_t>& sorted, std::span<const std::string_view> forms) {
+    std::vector<uint32_t> plain;
+    std::vector<uint32_t> escaped;
+    for (const uint32_t i : sorted) (SourceNames::isEscaped(forms[i]) ? escaped : plain).push_back(i);
+    if (escaped.empty()) return;
+    std::unordered_map<uint32_t, std::string> shown;
+    for (const uint32_t i : escaped) shown.emplace(i, SourceNames::shown(forms[i]));
+    const auto before = [&](uint32_t a, uint32_t b) {
+        const auto key = [&](uint32_t i) {
+            const auto found = shown.find(i);
+            return found == shown.end() ? std::pair(forms[i], false) : std::pair(std::string_view(found->second), true);
+        };
+        return key(a) < key(b);
+    };
+    // Stable: names that show alike stay in the order of their forms.
+    std::stable_sort(escaped.begin(), escaped.end(), before);
+    std::merge(plain.begin(), plain.end(), escaped.begin(), escaped.end(), sorted.begin(), before);
 }
 
 // The folded keys of every key of the catalog, all sources, gone or not.
@@ -221,7 +274,8 @@ bool operator==(const DrivePaths& a, const DrivePaths& b) {
     return within(a, b) && within(b, a);
 }
 
-DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& source, const FilesCatalog& catalog) {
+DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& source, const FilesCatalog& catalog,
+                      int64_t nameLimit) {
     DrivePaths out;
     TextArena& texts = out.texts_;
     TextIndex::Texts composed(paths.size());
@@ -247,9 +301,10 @@ DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& 
         if (out.pairs_[i].drivePath.data() == nullptr) fresh.push_back(static_cast<uint32_t>(i));
     if (!fresh.empty()) {
         sortByText(fresh, forms);
+        orderByShown(fresh, forms);
         TextIndex taken = takenNames(entries, texts);
         taken.reserve(catalog.entries.size() + fresh.size());
-        NewPaths(source, taken, texts).make(fresh, forms, out.pairs_);
+        NewPaths(source, nameLimit, taken, texts).make(fresh, forms, out.pairs_);
     }
     pairUp(paths, source, out.pairs_, texts);
     if (allComposed) {
@@ -294,13 +349,14 @@ enum class Aside { moved, missing, noName };
 
 // Moves the copy at `key` into the removed folder under the first free name.
 Aside moveAside(const std::string& key, DriveWriter& drive) {
+    const int64_t limit = drive.nameLimit();
     const std::string removed = "Removed from " + key;
     const size_t slash = removed.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : removed.substr(0, slash + 1);
     const NameParts parts = nameParts(std::string_view(removed).substr(folder.size()));
     for (int64_t n = 1; n <= 1000; ++n) {
         try {
-            drive.move(key, folder + numberedName(parts, n));
+            drive.move(key, folder + numberedName(parts, n, limit));
             return Aside::moved;
         } catch (const DriveError& error) {
             if (error.failure().is<DriveFailure::Missing>()) return Aside::missing;
@@ -332,6 +388,22 @@ int64_t moveGone(const std::string& source, DriveWriter& drive, FilesCatalog& ca
         }
     }
     return moved;
+}
+
+int64_t clearLeftoverParts(DriveWriter& drive) noexcept {
+    try {
+        drive.lockFolder();
+    } catch (...) {
+        return 0;
+    }
+    int64_t cleared = 0;
+    try {
+        cleared = drive.clearInProgress();
+    } catch (...) {
+        // Left for the next run.
+    }
+    drive.unlockFolder();
+    return cleared;
 }
 
 int64_t adoptPlaced(const std::vector<std::pair<std::string, FilesCatalog::Entry>>& placed, DriveReader& drive,

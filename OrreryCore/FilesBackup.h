@@ -3,12 +3,15 @@
 // the backup drive, keeps the files catalog of what it copied, and owns the rules that work
 // on that catalog and on the ledger of downloaded cloud items.
 //
-// Paths and names compare under canonical equivalence (their NFC forms), never as raw
-// bytes; clashes on the drive are found by name key (foldedName).
+// Paths and names compare under canonical equivalence (their NFC forms); a source spells
+// a name that is not such text by its bytes (SourceNames), so that two names on disk are
+// never one path. Clashes on the drive are found by name key (foldedName) of what the
+// names show.
 #include "OrreryCore/Drive.h"
 #include "OrreryCore/FileSource.h"
 #include "OrreryCore/FilesCatalog.h"
 #include "OrreryCore/FilesReport.h"
+#include "OrreryCore/PathRules.h"
 #include "OrreryCore/PulledLedger.h"
 #include "OrreryCore/TextArena.h"
 #include "OrreryCore/TextIndex.h"
@@ -52,7 +55,7 @@ public:
     friend bool operator==(const DrivePaths& a, const DrivePaths& b);
 
 private:
-    friend DrivePaths drivePaths(const std::vector<std::string>&, const std::string&, const FilesCatalog&);
+    friend DrivePaths drivePaths(const std::vector<std::string>&, const std::string&, const FilesCatalog&, int64_t);
 
     TextArena texts_;  // the drive paths, and the given paths that are not their tails
     larkspur::LargeVector<Pair> pairs_;
@@ -61,10 +64,13 @@ private:
 
 // The path on the drive of every given path (a listing's relative paths): a path with a
 // live entry of the source keeps that entry's key; a new one gets "<source>/<folders>/<name>"
-// with every component made drive-safe and, when its name key is taken by any key of the
-// catalog or by a path given before it in ascending order, " (n)" before the extension of
-// its last component, from 2 on.
-DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& source, const FilesCatalog& catalog);
+// with every component made drive-safe (from what its spelling shows) and fitted to a
+// drive that takes names of up to `nameLimit` bytes and, when its name key is taken by any
+// key of the catalog or by a path given before it in ascending order (of what the paths
+// show, a path spelled as it shows first), " (n)" before the extension of its last
+// component, from 2 on.
+DrivePaths drivePaths(const std::vector<std::string>& paths, const std::string& source, const FilesCatalog& catalog,
+                      int64_t nameLimit = PathRules::nameBytes);
 
 // The listed files by item, keyed by the item's NFC form (so in the order a run takes
 // them), each item's files in listing order.
@@ -81,6 +87,13 @@ int64_t evictLeftovers(FileSource& source, PulledLedger& ledger);
 // finds no free name stays. How many copies moved. Any other failure ends the move with
 // it, the entries handled before it staying removed.
 int64_t moveGone(const std::string& source, DriveWriter& drive, FilesCatalog& catalog);
+
+// Deletes the parts that a run cut short left in "Backup info/In progress", as a photos run
+// does before it writes, so that a backup of files alone does not keep them for good. Only
+// with the folder's lock, taken and let go here: the parts of a run that holds the folder
+// now stay. How many it deleted; never fails (0 when the folder is held or the drive
+// refuses).
+int64_t clearLeftoverParts(DriveWriter& drive) noexcept;
 
 // Told, durably, of every file just before it is placed on the drive: its drive path and
 // the entry the catalog will hold for it. The caller keeps these until it has saved the

@@ -1,8 +1,10 @@
+#include "LarkspurKit/Log.h"
 #include "OrreryCore/Canonical.h"
 #include "OrreryCore/FileError.h"
 #include "OrreryCore/FilesBackup.h"
 #include "OrreryCore/ListedFolders.h"
 #include "OrreryCore/Saturating.h"
+#include "OrreryCore/SourceNames.h"
 
 #include <set>
 
@@ -13,6 +15,14 @@ namespace {
 // A stop seen as a read attempt begins: the file is skipped, the stop itself taken at the
 // next item or file.
 struct StopAtAttempt {};
+
+// Whether the entry records the file at `path`: by its path, or by the repaired, composed
+// text that an older listing gave a name now spelled by its bytes (drive paths give the
+// file such an entry's key only when no listed path is spelled so).
+bool records(const FilesCatalog::Entry& entry, const std::string& path) {
+    return canonicallyEqual(entry.sourcePath, path) ||
+           (SourceNames::isEscaped(path) && entry.sourcePath == SourceNames::shown(path));
+}
 
 // One run over one source. Every member function leaves failures in the report.
 class FilesRun {
@@ -63,7 +73,7 @@ private:
         std::vector<std::string> paths;
         paths.reserve(listing.files.size());
         for (const SourceFile& file : listing.files) paths.push_back(file.path);
-        drivePaths_ = drivePaths(paths, name_, catalog_);
+        drivePaths_ = drivePaths(paths, name_, catalog_, drive_.nameLimit());
         groups_ = filesByItem(listing.files);
     }
 
@@ -126,13 +136,16 @@ private:
         return toDo;
     }
 
-    // Asks the drive only about files whose entry matches.
+    // Asks the drive only about files whose entry matches. An entry recorded under the text
+    // an older listing gave the file's name is taken over under the name's spelling.
     bool isThere(const SourceFile& file, const std::string& drivePath) {
         const auto found = catalog_.entries.find(drivePath);
         if (found == catalog_.entries.end()) return false;
-        const FilesCatalog::Entry& entry = found->second;
-        return !entry.gone && canonicallyEqual(entry.sourcePath, file.path) && entry.size == file.size &&
-               entry.modified == file.modified && listed_.exists(drivePath);
+        FilesCatalog::Entry& entry = found->second;
+        const bool there = !entry.gone && records(entry, file.path) && entry.size == file.size &&
+                           entry.modified == file.modified && listed_.exists(drivePath);
+        if (there && entry.sourcePath != file.path) entry.sourcePath = file.path;
+        return there;
     }
 
     bool download(const std::string& item) {
@@ -179,15 +192,29 @@ private:
             if (part) drive_.discard(part);
             if (error.failure().is<DriveFailure::Gone>()) report_.stop = StopReason::driveLeft();
             else if (error.failure().is<DriveFailure::Full>()) report_.stop = StopReason::driveFull();
-            else report_.skipped.push_back(file.path);
+            else skip(file.path, error.what());
         } catch (const Cancelled&) {
             // The task was stopped inside the read: a stop, not a failure of the file.
             if (part) drive_.discard(part);
             report_.stop = StopReason::user();
+        } catch (const StopAtAttempt&) {
+            if (part) drive_.discard(part);
+            skip(file.path, "the backup was stopped before it was read");
+        } catch (const std::exception& error) {
+            if (part) drive_.discard(part);
+            skip(file.path, error.what());
         } catch (...) {
             if (part) drive_.discard(part);
-            report_.skipped.push_back(file.path);
+            skip(file.path, "unknown error");
         }
+    }
+
+    // A file left out of this run: in the report, and with its reason in the log, which the
+    // report has no room for.
+    void skip(const std::string& path, std::string_view why) {
+        report_.skipped.push_back(path);
+        const std::string line = name_ + "/" + SourceNames::shown(path) + " was not copied: " + std::string(why);
+        larkspur::Log(ORRERY_APP_ID, "files").write(larkspur::Log::Level::error, line);
     }
 
     // Reads the file into a part until a read reports the date it was expected to have (at
@@ -225,8 +252,7 @@ private:
     // file's own live entry.
     std::optional<std::string> replacingHash(const SourceFile& file, const std::string& drivePath) const {
         const auto found = catalog_.entries.find(drivePath);
-        if (found == catalog_.entries.end() || found->second.gone ||
-            !canonicallyEqual(found->second.sourcePath, file.path))
+        if (found == catalog_.entries.end() || found->second.gone || !records(found->second, file.path))
             return std::nullopt;
         return found->second.sha256;
     }

@@ -3,6 +3,8 @@
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/Failures.h"
 #include "OrreryCore/FileError.h"
+#include "LarkspurKit/FolderWalk.h"
+#include "OrreryCore/SourceNames.h"
 #include "drive-and-files/SourceFolders.h"
 
 #include <fcntl.h>
@@ -84,33 +86,44 @@ void LiveFileSource::download(const std::string& item, std::stop_token stop) {
 void LiveFileSource::evict(const std::string& item) { cloud_->evict(foundOrThrow(item).path); }
 
 Date LiveFileSource::read(const SourceFile& file, const Chunk& chunk, std::stop_token stop) {
-    const SourceFolders::Found found = foundOrThrow(file.path);
-    if (!S_ISREG(found.status.st_mode)) fail(EINVAL, file.path + ": not a regular file");
-    const int fd = openRegular(found.path, file.path);
+    struct ::stat opened {};
+    const int fd = openRegular(file.path, opened);
     struct Closer {
         LiveFileSource& source;
         int fd;
         ~Closer() { source.closeQuietly(fd); }
     } closer{*this, fd};
 
-    // Sized for the file as found, so that a small file takes a small buffer; a file that
-    // grows meanwhile is still read whole, block after block.
-    const size_t size = std::min(chunkSize, static_cast<size_t>(std::max<off_t>(found.status.st_size, 0)) + 1);
-    const auto buffer = std::make_unique_for_overwrite<std::byte[]>(size);
-    for (;;) {
+    // No more than the size found at the open: a file that another process goes on writing
+    // (a download, a log) would otherwise be read for as long as it grows. Sized for that
+    // size, so that a small file takes a small buffer.
+    const auto size = static_cast<uint64_t>(std::max<off_t>(opened.st_size, 0));
+    const auto buffer = std::make_unique_for_overwrite<std::byte[]>(std::min<uint64_t>(chunkSize, size + 1));
+    uint64_t done = 0;
+    while (done < size) {
         if (stop.stop_requested()) throw Cancelled();
-        const ssize_t got = calls_->read(fd, buffer.get(), size);
+        const ssize_t got = calls_->read(fd, buffer.get(), std::min<uint64_t>(chunkSize, size - done));
         if (got < 0) {
             if (errno == EINTR) continue;
             fail(errno, file.path);
         }
         if (got == 0) break;
+        done += static_cast<uint64_t>(got);
         chunk(ByteView(buffer.get(), static_cast<size_t>(got)));
     }
 
+    // The file as it is now: a new modification date tells the caller it changed while it was
+    // read; a change that left the date as it was (grown or cut within one tick of a coarse
+    // clock, or rewritten with its date put back) fails the read, so that the bytes are not
+    // kept for the file's.
     struct ::stat after {};
-    if (calls_->lstat(found.path, after) != 0) return file.modified;
-    return SourceFolders::dateOf(after);
+    if (calls_->fstat(fd, after) != 0) return file.modified;
+    const Date date = SourceFolders::dateOf(after);
+    if (date != SourceFolders::dateOf(opened)) return date;
+    if (done != size || after.st_size != opened.st_size || after.st_ctim.tv_sec != opened.st_ctim.tv_sec ||
+        after.st_ctim.tv_nsec != opened.st_ctim.tv_nsec)
+        fail(EAGAIN, file.path + ": changed while it was read");
+    return date;
 }
 
 SourceFolders::Found LiveFileSource::foundOrThrow(const std::string& relative) {
@@ -124,10 +137,22 @@ bool LiveFileSource::isCurrent(const std::string& path) {
     return state && state->status == DownloadStatus::current;
 }
 
-int LiveFileSource::openRegular(const std::string& path, const std::string& relative) {
-    const int fd = calls_->open(path, readFlags);
-    if (fd < 0) fail(errno, relative);
-    struct ::stat status {};
+int LiveFileSource::openRegular(const std::string& spelled, struct ::stat& status) {
+    const std::string relative = SourceNames::bytesOf(spelled);
+    if (root_.empty()) fail(ENOENT, spelled);
+    if (!SourceFolders::isRelative(relative)) fail(EINVAL, spelled);
+    // Below the root and never through a link: a folder swapped for one after the listing
+    // leads nowhere outside. The root itself is the folder the user's folder resolved to.
+    const int folder = calls_->open(root_, larkspur::FolderWalk::folderFlags);
+    if (folder < 0) fail(errno, spelled);
+    int fd = calls_->openBeneath(folder, relative, readFlags);
+    // A kernel without the call, or a filter of system calls that refuses it: one name at a
+    // time from the root's descriptor, which refuses the same.
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM))
+        fd = larkspur::FolderWalk::open(*calls_, folder, relative, readFlags);
+    const int openError = errno;
+    closeQuietly(folder);
+    if (fd < 0) fail(openError, spelled);
     int error = 0;
     if (calls_->fstat(fd, status) != 0) error = errno;
     else if (!S_ISREG(status.st_mode)) error = EINVAL;
@@ -135,7 +160,7 @@ int LiveFileSource::openRegular(const std::string& path, const std::string& rela
         error = errno;
     if (error == 0) return fd;
     closeQuietly(fd);
-    fail(error, error == EINVAL ? relative + ": not a regular file" : relative);
+    fail(error, error == EINVAL ? spelled + ": not a regular file" : spelled);
 }
 
 void LiveFileSource::closeQuietly(int fd) noexcept { calls_->close(fd); }

@@ -4,10 +4,11 @@
 // Listing walks the folder without ever following a link: names beginning with "." are
 // left out (with their contents) outside packages, a package (a folder whose extension is
 // a package type) is one item with every file below it, and an entry that cannot be read
-// makes the listing incomplete while the walk goes on. Paths come out repaired and NFC;
-// a path is opened again by taking each component by its exact spelling, else the first
-// entry of its folder whose repaired NFC form equals it. Reads open only regular files,
-// never block on what they find, and hand the bytes on in 4 MiB blocks.
+// makes the listing incomplete while the walk goes on. Paths carry each name's bytes as
+// SourceNames spells them, so that names that differ only in bytes that are not UTF-8 or
+// in their normalisation stay apart. A read opens its path below the root without passing
+// a link, only a regular file, never blocking on what it finds; it hands the bytes on in
+// 4 MiB blocks, up to the size the file had when opened.
 //
 // Every system call goes through `SystemCalls`, so that tests can inject failures even
 // when they run as root. The source holds no state beyond its name and root, and may be
@@ -62,8 +63,9 @@ public:
 private:
     SourceFolders::Found foundOrThrow(const std::string& relative);
     bool isCurrent(const std::string& path);
-    // A descriptor of the regular file at `path`, blocking reads; throws otherwise.
-    int openRegular(const std::string& path, const std::string& relative);
+    // A descriptor of the regular file at the spelled path below the root, blocking reads,
+    // and its status as opened; throws otherwise.
+    int openRegular(const std::string& spelled, struct ::stat& status);
     void closeQuietly(int fd) noexcept;
 
     std::string name_;

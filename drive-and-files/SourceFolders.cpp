@@ -1,8 +1,10 @@
 #include "drive-and-files/SourceFolders.h"
 
+#include "LarkspurKit/FolderWalk.h"
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/Failures.h"
 #include "OrreryCore/PathRules.h"
+#include "OrreryCore/SourceNames.h"
 #include "drive-and-files/LiveFileSource.h"
 
 #include <algorithm>
@@ -17,8 +19,9 @@ namespace {
 using larkspur::Unicode::nfc;
 
 struct Entry {
-    std::string raw;   // the name on disk
-    std::string text;  // repaired, NFC
+    std::string raw;       // the name on disk
+    std::string text;      // repaired, NFC: what the name shows
+    std::string spelling;  // the name's bytes as the source's paths carry them
 };
 
 // Entries by their text; of names with one text, the one spelled exactly so comes first,
@@ -28,7 +31,8 @@ std::vector<Entry> entriesOf(std::vector<std::string> names) {
     entries.reserve(names.size());
     for (std::string& name : names) {
         std::string text = nfc(name);
-        entries.push_back({.raw = std::move(name), .text = std::move(text)});
+        std::string spelling = text == name && !SourceNames::isEscaped(name) ? text : SourceNames::spelled(name);
+        entries.push_back({.raw = std::move(name), .text = std::move(text), .spelling = std::move(spelling)});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.text != b.text) return a.text < b.text;
@@ -57,29 +61,44 @@ struct Package {
     bool local = false;
 };
 
+// Walks below the root from folder descriptors, never by path: each entry is looked at and
+// each folder opened relative to the folder it is in, without following a link, so that a
+// folder swapped for a link while the walk goes on leads nowhere outside.
 class Walker {
 public:
     Walker(SystemCalls& calls, platform::cloud::CloudItems& cloud, std::stop_token stop)
         : calls_(calls), cloud_(cloud), stop_(std::move(stop)) {}
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
+    ~Walker() {
+        for (const Folder& folder : stack_) calls_.close(folder.fd);
+    }
 
     SourceListing run(const std::string& root, std::vector<std::string> names) {
-        stack_.push_back({.disk = root, .entries = entriesOf(std::move(names))});
+        const int fd = calls_.open(root, larkspur::FolderWalk::folderFlags);
+        if (fd < 0) {
+            listing_.complete = false;
+            return std::move(listing_);
+        }
+        stack_.push_back({.fd = fd, .disk = root, .entries = entriesOf(std::move(names))});
         while (!stack_.empty()) {
             if (stop_.stop_requested()) throw Cancelled();
             Folder& folder = stack_.back();
             if (folder.next == folder.entries.size()) {
+                calls_.close(folder.fd);
                 stack_.pop_back();
                 continue;
             }
             const Entry& entry = folder.entries[folder.next++];
-            visit(joined(folder.disk, entry.raw), joined(folder.relative, entry.text), entry.text,
-                  std::optional<Package>(folder.package));
+            visit(folder.fd, entry.raw, joined(folder.disk, entry.raw), joined(folder.relative, entry.spelling),
+                  entry.text, std::optional<Package>(folder.package));
         }
         return std::move(listing_);
     }
 
 private:
     struct Folder {
+        int fd = -1;  // the walk's own, closed as it leaves the folder
         std::string disk;
         std::string relative;
         std::vector<Entry> entries;
@@ -88,9 +107,10 @@ private:
     };
 
     // Copies what it needs of the folder it came from: entering a folder grows the stack.
-    void visit(std::string disk, std::string relative, std::string_view name, std::optional<Package> package) {
+    void visit(int in, const std::string& raw, std::string disk, std::string relative, std::string_view name,
+               std::optional<Package> package) {
         struct ::stat status {};
-        if (calls_.lstat(disk, status) != 0) {
+        if (calls_.statAt(in, raw, status, AT_SYMLINK_NOFOLLOW) != 0) {
             listing_.complete = false;
             return;
         }
@@ -105,19 +125,23 @@ private:
                 }
                 package = Package{.item = relative, .local = LiveFileSource::isLocal(*state)};
             }
-            enter(std::move(disk), std::move(relative), std::move(package));
+            enter(in, raw, std::move(disk), std::move(relative), std::move(package));
         } else if (S_ISREG(status.st_mode)) {
             add(disk, std::move(relative), status, package);
         }
     }
 
-    void enter(std::string disk, std::string relative, std::optional<Package> package) {
-        std::optional<std::vector<std::string>> names = calls_.listNames(disk);
+    void enter(int in, const std::string& raw, std::string disk, std::string relative, std::optional<Package> package) {
+        const int fd = calls_.openAt(in, raw, larkspur::FolderWalk::folderFlags, 0);
+        std::optional<std::vector<std::string>> names;
+        if (fd >= 0) names = calls_.listNamesAt(fd);
         if (!names) {
+            if (fd >= 0) calls_.close(fd);
             listing_.complete = false;
             return;
         }
-        stack_.push_back({.disk = std::move(disk),
+        stack_.push_back({.fd = fd,
+                          .disk = std::move(disk),
                           .relative = std::move(relative),
                           .entries = entriesOf(std::move(*names)),
                           .package = std::move(package)});
@@ -175,15 +199,15 @@ SourceListing walk(const std::string& root, std::vector<std::string> names, Syst
     return Walker(calls, cloud, std::move(stop)).run(root, std::move(names));
 }
 
-std::expected<Found, int> find(const std::string& root, const std::string& relative, SystemCalls& calls) {
+std::expected<Found, int> find(const std::string& root, const std::string& spelled, SystemCalls& calls) {
     if (root.empty()) return std::unexpected(ENOENT);
-    if (relative.empty()) return std::unexpected(EINVAL);
+    const std::string relative = SourceNames::bytesOf(spelled);
+    if (!isRelative(relative)) return std::unexpected(EINVAL);
     Found found{.path = root};
     size_t start = 0;
     for (;;) {
         const size_t end = std::min(relative.find('/', start), relative.size());
         const std::string_view component = std::string_view(relative).substr(start, end - start);
-        if (!isValidComponent(component)) return std::unexpected(EINVAL);
         if (start > 0 && !S_ISDIR(found.status.st_mode))
             return std::unexpected(S_ISLNK(found.status.st_mode) ? ELOOP : ENOTDIR);
         std::string next = joined(found.path, component);
@@ -196,6 +220,16 @@ std::expected<Found, int> find(const std::string& root, const std::string& relat
         }
         found.path = std::move(next);
         if (end == relative.size()) return found;
+        start = end + 1;
+    }
+}
+
+bool isRelative(std::string_view bytes) {
+    if (bytes.empty()) return false;
+    for (size_t start = 0;;) {
+        const size_t end = std::min(bytes.find('/', start), bytes.size());
+        if (!isValidComponent(bytes.substr(start, end - start))) return false;
+        if (end == bytes.size()) return true;
         start = end + 1;
     }
 }

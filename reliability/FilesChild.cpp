@@ -307,6 +307,7 @@ int runChild(const Arguments& args) {
     EjectApproval approval(std::make_unique<platform::RecordingUnmountWarnings>());
     // A drive that cannot be opened or taken ends the child as a failed set-up.
     const auto writer = FileDriveWriter::open(args.backup, {.calls = calls, .approval = &approval});
+    FilesBackup::clearLeftoverParts(*writer);
     writer->lockFolder();
     FilesChild child(args, *writer);
     const int64_t leftovers = child.launch();

@@ -1,6 +1,7 @@
 #include "OrreryCore/FilesBackup.h"
 
 #include "OrreryCore/FilesStop.h"
+#include "OrreryCore/SourceNames.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,29 @@ TEST(FilesBackupDrivePaths, NumberedNamesStayWithinOneNamesBytes) {
     EXPECT_EQ(paths.at(longBase + ".TXT"), "Desktop/" + longBase + ".TXT");
     const std::string numbered(paths.at(longBase + ".txt"));
     EXPECT_EQ(numbered, "Desktop/" + std::string(247, 'a') + " (2).txt");
+}
+
+// Made safe, a name can outgrow what the drive takes (bytes that are not UTF-8 become
+// three-byte U+FFFD, a reserved stem gains "_", composition can lengthen): every component
+// is fitted to the drive's limit by whole characters, keeping the extension (cut to a
+// quarter of the limit when longer), and numbered names stay within it.
+TEST(FilesBackupDrivePaths, EveryNameIsFittedToTheDrivesLimit) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::vector<std::string> paths;
+        PathMap expected;
+    };
+    const std::string notUtf8 = SourceNames::spelled("ab\xFF\xFF\xFF\xFF.txt");
+    const std::vector<Case> cases = {
+        {"grown by U+FFFD", {notUtf8}, {{notUtf8, "D/ab" + fffd + fffd + fffd + ".txt"}}},
+        {"a long extension", {"a.abcdefghijklmnop"}, {{"a.abcdefghijklmnop", "D/a.abcd"}}},
+        {"a long folder", {"abcdefghijklmnopqrst/x"}, {{"abcdefghijklmnopqrst/x", "D/abcdefghijklmnop/x"}}},
+        {"cut alike",
+         {"abcdefghijklmnopq.txt", "abcdefghijklmnopr.txt"},
+         {{"abcdefghijklmnopq.txt", "D/abcdefghijkl.txt"}, {"abcdefghijklmnopr.txt", "D/abcdefgh (2).txt"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mapOf(FilesBackup::drivePaths(c.paths, "D", {}, 16)), c.expected) << c.what;
 }
 
 TEST(FilesBackupDrivePaths, ManySpellingsOfOneNameNumberInSortedOrder) {

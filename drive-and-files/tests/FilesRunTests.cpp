@@ -1,6 +1,12 @@
 #include "drive-and-files/tests/FilesRunFixture.h"
 
 #include "LarkspurKit/Sha256.h"
+#include "OrreryCore/SourceNames.h"
+#include "testing/RecordingLog.h"
+
+#include <cstring>
+
+#include <map>
 
 namespace orrery::test {
 namespace {
@@ -37,7 +43,7 @@ TEST_F(FilesRunTest, AnEmptyListingMarksGoneOnlyWhenComplete) {
         catalog.entries["Desktop/a.txt"] = liveEntry("Desktop", "a.txt");
         fs::create_directories(root() / "unreadable");
         put("unreadable/x.txt");
-        if (!complete) calls->add({.call = Call::listNames, .error = EACCES, .path = "unreadable"});
+        if (!complete) calls->add({.call = Call::listNamesAt, .error = EACCES, .path = "unreadable"});
         else fs::remove_all(root() / "unreadable");
 
         const FilesReport report = run();
@@ -107,7 +113,7 @@ TEST_F(FilesRunTest, AFileThatChangesAtEveryReadIsSkippedAfterThreeReads) {
     int reads = 0;
     time_t stamp = 1'700'000'200;
     calls->setHook([&](Call call, const std::string& path) {
-        if (call == Call::open && path.ends_with("/a.txt")) {
+        if (call == Call::openBeneath && path.ends_with("/a.txt")) {
             ++reads;
             const struct ::timespec dates[2] = {{.tv_sec = stamp, .tv_nsec = 0}, {.tv_sec = stamp, .tv_nsec = 0}};
             ::utimensat(AT_FDCWD, path.c_str(), dates, 0);
@@ -127,7 +133,7 @@ TEST_F(FilesRunTest, AFileThatChangedOnceIsCopiedWithTheDateOfTheSecondRead) {
     file("a.txt", "alpha");
     bool changed = false;
     calls->setHook([&](Call call, const std::string& path) {
-        if (call == Call::open && path.ends_with("/a.txt") && !changed) {
+        if (call == Call::openBeneath && path.ends_with("/a.txt") && !changed) {
             changed = true;
             const struct ::timespec dates[2] = {{.tv_sec = 1'700'000'900, .tv_nsec = 0},
                                                 {.tv_sec = 1'700'000'900, .tv_nsec = 0}};
@@ -153,6 +159,23 @@ TEST_F(FilesRunTest, WhatIsAlreadyAtTheDrivePathDecidesByItsContent) {
     EXPECT_FALSE(catalog.entries.contains("Documents/other.txt"));
     EXPECT_EQ(copyOf("other.txt"), "theirs");
     EXPECT_TRUE(partsLeft().empty());
+}
+
+// A file the run cannot copy is in the report, and its reason in the log.
+TEST_F(FilesRunTest, ASkippedFileIsLoggedWithItsReason) {
+    file("locked.txt", "mine");
+    calls->add({.call = Call::openBeneath, .error = EACCES, .times = 0, .path = "locked.txt"});
+    file("other.txt", "mine");
+    writeFile(drive() / "Documents/other.txt", "theirs");
+    const RecordingLog log;
+    EXPECT_EQ(run(), (FilesReport{.skipped = {"locked.txt", "other.txt"}}));
+    std::vector<std::string> lines;
+    for (const auto& entry : log.entries())
+        if (entry.category == "files") lines.push_back(entry.message);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Documents/locked.txt was not copied: locked.txt: " + std::string(std::strerror(EACCES)),
+                         "Documents/other.txt was not copied: exists",
+                     }));
 }
 
 TEST_F(FilesRunTest, AChangedSourceFileReplacesItsCopyInPlace) {
@@ -231,18 +254,121 @@ TEST_F(FilesRunTest, ADriveFolderSwappedForALinkBetweenTwoFilesLeadsNothingOutsi
     EXPECT_TRUE(partsLeft().empty());
 }
 
-TEST_F(FilesRunTest, TwoNamesThatAreOneUnderCanonicalEquivalenceGetOneCopy) {
-    const std::string composed = "Caf\xC3\xA9.txt";
-    file("Cafe\xCC\x81.txt", "decomposed");
-    file(composed, "composed");
-    const FilesReport first = run();
-    EXPECT_EQ(first.copied, 1);
-    EXPECT_EQ(first.skipped, std::vector<std::string>{composed});
-    const std::string kept = copyOf(composed);
+// Every file of the drive's source folder by name, with its bytes.
+std::map<std::string, std::string> driveFiles(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder)) out[entry.path().filename().string()] = readFile(entry.path());
+    return out;
+}
 
-    const FilesReport second = run();
-    EXPECT_EQ(second, (FilesReport{.alreadyThere = 1, .skipped = {composed}}));
-    EXPECT_EQ(copyOf(composed), kept);
+// Names are bytes: names that differ only in bytes that are not UTF-8, or only in their
+// normalisation, are files of their own, each copied with its own bytes under the name it
+// shows, numbered when another took it; the next run, with the catalog read back from its
+// file, finds each one there.
+TEST_F(FilesRunTest, NameTwinsEachReachTheDriveWithTheirOwnBytes) {
+    const std::string composed = "Caf\xC3\xA9.txt";
+    file(composed, "composed");
+    file("Cafe\xCC\x81.txt", "decomposed");
+    file("caf\xE9", "e acute");
+    file("caf\xE8", "e grave");
+    EXPECT_EQ(run(), (FilesReport{.copied = 4}));
+    const std::string replaced = "caf\xEF\xBF\xBD";
+    EXPECT_EQ(driveFiles(drive() / "Documents"), (std::map<std::string, std::string>{
+                                                     {composed, "composed"},
+                                                     {"Caf\xC3\xA9 (2).txt", "decomposed"},
+                                                     {replaced, "e grave"},
+                                                     {replaced + " (2)", "e acute"},
+                                                 }));
+
+    catalog = FilesCatalog::decoded(catalog.encoded());
+    EXPECT_EQ(run(), (FilesReport{.alreadyThere = 4}));
+}
+
+// A catalog written when names were listed by their repaired, composed text goes on
+// serving: each such file keeps its copy rather than being copied again beside it.
+TEST_F(FilesRunTest, AnEntryRecordedUnderTheTextAnOlderListingGaveANameKeepsItsCopy) {
+    file("Cafe\xCC\x81.txt", "decomposed");
+    file("bad\xFF.txt", "latin-1");
+    ASSERT_EQ(run().copied, 2);
+    for (auto& [key, entry] : catalog.entries) entry.sourcePath = SourceNames::shown(entry.sourcePath);
+    const FilesCatalog older = catalog;
+
+    EXPECT_EQ(run(), (FilesReport{.alreadyThere = 2}));
+    ASSERT_EQ(catalog.entries.size(), 2u) << "nothing copied beside";
+    for (const auto& [key, entry] : catalog.entries) {
+        EXPECT_EQ(SourceNames::shown(entry.sourcePath), older.entries.at(key).sourcePath);
+        EXPECT_TRUE(SourceNames::isEscaped(entry.sourcePath)) << "recorded under its bytes from now on";
+    }
+    file("bad\xFF.txt", "latin-1, edited", 1'700'000'100);
+    catalog = older;
+    EXPECT_EQ(run(), (FilesReport{.copied = 1, .alreadyThere = 1}));
+    EXPECT_EQ(readFile(drive() / "Documents/bad\xEF\xBF\xBD.txt"), "latin-1, edited") << "replaced in place";
+}
+
+// Made safe, a name can outgrow what the drive takes (each byte that is not UTF-8 becomes a
+// three-byte U+FFFD): it is cut to fit by whole characters, keeping its extension, and
+// numbered within the limit when another took the cut name.
+TEST_F(FilesRunTest, ANameThatGrowsPastTheDrivesLimitIsFittedAndCopied) {
+    const std::string a(200, 'a');
+    file(a + std::string(45, '\xFF') + ".txt", "long");  // 249 bytes, 339 once made safe
+    file(a + std::string(45, '\xFE') + ".txt", "twin");
+    EXPECT_EQ(run(), (FilesReport{.copied = 2}));
+    std::string replaced;
+    for (int i = 0; i < 17; ++i) replaced += "\xEF\xBF\xBD";
+    EXPECT_EQ(driveFiles(drive() / "Documents"), (std::map<std::string, std::string>{
+                                                     {a + replaced + ".txt", "twin"},
+                                                     {a + replaced.substr(0, 45) + " (2).txt", "long"},
+                                                 }));
+    EXPECT_EQ(run(), (FilesReport{.alreadyThere = 2}));
+}
+
+// A folder of the source swapped for a link to a folder outside between the listing and the
+// read: the read refuses it, and no byte from outside reaches the drive; so too where the
+// system has no call that opens a whole path beneath a folder and the read goes one name
+// at a time.
+TEST_F(FilesRunTest, ASourceFolderSwappedForALinkBeforeTheReadLeadsNoByteFromOutside) {
+    writeFile(dir / "elsewhere/a.txt", "secret");
+    for (const bool oneNameAtATime : {false, true}) {
+        SCOPED_TRACE(oneNameAtATime ? "one name at a time" : "the whole path at once");
+        const std::string folder = oneNameAtATime ? "deep" : "sub";
+        fs::remove_all(root());
+        file(folder + "/a.txt", "mine");
+        calls = std::make_shared<FaultyCalls>();
+        made.reset();
+        if (oneNameAtATime) calls->add({.call = Call::openBeneath, .error = ENOSYS, .times = 0});
+        bool swapped = false;
+        calls->setHook([&](Call call, const std::string& path) {
+            // At the read's open of the file, which a failed openat2 reaches too.
+            const bool opening = call == Call::open || call == Call::openBeneath;
+            if (!swapped && opening && path.ends_with("/" + folder + "/a.txt")) {
+                swapped = true;
+                fs::rename(root() / folder, root() / (folder + " moved"));
+                fs::create_directory_symlink(dir / "elsewhere", root() / folder);
+            }
+            return 0;
+        });
+        EXPECT_EQ(run(), (FilesReport{.skipped = {folder + "/a.txt"}}));
+        ASSERT_TRUE(swapped);
+        EXPECT_FALSE(hasCopy(folder + "/a.txt"));
+        EXPECT_TRUE(partsLeft().empty());
+    }
+}
+
+// The parts a run cut short left are cleared before a files run writes, but not while
+// another writer holds the folder: they may be its own.
+TEST_F(FilesRunTest, LeftoverPartsAreClearedUnlessAnotherWriterHoldsTheFolder) {
+    PartHandle part = writer().makePart();
+    part->write(asBytes("left over"));
+    ASSERT_EQ(partsLeft().size(), 1u);
+    const auto other = FileDriveWriter::open(drive().string(), {.approval = &approval});
+    other->lockFolder();
+    EXPECT_EQ(FilesBackup::clearLeftoverParts(writer()), 0);
+    EXPECT_EQ(partsLeft().size(), 1u);
+    other->unlockFolder();
+
+    EXPECT_EQ(FilesBackup::clearLeftoverParts(writer()), 1);
+    EXPECT_TRUE(partsLeft().empty());
+    EXPECT_NO_THROW(other->lockFolder()) << "the folder is let go again";
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ TEST_F(SourceTest, ListsRegularFilesWithPackagesAsItemsAndLeavesOutDotsAndLinks)
     EXPECT_TRUE(file("Report.pages/Index.xml").local);
     EXPECT_EQ(file("Kept.numbers/t").item, "Kept.numbers");
     EXPECT_FALSE(file("Kept.numbers/t").local) << "a package's files take the package's own flag";
-    EXPECT_EQ(calls->count(Call::listNames, "outside"), 0) << "a link is never entered";
+    EXPECT_EQ(calls->count(Call::listNamesAt, "outside") + calls->count(Call::listNames, "outside"), 0)
+        << "a link is never entered";
 }
 
 // The run compares a listed date with the one stored in its JSON ledger and catalog, and
@@ -103,9 +104,10 @@ TEST_F(SourceTest, UnreadableEntriesLeaveTheListingIncompleteAndTheRestListed) {
         std::vector<std::string> listed;
     };
     const std::vector<Case> cases = {
-        {{.call = Call::listNames, .error = EACCES, .times = 0, .path = "/sub"}, {"a.txt", "z/c.txt"}},
-        {{.call = Call::lstat, .error = EIO, .times = 0, .path = "/a.txt"}, {"sub/b.txt", "z/c.txt"}},
-        {{.call = Call::lstat, .error = EACCES, .times = 0, .path = "/sub"}, {"a.txt", "z/c.txt"}},
+        {{.call = Call::listNamesAt, .error = EACCES, .times = 0, .path = "/sub"}, {"a.txt", "z/c.txt"}},
+        {{.call = Call::openAt, .error = EACCES, .times = 0, .path = "/sub"}, {"a.txt", "z/c.txt"}},
+        {{.call = Call::statAt, .error = EIO, .times = 0, .path = "/a.txt"}, {"sub/b.txt", "z/c.txt"}},
+        {{.call = Call::statAt, .error = EACCES, .times = 0, .path = "/sub"}, {"a.txt", "z/c.txt"}},
     };
     put("a.txt");
     put("sub/b.txt");
@@ -118,6 +120,27 @@ TEST_F(SourceTest, UnreadableEntriesLeaveTheListingIncompleteAndTheRestListed) {
         EXPECT_FALSE(listing.complete) << callName(c.fault.call) << " " << c.fault.path;
         EXPECT_EQ(paths(listing), c.listed) << callName(c.fault.call) << " " << c.fault.path;
     }
+}
+
+// A folder swapped for a link to a folder outside between the look at it and its listing:
+// nothing outside is listed, and the listing is incomplete.
+TEST_F(SourceTest, AFolderSwappedForALinkDuringTheListingListsNothingOutside) {
+    put("a.txt");
+    put("sub/b.txt");
+    writeFile(dir / "outside/secret.txt", "secret");
+    bool swapped = false;
+    calls->setHook([&](Call call, const std::string& path) {
+        if (!swapped && (call == Call::openAt || call == Call::listNames) && path.ends_with("/sub")) {
+            swapped = true;
+            fs::rename(root() / "sub", root() / ".sub moved");
+            fs::create_directory_symlink(dir / "outside", root() / "sub");
+        }
+        return 0;
+    });
+    const SourceListing listing = source().list({});
+    ASSERT_TRUE(swapped);
+    EXPECT_FALSE(listing.complete);
+    EXPECT_THAT(paths(listing), ElementsAre("a.txt"));
 }
 
 TEST_F(SourceTest, AFolderWithoutPermissionLeavesTheListingIncomplete) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <set>
 #include <system_error>
 
@@ -53,6 +54,50 @@ TEST_F(SourceTest, TheDateIsReadAfreshAfterTheRead) {
     EXPECT_NE(date, listed.modified);
 }
 
+// A file that another process goes on writing is read no further than the size it had when
+// opened; its date after the read tells the caller that it changed.
+TEST_F(SourceTest, AFileGrowingWhileReadIsReadOnlyToItsOpeningSize) {
+    const size_t opening = (4 << 20) + 100;
+    put("download.bin", std::string(opening, 'a'));
+    setTime("download.bin", 1600000000, 0);
+    const SourceFile listed = source().list({}).files.at(0);
+    size_t got = 0;
+    int appended = 0;
+    const Date date = source().read(listed, [&](ByteView block) {
+        got += block.size();
+        if (appended++ < 4)
+            std::ofstream(root() / "download.bin", std::ios::binary | std::ios::app) << std::string(1 << 20, 'b');
+    }, {});
+    EXPECT_EQ(got, opening);
+    EXPECT_NE(date, listed.modified);
+}
+
+// A change that leaves the date as it was (the bytes rewritten in place and the date put
+// back, or the file cut short) fails the read rather than passing a mixed copy for the
+// file's.
+TEST_F(SourceTest, AFileChangedWhileReadWithItsDatePutBackFailsTheRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"rewritten", [](const fs::path& file) { std::ofstream(file, std::ios::binary | std::ios::in) << "ZZZZ"; }},
+        {"cut short", [](const fs::path& file) { fs::resize_file(file, 2); }},
+    };
+    for (const Case& c : cases) {
+        put("f.txt", "abcdefgh");
+        setTime("f.txt", 1600000000, 0);
+        const SourceFile listed = source().list({}).files.at(0);
+        bool changed = false;
+        EXPECT_THROW(source().read(listed, [&](ByteView) {
+            if (changed) return;
+            changed = true;
+            c.change(root() / "f.txt");
+            setTime("f.txt", 1600000000, 0);
+        }, {}), std::system_error) << c.what;
+    }
+}
+
 TEST_F(SourceTest, TheFirstFailureOfAReadWinsAndTheFileIsClosed) {
     put("f.txt", std::string(100, 'a'));
     struct Case {
@@ -77,7 +122,7 @@ TEST_F(SourceTest, TheFirstFailureOfAReadWinsAndTheFileIsClosed) {
          [](const std::exception_ptr& thrown) { EXPECT_THROW(std::rethrow_exception(thrown), ConsumerFailed); }},
         {"read", [](SourceTest& t) { t.calls->add({.call = Call::read, .error = EIO, .path = "f.txt"}); }, [](ByteView) {},
          isSystemError(EIO)},
-        {"open", [](SourceTest& t) { t.calls->add({.call = Call::open, .error = EACCES, .path = "f.txt"}); }, [](ByteView) {},
+        {"open", [](SourceTest& t) { t.calls->add({.call = Call::openBeneath, .error = EACCES, .path = "f.txt"}); }, [](ByteView) {},
          isSystemError(EACCES)},
     };
     for (const Case& c : cases) {
@@ -92,9 +137,9 @@ TEST_F(SourceTest, TheFirstFailureOfAReadWinsAndTheFileIsClosed) {
         }
         ASSERT_TRUE(thrown) << c.what;
         c.expect(thrown);
-        EXPECT_EQ(calls->count(Call::close, "f.txt"), calls->count(Call::open, "f.txt") - (std::string(c.what) == "open"))
-            << c.what;
-        EXPECT_EQ(calls->count(Call::lstat, "f.txt"), 1) << c.what << ": no date is read after a failed read";
+        const bool opened = std::string(c.what) != "open";
+        EXPECT_EQ(calls->count(Call::close, "f.txt"), opened ? 1 : 0) << c.what;
+        EXPECT_EQ(calls->count(Call::fstat, "f.txt"), opened ? 1 : 0) << c.what << ": no date is read after a failed read";
     }
 }
 
@@ -127,14 +172,14 @@ TEST_F(SourceTest, AnythingButARegularFileInPlaceOfAListedFileFailsTheRead) {
     // Raced: the entry was a regular file when found and is a FIFO when opened.
     put("raced", "abc");
     calls->setHook([&](Call call, const std::string& path) {
-        if (call == Call::open && path.ends_with("/raced")) {
+        if (call == Call::openBeneath && path.ends_with("/raced")) {
             fs::remove(path);
             ::mkfifo(path.c_str(), 0600);
         }
         return 0;
     });
     EXPECT_THROW(readAll(listedAs("raced")), std::system_error);
-    EXPECT_EQ(calls->count(Call::open, "raced"), calls->count(Call::close, "raced"));
+    EXPECT_EQ(calls->count(Call::openBeneath, "raced"), calls->count(Call::close, "raced"));
 }
 
 TEST_F(SourceTest, PathsThatLeaveTheSourceAreRefused) {
@@ -148,30 +193,39 @@ TEST_F(SourceTest, PathsThatLeaveTheSourceAreRefused) {
     EXPECT_EQ(readAll(listedAs("sub/in.txt")), "in");
 }
 
-TEST_F(SourceTest, NamesSpelledAnyWayAreListedAsNfcAndReadBackByTheListedPath) {
+// Names are bytes: two names that differ only in their normalisation or in bytes that are
+// not UTF-8 are two files, each listed under a path of its own that survives the state
+// files' JSON and reads back that file's bytes.
+TEST_F(SourceTest, NamesSpelledAnyWayAreListedByTheirBytesAndReadBackByTheListedPath) {
     const std::string decomposed = "Cafe\xCC\x81";  // "Café" with a combining accent
     const std::string composed = "Caf\xC3\xA9";
-    put("R" + std::string("e\xCC\x81") + "sume\xCC\x81/" + decomposed + ".txt", "nfd");
-    put("bad\xFF.txt", "not utf-8");
-    put("twice/" + composed, "composed");
-    put("twice/" + decomposed, "decomposed");
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"R" + std::string("e\xCC\x81") + "sume\xCC\x81/" + decomposed + ".txt", "nfd"},
+        {"bad\xFF.txt", "not utf-8"},
+        {"twice/" + composed, "composed"},
+        {"twice/" + decomposed, "decomposed"},
+        {"twice/caf\xE9", "latin-1 e acute"},
+        {"twice/caf\xE8", "latin-1 e grave"},
+        {"plain/caf\xEF\xBF\xBD", "a real U+FFFD"},
+    };
+    for (const auto& [path, bytes] : files) put(path, bytes);
 
     const SourceListing listing = source().list({});
     ASSERT_TRUE(listing.complete);
-    const std::string resume = "R\xC3\xA9sum\xC3\xA9/" + composed + ".txt";
-    const std::string bad = "bad\xEF\xBF\xBD.txt";
-    EXPECT_THAT(paths(listing), ElementsAre(resume, bad, "twice/" + composed, "twice/" + composed));
-
+    ASSERT_EQ(listing.files.size(), files.size());
+    std::set<std::string> read;
     for (const SourceFile& listed : listing.files) {
+        EXPECT_EQ(larkspur::Unicode::nfc(listed.path), listed.path) << "a listed path is composed text";
         // Through the ledger's JSON and back, as the run will have it.
         SourceFile again = listed;
         again.path = larkspur::json::decode<std::string>(larkspur::Json::parse(larkspur::json::encode(listed.path).dump()));
         EXPECT_EQ(again.path, listed.path);
-        EXPECT_NO_THROW(readAll(again)) << listed.path;
+        read.insert(readAll(again));
     }
-    EXPECT_EQ(readAll(listedAs(resume)), "nfd");
-    EXPECT_EQ(readAll(listedAs(bad)), "not utf-8");
-    EXPECT_EQ(readAll(listedAs("twice/" + composed)), "composed") << "the exact spelling comes first";
+    std::set<std::string> expected;
+    for (const auto& [path, bytes] : files) expected.insert(bytes);
+    EXPECT_EQ(read, expected) << "each file read back with its own bytes";
+    EXPECT_THAT(paths(listing), ::testing::Contains("twice/" + composed)) << "a composed name is its own text";
 }
 
 TEST_F(SourceTest, AStopEndsTheReadWithCancelled) {

@@ -44,6 +44,8 @@ TEST(FilesCrashTest, AKillAnywhereInACopyLeavesWholeFilesAndTheRerunCompletesThe
             << rerun.report.dump();
         EXPECT_EQ(rerun.report["skipped"], larkspur::Json::array()) << rerun.report.dump();
         expectSoundFilesBackup(box);
+        // The rerun backs up files alone: the part the kill left is cleared all the same.
+        EXPECT_TRUE(fs::is_empty(box.backup() / "Backup info/In progress"));
     }
 }
 

@@ -111,11 +111,12 @@ TEST(FilesFaultTest, ADriveThatLeavesStopsTheRunWithNothingWrittenAfterAndARerun
         if (!volume.mounted()) GTEST_SKIP() << "needs root to mount and unmount a volume";
         FilesSandbox box(mountPoint / "drive" / "backup");
         sixFiles(box);
-        // The writer looks at the backup folder before each step: stopped there in the
-        // second file's copy, it finds the folder gone.
+        // The writer looks at the backup folder before each step (twice before the run, as
+        // it clears the parts left over): stopped there in the second file's copy, it finds
+        // the folder gone.
         const fs::path disk = mountPoint / "disk" / "backup";
         std::map<std::string, std::string> before;
-        const Outcome outcome = box.runStopping({"--stop-at", "stat:12"}, [&] {
+        const Outcome outcome = box.runStopping({"--stop-at", "stat:14"}, [&] {
             before = contents(disk);
             volume.leave();
         });

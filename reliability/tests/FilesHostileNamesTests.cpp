@@ -44,9 +44,9 @@ TEST(FilesHostileNamesTest, NamesOnTheDriveAreSafeAndUniqueAndNothingOutsideTheS
 
     const Outcome outcome = box.run();
     ASSERT_TRUE(outcome.finished()) << outcome.report.dump() << outcome.errors;
-    // The two spellings of "Café.txt" are one path: the second is not copied over the first.
-    EXPECT_EQ(outcome.report["skipped"], larkspur::Json::array({"Caf\xC3\xA9.txt"})) << outcome.report.dump();
-    EXPECT_EQ(outcome.report["copied"], names.size() - 1) << outcome.report.dump();
+    // The two spellings of "Café.txt" are two files, each copied under a name of its own.
+    EXPECT_EQ(outcome.report["skipped"], larkspur::Json::array()) << outcome.report.dump();
+    EXPECT_EQ(outcome.report["copied"], names.size()) << outcome.report.dump();
     EXPECT_EQ(around(box), before);
 
     const std::string privateHash = sha256Of(outside / "private.txt");
@@ -70,7 +70,7 @@ TEST(FilesHostileNamesTest, NamesOnTheDriveAreSafeAndUniqueAndNothingOutsideTheS
     // Every copy is found again where the catalog says.
     const Outcome again = box.run();
     ASSERT_TRUE(again.finished()) << again.report.dump() << again.errors;
-    EXPECT_EQ(again.report["alreadyThere"], names.size() - 1) << again.report.dump();
+    EXPECT_EQ(again.report["alreadyThere"], names.size()) << again.report.dump();
     EXPECT_EQ(again.report["copied"], 0) << again.report.dump();
 }
 

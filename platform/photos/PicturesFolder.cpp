@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/SplitWork.h"
 #include "platform/photos/AssetList.h"
+#include "platform/photos/ExifDate.h"
 #include "platform/photos/FileDelivery.h"
 #include "platform/photos/ImageMetadata.h"
 #include "platform/photos/MovieBoxes.h"
@@ -41,7 +42,8 @@ FileMetadata readFile(int folder, const Walked& file) {
     if (file.mediaType == MediaType::image) return ImageMetadata::read(open->fd());
     if (!isMovie(file.name)) return {};
     FileMetadata out;
-    if (auto seconds = MovieBoxes::creationTime(open->fd(), open->size()); seconds && *seconds > 0)
+    if (auto seconds = MovieBoxes::creationTime(open->fd(), open->size());
+        seconds && ExifDate::inRange(static_cast<double>(*seconds)))
         out.date = static_cast<double>(*seconds);
     return out;
 }

@@ -44,6 +44,9 @@ void setUp() {
         // Its reader of ISO base media files takes time and memory that grow with the square
         // of the boxes' nesting; such files are read through libheif instead.
         Exiv2::enableBMFF(false);
+        // libheif's own start (its codec plugins) before threads share it; never undone,
+        // as the reading goes on for the process's life.
+        heif_init(nullptr);
     });
 }
 

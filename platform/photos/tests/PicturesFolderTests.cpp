@@ -221,6 +221,7 @@ TEST_F(PicturesTest, DatesAndPlacesComeFromTheFilesOrFallBackToTheModificationTi
     writeImage(pictures / "raw.dng", Exiv2::ImageType::tiff, raw);
     fs::copy_file(fs::path(sourceDir()) / "fixtures/pictures/IMG_0100.HEIC", pictures / "IMG_0100.HEIC");
     writeFile(pictures / "phone.heic", asPhonesPlaceItems(readFile(pictures / "IMG_0100.HEIC")));
+    fs::copy_file(fs::path(sourceDir()) / "fixtures/pictures/IMG_0101.AVIF", pictures / "IMG_0101.AVIF");
     writeImage(pictures / "old.jpg", Exiv2::ImageType::jpeg, taken("1969:12:31 23:00:00", "+00:00"));
     writeImage(pictures / "zero.jpg", Exiv2::ImageType::jpeg, taken("0000:00:00 00:00:00"));
     writeImage(pictures / "none.jpg", Exiv2::ImageType::jpeg, {{"Exif.Image.Make", "Camera"}});
@@ -251,6 +252,7 @@ TEST_F(PicturesTest, DatesAndPlacesComeFromTheFilesOrFallBackToTheModificationTi
         {"raw.dng", may1},
         {"IMG_0100.HEIC", 1'689'352'205.25, MediaType::image, Coordinate{41.9, 12.5}},
         {"phone.heic", 1'689'352'205.25, MediaType::image, Coordinate{41.9, 12.5}},
+        {"IMG_0101.AVIF", 1'689'352'205.25, MediaType::image, Coordinate{41.9, 12.5}},
         {"old.jpg", std::nullopt},
         {"zero.jpg", std::nullopt},
         {"none.jpg", std::nullopt},

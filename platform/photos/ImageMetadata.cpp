@@ -202,10 +202,56 @@ FileMetadata readHeif(int fd, int64_t size) {
     return fromExif(exif);
 }
 
-// Whether the file begins as an ISO base media file does, with its `ftyp` box.
-bool isBoxed(int fd) {
-    unsigned char head[8] = {};
-    return IsoBoxes::readAt(fd, 0, head, sizeof head) && std::memcmp(head + 4, "ftyp", 4) == 0;
+// The entries of a TIFF block, decoded as its first directory, added to `exif` under the
+// group they belong to.
+void addAs(Exiv2::ExifData& exif, const std::vector<unsigned char>& tiff, const char* group) {
+    Exiv2::ExifData decoded;
+    Exiv2::ExifParser::decode(decoded, tiff.data(), static_cast<uint32_t>(tiff.size()));
+    for (const Exiv2::Exifdatum& datum : decoded) exif.add(Exiv2::ExifKey(datum.tag(), group), &datum.value());
+}
+
+// The EXIF of Canon's CR3: in the movie box, a `uuid` box of Canon's holds TIFF blocks, of
+// which CMT2 is the Exif directory and CMT4 the GPS one.
+FileMetadata readCr3(int fd, int64_t size) {
+    static constexpr unsigned char canon[16] = {0x85, 0xc0, 0xb6, 0x87, 0x82, 0x0f, 0x11, 0xe0,
+                                                0x81, 0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48};
+    int boxes = topLevelBoxes;
+    const auto movie = IsoBoxes::find(fd, 0, size, "moov", boxes);
+    if (!movie) return failed();
+    std::optional<IsoBoxes::Box> blocks;
+    for (int64_t at = movie->body; at < movie->end && !blocks;) {
+        const auto box = IsoBoxes::find(fd, at, movie->end, "uuid", boxes);
+        if (!box) return failed();
+        unsigned char id[16] = {};
+        if (box->end - box->body >= 16 && IsoBoxes::readAt(fd, box->body, id, 16) && std::memcmp(id, canon, 16) == 0)
+            blocks = box;
+        at = box->end;
+    }
+    if (!blocks) return failed();
+    Exiv2::ExifData exif;
+    for (const auto& [type, group] : {std::pair{"CMT2", "Photo"}, std::pair{"CMT4", "GPSInfo"}}) {
+        int budget = topLevelBoxes;
+        const auto block = IsoBoxes::find(fd, blocks->body + 16, blocks->end, type, budget);
+        if (!block) continue;
+        if (block->end - block->body > exifBytes) return failed();
+        std::vector<unsigned char> tiff(static_cast<size_t>(block->end - block->body));
+        if (!IsoBoxes::readAt(fd, block->body, tiff.data(), tiff.size())) return failed();
+        addAs(exif, tiff, group);
+    }
+    return fromExif(exif);
+}
+
+// Whether the file begins as an ISO base media file does, with its `ftyp` box, and whether
+// its brand is Canon's raw format's.
+struct Boxed {
+    bool boxed = false;
+    bool cr3 = false;
+};
+
+Boxed boxedOf(int fd) {
+    unsigned char head[12] = {};
+    if (!IsoBoxes::readAt(fd, 0, head, sizeof head) || std::memcmp(head + 4, "ftyp", 4) != 0) return {};
+    return {.boxed = true, .cr3 = std::memcmp(head + 8, "crx ", 4) == 0};
 }
 
 }  // namespace
@@ -215,7 +261,9 @@ FileMetadata read(int fd) {
     try {
         struct stat status {};
         if (::fstat(fd, &status) != 0) return failed();
-        if (isBoxed(fd)) return readHeif(fd, static_cast<int64_t>(status.st_size));
+        if (const Boxed boxed = boxedOf(fd); boxed.boxed)
+            return boxed.cr3 ? readCr3(fd, static_cast<int64_t>(status.st_size))
+                             : readHeif(fd, static_cast<int64_t>(status.st_size));
         // Opened through the descriptor's own entry: the file read is the one opened, even
         // when its name has meanwhile been given to another file or a link.
         auto image = Exiv2::ImageFactory::open("/proc/self/fd/" + std::to_string(fd), false);

@@ -1,8 +1,8 @@
 #pragma once
 // The date and place an image file's EXIF metadata records: of JPEG, PNG, WebP and the
 // TIFF-based camera formats read with exiv2; of HEIC, HEIF and AVIF the Exif item found with
-// libheif and decoded by exiv2. (CR3, boxed as those are, has its EXIF elsewhere: it is read
-// as having none.) The date is DateTimeOriginal with SubSecTimeOriginal and
+// libheif and decoded by exiv2; of Canon's CR3 the Exif and GPS blocks of its `uuid` box,
+// decoded by exiv2. The date is DateTimeOriginal with SubSecTimeOriginal and
 // OffsetTimeOriginal; the place is the GPS latitude and longitude. The file is outside
 // input: a boxed file is given up, as failed, when its boxes nest deeper, are more or weigh
 // more than any encoder writes, or reading it takes too long; whatever a reader throws

@@ -57,6 +57,17 @@ std::optional<Box> boxAt(int fd, int64_t offset, int64_t limit) {
     return boxOf(header.data(), hasLong, offset, limit);
 }
 
+std::optional<Box> find(int fd, int64_t begin, int64_t end, const char* type, int& budget) {
+    for (int64_t at = begin; at < end;) {
+        if (--budget < 0) return std::nullopt;
+        const auto box = boxAt(fd, at, end);
+        if (!box) return std::nullopt;
+        if (std::memcmp(box->type, type, 4) == 0) return box;
+        at = box->end;
+    }
+    return std::nullopt;
+}
+
 std::optional<Box> boxIn(const unsigned char* bytes, int64_t offset, int64_t limit) {
     if (limit - offset < 8) return std::nullopt;
     return boxOf(bytes + offset, limit - offset >= 16, offset, limit);

@@ -23,7 +23,11 @@ struct Box {
 // its size is impossible.
 std::optional<Box> boxAt(int fd, int64_t offset, int64_t limit);
 
-// The same, for a box in `bytes` (`limit` bytes of them).
+// The first box of `type` among those from `begin` to `end`; none when there is none, a box
+// on the way is malformed, or more than `budget` boxes were looked at (it counts down).
+std::optional<Box> find(int fd, int64_t begin, int64_t end, const char* type, int& budget);
+
+// The same as boxAt, for a box in `bytes` (`limit` bytes of them).
 std::optional<Box> boxIn(const unsigned char* bytes, int64_t offset, int64_t limit);
 
 }  // namespace platform::photos::IsoBoxes

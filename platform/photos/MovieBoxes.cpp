@@ -10,25 +10,11 @@ namespace platform::photos::MovieBoxes {
 namespace {
 
 using IsoBoxes::bigEndian;
-using IsoBoxes::Box;
-using IsoBoxes::boxAt;
+using IsoBoxes::find;
 using IsoBoxes::readAt;
 
 // No real movie has more boxes before its header than this.
 constexpr int maxBoxes = 4096;
-
-// The first box of type `type` among those from `begin` to `end`; none when there is none
-// or a box on the way is malformed.
-std::optional<Box> find(int fd, int64_t begin, int64_t end, const char* type, int& budget) {
-    for (int64_t at = begin; at < end;) {
-        if (--budget < 0) return std::nullopt;
-        const auto box = boxAt(fd, at, end);
-        if (!box) return std::nullopt;
-        if (std::memcmp(box->type, type, 4) == 0) return box;
-        at = box->end;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 

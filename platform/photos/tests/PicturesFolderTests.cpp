@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 // exiv2 0.27's headers use std::auto_ptr; the tests write their fixtures' EXIF with it.
 #pragma GCC diagnostic push
@@ -159,6 +160,36 @@ std::string asPhonesPlaceItems(std::string heic) {
     return heic;
 }
 
+// A TIFF block holding `entries` in its first directory, as Canon writes its CR3's blocks.
+std::string tiffBlock(const std::vector<std::tuple<uint16_t, Exiv2::TypeId, std::string>>& entries) {
+    Exiv2::ExifData data;
+    for (const auto& [tag, type, text] : entries) {
+        const auto value = Exiv2::Value::create(type);
+        value->read(text);
+        data.add(Exiv2::ExifKey(tag, "Image"), value.get());
+    }
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data);
+    return std::string(blob.begin(), blob.end());
+}
+
+// A CR3 laid out as Canon's cameras lay it out: in the movie box, Canon's `uuid` box with the
+// Exif directory (CMT2) and the GPS one (CMT4) as TIFF blocks.
+std::string canonRaw() {
+    const std::string canon("\x85\xc0\xb6\x87\x82\x0f\x11\xe0\x81\x11\xf4\xce\x46\x2b\x6a\x48", 16);
+    const std::string exif = tiffBlock({{0x9003, Exiv2::asciiString, "2024:05:01 10:00:00"},
+                                        {0x9291, Exiv2::asciiString, "5"},
+                                        {0x9011, Exiv2::asciiString, "+02:00"}});
+    const std::string gps = tiffBlock({{1, Exiv2::asciiString, "N"},
+                                       {2, Exiv2::unsignedRational, "41/1 54/1 0/1"},
+                                       {3, Exiv2::asciiString, "E"},
+                                       {4, Exiv2::unsignedRational, "12/1 30/1 0/1"}});
+    const std::string blocks = box("CMT1", tiffBlock({{0x010f, Exiv2::asciiString, "Canon"}})) +
+                               box("CMT2", exif) + box("CMT3", std::string(16, '\0')) + box("CMT4", gps);
+    return box("ftyp", "crx " + bigEndian(1, 4) + "crx isom") +
+           box("moov", box("uuid", canon + blocks) + box("mvhd", std::string(100, '\0'))) + box("mdat", "raw");
+}
+
 const char* sourceDir() {
     const char* root = std::getenv("ORRERY_SOURCE_DIR");
     return root ? root : ".";
@@ -222,6 +253,7 @@ TEST_F(PicturesTest, DatesAndPlacesComeFromTheFilesOrFallBackToTheModificationTi
     fs::copy_file(fs::path(sourceDir()) / "fixtures/pictures/IMG_0100.HEIC", pictures / "IMG_0100.HEIC");
     writeFile(pictures / "phone.heic", asPhonesPlaceItems(readFile(pictures / "IMG_0100.HEIC")));
     fs::copy_file(fs::path(sourceDir()) / "fixtures/pictures/IMG_0101.AVIF", pictures / "IMG_0101.AVIF");
+    writeFile(pictures / "canon.CR3", canonRaw());
     writeImage(pictures / "old.jpg", Exiv2::ImageType::jpeg, taken("1969:12:31 23:00:00", "+00:00"));
     writeImage(pictures / "zero.jpg", Exiv2::ImageType::jpeg, taken("0000:00:00 00:00:00"));
     writeImage(pictures / "none.jpg", Exiv2::ImageType::jpeg, {{"Exif.Image.Make", "Camera"}});
@@ -253,6 +285,7 @@ TEST_F(PicturesTest, DatesAndPlacesComeFromTheFilesOrFallBackToTheModificationTi
         {"IMG_0100.HEIC", 1'689'352'205.25, MediaType::image, Coordinate{41.9, 12.5}},
         {"phone.heic", 1'689'352'205.25, MediaType::image, Coordinate{41.9, 12.5}},
         {"IMG_0101.AVIF", 1'689'352'205.25, MediaType::image, Coordinate{41.9, 12.5}},
+        {"canon.CR3", may1 + 0.5, MediaType::image, Coordinate{41.9, 12.5}},
         {"old.jpg", std::nullopt},
         {"zero.jpg", std::nullopt},
         {"none.jpg", std::nullopt},

@@ -38,7 +38,7 @@ bool isMovie(std::string_view name) {
 // What the file's own metadata says, read from the file open below `folder`.
 FileMetadata readFile(int folder, const Walked& file) {
     auto open = FolderFile::open(folder, file.path);
-    if (!open) return {};
+    if (!open) return {.failed = true};
     if (file.mediaType == MediaType::image) return ImageMetadata::read(open->fd());
     if (!isMovie(file.name)) return {};
     FileMetadata out;

@@ -489,9 +489,17 @@ TEST_F(PicturesTest, ManyNewFilesAreReadOnSeveralThreads) {
         writeImage(pictures / ("F" + std::to_string(i / 10)) / ("IMG_" + std::to_string(i) + ".jpg"),
                    Exiv2::ImageType::jpeg, taken("2024:02:" + day + " 12:00:00", "+00:00"));
     }
+    // HEICs among them: libheif too reads on several threads at once.
+    for (int i = 0; i < 16; ++i)
+        fs::copy_file(fs::path(sourceDir()) / "fixtures/pictures/IMG_0100.HEIC",
+                      pictures / ("F" + std::to_string(i % 8)) / ("H_" + std::to_string(i) + ".heic"));
     for (int round = 0; round < 2; ++round) {  // read, then from the index
         const auto assets = assetsOf(*open());
-        ASSERT_EQ(assets.size(), 80u);
+        ASSERT_EQ(assets.size(), 96u);
+        for (int i = 0; i < 16; ++i) {
+            const std::string id = "F" + std::to_string(i % 8) + "/H_" + std::to_string(i) + ".heic";
+            EXPECT_NEAR(assets.at(id).creationDate->unixSeconds(), 1'689'352'205.25, 1e-3) << id;
+        }
         for (int i = 0; i < 80; ++i) {
             const std::string id = "F" + std::to_string(i / 10) + "/IMG_" + std::to_string(i) + ".jpg";
             EXPECT_NEAR(assets.at(id).creationDate->unixSeconds(), 1'706'788'800 + (i % 28) * 86'400.0, 1e-3) << id;

@@ -207,6 +207,14 @@ TEST_F(PicturesRun, AnEncoderMadeHeicLandsInTheMonthItsExifNames) {
     const RunReport report = run();
     EXPECT_EQ(report.copied, 7);
     EXPECT_TRUE(filesOnDrive().contains("2023/07/IMG_0100.HEIC"));
+
+    // Touched: its time alone changed, and with it its identifier; its date is its EXIF's, so
+    // the run re-attaches the copy it has (same name, date and size, the same bytes).
+    setModified(pictures / "IMG_0100.HEIC", 1'689'352'205 + 4 * 365 * 86'400);
+    const RunReport touched = run();
+    EXPECT_EQ(touched.copied, 0);
+    EXPECT_EQ(touched.adopted, 1);
+    EXPECT_EQ(filesOnDrive().size(), 7u);
 }
 
 }  // namespace

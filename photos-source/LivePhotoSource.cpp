@@ -393,6 +393,9 @@ std::exception_ptr LivePhotoSource::failure(const std::optional<ph::Error>& erro
     }
     if (e.domain == ph::cocoaErrorDomain && e.code == ph::userCancelledCode)
         return std::make_exception_ptr(Cancelled{});
+    // The library's own words when it gave them (no permission, a link, changed while read):
+    // they are what the user reads as the reason a file was skipped.
+    if (!e.description.empty()) return std::make_exception_ptr(SourceError(SourceFailure::other(e.description)));
     return std::make_exception_ptr(SourceError(SourceFailure::other(e.domain + " " + std::to_string(e.code))));
 }
 

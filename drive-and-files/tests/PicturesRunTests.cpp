@@ -1,7 +1,9 @@
 // Whole photos runs over a Pictures folder read by the live photo source, into a real
 // folder with a real catalog database: the first run copies every photo and video with the
-// user's folders as albums, the second copies nothing, and a photo moved to another folder
-// has its copy moved rather than copied again.
+// user's folders as albums, the second copies nothing, a photo moved to another folder has
+// its copy moved rather than copied again, a photo rewritten in place has its new bytes
+// copied beside the old, two names that read alike are two photos, and a file that cannot
+// be read is skipped with the reason.
 #include "OrreryCore/BackupDriver.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
@@ -11,16 +13,49 @@
 #include "testing/TempDir.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <set>
 
 namespace orrery::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+void setModified(const fs::path& file, int64_t unix) {
+    const timespec times[2] = {{unix, 0}, {unix, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// While it lives, this thread and the threads it starts read files as their permissions
+// say, even as root (which may otherwise read any file): its power to override them is set
+// aside, and taken up again at the end.
+class PermissionsApply {
+public:
+    PermissionsApply() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~PermissionsApply() {
+        if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsApply(const PermissionsApply&) = delete;
+    PermissionsApply& operator=(const PermissionsApply&) = delete;
+
+private:
+    __user_cap_header_struct header_{.version = _LINUX_CAPABILITY_VERSION_3, .pid = 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
 
 class PicturesRun : public ::testing::Test {
 protected:
@@ -107,6 +142,79 @@ TEST_F(PicturesRun, TwoRunsThenAMovedPhotoHasItsCopyMoved) {
     EXPECT_EQ(after.at("2024/Trips/2024/Paris/IMG_2.JPG"), std::string(301, 'b'));
     EXPECT_EQ(after.size(), 6u);
     EXPECT_TRUE(checksumsPass());
+}
+
+// Rewritten in place (rotated, retouched, tags written into it): the same name and size,
+// new bytes, a new time. The next run copies the new bytes beside the copy of the old ones,
+// which stays; every version backed up stays on the drive.
+TEST_F(PicturesRun, APhotoRewrittenInPlaceHasItsNewBytesCopiedAndItsOldKept) {
+    ASSERT_EQ(run().copied, 6);
+    const fs::path photo = pictures / "Trips/2024/Rome/IMG_1.JPG";
+    for (const char version : {'A', 'B'}) {
+        {
+            std::fstream out(photo, std::ios::in | std::ios::out | std::ios::binary);
+            out << std::string(300, version);
+        }
+        setModified(photo, 1'714'550'400 + (version - 'A' + 1) * 3'600);
+        const RunReport report = run();
+        EXPECT_EQ(report.stop, std::nullopt) << version;
+        EXPECT_EQ(report.copied, 1) << version;
+        EXPECT_TRUE(report.skipped.empty()) << version;
+    }
+    const auto after = filesOnDrive();
+    EXPECT_EQ(after.at("2024/Trips/2024/Rome/IMG_1.JPG"), std::string(300, 'a'));
+    EXPECT_EQ(after.at("2024/Trips/2024/Rome/IMG_1 (2).JPG"), std::string(300, 'A'));
+    EXPECT_EQ(after.at("2024/Trips/2024/Rome/IMG_1 (3).JPG"), std::string(300, 'B'));
+    EXPECT_EQ(after.size(), 8u);
+    EXPECT_TRUE(checksumsPass());
+    EXPECT_EQ(run().copied, 0);
+}
+
+// "Café.jpg" composed and decomposed: two files in one folder, each with its own bytes.
+TEST_F(PicturesRun, TwoNamesThatReadAlikeAreTwoPhotosEachWithItsBytes) {
+    writeFile(pictures / "Caf\xC3\xA9.jpg", "composed");
+    writeFile(pictures / "Cafe\xCC\x81.jpg", "decomposed");
+    setModified(pictures / "Caf\xC3\xA9.jpg", 1'714'550'400);
+    setModified(pictures / "Cafe\xCC\x81.jpg", 1'714'550'400);
+    const RunReport report = run();
+    EXPECT_EQ(report.copied, 8);
+    EXPECT_TRUE(report.skipped.empty());
+    std::set<std::string> twins;
+    for (const auto& [path, bytes] : filesOnDrive())
+        if (path.starts_with("2024/05/Caf")) twins.insert(bytes);
+    EXPECT_EQ(twins, (std::set<std::string>{"composed", "decomposed"}));
+    EXPECT_TRUE(checksumsPass());
+    EXPECT_EQ(run().copied, 0);
+}
+
+// A photo its owner may not read: skipped, and the reason says so.
+TEST_F(PicturesRun, AFileThatCannotBeReadIsSkippedWithTheReason) {
+    ASSERT_EQ(::chmod((pictures / "Family/IMG_3.JPG").c_str(), 0), 0);
+    const PermissionsApply apply;
+    const RunReport report = run();
+    EXPECT_EQ(report.copied, 5);
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].name, "IMG_3.JPG");
+    EXPECT_EQ(report.skipped[0].reason, BackupRunTypes::Skip::Reason::failed("Permission denied"));
+}
+
+// A phone's HEIC, as an encoder wrote it (its EXIF in an Exif item of the `meta` box),
+// copied three years after it was taken: it lands in the month its EXIF names.
+TEST_F(PicturesRun, AnEncoderMadeHeicLandsInTheMonthItsExifNames) {
+    const char* root = std::getenv("ORRERY_SOURCE_DIR");
+    fs::copy_file(fs::path(root ? root : ".") / "fixtures/pictures/IMG_0100.HEIC", pictures / "IMG_0100.HEIC");
+    setModified(pictures / "IMG_0100.HEIC", 1'689'352'205 + 3 * 365 * 86'400);  // July 2026
+    const RunReport report = run();
+    EXPECT_EQ(report.copied, 7);
+    EXPECT_TRUE(filesOnDrive().contains("2023/07/IMG_0100.HEIC"));
+
+    // Touched: its time alone changed, and with it its identifier; its date is its EXIF's, so
+    // the run re-attaches the copy it has (same name, date and size, the same bytes).
+    setModified(pictures / "IMG_0100.HEIC", 1'689'352'205 + 4 * 365 * 86'400);
+    const RunReport touched = run();
+    EXPECT_EQ(touched.copied, 0);
+    EXPECT_EQ(touched.adopted, 1);
+    EXPECT_EQ(filesOnDrive().size(), 7u);
 }
 
 }  // namespace

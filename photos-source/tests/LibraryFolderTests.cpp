@@ -162,7 +162,7 @@ TEST(LibraryFolder, InjectedFailuresReachTheReadMapped) {
     EXPECT_EQ(failureOf([&] { readAll(source, {.type = 1, .filename = "offline.jpg"}, "A", true); }),
               SourceFailure::offline());
     EXPECT_EQ(failureOf([&] { readAll(source, {.type = 1, .filename = "missing.jpg"}, "A", true); }),
-              SourceFailure::other("NSCocoaErrorDomain 260"));
+              SourceFailure::other("it does not exist"));
     EXPECT_EQ(source.access(), LivePhotoSource::Access::notAsked);
     EXPECT_EQ(source.ask(), LivePhotoSource::Access::allowed);
 }
@@ -289,13 +289,16 @@ TEST(LibraryFolder, ReadsOnlyRegularFilesBelowTheFolderWithoutFollowingLinks) {
         {"type": 1, "filename": "missing.jpg", "file": "plain/none.jpg"})");
     LivePhotoSource source(folder);
     EXPECT_EQ(readAll(source, {.type = 1, .filename = "plain.jpg"}, "A", false).bytes, "abc");
-    for (const std::string name : {"link.jpg", "linked.jpg", "inside.jpg", "zero.jpg", "fifo.jpg", "folder.jpg",
-                                   "under.jpg"})
+    // Each failure says why the file could not be read: that is the reason the user reads.
+    const std::string link = "it is a link, or lies in a folder that is one";
+    const std::string notRegular = "it is not a regular file, or lies in something that is no folder";
+    for (const auto& [name, why] : std::vector<std::pair<std::string, std::string>>{
+             {"link.jpg", link}, {"zero.jpg", link}, {"linked.jpg", notRegular}, {"inside.jpg", notRegular},
+             {"fifo.jpg", notRegular}, {"folder.jpg", notRegular}, {"under.jpg", notRegular},
+             {"missing.jpg", "it does not exist"}})
         EXPECT_EQ(failureOf([&] { readAll(source, {.type = 1, .filename = name}, "A", false); }),
-                  SourceFailure::other("NSCocoaErrorDomain 256"))
+                  SourceFailure::other(why))
             << name;
-    EXPECT_EQ(failureOf([&] { readAll(source, {.type = 1, .filename = "missing.jpg"}, "A", false); }),
-              SourceFailure::other("NSCocoaErrorDomain 260"));
 }
 
 TEST(LibraryFolder, ThumbnailsAreNotReadThroughLinks) {
@@ -373,7 +376,7 @@ TEST(LibraryFolder, AResourceChangedWhileReadFailsTheRead) {
                 if (++pieces == 2) c.change(file);
             }, {});
         });
-        EXPECT_EQ(failure, SourceFailure::other("NSCocoaErrorDomain 256")) << c.name;
+        EXPECT_EQ(failure, SourceFailure::other("it changed while it was read")) << c.name;
     }
 }
 

@@ -95,7 +95,7 @@ std::optional<double> moment(std::string_view dateTime, std::string_view subSeco
         if (found == static_cast<std::time_t>(-1)) return std::nullopt;
         seconds = found;
     }
-    if (seconds <= 0) return std::nullopt;
+    if (!inRange(static_cast<double>(seconds))) return std::nullopt;
     return static_cast<double>(seconds) + fraction(subSeconds);
 }
 

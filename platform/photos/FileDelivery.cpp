@@ -4,14 +4,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <span>
 #include <vector>
 
 namespace platform::photos::FileDelivery {
 
+namespace {
+
+// A failure to read with what went wrong in words, which is what the user is told.
+Error unreadable(std::string description) {
+    Error error = Error::make(cocoaErrorDomain, fileReadUnknownCode);
+    error.description = std::move(description);
+    return error;
+}
+
+}  // namespace
+
 Error openFailure(const FolderFile::Refusal& refusal) {
     const bool missing = refusal.kind == FolderFile::Refusal::Kind::missing;
-    return Error::make(cocoaErrorDomain, missing ? fileReadNoSuchFileCode : fileReadUnknownCode);
+    Error error = Error::make(cocoaErrorDomain, missing ? fileReadNoSuchFileCode : fileReadUnknownCode);
+    error.description = refusal.text();
+    return error;
 }
 
 std::optional<Error> deliver(int folder, std::string_view relative, int64_t pieceBytes,
@@ -20,7 +34,6 @@ std::optional<Error> deliver(int folder, std::string_view relative, int64_t piec
     auto file = FolderFile::open(folder, relative);
     if (!file) return openFailure(file.error());
     const int64_t total = file->size();
-    const Error unreadable = Error::make(cocoaErrorDomain, fileReadUnknownCode);
 
     // Never more room than the file holds: a large piece size costs nothing for a small file.
     std::vector<char> buffer(static_cast<size_t>(std::clamp<int64_t>(total, 1, pieceBytes)));
@@ -31,17 +44,17 @@ std::optional<Error> deliver(int folder, std::string_view relative, int64_t piec
             if (auto stop = watch.interruption()) return stop;
         const ssize_t got = ::read(file->fd(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return unreadable;
+        if (got < 0) return unreadable(std::strerror(errno));
         if (got == 0) break;
         // More bytes than the file held when it was opened: it grows while it is read, and
         // might never end.
-        if (got > total - done) return unreadable;
+        if (got > total - done) return unreadable(changedWhileRead);
         data(std::as_bytes(std::span(buffer.data(), static_cast<size_t>(got))));
         done += got;
         if (watch.progress) watch.progress(done, total);
     }
     // Bytes of a file that changed while they were read match neither its old bytes nor its new.
-    if (done != total || !file->unchanged()) return unreadable;
+    if (done != total || !file->unchanged()) return unreadable(changedWhileRead);
     return std::nullopt;
 }
 

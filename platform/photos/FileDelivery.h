@@ -1,8 +1,9 @@
 #pragma once
 // Delivering the bytes of a file below a library's folder, with the errors a library
 // reports for them: 260 (cocoa domain) when the file is gone, 256 for any other failure
-// to read it (a link, no regular file, a read error, a file that changed while read), and
-// 3072 (photos domain) when the request was cancelled.
+// to read it (a link, no regular file, no permission, a read error, a file that changed
+// while read), each with what went wrong in words, and 3072 (photos domain) when the
+// request was cancelled.
 #include "platform/photos/FolderFile.h"
 #include "platform/photos/PhotoLibrary.h"
 
@@ -14,6 +15,10 @@
 #include <string_view>
 
 namespace platform::photos::FileDelivery {
+
+// What a read that ended on a file changed meanwhile says (replaced, grown, truncated or
+// rewritten: its bytes match neither version).
+inline constexpr const char* changedWhileRead = "it changed while it was read";
 
 // The error a read fails with when its file cannot be opened.
 Error openFailure(const FolderFile::Refusal& refusal);

@@ -51,8 +51,8 @@ public:
 
     int fd() const { return file_.get(); }
     int64_t size() const { return static_cast<int64_t>(status_.st_size); }
-    // Whether the open file still has the size, modification time and identity it had
-    // when opened, and its place below the folder still names it.
+    // Whether the open file still has the size, modification and change times and identity
+    // it had when opened, and its place below the folder still names it.
     bool unchanged() const;
 
 private:

@@ -1,9 +1,12 @@
 #pragma once
-// The date and place an image file's EXIF metadata records, read with exiv2: JPEG, PNG,
-// WebP, HEIC, AVIF, the TIFF-based camera formats and CR3. The date is DateTimeOriginal
-// with SubSecTimeOriginal and OffsetTimeOriginal; the place is the GPS latitude and
-// longitude. The file is outside input: whatever exiv2 throws for it leaves it without
-// metadata, and one file never stops the reading of others.
+// The date and place an image file's EXIF metadata records: of JPEG, PNG, WebP and the
+// TIFF-based camera formats read with exiv2; of HEIC, HEIF and AVIF the Exif item found with
+// libheif and decoded by exiv2; of Canon's CR3 the Exif and GPS blocks of its `uuid` box,
+// decoded by exiv2. The date is DateTimeOriginal with SubSecTimeOriginal and
+// OffsetTimeOriginal; the place is the GPS latitude and longitude. The file is outside
+// input: a boxed file is given up, as failed, when its boxes nest deeper, are more or weigh
+// more than any encoder writes, or reading it takes too long; whatever a reader throws
+// leaves the file failed too, and one file never stops the reading of others.
 #include "platform/photos/FileMetadata.h"
 
 namespace platform::photos::ImageMetadata {

@@ -5,7 +5,6 @@
 #include "LarkspurKit/JsonRules.h"
 #include "LarkspurKit/SplitWork.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #ifdef __SSE2__
@@ -271,35 +270,19 @@ std::vector<std::string_view> arrayElements(Structure& structure, size_t threads
 
 }  // namespace
 
-Text::Text(const FolderFile& file) {
-    size_ = static_cast<size_t>(file.size());
-    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    capacity_ = (size_ + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
-    // Zero pages to read past the end, with the file laid over their start.
-    void* region = ::mmap(nullptr, capacity_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    bool mapped = region != MAP_FAILED;
-    if (mapped && size_ > 0)
-        mapped = ::mmap(region, size_, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, file.fd(), 0) != MAP_FAILED;
-    if (mapped) {
-        data_ = static_cast<const char*>(region);
-        return;
-    }
-    if (region != MAP_FAILED) ::munmap(region, capacity_);
-    // Where the file cannot be mapped, it is read.
-    copy_ = simdjson::padded_string(size_);
+Text::Text(const FolderFile& file) : size_(static_cast<size_t>(file.size())), copy_(size_) {
     size_t done = 0;
     while (done < size_) {
         const ssize_t got = ::pread(file.fd(), copy_.data() + done, size_ - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw std::runtime_error("it changed while read");
+        if (got < 0) throw std::runtime_error(std::strerror(errno));
+        if (got == 0) throw std::runtime_error("it changed while it was read");
         done += static_cast<size_t>(got);
     }
+    // Bytes of a file rewritten meanwhile may be half of each version.
+    if (!file.unchanged()) throw std::runtime_error("it changed while it was read");
     data_ = copy_.data();
     capacity_ = size_ + simdjson::SIMDJSON_PADDING;
-}
-
-Text::~Text() {
-    if (data_ && data_ != copy_.data()) ::munmap(const_cast<char*>(data_), capacity_);
 }
 
 std::string syntaxFailure(std::string_view text, simdjson::error_code error) {

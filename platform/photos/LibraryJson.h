@@ -1,5 +1,5 @@
 #pragma once
-// The reading of library.json as text: its bytes mapped, its top level walked without a
+// The reading of library.json as text: its bytes read, its top level walked without a
 // document of the whole file being built, the long asset list cut into its elements on
 // several threads, and a syntax error told in the words of the system's other JSON readers.
 // What the values mean is LibraryModel's.
@@ -7,6 +7,7 @@
 
 #include <simdjson.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,14 +15,14 @@
 
 namespace platform::photos::LibraryJson {
 
-// library.json's bytes, followed by zero bytes the parser may read past their end. The file
-// is mapped where it lies in the page cache rather than copied: a large library then opens
-// without first filling as much fresh memory as the file is long.
+// library.json's bytes, read into memory, followed by zero bytes the parser may read past
+// their end. They are copied rather than mapped: a mapped file that another program
+// truncates meanwhile kills the process that reads past its new end (SIGBUS), where a copy
+// either has every byte or fails with a message.
 class Text {
 public:
-    // Throws std::runtime_error when the file cannot be read whole.
+    // Throws std::runtime_error when the file cannot be read whole, or changes while read.
     explicit Text(const FolderFile& file);
-    ~Text();
     Text(const Text&) = delete;
     Text& operator=(const Text&) = delete;
 

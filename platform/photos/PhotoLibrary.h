@@ -38,11 +38,13 @@ inline constexpr int64_t notConnectedToInternetCode = -1009;  // URL domain
 inline constexpr int64_t fileReadNoSuchFileCode = 260;      // cocoa domain
 inline constexpr int64_t fileReadUnknownCode = 256;         // cocoa domain
 
-// An error as the library reports it: a domain, a code and, possibly, the error it wraps.
+// An error as the library reports it: a domain, a code, possibly the error it wraps, and
+// what went wrong in words when the library knows more than its code says (empty when not).
 struct Error {
     std::string domain;
     int64_t code = 0;
     std::shared_ptr<const Error> underlying;
+    std::string description;
 
     static Error make(std::string domain, int64_t code, std::optional<Error> underlying = std::nullopt) {
         Error e{.domain = std::move(domain), .code = code};

@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/SplitWork.h"
 #include "platform/photos/AssetList.h"
+#include "platform/photos/ExifDate.h"
 #include "platform/photos/FileDelivery.h"
 #include "platform/photos/ImageMetadata.h"
 #include "platform/photos/MovieBoxes.h"
@@ -37,11 +38,12 @@ bool isMovie(std::string_view name) {
 // What the file's own metadata says, read from the file open below `folder`.
 FileMetadata readFile(int folder, const Walked& file) {
     auto open = FolderFile::open(folder, file.path);
-    if (!open) return {};
+    if (!open) return {.failed = true};
     if (file.mediaType == MediaType::image) return ImageMetadata::read(open->fd());
     if (!isMovie(file.name)) return {};
     FileMetadata out;
-    if (auto seconds = MovieBoxes::creationTime(open->fd(), open->size()); seconds && *seconds > 0)
+    if (auto seconds = MovieBoxes::creationTime(open->fd(), open->size());
+        seconds && ExifDate::inRange(static_cast<double>(*seconds)))
         out.date = static_cast<double>(*seconds);
     return out;
 }

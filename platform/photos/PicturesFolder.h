@@ -1,7 +1,8 @@
 #pragma once
 // The photo library of a Linux user: a folder of photos and videos (the XDG Pictures
 // folder by default) read as the library. Each photo or video file the walk takes
-// (PicturesWalk) is one asset, identified by its path relative to the folder; its creation
+// (PicturesWalk) is one asset, identified by its path relative to the folder as stored,
+// its size and its modification time (PicturesWalk::fileId); its creation
 // date is what its metadata says it was taken (EXIF for images, the movie header for
 // QuickTime and MP4 movies), else its modification time. Every folder that directly holds
 // photos or videos is an album of the folder's name, and the folders above it are folders

@@ -8,7 +8,7 @@ namespace platform::photos {
 
 namespace {
 
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 
 struct Statement {
     sqlite3_stmt* handle = nullptr;
@@ -71,11 +71,11 @@ bool PicturesIndex::open(bool fresh) {
     const int found = sqlite3_column_int(version.handle, 0);
     if (found != 0 && found != schemaVersion) return false;
     if (!exec(db_,
-              "PRAGMA user_version = 1;"
+              "PRAGMA user_version = 2;"
               "CREATE TABLE IF NOT EXISTS folder (root TEXT NOT NULL);"
               "CREATE TABLE IF NOT EXISTS files (id TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL,"
-              " modified INTEGER NOT NULL, inode INTEGER NOT NULL, date REAL, latitude REAL, longitude REAL)"
-              " WITHOUT ROWID;"))
+              " modified INTEGER NOT NULL, inode INTEGER NOT NULL, date REAL, latitude REAL, longitude REAL,"
+              " failed INTEGER NOT NULL) WITHOUT ROWID;"))
         return false;
     // Entries read from another folder say nothing of this one.
     Statement root(db_, "SELECT root FROM folder");
@@ -98,14 +98,15 @@ bool PicturesIndex::open(bool fresh) {
 std::unordered_map<std::string, PicturesIndex::Entry> PicturesIndex::load() {
     std::unordered_map<std::string, Entry> out;
     for (int attempt = 0; attempt < 2 && db_; ++attempt) {
-        Statement select(db_, "SELECT id, size, modified, inode, date, latitude, longitude FROM files");
+        Statement select(db_, "SELECT id, size, modified, inode, date, latitude, longitude, failed FROM files");
         int step = SQLITE_ERROR;
         if (select) {
             while ((step = sqlite3_step(select.handle)) == SQLITE_ROW) {
                 Entry entry{.size = sqlite3_column_int64(select.handle, 1),
                             .modifiedNs = sqlite3_column_int64(select.handle, 2),
                             .inode = static_cast<uint64_t>(sqlite3_column_int64(select.handle, 3)),
-                            .metadata = {.date = columnOptional(select.handle, 4)}};
+                            .metadata = {.date = columnOptional(select.handle, 4),
+                                         .failed = sqlite3_column_int(select.handle, 7) != 0}};
                 const auto latitude = columnOptional(select.handle, 5);
                 const auto longitude = columnOptional(select.handle, 6);
                 if (latitude && longitude) entry.metadata.location = Coordinate{*latitude, *longitude};
@@ -127,8 +128,8 @@ void PicturesIndex::update(const std::vector<std::pair<std::string, Entry>>& cha
                            const std::vector<std::string>& gone) {
     if (!db_ || (changed.empty() && gone.empty())) return;
     Statement put(db_,
-                  "INSERT OR REPLACE INTO files (id, size, modified, inode, date, latitude, longitude)"
-                  " VALUES (?, ?, ?, ?, ?, ?, ?)");
+                  "INSERT OR REPLACE INTO files (id, size, modified, inode, date, latitude, longitude, failed)"
+                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     Statement forget(db_, "DELETE FROM files WHERE id = ?");
     if (!put || !forget || !exec(db_, "BEGIN")) return;
     bool ok = true;
@@ -142,6 +143,7 @@ void PicturesIndex::update(const std::vector<std::pair<std::string, Entry>>& cha
         const auto& location = entry.metadata.location;
         bindOptional(put.handle, 6, location ? std::optional<double>(location->latitude) : std::nullopt);
         bindOptional(put.handle, 7, location ? std::optional<double>(location->longitude) : std::nullopt);
+        sqlite3_bind_int(put.handle, 8, entry.metadata.failed ? 1 : 0);
         ok = ok && sqlite3_step(put.handle) == SQLITE_DONE;
     }
     for (const std::string& id : gone) {

@@ -2,7 +2,8 @@
 // What was read from the files of a Pictures folder, kept between snapshots in a SQLite
 // file in the application's cache folder: per file (by its identifier) the size,
 // modification time in nanoseconds and inode it had when read, with the date and place
-// found. An entry counts only while all three still match the file. The index is a cache:
+// found, or that reading failed. An entry counts only while all three still match the file:
+// a file whose reading failed is not read again until it changes. The index is a cache:
 // a damaged or foreign file is replaced by an empty one, and when none can be kept every
 // snapshot simply reads every file.
 #include "platform/photos/FileMetadata.h"

@@ -33,7 +33,9 @@ struct Entry {
     struct stat status {};
 };
 
-// The entries of the folder open as `fd` that the walk takes, in order.
+// The entries of the folder open as `fd` that the walk takes, in order. Two spellings of one
+// name (composed and decomposed, or bytes that are not UTF-8 read alike) are two entries:
+// they are two files, each with its own bytes.
 std::vector<Entry> entriesOf(int fd) {
     std::vector<Entry> out;
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -63,9 +65,6 @@ std::vector<Entry> entriesOf(int fd) {
     std::ranges::sort(out, [](const Entry& a, const Entry& b) {
         return a.name != b.name ? a.name < b.name : a.raw < b.raw;
     });
-    // Two spellings of one name: only the first is taken, so that identifiers stay unique.
-    out.erase(std::unique(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name == b.name; }),
-              out.end());
     return out;
 }
 
@@ -73,18 +72,19 @@ class Walker {
 public:
     Found found;
 
-    void walk(int fd, const std::string& path, const std::string& id, int32_t folder, int depth) {
+    void walk(int fd, const std::string& path, int32_t folder, int depth) {
         for (Entry& entry : entriesOf(fd)) {
             const std::string childPath = path.empty() ? entry.raw : path + "/" + entry.raw;
-            const std::string childId = id.empty() ? entry.name : id + "/" + entry.name;
             if (!entry.folder) {
-                found.files.push_back({.id = childId,
+                const int64_t size = static_cast<int64_t>(entry.status.st_size);
+                const int64_t modifiedNs =
+                    static_cast<int64_t>(entry.status.st_mtim.tv_sec) * 1'000'000'000 + entry.status.st_mtim.tv_nsec;
+                found.files.push_back({.id = fileId(childPath, size, modifiedNs),
                                        .path = childPath,
                                        .name = std::move(entry.name),
                                        .mediaType = *entry.type,
-                                       .size = static_cast<int64_t>(entry.status.st_size),
-                                       .modifiedNs = static_cast<int64_t>(entry.status.st_mtim.tv_sec) * 1'000'000'000 +
-                                                     entry.status.st_mtim.tv_nsec,
+                                       .size = size,
+                                       .modifiedNs = modifiedNs,
                                        .inode = static_cast<uint64_t>(entry.status.st_ino),
                                        .folder = folder});
                 continue;
@@ -93,8 +93,8 @@ public:
             FolderFile::Descriptor child(larkspur::FolderWalk::step(larkspur::liveFileCalls(), fd, entry.raw, false));
             if (!child) continue;  // gone, unreadable, or swapped for a link meanwhile
             const auto at = static_cast<int32_t>(found.folders.size());
-            found.folders.push_back({.path = childId, .title = std::move(entry.name), .parent = folder});
-            walk(child.get(), childPath, childId, at, depth + 1);
+            found.folders.push_back({.path = pathId(childPath), .title = std::move(entry.name), .parent = folder});
+            walk(child.get(), childPath, at, depth + 1);
         }
     }
 };
@@ -112,9 +112,30 @@ std::optional<MediaType> mediaTypeOf(std::string_view name) {
     return std::nullopt;
 }
 
+std::string pathId(std::string_view raw) {
+    std::string composed = nfc(raw);
+    if (composed == raw) return composed;
+    // Only the bytes tell such a path from its twins. The walk takes no name that begins
+    // with a dot, so an identifier that does is no plain path's; the composed text after the
+    // bytes keeps it readable.
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out = ".";
+    out.reserve(1 + raw.size() * 2 + 1 + composed.size());
+    for (const char c : raw) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out + " " + composed;
+}
+
+std::string fileId(std::string_view raw, int64_t size, int64_t modifiedNs) {
+    return pathId(raw) + "#" + std::to_string(size) + "-" + std::to_string(modifiedNs);
+}
+
 Found walk(int folder) {
     Walker walker;
-    walker.walk(folder, "", "", -1, 0);
+    walker.walk(folder, "", -1, 0);
     return std::move(walker.found);
 }
 

@@ -6,6 +6,11 @@
 // files, those whose extension (without regard to case) is in a fixed table of image and
 // video formats are taken, every other file is passed over. Each folder's entries are taken
 // in code-point order of their NFC names.
+//
+// A file's identifier is made from its path's bytes as stored, with its size and
+// modification time: two names that read alike (one composed, one decomposed) are two
+// files, and a file rewritten in place is a new photo, backed up beside the copy of what it
+// was, which stays.
 #include "platform/photos/PhotoLibrary.h"
 
 #include <cstdint>
@@ -18,7 +23,7 @@ namespace platform::photos::PicturesWalk {
 
 // One photo or video file.
 struct File {
-    std::string id;    // its path relative to the folder, NFC
+    std::string id;    // fileId of its path, size and modification time
     std::string path;  // the same path as spelled on the disk
     std::string name;  // its own name, NFC
     MediaType mediaType = MediaType::image;
@@ -30,7 +35,7 @@ struct File {
 
 // A subfolder of the folder walked.
 struct Folder {
-    std::string path;   // relative to the folder walked, NFC
+    std::string path;   // pathId of its path relative to the folder walked
     std::string title;  // its own name, NFC
     int32_t parent = -1;  // where its parent lies in `folders`; -1 for the folder walked
 };
@@ -45,6 +50,17 @@ inline constexpr int maxDepth = 128;
 
 // The media type of a file by its name's extension; none for a file of no format taken.
 std::optional<MediaType> mediaTypeOf(std::string_view name);
+
+// The identity of a path relative to the folder walked, as its bytes are stored: the path
+// itself when it is UTF-8 in composed form (NFC), as nearly every path is; else a dot, the
+// bytes in hexadecimal, a space and the path composed (bytes that are not UTF-8 read as
+// U+FFFD). Texts read back from the catalog come back composed: these never change there.
+std::string pathId(std::string_view raw);
+
+// A file's identifier: pathId of its path, "#", its size in bytes, "-" and its modification
+// time in nanoseconds since the Unix epoch. A changed file has another: the catalog entry of
+// its earlier bytes is left to the copy already made.
+std::string fileId(std::string_view raw, int64_t size, int64_t modifiedNs);
 
 // Walks the folder open as `folder`.
 Found walk(int folder);

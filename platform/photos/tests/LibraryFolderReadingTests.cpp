@@ -1,10 +1,12 @@
 // Reading library.json: the text around the values, members named twice, and files whose
 // length falls at the edge of a memory page.
 #include "platform/photos/LibraryFolder.h"
+#include "platform/photos/LibraryJson.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -276,6 +278,27 @@ TEST(LibraryFolderReading, ReportsTheFirstFailureOfALargeLibrary) {
             EXPECT_TRUE(failure.starts_with(c.expected)) << c.name << ": " << failure;
         else
             EXPECT_EQ(failure, c.expected) << c.name;
+    }
+}
+
+// library.json cut short by another program after it was opened: the reading fails with a
+// message, where reading a mapping of it past its new end would kill the process.
+TEST(LibraryFolderReading, ALibraryFileTruncatedWhileOpenIsAnErrorWithAMessage) {
+    Folder folder;
+    std::string text = R"({"assets": [)";
+    for (int i = 0; i < 4000; ++i) text += (i ? "," : "") + std::string(R"({"id": "A)") + std::to_string(i) + R"("})";
+    folder.write(text + "]}");
+    auto root = FolderFile::openFolder(folder.path().string());
+    ASSERT_TRUE(root);
+    auto file = FolderFile::open(root->get(), "library.json");
+    ASSERT_TRUE(file);
+    std::filesystem::resize_file(folder.path() / "library.json", 10);
+    try {
+        const LibraryJson::Text read(*file);
+        const std::string_view view = read.view();
+        ADD_FAILURE() << "read whole, " << view.size() << " bytes, last " << int(view.back());
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "it changed while it was read");
     }
 }
 

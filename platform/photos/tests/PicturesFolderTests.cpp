@@ -3,21 +3,28 @@
 // folders, the bytes delivered, the authorization and the index of what was read.
 #include "platform/photos/PicturesFolder.h"
 
+#include "platform/photos/ExifDate.h"
+#include "platform/photos/FileDelivery.h"
 #include "platform/photos/MovieBoxes.h"
+#include "platform/photos/PicturesIndex.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 // exiv2 0.27's headers use std::auto_ptr; the tests write their fixtures' EXIF with it.
 #pragma GCC diagnostic push
@@ -129,10 +136,67 @@ std::string movie(int version, int64_t unix, const std::string& brand = "isom") 
            box("moov", box("mvhd", header)) + box("mdat", "frames");
 }
 
+// The encoder's HEIC with its items placed as phones place them: each item's place given by
+// its extent's offset from a base of 0, where the encoder gave the base. Both spellings
+// name the same bytes (the file keeps its size and every byte outside the item table).
+std::string asPhonesPlaceItems(std::string heic) {
+    const size_t box = heic.find("iloc");
+    if (box == std::string::npos || heic.compare(box + 4, 6, std::string("\0\0\0\0\x44\x40", 6)) != 0)
+        throw std::runtime_error("not the item table the encoder writes");
+    const auto number = [&](size_t at, int bytes) {
+        uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i) value = value << 8 | static_cast<unsigned char>(heic[at + i]);
+        return value;
+    };
+    const uint64_t items = number(box + 10, 2);
+    for (uint64_t i = 0; i < items; ++i) {
+        // Identifier (2), data reference (2), base offset (4), extents (2), offset (4), length (4).
+        const size_t item = box + 12 + i * 18;
+        if (number(item + 8, 2) != 1) throw std::runtime_error("an item of more than one extent");
+        const uint64_t base = number(item + 4, 4) + number(item + 10, 4);
+        heic.replace(item + 4, 4, bigEndian(0, 4));
+        heic.replace(item + 10, 4, bigEndian(base, 4));
+    }
+    return heic;
+}
+
+// A TIFF block holding `entries` in its first directory, as Canon writes its CR3's blocks.
+std::string tiffBlock(const std::vector<std::tuple<uint16_t, Exiv2::TypeId, std::string>>& entries) {
+    Exiv2::ExifData data;
+    for (const auto& [tag, type, text] : entries) {
+        const auto value = Exiv2::Value::create(type);
+        value->read(text);
+        data.add(Exiv2::ExifKey(tag, "Image"), value.get());
+    }
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data);
+    return std::string(blob.begin(), blob.end());
+}
+
+// A CR3 laid out as Canon's cameras lay it out: in the movie box, Canon's `uuid` box with the
+// Exif directory (CMT2) and the GPS one (CMT4) as TIFF blocks.
+std::string canonRaw() {
+    const std::string canon("\x85\xc0\xb6\x87\x82\x0f\x11\xe0\x81\x11\xf4\xce\x46\x2b\x6a\x48", 16);
+    const std::string exif = tiffBlock({{0x9003, Exiv2::asciiString, "2024:05:01 10:00:00"},
+                                        {0x9291, Exiv2::asciiString, "5"},
+                                        {0x9011, Exiv2::asciiString, "+02:00"}});
+    const std::string gps = tiffBlock({{1, Exiv2::asciiString, "N"},
+                                       {2, Exiv2::unsignedRational, "41/1 54/1 0/1"},
+                                       {3, Exiv2::asciiString, "E"},
+                                       {4, Exiv2::unsignedRational, "12/1 30/1 0/1"}});
+    const std::string blocks = box("CMT1", tiffBlock({{0x010f, Exiv2::asciiString, "Canon"}})) +
+                               box("CMT2", exif) + box("CMT3", std::string(16, '\0')) + box("CMT4", gps);
+    return box("ftyp", "crx " + bigEndian(1, 4) + "crx isom") +
+           box("moov", box("uuid", canon + blocks) + box("mvhd", std::string(100, '\0'))) + box("mdat", "raw");
+}
+
 const char* sourceDir() {
     const char* root = std::getenv("ORRERY_SOURCE_DIR");
     return root ? root : ".";
 }
+
+// The path part of a file's identifier (its size and time follow the last "#").
+std::string pathOf(const std::string& id) { return id.substr(0, id.rfind('#')); }
 
 class PicturesTest : public ::testing::Test {
 protected:
@@ -150,14 +214,14 @@ protected:
     static std::map<std::string, Asset> assetsOf(PhotoLibrary& library) {
         auto fetched = library.fetchAssets(FetchOptions{});
         std::map<std::string, Asset> out;
-        for (Asset& asset : fetched->objects(0, fetched->count())) out.emplace(asset.localIdentifier, asset);
+        for (Asset& asset : fetched->objects(0, fetched->count())) out.emplace(pathOf(asset.localIdentifier), asset);
         return out;
     }
 
     static std::vector<std::string> idsOf(PhotoLibrary& library) {
         auto fetched = library.fetchAssets(FetchOptions{});
         std::vector<std::string> out;
-        for (Asset& asset : fetched->objects(0, fetched->count())) out.push_back(asset.localIdentifier);
+        for (Asset& asset : fetched->objects(0, fetched->count())) out.push_back(pathOf(asset.localIdentifier));
         return out;
     }
 };
@@ -187,6 +251,9 @@ TEST_F(PicturesTest, DatesAndPlacesComeFromTheFilesOrFallBackToTheModificationTi
     raw["Exif.Image.DNGVersion"] = "1 4 0 0";
     writeImage(pictures / "raw.dng", Exiv2::ImageType::tiff, raw);
     fs::copy_file(fs::path(sourceDir()) / "fixtures/pictures/IMG_0100.HEIC", pictures / "IMG_0100.HEIC");
+    writeFile(pictures / "phone.heic", asPhonesPlaceItems(readFile(pictures / "IMG_0100.HEIC")));
+    fs::copy_file(fs::path(sourceDir()) / "fixtures/pictures/IMG_0101.AVIF", pictures / "IMG_0101.AVIF");
+    writeFile(pictures / "canon.CR3", canonRaw());
     writeImage(pictures / "old.jpg", Exiv2::ImageType::jpeg, taken("1969:12:31 23:00:00", "+00:00"));
     writeImage(pictures / "zero.jpg", Exiv2::ImageType::jpeg, taken("0000:00:00 00:00:00"));
     writeImage(pictures / "none.jpg", Exiv2::ImageType::jpeg, {{"Exif.Image.Make", "Camera"}});
@@ -197,6 +264,11 @@ TEST_F(PicturesTest, DatesAndPlacesComeFromTheFilesOrFallBackToTheModificationTi
     writeFile(pictures / "clip.mp4", movie(0, 1'714'550'400));
     writeFile(pictures / "clip.MOV", movie(1, 1'714'550'400, "qt  "));
     writeFile(pictures / "unset.mp4", movie(0, -MovieBoxes::movieEpochOffset));
+    // Header times past the last moment an EXIF date can name: the largest a header holds,
+    // and one second past the end of year 9999; the end itself still counts.
+    writeFile(pictures / "top.mp4", movie(1, INT64_MAX - MovieBoxes::movieEpochOffset));
+    writeFile(pictures / "past.mov", movie(1, ExifDate::latest + 1, "qt  "));
+    writeFile(pictures / "last.mov", movie(1, ExifDate::latest, "qt  "));
     // A box that claims more bytes than the file holds, and one whose size is below its header.
     writeFile(pictures / "long.mp4", box("ftyp", "isom") + bigEndian(1'000'000, 4) + "moov" + box("mvhd", "x"));
     writeFile(pictures / "short.m4v", box("ftyp", "isom") + bigEndian(4, 4) + "moov" + std::string(40, '\0'));
@@ -211,6 +283,9 @@ TEST_F(PicturesTest, DatesAndPlacesComeFromTheFilesOrFallBackToTheModificationTi
         {"shot.png", may1},
         {"raw.dng", may1},
         {"IMG_0100.HEIC", 1'689'352'205.25, MediaType::image, Coordinate{41.9, 12.5}},
+        {"phone.heic", 1'689'352'205.25, MediaType::image, Coordinate{41.9, 12.5}},
+        {"IMG_0101.AVIF", 1'689'352'205.25, MediaType::image, Coordinate{41.9, 12.5}},
+        {"canon.CR3", may1 + 0.5, MediaType::image, Coordinate{41.9, 12.5}},
         {"old.jpg", std::nullopt},
         {"zero.jpg", std::nullopt},
         {"none.jpg", std::nullopt},
@@ -218,6 +293,9 @@ TEST_F(PicturesTest, DatesAndPlacesComeFromTheFilesOrFallBackToTheModificationTi
         {"clip.mp4", may1, MediaType::video},
         {"clip.MOV", may1, MediaType::video},
         {"unset.mp4", std::nullopt, MediaType::video},
+        {"top.mp4", std::nullopt, MediaType::video},
+        {"past.mov", std::nullopt, MediaType::video},
+        {"last.mov", static_cast<double>(ExifDate::latest), MediaType::video},
         {"long.mp4", std::nullopt, MediaType::video},
         {"short.m4v", std::nullopt, MediaType::video},
         {"huge.mov", std::nullopt, MediaType::video},
@@ -250,7 +328,7 @@ TEST_F(PicturesTest, OnlyPhotosAndVideosOutsideDotNamesAndLinksAreAssetsInCodePo
                              "jpg", ".hidden.jpg", "._IMG_1.JPG", ".thumbnails/normal/x.png",
                              ".Trash-1000/files/y.jpg", "a/.secret/z.jpg"})
         writeFile(pictures / name, "bytes");
-    // "é" spelled decomposed on the disk; its identifier is the composed spelling.
+    // "é" spelled decomposed on the disk: its identifier keeps the bytes as stored.
     writeFile(pictures / "e\xCC\x81t\xC3\xA9.jpg", "bytes");
     fs::create_directory(pictures / "fifo.jpg.d");
     ASSERT_EQ(::mkfifo((pictures / "pipe.jpg").c_str(), 0600), 0);
@@ -262,10 +340,10 @@ TEST_F(PicturesTest, OnlyPhotosAndVideosOutsideDotNamesAndLinksAreAssetsInCodePo
     auto library = open();
     // Each folder's names in order: the folder "a" before "a b.webp".
     EXPECT_EQ(idsOf(*library), (std::vector<std::string>{"B.JPEG", "a/z.gif", "a b.webp", "b.jpg", "c.HeIc", "d.m2ts",
-                                                          "\xC3\xA9t\xC3\xA9.jpg"}));
+                                                          PicturesWalk::pathId("e\xCC\x81t\xC3\xA9.jpg")}));
     const auto videos = library->fetchAssets(MediaType::video, FetchOptions{});
     ASSERT_EQ(videos->count(), 1);
-    EXPECT_EQ(videos->firstObject()->localIdentifier, "d.m2ts");
+    EXPECT_EQ(pathOf(videos->firstObject()->localIdentifier), "d.m2ts");
 }
 
 TEST_F(PicturesTest, FoldersThatHoldFilesAreAlbumsInsideTheFoldersAboveThem) {
@@ -294,7 +372,7 @@ TEST_F(PicturesTest, FoldersThatHoldFilesAreAlbumsInsideTheFoldersAboveThem) {
     const auto members = [&](const Collection& album) {
         auto fetched = library->fetchAssets(album, FetchOptions{});
         std::vector<std::string> out;
-        for (Asset& asset : fetched->objects(0, fetched->count())) out.push_back(asset.localIdentifier);
+        for (Asset& asset : fetched->objects(0, fetched->count())) out.push_back(pathOf(asset.localIdentifier));
         return out;
     };
     EXPECT_EQ(members(rome[0]), (std::vector<std::string>{"Trips/2024/Rome/a.jpg", "Trips/2024/Rome/b.mov"}));
@@ -342,7 +420,7 @@ TEST_F(PicturesTest, ResourcesDeliverTheFilesBytesAndAVanishedFileFailsWith260) 
     EXPECT_FALSE(picture(assets.at("Album/IMG_2.MP4")));
 
     // Nothing is in a cloud.
-    const auto mappings = library->cloudIdentifierMappings({"Album/IMG_1.JPG"});
+    const auto mappings = library->cloudIdentifierMappings({assets.at("Album/IMG_1.JPG").localIdentifier});
     ASSERT_EQ(mappings.size(), 1u);
     EXPECT_FALSE(mappings.begin()->second.cloudIdentifier);
     EXPECT_TRUE(mappings.begin()->second.error);
@@ -411,14 +489,97 @@ TEST_F(PicturesTest, ManyNewFilesAreReadOnSeveralThreads) {
         writeImage(pictures / ("F" + std::to_string(i / 10)) / ("IMG_" + std::to_string(i) + ".jpg"),
                    Exiv2::ImageType::jpeg, taken("2024:02:" + day + " 12:00:00", "+00:00"));
     }
+    // HEICs among them: libheif too reads on several threads at once.
+    for (int i = 0; i < 16; ++i)
+        fs::copy_file(fs::path(sourceDir()) / "fixtures/pictures/IMG_0100.HEIC",
+                      pictures / ("F" + std::to_string(i % 8)) / ("H_" + std::to_string(i) + ".heic"));
     for (int round = 0; round < 2; ++round) {  // read, then from the index
         const auto assets = assetsOf(*open());
-        ASSERT_EQ(assets.size(), 80u);
+        ASSERT_EQ(assets.size(), 96u);
+        for (int i = 0; i < 16; ++i) {
+            const std::string id = "F" + std::to_string(i % 8) + "/H_" + std::to_string(i) + ".heic";
+            EXPECT_NEAR(assets.at(id).creationDate->unixSeconds(), 1'689'352'205.25, 1e-3) << id;
+        }
         for (int i = 0; i < 80; ++i) {
             const std::string id = "F" + std::to_string(i / 10) + "/IMG_" + std::to_string(i) + ".jpg";
             EXPECT_NEAR(assets.at(id).creationDate->unixSeconds(), 1'706'788'800 + (i % 28) * 86'400.0, 1e-3) << id;
         }
     }
+}
+
+// A rewrite in place that keeps the size and sets the modification time back to what it
+// was: the change time still moves, so the bytes read are not handed on as the file's.
+TEST_F(PicturesTest, ASameSizeRewriteWithItsTimeRestoredFailsTheRead) {
+    const fs::path file = pictures / "a.jpg";
+    writeFile(file, "abcdefghijklmnop");
+    setModified(file, mtime, 5);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const FolderFile::Descriptor folder(::open(pictures.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    int pieces = 0;
+    std::string got;
+    const std::atomic<bool> cancelled = false;
+    const FileDelivery::Watch watch{.interruption = [&]() -> std::optional<Error> {
+        if (++pieces != 3) return std::nullopt;
+        // The system's clock for file times moves in ticks: the rewrite comes in a later one.
+        for (timespec now{}; ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+                             now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec == before.st_ctim.tv_nsec;)
+            ::sched_yield();
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.write("ABCDEFGHIJKLMNOP", 16);
+        out.close();
+        setModified(file, mtime, 5);
+        return std::nullopt;
+    }};
+    const auto error = FileDelivery::deliver(
+        folder.get(), "a.jpg", 4, [&](Bytes piece) { got.append(reinterpret_cast<const char*>(piece.data()), piece.size()); },
+        cancelled, watch);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(got, "abcdefghIJKLMNOP");  // half of each version
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, fileReadUnknownCode);
+    EXPECT_EQ(error->description, FileDelivery::changedWhileRead);
+}
+
+// A HEIC whose boxes nest as deep as 360 KB allow: given up at once rather than read for
+// minutes, and remembered in the index as failed, so that it is not read again until it
+// changes (here its bytes are replaced in place by a readable photo of the same size, with
+// the same time: still not read; then its time moves, and it is read).
+TEST_F(PicturesTest, ADeeplyNestedHeicIsGivenUpAndNotReadAgainUntilItChanges) {
+    constexpr int depth = 45'000;
+    std::string chain;
+    chain.reserve(depth * 8);
+    for (int i = 0; i < depth; ++i) chain += bigEndian(8 * (depth - i), 4) + "ipco";
+    const std::string nested = box("ftyp", "heic" + bigEndian(0, 4) + "mif1heic") +
+                               box("meta", std::string(4, '\0') + box("iprp", chain));
+    ASSERT_GT(nested.size(), 360'000u);
+    std::string readable = readFile(fs::path(sourceDir()) / "fixtures/pictures/IMG_0100.HEIC");
+    ASSERT_LT(readable.size() + 8, nested.size());
+    readable += box("free", std::string(nested.size() - readable.size() - 8, '\0'));
+    ASSERT_EQ(readable.size(), nested.size());
+
+    const fs::path file = pictures / "deep.heic";
+    writeFile(file, nested);
+    setModified(file, mtime, 7);
+    const auto dateOf = [&] { return assetsOf(*open()).at("deep.heic").creationDate->unixSeconds(); };
+    EXPECT_NEAR(dateOf(), mtime, 1e-3);
+    const auto known = PicturesIndex(indexFile, pictures.string()).load();
+    ASSERT_EQ(known.size(), 1u);
+    EXPECT_TRUE(known.begin()->second.metadata.failed);
+    EXPECT_FALSE(known.begin()->second.metadata.date);
+
+    {
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.write(readable.data(), static_cast<std::streamsize>(readable.size()));
+    }
+    setModified(file, mtime, 7);
+    EXPECT_NEAR(dateOf(), mtime, 1e-3);
+    setModified(file, mtime, 8);
+    EXPECT_NEAR(dateOf(), 1'689'352'205.25, 1e-3);
 }
 
 }  // namespace

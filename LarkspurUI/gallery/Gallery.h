@@ -2,6 +2,11 @@
 // The kit gallery: every kit piece in each of its named states, each drawn in a window of
 // its own on the kit's offscreen environment. kit-gallery writes them all as images;
 // view tests open single states to probe them.
+//
+// Every page names the pieces it shows in its `pieces` property, a list of items or popups
+// (by id) and of the object names of items in its window: the view tests check that each
+// of them shows in the picture, so that a picture in which a piece is missing or draws
+// nothing fails.
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QString>

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QTest>
 
 namespace larkspur::ui {
 namespace {
@@ -140,6 +141,27 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
                 for (double y = 0; y < text->height() && !inked; y += 0.5)
                     inked = sameColour(probe(image, text->mapToScene(QPointF(x, y))), ink, 40);
             EXPECT_TRUE(inked);
+        }
+        if (state.piece == "motion-frames") {
+            // With the clock held at its start, a bar that grows shows where it starts; settled
+            // it shows its end, and under reduced motion it gets there at once. The pixels
+            // agree: beyond the start, the settled and reduced fills are lit, the first one not.
+            const auto bar = [&](const QString& kind) -> QQuickItem& { return named(scene.page(), "progress:" + kind); };
+            EXPECT_NEAR(bar("first frame").property("shown").toDouble(), 0.1, 1e-6);
+            EXPECT_NEAR(bar("settled").property("shown").toDouble(), 0.8, 1e-6);
+            EXPECT_NEAR(bar("reduced motion").property("shown").toDouble(), 0.8, 1e-6);
+            const auto lit = [&](const QString& kind) {
+                QQuickItem& item = bar(kind);
+                return sameColour(probe(image, item.mapToScene(QPointF(item.width() / 2, item.height() / 2))),
+                                  accentHalfway(look), 10);
+            };
+            EXPECT_FALSE(lit("first frame"));
+            EXPECT_TRUE(lit("settled"));
+            EXPECT_TRUE(lit("reduced motion"));
+            EXPECT_EQ(named(scene.page(), "number:first frame").property("value").toDouble(), 1284);
+            // However long the picture takes to draw: the clock stays held.
+            QTest::qWait(100);
+            EXPECT_NEAR(bar("first frame").property("shown").toDouble(), 0.1, 1e-6);
         }
         if (state.piece == "pills") {
             // Inside the capsule, beside the text, halfway down its gradient.

@@ -1,5 +1,6 @@
 #include "LarkspurUI/AreaSelector.h"
 
+#include "LarkspurUI/WindowPlacement.h"
 #include "LarkspurUI/X11Calls.h"
 
 #include <QCursor>
@@ -33,8 +34,6 @@ struct Space {
         return Rect{.x = g.x() - left, .y = flip - (g.y() + g.height()), .width = double(g.width()), .height = double(g.height())};
     }
 };
-
-bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 // Without a compositing manager a translucent window shows black; each overlay then
 // carries a picture of its screen taken before it went up.
@@ -75,7 +74,7 @@ void AreaSelector::present(const Look& look) {
     showSelection();
     for (const auto& view : views_) {
         // A window cannot place itself on Wayland; full screen on its screen covers the same.
-        if (onWayland()) view->showFullScreen();
+        if (!windowsPlaceThemselves()) view->showFullScreen();
         else view->show();
     }
     if (keyView != nullptr) keyView->requestActivate();

@@ -72,26 +72,23 @@ private:
 
 // Hardware renderers: the corners as triangles whose vertex alpha is the cut's coverage,
 // blended with the factors (zero, one minus source alpha), so that the destination keeps
-// (1 - coverage) of itself. The shaders are Qt Quick's own per-vertex colour pair, which
-// every renderer of the scene graph carries (uniforms: the matrix, then the opacity); only
-// the blending is ours. The opacity handed to them stays 1: fading the panel must not
-// weaken the cut.
+// (1 - coverage) of itself. The shaders are the kit's own (shaders/cornercut.*, compiled
+// by qsb at build time; their one uniform is the matrix). The item's opacity is never
+// applied: fading the panel must not weaken the cut.
 class CutShader final : public QSGMaterialShader {
 public:
     CutShader() {
-        setShaderFileName(VertexStage, QStringLiteral(":/qt-project.org/scenegraph/shaders_ng/vertexcolor.vert.qsb"));
-        setShaderFileName(FragmentStage,
-                          QStringLiteral(":/qt-project.org/scenegraph/shaders_ng/vertexcolor.frag.qsb"));
+        setShaderFileName(VertexStage, QStringLiteral(":/Larkspur/UI/shaders/cornercut.vert.qsb"));
+        setShaderFileName(FragmentStage, QStringLiteral(":/Larkspur/UI/shaders/cornercut.frag.qsb"));
         setFlag(UpdatesGraphicsPipelineState);
     }
 
     bool updateUniformData(RenderState& state, QSGMaterial*, QSGMaterial*) override {
+        if (!state.isMatrixDirty()) return false;
         QByteArray* buffer = state.uniformData();
         constexpr qsizetype matrixBytes = 16 * sizeof(float);
-        if (buffer->size() < matrixBytes + qsizetype(sizeof(float))) return false;
+        if (buffer->size() < matrixBytes) return false;
         std::memcpy(buffer->data(), state.combinedMatrix().constData(), matrixBytes);
-        const float opacity = 1;
-        std::memcpy(buffer->data() + matrixBytes, &opacity, sizeof opacity);
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "LarkspurUI/GlassWindow.h"
 
+#include "LarkspurUI/WindowPlacement.h"
 #include "LarkspurUI/core/WindowFit.h"
 
 #include <QGuiApplication>
@@ -174,7 +175,7 @@ void GlassWindow::fitHeight(double height) {
     const Frame frame = WindowFit::flipped(*fitted);
     const QSize size(window_->width(), qRound(frame.height - decorations));
     setHeld(size);
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!windowsPlaceThemselves())
         window_->resize(size);
     else
         window_->setGeometry(QRect(QPoint(qRound(frame.x) + margins.left(), qRound(frame.y) + margins.top()), size));

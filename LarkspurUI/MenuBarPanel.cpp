@@ -9,6 +9,7 @@
 #include "LarkspurUI/OneShot.h"
 #include "LarkspurUI/QuickPanel.h"
 #include "LarkspurUI/TrayItem.h"
+#include "LarkspurUI/WindowPlacement.h"
 #include "LarkspurUI/X11Calls.h"
 
 #include <QGuiApplication>
@@ -112,6 +113,8 @@ MenuBarPanel::~MenuBarPanel() {
     delete content_.data();
 }
 
+bool MenuBarPanel::placesItself() { return windowsPlaceThemselves(); }
+
 QQuickWindow& MenuBarPanel::window() const { return *window_; }
 
 QQuickWindow* MenuBarPanel::shownPanel() const { return shown_ ? window_.get() : nullptr; }
@@ -119,6 +122,7 @@ QQuickWindow* MenuBarPanel::shownPanel() const { return shown_ ? window_.get() :
 bool MenuBarPanel::reduceMotion() const { return DesktopMotion::shared().reduceMotion(); }
 
 void MenuBarPanel::show(WindowSharing sharing) {
+    if (!placesItself()) return;
     if (!focusLoss_.mayShow(steadySeconds())) return;
     const std::optional<QRect> item = item_.frame();
     if (!item) return;

@@ -16,6 +16,12 @@
 // after the panel closed for the focus loss; so a show() within 0.3 s after such a close
 // is that click and leaves the panel closed (a toggle then closes it, as the user meant).
 //
+// On Wayland the panel cannot stand under the tray item: the compositor places a new
+// window where it likes, and a popup needs a parent window of the program's own, which a
+// tray item (drawn by the tray's host) is not. There placesItself() is false and show()
+// does nothing: the application gives the tray item a menu instead (the context menu of
+// its QSystemTrayIcon, which every tray host shows) with the panel's commands.
+//
 // Reduced motion is the desktop's (DesktopMotion::shared()). On X11 without a compositing
 // manager the window cannot be translucent: it gets a rounded shape instead and shows and
 // hides without fading (the grow still plays). Main thread only.
@@ -50,7 +56,10 @@ public:
     MenuBarPanel(const MenuBarPanel&) = delete;
     MenuBarPanel& operator=(const MenuBarPanel&) = delete;
 
-    // Places and presents the panel; does nothing while the item has no frame yet.
+    // Whether the panel can place itself under its item here (not on Wayland).
+    static bool placesItself();
+    // Places and presents the panel; does nothing while the item has no frame yet, or
+    // where it cannot place itself.
     void show(WindowSharing sharing = WindowSharing::readOnly);
     // Hides the panel and runs onClose; nothing when it is not shown.
     void close();

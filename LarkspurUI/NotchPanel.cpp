@@ -1,5 +1,6 @@
 #include "LarkspurUI/NotchPanel.h"
 
+#include "LarkspurUI/WindowPlacement.h"
 #include "LarkspurUI/X11Calls.h"
 
 #include <QGuiApplication>
@@ -112,7 +113,10 @@ NotchPanel::~NotchPanel() {
     container_.item().setParentItem(nullptr);
 }
 
+bool NotchPanel::available() { return windowsPlaceThemselves(); }
+
 void NotchPanel::show(const QRect& frame) {
+    if (!available()) return;
     window_.setGeometry(frame);
     if (joinsAllSpaces_) joinAllDesktops(window_);
     window_.show();

@@ -12,7 +12,11 @@
 // user. A window that takes no focus still gets the first click, so a click acts at once.
 // Panels of a higher level offset are stacked above those of a lower one each time one is
 // shown. `joinsAllSpaces` puts the window on every virtual desktop on X11 (its
-// _NET_WM_DESKTOP is "all"); elsewhere it has no effect. Main thread only.
+// _NET_WM_DESKTOP is "all"); elsewhere it has no effect.
+//
+// On Wayland a window cannot stand at a place of its choosing, so the panels are off
+// there: available() is false and show() does nothing; the application leaves its notch
+// companion off. Main thread only.
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -61,8 +65,11 @@ public:
     QQuickWindow& window() { return window_; }
     int levelOffset() const { return levelOffset_; }
 
+    // Whether notch panels can show here (not on Wayland).
+    static bool available();
     // Places the window at `frame` (Qt screen coordinates), shows it without taking the
-    // focus, and restacks the live panels by level.
+    // focus, and restacks the live panels by level; does nothing where panels are not
+    // available.
     void show(const QRect& frame);
     void hide() { window_.hide(); }
 

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStandardPaths>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -58,10 +57,9 @@ QPainterPath drawnShape(std::string_view name) {
     return path;
 }
 
-// The theme's icon file, found among the system's data folders.
+// The theme's icon, bundled in the kit's resources.
 QString themeIconPath(std::string_view file) {
-    return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                  QStringLiteral("icons/Adwaita/scalable/") + QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())));
+    return QStringLiteral(":/Larkspur/UI/symbols/") + QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
 }
 
 }  // namespace

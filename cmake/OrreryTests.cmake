@@ -54,6 +54,18 @@ function(orrery_test_program target)
   # loaded machine.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels})
+  # A program with a launcher drives windows, and its tests share one application, one
+  # animation timer and one event loop when they run together: each case alone in a
+  # process of its own would hide a test that passes only after (or before) another. So
+  # the program also runs whole, once in its own order and once shuffled (the seed is
+  # fixed, and printed, so that a failing order can be run again).
+  if(T_LAUNCHER)
+    add_test(NAME ${target}.whole COMMAND ${T_LAUNCHER} $<TARGET_FILE:${target}>)
+    add_test(NAME ${target}.shuffled COMMAND ${T_LAUNCHER} $<TARGET_FILE:${target}> --gtest_shuffle
+             --gtest_random_seed=7)
+    set_tests_properties(${target}.whole ${target}.shuffled PROPERTIES
+      ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels} TIMEOUT 900)
+  endif()
   if(ORRERY_UNITY_TESTS AND target IN_LIST ORRERY_UNITY_TEST_PROGRAMS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()

@@ -1,7 +1,8 @@
 #pragma once
 // The symbols the kit's views draw, by the names the views use. Each is either a symbolic
-// icon of the desktop's Adwaita theme (a file under its scalable folder) or a shape the
-// kit draws itself; a name not in the table has no symbol, and draws nothing.
+// icon of the Adwaita theme (a file under its scalable folder, bundled in the kit's
+// resources from LarkspurUI/symbols/) or a shape the kit draws itself; a name not in the
+// table has no symbol, and draws nothing.
 #include <optional>
 #include <span>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include "LarkspurUI/KitImports.h"
 #include "LarkspurUI/StatusGlyph.h"
 
+#include <QAnimationDriver>
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QPainter>
@@ -25,6 +26,7 @@ const std::vector<Piece>& pieces() {
         {"tokens", {{"dark", true}, {"light", false}}},
         {"tickTable", {{"chosen", false}}},
         {"motion", {{"curves", false}}},
+        {"motion-frames", {{"dark", true}, {"light", false}}},
         {"backdrop", {{"dark", true}, {"light", false}}},
         {"pills", {{"dark", true}, {"light", false}}},
         {"switch", {{"on", false}, {"off", false}}},
@@ -44,7 +46,7 @@ const std::vector<Piece>& pieces() {
         {"support-sheet", {{"dark", true}, {"light", false}, {"copied", false}}},
         {"slider", {{"idle", false}, {"focused", false}}},
         {"step-dots", {{"", false}}},
-        {"menu-bar", {{"open", false}}},
+        {"menu-bar", {{"open-dark", true}, {"open-light", false}}},
         {"settings-shell", {{"short-dark", true}, {"short-light", false}, {"scrolling-dark", true}, {"scrolling-light", false}}},
         {"undo-line", {{"dark", true}, {"light", false}}},
         {"notice",
@@ -60,7 +62,7 @@ const std::vector<Piece>& pieces() {
         {"done-card", {{"dark", true}, {"light", false}}},
         {"confirm", {{"sheet", false}, {"in-place", false}}},
         {"danger-buttons", {{"", false}}},
-        {"tool-rows", {{"wide", false}, {"narrow", false}, {"narrowest", false}}},
+        {"tool-rows", {{"wide", false}, {"narrow", false}, {"narrowest", false}, {"more-open-dark", true}, {"more-open-light", false}}},
         {"status-glyphs", {{"", false}}},
         {"menu-bar-icon-card", {{"on", false}, {"off", false}}},
         {"row-icon-buttons", {{"", false}}},
@@ -130,6 +132,19 @@ std::unique_ptr<QQmlEngine> makeEngine() {
     return engine;
 }
 
+namespace {
+
+// Qt Quick's animation clock held at its start: every animation that starts stays at its
+// first frame.
+class HeldClock : public QAnimationDriver {
+public:
+    HeldClock() { install(); }
+    ~HeldClock() override { uninstall(); }
+    qint64 elapsed() const override { return 0; }
+};
+
+}  // namespace
+
 GalleryScene::GalleryScene(QQmlEngine& engine, const GalleryState& state) {
     QQmlComponent component(&engine, QUrl(pageUrl(state.piece)));
     QObject* made = component.beginCreate(engine.rootContext());
@@ -143,6 +158,7 @@ GalleryScene::GalleryScene(QQmlEngine& engine, const GalleryState& state) {
     item->setProperty("dark", state.dark);
     if (item->property("galleryState").isValid()) item->setProperty("galleryState", state.state);
     item->setParentItem(window_.contentItem());
+    if (item->property("holdsTime").toBool()) clock_ = std::make_unique<HeldClock>();
     component.completeCreate();
     window_.resize(int(item->width()), int(item->height()));
     window_.show();
@@ -151,6 +167,9 @@ GalleryScene::GalleryScene(QQmlEngine& engine, const GalleryState& state) {
     QCoreApplication::processEvents();
 }
 
-GalleryScene::~GalleryScene() { page_.reset(); }
+GalleryScene::~GalleryScene() {
+    page_.reset();
+    clock_.reset();
+}
 
 }  // namespace larkspur::ui::gallery

@@ -2,6 +2,12 @@
 // The kit gallery: every kit piece in each of its named states, each drawn in a window of
 // its own on the kit's offscreen environment. kit-gallery writes them all as images;
 // view tests open single states to probe them.
+//
+// Every page names the pieces it shows in its `pieces` property, a list of items or popups
+// (by id) and of the object names of items in its window: the view tests check that each
+// of them shows in the picture, so that a picture in which a piece is missing or draws
+// nothing fails.
+#include <QAnimationDriver>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QString>
@@ -25,7 +31,9 @@ struct GalleryState {
 // Every state the gallery draws, piece by piece.
 std::vector<GalleryState> allStates();
 
-// A window showing one state, drawn and ready to grab.
+// A window showing one state, drawn and ready to grab. A page with `holdsTime: true` is
+// drawn with Qt Quick's animation clock held at its start while the scene lives, so that
+// what it changes shows at its first frame.
 class GalleryScene {
 public:
     // Loads the piece's page into a new window; throws std::runtime_error with QML's
@@ -41,6 +49,7 @@ public:
 private:
     QQuickWindow window_;
     std::unique_ptr<QQuickItem> page_;
+    std::unique_ptr<QAnimationDriver> clock_;
 };
 
 // A QML engine that imports the kit and the gallery's pages.

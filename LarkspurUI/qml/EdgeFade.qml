@@ -1,7 +1,8 @@
 // Fades content out over a band by covering it with the window's own backdrop, drawn at
 // the same window coordinates, whose opacity rises from 0 at the band's top to 1 at its
-// bottom. Over the backdrop (which is always opaque here) this looks the same as masking
-// the content with a gradient, without a shader. Put it above the content it fades:
+// bottom (FadeBand: the backdrop's part under the band behind one gradient mask, painted
+// once and copied each frame). Over the backdrop (which is always opaque here) this looks
+// the same as masking the content with a gradient, without a shader. Put it above the content it fades:
 //   EdgeFade { anchors.bottom: view.bottom; width: view.width; height: 24; backdrop: shellBackdrop }
 // `backdrop` is the Backdrop to match; it must be a child of an ancestor of the fade (or
 // of the window's root). Unset, the backdrop is taken to fill the window.
@@ -14,8 +15,6 @@ Item {
     id: fade
     property Item backdrop: null
     property int edge: Qt.BottomEdge
-    readonly property bool sideways: edge === Qt.LeftEdge || edge === Qt.RightEdge
-    readonly property bool towardStart: edge === Qt.LeftEdge
 
     // Where the band's top-left corner lies in the backdrop. Reading every position on the
     // way up makes this follow any of them.
@@ -31,26 +30,22 @@ Item {
     }
     readonly property real areaWidth: backdrop ? backdrop.width : (Window.window ? Window.window.width : width)
     readonly property real areaHeight: backdrop ? backdrop.height : (Window.window ? Window.window.height : height)
-    readonly property int strips: Math.max(0, Math.ceil(sideways ? width : height))
+    readonly property var look: Glass.backdrop(true, Kit.offscreen, Kit.dark)
 
-    // One strip a point high (or wide) per step of opacity.
-    Repeater {
-        model: fade.strips
-        delegate: Item {
-            required property int index
-            x: fade.sideways ? index : 0
-            y: fade.sideways ? 0 : index
-            width: fade.sideways ? Math.min(1, fade.width - index) : fade.width
-            height: fade.sideways ? fade.height : Math.min(1, fade.height - index)
-            clip: true
-            opacity: (fade.towardStart ? fade.strips - index : index + 1) / fade.strips
-            Backdrop {
-                width: fade.sideways ? 1 : parent.width
-                height: fade.sideways ? parent.height : 1
-                areaWidth: fade.areaWidth
-                areaHeight: fade.areaHeight
-                origin: Qt.point(fade.origin.x + parent.x, fade.origin.y + parent.y)
-            }
-        }
+    function faded(colour, opacity) { return Qt.rgba(colour.r, colour.g, colour.b, colour.a * opacity) }
+
+    // The backdrop under the band, as Backdrop draws it, behind one gradient mask.
+    FadeBand {
+        objectName: "band"
+        anchors.fill: parent
+        edge: fade.edge
+        areaSize: Qt.size(fade.areaWidth, fade.areaHeight)
+        origin: fade.origin
+        topColor: fade.faded(fade.Kit.surface.windowTop, fade.look.topOpacity)
+        bottomColor: fade.faded(fade.Kit.surface.windowBottom, fade.look.bottomOpacity)
+        glowColor: fade.faded(fade.Kit.accentTop, fade.look.glowOpacity)
+        glowCentre: Qt.point(fade.areaWidth * fade.look.glowCentreX, fade.areaHeight * fade.look.glowCentreY)
+        glowStartRadius: fade.look.glowStartRadius
+        glowEndRadius: fade.look.glowEndRadius
     }
 }

@@ -13,7 +13,6 @@
 // line with the chevron kept at the trailing end. Assistive technologies read a combo box
 // named `title` whose value (description) is the current choice's text.
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Qt.labs.qmlmodels
 import Larkspur.UI
@@ -93,7 +92,7 @@ T.AbstractButton {
         }
     }
 
-    Menu {
+    GlassMenu {
         id: menu
         objectName: "menu"
         y: chip.height + 4
@@ -105,19 +104,20 @@ T.AbstractButton {
                 role: "kind"
                 DelegateChoice {
                     roleValue: "divider"
-                    MenuSeparator {}
+                    GlassMenuSeparator {}
                 }
                 DelegateChoice {
                     roleValue: "header"
-                    MenuItem {
+                    GlassMenuItem {
                         required property var modelData
                         text: chip.sections[modelData.section].title
+                        header: true
                         enabled: false
                     }
                 }
                 DelegateChoice {
                     roleValue: "choice"
-                    MenuItem {
+                    GlassMenuItem {
                         id: item
                         required property var modelData
                         readonly property var choice: chip.choiceAt(modelData)

@@ -72,36 +72,19 @@ Item {
             Accessible.description: ToolRows.list(row.titles(row.hidden))
             onClicked: menu.open()
 
-            Menu {
+            GlassMenu {
                 id: menu
                 objectName: "moreMenu"
                 y: more.height + 4
                 Instantiator {
                     model: row.hidden
-                    delegate: MenuItem {
-                        id: item
+                    delegate: GlassMenuItem {
                         required property var modelData
                         objectName: "hidden:" + text
                         text: modelData.title
+                        symbol: modelData.symbol
                         enabled: modelData.enabled
                         onTriggered: row.run(modelData)
-                        contentItem: Row {
-                            spacing: 6
-                            opacity: item.enabled ? 1 : 0.4
-                            Symbol {
-                                width: 14; height: 14
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: item.modelData.symbol
-                                color: item.palette.windowText
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: item.text
-                                textFormat: Text.PlainText
-                                font: item.font
-                                color: item.palette.windowText
-                            }
-                        }
                     }
                     onObjectAdded: (index, object) => menu.insertItem(index, object)
                     onObjectRemoved: (index, object) => menu.removeItem(object)

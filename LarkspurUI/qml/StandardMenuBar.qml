@@ -25,6 +25,36 @@ MenuBar {
 
     font: Fonts.body13
 
+    // The bar in the kit's ink on a faint wash, so that it sits on the window's backdrop in
+    // either appearance; the title whose menu is open is lit with a stronger wash.
+    delegate: MenuBarItem {
+        id: title
+        font: bar.font
+        contentItem: Text {
+            text: title.text
+            textFormat: Text.PlainText
+            font: title.font
+            color: title.Kit.ink.primary
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            implicitWidth: 40
+            implicitHeight: 28
+            radius: Radius.small - 2
+            color: title.highlighted ? title.Kit.surface.washStrong : "transparent"
+        }
+    }
+    background: Rectangle {
+        implicitHeight: 32
+        color: bar.Kit.surface.wash
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: bar.Kit.surface.hairline
+        }
+    }
+
     // An open menu takes the keyboard focus; when the last one closes, the focus goes back
     // where it was, so that the next editing item reaches it again.
     property int openMenus: 0
@@ -33,12 +63,11 @@ MenuBar {
     // The menus, made anew whenever the menu description they are built from changes.
     Instantiator {
         model: spec.menus
-        delegate: Menu {
+        delegate: GlassMenu {
             id: menu
             required property var modelData
             objectName: "menu:" + modelData.title
             title: modelData.title
-            font: Fonts.body13
             onAboutToShow: {
                 if (bar.openMenus++ === 0)
                     bar.focusBeforeMenus = bar.Window.activeFocusItem
@@ -81,35 +110,16 @@ MenuBar {
 
     Component {
         id: separator
-        MenuSeparator {}
+        GlassMenuSeparator {}
     }
     Component {
         id: entryItem
-        MenuItem {
-            id: menuItem
+        GlassMenuItem {
             property MenuItemEntry entry
             objectName: "item:" + text
             text: entry ? entry.title : ""
+            shortcut: entry ? entry.shortcut : ""
             onTriggered: entry.trigger()
-            contentItem: Item {
-                implicitWidth: title.implicitWidth + 32 + keys.implicitWidth
-                implicitHeight: title.implicitHeight
-                Text {
-                    id: title
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: menuItem.text
-                    font: menuItem.font
-                    color: menuItem.highlighted ? menuItem.palette.highlightedText : menuItem.palette.windowText
-                }
-                Text {
-                    id: keys
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: menuItem.entry ? menuItem.entry.shortcut : ""
-                    font: menuItem.font
-                    color: menuItem.highlighted ? menuItem.palette.highlightedText : menuItem.palette.mid
-                }
-            }
         }
     }
 }

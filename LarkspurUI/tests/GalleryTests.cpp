@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QTest>
 
 namespace larkspur::ui {
 namespace {
@@ -19,6 +20,30 @@ QQuickItem& named(QQuickItem& page, const QString& name) {
     auto* item = findItem(page, name);
     if (item == nullptr) throw std::runtime_error("no item " + name.toStdString());
     return *item;
+}
+
+// The shown item named `name` at or below `root`: menus that are closed keep theirs too.
+QQuickItem* shownItem(QQuickItem& root, const QString& name) {
+    if (!root.isVisible()) return nullptr;
+    if (root.objectName() == name) return &root;
+    for (QQuickItem* child : root.childItems())
+        if (QQuickItem* found = shownItem(*child, name)) return found;
+    return nullptr;
+}
+
+// Passes when the page names its pieces and each of them shows in the picture.
+testing::AssertionResult showsItsPieces(gallery::GalleryScene& scene, const QImage& image) {
+    const QVariantList pieces = scene.page().property("pieces").toList();
+    if (pieces.empty()) return testing::AssertionFailure() << "the page names no piece to look for in its picture";
+    for (const QVariant& entry : pieces) {
+        QObject* piece = entry.userType() == QMetaType::QString ? findItem(*scene.window().contentItem(), entry.toString())
+                                                                : entry.value<QObject*>();
+        if (piece == nullptr)
+            return testing::AssertionFailure() << "the page names a piece that is not there: "
+                                               << entry.toString().toStdString();
+        if (auto shown = showsPiece(scene.window(), image, *piece); !shown) return shown;
+    }
+    return testing::AssertionSuccess();
 }
 
 class TokensPage : public testing::TestWithParam<bool> {
@@ -34,7 +59,7 @@ TEST_P(TokensPage, ShowsEveryColourTokenAndAShadowedCard) {
     gallery::GalleryScene scene(*engine, {.piece = "tokens", .state = GetParam() ? "dark" : "light", .dark = GetParam()});
     const QImage image = grab(scene.window());
     save(image, "tokens", GetParam() ? "dark" : "light");
-    EXPECT_TRUE(notBlank(image));
+    EXPECT_TRUE(showsItsPieces(scene, image));
 
     const QColor background = token(Surface::windowTop());
     for (const ColorToken& colorToken : colorTokens()) {
@@ -76,7 +101,7 @@ TEST(MotionPage, PlotsEveryPresetWithItsReducedForm) {
     gallery::GalleryScene scene(*engine, {.piece = "motion", .state = "curves", .dark = false});
     const QImage image = grab(scene.window());
     save(image, "motion", "curves");
-    EXPECT_TRUE(notBlank(image));
+    EXPECT_TRUE(showsItsPieces(scene, image));
 
     // Springs pass 1 before they settle; timed curves and the reduced forms never do.
     const QColor ink = toQColor(Accent(AccentPair::mint).ink.resolved(Appearance::light));
@@ -92,14 +117,52 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
     auto engine = gallery::makeEngine();
     std::optional<int> idleHalo;  // how green the idle slider's halo is beside its knob
     for (const gallery::GalleryState& state : gallery::allStates()) {
-        if (state.piece == "tokens" || state.piece == "motion") continue;
+        if (state.piece == "tokens" || state.piece == "motion" || state.piece == "tickTable") continue;
         SCOPED_TRACE(state.fileName().toStdString());
         gallery::GalleryScene scene(*engine, state);
         const QImage image = grab(scene.window());
         save(image, state.piece, state.state.isEmpty() ? QStringLiteral("only") : state.state);
-        EXPECT_TRUE(notBlank(image));
+        EXPECT_TRUE(showsItsPieces(scene, image));
         const Appearance look = state.dark ? Appearance::dark : Appearance::light;
 
+        if (state.piece == "menu-chip-open" || state.piece == "menu-bar" || state.state.startsWith("more-open")) {
+            // The open menu is the kit's: its plate, below its last row, is the window's
+            // colour of the page's appearance (not Qt's white on a dark page), and its rows
+            // are written in the kit's primary ink.
+            QQuickItem* plate = shownItem(*scene.window().contentItem(), "menuBackground");
+            ASSERT_NE(plate, nullptr);
+            const QColor surface = toQColor(resolve(Surface::windowTop(), look));
+            EXPECT_TRUE(sameColour(probe(image, plate->mapToScene(QPointF(plate->width() / 2, plate->height() - 2.5))), surface, 3));
+            QQuickItem* text = shownItem(*plate->parentItem(), "text");  // the first row's
+            ASSERT_NE(text, nullptr);
+            const QColor ink = composed(toQColor(resolve(Ink::primary(), look)), surface);
+            bool inked = false;
+            for (double x = 0; x < text->width() && !inked; x += 0.5)
+                for (double y = 0; y < text->height() && !inked; y += 0.5)
+                    inked = sameColour(probe(image, text->mapToScene(QPointF(x, y))), ink, 40);
+            EXPECT_TRUE(inked);
+        }
+        if (state.piece == "motion-frames") {
+            // With the clock held at its start, a bar that grows shows where it starts; settled
+            // it shows its end, and under reduced motion it gets there at once. The pixels
+            // agree: beyond the start, the settled and reduced fills are lit, the first one not.
+            const auto bar = [&](const QString& kind) -> QQuickItem& { return named(scene.page(), "progress:" + kind); };
+            EXPECT_NEAR(bar("first frame").property("shown").toDouble(), 0.1, 1e-6);
+            EXPECT_NEAR(bar("settled").property("shown").toDouble(), 0.8, 1e-6);
+            EXPECT_NEAR(bar("reduced motion").property("shown").toDouble(), 0.8, 1e-6);
+            const auto lit = [&](const QString& kind) {
+                QQuickItem& item = bar(kind);
+                return sameColour(probe(image, item.mapToScene(QPointF(item.width() / 2, item.height() / 2))),
+                                  accentHalfway(look), 10);
+            };
+            EXPECT_FALSE(lit("first frame"));
+            EXPECT_TRUE(lit("settled"));
+            EXPECT_TRUE(lit("reduced motion"));
+            EXPECT_EQ(named(scene.page(), "number:first frame").property("value").toDouble(), 1284);
+            // However long the picture takes to draw: the clock stays held.
+            QTest::qWait(100);
+            EXPECT_NEAR(bar("first frame").property("shown").toDouble(), 0.1, 1e-6);
+        }
         if (state.piece == "pills") {
             // Inside the capsule, beside the text, halfway down its gradient.
             QQuickItem& pill = named(scene.page(), "prominent");
@@ -434,7 +497,7 @@ TEST(TickTablePage, DrawsBothKindsOfRowWithTheChosenOneFilled) {
     gallery::GalleryScene scene(*engine, {.piece = "tickTable", .state = "chosen"});
     const QImage image = grab(scene.window());
     save(image, "tickTable", "chosen");
-    EXPECT_TRUE(notBlank(image));
+    EXPECT_TRUE(showsItsPieces(scene, image));
 
     // Left of the text: the accent's gradient halfway down on the chosen row, the window
     // behind the others.

@@ -1,6 +1,8 @@
 #include "LarkspurUI/KitImports.h"
+#include "LarkspurUI/MenuBarPanel.h"
 #include "LarkspurUI/NotchPanel.h"
 #include "LarkspurUI/NotchScreens.h"
+#include "LarkspurUI/WindowPlacement.h"
 
 #include "TestApplication.h"
 
@@ -75,6 +77,15 @@ TEST_F(NotchPanelTest, TheContainerReportsEnteringMovingAndLeavingOnce) {
     // Positions from the bottom left: y = 64 - 14.
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back(), QPointF(120, 50));
+}
+
+TEST(WindowPlacement, OnWaylandNoWindowPlacesItselfSoThePanelsStayOff) {
+    for (const auto& [platform, places] : {std::pair{"wayland", false}, std::pair{"wayland-egl", false},
+                                           std::pair{"xcb", true}, std::pair{"offscreen", true}})
+        EXPECT_EQ(windowsPlaceThemselves(QString::fromLatin1(platform)), places) << platform;
+    larkspur::test::testApplication();
+    EXPECT_TRUE(NotchPanel::available());
+    EXPECT_TRUE(MenuBarPanel::placesItself());
 }
 
 TEST(NotchScreens, TheDesktopHasTheStandInAtThePrimaryScreensTop) {

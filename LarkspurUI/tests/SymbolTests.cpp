@@ -1,6 +1,8 @@
 #include "LarkspurUI/Symbol.h"
 
+#include "LarkspurUI/core/SymbolTable.h"
 #include "QuickScene.h"
+#include "testing/TempDir.h"
 #include "testing/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,36 @@ TEST(Symbol, DrawsKnownNamesInItsColourAndNothingForOthers) {
     EXPECT_GT(pixelsOf(image, scene.item("drawn"), Qt::blue), 200);
     EXPECT_EQ(pixelsOf(image, scene.item("unknown"), Qt::white), 32 * 32);
     EXPECT_FALSE(scene.item("unknown").property("known").toBool());
+}
+
+// The icons come from the kit's resources: with no icon theme in any data folder, every
+// symbol of the table still draws.
+TEST(Symbol, EverySymbolDrawsWithoutAnIconThemeInstalled) {
+    const orrery::test::TempDir empty;
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(empty.path().string()));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(empty.path().string()));
+    QString symbols;
+    for (const SymbolSource& source : SymbolTable::all()) {
+        symbols += QStringLiteral("Symbol { objectName: \"%1\"; name: \"%1\"; color: \"#ff0000\"; width: 32; height: 32 }\n")
+                       .arg(QString::fromUtf8(source.name.data(), qsizetype(source.name.size())));
+    }
+    larkspur::test::QuickScene scene(QStringLiteral(R"(
+        import QtQuick
+        import Larkspur.UI
+        Rectangle {
+            width: 32 * 24; height: 32; color: "white"
+            Row { %1 }
+        })")
+                                         .arg(symbols)
+                                         .toUtf8());
+    const QImage image = grab(scene.window()).convertToFormat(QImage::Format_ARGB32);
+    qputenv("XDG_DATA_DIRS", dataDirs);
+    qputenv("XDG_DATA_HOME", dataHome);
+    save(image, "symbol", "every");
+    for (const SymbolSource& source : SymbolTable::all())
+        EXPECT_GT(pixelsOf(image, scene.item(std::string(source.name).c_str()), Qt::red), 12) << source.name;
 }
 
 }  // namespace

@@ -1,10 +1,18 @@
 #include "TestApplication.h"
 
+#include "testing/ui/StepClock.h"
+
 #include <QDeadlineTimer>
 
 #include <cstdlib>
 
 namespace larkspur::test {
+namespace {
+
+// Every test starts with the process's animation timer stopped, as in a program of its own.
+const bool freshStart = (ui::test::freshStartPerTest(), true);
+
+}  // namespace
 
 QApplication& testApplication() {
     static QApplication* app = [] {
@@ -15,7 +23,11 @@ QApplication& testApplication() {
         static int argc = 1;
         static char name[] = "LarkspurUITests";
         static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
+        auto* app = new QApplication(argc, argv);
+        // A test that closes its last window must not quit the program: the quit would
+        // end whatever event loop runs next, a later test's dialog among them.
+        app->setQuitOnLastWindowClosed(false);
+        return app;
     }();
     return *app;
 }

@@ -30,6 +30,13 @@ std::filesystem::path save(const QImage& image, const QString& suite, const QStr
 // its pixels unlike its most common colour.
 testing::AssertionResult notBlank(const QImage& image);
 
+// Passes when `piece` shows in `image`, the window's picture as drawn now: the picture
+// drawn again with the piece transparent differs from it inside the piece's rectangle in
+// the scene, in enough pixels that more than a stray edge must have gone. `piece` is an
+// item, or a popup (a menu), whose own item lies in the window's overlay. The piece's
+// opacity is put back afterwards; its animations must be still, as on an offscreen page.
+testing::AssertionResult showsPiece(QQuickWindow& window, const QImage& image, QObject& piece);
+
 // The colour at a point of the window's scene (device-independent pixels).
 QColor probe(const QImage& image, QPointF point);
 // The colour at the centre of `item`, in an image of its window.

@@ -4,6 +4,12 @@
 // installs a driver of its own when it starts) and under the basic render loop
 // (QSG_RENDER_LOOP=basic, as headless.sh sets), where the GUI thread runs every
 // animation. It is the animation driver while it lives.
+//
+// Qt's animation timer is one per process and outlives every window and clock: the time
+// it last ticked at is kept from one test to the next. A clock made while animations run
+// first brings that time up to its own start, so that none of the real time before it
+// lands in its first step; and freshStartPerTest() makes every test of a program begin
+// with the timer stopped, as in a process of its own.
 #include <QAnimationDriver>
 
 namespace larkspur::ui::test {
@@ -36,5 +42,10 @@ protected:
 private:
     qint64 elapsed_ = 0;
 };
+
+// Registers, once per program, a GoogleTest listener that ends each test by letting the
+// event loop delete what the test deleted later and run the calls it queued (the
+// animation timer's stop among them), so that nothing of one test acts in the next.
+void freshStartPerTest();
 
 }  // namespace larkspur::ui::test

@@ -4,6 +4,11 @@
 # platform; with --x11, on a virtual X server (Xvfb) instead, drawn by Qt Quick's software
 # renderer. The command never reaches the user's bus, display or folders. The temporary
 # folder goes when the command ends; the command's exit status is the script's.
+#
+# When Xvfb is missing or does not start, the script fails (status 3) without running the
+# command: a test run that cannot reach its display has tested nothing. Only where no
+# display can exist, and the caller says so with LARKSPUR_NO_DISPLAY=1, does the command
+# run without one, and the X tests skip.
 # Usage: testing/ui/headless.sh [--x11] COMMAND [ARGUMENT...]
 set -euo pipefail
 x11=0
@@ -30,8 +35,7 @@ export QT_QUICK_BACKEND=software
 
 if [[ $x11 -eq 1 ]]; then
   export QT_QPA_PLATFORM=xcb
-  # Xvfb picks a free display itself and writes its number once it accepts clients. When
-  # it cannot start, the command runs without a display, and the X tests skip.
+  # Xvfb picks a free display itself and writes its number once it accepts clients.
   xvfb_pid=""
   if command -v Xvfb >/dev/null; then
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
@@ -44,7 +48,14 @@ if [[ $x11 -eq 1 ]]; then
     done
     [[ -s "$scratch/display" ]] && export DISPLAY=":$(head -n1 "$scratch/display")"
   fi
-  [[ -n "${DISPLAY:-}" ]] || echo "headless: Xvfb did not start; running without a display" >&2
+  if [[ -z "${DISPLAY:-}" ]]; then
+    if [[ "${LARKSPUR_NO_DISPLAY:-}" != 1 ]]; then
+      echo "headless: Xvfb is missing or did not start, so the X tests cannot run (set LARKSPUR_NO_DISPLAY=1 where no display can exist)" >&2
+      [[ -s "$scratch/xvfb.log" ]] && sed 's/^/headless: Xvfb: /' "$scratch/xvfb.log" >&2
+      exit 3
+    fi
+    echo "headless: no display, as LARKSPUR_NO_DISPLAY says; the X tests skip" >&2
+  fi
   status=0
   dbus-run-session -- "$@" || status=$?
   exit $status

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -17,14 +16,9 @@ TEST(SymbolTable, KnownNamesHaveASourceAndOthersNone) {
     EXPECT_FALSE(SymbolTable::find(""));
 }
 
-TEST(SymbolTable, EveryThemeFileIsInstalledAndEveryNameIsListedOnce) {
+TEST(SymbolTable, EveryNameIsListedOnce) {
     std::set<std::string_view> names;
-    for (const SymbolSource& source : SymbolTable::all()) {
-        EXPECT_TRUE(names.insert(source.name).second) << source.name;
-        if (source.drawn()) continue;
-        const auto path = std::filesystem::path("/usr/share/icons/Adwaita/scalable") / source.themeFile;
-        EXPECT_TRUE(std::filesystem::exists(path)) << path;
-    }
+    for (const SymbolSource& source : SymbolTable::all()) EXPECT_TRUE(names.insert(source.name).second) << source.name;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: [shownTab]
     property string galleryState: "glass-light"
     readonly property bool glass: galleryState.startsWith("glass")
     // The tab the page shows.

@@ -7,6 +7,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["bar"]
     property string galleryState: "idle-light"
     readonly property bool busyDashes: galleryState.startsWith("busy-dashes")
     readonly property bool busyDeterminate: galleryState.startsWith("busy-determinate")

@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: moments.map(moment => "frame:" + moment.name)
     readonly property var moments: [{ name: "0", at: 0 }, { name: "0.1", at: 0.1 }, { name: "0.35", at: 0.35 },
         { name: "settled", at: 10 }]
 

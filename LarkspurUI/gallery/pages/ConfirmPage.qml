@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: galleryState === "in-place" ? ["guard", "card"] : ["guard", guard.sheet]
     property string galleryState: "sheet"
 
     width: 560

@@ -5,6 +5,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["rest", "pressed", "disabled"]
 
     width: 420
     height: 80

@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["flights:0.25", "flights:0.5", "flights:0.8"]
     property string galleryState: "frozen"
 
     width: 560

@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["empty", "focused", "secure", "monospaced", "withText"]
 
     width: 300
     height: 230

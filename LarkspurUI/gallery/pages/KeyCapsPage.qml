@@ -5,6 +5,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["Ctrl", "Shift", "K", "Space", "F5"].map(key => "cap:" + key)
 
     width: 260
     height: 72

@@ -1,11 +1,13 @@
-// The standard menu bar with Help, its Edit menu open.
+// The standard menu bar with Help, its Edit menu open, dark and light.
 import QtQuick
 import Larkspur.UI
 
 Item {
     id: page
     property bool dark: false
-    property string galleryState: "open"
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: bar.count > 1 ? ["bar", bar.menuAt(1)] : []
+    property string galleryState: "open-light"
 
     width: 420
     height: 370
@@ -21,7 +23,7 @@ Item {
         showsHelp: true
     }
     Component.onCompleted: {
-        if (galleryState === "open") {
+        if (galleryState.startsWith("open")) {
             const edit = bar.itemAt(1)
             edit.menu.popup(edit, 0, edit.height)
         }

@@ -9,6 +9,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: names.map(name => "plot:" + name)
     readonly property var names: ["press", "quick", "standard", "enter", "exit", "count", "focal", "crossfade",
         "snappy", "fill", "pop", "settle", "collapse"]
 

@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: true
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["pill"]
     property string galleryState: "fallback"
 
     width: 1440

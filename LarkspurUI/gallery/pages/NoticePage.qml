@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["card"]
     property string galleryState: "done-symbol-dark"
     readonly property string kind: galleryState.replace(/-(dark|light)$/, "")
 

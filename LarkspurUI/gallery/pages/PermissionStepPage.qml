@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["step"]
     property string galleryState: "waiting-light"
 
     // Fixed: the card's column is laid out only when first drawn, after the window took

@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["0", "0.3", "1", "1.5", "NaN"].map(value => "progress:" + value)
 
     width: 360
     height: 250

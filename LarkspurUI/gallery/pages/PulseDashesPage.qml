@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["dot:live", "glyph:live", "dashes:live", "dot:offscreen", "glyph:offscreen", "dashes:offscreen"]
 
     width: 640
     height: 200

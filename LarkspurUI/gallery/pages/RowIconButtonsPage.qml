@@ -5,6 +5,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["search", "remove", "disabled"]
 
     width: 300
     height: 24 + 2 * Space.l

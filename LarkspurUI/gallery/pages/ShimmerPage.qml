@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["panel:mid", "panel:settled"]
 
     width: 2 * Space.xxl + 2 * 260 + Space.l
     height: 2 * Space.xxl + 24 + 100

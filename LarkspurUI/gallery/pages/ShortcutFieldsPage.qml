@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["not set", "set", "clashing", "recording", "refused", "hover"]
 
     width: 300
     height: 250

@@ -7,6 +7,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["sidebar"]
 
     width: 200
     height: 420

@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: [12, 16, 24].reduce((all, size) => all.concat(faces.map(face => "symbol:" + face.name + ":" + size)), [])
     readonly property var faces: [
         { name: "found 3", face: StateFaces.found(3) },
         { name: "found 12", face: StateFaces.found(12) },

@@ -5,6 +5,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["none", "paused", "attention"].map(mark => "glyph:" + mark)
 
     width: 3 * 54 + 4 * Space.l
     height: 54 + 2 * Space.l

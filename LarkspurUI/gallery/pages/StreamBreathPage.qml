@@ -8,6 +8,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["cloud:live", "stream:live", "cloud:offscreen", "stream:offscreen"]
 
     width: 640
     height: 220

@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["symbolCard", "tickCard", "busyCard", "openCard"]
 
     width: 480
     height: 470

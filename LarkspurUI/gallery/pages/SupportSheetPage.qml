@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: [sheet]
     property string galleryState: ""
 
     width: 600
@@ -15,6 +17,7 @@ Item {
 
     Backdrop { anchors.fill: parent }
     DiagnosticsSheet {
+        id: sheet
         objectName: "sheet"
         visible: true
         copied: page.galleryState === "copied"

@@ -5,6 +5,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["labelled", "bare"]
     property string galleryState: "on"
 
     width: 360

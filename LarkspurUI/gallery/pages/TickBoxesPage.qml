@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: ["box:on", "box:off", "box:mixed", "box:on:disabled", "box:off:disabled", "box:mixed:disabled", "toggle"]
 
     width: 300
     height: 160

@@ -6,6 +6,8 @@ import Larkspur.UI
 Item {
     id: page
     property bool dark: false
+    // What the picture must show (see Gallery.h).
+    readonly property var pieces: colorTokens.map(token => "swatch:" + token).concat(["card", "pill"])
     readonly property var colorTokens: [
         "Ink.primary", "Ink.secondary", "Ink.tertiary", "Ink.onAccent", "Ink.danger", "Ink.onDanger",
         "Surface.windowTop", "Surface.windowBottom", "Surface.card", "Surface.cardStroke", "Surface.hairline",

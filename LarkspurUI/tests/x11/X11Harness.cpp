@@ -16,7 +16,11 @@ bool xServerReachable() {
 }
 
 void X11Test::SetUp() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X server: Xvfb did not start";
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return;
+    // A missing display is a failure wherever one could be had: only the caller's word
+    // that none can exist makes it a skip.
+    if (qEnvironmentVariable("LARKSPUR_NO_DISPLAY") == QLatin1String("1")) GTEST_SKIP() << "no display can exist here";
+    FAIL() << "no X server: run the X tests under testing/ui/headless.sh --x11";
 }
 
 int xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments); }

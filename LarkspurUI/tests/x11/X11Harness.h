@@ -1,6 +1,7 @@
 #pragma once
-// What the X tests share: whether an X server is there (the tests skip without one), the
-// fixture that skips, xdotool, and a bounded wait on the event loop.
+// What the X tests share: whether an X server is there (the tests fail without one, and
+// skip only where LARKSPUR_NO_DISPLAY=1 says none can exist), their fixture, xdotool, and
+// a bounded wait on the event loop.
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ namespace larkspur::ui::test {
 // Whether the DISPLAY's X server accepts a connection.
 bool xServerReachable();
 
-// Skips every test when the program runs without an X server.
+// Fails every test when the program runs without an X server; skips it instead under
+// LARKSPUR_NO_DISPLAY=1.
 class X11Test : public testing::Test {
 protected:
     void SetUp() override;

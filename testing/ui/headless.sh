@@ -36,17 +36,28 @@ export QT_QUICK_BACKEND=software
 if [[ $x11 -eq 1 ]]; then
   export QT_QPA_PLATFORM=xcb
   # Xvfb picks a free display itself and writes its number once it accepts clients.
+  # Under a loaded machine with several servers starting at once, one that named its
+  # display can still refuse the first client; such a server is replaced, at most twice.
   xvfb_pid=""
   if command -v Xvfb >/dev/null; then
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-    xvfb_pid=$!
     trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
-    for _ in $(seq 100); do
-      [[ -s "$scratch/display" ]] && break
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.05
+    for _ in 1 2 3; do
+      : >"$scratch/display"
+      Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+      xvfb_pid=$!
+      for _ in $(seq 100); do
+        [[ -s "$scratch/display" ]] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+      done
+      if [[ -s "$scratch/display" ]] &&
+        DISPLAY=":$(head -n1 "$scratch/display")" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        export DISPLAY=":$(head -n1 "$scratch/display")"
+        break
+      fi
+      kill "$xvfb_pid" 2>/dev/null || true
+      wait "$xvfb_pid" 2>/dev/null || true
     done
-    [[ -s "$scratch/display" ]] && export DISPLAY=":$(head -n1 "$scratch/display")"
   fi
   if [[ -z "${DISPLAY:-}" ]]; then
     if [[ "${LARKSPUR_NO_DISPLAY:-}" != 1 ]]; then

@@ -621,11 +621,9 @@ private:
     // The check worker's progress callback for the check `id`; called on the worker.
     BackupCheck::Progress checkProgress(const std::string& id);
 
-    // The files run: one source at a time on a worker, the sums on the main thread.
-    struct FilesRun;
-    void runNextSource(const std::shared_ptr<FilesRun>& run);
-    void sourceEnded(const std::shared_ptr<FilesRun>& run, const std::string& name, FilesReport report);
-    void filesEnded(const std::shared_ptr<FilesRun>& run);
+    // The end of a files run, on the main thread; `photos` and `wasChained` are those of
+    // the photos run it followed.
+    void filesEnded(const FilesDriver::Outcome& outcome, const RunReport& photos, bool wasChained);
     FilesStateStore filesStore();
 
     std::shared_ptr<larkspur::AppContext> context_;

@@ -2,6 +2,7 @@
 
 #include "Orrery/Weakly.h"
 #include "OrreryCore/FilesBackup.h"
+#include "OrreryCore/FilesDriver.h"
 #include "drive-and-files/FileSources.h"
 #include "drive-and-files/FilesStateStore.h"
 
@@ -9,69 +10,14 @@
 #include <iterator>
 
 // The file sources a user ticks beside the photo library, and the files run that copies
-// them after a clean photos run, one source after another in the fixed order.
+// them after a clean photos run, one source after another in the fixed order: the engine's
+// files driver on a worker, its end taken back on the main thread.
 
 namespace orrery {
 
 std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name) {
     return FileSources::make(name, UserFolders::current());
 }
-
-// One files run. The catalog and the ledger belong to the worker of the source in hand,
-// one source at a time; the sums belong to the main thread.
-struct BackupModel::FilesRun {
-    FilesStateStore store;
-    std::string backupId;
-    std::shared_ptr<DriveWriter> drive;
-    std::vector<std::shared_ptr<FileSource>> sources;
-    std::shared_ptr<FilesStop> stop;
-    std::function<int64_t()> startupFree;
-    RunReport photos;
-    bool wasChained = false;
-
-    bool loaded = false;
-    FilesCatalog catalog;
-    PulledLedger ledger;
-
-    size_t next = 0;
-    FilesReport total;
-    std::set<std::string> refused;
-
-    // Clears the parts an unfinished run left on the drive, reads the state files once,
-    // moving a damaged one aside so that the saves of this run cannot replace it, and takes
-    // back the files an unfinished run placed without saving its catalog.
-    void load() {
-        loaded = true;
-        FilesBackup::clearLeftoverParts(*drive);
-        catalog = store.catalogToSave(backupId);
-        ledger = store.ledgerToSave();
-        const auto placed = store.placed(backupId);
-        if (placed.empty()) return;
-        try {
-            FilesBackup::adoptPlaced(placed, *drive, catalog);
-            if (store.saveCatalog(backupId, catalog)) store.clearPlaced(backupId);
-        } catch (const std::exception&) {
-            // The notes stay for a run that can read the drive.
-        }
-    }
-
-    // Backs up one source; after a listed one, saves the catalog and the ledger.
-    FilesReport backUp(FileSource& source, std::stop_token token) {
-        if (!loaded) load();
-        FilesReport report = FilesBackup::run(
-            source, *drive, catalog, ledger, startupFree, [stop = stop] { return stop->isStopped(); },
-            [this](const PulledLedger& saved) { store.saveLedger(saved); },
-            [this](const std::string& drivePath, const FilesCatalog::Entry& entry) {
-                store.notePlacing(backupId, drivePath, entry);
-            },
-            std::move(token));
-        if (report.stop == StopReason::failed("list")) return report;
-        // The notes go only once the catalog that holds their files is in its file.
-        if (store.saveCatalog(backupId, catalog)) store.clearPlaced(backupId);
-        store.saveLedger(ledger);
-        return report;
-    }
-};
 
 FilesStateStore BackupModel::filesStore() {
     return FilesStateStore(context_->folders().app, services_.calls, services_.clock.now);
@@ -143,52 +89,27 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
     setFilesRunning(true);
     services_.awake->hold();
     filesStop = std::make_shared<FilesStop>();
-    auto run = std::make_shared<FilesRun>(FilesRun{.store = filesStore(),
-                                                   .backupId = *id,
-                                                   .drive = std::move(drive),
-                                                   .sources = std::move(sources),
-                                                   .stop = filesStop,
-                                                   .startupFree = services_.startupFree,
-                                                   .photos = report,
-                                                   .wasChained = wasChained});
-    runNextSource(run);
-}
-
-void BackupModel::runNextSource(const std::shared_ptr<FilesRun>& run) {
-    if (run->next == run->sources.size() || run->stop->isStopped()) {
-        filesEnded(run);
-        return;
-    }
-    auto source = run->sources[run->next++];
-    const std::string name = source->name();
+    const auto driver = services_.makeFilesRun(
+        FilesDriver::Ports{.sources = std::move(sources),
+                           .drive = std::move(drive),
+                           .state = std::make_shared<FilesStateStore>(filesStore())},
+        FilesDriver::Settings{.backupId = *id, .startupFree = services_.startupFree, .stop = filesStop}, {});
     filesTask = services_.workers->start(
-        [run, source = std::move(source)](std::stop_token token) { return run->backUp(*source, std::move(token)); },
-        weakly(this, [run, name](BackupModel& m, FilesReport report) { m.sourceEnded(run, name, std::move(report)); }));
+        [driver](std::stop_token token) { return driver->run(std::move(token)); },
+        weakly(this, [report, wasChained](BackupModel& m, FilesDriver::Outcome outcome) {
+            m.filesEnded(outcome, report, wasChained);
+        }));
 }
 
-void BackupModel::sourceEnded(const std::shared_ptr<FilesRun>& run, const std::string& name, FilesReport report) {
-    if (report.stop == StopReason::failed("list")) {
-        // Not listable: refused, and nothing of it counts.
-        run->refused.insert(name);
-    } else {
-        run->total.add(report);
-        if (report.stop) {
-            filesEnded(run);
-            return;
-        }
-    }
-    runNextSource(run);
-}
-
-void BackupModel::filesEnded(const std::shared_ptr<FilesRun>& run) {
-    setFilesReport(run->total);
+void BackupModel::filesEnded(const FilesDriver::Outcome& outcome, const RunReport& photos, bool wasChained) {
+    setFilesReport(outcome.total);
     auto refused = filesRefused_;
-    refused.insert(run->refused.begin(), run->refused.end());
+    refused.insert(outcome.refused.begin(), outcome.refused.end());
     setFilesRefused(std::move(refused));
     setFilesRunning(false);
     services_.awake->release();
     if (onRunEnd) onRunEnd();
-    if (run->total.stop != StopReason::user()) chainOtherDrive(run->photos, run->wasChained);
+    if (outcome.total.stop != StopReason::user()) chainOtherDrive(photos, wasChained);
 }
 
 void BackupModel::moveGoneFilesToRemoved() {

@@ -61,6 +61,8 @@ struct ModelServices {
     std::function<std::shared_ptr<DriveWriter>(const Path& folder)> makeDrive;
     // Makes the driver of a photos run.
     RunDriver::Make makeRun = RunDriver::live();
+    // Makes the driver of a files run.
+    FilesRunDriver::Make makeFilesRun = FilesRunDriver::live();
     // None when the folder's volume cannot be read.
     std::function<std::optional<Verdict>(const Path& folder)> driveFacts;
     // The folder the photo library is read from, when it is one: a destination that is

@@ -5,6 +5,7 @@
 #include "LarkspurKit/BestEffort.h"
 #include "LarkspurKit/HeapPages.h"
 #include "OrreryCore/BackupDriverState.h"
+#include "OrreryCore/DriveStop.h"
 #include "OrreryCore/Saturating.h"
 #include "OrreryCore/BackupPlanner.h"
 #include "OrreryCore/MoveStep.h"
@@ -142,21 +143,6 @@ std::string BackupDriver::numberedPath(const std::string& path, int64_t n, int64
 // ---- The run ----
 
 namespace {
-// The text of an error that ended the run: the failure value's own description for the
-// engine's failures, the exception's text otherwise.
-std::optional<StopReason> stopFor(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const DriveError& e) {
-        if (e.failure().is<DriveFailure::Gone>()) return StopReason::driveLeft();
-        return StopReason::failed(e.what());
-    } catch (const std::exception& e) {
-        return StopReason::failed(e.what());
-    } catch (...) {
-        return StopReason::failed("unknown error");
-    }
-}
-
 // The report's counts of each stage, added as the stage gives them back.
 void addMoves(RunReport& report, const MoveStep::Counts& moves) {
     report.moved += moves.moved;
@@ -229,7 +215,7 @@ RunReport BackupDriver::run() {
             closeRun(*loop, report, end);
         }
     } catch (...) {
-        report.stop = stopFor(std::current_exception());
+        report.stop = stopOfError(std::current_exception());
     }
     finishStore(report, end);
 

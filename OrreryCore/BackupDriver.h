@@ -58,6 +58,9 @@ class BackupDriver {
 public:
     using ProgressCallback = std::function<void(const RunProgress&)>;
 
+    // A sealed part awaiting its commit (BackupDriverState.h).
+    struct Pending;
+
     // The ports a run works through.
     struct Ports {
         std::shared_ptr<PhotoSource> source;

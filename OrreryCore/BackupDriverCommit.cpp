@@ -39,7 +39,7 @@ void RunLoop::collect(const Job& job, JobResult result) {
             stream->post(RunMessage{RunMessage::FlushDue{.sequence = sequence}});
         });
     }
-    for (const PendingPart& pending : result.pending)
+    for (const BackupDriver::Pending& pending : result.pending)
         batchBytes_ = Saturating::add(batchBytes_, pending.sealed.size);
     batch_.emplace_back(job, std::move(result));
     if (static_cast<int64_t>(batch_.size()) >= shared_->settings.batchFiles ||
@@ -98,7 +98,7 @@ private:
                 i = next_++;
             }
             Outcome outcome;
-            for (const PendingPart& pending : entries_[i].second.pending) {
+            for (const BackupDriver::Pending& pending : entries_[i].second.pending) {
                 try {
                     drive_.verify(pending.part, pending.sealed);
                 } catch (const DriveError& e) {
@@ -173,7 +173,7 @@ std::vector<std::optional<Failure>> RunLoop::readBackAndName(std::vector<std::pa
         if (readBack.error) std::rethrow_exception(readBack.error);
         failure = std::move(readBack.failure);
         std::vector<LandedPart> landed;
-        for (const PendingPart& pending : result.pending) {
+        for (const BackupDriver::Pending& pending : result.pending) {
             if (failure) {
                 drive.discard(pending.part);
                 continue;
@@ -280,7 +280,7 @@ void RunLoop::tellOutcome(const Job& job, const std::optional<Failure>& failure)
     }
 }
 
-std::optional<LandedPart> RunLoop::commit(const PendingPart& pending, const std::string& asset) {
+std::optional<LandedPart> RunLoop::commit(const BackupDriver::Pending& pending, const std::string& asset) {
     std::scoped_lock hold(shared_->commitLock);
     DriveWriter& drive = *shared_->ports.drive;
 
@@ -329,7 +329,7 @@ std::optional<LandedPart> RunLoop::commit(const PendingPart& pending, const std:
 }
 
 void RunLoop::discardParts(const JobResult& result) {
-    for (const PendingPart& pending : result.pending) shared_->ports.drive->discard(pending.part);
+    for (const BackupDriver::Pending& pending : result.pending) shared_->ports.drive->discard(pending.part);
 }
 
 void RunLoop::saveEntry(const std::string& asset) {

@@ -127,9 +127,10 @@ JobResult CrossThreadState::fetch(const Job& job, int64_t fallbackSize, std::sto
         }
         if (stop.stop_requested()) throw Cancelled();
 
-        std::vector<PendingPart> pendings;
+        std::vector<BackupDriver::Pending> pendings;
         for (size_t i = 0; i < parts.size(); ++i) {
-            pendings.push_back(PendingPart{.part = parts[i], .spot = job.spots[i], .sealed = drive.seal(parts[i])});
+            pendings.push_back(
+                BackupDriver::Pending{.part = parts[i], .spot = job.spots[i], .sealed = drive.seal(parts[i])});
         }
         if (stop.stop_requested()) throw Cancelled();
 

@@ -19,8 +19,8 @@
 
 namespace orrery {
 
-// A written part waiting for its commit.
-struct PendingPart {
+// A sealed part awaiting its commit.
+struct BackupDriver::Pending {
     PartHandle part;
     Spot spot;  // where it is to go
     Sealed sealed;
@@ -39,7 +39,7 @@ struct LandedPart {
 // What one job task returns.
 struct JobResult {
     std::vector<LandedPart> landed;    // filled only inside a commit
-    std::vector<PendingPart> pending;  // one per spot, in spot order, on success
+    std::vector<BackupDriver::Pending> pending;  // one per spot, in spot order, on success
     std::optional<BackupRun::Failure> failure;
     bool fromNetwork = false;  // the source said the bytes came over the network
 };
@@ -305,7 +305,7 @@ private:
     void carryForward(const Job& job, const JobResult& result, int64_t newFiles);
     void completeJob(const Job& job);
     void tellOutcome(const Job& job, const std::optional<BackupRun::Failure>& failure);
-    std::optional<LandedPart> commit(const PendingPart& pending, const std::string& asset);
+    std::optional<LandedPart> commit(const BackupDriver::Pending& pending, const std::string& asset);
     void saveEntry(const std::string& asset);
 
     void drain(bool commit);

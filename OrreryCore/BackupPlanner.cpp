@@ -250,7 +250,7 @@ private:
     // Each identifier once, in the order of its first row and decided by it; its folders
     // are those of its last row. One hashed look-up a row and one a catalog entry find
     // everything: no tree of the whole library is built or walked twice.
-    void gatherUniqueAssets() { unique_.emplace(eligible_); }
+    void gatherUniqueAssets() { unique_ = uniqueAssets(eligible_); }
 
     // The album folders of the plan, and those of each member.
     void placeInAlbumFolders() {
@@ -326,7 +326,7 @@ private:
     Planner planner_;
     bool filtered_ = false;  // some assets of the library are not eligible
     std::vector<const AssetRow*> eligible_;
-    std::optional<UniqueAssets> unique_;
+    std::unique_ptr<UniqueAssets> unique_;
     std::vector<const CatalogItem*> departed_;
     std::vector<std::string> expected_;  // the folders of the asset being planned
     MonthFolders months_;

@@ -1,5 +1,6 @@
 #include "OrreryCore/BackupRun.h"
 
+#include "OrreryCore/DriveStop.h"
 #include "OrreryCore/Overloaded.h"
 
 #include <algorithm>
@@ -139,6 +140,10 @@ std::vector<BackupRun::Effect> BackupRun::failure(int64_t id, const Failure& fai
                                   source.failure.value);
                    },
                    [&](const Failure::Drive& drive) {
+                       if (const std::optional<StopReason> stop = driveStop(drive.failure)) {
+                           effects = finish(*stop);
+                           return;
+                       }
                        std::visit(Overloaded{
                                       [&](const DriveFailure::ReadBack&) { retryOrGiveUp(id, failure, effects); },
                                       [&](const DriveFailure::Other& other) {
@@ -146,8 +151,9 @@ std::vector<BackupRun::Effect> BackupRun::failure(int64_t id, const Failure& fai
                                       },
                                       [&](const DriveFailure::Exists&) { skip(id, Skip::Reason::driveRefused()); },
                                       [&](const DriveFailure::Missing&) { skip(id, Skip::Reason::driveRefused()); },
-                                      [&](const DriveFailure::Full&) { effects = finish(StopReason::driveFull()); },
-                                      [&](const DriveFailure::Gone&) { effects = finish(StopReason::driveLeft()); },
+                                      // They stopped the run above.
+                                      [&](const DriveFailure::Full&) {},
+                                      [&](const DriveFailure::Gone&) {},
                                   },
                                   drive.failure.value);
                    },

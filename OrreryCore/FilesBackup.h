@@ -100,6 +100,17 @@ int64_t clearLeftoverParts(DriveWriter& drive) noexcept;
 // catalog, so that a copy placed by a run that never saved its catalog is known again.
 using Placing = std::function<void(const std::string& drivePath, const FilesCatalog::Entry& entry)>;
 
+// What one source's run came to.
+struct SourceRun {
+    FilesReport report;
+    // False when the source could not be listed: the run then did nothing but hand back
+    // leftover downloads (the report's `evicted`), and nothing stopped, so the report holds
+    // no stop; the caller notes the source as refused and goes on with the next one.
+    bool listed = true;
+
+    friend bool operator==(const SourceRun&, const SourceRun&) = default;
+};
+
 // Backs up one source into its folder on the drive and brings the source's catalog
 // entries up to date; never fails: whatever goes wrong ends in the report as a skipped
 // path or a stop reason.
@@ -115,10 +126,15 @@ using Placing = std::function<void(const std::string& drivePath, const FilesCata
 // source's listing, downloads and reads, and its cancellation counts as a stop, never as
 // a failure. The catalog and the ledger are the run's until it returns; saving the
 // catalog is the caller's.
-FilesReport run(FileSource& source, DriveWriter& drive, FilesCatalog& catalog, PulledLedger& ledger,
-                const std::function<int64_t()>& startupFree, const std::function<bool()>& stopped,
-                const std::function<void(const PulledLedger&)>& saveLedger, const Placing& placing = {},
-                std::stop_token stop = {});
+//
+// A file or an item the source cannot give (the platform's file errors, the engine's
+// source failures, a file that kept changing) is skipped; a drive failure that ends runs
+// (driveStop) stops this one, any other one skips the file; anything else (no memory, a
+// broken invariant) ends the run as `failed` with its text, and is never a skip.
+SourceRun run(FileSource& source, DriveWriter& drive, FilesCatalog& catalog, PulledLedger& ledger,
+              const std::function<int64_t()>& startupFree, const std::function<bool()>& stopped,
+              const std::function<void(const PulledLedger&)>& saveLedger, const Placing& placing = {},
+              std::stop_token stop = {});
 
 // Takes back into the catalog the files a run placed but whose catalog was never saved
 // (what `placing` was told, in order): an entry is taken when the drive file at its path

@@ -1,5 +1,6 @@
 #include "LarkspurKit/Log.h"
 #include "OrreryCore/Canonical.h"
+#include "OrreryCore/DriveStop.h"
 #include "OrreryCore/FileError.h"
 #include "OrreryCore/FilesBackup.h"
 #include "OrreryCore/ListedFolders.h"
@@ -7,6 +8,7 @@
 #include "OrreryCore/SourceNames.h"
 
 #include <set>
+#include <system_error>
 
 namespace orrery::FilesBackup {
 
@@ -24,6 +26,23 @@ bool records(const FilesCatalog::Entry& entry, const std::string& path) {
            (SourceNames::isEscaped(path) && entry.sourcePath == SourceNames::shown(path));
 }
 
+// Whether a failure is the source's: an error of the platform's file services (its system
+// calls, the generic file-read error) or one of the engine's source failures. Such a
+// failure refuses one file, one item or the listing; it says nothing of the run.
+bool isSourceFailure(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::system_error&) {
+        return true;
+    } catch (const FileError&) {
+        return true;
+    } catch (const SourceError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // One run over one source. Every member function leaves failures in the report.
 class FilesRun {
 public:
@@ -34,15 +53,13 @@ public:
           startupFree_(startupFree), stopped_(stopped), saveLedger_(saveLedger), placing_(placing),
           stop_(std::move(stop)), listed_(drive) {}
 
-    FilesReport run() {
+    SourceRun run() {
         try {
             steps();
-        } catch (const std::exception& error) {
-            if (!report_.stop) report_.stop = StopReason::failed(error.what());
         } catch (...) {
-            if (!report_.stop) report_.stop = StopReason::failed("unknown error");
+            if (!report_.stop) report_.stop = stopOfError(std::current_exception());
         }
-        return std::move(report_);
+        return SourceRun{.report = std::move(report_), .listed = sourceListed_};
     }
 
 private:
@@ -56,7 +73,8 @@ private:
             report_.stop = StopReason::user();
             return;
         } catch (...) {
-            report_.stop = StopReason::failed("list");
+            if (!isSourceFailure(std::current_exception())) throw;
+            sourceListed_ = false;
             return;
         }
         plan(listing);
@@ -126,8 +144,8 @@ private:
             bool there = false;
             try {
                 there = isThere(file, drivePath);
-            } catch (...) {
-                report_.stop = StopReason::driveLeft();
+            } catch (const DriveError&) {
+                report_.stop = StopReason::driveLeft();  // whatever the drive's failure
                 return {};
             }
             if (there) ++report_.alreadyThere;
@@ -155,10 +173,8 @@ private:
             source_.download(item, stop_);
             ++report_.downloaded;
             return true;
-        } catch (const Cancelled&) {
-            report_.stop = StopReason::user();
         } catch (...) {
-            report_.skipped.push_back(item);
+            sort(std::current_exception(), item);
         }
         // Whatever arrived goes back; the ledger keeps the item when that fails too.
         try {
@@ -187,25 +203,30 @@ private:
         PartHandle part;
         try {
             copyAttempts(file, drivePath, part);
-            return;
-        } catch (const DriveError& error) {
-            if (part) drive_.discard(part);
-            if (error.failure().is<DriveFailure::Gone>()) report_.stop = StopReason::driveLeft();
-            else if (error.failure().is<DriveFailure::Full>()) report_.stop = StopReason::driveFull();
-            else skip(file.path, error.what());
-        } catch (const Cancelled&) {
-            // The task was stopped inside the read: a stop, not a failure of the file.
-            if (part) drive_.discard(part);
-            report_.stop = StopReason::user();
-        } catch (const StopAtAttempt&) {
-            if (part) drive_.discard(part);
-            skip(file.path, "the backup was stopped before it was read");
-        } catch (const std::exception& error) {
-            if (part) drive_.discard(part);
-            skip(file.path, error.what());
         } catch (...) {
             if (part) drive_.discard(part);
-            skip(file.path, "unknown error");
+            sort(std::current_exception(), file.path);
+        }
+    }
+
+    // Sorts the failure of one file's copy or one item's download: the path is skipped, or
+    // the run stops with a reason.
+    void sort(const std::exception_ptr& error, const std::string& path) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const DriveError& e) {
+            if (std::optional<StopReason> stop = driveStop(e.failure())) report_.stop = std::move(stop);
+            else skip(path, e.what());
+        } catch (const Cancelled&) {
+            // The task was stopped inside a wait: a stop, not a failure of the file.
+            report_.stop = StopReason::user();
+        } catch (const StopAtAttempt&) {
+            skip(path, "the backup was stopped before it was read");
+        } catch (const std::exception& e) {
+            if (isSourceFailure(error)) skip(path, e.what());
+            else report_.stop = stopOfError(error);
+        } catch (...) {
+            report_.stop = stopOfError(error);
         }
     }
 
@@ -293,6 +314,7 @@ private:
     ListedFolders listed_;
 
     FilesReport report_;
+    bool sourceListed_ = true;  // the listing did not fail
     DrivePaths drivePaths_;
     std::map<std::string, std::vector<SourceFile>> groups_;
     std::set<std::string> seen_;         // drive paths of the listed files looked at
@@ -301,10 +323,10 @@ private:
 
 }  // namespace
 
-FilesReport run(FileSource& source, DriveWriter& drive, FilesCatalog& catalog, PulledLedger& ledger,
-                const std::function<int64_t()>& startupFree, const std::function<bool()>& stopped,
-                const std::function<void(const PulledLedger&)>& saveLedger, const Placing& placing,
-                std::stop_token stop) {
+SourceRun run(FileSource& source, DriveWriter& drive, FilesCatalog& catalog, PulledLedger& ledger,
+              const std::function<int64_t()>& startupFree, const std::function<bool()>& stopped,
+              const std::function<void(const PulledLedger&)>& saveLedger, const Placing& placing,
+              std::stop_token stop) {
     return FilesRun(source, drive, catalog, ledger, startupFree, stopped, saveLedger, placing, std::move(stop)).run();
 }
 

@@ -87,13 +87,13 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
                                         const std::map<std::string, CatalogAlbum>& albums, const Layout& layout,
                                         bool includeHidden, const std::optional<std::set<std::string>>& only,
                                         int64_t nameLimit) {
-    UniqueAssets unique(eligibleAssets(snapshot.assets, includeHidden, only));
-    const auto albumFolders = layout.albumFolders([&](const std::string& id) { return unique.lastCreated(id); },
+    const std::unique_ptr<UniqueAssets> unique = uniqueAssets(eligibleAssets(snapshot.assets, includeHidden, only));
+    const auto albumFolders = layout.albumFolders([&](const std::string& id) { return unique->lastCreated(id); },
                                                   snapshot.albums, albums, nameLimit);
-    unique.placeInAlbums(layout, snapshot.albums, albumFolders);
-    std::vector<UniqueAssets::Slot>& slots = unique.slots();
+    unique->placeInAlbums(layout, snapshot.albums, albumFolders);
+    std::vector<UniqueAssets::Slot>& slots = unique->slots();
     for (const auto& [id, entry] : entries)
-        if (UniqueAssets::Slot* slot = unique.find(id)) slot->entry = &entry;
+        if (UniqueAssets::Slot* slot = unique->find(id)) slot->entry = &entry;
 
     // Each slot is asked on its own, reading only: the slots are shared out in ranges,
     // and the ranges' answers joined in slot order.
@@ -113,7 +113,7 @@ std::vector<std::string> needsResources(const LibrarySnapshot& snapshot,
                 needed.push_back(asset.id);
                 continue;
             }
-            if (foldersNeedCopies(*entry, unique.foldersIn(slot, expected, months))) needed.push_back(asset.id);
+            if (foldersNeedCopies(*entry, unique->foldersIn(slot, expected, months))) needed.push_back(asset.id);
         }
     });
     std::vector<std::string> needed = std::move(neededIn.front());

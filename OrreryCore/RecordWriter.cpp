@@ -3,6 +3,7 @@
 #include "LarkspurKit/BestEffort.h"
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/DriveStop.h"
 #include "OrreryCore/PathRules.h"
 
 #include <optional>
@@ -51,8 +52,7 @@ std::optional<std::string> hashOf(const RecordWriter::Producer& produce) noexcep
 
 // A record the drive did not take, as the run's stop.
 StopReason stopFor(const DriveFailure& failure, const std::string& path) {
-    if (failure.is<DriveFailure::Full>()) return StopReason::driveFull();
-    if (failure.is<DriveFailure::Gone>()) return StopReason::driveLeft();
+    if (std::optional<StopReason> stop = driveStop(failure)) return *stop;
     const std::string why =
         failure.is<DriveFailure::ReadBack>() ? "it did not read back as written" : failure.description();
     return StopReason::failed("can't write " + path + ": " + why);

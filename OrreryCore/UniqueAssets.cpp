@@ -21,6 +21,10 @@ UniqueAssets::UniqueAssets(std::span<const AssetRow* const> rows) : index_(rows.
     }
 }
 
+std::unique_ptr<UniqueAssets> uniqueAssets(std::span<const AssetRow* const> rows) {
+    return std::make_unique<UniqueAssets>(rows);
+}
+
 const UniqueAssets::Slot* UniqueAssets::find(std::string_view id) const {
     const uint32_t* n = index_.find(id);
     return n ? &slots_[*n] : nullptr;

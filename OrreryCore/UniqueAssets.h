@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,5 +75,10 @@ private:
     Index index_;
     std::vector<AlbumLink> albumLinks_;
 };
+
+// The one road the plan and the choice of which resources to read both walk: each
+// identifier of `rows` (the eligible assets) once, in the order of its first row. Held by
+// pointer, since its index looks into its own slots.
+std::unique_ptr<UniqueAssets> uniqueAssets(std::span<const AssetRow* const> rows);
 
 }  // namespace orrery::BackupPlanner

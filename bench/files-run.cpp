@@ -1,7 +1,8 @@
 // The files backup's figures: a run of one source folder into a backup folder, as the
-// application makes it (catalog and ledger loaded from the state folder, every placement
-// noted first, the catalog saved after the run), in a process of its own from start to
-// exit, beside what a Linux user would run instead over the same files.
+// application makes it (the engine's files driver: catalog and ledger loaded from the
+// state folder, every placement noted first, the catalog saved after the run), in a
+// process of its own from start to exit, beside what a Linux user would run instead over
+// the same files.
 //
 //   orrery-files-run [--dir DIR] [--quick] [--cases nochange,first,large,big] [--repeat 3] [--keep]
 //
@@ -33,6 +34,7 @@
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/FilesBackup.h"
+#include "OrreryCore/FilesDriver.h"
 #include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/FilesStateStore.h"
@@ -95,20 +97,17 @@ int runOnce(const fs::path& source, const fs::path& backup, const fs::path& stat
         calls = faulty;
     }
     const double start = now();
-    const FilesStateStore store(state, calls);
-    FilesCatalog catalog = store.loadCatalog(backupId);
-    PulledLedger ledger = store.loadLedger();
-    LiveFileSource files(sourceName, source.string());
     auto writer = FileDriveWriter::open(backup.string(), {.calls = calls});
     writer->lockFolder();
-    const FilesReport report = FilesBackup::run(
-        files, *writer, catalog, ledger, [] { return int64_t{1} << 50; }, [] { return false; },
-        [&](const PulledLedger& saved) { store.saveLedger(saved); },
-        [&](const std::string& drivePath, const FilesCatalog::Entry& entry) { store.notePlacing(backupId, drivePath, entry); });
-    store.saveCatalog(backupId, catalog);
-    store.clearPlaced(backupId);
+    FilesDriver driver({.sources = {std::make_shared<LiveFileSource>(sourceName, source.string())},
+                        .drive = writer,
+                        .state = std::make_shared<FilesStateStore>(state, calls)},
+                       {.backupId = backupId, .startupFree = [] { return int64_t{1} << 50; }, .stop = {}});
+    const FilesDriver::Outcome outcome = driver.run();
+    const FilesReport& report = outcome.total;
     writer->unlockFolder();
     larkspur::Json out{{"stop", report.stop ? larkspur::Json(*report.stop) : larkspur::Json(nullptr)},
+                       {"refused", !outcome.refused.empty()},
                        {"copied", report.copied},
                        {"alreadyThere", report.alreadyThere},
                        {"skipped", static_cast<int64_t>(report.skipped.size())},
@@ -137,7 +136,7 @@ Ours ourRun(const fs::path& source, const fs::path& backup, const fs::path& stat
     if (ours.child.status != 0)
         throw std::runtime_error("our run failed with status " + std::to_string(ours.child.status) + ": " + ours.child.output);
     ours.report = larkspur::Json::parse(ours.child.output);
-    if (!ours.report["stop"].is_null() || ours.report["skipped"] != 0 ||
+    if (!ours.report["stop"].is_null() || ours.report["refused"] != false || ours.report["skipped"] != 0 ||
         ours.report["copied"].get<int64_t>() + ours.report["alreadyThere"].get<int64_t>() != files)
         throw std::runtime_error("our run did not back up every file: " + ours.child.output);
     return ours;

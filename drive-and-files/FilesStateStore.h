@@ -14,6 +14,7 @@
 #include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/Date.h"
 #include "OrreryCore/FilesCatalog.h"
+#include "OrreryCore/FilesStateStoring.h"
 #include "OrreryCore/PulledLedger.h"
 #include "drive-and-files/SystemCalls.h"
 
@@ -27,7 +28,7 @@
 
 namespace orrery {
 
-class FilesStateStore {
+class FilesStateStore final : public FilesStateStoring {
 public:
     // How a state file was found.
     enum class Found { sound, missing, damaged };
@@ -52,9 +53,9 @@ public:
 
     FilesCatalog loadCatalog(const std::string& backupId) const;
     // Whether the catalog reached its file.
-    bool saveCatalog(const std::string& backupId, const FilesCatalog& catalog) const;
+    bool saveCatalog(const std::string& backupId, const FilesCatalog& catalog) const override;
     PulledLedger loadLedger() const;
-    void saveLedger(const PulledLedger& ledger) const;
+    void saveLedger(const PulledLedger& ledger) const override;
 
     // The file's value; `missing` only when there is no such file, `damaged` when it exists
     // but cannot be read or does not decode.
@@ -62,17 +63,18 @@ public:
     Read<PulledLedger> readLedger() const;
     // The value to start saving from: a damaged file is first moved aside (see
     // moveDamagedAside), so that the save does not destroy what it held.
-    FilesCatalog catalogToSave(const std::string& backupId) const;
-    PulledLedger ledgerToSave() const;
+    FilesCatalog catalogToSave(const std::string& backupId) const override;
+    PulledLedger ledgerToSave() const override;
 
     // Adds a file about to be placed to the backup's notes and flushes them to the medium.
     // Throws std::system_error when that fails, so that the file is not placed unnoted.
-    void notePlacing(const std::string& backupId, const std::string& drivePath, const FilesCatalog::Entry& entry) const;
+    void notePlacing(const std::string& backupId, const std::string& drivePath,
+                     const FilesCatalog::Entry& entry) const override;
     // The noted files, in the order noted; a line that does not decode (the last one, cut
     // by a crash) is left out.
-    std::vector<std::pair<std::string, FilesCatalog::Entry>> placed(const std::string& backupId) const;
+    std::vector<std::pair<std::string, FilesCatalog::Entry>> placed(const std::string& backupId) const override;
     // Forgets the notes, once the catalog holding them is saved.
-    void clearPlaced(const std::string& backupId) const;
+    void clearPlaced(const std::string& backupId) const override;
 
 private:
     // The whole file; none when it cannot be read.

@@ -19,18 +19,18 @@
 //     --kill, --kill-after, --stop-at, --fault, --gone-from
 //                              the drive calls to kill, stop or fail at (DriveCallOptions.h)
 //
-// First, as at the application's launch: copies that a run placed but whose catalog it
-// never saved are taken back, and leftover downloads are handed back. Then each source
-// runs with one stop flag; after each run that listed its source the catalog and the
-// ledger are saved; a source that could not be listed is noted as unreadable; no source
-// starts after a run that stopped. Prints one JSON object: the runs' summed report, the
-// unreadable sources, the leftovers handed back at the start and "calls", the drive calls
-// made. Exits 0 when the runs returned, 2 on bad arguments, 3 when the drive could not be
-// opened.
+// First, as at the application's launch: leftover downloads are handed back. Then the
+// files run the application makes, by the engine's files driver: copies that a run placed
+// but whose catalog it never saved are taken back, each source runs; after each run that
+// listed its source the catalog and the ledger are saved; a source that could not be
+// listed is noted as unreadable; no source starts after a run that stopped. Prints one
+// JSON object: the runs' summed report, the unreadable sources, the leftovers handed back
+// at the start and "calls", the drive calls made. Exits 0 when the runs returned, 2 on bad
+// arguments, 3 when the drive could not be opened.
 #include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/Json.h"
 #include "OrreryCore/FilesBackup.h"
-#include "OrreryCore/FilesStop.h"
+#include "OrreryCore/FilesDriver.h"
 #include "drive-and-files/EjectApproval.h"
 #include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/FileDriveWriter.h"
@@ -208,82 +208,53 @@ Json printed(const FilesReport& report) {
 
 class FilesChild {
 public:
-    FilesChild(const Arguments& args, FileDriveWriter& writer) : args_(args), writer_(writer), store_(args.state) {
+    FilesChild(const Arguments& args, std::shared_ptr<FileDriveWriter> writer)
+        : args_(args), writer_(std::move(writer)), store_(std::make_shared<FilesStateStore>(args.state)) {
         if (args.cloud) cloud_.emplace(*args.cloud, args.sources, args.killInDownload);
         for (const SourceArgument& source : args.sources) {
             LiveFileSource::Options options;
             if (cloud_) options.cloud = cloud_->itemsOf(source.name);
-            sources_.push_back(std::make_unique<LiveFileSource>(source.name, source.folder, options));
+            sources_.push_back(std::make_shared<LiveFileSource>(source.name, source.folder, options));
         }
-        catalog_ = store_.loadCatalog(args.id);
-        ledger_ = store_.loadLedger();
     }
 
-    // What the application does as it starts: takes back the copies placed by a run whose
-    // catalog was never saved, and hands back leftover downloads. How many it handed back.
+    // What the application does as it starts: hands back leftover downloads. How many.
     int64_t launch() {
-        const auto placed = store_.placed(args_.id);
-        if (!placed.empty()) {
-            try {
-                FilesBackup::adoptPlaced(placed, writer_, catalog_);
-                saveCatalog();
-            } catch (const DriveError&) {
-                // The notes stay for a launch with the drive there.
-            }
-        }
-        if (ledger_.pulled.empty()) return 0;
+        PulledLedger ledger = store_->loadLedger();
+        if (ledger.pulled.empty()) return 0;
         int64_t handedBack = 0;
-        for (const auto& source : sources_) handedBack += FilesBackup::evictLeftovers(*source, ledger_);
-        store_.saveLedger(ledger_);
+        for (const auto& source : sources_) handedBack += FilesBackup::evictLeftovers(*source, ledger);
+        store_->saveLedger(ledger);
         return handedBack;
     }
 
     Json backUp() {
-        FilesReport total;
-        Json unreadable = Json::array();
-        for (const auto& source : sources_) {
-            const FilesReport report = FilesBackup::run(
-                *source, writer_, catalog_, ledger_, [this] { return startupFree(); }, [this] { return stop_.isStopped(); },
-                [this](const PulledLedger& ledger) { store_.saveLedger(ledger); },
-                [this](const std::string& drivePath, const FilesCatalog::Entry& entry) {
-                    store_.notePlacing(args_.id, drivePath, entry);
-                });
-            if (report.stop == StopReason::failed("list")) {
-                unreadable.push_back(source->name());
-                continue;
-            }
-            total.add(report);
-            saveCatalog();
-            store_.saveLedger(ledger_);
-            if (report.stop) break;
-        }
-        Json out = printed(total);
-        out["unreadable"] = unreadable;
+        FilesDriver driver({.sources = sources_, .drive = writer_, .state = store_},
+                           {.backupId = args_.id, .startupFree = [this] { return startupFree(); }, .stop = {}});
+        const FilesDriver::Outcome outcome = driver.run();
+        Json out = printed(outcome.total);
+        out["unreadable"] = outcome.refused;
         return out;
     }
 
     // The user's request to move the copies of deleted files aside: each source's move,
     // a failure of one not stopping the next, then the catalog saved.
     Json moveGone() {
+        FilesCatalog catalog = store_->loadCatalog(args_.id);
         int64_t moved = 0;
         Json failures = Json::array();
         for (const auto& source : sources_) {
             try {
-                moved += FilesBackup::moveGone(source->name(), writer_, catalog_);
+                moved += FilesBackup::moveGone(source->name(), *writer_, catalog);
             } catch (const std::exception& error) {
                 failures.push_back(error.what());
             }
         }
-        saveCatalog();
+        store_->saveCatalog(args_.id, catalog);
         return Json{{"moved", moved}, {"failures", failures}};
     }
 
 private:
-    void saveCatalog() {
-        store_.saveCatalog(args_.id, catalog_);
-        store_.clearPlaced(args_.id);
-    }
-
     int64_t startupFree() const {
         if (args_.startupFree) return *args_.startupFree;
         std::error_code error;
@@ -292,13 +263,10 @@ private:
     }
 
     const Arguments& args_;
-    FileDriveWriter& writer_;
-    FilesStateStore store_;
+    std::shared_ptr<FileDriveWriter> writer_;
+    std::shared_ptr<FilesStateStore> store_;
     std::optional<CloudFile> cloud_;
-    std::vector<std::unique_ptr<LiveFileSource>> sources_;
-    FilesCatalog catalog_;
-    PulledLedger ledger_;
-    FilesStop stop_;
+    std::vector<std::shared_ptr<FileSource>> sources_;
 };
 
 int runChild(const Arguments& args) {
@@ -309,7 +277,7 @@ int runChild(const Arguments& args) {
     const auto writer = FileDriveWriter::open(args.backup, {.calls = calls, .approval = &approval});
     FilesBackup::clearLeftoverParts(*writer);
     writer->lockFolder();
-    FilesChild child(args, *writer);
+    FilesChild child(args, writer);
     const int64_t leftovers = child.launch();
     Json out = args.moveGone ? child.moveGone() : child.backUp();
     out["leftovers"] = leftovers;

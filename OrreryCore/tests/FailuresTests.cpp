@@ -1,9 +1,12 @@
 #include "OrreryCore/Drive.h"
+#include "OrreryCore/DriveStop.h"
 #include "OrreryCore/Failures.h"
 #include "OrreryCore/NetworkWatch.h"
 #include "OrreryCore/PhotoSource.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace orrery;
 
@@ -29,6 +32,25 @@ TEST(Failures, ErrorsCarryTheirValueAndDescribeIt) {
     }
     EXPECT_EQ(SourceError(SourceFailure::network(3169)).failure().caseName(), "network");
     EXPECT_STREQ(DriveError(DriveFailure::readBack()).what(), "readBack");
+}
+
+TEST(Failures, OnlyAFullDriveAndADriveThatLeftStopARun) {
+    const std::pair<DriveFailure, std::optional<StopReason>> cases[] = {
+        {DriveFailure::other("Input/output error"), std::nullopt},
+        {DriveFailure::full(), StopReason::driveFull()},
+        {DriveFailure::gone(), StopReason::driveLeft()},
+        {DriveFailure::exists(), std::nullopt},
+        {DriveFailure::missing(), std::nullopt},
+        {DriveFailure::readBack(), std::nullopt},
+    };
+    static_assert(std::size(cases) == std::variant_size_v<DriveFailure::Case>, "every case of DriveFailure");
+    for (const auto& [failure, stop] : cases) EXPECT_EQ(driveStop(failure), stop) << failure.caseName();
+
+    // An error that ends a run: the drive's own stop, else a failure with the error's text.
+    const auto ended = [](auto error) { return stopOfError(std::make_exception_ptr(error)); };
+    EXPECT_EQ(ended(DriveError(DriveFailure::full())), StopReason::driveFull());
+    EXPECT_EQ(ended(DriveError(DriveFailure::missing())), StopReason::failed("missing"));
+    EXPECT_EQ(ended(std::logic_error("a part sealed twice")), StopReason::failed("a part sealed twice"));
 }
 
 TEST(Sealed, HexOfTheEmptyDigest) {

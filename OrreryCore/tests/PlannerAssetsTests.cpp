@@ -48,7 +48,8 @@ TEST(PlannerAssets, EligibleAndUniqueAssets) {
     second.edited = true;
     second.created = Date::fromUnix(1684000000);
     const std::vector<AssetRow> repeated{assetRow("A"), assetRow("B"), second};
-    const UniqueAssets unique(eligibleAssets(repeated, false, std::nullopt));
+    const std::unique_ptr<UniqueAssets> made = uniqueAssets(eligibleAssets(repeated, false, std::nullopt));
+    const UniqueAssets& unique = *made;
     ASSERT_EQ(unique.slots().size(), 2u);
     EXPECT_EQ(unique.slots()[0].first, &repeated[0]);
     EXPECT_EQ(unique.slots()[0].last, &repeated[2]);

@@ -33,11 +33,17 @@ public:
         return *writer_;
     }
 
-    FilesReport run(std::stop_token stop = {}) {
+    FilesBackup::SourceRun runSource(std::stop_token stop = {}) {
         return FilesBackup::run(
             source(), writer(), catalog, ledger, [this] { return free; },
             [this] { return stopWhen && stopWhen(++stopAsked); },
             [this](const PulledLedger& saved) { saves.push_back(saved); }, placing, std::move(stop));
+    }
+    // The report of a run of a source that could be listed.
+    FilesReport run(std::stop_token stop = {}) {
+        FilesBackup::SourceRun ran = runSource(std::move(stop));
+        EXPECT_TRUE(ran.listed);
+        return std::move(ran.report);
     }
 
     // A source file with this content and modification time (whole seconds).

@@ -8,6 +8,8 @@
 
 #include <map>
 
+#include <stdexcept>
+
 namespace orrery::test {
 namespace {
 
@@ -62,7 +64,7 @@ TEST_F(FilesRunTest, AFailedListingReportsOnlyTheLeftoversHandedBack) {
     catalog.entries["Documents/y.txt"].gone = true;
     calls->add({.call = Call::listNames, .error = EACCES, .path = root().string()});
 
-    EXPECT_EQ(run(), (FilesReport{.evicted = 1, .stop = StopReason::failed("list")}));
+    EXPECT_EQ(runSource(), (FilesBackup::SourceRun{.report = {.evicted = 1}, .listed = false}));
     EXPECT_TRUE(ledger.pulled.empty());
     EXPECT_EQ(saves.size(), 1u);
     EXPECT_FALSE(catalog.entries.at("Documents/z.txt").gone);
@@ -143,6 +145,24 @@ TEST_F(FilesRunTest, AFileThatChangedOnceIsCopiedWithTheDateOfTheSecondRead) {
     });
     EXPECT_EQ(run(), (FilesReport{.copied = 1}));
     EXPECT_EQ(entry("a.txt").modified, dateOf(1'700'000'900));
+    EXPECT_TRUE(partsLeft().empty());
+}
+
+// A file the source cannot read is skipped and the run goes on; an error that is neither
+// the source's nor the drive's (here a broken invariant) ends the run as a failure naming
+// it, and its file is not counted as skipped.
+TEST_F(FilesRunTest, OnlyTheSourcesOwnFailuresSkipAFile) {
+    file("a.txt", "alpha");
+    file("b.txt", "beta");
+    file("c.txt", "gamma");
+    calls->add({.call = Call::read, .error = EIO, .path = "/a.txt"});
+    calls->setHook([](Call call, const std::string& path) -> int {
+        if (call == Call::read && path.ends_with("/b.txt")) throw std::logic_error("a part written twice");
+        return 0;
+    });
+    EXPECT_EQ(run(), (FilesReport{.skipped = {"a.txt"}, .stop = StopReason::failed("a part written twice")}));
+    EXPECT_FALSE(hasCopy("b.txt"));
+    EXPECT_FALSE(hasCopy("c.txt")) << "nothing after the failure";
     EXPECT_TRUE(partsLeft().empty());
 }
 

@@ -91,11 +91,16 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
     filesStop = std::make_shared<FilesStop>();
     const auto driver = services_.makeFilesRun(
         FilesDriver::Ports{.sources = std::move(sources),
-                           .drive = std::move(drive),
+                           .drive = drive,
                            .state = std::make_shared<FilesStateStore>(filesStore())},
         FilesDriver::Settings{.backupId = *id, .startupFree = services_.startupFree, .stop = filesStop}, {});
     filesTask = services_.workers->start(
-        [driver](std::stop_token token) { return driver->run(std::move(token)); },
+        [driver, drive](std::stop_token token) {
+            // The parts a killed run left in "In progress" go first, while no run holds the
+            // folder (the crash tests' child does the same before it takes the folder).
+            FilesBackup::clearLeftoverParts(*drive);
+            return driver->run(std::move(token));
+        },
         weakly(this, [report, wasChained](BackupModel& m, FilesDriver::Outcome outcome) {
             m.filesEnded(outcome, report, wasChained);
         }));

@@ -43,11 +43,9 @@ FilesDriver::Outcome FilesDriver::run(std::stop_token cancel) {
     return outcome_;
 }
 
-// Clears the parts an unfinished run left on the drive, reads the state once, setting a
-// damaged file aside so that the saves of this run cannot replace it, and takes back the
-// files an unfinished run placed without saving its catalog.
+// Reads the state once, setting a damaged file aside so that the saves of this run cannot
+// replace it, and takes back the files an unfinished run placed without saving its catalog.
 void FilesDriver::load() {
-    FilesBackup::clearLeftoverParts(*ports_.drive);
     const FilesStateStoring& state = *ports_.state;
     catalog_ = state.catalogToSave(settings_.backupId);
     ledger_ = state.ledgerToSave();

@@ -23,9 +23,8 @@ void LiveWorkers::run(MainScheduler::Task work) {
         std::exchange(work, nullptr)();
         // The last job out gives the free pages of every thread's heap back to the system.
         // A run, a preview or a check frees its tables as it ends, but the allocator keeps
-        // them in the heaps of the threads that used them, each keeping up to the 64 MiB
-        // steps it grows by, and the next jobs' new threads take other heaps: an
-        // application left open would grow from run to run.
+        // them in the heaps of the threads that used them, and the next jobs' new threads
+        // take other heaps: an application left open would grow from run to run.
         if (--jobs == 0) larkspur::releaseFreeHeap();
     }).detach();
 }

@@ -38,10 +38,11 @@ public:
         put(entry);
         if (oldId != entry.asset.id) remove(oldId);
     }
-    // Stores each entry as put does, then the carry as setCarry does when one is given, as
-    // one change: the files of a batch are saved in one write of the database instead of a
-    // write each. After a failure of an entry none of them is stored; a failure of the carry
-    // alone is ignored, as a run ignores it. The fallback stores them one by one.
+    // Stores each entry as put does, then the carry as setCarry does when one is given: the
+    // files of a batch are saved in one write of the database instead of a write each. A
+    // failure of the carry alone is ignored, as a run ignores it. Implementations with
+    // transactions override this so that after a failure of an entry none of them is
+    // stored; the fallback stores them one by one, leaving those before the failure stored.
     virtual void putBatch(const std::vector<const CatalogEntry*>& entries, const std::optional<JobCarry>& carry) {
         for (const CatalogEntry* entry : entries) put(*entry);
         if (carry) larkspur::bestEffort([&] { setCarry(carry); });

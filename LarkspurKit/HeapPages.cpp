@@ -13,8 +13,12 @@ namespace larkspur {
 namespace {
 
 constexpr std::string_view hugePages = "glibc.malloc.hugetlb=1";
-// 64 MiB, the largest a thread's heap grows to: a new heap is made writable whole at once.
-constexpr std::string_view topPad = "glibc.malloc.top_pad=67108864";
+// Two huge pages: a heap grows in steps of 4 MiB, a few hundred calls for a large run
+// instead of one a page. The same is the free top each thread's heap keeps when its
+// memory is freed, which no trim gives back (the allocator trims only its main heap's
+// top): a larger step made a program left running hold tens of megabytes more after each
+// run, and took no less time.
+constexpr std::string_view topPad = "glibc.malloc.top_pad=4194304";
 
 bool holds(std::string_view tunables, std::string_view name) {
     size_t from = 0;

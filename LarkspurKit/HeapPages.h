@@ -33,8 +33,9 @@ void restartWithHeapTunables(char** argv);
 
 // Gives the pages that the allocator holds free, in every thread's heap, back to the
 // system. A stage that ran on many threads leaves its freed memory in their heaps, where
-// the next stage, on other threads, cannot use it, while the settings above keep up to
-// 64 MiB of each heap's free top. Takes a few milliseconds; for the ends of long stages.
+// the next stage, on other threads, cannot use it. The free top of each thread's heap is
+// not given back (glibc trims only the main heap's); the settings above keep it to 4 MiB.
+// Takes a few milliseconds; for the ends of long stages.
 void releaseFreeHeap();
 
 // Runs `release`, which frees what it holds when it runs or goes, on a thread of its own

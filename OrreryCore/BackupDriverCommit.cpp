@@ -2,7 +2,6 @@
 // durable and readable: a full flush, a read-back of every part, the exclusive naming, a
 // second full flush, and only then the catalog entries, the carry and the events. And the
 // drain at the end of the loop.
-#include "LarkspurKit/BestEffort.h"
 #include "OrreryCore/BackupDriverState.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/Saturating.h"
@@ -158,7 +157,25 @@ void RunLoop::commitBatch() {
     const std::vector<std::optional<Failure>> failures = readBackAndName(entries);
     // The names on the medium before the catalog may name them.
     drive.fullSync();
-    for (size_t i = 0; i < entries.size(); ++i) recordEntry(entries[i].first, entries[i].second, failures[i]);
+    BatchSaves saves;
+    for (size_t i = 0; i < entries.size(); ++i) recordEntry(entries[i].first, entries[i].second, failures[i], saves);
+    // The whole batch in one write of the store, and only then its events: a job reported
+    // landed is in the stored catalog.
+    save(saves);
+    for (size_t i = 0; i < entries.size(); ++i) tellOutcome(entries[i].first, failures[i]);
+}
+
+void RunLoop::BatchSaves::add(const std::string& asset) {
+    if (std::find(assets.begin(), assets.end(), asset) == assets.end()) assets.push_back(asset);
+}
+
+void RunLoop::save(const BatchSaves& saves) {
+    std::vector<const CatalogEntry*> entries;
+    for (const std::string& asset : saves.assets)
+        if (auto entry = prepared_.catalog.entries.find(asset); entry != prepared_.catalog.entries.end())
+            entries.push_back(&entry->second);
+    if (entries.empty() && !saves.carry) return;
+    shared_->ports.store->putBatch(entries, saves.carry ? std::optional(newCarry_) : std::nullopt);
 }
 
 std::vector<std::optional<Failure>> RunLoop::readBackAndName(std::vector<std::pair<Job, JobResult>>& entries) {
@@ -201,7 +218,8 @@ std::vector<std::optional<Failure>> RunLoop::readBackAndName(std::vector<std::pa
     return failures;
 }
 
-void RunLoop::recordEntry(const Job& job, const JobResult& result, const std::optional<Failure>& failure) {
+void RunLoop::recordEntry(const Job& job, const JobResult& result, const std::optional<Failure>& failure,
+                          BatchSaves& saves) {
     const std::string& asset = job.asset;
     const int64_t newFiles = putLandedFiles(asset, result);
 
@@ -212,15 +230,11 @@ void RunLoop::recordEntry(const Job& job, const JobResult& result, const std::op
         counts_.putBack += taken;
     }
 
-    carryForward(job, result, newFiles);
+    carryForward(job, result, newFiles, saves);
 
-    if (!result.landed.empty()) {
-        if (auto entry = prepared_.catalog.entries.find(asset); entry != prepared_.catalog.entries.end())
-            shared_->ports.store->put(entry->second);
-    }
+    if (!result.landed.empty()) saves.add(asset);
 
-    if (!failure && landedJobs_.insert(job.id)) completeJob(job);
-    tellOutcome(job, failure);
+    if (!failure && landedJobs_.insert(job.id)) completeJob(job, saves);
 }
 
 int64_t RunLoop::putLandedFiles(const std::string& asset, const JobResult& result) {
@@ -243,7 +257,7 @@ int64_t RunLoop::putLandedFiles(const std::string& asset, const JobResult& resul
 }
 
 // The carry follows every new file, so that a run stopped now is taken up where it ended.
-void RunLoop::carryForward(const Job& job, const JobResult& result, int64_t newFiles) {
+void RunLoop::carryForward(const Job& job, const JobResult& result, int64_t newFiles, BatchSaves& saves) {
     if (newFiles < 1) return;
     newCarry_.files += newFiles;
     if (carriedJobs_.insert(job.id)) {
@@ -253,12 +267,12 @@ void RunLoop::carryForward(const Job& job, const JobResult& result, int64_t newF
             counts_.downloaded += 1;
         }
     }
-    larkspur::bestEffort([&] { shared_->ports.store->setCarry(newCarry_); });
+    saves.carry = true;
 }
 
 // One more job of the asset landed; with its last one, the asset is complete and leaves the
 // table of unfinished assets.
-void RunLoop::completeJob(const Job& job) {
+void RunLoop::completeJob(const Job& job, BatchSaves& saves) {
     const std::string& asset = job.asset;
     auto left = jobsPerAsset_.try_emplace(asset, 1).first;
     const int64_t remaining = --left->second;
@@ -266,7 +280,7 @@ void RunLoop::completeJob(const Job& job) {
     if (remaining != 0 || !row) return;
     prepared_.catalog.markComplete(*row);
     jobsPerAsset_.erase(left);
-    saveEntry(asset);
+    saves.add(asset);
     const int64_t year = row->created ? shared_->settings.layout.calendar.components(*row->created).year : 0;
     const AssetRow assetRow = *row;
     shared_->update(false, [&](RunProgress& p) { BackupDriver::noteLanded(p, year, assetRow); });
@@ -330,12 +344,6 @@ std::optional<LandedPart> RunLoop::commit(const BackupDriver::Pending& pending, 
 
 void RunLoop::discardParts(const JobResult& result) {
     for (const BackupDriver::Pending& pending : result.pending) shared_->ports.drive->discard(pending.part);
-}
-
-void RunLoop::saveEntry(const std::string& asset) {
-    if (auto entry = prepared_.catalog.entries.find(asset); entry != prepared_.catalog.entries.end()) {
-        shared_->ports.store->put(entry->second);
-    }
 }
 
 void RunLoop::waitForLaunches(larkspur::Clock::Duration upTo) {

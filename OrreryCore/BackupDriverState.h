@@ -298,15 +298,23 @@ private:
     // Reads every part of every entry back and names the parts of the entries that read
     // back well; each entry's failure, if any.
     std::vector<std::optional<BackupRun::Failure>> readBackAndName(std::vector<std::pair<Job, JobResult>>& entries);
-    // The catalog, the counts, the carry and the store for one named entry, and the event.
-    void recordEntry(const Job& job, const JobResult& result, const std::optional<BackupRun::Failure>& failure);
+    // What a batch's entries changed that the store is to save, in one write after them.
+    struct BatchSaves {
+        std::vector<std::string> assets;  // each asset whose catalog entry changed, once, in order
+        bool carry = false;               // the carry changed
+        void add(const std::string& asset);
+    };
+    // The catalog, the counts and the carry for one named entry; what to save goes to `saves`.
+    void recordEntry(const Job& job, const JobResult& result, const std::optional<BackupRun::Failure>& failure,
+                     BatchSaves& saves);
     // The number of landed files that are new to the catalog; each landed file put in it.
     int64_t putLandedFiles(const std::string& asset, const JobResult& result);
-    void carryForward(const Job& job, const JobResult& result, int64_t newFiles);
-    void completeJob(const Job& job);
+    void carryForward(const Job& job, const JobResult& result, int64_t newFiles, BatchSaves& saves);
+    void completeJob(const Job& job, BatchSaves& saves);
+    // The batch's changed entries and carry, saved by the store in one write.
+    void save(const BatchSaves& saves);
     void tellOutcome(const Job& job, const std::optional<BackupRun::Failure>& failure);
     std::optional<LandedPart> commit(const BackupDriver::Pending& pending, const std::string& asset);
-    void saveEntry(const std::string& asset);
 
     void drain(bool commit);
     void dropCommitTables();

@@ -5,6 +5,7 @@
 // or of JSON coding (larkspur::DecodingError); lock() fails with DriveError as the drive's
 // folder lock does. An implementation serialises its operations itself,
 // so any task may call it.
+#include "LarkspurKit/BestEffort.h"
 #include "OrreryCore/Bytes.h"
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/JobCarry.h"
@@ -36,6 +37,15 @@ public:
     virtual void moveEntry(const std::string& oldId, const CatalogEntry& entry) {
         put(entry);
         if (oldId != entry.asset.id) remove(oldId);
+    }
+    // Stores each entry as put does, then the carry as setCarry does when one is given: the
+    // files of a batch are saved in one write of the database instead of a write each. A
+    // failure of the carry alone is ignored, as a run ignores it. Implementations with
+    // transactions override this so that after a failure of an entry none of them is
+    // stored; the fallback stores them one by one, leaving those before the failure stored.
+    virtual void putBatch(const std::vector<const CatalogEntry*>& entries, const std::optional<JobCarry>& carry) {
+        for (const CatalogEntry* entry : entries) put(*entry);
+        if (carry) larkspur::bestEffort([&] { setCarry(carry); });
     }
     // Replaces the stored album map.
     virtual void putAlbums(const std::map<std::string, CatalogAlbum>& albums) = 0;

@@ -146,7 +146,7 @@ bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
     // An entry already complete with the same details is stored as it is: a run with
     // nothing changed writes no entry. Finding those is pure and most of the step's time
     // in a large library, so it is shared out; the entries that change are then changed
-    // and stored one by one in plan order.
+    // in plan order and stored in one write.
     struct Settling {
         const AssetRow* asset = nullptr;
         CatalogEntry* entry = nullptr;
@@ -159,8 +159,10 @@ bool MoveStep::apply(const Plan& plan, const AssetsById& assetsById) {
             if (entry && !Catalog::holdsAsIs(**entry, *asset)) settling[i] = {asset, *entry};
         }
     });
+    std::vector<const CatalogEntry*> completed;
     for (const Settling& one : settling)
-        if (one.entry && Catalog::markComplete(*one.entry, *one.asset)) store_.put(*one.entry);
+        if (one.entry && Catalog::markComplete(*one.entry, *one.asset)) completed.push_back(one.entry);
+    if (!completed.empty()) store_.putBatch(completed, std::nullopt);
     counts_.alreadyThere = static_cast<int64_t>(plan.settled.size());
     for (const std::string& id : plan.departed) {
         auto entry = catalog_.entries.find(id);

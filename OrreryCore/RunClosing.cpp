@@ -296,11 +296,15 @@ RunClosing::AlbumChanges RunClosing::albumChanges(const LibrarySnapshot& snapsho
 }
 
 void RunClosing::storeAlbums(AlbumChanges changes) {
+    std::vector<const CatalogEntry*> changed;
+    changed.reserve(changes.size());
     for (auto& [entry, titles] : changes) {
         entry->albums = std::move(titles);
-        // Album membership is a detail of the record; the next run stores it again.
-        larkspur::bestEffort([&] { store_.put(*entry); });
+        changed.push_back(entry);
     }
+    // In one write: a first backup changes the albums of every entry. Album membership is a
+    // detail of the record; after a failure the next run stores it again.
+    if (!changed.empty()) larkspur::bestEffort([&] { store_.putBatch(changed, std::nullopt); });
 }
 
 void RunClosing::removeOldDetailsFiles() {

@@ -65,7 +65,7 @@ FilesCatalog catalogOf(const FilesBackup::DrivePaths& drivePaths) {
 // go of the last call's result, so that its teardown is not timed) and with the heap's free
 // pages given back to the system. The files run makes each of these calls once a run, into
 // memory it has not touched before; without the release a small case's calls would reuse
-// the pages the call before freed (the allocator keeps up to 64 MiB of a heap's free top)
+// the pages the call before freed (the allocator keeps up to 4 MiB of a heap's free top)
 // while a large case's could not, and the ratio would set warm calls against cold ones.
 double median(int repeat, const std::function<void()>& work, const std::function<void()>& reset) {
     std::vector<double> times;

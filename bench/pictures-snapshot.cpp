@@ -10,11 +10,9 @@
 // file in the index. Both run with the tree's pages cached. Targets: the warm snapshot
 // takes at most 3 times as long as find; the peak memory stays under 300 MB.
 #include "bench/support/Measure.h"
+#include "bench/support/Pictures.h"
 
 #include "platform/photos/PicturesFolder.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,52 +24,6 @@ namespace fs = std::filesystem;
 namespace ph = platform::photos;
 
 namespace {
-
-std::string le(uint32_t value, int bytes) {
-    std::string out;
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return out;
-}
-
-// A JPEG's markers up to its scan, with an EXIF block that says when it was taken; what
-// the EXIF reader reads of a real photo, without the picture.
-std::string jpegTaken(const std::string& when) {
-    std::string tiff = "II*" + std::string(1, '\0') + le(8, 4);
-    tiff += le(1, 2) + le(0x8769, 2) + le(4, 2) + le(1, 4) + le(26, 4) + le(0, 4);  // IFD0: where the EXIF IFD is
-    tiff += le(2, 2);
-    tiff += le(0x9003, 2) + le(2, 2) + le(20, 4) + le(56, 4);  // DateTimeOriginal
-    tiff += le(0x9011, 2) + le(2, 2) + le(7, 4) + le(76, 4);   // OffsetTimeOriginal
-    tiff += le(0, 4);
-    tiff += when + std::string(1, '\0') + "+02:00" + std::string(1, '\0');
-    const std::string exif = std::string("Exif\0\0", 6) + tiff;
-    const uint32_t length = static_cast<uint32_t>(exif.size() + 2);
-    std::string out = "\xFF\xD8\xFF\xE1";
-    out += static_cast<char>(length >> 8);
-    out += static_cast<char>(length & 0xFF);
-    return out + exif + "\xFF\xD9";
-}
-
-void makeTree(const fs::path& root, int64_t files, int64_t folders) {
-    const int64_t top = std::max<int64_t>(1, folders / 100);
-    for (int64_t f = 0; f < folders; ++f) {
-        const fs::path folder = root / ("Year " + std::to_string(2000 + f % top)) / ("Album " + std::to_string(f));
-        fs::create_directories(folder);
-        const int64_t count = files / folders + (f < files % folders ? 1 : 0);
-        for (int64_t i = 0; i < count; ++i) {
-            const std::string path = (folder / ("IMG_" + std::to_string(i) + ".JPG")).string();
-            char when[32];
-            std::snprintf(when, sizeof when, "%04d:%02d:%02d %02d:%02d:%02d", static_cast<int>(2000 + f % top),
-                          static_cast<int>(1 + f % 12), static_cast<int>(1 + i % 28), static_cast<int>(i % 24),
-                          static_cast<int>(i % 60), static_cast<int>(f % 60));
-            const std::string bytes = jpegTaken(when);
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (fd < 0) throw std::runtime_error("cannot write " + path);
-            const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-            ::close(fd);
-            if (!written) throw std::runtime_error("cannot write " + path);
-        }
-    }
-}
 
 // One snapshot by a new library object; checks that every file was found with its EXIF date.
 double timedSnapshot(const fs::path& root, const fs::path& index, int64_t expected) {
@@ -109,7 +61,7 @@ int main(int argc, char** argv) {
         removeOwn(work, index);
         fs::create_directories(root);
         const double made = now();
-        makeTree(root, files, folders);
+        makePictures(root, PicturesShape{.files = files, .folders = folders});
         std::printf("\nA Pictures folder as the library: %lld JPEGs with EXIF dates in %lld folders (made in %s)\n",
                     static_cast<long long>(files), static_cast<long long>(folders), secondsText(now() - made).c_str());
 

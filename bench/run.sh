@@ -34,6 +34,8 @@ echo "Benchmarks in $dir ($(df -hT "$dir" | awk 'NR==2 {print $2 " on " $1}')); 
 
 status=0
 if [[ $quick -eq 1 ]]; then
+  # The user's road first: the application itself over a Pictures folder.
+  "$bin/orrery-app-road" --dir "$dir" --photos 2000 --folders 20 --runs 4 || status=1
   lib="$dir/library-check"
   rm -rf -- "$lib"
   "$bin/orrery-make-library" --assets 2000 --albums 200 --check "$lib" && rm -rf -- "$lib" || status=1
@@ -52,6 +54,9 @@ if [[ $quick -eq 1 ]]; then
   "$bin/orrery-files-run" --dir "$dir" --quick --repeat 1 || status=1
   "$bin/orrery-pictures-snapshot" --dir "$dir" --files 10000 --folders 200 --repeat 2 || status=1
 else
+  # The user's road first: the application itself over a Pictures folder of 20,000 photos,
+  # ten runs (root: on a loop-mounted ext4 drive whose writes are counted).
+  "$bin/orrery-app-road" --dir "$dir" --photos 20000 --folders 200 --runs 10 || status=1
   lib="$dir/library-check"
   rm -rf -- "$lib"
   "$bin/orrery-make-library" --assets 100000 --check "$lib" && rm -rf -- "$lib" || status=1

@@ -307,6 +307,25 @@ void CatalogStore::moveEntry(const std::string& oldId, const CatalogEntry& entry
     }
 }
 
+void CatalogStore::putBatch(const std::vector<const CatalogEntry*>& entries, const std::optional<JobCarry>& carry) {
+    // Encoded before the database is taken, as put does.
+    std::vector<std::string> bodies;
+    bodies.reserve(entries.size());
+    for (const CatalogEntry* entry : entries) bodies.push_back(encoded(*entry));
+    std::optional<std::string> carried;
+    if (carry) larkspur::bestEffort([&] { carried = encoded(*carry); });
+    std::scoped_lock hold(lock_);
+    db_->execute("BEGIN IMMEDIATE");
+    try {
+        for (size_t i = 0; i < entries.size(); ++i) putEntry(entries[i]->asset.id, bodies[i]);
+        if (carried) larkspur::bestEffort([&] { putState("carry", *carried); });
+        db_->execute("COMMIT");
+    } catch (...) {
+        larkspur::bestEffort([&] { db_->execute("ROLLBACK"); });
+        throw;
+    }
+}
+
 void CatalogStore::putAlbums(const std::map<std::string, CatalogAlbum>& albums) {
     std::string body = encoded(albums);
     std::scoped_lock hold(lock_);

@@ -49,6 +49,8 @@ public:
     void remove(const std::string& assetId) override;
     // The put and the delete in one transaction.
     void moveEntry(const std::string& oldId, const CatalogEntry& entry) override;
+    // Every entry and the carry in one transaction.
+    void putBatch(const std::vector<const CatalogEntry*>& entries, const std::optional<JobCarry>& carry) override;
     void putAlbums(const std::map<std::string, CatalogAlbum>& albums) override;
     void setLayout(LayoutKind layout) override;
     void putOwn(const std::map<std::string, std::string>& own) override;

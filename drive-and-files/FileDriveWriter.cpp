@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -584,11 +585,15 @@ std::optional<size_t> FileDriveWriter::readSome(int fd, std::span<std::byte> buf
     fail(errno);
 }
 
-std::string FileDriveWriter::hash(int fd, const std::function<bool()>& isCancelled, From from) {
+std::string FileDriveWriter::hash(int fd, int64_t size, const std::function<bool()>& isCancelled, From from) {
     // The bytes were flushed: drop them from the cache so that they are read from the medium.
     if (from == From::medium) calls_->fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     larkspur::Sha256 sha;
-    std::vector<std::byte> buffer(chunk);
+    // Sized to the file and left as it comes: a whole chunk for a small photo would be a
+    // fresh mapping of the allocator's, cleared page by page and handed back, per file.
+    const size_t length = static_cast<size_t>(std::clamp<int64_t>(size + 1, 1, static_cast<int64_t>(chunk)));
+    const auto storage = std::make_unique_for_overwrite<std::byte[]>(length);
+    const std::span<std::byte> buffer(storage.get(), length);
     for (;;) {
         if (isCancelled && isCancelled()) throw Cancelled();
         const std::optional<size_t> got = readSome(fd, buffer);
@@ -609,7 +614,8 @@ std::optional<std::string> FileDriveWriter::readBack(const Entry& file, const st
     if (!S_ISREG(status.st_mode)) return std::nullopt;
     if (seen != nullptr) *seen = status;
     // A file of one block has nothing to overlap: a worker would only cost its start.
-    if (reading == Reading::plain || status.st_size <= static_cast<off_t>(chunk)) return hash(fd, isCancelled, from);
+    if (reading == Reading::plain || status.st_size <= static_cast<off_t>(chunk))
+        return hash(fd, status.st_size, isCancelled, from);
     return hashOverlapped(fd, isCancelled, from);
 }
 
@@ -676,7 +682,7 @@ bool FileDriveWriter::stillHolds(const Entry& entry, const std::string& expected
         if (calls_->fstat(held->fd(), hashed) != 0 || !S_ISREG(hashed.st_mode)) return false;
         // On a local volume with fine times the cache holds what the file holds; elsewhere
         // (a network volume's cache can lag the server) the bytes come from the drive.
-        if (hash(held->fd(), {}, fineTimes_ ? From::anywhere : From::medium) != expected) return false;
+        if (hash(held->fd(), hashed.st_size, {}, fineTimes_ ? From::anywhere : From::medium) != expected) return false;
     }
     if (beforeReplace_) beforeReplace_(file);
     // The same file, not changed since it was hashed.
@@ -976,7 +982,17 @@ Sealed FileDriveWriter::seal(const PartHandle& handle) {
     Sealed sealed;
     {
         std::scoped_lock guard(part.lock_);
-        if (calls_->fsync(part.fd_) != 0) fail(errno);
+        // On Linux every flush that waits for the file is a full one: it commits the file
+        // system's journal and empties the drive's cache, which for a small photo writes
+        // several times its own bytes. A sealed part is only ever named after a full flush
+        // of the drive (the batch's), which waits for these bytes too; so the ordinary
+        // flush hands them to the drive and does not wait. Where the file system cannot
+        // start that, it flushes the file as before.
+        if (calls_->syncRange(part.fd_, 0, 0, SYNC_FILE_RANGE_WRITE) != 0) {
+            const int error = errno;
+            if (!fullFlushUnsupported(error) && error != ESPIPE) fail(error);
+            if (calls_->fsync(part.fd_) != 0) fail(errno);
+        }
         calls_->fadvise(part.fd_, 0, 0, POSIX_FADV_DONTNEED);  // keep large copies out of memory
         sealed = {.size = part.size_, .sha256 = Sealed::hex(part.sha_.finish())};
     }
@@ -1101,13 +1117,14 @@ void FileDriveWriter::discard(const PartHandle& handle) noexcept {
 }
 
 void FileDriveWriter::syncFolder(const Held& folder, bool full) noexcept {
-    if (full) {
-        countFullSync();
-        // The whole file system, so that folders made on the way are on the medium too.
-        if (calls_->syncfs(folder.fd()) != 0) calls_->fsync(folder.fd());
-    } else {
-        calls_->fsync(folder.fd());
-    }
+    // A folder's flush on Linux is the file system's journal committed and the drive's
+    // cache emptied: a full flush in all but name, whichever is asked. A caller that asks
+    // for no full flush (the batched commit) makes one full flush after the whole batch is
+    // named, which carries every name of the batch; a flush per name would only repeat it.
+    if (!full) return;
+    countFullSync();
+    // The whole file system, so that folders made on the way are on the medium too.
+    if (calls_->syncfs(folder.fd()) != 0) calls_->fsync(folder.fd());
 }
 
 void FileDriveWriter::write(ByteView bytes, const std::string& path, const std::optional<std::string>& replacing) {

@@ -181,7 +181,9 @@ private:
     // One read into `buffer`: the bytes read (0 at the end), none when interrupted (read
     // again, after asking whether to stop); fails on any other error.
     std::optional<size_t> readSome(int fd, std::span<std::byte> buffer);
-    std::string hash(int fd, const std::function<bool()>& isCancelled, From from = From::medium);
+    // `size` is the file's size as its status gave it: the buffer holds that and one byte
+    // more (the end seen in one read), up to a chunk.
+    std::string hash(int fd, int64_t size, const std::function<bool()>& isCancelled, From from = From::medium);
     // The same hash, the next block read while the last one is hashed on a worker thread.
     std::string hashOverlapped(int fd, const std::function<bool()>& isCancelled, From from);
     // The hash of the file at `path`, remembered with the file's status for stillHolds.

@@ -12,7 +12,7 @@ namespace larkspur {
 namespace {
 
 constexpr std::string_view madvise = "always [madvise] never\n";
-constexpr std::string_view ours = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864";
+constexpr std::string_view ours = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=4194304";
 
 TEST(HeapTunables, AddsTheHeapSettingsToWhatIsSet) {
     struct Case {

@@ -325,8 +325,9 @@ TEST_F(Driver, errorsThatReachTheRunBecomeItsStopAndKeepWhatWasCounted) {
         store = std::make_shared<WatchedStore>(drive);
         settings.atOnce = 1;
         settings.batchFiles = 1;
-        // The third saved entry fails: two photos were committed before.
-        store->failCall(CatalogOp::put, 5, c.failure);
+        // The third saved entry fails (a batch of one saves its entry once): two photos were
+        // committed before.
+        store->failCall(CatalogOp::put, 3, c.failure);
         auto driver = make();
         driver->planWith(planPhotos(*source, somePhotos(5)));
         const RunReport report = driver->run();

@@ -89,7 +89,11 @@ std::unique_ptr<SlowDevice> SlowDevice::make(const fs::path& image, const fs::pa
         return nullptr;
     }
     device->numbers_ = std::to_string(major(status.st_rdev)) + ":" + std::to_string(minor(status.st_rdev));
-    if (!command({"mkfs.ext4", "-q", "-F", "-i", std::to_string(bytesPerInode), device->device_}, output, why) ||
+    // Inode tables and journal written out now, not by the kernel in the background once
+    // mounted, where their tens of megabytes would count as the benchmark's writes.
+    if (!command({"mkfs.ext4", "-q", "-F", "-i", std::to_string(bytesPerInode), "-E",
+                  "lazy_itable_init=0,lazy_journal_init=0", device->device_},
+                 output, why) ||
         !command({"mount", device->device_, mount.string()}, output, why))
         return nullptr;
     device->mounted_ = true;

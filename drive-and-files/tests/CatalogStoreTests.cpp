@@ -189,6 +189,30 @@ TEST(CatalogStore, MoveEntryRefilesAnEntryUnderItsNewIdOrChangesNothing) {
     EXPECT_TRUE(catalog->entries.contains("asset-new"));
 }
 
+TEST(CatalogStore, ABatchStoresItsEntriesAndCarryTogetherOrNothing) {
+    test::TempDir dir;
+    const CatalogEntry first = entry(1), second = entry(2, 1);
+    const JobCarry carry{.files = 3, .bytes = 3000, .total = 9, .totalBytes = 9000, .downloaded = 0};
+    {
+        CatalogStore store(dir / "c.sqlite", false);
+        store.setLayout(LayoutKind::byDate);
+        store.putBatch({&first, &second}, carry);
+        store.putBatch({}, std::nullopt);  // nothing to store is no error
+        auto catalog = store.load();
+        ASSERT_TRUE(catalog);
+        EXPECT_EQ(catalog->entries, (std::map<std::string, CatalogEntry>{{first.asset.id, first}, {second.asset.id, second}}));
+        EXPECT_EQ(store.carry(), carry);
+    }
+    // A store that cannot write refuses the batch as a whole.
+    CatalogStore readOnly(dir / "c.sqlite", true);
+    const CatalogEntry third = entry(3);
+    EXPECT_ANY_THROW(readOnly.putBatch({&third}, JobCarry{.files = 4}));
+    auto catalog = readOnly.load();
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(catalog->entries.size(), 2u);
+    EXPECT_EQ(readOnly.carry(), carry);
+}
+
 TEST(CatalogStore, CarryAndRecent) {
     test::TempDir dir;
     CatalogStore store(dir / "c.sqlite", false);

@@ -517,12 +517,50 @@ TEST_F(WriterTest, SystemErrorsMapBySymbolicName) {
 
 TEST_F(WriterTest, TheDriveCheckTakesPrecedenceOverTheErrorNumber) {
     PartHandle part = w().makePart();
-    calls->add({.call = Call::fsync, .error = EACCES, .times = 0});
+    calls->add({.call = Call::syncRange, .error = EACCES, .times = 0});
     EXPECT_EQ(failureOf([&] { w().seal(part); }), DriveFailure::other("Permission denied"));
     calls->add({.call = Call::stat, .error = ENOENT, .times = 0, .path = dir.path().string()});
     EXPECT_EQ(failureOf([&] { w().seal(part); }), DriveFailure::gone());
     EXPECT_EQ(failureOf([&] { w().freeBytes(); }), DriveFailure::gone());
     EXPECT_EQ(failureOf([&] { w().exists("x"); }), DriveFailure::gone());
+    w().discard(part);
+}
+
+// What a batch of small files costs the drive: a part's seal hands its bytes over without
+// waiting for them and a name placed without a full flush flushes nothing, since the batch's
+// two full flushes carry both; a full flush is still made where one is asked for.
+TEST_F(WriterTest, SealsAndPlacesWithoutAFullFlushLeaveTheFlushingToTheBatch) {
+    struct Case {
+        std::string name;
+        std::optional<Fault> fault;
+        int partFlushes;  // fsync of the part: only where the write-out cannot be started
+    };
+    for (const Case& c : {Case{"the write-out is started", std::nullopt, 0},
+                          Case{"the file system cannot start it", Fault{.call = Call::syncRange, .error = EINVAL}, 1}}) {
+        SCOPED_TRACE(c.name);
+        w();
+        if (c.fault) calls->add(*c.fault);
+        const int started = calls->count(Call::syncRange, ".part"), flushed = calls->count(Call::fsync, ".part");
+        PartHandle part = w().makePart();
+        part->write(asBytes("photo"));
+        const Sealed sealed = w().seal(part);
+        EXPECT_EQ(calls->count(Call::syncRange, ".part"), started + 1);
+        EXPECT_EQ(calls->count(Call::fsync, ".part"), flushed + c.partFlushes);
+        w().fullSync();
+        w().verify(part, sealed);
+        const int syncs = calls->count(Call::syncfs);
+        w().place(part, "2024/05/" + c.name + ".jpg", std::nullopt, std::nullopt, false);
+        EXPECT_EQ(file("2024/05/" + c.name + ".jpg"), "photo");
+        EXPECT_EQ(calls->count(Call::syncfs), syncs);
+        EXPECT_EQ(calls->count(Call::fsync, "2024"), 0);
+        w().write(asBytes("record"), "2024/05/" + c.name + ".csv", std::nullopt);
+        EXPECT_EQ(calls->count(Call::syncfs), syncs + 1);
+        writer.reset();
+    }
+    // A write-out refused for another reason fails the seal.
+    PartHandle part = w().makePart();
+    calls->add({.call = Call::syncRange, .error = EIO});
+    EXPECT_EQ(failureOf([&] { w().seal(part); }), DriveFailure::gone());
     w().discard(part);
 }
 

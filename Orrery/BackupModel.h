@@ -389,6 +389,9 @@ public:
     void togglePause();
     // Stops the running check, else the files run, else the photos run; each ends by itself.
     void stop();
+    // At the process's end: waits, at most `within`, for the history saves still queued, so
+    // that the entry of a run that just ended is in its file; whether they all ran.
+    bool settleSaves(std::chrono::milliseconds within) { return historySaves_->settle(within); }
     // Runs again, copying the missing files the last run held back.
     void backUpApprovingMissing();
     // The finished check still offers files to copy again that no run was asked to copy.

@@ -14,6 +14,11 @@ void SerialWork::add(Job job) {
     workers->start([self = shared_from_this()](std::stop_token) { self->drain(); }, [] {});
 }
 
+bool SerialWork::settle(std::chrono::milliseconds within) {
+    std::unique_lock guard(lock_);
+    return settled_.wait_for(guard, within, [this] { return !draining_ && jobs_.empty(); });
+}
+
 void SerialWork::drain() {
     for (;;) {
         Job job;
@@ -21,6 +26,7 @@ void SerialWork::drain() {
             std::scoped_lock guard(lock_);
             if (jobs_.empty()) {
                 draining_ = false;
+                settled_.notify_all();
                 return;
             }
             job = std::move(jobs_.front());

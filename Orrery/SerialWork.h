@@ -4,6 +4,8 @@
 // before an earlier one. Held by shared pointer: the draining job keeps the queue alive.
 #include "Orrery/Workers.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -21,11 +23,16 @@ public:
     // On the main thread. Jobs return their failures as values, as every worker job does.
     void add(Job job);
 
+    // Waits until every job added has run, at most `within`; whether they all have. For
+    // the process's end, which would otherwise cut a queued save short.
+    bool settle(std::chrono::milliseconds within);
+
 private:
     void drain();
 
     std::weak_ptr<Workers> workers_;
     std::mutex lock_;
+    std::condition_variable settled_;  // told when the queue runs dry
     std::deque<Job> jobs_;   // guarded by lock_
     bool draining_ = false;  // a worker job is taking jobs; guarded by lock_
 };

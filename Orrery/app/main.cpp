@@ -145,6 +145,10 @@ int main(int argc, char** argv) {
         session.interface()->isServiceRegistered(QString::fromStdString(id));
     }
 
+    // The history of a run that ended just before the quit is still being saved on a
+    // worker; the end below would cut it short.
+    appDelegate.model().settleSaves(std::chrono::seconds(5));
+
     // A run told to stop, or a worker, may still be inside the engine: the process ends
     // without destroying the static objects those threads use. The engine's write order
     // keeps the drive and the catalog sound after such an end.

@@ -1,6 +1,7 @@
 #include "Orrery/LiveWorkers.h"
 #include "Orrery/ManualScheduler.h"
 #include "Orrery/ManualWorkers.h"
+#include "Orrery/SerialWork.h"
 #include "Orrery/QtMainScheduler.h"
 #include "Orrery/Weakly.h"
 #include "Orrery/tests/EventLoop.h"
@@ -26,6 +27,20 @@ struct ManualRuntime {
     std::shared_ptr<ManualScheduler> main = std::make_shared<ManualScheduler>();
     ManualWorkers workers{main};
 };
+
+TEST(SerialWork, SettlesOnlyOnceEveryQueuedJobHasRun) {
+    const auto main = std::make_shared<ManualScheduler>();
+    const auto workers = std::make_shared<ManualWorkers>(main);
+    const auto saves = std::make_shared<SerialWork>(workers);
+    EXPECT_TRUE(saves->settle(std::chrono::milliseconds(0))) << "nothing queued";
+    std::vector<int> ran;
+    saves->add([&] { ran.push_back(1); });
+    saves->add([&] { ran.push_back(2); });
+    EXPECT_FALSE(saves->settle(std::chrono::milliseconds(1))) << "two jobs wait for a worker";
+    workers->runJobs();
+    EXPECT_TRUE(saves->settle(std::chrono::milliseconds(0)));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
 
 TEST(ManualWorkers, AResultReachesItsContinuationOnlyWhenTheJobRanAndTheMainThreadDrained) {
     ManualRuntime runtime;

@@ -7,6 +7,7 @@
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/StateName.h"
 #include "drive-and-files/CatalogStore.h"
+#include "testing/RecordingLog.h"
 #include "testing/TempDir.h"
 
 #include <QObject>
@@ -190,6 +191,31 @@ TEST_F(ModelCheck, AStoppedOrFailedCheckKeepsTheLastCheckAndStillCounts) {
     }
 }
 
+TEST_F(ModelCheck, ACatalogThatCannotBeOpenedIsLoggedWithItsPathAndTheSystemsText) {
+    arrange(recordedFour, driveOfFour);
+    BackupModel& m = checkModel();
+    RecordingLog log;
+    m.checkBackup();
+    // A folder in the catalog's place: the database cannot open it.
+    fs::remove(catalogFile());
+    fs::create_directories(catalogFile());
+    std::string systemText;
+    try {
+        CatalogStore(catalogFile(), false);
+    } catch (const std::exception& e) {
+        systemText = e.what();
+    }
+    ASSERT_FALSE(systemText.empty());
+    finishWork();
+    std::vector<std::string> errors;
+    for (const auto& entry : log.entries())
+        if (entry.level == larkspur::Log::Level::error) errors.push_back(entry.message);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find(catalogFile().string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(systemText), std::string::npos) << errors[0];
+    EXPECT_EQ(m.check(), Check::done(BackupCheck::Report{.stopped = true}, 0, false));
+}
+
 TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
     arrange(recordedFour, driveOfFour);
     BackupModel& m = makeWith([](ModelServices& all) {
@@ -279,8 +305,14 @@ TEST_F(ModelCheck, CopyAgainMarksTheFoundFilesAndCanBeTriedAgainAfterAFailure) {
     const fs::path aside = catalogFile().string() + ".aside";
     fs::rename(catalogFile(), aside);
     fs::create_directories(catalogFile());
-    m.copyAgain();
-    finishWork();
+    {
+        RecordingLog log;
+        m.copyAgain();
+        finishWork();
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].level, larkspur::Log::Level::error);
+        EXPECT_NE(log.entries()[0].message.find(catalogFile().string()), std::string::npos) << log.entries()[0].message;
+    }
     EXPECT_EQ(m.check(), Check::done(found.report, found.copyable, false));
 
     fs::remove(catalogFile());

@@ -4,6 +4,7 @@
 #include "Orrery/Weakly.h"
 #include "OrreryCore/NoticePlan.h"
 #include "drive-and-files/CatalogStore.h"
+#include "drive-and-files/Sqlite.h"
 
 #include <chrono>
 #include <exception>
@@ -35,6 +36,8 @@ std::expected<std::pair<std::unique_ptr<CatalogStore>, Catalog>, std::string> op
         auto catalog = store->load();
         if (!catalog) return std::unexpected(named + " holds no backup");
         return std::pair(std::move(store), std::move(*catalog));
+    } catch (const sqlite::OpenError& e) {
+        return std::unexpected(named + " could not be opened: " + e.what() + ": " + e.systemText());
     } catch (const std::exception& e) {
         return std::unexpected(named + " could not be opened: " + e.what());
     } catch (...) {

@@ -13,6 +13,8 @@
 #include <QObject>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -199,13 +201,8 @@ TEST_F(ModelCheck, ACatalogThatCannotBeOpenedIsLoggedWithItsPathAndTheSystemsTex
     // A folder in the catalog's place: the database cannot open it.
     fs::remove(catalogFile());
     fs::create_directories(catalogFile());
-    std::string systemText;
-    try {
-        CatalogStore(catalogFile(), false);
-    } catch (const std::exception& e) {
-        systemText = e.what();
-    }
-    ASSERT_FALSE(systemText.empty());
+    // The system's text: the database's account of the failure, and the system's error.
+    const std::string systemText = "unable to open database file (" + std::string(std::strerror(EISDIR)) + ")";
     finishWork();
     std::vector<std::string> errors;
     for (const auto& entry : log.entries())

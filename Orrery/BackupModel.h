@@ -499,11 +499,12 @@ public:
     // Counts the years of the library alone, one computation at a time.
     void refreshLibraryYears();
     // The preview worker: the catalog at `catalogFile` opened read-only (up to five tries
-    // 0.1 s apart on `clock`), then the glance of the next run; none when the catalog never
-    // opened or the library failed.
-    static std::optional<Glance> makeGlance(PhotoSource& source, const std::optional<Path>& catalogFile,
-                                            const RunSettings& settings, const std::set<std::string>& queued,
-                                            larkspur::Clock& clock, std::stop_token stop);
+    // 0.1 s apart on `clock`), then the glance of the next run; else what failed, with the
+    // system's text, when the catalog never opened or the library failed (nothing when it
+    // was stopped).
+    static std::expected<Glance, std::optional<std::string>> makeGlance(
+        PhotoSource& source, const std::optional<Path>& catalogFile, const RunSettings& settings,
+        const std::set<std::string>& queued, larkspur::Clock& clock, std::stop_token stop);
     Workers::Handle libraryTask;
 
     // Export Photo Details: the local catalog as comma-separated text, to a place the user

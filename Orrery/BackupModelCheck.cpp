@@ -91,13 +91,13 @@ void BackupModel::checkBackup() {
                 const int64_t copyable = BackupCheck::missingCount(report, catalog);
                 return std::pair(std::move(report), copyable);
             } catch (const std::exception& e) {
-                return std::unexpected("Check My Backup failed: " + std::string(e.what()));
+                return std::unexpected("reading the backup back failed: " + std::string(e.what()));
             } catch (...) {
-                return std::unexpected(std::string("Check My Backup failed"));
+                return std::unexpected(std::string("reading the backup back failed"));
             }
         },
         weakly(this, [id, captured](BackupModel& model, CheckResult result) {
-            if (!result) model.logFailure(result.error());
+            if (!result) model.logFailure("Check My Backup: " + result.error());
             model.checkFinished(std::move(result), id, captured);
         }));
 }
@@ -163,14 +163,13 @@ void BackupModel::copyAgain() {
                 }
                 return {};
             } catch (const std::exception& e) {
-                return std::unexpected("Copy Again could not mark the files in " + catalogFile.string() + ": " +
-                                       e.what());
+                return std::unexpected("the files could not be marked in " + catalogFile.string() + ": " + e.what());
             } catch (...) {
-                return std::unexpected("Copy Again could not mark the files in " + catalogFile.string());
+                return std::unexpected("the files could not be marked in " + catalogFile.string());
             }
         },
         weakly(this, [id = checkId, shown = *done](BackupModel& model, std::expected<void, std::string> marked) {
-            if (!marked) model.logFailure(marked.error());
+            if (!marked) model.logFailure("Copy Again: " + marked.error());
             // A check cleared meanwhile (another destination) is not shown again.
             if (!marked || model.checkId != id || !model.check_ || model.check_->isRunning()) return;
             model.setCheck(Check::done(shown.report, shown.copyable, true));

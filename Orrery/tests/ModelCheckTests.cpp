@@ -12,6 +12,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -208,6 +209,7 @@ TEST_F(ModelCheck, ACatalogThatCannotBeOpenedIsLoggedWithItsPathAndTheSystemsTex
     for (const auto& entry : log.entries())
         if (entry.level == larkspur::Log::Level::error) errors.push_back(entry.message);
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(errors[0].starts_with("Check My Backup: ")) << errors[0];
     EXPECT_NE(errors[0].find(catalogFile().string()), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(systemText), std::string::npos) << errors[0];
     EXPECT_EQ(m.check(), Check::done(BackupCheck::Report{.stopped = true}, 0, false));
@@ -306,9 +308,13 @@ TEST_F(ModelCheck, CopyAgainMarksTheFoundFilesAndCanBeTriedAgainAfterAFailure) {
         RecordingLog log;
         m.copyAgain();
         finishWork();
-        ASSERT_EQ(log.entries().size(), 1u);
-        EXPECT_EQ(log.entries()[0].level, larkspur::Log::Level::error);
-        EXPECT_NE(log.entries()[0].message.find(catalogFile().string()), std::string::npos) << log.entries()[0].message;
+        // Its own line; the preview that reads the same catalog may log another.
+        const auto entries = log.entries();
+        const auto copyAgain = std::ranges::find_if(
+            entries, [](const larkspur::Log::Entry& entry) { return entry.message.starts_with("Copy Again: "); });
+        ASSERT_NE(copyAgain, entries.end());
+        EXPECT_EQ(copyAgain->level, larkspur::Log::Level::error);
+        EXPECT_NE(copyAgain->message.find(catalogFile().string()), std::string::npos) << copyAgain->message;
     }
     EXPECT_EQ(m.check(), Check::done(found.report, found.copyable, false));
 

@@ -1,5 +1,6 @@
 #include "Orrery/BackupModel.h"
 
+#include "LarkspurKit/Log.h"
 #include "LarkspurKit/Uuid.h"
 #include "Orrery/StoredRecord.h"
 #include "drive-and-files/HistoryStore.h"
@@ -28,6 +29,10 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
 }
 
 BackupModel::~BackupModel() = default;
+
+void BackupModel::logFailure(std::string_view failure) const {
+    larkspur::Log(context_->bundleId(), "model").error(failure);
+}
 
 void BackupModel::restore() {
     auto& defaults = context_->defaults();

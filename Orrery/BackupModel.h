@@ -40,13 +40,16 @@
 #include <QObject>
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -459,9 +462,10 @@ public:
     // Check My Backup and Copy Again at the Next Backup, on the main thread. Each runs its
     // worker off the main thread; what comes back for another check id is dropped.
     //
-    // What a check worker returns: the report and the copyable count; none when the
-    // catalog could not be opened or read or the check failed.
-    using CheckResult = std::optional<std::pair<BackupCheck::Report, int64_t>>;
+    // What a check worker returns: the report and the copyable count; else what failed,
+    // with the system's text, when the catalog could not be opened or read or the check
+    // failed.
+    using CheckResult = std::expected<std::pair<BackupCheck::Report, int64_t>, std::string>;
     // Nothing runs, the destination's record and catalog are known, and the drive is usable
     // or read-only.
     bool canCheck() const;
@@ -498,11 +502,12 @@ public:
     // Counts the years of the library alone, one computation at a time.
     void refreshLibraryYears();
     // The preview worker: the catalog at `catalogFile` opened read-only (up to five tries
-    // 0.1 s apart on `clock`), then the glance of the next run; none when the catalog never
-    // opened or the library failed.
-    static std::optional<Glance> makeGlance(PhotoSource& source, const std::optional<Path>& catalogFile,
-                                            const RunSettings& settings, const std::set<std::string>& queued,
-                                            larkspur::Clock& clock, std::stop_token stop);
+    // 0.1 s apart on `clock`), then the glance of the next run; else what failed, with the
+    // system's text, when the catalog never opened or the library failed (nothing when it
+    // was stopped).
+    static std::expected<Glance, std::optional<std::string>> makeGlance(
+        PhotoSource& source, const std::optional<Path>& catalogFile, const RunSettings& settings,
+        const std::set<std::string>& queued, larkspur::Clock& clock, std::stop_token stop);
     Workers::Handle libraryTask;
 
     // Export Photo Details: the local catalog as comma-separated text, to a place the user
@@ -551,6 +556,9 @@ public:
     Thumbs thumbs = [](const std::string&, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {
         return std::nullopt;
     };
+    // The thumbnails a window starts with before its own loads: empty when the model is made
+    // and never filled.
+    const std::map<std::string, platform::photos::Image> renderThumbs;
 
 signals:
     void accessChanged();
@@ -602,6 +610,8 @@ private:
     }
     void restore();
     void restoreRecords();
+    // Writes a failure of the model's work to the journal: what failed and the system's text.
+    void logFailure(std::string_view failure) const;
 
     // What a run needs opened before it can start.
     struct Opened {

@@ -4,9 +4,11 @@
 #include "Orrery/Weakly.h"
 #include "OrreryCore/NoticePlan.h"
 #include "drive-and-files/CatalogStore.h"
+#include "drive-and-files/Sqlite.h"
 
 #include <chrono>
 #include <exception>
+#include <expected>
 #include <mutex>
 
 // Check My Backup: reading the backup back from the drive off the main thread, its progress
@@ -24,13 +26,23 @@ int64_t lookCount(const BackupCheck::Report& report) {
     return static_cast<int64_t>(report.missing.size() + report.changed.size());
 }
 
-// The stored catalog at `file`, opened for reading and writing; none when it cannot be
-// opened or read, or none was ever stored there.
-std::optional<std::pair<std::unique_ptr<CatalogStore>, Catalog>> openForWriting(const std::filesystem::path& file) {
-    auto store = std::make_unique<CatalogStore>(file, false);
-    auto catalog = store->load();
-    if (!catalog) return std::nullopt;
-    return std::pair(std::move(store), std::move(*catalog));
+// The stored catalog at `file`, opened for reading and writing; else what failed, naming the
+// catalog, with the system's text: it cannot be opened or read, or none was ever stored there.
+std::expected<std::pair<std::unique_ptr<CatalogStore>, Catalog>, std::string> openCatalog(
+    const std::filesystem::path& file) {
+    const std::string named = "the catalog " + file.string();
+    try {
+        auto store = std::make_unique<CatalogStore>(file, false);
+        auto catalog = store->load();
+        if (!catalog) return std::unexpected(named + " holds no backup");
+        return std::pair(std::move(store), std::move(*catalog));
+    } catch (const sqlite::OpenError& e) {
+        return std::unexpected(named + " could not be opened: " + e.what() + ": " + e.systemText());
+    } catch (const std::exception& e) {
+        return std::unexpected(named + " could not be opened: " + e.what());
+    } catch (...) {
+        return std::unexpected(named + " could not be opened");
+    }
 }
 
 }  // namespace
@@ -69,20 +81,23 @@ void BackupModel::checkBackup() {
     services_.workers->start(
         [reader = std::move(inputs->first), catalogFile = std::move(inputs->second), flag,
          progress = checkProgress(id)](std::stop_token) -> CheckResult {
+            // A job must not throw: any failure of the store or the drive is a failed job.
+            auto opened = openCatalog(catalogFile);
+            if (!opened) return std::unexpected(std::move(opened.error()));
             try {
-                const auto opened = openForWriting(catalogFile);
-                if (!opened) return std::nullopt;
                 const Catalog& catalog = opened->second;
                 BackupCheck::Report report =
                     BackupCheck::run(catalog, *reader, progress, [&flag] { return flag->isStopped(); });
                 const int64_t copyable = BackupCheck::missingCount(report, catalog);
                 return std::pair(std::move(report), copyable);
+            } catch (const std::exception& e) {
+                return std::unexpected("reading the backup back failed: " + std::string(e.what()));
             } catch (...) {
-                // A job must not throw: any failure of the store or the drive is a failed job.
-                return std::nullopt;
+                return std::unexpected(std::string("reading the backup back failed"));
             }
         },
         weakly(this, [id, captured](BackupModel& model, CheckResult result) {
+            if (!result) model.logFailure("Check My Backup: " + result.error());
             model.checkFinished(std::move(result), id, captured);
         }));
 }
@@ -137,21 +152,24 @@ void BackupModel::copyAgain() {
     const Path catalogFile = std::move(inputs->second);
     inputs.reset();
     services_.workers->start(
-        [catalogFile, report = done->report](std::stop_token) {
+        [catalogFile, report = done->report](std::stop_token) -> std::expected<void, std::string> {
+            auto opened = openCatalog(catalogFile);
+            if (!opened) return std::unexpected(std::move(opened.error()));
             try {
-                auto opened = openForWriting(catalogFile);
-                if (!opened) return false;
                 auto& [store, catalog] = *opened;
                 for (const std::string& asset : catalog.match(report)) {
                     const auto entry = catalog.entries.find(asset);
                     if (entry != catalog.entries.end()) store->put(entry->second);
                 }
-                return true;
+                return {};
+            } catch (const std::exception& e) {
+                return std::unexpected("the files could not be marked in " + catalogFile.string() + ": " + e.what());
             } catch (...) {
-                return false;
+                return std::unexpected("the files could not be marked in " + catalogFile.string());
             }
         },
-        weakly(this, [id = checkId, shown = *done](BackupModel& model, bool marked) {
+        weakly(this, [id = checkId, shown = *done](BackupModel& model, std::expected<void, std::string> marked) {
+            if (!marked) model.logFailure("Copy Again: " + marked.error());
             // A check cleared meanwhile (another destination) is not shown again.
             if (!marked || model.checkId != id || !model.check_ || model.check_->isRunning()) return;
             model.setCheck(Check::done(shown.report, shown.copyable, true));

@@ -4,9 +4,13 @@
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/Recent.h"
 #include "OrreryCore/YearStrip.h"
+#include "LarkspurKit/Cancelled.h"
 #include "drive-and-files/CatalogStore.h"
+#include "drive-and-files/Sqlite.h"
 
 #include <exception>
+#include <expected>
+#include <string>
 
 // The preview of the next run and the library's facts: the access and the library counts,
 // the preview worker and its applier, and the two smaller computations that fill the year
@@ -32,20 +36,38 @@ bool samePlace(const std::optional<std::filesystem::path>& a, const std::optiona
 }
 
 // The catalog at `file` with its stored recent list (empty when that cannot be read),
-// opened read-only once; none when it cannot be opened or read, or holds no catalog.
-std::optional<std::pair<Catalog, std::vector<std::string>>> readCatalog(const std::filesystem::path& file) {
+// opened read-only once; else what failed, naming the catalog, with the system's text: it
+// cannot be opened or read, or holds no catalog.
+std::expected<std::pair<Catalog, std::vector<std::string>>, std::string> readCatalog(const std::filesystem::path& file) {
+    const std::string named = "the catalog " + file.string();
     try {
         CatalogStore store(file, true);
         auto catalog = store.load();
-        if (!catalog) return std::nullopt;
+        if (!catalog) return std::unexpected(named + " holds no catalog");
         std::vector<std::string> recent;
         try {
             recent = store.recent();
         } catch (const std::exception&) {
         }
         return std::pair(std::move(*catalog), std::move(recent));
-    } catch (const std::exception&) {
+    } catch (const sqlite::OpenError& e) {
+        return std::unexpected(named + " could not be opened: " + e.what() + ": " + e.systemText());
+    } catch (const std::exception& e) {
+        return std::unexpected(named + " could not be read: " + e.what());
+    }
+}
+
+// What a worker's failure says: `what` and the exception's text; none for a stop, which is
+// no failure.
+std::optional<std::string> failureOf(const std::string& what, std::exception_ptr thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const larkspur::Cancelled&) {
         return std::nullopt;
+    } catch (const std::exception& e) {
+        return what + ": " + e.what();
+    } catch (...) {
+        return what;
     }
 }
 
@@ -62,14 +84,17 @@ void BackupModel::refresh(std::function<void()> done) {
         return;
     }
     services_.workers->start(
-        [source = source_, hidden = options_.includeHidden](std::stop_token stop) -> std::optional<LibraryCounts> {
+        [source = source_, hidden = options_.includeHidden](
+            std::stop_token stop) -> std::expected<LibraryCounts, std::optional<std::string>> {
             try {
                 return source->counts(hidden, stop);
             } catch (...) {
-                return std::nullopt;
+                return std::unexpected(failureOf("the photo library could not be counted", std::current_exception()));
             }
         },
-        weakly(this, [done = std::move(done)](BackupModel& model, std::optional<LibraryCounts> counts) {
+        weakly(this, [done = std::move(done)](BackupModel& model,
+                                              std::expected<LibraryCounts, std::optional<std::string>> counts) {
+            if (!counts && counts.error()) model.logFailure(*counts.error());
             if (counts) {
                 model.setCounts(*counts);
                 model.refreshPreview(false);
@@ -100,7 +125,8 @@ void BackupModel::refreshPreview(bool force) {
          clock = services_.steady](std::stop_token stop) {
             return makeGlance(*source, catalogFile, settings, queued, *clock, stop);
         },
-        weakly(this, [](BackupModel& model, std::optional<Glance> glance) {
+        weakly(this, [](BackupModel& model, std::expected<Glance, std::optional<std::string>> glance) {
+            if (!glance && glance.error()) model.logFailure(*glance.error());
             model.previewTask = {};
             // A preview for a backup that can no longer run is dropped; the next one computes.
             if (!model.canBackUp()) return;
@@ -115,27 +141,33 @@ void BackupModel::refreshPreview(bool force) {
         }));
 }
 
-std::optional<Glance> BackupModel::makeGlance(PhotoSource& source, const std::optional<Path>& catalogFile,
-                                              const RunSettings& settings, const std::set<std::string>& queued,
-                                              larkspur::Clock& clock, std::stop_token stop) {
+std::expected<Glance, std::optional<std::string>> BackupModel::makeGlance(
+    PhotoSource& source, const std::optional<Path>& catalogFile, const RunSettings& settings,
+    const std::set<std::string>& queued, larkspur::Clock& clock, std::stop_token stop) {
     std::optional<Catalog> catalog;
     std::vector<std::string> recent;
     if (catalogFile) {
+        std::string failure;
         for (int attempt = 1; attempt <= catalogTries && !catalog; ++attempt) {
             if (auto read = readCatalog(*catalogFile)) {
                 catalog = std::move(read->first);
                 recent = std::move(read->second);
             } else {
+                failure = std::move(read.error());
                 // A cancelled pause returns at once; the tries still run out one by one.
                 clock.sleepFor(catalogPause, stop);
             }
         }
-        if (!catalog) return std::nullopt;
+        if (!catalog) {
+            if (stop.stop_requested()) return std::unexpected(std::nullopt);
+            return std::unexpected("the preview found no catalog after " + std::to_string(catalogTries) +
+                                   " tries: " + failure);
+        }
     }
     try {
         return Glance::make(source, catalog, settings, queued, recent, stop);
     } catch (...) {
-        return std::nullopt;
+        return std::unexpected(failureOf("the preview of the next backup failed", std::current_exception()));
     }
 }
 
@@ -160,18 +192,21 @@ void BackupModel::refreshFromCatalog() {
     const RunSettings taken = runSettings(true);
     services_.workers->start(
         [catalogFile = *facts_.catalog, hidden = options_.includeHidden, calendar = taken.layout.calendar](
-            std::stop_token) -> std::optional<std::pair<std::vector<YearBox>, std::vector<std::string>>> {
+            std::stop_token)
+            -> std::expected<std::pair<std::vector<YearBox>, std::vector<std::string>>, std::optional<std::string>> {
+            auto read = readCatalog(catalogFile);
+            if (!read) return std::unexpected(std::move(read.error()));
             try {
-                auto read = readCatalog(catalogFile);
-                if (!read) return std::nullopt;
                 const auto& [catalog, stored] = *read;
                 return std::pair(YearStrip::count(nullptr, catalog.entries, nullptr, hidden, calendar, {}),
                                  Recent::list(stored, catalog.entries, nullptr, catalogRecentLimit));
             } catch (...) {
-                return std::nullopt;
+                return std::unexpected(failureOf("the years of " + catalogFile.string() + " could not be counted",
+                                                 std::current_exception()));
             }
         },
         weakly(this, [destination = destination_](BackupModel& model, auto result) {
+            if (!result && result.error()) model.logFailure(*result.error());
             if (!result || !samePlace(model.destination_, destination)) return;
             // Only what is still empty is filled: a preview may have come back meanwhile.
             if (model.years_.empty()) model.setYears(std::move(result->first));
@@ -184,15 +219,18 @@ void BackupModel::refreshLibraryYears() {
     const RunSettings taken = runSettings(true);
     libraryTask = services_.workers->start(
         [source = source_, hidden = options_.includeHidden, calendar = taken.layout.calendar](
-            std::stop_token stop) -> std::optional<std::vector<YearBox>> {
+            std::stop_token stop) -> std::expected<std::vector<YearBox>, std::optional<std::string>> {
             try {
                 const LibrarySnapshot snapshot = source->snapshot(stop);
                 return YearStrip::count(&snapshot.assets, {}, nullptr, hidden, calendar, {});
             } catch (...) {
-                return std::nullopt;
+                return std::unexpected(
+                    failureOf("the years of the photo library could not be counted", std::current_exception()));
             }
         },
-        weakly(this, [destination = destination_](BackupModel& model, std::optional<std::vector<YearBox>> years) {
+        weakly(this, [destination = destination_](BackupModel& model,
+                                                  std::expected<std::vector<YearBox>, std::optional<std::string>> years) {
+            if (!years && years.error()) model.logFailure(*years.error());
             model.libraryTask = {};
             if (!years || !samePlace(model.destination_, destination) || !model.wantsLibraryYears()) return;
             model.setYears(std::move(*years));

@@ -2,6 +2,8 @@
 
 #include "LarkspurKit/LoginItem.h"
 
+#include <string_view>
+
 namespace orrery {
 
 std::expected<LaunchArguments, std::string> LaunchArguments::parse(const std::vector<std::string>& arguments) {
@@ -16,6 +18,8 @@ std::expected<LaunchArguments, std::string> LaunchArguments::parse(const std::ve
             parsed.version = true;
         } else if (argument == "--background") {
             parsed.background = true;
+        } else if (argument == "--headless") {
+            parsed.headless = true;
         } else if (argument == "--library" || argument == "--state-dir") {
             if (i + 1 == arguments.size()) return std::unexpected(argument + " needs a folder");
             const std::string& folder = arguments[++i];
@@ -31,6 +35,28 @@ std::expected<LaunchArguments, std::string> LaunchArguments::parse(const std::ve
         }
     }
     return parsed;
+}
+
+bool LaunchArguments::windowed(const std::function<const char*(const char* name)>& environment) const {
+    if (headless) return false;
+    const auto set = [&](const char* name) {
+        const char* value = environment(name);
+        return value != nullptr && *value != '\0';
+    };
+    const char* platform = environment("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0') {
+        // Qt tries a list's platforms in turn ("wayland;xcb"): one that can start is enough.
+        std::string_view rest = platform;
+        while (!rest.empty()) {
+            const size_t end = rest.find(';');
+            const std::string_view name = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            if (name == "xcb" ? set("DISPLAY") : name.starts_with("wayland") ? set("WAYLAND_DISPLAY") : !name.empty())
+                return true;
+        }
+        return false;
+    }
+    return set("WAYLAND_DISPLAY") || set("DISPLAY");
 }
 
 }  // namespace orrery

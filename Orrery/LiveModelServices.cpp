@@ -38,10 +38,11 @@ RunSettings baseSettings(larkspur::Date runDate) {
 
 ModelServices ModelServices::live(const larkspur::AppContext& context, std::shared_ptr<LivePhotoSource> photos) {
     auto scheduler = std::make_shared<QtMainScheduler>();
+    auto workers = std::make_shared<LiveWorkers>(scheduler);
     const auto bus = QDBusConnection::systemBus();
     return ModelServices{
         .scheduler = scheduler,
-        .workers = std::make_shared<LiveWorkers>(scheduler),
+        .workers = workers,
         .clock = WallClock::live(),
         .calendar = Calendar::current(),
         .volumes = VolumeWatch::live(),
@@ -54,7 +55,11 @@ ModelServices ModelServices::live(const larkspur::AppContext& context, std::shar
         .mac = larkspur::MacCalls::live(),
         .network = std::make_shared<PathNetworkWatch>(),
         .readAccess = [photos] { return photos->access(); },
-        .askAccess = [photos] { return photos->ask(); },
+        // The request waits for the user: on a worker, so that the windows go on meanwhile.
+        .askAccess =
+            [photos, workers](std::function<void(Access)> answer) {
+                workers->start([photos](std::stop_token) { return photos->ask(); }, std::move(answer));
+            },
         .makeDrive = [](const Path& folder) -> std::shared_ptr<DriveWriter> {
             return FileDriveWriter::open(folder.string());
         },
@@ -75,9 +80,9 @@ ModelServices ModelServices::live(const larkspur::AppContext& context, std::shar
         .onStartupDisk = [](const Path& folder) { return orrery::onStartupDisk(folder); },
         .networkLimited = [] { return PathNetworkWatch().isLimited(); },
         .startupFree = [] { return VolumeFacts::freeBytes(homeFolder()).value_or(0); },
-        // No window exists until the views do.
+        // Without the views there is no window; the windowed application installs both rules.
         .windowInFront = [] { return false; },
-        .windowLimit = [] { return 900.0; },
+        .windowLimit = [](const QObject*) { return 900.0; },
         .announce = [](const std::string&) {},
         .settings = baseSettings,
     };

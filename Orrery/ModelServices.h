@@ -29,6 +29,8 @@
 #include <optional>
 #include <string>
 
+class QObject;
+
 namespace orrery {
 
 struct ModelServices {
@@ -56,7 +58,9 @@ struct ModelServices {
     std::shared_ptr<NetworkWatch> network;
 
     std::function<Access()> readAccess;
-    std::function<Access()> askAccess;
+    // Asks the user for access to the photos without waiting for the answer: `answer` runs
+    // later, on the main thread, with the access the user left.
+    std::function<void(std::function<void(Access)> answer)> askAccess;
     // Opens the drive writer of a run; throws what opening throws.
     std::function<std::shared_ptr<DriveWriter>(const Path& folder)> makeDrive;
     // Makes the driver of a photos run.
@@ -77,7 +81,9 @@ struct ModelServices {
     std::function<bool()> networkLimited;
     std::function<int64_t()> startupFree;
     std::function<bool()> windowInFront;
-    std::function<double()> windowLimit;
+    // The largest frame height `window` (a QWindow, or none) may take: the available height
+    // of its screen, 900 when it has no screen.
+    std::function<double(const QObject* window)> windowLimit;
     std::function<void(const std::string& text)> announce;
     // The base settings of every run, made at the moment of init.
     std::function<RunSettings(larkspur::Date runDate)> settings;

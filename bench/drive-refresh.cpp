@@ -73,7 +73,7 @@ ModelServices services(const std::string& home) {
         .mac = noDesktop(),
         .network = std::make_shared<PathNetworkWatch>(),
         .readAccess = [] { return LivePhotoSource::Access::allowed; },
-        .askAccess = [] { return LivePhotoSource::Access::allowed; },
+        .askAccess = [](std::function<void(LivePhotoSource::Access)> answer) { answer(LivePhotoSource::Access::allowed); },
         .makeDrive = [](const Path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("no runs here"); },
         .driveFacts = [home](const Path& folder) -> std::optional<ModelServices::Verdict> {
             auto use = VolumeFacts::use(folder.string(), home);
@@ -91,7 +91,7 @@ ModelServices services(const std::string& home) {
         .networkLimited = [] { return false; },
         .startupFree = [] { return int64_t{0}; },
         .windowInFront = [] { return false; },
-        .windowLimit = [] { return 900.0; },
+        .windowLimit = [](const QObject*) { return 900.0; },
         .announce = [](const std::string&) {},
         .settings = [](larkspur::Date runDate) {
             return RunSettings(Layout::make(LayoutKind::yearThenAlbum, Calendar{.timeZone = "UTC"}, "en"), runDate);

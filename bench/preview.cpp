@@ -129,10 +129,13 @@ int main(int argc, char** argv) {
             const Timed prepared = timed([&] { plan = prepare(source, settings, catalogFile); });
             if (!plan.actions.empty()) throw std::runtime_error("the unchanged library planned work");
             std::optional<Glance> glance;
+            std::string failure;
             const Timed previewed = timed([&] {
-                glance = BackupModel::makeGlance(source, catalogFile, settings, {}, clock, {});
+                auto made = BackupModel::makeGlance(source, catalogFile, settings, {}, clock, {});
+                if (made) glance = std::move(*made);
+                else failure = made.error().value_or("stopped");
             });
-            if (!glance) throw std::runtime_error("the preview failed");
+            if (!glance) throw std::runtime_error("the preview failed: " + failure);
             if (glance->preview.files != 0 || glance->backupBytes <= 0 || glance->years.empty())
                 throw std::runtime_error("the preview of the unchanged library is not empty");
             std::printf("  pass %d: preparation %s (peak %s), preview %s (peak %s)\n", i + 1,

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -22,9 +23,12 @@ int length(std::string_view bytes) {
 
 Connection::Connection(const std::string& path, int flags, const std::string& failureText) {
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        std::string systemText = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+        if (const int error = db_ != nullptr ? sqlite3_system_errno(db_) : 0; error != 0)
+            systemText += " (" + std::string(std::strerror(error)) + ")";
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        fail(failureText);
+        throw OpenError(failureText, std::move(systemText));
     }
     // A catalog may come from a drive anyone can write: its schema is never trusted to run
     // functions with side effects, and no statement can corrupt the file on purpose.

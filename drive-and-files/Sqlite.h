@@ -3,17 +3,32 @@
 // StoreError(SQLite's message); a step answers only "a row" or
 // "done" and turns every other result into an error, so a damaged page or an I/O error
 // can never pass for the end of the rows.
+#include "OrreryCore/Failures.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace orrery::sqlite {
+
+// A database that could not be opened. what() is the opener's text, as callers show it;
+// systemText() is SQLite's and the system's own account of why, for the log.
+class OpenError : public StoreError {
+public:
+    OpenError(const std::string& text, std::string systemText)
+        : StoreError(text), systemText_(std::move(systemText)) {}
+    const std::string& systemText() const { return systemText_; }
+
+private:
+    std::string systemText_;
+};
 
 class Connection {
 public:

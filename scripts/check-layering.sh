@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a module's own sources include a module above it. Dependencies point down
-# only: Orrery -> LarkspurUI -> LarkspurKit; Orrery -> OrreryPhotos, OrreryFiles ->
-# OrreryCore -> LarkspurKit; the adapters -> platform. The build cannot enforce this, since
-# every module adds the repository root as an include folder.
+# only: the program (Orrery/app) -> the windows (Orrery/views) -> Orrery, LarkspurUI;
+# Orrery -> LarkspurUI -> LarkspurKit; Orrery -> OrreryPhotos, OrreryFiles -> OrreryCore ->
+# LarkspurKit; the adapters -> platform. Nothing but the program uses the windows, tests and
+# executables included. The build cannot enforce this, since every module adds the
+# repository root as an include folder.
 #
 # Each module's sources outside its tests/ folders are checked. The executables' folders
 # (tools, reliability, bench) and the tests stand above every module and are not checked.
@@ -21,10 +23,15 @@ declare -A allowed=(
   [testing]="OrreryCore platform LarkspurKit"
   [LarkspurUI]="LarkspurKit"
   [Orrery]="LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
+  [Orrery/views]="Orrery LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
+  [Orrery/app]="Orrery/views Orrery LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
 )
+# Folders inside a module that are modules of their own, and not part of it.
+declare -A inner=([Orrery]="Orrery/views Orrery/app")
 # Every folder whose name can start an include; an include of one not listed for the
 # including module is upward (or sideways) and fails.
-modules="LarkspurKit OrreryCore platform drive-and-files photos-source testing LarkspurUI Orrery tools reliability bench"
+# Orrery/views and Orrery/app are told apart from Orrery by their first two folders.
+modules="LarkspurKit OrreryCore platform drive-and-files photos-source testing LarkspurUI Orrery Orrery/views Orrery/app tools reliability bench"
 
 # Headers the engine must never include: it reaches the world only through its ports.
 engineForbidden='^#include <(sqlite3\.h|SQLiteCpp/|Q[A-Za-z]|gio/|glib)'
@@ -38,7 +45,9 @@ report() {
 # One grep per module and check, not one per file: the script runs first in CI.
 for module in "${!allowed[@]}"; do
   [[ -d "$module" ]] || continue
-  mapfile -t files < <(find "$module" \( -name tests -prune \) -o \( -type f \( -name '*.h' -o -name '*.cpp' \) -print \) | sort)
+  prune=(-name tests)
+  for folder in ${inner[$module]:-}; do prune+=(-o -path "$folder"); done
+  mapfile -t files < <(find "$module" \( "${prune[@]}" \) -prune -o \( -type f \( -name '*.h' -o -name '*.cpp' \) -print \) | sort)
   ((${#files[@]} > 0)) || continue
   while IFS=: read -r file line target; do
     [[ "$target" == "$module" ]] && continue
@@ -46,7 +55,8 @@ for module in "${!allowed[@]}"; do
     [[ " ${allowed[$module]} " == *" $target "* ]] && continue
     report "$file:$line includes $target, which $module may not depend on"
   done < <(grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}" |
-             sed -E 's/^([^:]+):([0-9]+):.*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1:\2:\3/;t;d')
+             sed -E 's/^([^:]+):([0-9]+):.*#[[:space:]]*include[[:space:]]*"(Orrery\/(views|app))\/.*/\1:\2:\3/;t
+                     s/^([^:]+):([0-9]+):.*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1:\2:\3/;t;d')
   if [[ "$module" == LarkspurUI ]]; then
     while IFS=: read -r file line text; do
       [[ "$file" == LarkspurUI/core/* ]] || continue
@@ -59,6 +69,17 @@ for module in "${!allowed[@]}"; do
     done < <(grep -nHE "$engineForbidden" "${files[@]}" || true)
   fi
 done
+
+# The windows are the program's alone: no other folder includes their headers or links their
+# library, tests and executables included.
+while IFS=: read -r file line _; do
+  report "$file:$line includes the windows (Orrery/views), which only the program may use"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Orrery/views/' --include='*.h' --include='*.cpp' \
+           --exclude-dir=build --exclude-dir=.git . | sed 's|^\./||' | grep -vE '^Orrery/(views|app)/' || true)
+while IFS=: read -r file line _; do
+  report "$file:$line links the windows (OrreryViews), which only the program may use"
+done < <(grep -rnE '\bOrreryViews' --include='CMakeLists.txt' --include='*.cmake' --exclude-dir=build --exclude-dir=.git . |
+           sed 's|^\./||' | grep -vE '^Orrery/(views|app)/' || true)
 
 if ((failures > 0)); then
   echo "layering: $failures upward include(s)" >&2

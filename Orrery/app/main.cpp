@@ -1,6 +1,7 @@
-// The `orrery` program: the application without its windows yet. It holds the context,
-// the central model and its watchers on a QCoreApplication's event loop, is the one
-// instance of the user's session, and ends on SIGTERM, SIGINT or SIGHUP.
+// The `orrery` program. It holds the context, the central model and its watchers on an event
+// loop, is the one instance of the user's session, and ends on SIGTERM, SIGINT or SIGHUP. On
+// a display (and without --headless) it is a QApplication with its windows; elsewhere a
+// QCoreApplication whose main window is counted but never drawn.
 #include "LarkspurKit/AppContext.h"
 #include "LarkspurKit/HeapPages.h"
 #include "LarkspurKit/JournalLog.h"
@@ -15,19 +16,30 @@
 #include "Orrery/SingleInstance.h"
 #include "Orrery/TerminationSignals.h"
 #include "Orrery/app/HeadlessCalls.h"
+#include "Orrery/views/LiveWindows.h"
+#include "Orrery/views/ThumbProvider.h"
+#include "Orrery/views/WindowRules.h"
+#include "LarkspurUI/KitImports.h"
 #include "platform/photos/LibraryChoice.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
+
+Q_IMPORT_QML_PLUGIN(Larkspur_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Orrery_ViewsPlugin)
 
 using namespace orrery;
 
@@ -61,8 +73,11 @@ int main(int argc, char** argv) {
         }
         return 2;
     }
+    const bool windowed = launch->windowed([](const char* name) { return std::getenv(name); });
     if (launch->help) {
-        std::printf("%s%s", LaunchArguments::helpText, ShortcutVerbs::help().c_str());
+        std::printf("%s%s%s%s", LaunchArguments::helpText,
+                    windowed ? LaunchArguments::windowedLine : LaunchArguments::headlessLine,
+                    LaunchArguments::verbsHeading, ShortcutVerbs::help().c_str());
         return 0;
     }
     if (launch->version) {
@@ -75,11 +90,26 @@ int main(int argc, char** argv) {
     larkspur::restartWithHeapTunables(argv);
     // Before any thread starts, so that every thread inherits the block.
     TerminationSignals::block();
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        windowed ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
 
     const larkspur::Log log(id, "app");
     AppDelegate* delegate = nullptr;
-    HeadlessWindows windows(larkspur::Log(id, "window"));
+    // On a display the views' main window; else the one that is counted but never drawn.
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<views::LiveWindows> shown;
+    std::unique_ptr<HeadlessWindows> counted;
+    if (windowed) {
+        // Whether the last window's close quits is the delegate's decision.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        engine = std::make_unique<QQmlEngine>();
+        larkspur::ui::addKitImports(*engine);
+        shown = std::make_unique<views::LiveWindows>(*engine, larkspur::Log(id, "window"));
+    } else {
+        counted = std::make_unique<HeadlessWindows>(larkspur::Log(id, "window"));
+    }
+    MainWindows& windows = shown ? static_cast<MainWindows&>(*shown) : *counted;
+    const auto openWindow = [&] { shown ? shown->open() : counted->open(); };
     ApplicationBus served([&] {
         if (delegate) delegate->shouldHandleReopen(windows.anyVisible());
     });
@@ -113,27 +143,40 @@ int main(int argc, char** argv) {
         auto source = std::make_shared<LivePhotoSource>(library);
         ModelServices services = ModelServices::live(*context, source);
         services.library = launch->library.value_or(platform::photos::LibraryChoice::picturesFolder());
-        services.mac = HeadlessCalls::make(larkspur::Log(context->bundleId(), "desktop"), [&] {
+        const auto quit = [&] {
             if (delegate) delegate->terminate();
-        });
+        };
+        if (windowed) {
+            services.mac = larkspur::MacCalls::live();
+            services.mac.quit = quit;
+            services.windowInFront = views::mainWindowInFront;
+            services.windowLimit = views::windowLimit;
+        } else {
+            services.mac = HeadlessCalls::make(larkspur::Log(context->bundleId(), "desktop"), quit);
+        }
         auto model = std::make_unique<BackupModel>(context, source, std::move(services));
         model->thumbs = [source](const std::string& asset, int64_t pixels, std::stop_token stop) {
             return source->thumb(asset, pixels, stop);
         };
+        if (engine) {
+            const QString name = QString::fromLatin1(views::ThumbProvider::name);
+            engine->removeImageProvider(name);
+            engine->addImageProvider(name, new views::ThumbProvider(model->thumbs, model->services().workers));
+        }
         return model;
     };
     AppDelegate appDelegate(context, makeModel, windows, [] { QCoreApplication::quit(); });
     delegate = &appDelegate;
-    windows.lastClosed = [&] { appDelegate.lastWindowClosed(); };
-    appDelegate.openMainWindow = [&] { windows.open(); };
+    (shown ? shown->lastClosed : counted->lastClosed) = [&] { appDelegate.lastWindowClosed(); };
+    appDelegate.openMainWindow = openWindow;
     const TerminationSignals termination([&](int) { appDelegate.terminate(); });
 
     // The launch opens the main window and makes the model, then finishes launching.
-    windows.open();
+    openWindow();
     appDelegate.model();
     appDelegate.willFinishLaunching(launch->atLogin);
     appDelegate.didFinishLaunching(!launch->background);
-    app.exec();
+    app->exec();
 
     // The name goes first, so that no call is routed here after it; the calls routed here
     // before are answered as closing, and their callers ask again, of a new instance. The

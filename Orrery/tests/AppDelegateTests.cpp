@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -215,9 +216,42 @@ TEST(LaunchArguments, ReadsTheLaunchFactsAndRefusesWhatItDoesNotKnow) {
         {{"--help"}, LaunchArguments{.help = true}},
         {{"--library", "/p", "-h", "--frobnicate"}, std::unexpected(std::string("unknown argument --frobnicate"))},
         {{"--background", "-h", "--version"}, LaunchArguments{.background = true, .help = true, .version = true}},
+        {{"--headless"}, LaunchArguments{.headless = true}},
     };
     for (const auto& [arguments, expected] : cases) {
         EXPECT_EQ(LaunchArguments::parse(arguments), expected) << ::testing::PrintToString(arguments);
+    }
+}
+
+TEST(LaunchArguments, WindowsNeedADisplayAndNoHeadless) {
+    using Environment = std::map<std::string, std::string>;
+    struct Case {
+        Environment environment;
+        bool headless;
+        bool windowed;
+    };
+    const std::vector<Case> cases{
+        {{}, false, false},
+        {{{"DISPLAY", ":1"}}, false, true},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}}, false, true},
+        {{{"DISPLAY", ":1"}}, true, false},
+        {{{"DISPLAY", ""}}, false, false},
+        {{{"QT_QPA_PLATFORM", "offscreen"}}, false, true},
+        {{{"QT_QPA_PLATFORM", "offscreen"}}, true, false},
+        // A platform whose display is missing could not start: no windows.
+        {{{"QT_QPA_PLATFORM", "xcb"}}, false, false},
+        {{{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-0"}}, false, false},
+        {{{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":1"}}, false, false},
+        {{{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":1"}}, false, true},
+        {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":1"}}, false, true},
+    };
+    for (const Case& c : cases) {
+        const auto read = [&](const char* name) -> const char* {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        };
+        EXPECT_EQ(LaunchArguments{.headless = c.headless}.windowed(read), c.windowed)
+            << ::testing::PrintToString(c.environment) << (c.headless ? " --headless" : "");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/JournalLog.h"
 #include "LarkspurKit/MainBundle.h"
+#include "Orrery/LaunchArguments.h"
 #include "Orrery/StoredRecord.h"
 #include "Orrery/tests/EventLoop.h"
 #include "OrreryCore/Renamed.h"
@@ -47,6 +48,9 @@ protected:
         home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
         // The power and sleep watchers ask the system bus: they find no service here.
         home.set("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+        // Without a display, as the main job runs it: no window opens on the desktop of
+        // whoever runs the tests (the windowed program is tested under a virtual X server).
+        for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) home.set(display, std::nullopt);
     }
     ~AppProcess() override {
         for (const pid_t pid : running) {
@@ -253,9 +257,9 @@ TEST_F(AppProcess, HelpAndVersionPrintAndEndAndAnUnknownArgumentOrVerbIsAnError)
     const Said help = verb({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* part : {"usage: orrery", "Backs up your photo library", "--background", "--library DIR",
-                             "--state-dir DIR", "--version", "back-up-now ", "stop-backup ", "current-backup ",
-                             "last-backup ", "use-folder DIR "})
+    for (const char* part : {"usage: orrery", "Backs up your photo library", "--background", "--headless",
+                             "--library DIR", "--state-dir DIR", "--version", LaunchArguments::headlessLine,
+                             "back-up-now ", "stop-backup ", "current-backup ", "last-backup ", "use-folder DIR "})
         EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
     EXPECT_EQ(verb({"-h"}).out, help.out);
     EXPECT_EQ(verb({"--library", "/nowhere", "-h"}).out, help.out) << "whatever else was given";

@@ -7,11 +7,15 @@
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/StateName.h"
 #include "drive-and-files/CatalogStore.h"
+#include "testing/RecordingLog.h"
 #include "testing/TempDir.h"
 
 #include <QObject>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -190,6 +194,27 @@ TEST_F(ModelCheck, AStoppedOrFailedCheckKeepsTheLastCheckAndStillCounts) {
     }
 }
 
+TEST_F(ModelCheck, ACatalogThatCannotBeOpenedIsLoggedWithItsPathAndTheSystemsText) {
+    arrange(recordedFour, driveOfFour);
+    BackupModel& m = checkModel();
+    RecordingLog log;
+    m.checkBackup();
+    // A folder in the catalog's place: the database cannot open it.
+    fs::remove(catalogFile());
+    fs::create_directories(catalogFile());
+    // The system's text: the database's account of the failure, and the system's error.
+    const std::string systemText = "unable to open database file (" + std::string(std::strerror(EISDIR)) + ")";
+    finishWork();
+    std::vector<std::string> errors;
+    for (const auto& entry : log.entries())
+        if (entry.level == larkspur::Log::Level::error) errors.push_back(entry.message);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(errors[0].starts_with("Check My Backup: ")) << errors[0];
+    EXPECT_NE(errors[0].find(catalogFile().string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(systemText), std::string::npos) << errors[0];
+    EXPECT_EQ(m.check(), Check::done(BackupCheck::Report{.stopped = true}, 0, false));
+}
+
 TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
     arrange(recordedFour, driveOfFour);
     BackupModel& m = makeWith([](ModelServices& all) {
@@ -279,8 +304,18 @@ TEST_F(ModelCheck, CopyAgainMarksTheFoundFilesAndCanBeTriedAgainAfterAFailure) {
     const fs::path aside = catalogFile().string() + ".aside";
     fs::rename(catalogFile(), aside);
     fs::create_directories(catalogFile());
-    m.copyAgain();
-    finishWork();
+    {
+        RecordingLog log;
+        m.copyAgain();
+        finishWork();
+        // Its own line; the preview that reads the same catalog may log another.
+        const auto entries = log.entries();
+        const auto copyAgain = std::ranges::find_if(
+            entries, [](const larkspur::Log::Entry& entry) { return entry.message.starts_with("Copy Again: "); });
+        ASSERT_NE(copyAgain, entries.end());
+        EXPECT_EQ(copyAgain->level, larkspur::Log::Level::error);
+        EXPECT_NE(copyAgain->message.find(catalogFile().string()), std::string::npos) << copyAgain->message;
+    }
     EXPECT_EQ(m.check(), Check::done(found.report, found.copyable, false));
 
     fs::remove(catalogFile());

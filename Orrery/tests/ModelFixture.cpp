@@ -26,7 +26,7 @@ ModelServices ModelFixture::services() {
         .mac = calls.calls(),
         .network = std::make_shared<SwitchedNetworkWatch>(),
         .readAccess = [this] { return access; },
-        .askAccess = [this] { return access; },
+        .askAccess = [this](std::function<void(LivePhotoSource::Access)> answer) { answer(access); },
         .makeDrive = [](const Path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("no drive in tests"); },
         .driveFacts = [](const Path&) -> std::optional<ModelServices::Verdict> { return ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = "Drive"}; },
         .openSettings = [] {},
@@ -37,7 +37,7 @@ ModelServices ModelFixture::services() {
         .networkLimited = [this] { return networkLimited; },
         .startupFree = [] { return int64_t{100'000'000'000}; },
         .windowInFront = [this] { return windowInFront; },
-        .windowLimit = [] { return 900.0; },
+        .windowLimit = [](const QObject*) { return 900.0; },
         .announce = [this](const std::string& text) { announced.push_back(text); },
         .settings = [](larkspur::Date runDate) {
             return RunSettings(Layout::make(LayoutKind::yearThenAlbum, Calendar{.timeZone = "UTC"}, "en"), runDate);

@@ -7,6 +7,7 @@
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/StateName.h"
 #include "drive-and-files/CatalogStore.h"
+#include "testing/RecordingLog.h"
 
 #include <QObject>
 
@@ -155,12 +156,16 @@ TEST_F(ModelPreview, AFailedCountChangesNothingAndStillEndsTheRefresh) {
     settle();
     countStarts(m);
     photos->duringSnapshot([] { throw std::runtime_error("library gone"); });
+    RecordingLog log;
     bool done = false;
     m.refresh([&] { done = true; });
     settle();
     EXPECT_TRUE(done);
     EXPECT_FALSE(m.counts());
     EXPECT_EQ(starts, 0);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, larkspur::Log::Level::error);
+    EXPECT_EQ(log.entries()[0].message, "the photo library could not be counted: library gone");
 }
 
 TEST_F(ModelPreview, WithoutAccessTheRefreshEndsAtOnceAndEmptiesTheYearsOnlyWithoutAUsableDrive) {
@@ -333,9 +338,11 @@ TEST_F(ModelPreview, ACatalogThatFailsTwiceIsReadAtTheThirdTryAFifthOfASecondLat
         clock->onPause = [&](int pause) {
             if (opensAgain && pause == 2) fs::copy_file(good, catalogFile(), fs::copy_options::overwrite_existing);
         };
+        RecordingLog log;
         m.refreshPreview(true);
         settle();
         if (opensAgain) {
+            EXPECT_TRUE(log.entries().empty()) << "a catalog read at a later try is no failure";
             EXPECT_EQ(clock->pauses, 2);
             EXPECT_NEAR(clock->slept.count(), 0.2, 1e-9);
             ASSERT_TRUE(m.preview());
@@ -343,6 +350,9 @@ TEST_F(ModelPreview, ACatalogThatFailsTwiceIsReadAtTheThirdTryAFifthOfASecondLat
             EXPECT_EQ(m.backupBytes(), 11);
         } else {
             EXPECT_EQ(clock->pauses, 5);
+            ASSERT_EQ(log.entries().size(), 1u);
+            EXPECT_NE(log.entries()[0].message.find(catalogFile().string()), std::string::npos)
+                << log.entries()[0].message;
             EXPECT_FALSE(m.preview());
             EXPECT_FALSE(m.backupBytes());
             // The failure counts as this minute's preview.

@@ -1,0 +1,133 @@
+#include "Orrery/views/tests/support/WindowStates.h"
+
+#include "Orrery/NoAwake.h"
+#include "Orrery/NoTimer.h"
+#include "testing/ScriptedPhotoSource.h"
+#include "testing/SwitchedNetworkWatch.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace orrery::views::test {
+namespace {
+
+using Access = BackupModel::Access;
+using Path = std::filesystem::path;
+using Arrange = std::function<void(BackupModel&, const Path& home)>;
+
+// A usable backup folder, "Orrery backup" on the drive "Photos Drive", judged and measured.
+void ready(BackupModel& model, const Path& home) {
+    const Path folder = home / "Photos Drive" / "Orrery backup";
+    std::filesystem::create_directories(folder);
+    model.setAccess(Access::allowed);
+    model.setDestination(folder);
+    model.setDriveName("Photos Drive");
+    model.setDriveUse(DriveUse::usable());
+    model.setDriveFree(int64_t{800'000'000'000});
+}
+
+RunProgress copying() {
+    return RunProgress{.sequence = 40, .phase = RunProgress::Phase::copying, .filesDone = 1'200, .filesTotal = 4'000,
+                       .bytesDone = 3'600'000'000, .bytesTotal = 12'000'000'000};
+}
+
+// The states in gallery order, each from the model as it is made.
+const std::vector<std::pair<std::string, Arrange>>& arrangements() {
+    static const std::vector<std::pair<std::string, Arrange>> list{
+        {"no-access", [](BackupModel& m, const Path&) { m.setAccess(Access::denied); }},
+        {"no-drive", [](BackupModel& m, const Path&) { m.setAccess(Access::allowed); }},
+        {"ready", ready},
+        {"copying",
+         [](BackupModel& m, const Path& home) {
+             ready(m, home);
+             m.setProgress(copying());
+             m.setShownPercent(BackupModel::percentShown(copying()));
+         }},
+        {"paused",
+         [](BackupModel& m, const Path& home) {
+             ready(m, home);
+             m.setProgress(copying());
+             m.setShownPercent(BackupModel::percentShown(copying()));
+             m.setPaused(true);
+         }},
+        {"check",
+         [](BackupModel& m, const Path& home) {
+             ready(m, home);
+             m.setCheck(BackupModel::Check::running(2'500, 4'000));
+         }},
+        {"done",
+         [](BackupModel& m, const Path& home) {
+             ready(m, home);
+             m.setReport(RunReport{.planned = 4'000, .copied = 4'000});
+             m.setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 4'000});
+         }},
+        {"problem",
+         [](BackupModel& m, const Path& home) {
+             ready(m, home);
+             m.setReport(RunReport{.stop = StopReason::failed("The drive stopped answering."), .planned = 4'000,
+                                   .copied = 1'200});
+         }},
+    };
+    return list;
+}
+
+}  // namespace
+
+const std::vector<std::string>& windowStateNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const auto& [name, arrange] : arrangements()) all.push_back(name);
+        return all;
+    }();
+    return names;
+}
+
+larkspur::Date WindowState::now() { return larkspur::Date::fromUnix(1'765'792'800); }
+
+WindowState::WindowState(const std::string& name) {
+    const auto& list = arrangements();
+    const auto found = std::ranges::find(list, name, &std::pair<std::string, Arrange>::first);
+    if (found == list.end()) throw std::invalid_argument("no window state named " + name);
+    const Calendar calendar{.timeZone = "UTC"};
+    ModelServices services{
+        .scheduler = scheduler_,
+        .workers = workers_,
+        .clock = WallClock{.now = [] { return now(); }},
+        .calendar = calendar,
+        .nightlyTimer = std::make_shared<NoTimer>(),
+        .awake = std::make_shared<NoAwake>(),
+        .notifier = notifier_.notifier(),
+        .mac = calls_.calls(),
+        .network = std::make_shared<orrery::test::SwitchedNetworkWatch>(),
+        .readAccess = [] { return Access::allowed; },
+        .askAccess = [](std::function<void(Access)> answer) { answer(Access::allowed); },
+        .makeDrive = [](const Path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("no drive here"); },
+        .driveFacts = [](const Path&) -> std::optional<ModelServices::Verdict> {
+            return ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = "Photos Drive"};
+        },
+        .openSettings = [] {},
+        .freeSpace = [](const Path&) -> std::optional<int64_t> { return int64_t{800'000'000'000}; },
+        .allocationUnit = [](const Path&) -> int64_t { return 4096; },
+        .mountPath = [](const Path&) -> std::optional<Path> { return std::nullopt; },
+        .onStartupDisk = [](const Path&) { return false; },
+        .networkLimited = [] { return false; },
+        .startupFree = [] { return int64_t{200'000'000'000}; },
+        .windowInFront = [] { return false; },
+        .windowLimit = [](const QObject*) { return 900.0; },
+        .announce = [](const std::string&) {},
+        .settings = [calendar](larkspur::Date runDate) {
+            return RunSettings(Layout::make(LayoutKind::yearThenAlbum, calendar, "en"), runDate);
+        },
+    };
+    auto context = larkspur::AppContext::make("org.example.orrery", larkspur::AccentPair::orrery,
+                                              larkspur::OwnerConfig(), {"orrery-views"}, false);
+    model_ = std::make_unique<BackupModel>(std::move(context), std::make_shared<orrery::test::ScriptedPhotoSource>(),
+                                           std::move(services));
+    found->second(*model_, home_.home());
+}
+
+WindowState::~WindowState() = default;
+
+}  // namespace orrery::views::test

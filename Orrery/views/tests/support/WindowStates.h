@@ -1,0 +1,50 @@
+#pragma once
+// The named states the windows are drawn and tested in, each a central model over test
+// services (a temporary home, a fixed clock, a scheduler and workers that run only when
+// told, recording desktop calls) with its state set as the named moment shows it:
+//   no-access  the photos are not readable
+//   no-drive   readable photos, no backup folder chosen
+//   ready      a usable backup folder, nothing running
+//   copying    a backup copies
+//   paused     that backup is paused
+//   check      Check My Backup runs
+//   done       the last backup went to its end
+//   problem    the last backup stopped on a failure
+#include "Orrery/BackupModel.h"
+#include "Orrery/ManualScheduler.h"
+#include "Orrery/ManualWorkers.h"
+#include "Orrery/RecordingNotifier.h"
+#include "testing/RecordingCalls.h"
+#include "testing/TempHome.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orrery::views::test {
+
+// The state names, in the order the gallery draws them.
+const std::vector<std::string>& windowStateNames();
+
+class WindowState {
+public:
+    // The model in the state `name`; throws std::invalid_argument for a name not listed.
+    explicit WindowState(const std::string& name);
+    ~WindowState();
+    WindowState(const WindowState&) = delete;
+    WindowState& operator=(const WindowState&) = delete;
+
+    BackupModel& model() { return *model_; }
+    // The moment the state is set at: 2025-12-15 10:00:00 UTC.
+    static larkspur::Date now();
+
+private:
+    orrery::test::TempHome home_;
+    std::shared_ptr<ManualScheduler> scheduler_ = std::make_shared<ManualScheduler>();
+    std::shared_ptr<ManualWorkers> workers_ = std::make_shared<ManualWorkers>(scheduler_);
+    orrery::test::RecordingCalls calls_;
+    RecordingNotifier notifier_;
+    std::unique_ptr<BackupModel> model_;
+};
+
+}  // namespace orrery::views::test

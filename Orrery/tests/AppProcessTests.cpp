@@ -485,9 +485,7 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
     const fs::path historyFile = home.home() / ".local/share" / id / "history.json";
     larkspur::Json history = larkspur::Json::parse(readFile(historyFile));
     ASSERT_TRUE(history.is_array() && !history.empty()) << history.dump();
-    // Every entry, so that whichever of this backup's runs the history holds as its newest
-    // (a run cut by the termination above may have one too) tells of the drive leaving.
-    for (auto& entry : history) entry["stop"] = {{"driveLeft", larkspur::Json::object()}};
+    history[0]["stop"] = {{"driveLeft", larkspur::Json::object()}};
     writeFile(historyFile, history.dump());
     const pid_t fourth = start({});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(3));

@@ -47,7 +47,6 @@ void BackupModel::restore() {
     restoreRecords();
     // Again, now that the backup remembered for the folder is known.
     refreshDrive();
-    if (const auto runs = driveHistory(); !runs.empty()) historyStop_ = runs.front().stop;
     // The destination asked for a preview before the options were restored: it is replaced
     // by one computed with the user's options, the first one anyone sees.
     if (destination_) {

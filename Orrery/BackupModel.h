@@ -657,10 +657,11 @@ private:
     std::optional<RunPreview> lastPlan_;
     std::optional<RunProgress> progress_;
     std::optional<RunReport> report_;
-    // How the last run of the current backup stopped, from the history, for a model that
-    // started without that run's report (the instance that made it has quit since); any
-    // report, or none, set later replaces it.
-    std::optional<StopReason> historyStop_;
+    // Whether a report, or none, was set since the model started. Until then a model that
+    // started without the last run's report (the instance that made it has quit since) tells
+    // how that run stopped from the history's newest entry of the current backup, whenever
+    // the backup becomes known.
+    bool reportSet_ = false;
     bool paused_ = false;
     std::optional<LastBackup> lastBackup_;
     std::optional<LastCheck> lastCheck_;

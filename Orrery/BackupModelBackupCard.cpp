@@ -89,8 +89,8 @@ std::vector<std::string> BackupModel::lastBackupLines() const {
     if (report_) {
         if (report_->stop) lines.push_back(Words::stopLine(*report_->stop, driveName_));
         else append(lines, Words::doneLines(*report_, driveName_));
-    } else if (historyStop_) {
-        lines.push_back(Words::stopLine(*historyStop_, driveName_));
+    } else if (const auto stop = latestStop()) {
+        lines.push_back(Words::stopLine(*stop, driveName_));
     }
     append(lines, std::move(checked));
     if (!check_) {

@@ -49,11 +49,17 @@ void BackupModel::setProgress(std::optional<RunProgress> value) {
 }
 
 void BackupModel::setReport(std::optional<RunReport> value) {
-    historyStop_.reset();
+    // Clearing a report never held (a destination set at launch) leaves the history's word.
+    if (value || report_) reportSet_ = true;
     publish(report_, std::move(value), &BackupModel::reportChanged);
 }
 
-std::optional<StopReason> BackupModel::latestStop() const { return report_ ? report_->stop : historyStop_; }
+std::optional<StopReason> BackupModel::latestStop() const {
+    if (report_) return report_->stop;
+    if (reportSet_) return std::nullopt;
+    const auto runs = driveHistory();
+    return runs.empty() ? std::nullopt : runs.front().stop;
+}
 
 void BackupModel::setPaused(bool value) {
     publish(paused_, value, &BackupModel::pausedChanged);

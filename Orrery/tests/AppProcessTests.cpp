@@ -481,17 +481,24 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
     EXPECT_EQ(terminate(third), 0);
 
     // Had the drive left during that run, as its history entry tells, the last-backup line
-    // of the next instance, which never held the run's report, says so.
+    // of the next instance, which never held the run's report, says so. The entry is made
+    // here, for the folder's backup: which of the runs above the history holds depends on
+    // how far the terminated one got (a run that copied nothing leaves no entry).
     const fs::path historyFile = home.home() / ".local/share" / id / "history.json";
     larkspur::Json history = larkspur::Json::parse(readFile(historyFile));
     ASSERT_TRUE(history.is_array() && !history.empty()) << history.dump();
-    history[0]["stop"] = {{"driveLeft", larkspur::Json::object()}};
+    larkspur::Json cut = history[0];
+    cut["id"] = "00000000-0000-4000-8000-000000000001";
+    cut["backupId"] = larkspur::Json::parse(readFile(other / "Backup info" / "backup.json"))["id"];
+    cut["date"] = cut["date"].get<double>() + 1;
+    cut["stop"] = {{"driveLeft", larkspur::Json::object()}};
+    history.insert(history.begin(), cut);
     writeFile(historyFile, history.dump());
     const pid_t fourth = start({});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(3));
-    const std::string cut = verb({"last-backup"}).out;
-    EXPECT_NE(cut.find(" was disconnected. Plug it back in and the next backup carries on."), std::string::npos)
-        << cut;
+    const std::string line = verb({"last-backup"}).out;
+    EXPECT_NE(line.find(" was disconnected. Plug it back in and the next backup carries on."), std::string::npos)
+        << line;
     EXPECT_EQ(terminate(fourth), 0);
 }
 

@@ -18,7 +18,8 @@
 # The kit's Qt side and the application's model are left out while their tests are still
 # being added to.
 option(ORRERY_UNITY_TESTS "Compile the test programs that allow it eight test files at a time" OFF)
-set(ORRERY_UNITY_TEST_PROGRAMS LarkspurKitTests OrreryPhotosTests OrreryTestingTests OrreryToolsTests PlatformTests
+set(ORRERY_UNITY_TEST_PROGRAMS LarkspurKitTests LarkspurUICoreTests OrreryPhotosTests OrreryTestingTests
+  OrreryToolsTests PlatformTests
   ReliabilityTests OrreryFilesTests OrreryCoreTests)
 
 # Sets <out> to the test files this build compiles: all of <tests>, or under ThreadSanitizer

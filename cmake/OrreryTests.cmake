@@ -8,7 +8,7 @@
 #
 # The test programs named in ORRERY_UNITY_TEST_PROGRAMS are unity builds when
 # ORRERY_UNITY_TESTS is on (the debug and ThreadSanitizer presets): their test files are
-# compiled eight to a translation unit, in file-name order, so the headers, GoogleTest's
+# compiled eight to a translation unit, in path order (orrery_unity_batches), so the headers, GoogleTest's
 # templates and every inline function they share are parsed and generated once per batch
 # rather than once per file. LarkspurKit's tests took a third of the CPU of compiling them
 # one by one (290 s against 910 s, with the address and undefined-behaviour sanitizers).
@@ -18,8 +18,49 @@
 # The kit's Qt side and the application's model are left out while their tests are still
 # being added to.
 option(ORRERY_UNITY_TESTS "Compile the test programs that allow it eight test files at a time" OFF)
-set(ORRERY_UNITY_TEST_PROGRAMS LarkspurKitTests OrreryPhotosTests OrreryTestingTests OrreryToolsTests PlatformTests
+set(ORRERY_UNITY_TEST_PROGRAMS LarkspurKitTests LarkspurUICoreTests OrreryPhotosTests OrreryTestingTests
+  OrreryToolsTests PlatformTests
   ReliabilityTests OrreryFilesTests OrreryCoreTests)
+
+# Compiles <target>'s test files <size> to a translation unit, in path order. The batch
+# files name each test file by its path from the source folder, found through the include
+# folder every module adds: CMake's own unity builds name them by absolute path, so a clone
+# in another folder would miss the compiler cache for every batch. A file with compile
+# definitions of its own is compiled alone, as CMake does.
+function(orrery_unity_batches target size)
+  get_target_property(sources ${target} SOURCES)
+  set(batched "")
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
+    get_source_file_property(definitions ${path} COMPILE_DEFINITIONS)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" inSources)
+    if(path MATCHES "/tests/[^/]+\\.cpp$" AND inSources AND NOT definitions)
+      list(APPEND batched ${path})
+    endif()
+  endforeach()
+  list(SORT batched)
+  list(LENGTH batched count)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity)
+  set(text "")
+  set(inBatch 0)
+  set(index 0)
+  foreach(path IN LISTS batched)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    string(APPEND text "#include \"${relative}\"\n")
+    math(EXPR inBatch "${inBatch} + 1")
+    math(EXPR count "${count} - 1")
+    if(inBatch EQUAL size OR count EQUAL 0)
+      # Written only when its text changes, so that a new configure rebuilds nothing.
+      file(CONFIGURE OUTPUT ${folder}/batch_${index}.cpp CONTENT "${text}")
+      target_sources(${target} PRIVATE ${folder}/batch_${index}.cpp)
+      set(text "")
+      set(inBatch 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  # The test files stay listed in the program, compiled through their batches only.
+  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
 
 # Sets <out> to the test files this build compiles: all of <tests>, or under ThreadSanitizer
 # those named in <threaded> (paths relative to the calling module's folder).
@@ -67,7 +108,7 @@ function(orrery_test_program target)
       ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels} TIMEOUT 900)
   endif()
   if(ORRERY_UNITY_TESTS AND target IN_LIST ORRERY_UNITY_TEST_PROGRAMS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    orrery_unity_batches(${target} 8)
   endif()
   set_property(GLOBAL APPEND PROPERTY ORRERY_TEST_PROGRAMS ${target})
 endfunction()

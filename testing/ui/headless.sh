@@ -36,14 +36,16 @@ export QT_QUICK_BACKEND=software
 if [[ $x11 -eq 1 ]]; then
   export QT_QPA_PLATFORM=xcb
   # Xvfb picks a free display itself and writes its number once it accepts clients.
-  # Under a loaded machine with several servers starting at once, one that named its
-  # display can still refuse the first client; such a server is replaced, at most twice.
+  # -noreset: an X server resets when its last client leaves, and refuses connections while
+  # it does; the check below is a client, and so is every test program that ends before the
+  # next one starts. A server that named its display but still refuses a client (seen on a
+  # loaded machine) is replaced, at most twice.
   xvfb_pid=""
   if command -v Xvfb >/dev/null; then
     trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
     for _ in 1 2 3; do
       : >"$scratch/display"
-      Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+      Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
       xvfb_pid=$!
       for _ in $(seq 100); do
         [[ -s "$scratch/display" ]] && break

@@ -1,10 +1,10 @@
 #include "Orrery/BackupModel.h"
 
 #include "LarkspurKit/Uuid.h"
+#include "Orrery/CatalogFailure.h"
 #include "Orrery/Weakly.h"
 #include "OrreryCore/NoticePlan.h"
 #include "drive-and-files/CatalogStore.h"
-#include "drive-and-files/Sqlite.h"
 
 #include <chrono>
 #include <exception>
@@ -30,18 +30,13 @@ int64_t lookCount(const BackupCheck::Report& report) {
 // catalog, with the system's text: it cannot be opened or read, or none was ever stored there.
 std::expected<std::pair<std::unique_ptr<CatalogStore>, Catalog>, std::string> openCatalog(
     const std::filesystem::path& file) {
-    const std::string named = "the catalog " + file.string();
     try {
         auto store = std::make_unique<CatalogStore>(file, false);
         auto catalog = store->load();
-        if (!catalog) return std::unexpected(named + " holds no backup");
+        if (!catalog) return std::unexpected("the catalog " + file.string() + " holds no backup");
         return std::pair(std::move(store), std::move(*catalog));
-    } catch (const sqlite::OpenError& e) {
-        return std::unexpected(named + " could not be opened: " + e.what() + ": " + e.systemText());
-    } catch (const std::exception& e) {
-        return std::unexpected(named + " could not be opened: " + e.what());
     } catch (...) {
-        return std::unexpected(named + " could not be opened");
+        return std::unexpected(catalogFailure(file, std::current_exception()));
     }
 }
 

@@ -1,12 +1,12 @@
 #include "Orrery/BackupModel.h"
 
+#include "Orrery/CatalogFailure.h"
 #include "Orrery/Weakly.h"
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/Recent.h"
 #include "OrreryCore/YearStrip.h"
 #include "LarkspurKit/Cancelled.h"
 #include "drive-and-files/CatalogStore.h"
-#include "drive-and-files/Sqlite.h"
 
 #include <exception>
 #include <expected>
@@ -39,21 +39,18 @@ bool samePlace(const std::optional<std::filesystem::path>& a, const std::optiona
 // opened read-only once; else what failed, naming the catalog, with the system's text: it
 // cannot be opened or read, or holds no catalog.
 std::expected<std::pair<Catalog, std::vector<std::string>>, std::string> readCatalog(const std::filesystem::path& file) {
-    const std::string named = "the catalog " + file.string();
     try {
         CatalogStore store(file, true);
         auto catalog = store.load();
-        if (!catalog) return std::unexpected(named + " holds no catalog");
+        if (!catalog) return std::unexpected("the catalog " + file.string() + " holds no catalog");
         std::vector<std::string> recent;
         try {
             recent = store.recent();
         } catch (const std::exception&) {
         }
         return std::pair(std::move(*catalog), std::move(recent));
-    } catch (const sqlite::OpenError& e) {
-        return std::unexpected(named + " could not be opened: " + e.what() + ": " + e.systemText());
-    } catch (const std::exception& e) {
-        return std::unexpected(named + " could not be read: " + e.what());
+    } catch (...) {
+        return std::unexpected(catalogFailure(file, std::current_exception()));
     }
 }
 

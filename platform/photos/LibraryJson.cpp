@@ -270,10 +270,11 @@ std::vector<std::string_view> arrayElements(Structure& structure, size_t threads
 
 }  // namespace
 
-Text::Text(const FolderFile& file) : size_(static_cast<size_t>(file.size())), copy_(size_) {
+Text::Text(const FolderFile& file) : copy_(static_cast<size_t>(file.size())) {
+    const size_t size = copy_.size();
     size_t done = 0;
-    while (done < size_) {
-        const ssize_t got = ::pread(file.fd(), copy_.data() + done, size_ - done, static_cast<off_t>(done));
+    while (done < size) {
+        const ssize_t got = ::pread(file.fd(), copy_.data() + done, size - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw std::runtime_error(std::strerror(errno));
         if (got == 0) throw std::runtime_error("it changed while it was read");
@@ -281,8 +282,6 @@ Text::Text(const FolderFile& file) : size_(static_cast<size_t>(file.size())), co
     }
     // Bytes of a file rewritten meanwhile may be half of each version.
     if (!file.unchanged()) throw std::runtime_error("it changed while it was read");
-    data_ = copy_.data();
-    capacity_ = size_ + simdjson::SIMDJSON_PADDING;
 }
 
 std::string syntaxFailure(std::string_view text, simdjson::error_code error) {

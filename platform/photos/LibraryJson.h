@@ -26,13 +26,10 @@ public:
     Text(const Text&) = delete;
     Text& operator=(const Text&) = delete;
 
-    std::string_view view() const { return {data_, size_}; }
-    size_t capacity() const { return capacity_; }
+    std::string_view view() const { return {copy_.data(), copy_.size()}; }
+    size_t capacity() const { return copy_.size() + simdjson::SIMDJSON_PADDING; }
 
 private:
-    const char* data_ = nullptr;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
     simdjson::padded_string copy_;
 };
 

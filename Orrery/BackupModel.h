@@ -4,6 +4,7 @@
 // leaves the value as it was, so that a view bound to the field always redraws; plain
 // fields notify nobody. Settings are kept in the context's defaults store.
 #include "LarkspurKit/AppContext.h"
+#include "Orrery/ModelRecords.h"
 #include "Orrery/ModelServices.h"
 #include "Orrery/RunContext.h"
 #include "Orrery/RunDriver.h"
@@ -69,73 +70,18 @@ public:
     using Access = LivePhotoSource::Access;
     using Path = std::filesystem::path;
 
-    enum class Activity { idle, backup, check };
+    using Activity = orrery::Activity;
 
     // The stop request of a running check: set once, from the main thread, and read by the
     // check's worker; the same one-way request as a files run's.
     using StopFlag = FilesStop;
 
-    // The backup identity remembered for a folder.
-    struct BackupRef {
-        std::string path;
-        std::string id;
-        friend bool operator==(const BackupRef&, const BackupRef&) = default;
-    };
-
-    // The last complete backup of the drive.
-    struct LastBackup {
-        larkspur::Date date;
-        int64_t added = 0;
-        friend bool operator==(const LastBackup&, const LastBackup&) = default;
-    };
-
-    // What the destination's record and the local catalog say.
-    struct Facts {
-        std::optional<BackupInfo> info;
-        std::optional<Path> catalog;
-        std::optional<LayoutKind> layout;
-        std::optional<JobCarry> carry;
-        friend bool operator==(const Facts&, const Facts&) = default;
-    };
-
-    // What the main window shows.
-    struct Screen {
-        struct NoAccess {
-            Access access;
-            friend bool operator==(const NoAccess&, const NoAccess&) = default;
-        };
-        struct Unusable {
-            std::string driveName;
-            DriveUse::Reason reason;
-            friend bool operator==(const Unusable&, const Unusable&) = default;
-        };
-        struct NoDrive { friend bool operator==(const NoDrive&, const NoDrive&) = default; };
-        struct Ready { friend bool operator==(const Ready&, const Ready&) = default; };
-        std::variant<NoAccess, Unusable, NoDrive, Ready> value;
-        friend bool operator==(const Screen&, const Screen&) = default;
-    };
-
-    // Check My Backup, running or done.
-    struct Check {
-        struct Running {
-            int64_t done = 0;
-            int64_t total = 0;
-            friend bool operator==(const Running&, const Running&) = default;
-        };
-        struct Done {
-            BackupCheck::Report report;
-            int64_t copyable = 0;  // catalogued files Copy Again would take out of the catalog
-            bool queued = false;    // they are queued for the next backup
-            friend bool operator==(const Done&, const Done&) = default;
-        };
-        std::variant<Running, Done> value;
-        static Check running(int64_t done, int64_t total) { return {Running{done, total}}; }
-        static Check done(BackupCheck::Report report, int64_t copyable, bool queued) {
-            return {Done{std::move(report), copyable, queued}};
-        }
-        bool isRunning() const { return std::holds_alternative<Running>(value); }
-        friend bool operator==(const Check&, const Check&) = default;
-    };
+    using BackupRef = orrery::BackupRef;
+    using LastBackup = orrery::LastBackup;
+    using Facts = orrery::Facts;
+    using Screen = orrery::Screen;
+    using Check = orrery::Check;
+    using Foot = orrery::Foot;
 
     // The file sources a user can tick, in the order a files run copies them.
     static constexpr std::array<const char*, 3> fileSourceNames{"iCloud Drive", "Desktop", "Documents"};
@@ -245,17 +191,6 @@ public:
     // The identifier remembered for the current destination, when `ref` belongs to it.
     std::optional<std::string> backupId(const std::optional<BackupRef>& ref) const;
 
-    // The status sentence every surface shows, with its progress state.
-    struct Foot {
-        std::string line;
-        bool busy = false;                 // a photos run, a files run or a check is going on
-        std::optional<double> value;       // fraction done, 0...1; absent: indeterminate or none
-        std::optional<std::string> pause;  // title of the pause/resume button
-        std::optional<std::string> note;   // a second, smaller line
-        bool enabled = false;              // Back Up Now is offered
-        std::optional<std::string> label;  // accessibility label of the progress indicator
-        friend bool operator==(const Foot&, const Foot&) = default;
-    };
     // The sentence for the model's state, the first rule that applies winning; `full` false
     // (the notch's captions) only leaves out the export failure.
     Foot foot(bool full) const;
@@ -690,10 +625,5 @@ private:
     NotchPlan::Origin origin_ = NotchPlan::Origin::manual;
     bool exportFailed_ = false;
 };
-
-void to_json(nlohmann::ordered_json& json, const BackupModel::BackupRef& ref);
-void from_json(const nlohmann::ordered_json& json, BackupModel::BackupRef& ref);
-void to_json(nlohmann::ordered_json& json, const BackupModel::LastBackup& last);
-void from_json(const nlohmann::ordered_json& json, BackupModel::LastBackup& last);
 
 }  // namespace orrery

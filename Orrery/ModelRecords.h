@@ -1,0 +1,104 @@
+#pragma once
+// The records the central model publishes or derives that belong to no engine concern: its
+// facts about the destination, the last backup, the check, the status sentence, what the
+// main window shows and what is going on. Kept apart from the model so that what reads them
+// (the values the windows bind to) does not need the model itself.
+#include "LarkspurKit/Date.h"
+#include "LarkspurKit/JsonFwd.h"
+#include "OrreryCore/BackupCheck.h"
+#include "OrreryCore/BackupInfo.h"
+#include "OrreryCore/DriveUse.h"
+#include "OrreryCore/JobCarry.h"
+#include "OrreryCore/Layout.h"
+#include "photos-source/LivePhotoSource.h"
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace orrery {
+
+enum class Activity { idle, backup, check };
+
+// The backup identity remembered for a folder.
+struct BackupRef {
+    std::string path;
+    std::string id;
+    friend bool operator==(const BackupRef&, const BackupRef&) = default;
+};
+
+// The last complete backup of the drive.
+struct LastBackup {
+    larkspur::Date date;
+    int64_t added = 0;
+    friend bool operator==(const LastBackup&, const LastBackup&) = default;
+};
+
+// What the destination's record and the local catalog say.
+struct Facts {
+    std::optional<BackupInfo> info;
+    std::optional<std::filesystem::path> catalog;
+    std::optional<LayoutKind> layout;
+    std::optional<JobCarry> carry;
+    friend bool operator==(const Facts&, const Facts&) = default;
+};
+
+// What the main window shows.
+struct Screen {
+    struct NoAccess {
+        LivePhotoSource::Access access;
+        friend bool operator==(const NoAccess&, const NoAccess&) = default;
+    };
+    struct Unusable {
+        std::string driveName;
+        DriveUse::Reason reason;
+        friend bool operator==(const Unusable&, const Unusable&) = default;
+    };
+    struct NoDrive { friend bool operator==(const NoDrive&, const NoDrive&) = default; };
+    struct Ready { friend bool operator==(const Ready&, const Ready&) = default; };
+    std::variant<NoAccess, Unusable, NoDrive, Ready> value;
+    friend bool operator==(const Screen&, const Screen&) = default;
+};
+
+// Check My Backup, running or done.
+struct Check {
+    struct Running {
+        int64_t done = 0;
+        int64_t total = 0;
+        friend bool operator==(const Running&, const Running&) = default;
+    };
+    struct Done {
+        BackupCheck::Report report;
+        int64_t copyable = 0;  // catalogued files Copy Again would take out of the catalog
+        bool queued = false;    // they are queued for the next backup
+        friend bool operator==(const Done&, const Done&) = default;
+    };
+    std::variant<Running, Done> value;
+    static Check running(int64_t done, int64_t total) { return {Running{done, total}}; }
+    static Check done(BackupCheck::Report report, int64_t copyable, bool queued) {
+        return {Done{std::move(report), copyable, queued}};
+    }
+    bool isRunning() const { return std::holds_alternative<Running>(value); }
+    friend bool operator==(const Check&, const Check&) = default;
+};
+
+// The status sentence every surface shows, with its progress state.
+struct Foot {
+    std::string line;
+    bool busy = false;                 // a photos run, a files run or a check is going on
+    std::optional<double> value;       // fraction done, 0...1; absent: indeterminate or none
+    std::optional<std::string> pause;  // title of the pause/resume button
+    std::optional<std::string> note;   // a second, smaller line
+    bool enabled = false;              // Back Up Now is offered
+    std::optional<std::string> label;  // accessibility label of the progress indicator
+    friend bool operator==(const Foot&, const Foot&) = default;
+};
+
+void to_json(larkspur::Json& json, const BackupRef& ref);
+void from_json(const larkspur::Json& json, BackupRef& ref);
+void to_json(larkspur::Json& json, const LastBackup& last);
+void from_json(const larkspur::Json& json, LastBackup& last);
+
+}  // namespace orrery

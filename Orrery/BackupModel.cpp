@@ -24,7 +24,15 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       source_(std::move(source)),
       services_(std::move(services)),
       historySaves_(std::make_shared<SerialWork>(services_.workers)),
+      library_(new hub::LibraryFacts(*this)),
+      drive_(new hub::Destination(*this)),
+      photos_(new hub::PhotosRun(*this)),
+      files_(new hub::FilesRun(*this)),
+      checking_(new hub::Check(*this)),
+      scheduling_(new hub::Schedule(*this)),
+      notices_(new hub::Notices(*this)),
       schedule_(defaultSchedule()) {
+    makeDerived();
     restore();
 }
 
@@ -61,11 +69,11 @@ void BackupModel::restoreRecords() {
     lastBackup_ = storedRecord::read<LastBackup>(defaults, "lastBackup");
     lastCheck_ = storedRecord::read<LastCheck>(defaults, "lastCheck");
     saveLastCheck();
-    backupRef = storedRecord::read<BackupRef>(defaults, "backup");
+    backupRef_ = storedRecord::read<BackupRef>(defaults, "backup");
     otherDrive_ = storedRecord::read<DriveSlot>(defaults, "otherDrive");
     saveOtherDrive();
     schedule_ = storedRecord::read<Schedule>(defaults, "schedule").value_or(defaultSchedule());
-    nightlySince = defaults.date("nightlySince");
+    nightlySince_ = defaults.date("nightlySince");
     options_ = storedRecord::read<BackupOptions>(defaults, "options").value_or(BackupOptions::standard);
 }
 
@@ -74,7 +82,7 @@ void BackupModel::saveLastCheck() {
 }
 
 void BackupModel::saveBackupRef() {
-    storedRecord::write(context_->defaults(), "backup", backupRef);
+    storedRecord::write(context_->defaults(), "backup", backupRef_);
 }
 
 void BackupModel::saveOtherDrive() {
@@ -82,7 +90,7 @@ void BackupModel::saveOtherDrive() {
 }
 
 void BackupModel::setLastBackup(std::optional<LastBackup> value) {
-    publish(lastBackup_, std::move(value), &BackupModel::lastBackupChanged);
+    publish(lastBackup_, std::move(value), drive_, &hub::Destination::lastBackupChanged, Field::lastBackup);
     if (lastBackup_) {
         storedRecord::write(context_->defaults(), "lastBackup", lastBackup_);
     } else {
@@ -91,12 +99,12 @@ void BackupModel::setLastBackup(std::optional<LastBackup> value) {
 }
 
 void BackupModel::setLastCheck(std::optional<LastCheck> value) {
-    publish(lastCheck_, std::move(value), &BackupModel::lastCheckChanged);
+    publish(lastCheck_, std::move(value), checking_, &hub::Check::lastCheckChanged, Field::lastCheck);
     saveLastCheck();
 }
 
 void BackupModel::setOtherDrive(std::optional<DriveSlot> value) {
-    publish(otherDrive_, std::move(value), &BackupModel::otherDriveChanged);
+    publish(otherDrive_, std::move(value), drive_, &hub::Destination::otherDriveChanged, Field::otherDrive);
     saveOtherDrive();
 }
 

@@ -1,9 +1,14 @@
 #pragma once
-// The one object that holds the application's state, on the main thread. Published fields
-// have a getter, a setter and a change signal that every assignment emits, also one that
-// leaves the value as it was, so that a view bound to the field always redraws; plain
+// The one object that holds the application's state, on the main thread, and the hub the
+// windows bind to. Its published fields are read here and offered to the windows by the
+// controllers of their concern (Controllers.h), whose change signal every assignment emits,
+// also one that leaves the value as it was, so that a view bound to the field always
+// redraws; only the model assigns them. The values computed from the state are properties
+// of the hub, announced once per turn of the event loop and only when they differ. Plain
 // fields notify nobody. Settings are kept in the context's defaults store.
 #include "LarkspurKit/AppContext.h"
+#include "Orrery/Controllers.h"
+#include "Orrery/DerivedValues.h"
 #include "Orrery/ModelRecords.h"
 #include "Orrery/ModelServices.h"
 #include "Orrery/RunContext.h"
@@ -65,6 +70,63 @@ std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name);
 
 class BackupModel : public QObject {
     Q_OBJECT
+    // The concerns' controllers, and what spans them.
+    Q_PROPERTY(orrery::hub::LibraryFacts* library READ library CONSTANT)
+    Q_PROPERTY(orrery::hub::Destination* drive READ drive CONSTANT)
+    Q_PROPERTY(orrery::hub::PhotosRun* photos READ photos CONSTANT)
+    Q_PROPERTY(orrery::hub::FilesRun* files READ files CONSTANT)
+    Q_PROPERTY(orrery::hub::Check* checking READ checking CONSTANT)
+    Q_PROPERTY(orrery::hub::Schedule* scheduling READ scheduling CONSTANT)
+    Q_PROPERTY(orrery::hub::Notices* notices READ notices CONSTANT)
+    // The backup options as a map; a window writes a map of the same form (a malformed one
+    // is refused, logged, and changes nothing).
+    Q_PROPERTY(QVariant options READ optionsValue WRITE changeOptions NOTIFY optionsChanged)
+    Q_PROPERTY(qint64 windowShows READ windowShows WRITE setWindowShows NOTIFY windowShowsChanged)
+    // Written only by the main window's fitter.
+    Q_PROPERTY(bool windowUserSized READ windowUserSized WRITE setWindowUserSized NOTIFY windowUserSizedChanged)
+    // Seconds the hero band rests on a finished scene.
+    Q_PROPERTY(double restingFor READ restingFor WRITE setRestingFor NOTIFY restingForChanged)
+    // Every run's entry, newest first.
+    Q_PROPERTY(QVariant history READ historyValue NOTIFY historyChanged)
+    // Values computed from the state: each computed again once per turn of the event loop
+    // after a value it reads changed, and announced only when it differs.
+    // The status sentence of the main window, the menu and the notch's live texts.
+    Q_PROPERTY(QVariant foot READ footValue NOTIFY footChanged)
+    // The same for the notch's end-moment caption: without the export failure.
+    Q_PROPERTY(QVariant shortFoot READ shortFootValue NOTIFY shortFootChanged)
+    // What the main window shows: a map whose kind is "noAccess", "unusable", "noDrive" or "ready".
+    Q_PROPERTY(QVariant screen READ screenValue NOTIFY screenChanged)
+    // The hero band's scene.
+    Q_PROPERTY(QVariant scene READ sceneValue NOTIFY sceneChanged)
+    // "idle", "backup" or "check".
+    Q_PROPERTY(QVariant activity READ activityValue NOTIFY activityChanged)
+    Q_PROPERTY(QVariant canBackUp READ canBackUpValue NOTIFY canBackUpChanged)
+    Q_PROPERTY(QVariant canCheck READ canCheckValue NOTIFY canCheckChanged)
+    Q_PROPERTY(QVariant canExport READ canExportValue NOTIFY canExportChanged)
+    Q_PROPERTY(QVariant isSetUp READ isSetUpValue NOTIFY isSetUpChanged)
+    Q_PROPERTY(QVariant hasPhotosAccess READ hasPhotosAccessValue NOTIFY hasPhotosAccessChanged)
+    Q_PROPERTY(QVariant hasBackupRecord READ hasBackupRecordValue NOTIFY hasBackupRecordChanged)
+    Q_PROPERTY(QVariant layoutKind READ layoutKindValue NOTIFY layoutKindChanged)
+    // Looks at the file system: computed again only when a drive fact changed.
+    Q_PROPERTY(QVariant otherDriveHere READ otherDriveHereValue NOTIFY otherDriveHereChanged)
+    Q_PROPERTY(QVariant runHadProblems READ runHadProblemsValue NOTIFY runHadProblemsChanged)
+    Q_PROPERTY(QVariant photosCardLines READ photosCardLinesValue NOTIFY photosCardLinesChanged)
+    Q_PROPERTY(QVariant driveCardLines READ driveCardLinesValue NOTIFY driveCardLinesChanged)
+    Q_PROPERTY(QVariant lastBackupLines READ lastBackupLinesValue NOTIFY lastBackupLinesChanged)
+    Q_PROPERTY(QVariant nextBackupLine READ nextBackupLineValue NOTIFY nextBackupLineChanged)
+    Q_PROPERTY(QVariant nextBackupShort READ nextBackupShortValue NOTIFY nextBackupShortChanged)
+    Q_PROPERTY(QVariant filesCardLines READ filesCardLinesValue NOTIFY filesCardLinesChanged)
+    Q_PROPERTY(QVariant cardWarnings READ cardWarningsValue NOTIFY cardWarningsChanged)
+    Q_PROPERTY(QVariant refusedFilesLine READ refusedFilesLineValue NOTIFY refusedFilesLineChanged)
+    // Undefined without a destination or with an unusable one.
+    Q_PROPERTY(QVariant scheduleDriveName READ scheduleDriveNameValue NOTIFY scheduleDriveNameChanged)
+    Q_PROPERTY(QVariant nextCardTitle READ nextCardTitleValue NOTIFY nextCardTitleChanged)
+    Q_PROPERTY(QVariant shownYears READ shownYearsValue NOTIFY shownYearsChanged)
+    Q_PROPERTY(QVariant recentIds READ recentIdsValue NOTIFY recentIdsChanged)
+    // Undefined, or a map: kind "done" or "found" with its count.
+    Q_PROPERTY(QVariant checkLookCount READ checkLookCountValue NOTIFY checkLookCountChanged)
+    // The history of the current backup, newest first: only a history or backup change computes it again.
+    Q_PROPERTY(QVariant driveHistory READ driveHistoryValue NOTIFY driveHistoryChanged)
 
 public:
     using Access = LivePhotoSource::Access;
@@ -92,90 +154,80 @@ public:
                 ModelServices services, QObject* parent = nullptr);
     ~BackupModel() override;
 
-    // Published fields.
+    // Published fields: what the controllers publish, read here by the model's rules and by
+    // C++ callers. Only the model assigns them (see the private setters below); a window
+    // changes what it may through its controller or the operations here.
     Access access() const { return access_; }
-    void setAccess(Access value);
     const std::optional<LibraryCounts>& counts() const { return counts_; }
-    void setCounts(std::optional<LibraryCounts> value);
     const std::optional<Path>& destination() const { return destination_; }
-    void setDestination(std::optional<Path> value);
     const std::string& driveName() const { return driveName_; }
-    void setDriveName(std::string value);
     const std::optional<DriveUse>& driveUse() const { return driveUse_; }
-    void setDriveUse(std::optional<DriveUse> value);
     const Facts& facts() const { return facts_; }
-    void setFacts(Facts value);
     std::optional<int64_t> driveFree() const { return driveFree_; }
-    void setDriveFree(std::optional<int64_t> value);
     int64_t driveUnit() const { return driveUnit_; }
-    void setDriveUnit(int64_t value);
     const std::optional<std::string>& folderLine() const { return folderLine_; }
-    void setFolderLine(std::optional<std::string> value);
     const std::optional<RunPreview>& lastPlan() const { return lastPlan_; }
-    void setLastPlan(std::optional<RunPreview> value);
     const std::optional<RunProgress>& progress() const { return progress_; }
-    void setProgress(std::optional<RunProgress> value);
     const std::optional<RunReport>& report() const { return report_; }
-    void setReport(std::optional<RunReport> value);
     // How the latest run ended, when it stopped: its report's stop, else, before any run
     // of this model, the history's for the current backup.
     std::optional<StopReason> latestStop() const;
     bool paused() const { return paused_; }
-    void setPaused(bool value);
     const std::optional<LastBackup>& lastBackup() const { return lastBackup_; }
-    // Assigns and stores under "lastBackup"; none removes the key.
-    void setLastBackup(std::optional<LastBackup> value);
     const std::optional<LastCheck>& lastCheck() const { return lastCheck_; }
-    // Assigns and stores under "lastCheck".
-    void setLastCheck(std::optional<LastCheck> value);
     std::optional<int64_t> backupBytes() const { return backupBytes_; }
-    void setBackupBytes(std::optional<int64_t> value);
     const std::vector<YearBox>& years() const { return years_; }
-    void setYears(std::vector<YearBox> value);
     const std::vector<std::string>& recent() const { return recent_; }
-    void setRecent(std::vector<std::string> value);
     const std::vector<std::string>& runRecent() const { return runRecent_; }
-    void setRunRecent(std::vector<std::string> value);
     bool sameDisk() const { return sameDisk_; }
-    void setSameDisk(bool value);
     const Schedule& schedule() const { return schedule_; }
-    void setSchedule(Schedule value);
     std::optional<RunPolicy::Wait> waiting() const { return waiting_; }
-    void setWaiting(std::optional<RunPolicy::Wait> value);
     std::optional<double> timeLeft() const { return timeLeft_; }
-    void setTimeLeft(std::optional<double> value);
     const std::optional<Check>& check() const { return check_; }
-    void setCheck(std::optional<Check> value);
     const BackupOptions& options() const { return options_; }
+    // The options a window may change; stored by the settings' own code.
     void setOptions(BackupOptions value);
     const std::optional<RunPreview>& preview() const { return preview_; }
-    void setPreview(std::optional<RunPreview> value);
     int64_t shownPercent() const { return shownPercent_; }
-    void setShownPercent(int64_t value);
     int64_t windowShows() const { return windowShows_; }
+    // Raised by the main window each time it is shown again.
     void setWindowShows(int64_t value);
     const std::optional<DriveSlot>& otherDrive() const { return otherDrive_; }
-    // Assigns and stores under "otherDrive".
-    void setOtherDrive(std::optional<DriveSlot> value);
     int64_t checksDone() const { return checksDone_; }
-    void setChecksDone(int64_t value);
     const std::set<std::string>& fileSources() const { return fileSources_; }
-    void setFileSources(std::set<std::string> value);
     const std::optional<FilesReport>& filesReport() const { return filesReport_; }
-    void setFilesReport(std::optional<FilesReport> value);
     bool filesRunning() const { return filesRunning_; }
-    void setFilesRunning(bool value);
     const std::set<std::string>& filesRefused() const { return filesRefused_; }
-    void setFilesRefused(std::set<std::string> value);
     bool noticesOn() const { return noticesOn_; }
     bool noticesRefused() const { return noticesRefused_; }
-    void setNoticesRefused(bool value);
     const std::vector<HistoryEntry>& history() const { return history_; }
-    void setHistory(std::vector<HistoryEntry> value);
     NotchPlan::Origin origin() const { return origin_; }
-    void setOrigin(NotchPlan::Origin value);
     bool exportFailed() const { return exportFailed_; }
-    void setExportFailed(bool value);
+
+    // The controllers, made with the model and owned by it.
+    hub::LibraryFacts* library() const { return library_; }
+    hub::Destination* drive() const { return drive_; }
+    hub::PhotosRun* photos() const { return photos_; }
+    hub::FilesRun* files() const { return files_; }
+    hub::Check* checking() const { return checking_; }
+    hub::Schedule* scheduling() const { return scheduling_; }
+    hub::Notices* notices() const { return notices_; }
+
+    // What a window may change beside its controllers' operations.
+    bool windowUserSized() const { return windowUserSized_; }
+    void setWindowUserSized(bool value);
+    double restingFor() const { return restingFor_; }
+    void setRestingFor(double seconds);
+    // The report set to none, as a window dismisses it.
+    void clearReport() { setReport(std::nullopt); }
+    // The second drive forgotten, and that stored.
+    void forgetOtherDrive() { setOtherDrive(std::nullopt); }
+    // A window asked for what it may not do: the journal says what and why.
+    void logRefusal(std::string_view what, std::string_view why) const;
+    // The backup identity remembered for the destination's folder.
+    const std::optional<BackupRef>& backupRef() const { return backupRef_; }
+    // The date the timed schedule counts from.
+    const std::optional<larkspur::Date>& nightlySince() const { return nightlySince_; }
 
     // Derived values.
     Activity activity() const;
@@ -296,9 +348,16 @@ public:
     void openYearFolder(const YearBox& box);
     // Writes the diagnostic report to a new file under "Diagnostics" in the state folder
     // and reveals it; its path, or none when the folder or the file cannot be made.
-    std::optional<Path> writeDiagnostics();
+    std::optional<Path> writeDiagnosticsFile();
+    // The same for a window: the new file's path, or undefined.
+    Q_INVOKABLE QVariant writeDiagnostics();
     // Makes the first dropped folder the destination; false when none was, or work runs.
     bool dropFolder(const std::vector<larkspur::Url>& urls);
+    // Makes the folder at `folder` the destination, as `orrery use-folder` and a drop ask:
+    // why it was not taken (work runs, it cannot be read or is no folder, or, when
+    // `refuseLibrary`, it shares the photo library's folder), or none once it is the
+    // destination. A drop leaves the library's folder to the drive's verdict.
+    std::optional<std::string> takeFolder(const Path& folder, bool refuseLibrary);
     // Whether `folder` is the photo library's folder, lies in it or holds it (real paths).
     bool sharesLibrary(const Path& folder) const;
 
@@ -326,7 +385,7 @@ public:
     void runFinished(RunReport report, const RunContext& context);
     void togglePause();
     // Stops the running check, else the files run, else the photos run; each ends by itself.
-    void stop();
+    Q_INVOKABLE void stop();
     // At the process's end: waits, at most `within`, for the history saves still queued, so
     // that the entry of a run that just ended is in its file; whether they all ran.
     bool settleSaves(std::chrono::milliseconds within) { return historySaves_->settle(within); }
@@ -423,7 +482,8 @@ public:
     // the library on a worker and then asks for a preview (not forced); a failed count
     // changes nothing. `done` runs on the main thread once all that has finished (at once
     // when nothing is counted), and never once the model is gone.
-    void refresh(std::function<void()> done = {});
+    void refresh(std::function<void()> done);
+    Q_INVOKABLE void refresh() { refresh(std::function<void()>{}); }
     // Recomputes the preview of the next run on a worker; not forced, it does nothing while
     // one is computed or the last one is younger than a minute. When no backup can run, the
     // years and recent photos come from the local catalog or from the library alone.
@@ -454,8 +514,6 @@ public:
     const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
     ModelServices& services() { return services_; }
     const std::shared_ptr<PhotoSource>& source() const { return source_; }
-    std::optional<BackupRef> backupRef;
-    std::optional<larkspur::Date> nightlySince;
     std::optional<std::string> renderBackupId;
     std::function<void()> onRunEnd;
     std::function<void()> openHistory;
@@ -463,9 +521,7 @@ public:
     double settle = 30.0;
     larkspur::Date runRecentAt = larkspur::Date{-1e12};
     larkspur::Date previewAt = larkspur::Date{-1e12};
-    bool windowUserSized = false;
     double windowNeeded = 0;
-    double restingFor = 12.0;
     bool ejectPressed = false;
     bool chained = false;
     std::optional<RunPolicy::Trigger> pending;
@@ -495,54 +551,150 @@ public:
     // and never filled.
     const std::map<std::string, platform::photos::Image> renderThumbs;
 
+    // The properties' reads: the controllers' values and the derived ones, as QML reads them.
+    QVariant optionsValue() const;
+    // Refused (logged) unless the map is options as `options` gives them.
+    void changeOptions(const QVariant& options);
+    QVariant historyValue() const;
+    QVariant footValue() const { return derived_.read(static_cast<std::size_t>(Derived::foot)); }
+    QVariant shortFootValue() const { return derived_.read(static_cast<std::size_t>(Derived::shortFoot)); }
+    QVariant screenValue() const { return derived_.read(static_cast<std::size_t>(Derived::screen)); }
+    QVariant sceneValue() const { return derived_.read(static_cast<std::size_t>(Derived::scene)); }
+    QVariant activityValue() const { return derived_.read(static_cast<std::size_t>(Derived::activity)); }
+    QVariant canBackUpValue() const { return derived_.read(static_cast<std::size_t>(Derived::canBackUp)); }
+    QVariant canCheckValue() const { return derived_.read(static_cast<std::size_t>(Derived::canCheck)); }
+    QVariant canExportValue() const { return derived_.read(static_cast<std::size_t>(Derived::canExport)); }
+    QVariant isSetUpValue() const { return derived_.read(static_cast<std::size_t>(Derived::isSetUp)); }
+    QVariant hasPhotosAccessValue() const { return derived_.read(static_cast<std::size_t>(Derived::hasPhotosAccess)); }
+    QVariant hasBackupRecordValue() const { return derived_.read(static_cast<std::size_t>(Derived::hasBackupRecord)); }
+    QVariant layoutKindValue() const { return derived_.read(static_cast<std::size_t>(Derived::layoutKind)); }
+    QVariant otherDriveHereValue() const { return derived_.read(static_cast<std::size_t>(Derived::otherDriveHere)); }
+    QVariant runHadProblemsValue() const { return derived_.read(static_cast<std::size_t>(Derived::runHadProblems)); }
+    QVariant photosCardLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::photosCardLines)); }
+    QVariant driveCardLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::driveCardLines)); }
+    QVariant lastBackupLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::lastBackupLines)); }
+    QVariant nextBackupLineValue() const { return derived_.read(static_cast<std::size_t>(Derived::nextBackupLine)); }
+    QVariant nextBackupShortValue() const { return derived_.read(static_cast<std::size_t>(Derived::nextBackupShort)); }
+    QVariant filesCardLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::filesCardLines)); }
+    QVariant cardWarningsValue() const { return derived_.read(static_cast<std::size_t>(Derived::cardWarnings)); }
+    QVariant refusedFilesLineValue() const { return derived_.read(static_cast<std::size_t>(Derived::refusedFilesLine)); }
+    QVariant scheduleDriveNameValue() const { return derived_.read(static_cast<std::size_t>(Derived::scheduleDriveName)); }
+    QVariant nextCardTitleValue() const { return derived_.read(static_cast<std::size_t>(Derived::nextCardTitle)); }
+    QVariant shownYearsValue() const { return derived_.read(static_cast<std::size_t>(Derived::shownYears)); }
+    QVariant recentIdsValue() const { return derived_.read(static_cast<std::size_t>(Derived::recentIds)); }
+    QVariant checkLookCountValue() const { return derived_.read(static_cast<std::size_t>(Derived::checkLookCount)); }
+    QVariant driveHistoryValue() const { return derived_.read(static_cast<std::size_t>(Derived::driveHistory)); }
+    // How many times a derived value was computed (for tests and benchmarks).
+    int64_t derivedEvaluations(std::string_view name) const;
+
 signals:
-    void accessChanged();
-    void countsChanged();
-    void destinationChanged();
-    void driveNameChanged();
-    void driveUseChanged();
-    void factsChanged();
-    void driveFreeChanged();
-    void driveUnitChanged();
-    void folderLineChanged();
-    void lastPlanChanged();
-    void progressChanged();
-    void reportChanged();
-    void pausedChanged();
-    void lastBackupChanged();
-    void lastCheckChanged();
-    void backupBytesChanged();
-    void yearsChanged();
-    void recentChanged();
-    void runRecentChanged();
-    void sameDiskChanged();
-    void scheduleChanged();
-    void waitingChanged();
-    void timeLeftChanged();
-    void checkChanged();
     void optionsChanged();
-    void previewChanged();
-    void shownPercentChanged();
     void windowShowsChanged();
-    void otherDriveChanged();
-    void checksDoneChanged();
-    void fileSourcesChanged();
-    void filesReportChanged();
-    void filesRunningChanged();
-    void filesRefusedChanged();
-    void noticesOnChanged();
-    void noticesRefusedChanged();
+    void windowUserSizedChanged();
+    void restingForChanged();
     void historyChanged();
-    void originChanged();
-    void exportFailedChanged();
+    void footChanged();
+    void shortFootChanged();
+    void screenChanged();
+    void sceneChanged();
+    void activityChanged();
+    void canBackUpChanged();
+    void canCheckChanged();
+    void canExportChanged();
+    void isSetUpChanged();
+    void hasPhotosAccessChanged();
+    void hasBackupRecordChanged();
+    void layoutKindChanged();
+    void otherDriveHereChanged();
+    void runHadProblemsChanged();
+    void photosCardLinesChanged();
+    void driveCardLinesChanged();
+    void lastBackupLinesChanged();
+    void nextBackupLineChanged();
+    void nextBackupShortChanged();
+    void filesCardLinesChanged();
+    void cardWarningsChanged();
+    void refusedFilesLineChanged();
+    void scheduleDriveNameChanged();
+    void nextCardTitleChanged();
+    void shownYearsChanged();
+    void recentIdsChanged();
+    void checkLookCountChanged();
+    void driveHistoryChanged();
 
 private:
+    friend class ModelProbe;
+
+    // The published fields' setters: assign, tell the field's controller and mark the
+    // derived values that read it.
+    void setAccess(Access value);
+    void setCounts(std::optional<LibraryCounts> value);
+    void setDestination(std::optional<Path> value);
+    void setDriveName(std::string value);
+    void setDriveUse(std::optional<DriveUse> value);
+    void setFacts(Facts value);
+    void setDriveFree(std::optional<int64_t> value);
+    void setDriveUnit(int64_t value);
+    void setFolderLine(std::optional<std::string> value);
+    void setLastPlan(std::optional<RunPreview> value);
+    void setProgress(std::optional<RunProgress> value);
+    void setReport(std::optional<RunReport> value);
+    void setPaused(bool value);
+    // Assigns and stores under "lastBackup"; none removes the key.
+    void setLastBackup(std::optional<LastBackup> value);
+    // Assigns and stores under "lastCheck".
+    void setLastCheck(std::optional<LastCheck> value);
+    void setBackupBytes(std::optional<int64_t> value);
+    void setYears(std::vector<YearBox> value);
+    void setRecent(std::vector<std::string> value);
+    void setRunRecent(std::vector<std::string> value);
+    void setSameDisk(bool value);
+    void setSchedule(Schedule value);
+    void setWaiting(std::optional<RunPolicy::Wait> value);
+    void setTimeLeft(std::optional<double> value);
+    void setCheck(std::optional<Check> value);
+    void setPreview(std::optional<RunPreview> value);
+    void setShownPercent(int64_t value);
+    // Assigns and stores under "otherDrive".
+    void setOtherDrive(std::optional<DriveSlot> value);
+    void setChecksDone(int64_t value);
+    void setFileSources(std::set<std::string> value);
+    void setFilesReport(std::optional<FilesReport> value);
+    void setFilesRunning(bool value);
+    void setFilesRefused(std::set<std::string> value);
+    void setNoticesRefused(bool value);
+    void setHistory(std::vector<HistoryEntry> value);
+    void setOrigin(NotchPlan::Origin value);
+    void setExportFailed(bool value);
+
     // Assigns `value` to `field` and emits `changed`, whether or not the value differs.
-    template <class T>
-    void publish(T& field, T value, void (BackupModel::*changed)()) {
+    // The fields the derived values read, one bit each.
+    enum class Field : unsigned {
+        access, counts, destination, driveName, driveUse, facts, driveFree, driveUnit, folderLine, lastPlan,
+        progress, report, paused, lastBackup, lastCheck, backupBytes, years, recent, runRecent, sameDisk,
+        schedule, waiting, timeLeft, check, options, preview, shownPercent, windowShows, otherDrive, checksDone,
+        fileSources, filesReport, filesRunning, filesRefused, noticesOn, noticesRefused, history, origin,
+        exportFailed, backupRef, nightlySince, windowUserSized, restingFor
+    };
+    static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
+    enum class Derived : std::size_t { foot, shortFoot, screen, scene, activity, canBackUp, canCheck, canExport, isSetUp, hasPhotosAccess, hasBackupRecord, layoutKind, otherDriveHere, runHadProblems, photosCardLines, driveCardLines, lastBackupLines, nextBackupLine, nextBackupShort, filesCardLines, cardWarnings, refusedFilesLine, scheduleDriveName, nextCardTitle, shownYears, recentIds, checkLookCount, driveHistory };
+    // The derived properties' names, in the order of Derived.
+    static constexpr std::array<std::string_view, 28> derivedNames{"foot", "shortFoot", "screen", "scene", "activity", "canBackUp", "canCheck", "canExport", "isSetUp", "hasPhotosAccess", "hasBackupRecord", "layoutKind", "otherDriveHere", "runHadProblems", "photosCardLines", "driveCardLines", "lastBackupLines", "nextBackupLine", "nextBackupShort", "filesCardLines", "cardWarnings", "refusedFilesLine", "scheduleDriveName", "nextCardTitle", "shownYears", "recentIds", "checkLookCount", "driveHistory"};
+
+    // Assigns `value` to `field`, emits `changed` of `owner` whether or not the value differs,
+    // and marks the derived values that read the field.
+    template <class T, class Owner>
+    void publish(T& field, T value, Owner* owner, void (Owner::*changed)(), Field which) {
         field = std::move(value);
-        (this->*changed)();
+        (owner->*changed)();
+        touch(which);
     }
+    // The field was assigned: its readers are computed again in this turn's announcement.
+    void touch(Field which);
+    void makeDerived();
+    template <class T>
+    void addDerived(Derived which, std::function<T()> rule, DerivedValues::Fields reads, void (BackupModel::*changed)());
+    void rememberBackup(std::optional<BackupRef> ref);
     void restore();
     void restoreRecords();
     // Writes a failure of the model's work to the journal: what failed and the system's text.
@@ -579,6 +731,20 @@ private:
     ModelServices services_;
     // Saves of the history file, in the order the runs ended.
     std::shared_ptr<SerialWork> historySaves_;
+
+    hub::LibraryFacts* library_ = nullptr;
+    hub::Destination* drive_ = nullptr;
+    hub::PhotosRun* photos_ = nullptr;
+    hub::FilesRun* files_ = nullptr;
+    hub::Check* checking_ = nullptr;
+    hub::Schedule* scheduling_ = nullptr;
+    hub::Notices* notices_ = nullptr;
+    mutable DerivedValues derived_;
+    bool announcing_ = false;  // this turn's announcement is queued
+    std::optional<BackupRef> backupRef_;
+    std::optional<larkspur::Date> nightlySince_;
+    bool windowUserSized_ = false;
+    double restingFor_ = 12.0;
 
     Access access_ = Access::notAsked;
     std::optional<LibraryCounts> counts_;

@@ -86,8 +86,8 @@ BackupModel::Facts BackupModel::loadFacts(const Path& folder) {
     if (facts.info) {
         takeCatalogBack(folder, facts.info->id);
         id = facts.info->id;
-    } else if (backupRef) {
-        id = backupId(backupRef);
+    } else if (backupRef_) {
+        id = backupId(backupRef_);
     }
     std::vector<Path> candidates;
     if (id) candidates.push_back(catalogForBackup(*id));

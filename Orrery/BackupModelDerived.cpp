@@ -38,7 +38,7 @@ std::optional<std::string> BackupModel::backupId(const std::optional<BackupRef>&
 }
 
 std::vector<HistoryEntry> BackupModel::driveHistory() const {
-    auto id = backupId(backupRef);
+    auto id = backupId(backupRef_);
     if (!id) id = renderBackupId;
     if (!id) return {};
     return History::entries(history_, id);
@@ -46,9 +46,9 @@ std::vector<HistoryEntry> BackupModel::driveHistory() const {
 
 std::optional<larkspur::Date> BackupModel::lastRunAnchor() const {
     std::optional<larkspur::Date> last = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt;
-    if (!last) return nightlySince;
-    if (!nightlySince) return last;
-    return nightlySince->sinceReference > last->sinceReference ? nightlySince : last;
+    if (!last) return nightlySince_;
+    if (!nightlySince_) return last;
+    return nightlySince_->sinceReference > last->sinceReference ? nightlySince_ : last;
 }
 
 bool BackupModel::hasPhotosAccess() const {

@@ -116,7 +116,7 @@ bool BackupModel::hasBackupRecord() const { return facts_.info || facts_.catalog
 DriveSlot BackupModel::makeSlot(const Path& folder) const {
     return DriveSlot{
         .path = folder.string(),
-        .backupId = backupRef ? backupId(backupRef) : std::nullopt,
+        .backupId = backupRef_ ? backupId(backupRef_) : std::nullopt,
         .lastDate = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt,
         .lastAdded = lastBackup_ ? std::optional(lastBackup_->added) : std::nullopt,
     };
@@ -147,8 +147,7 @@ void BackupModel::switchDestination(const Path& folder) {
     setOtherDrive(mine);
     std::optional<LastBackup> last;
     if (const auto info = VolumeFacts::info(folder.string(), *services_.calls)) {
-        backupRef = BackupRef{.path = folder.string(), .id = info->id};
-        saveBackupRef();
+        rememberBackup(BackupRef{.path = folder.string(), .id = info->id});
         for (const HistoryEntry& entry : history_) {
             if (entry.backupId == info->id && !entry.stop) {
                 last = LastBackup{.date = entry.date, .added = entry.copied};
@@ -171,8 +170,7 @@ void BackupModel::switchToOtherDrive() {
     setLastBackup(other.lastDate ? std::optional(LastBackup{.date = *other.lastDate, .added = other.lastAdded.value_or(0)})
                                  : std::nullopt);
     if (other.backupId) {
-        backupRef = BackupRef{.path = other.path, .id = *other.backupId};
-        saveBackupRef();
+        rememberBackup(BackupRef{.path = other.path, .id = *other.backupId});
     }
     changeDestination(Path(other.path));
 }

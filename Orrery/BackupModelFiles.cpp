@@ -28,7 +28,7 @@ BackupModel::Path BackupModel::filesCatalogURL(const std::string& id) const {
 }
 
 std::optional<BackupModel::Path> BackupModel::filesCatalogURL() const {
-    const auto id = backupId(backupRef);
+    const auto id = backupId(backupRef_);
     if (!id) return std::nullopt;
     return filesCatalogURL(*id);
 }
@@ -73,7 +73,7 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
         if (!fileSources_.contains(name)) continue;
         if (auto source = makeFileSource(name)) sources.push_back(std::move(source));
     }
-    const auto id = backupId(backupRef);
+    const auto id = backupId(backupRef_);
     std::shared_ptr<DriveWriter> drive;
     if (!sources.empty() && !report.stop && destination_ && id) {
         try {
@@ -119,7 +119,7 @@ void BackupModel::filesEnded(const FilesDriver::Outcome& outcome, const RunRepor
 
 void BackupModel::moveGoneFilesToRemoved() {
     if (activity() != Activity::idle || !destination_) return;
-    const auto id = backupId(backupRef);
+    const auto id = backupId(backupRef_);
     if (!id) return;
     std::shared_ptr<DriveWriter> drive;
     try {

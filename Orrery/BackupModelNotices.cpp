@@ -15,7 +15,7 @@ constexpr size_t keptKeys = 200;
 }  // namespace
 
 void BackupModel::setNoticesOn(bool on) {
-    publish(noticesOn_, on, &BackupModel::noticesOnChanged);
+    publish(noticesOn_, on, notices_, &hub::Notices::noticesOnChanged, Field::noticesOn);
     auto& defaults = context_->defaults();
     defaults.set("notices", on);
     if (!on) return;

@@ -85,9 +85,8 @@ std::optional<std::string> BackupModel::monthLanguage() const {
 
 BackupInfo BackupModel::prepareCatalog(const Path& destination) {
     const auto found = VolumeFacts::info(destination.string(), *services_.calls);
-    const std::string id = BackupInfo::backupId(found, backupId(backupRef));
-    backupRef = BackupRef{.path = destination.string(), .id = id};
-    saveBackupRef();
+    const std::string id = BackupInfo::backupId(found, backupId(backupRef_));
+    rememberBackup(BackupRef{.path = destination.string(), .id = id});
     const Path byId = catalogForBackup(id);
     const Path byFolder = catalogForFolder(destination);
     SystemCalls& calls = *services_.calls;

@@ -36,7 +36,7 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
     setReport(report);
     services_.awake->release();
     const auto& info = context.settings.info;
-    const std::optional<std::string> id = info ? std::optional(info->id) : backupId(backupRef);
+    const std::optional<std::string> id = info ? std::optional(info->id) : backupId(backupRef_);
     if (id) recordHistory(report, *id);
     runFiles(report, context.wasChained);
     if (id) {

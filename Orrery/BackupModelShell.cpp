@@ -4,6 +4,7 @@
 #include "LarkspurKit/KernelRelease.h"
 #include "OrreryCore/Diagnostics.h"
 #include "OrreryCore/Dropped.h"
+#include "OrreryCore/WordsHero.h"
 #include "drive-and-files/VolumeFacts.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 // The two operations the application shell calls directly: the diagnostic file and a
 // folder dropped on the main window.
@@ -43,7 +45,7 @@ bool writeNew(SystemCalls& calls, const std::filesystem::path& file, const std::
 
 }  // namespace
 
-std::optional<BackupModel::Path> BackupModel::writeDiagnostics() {
+std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
     SystemCalls& calls = *services_.calls;
     const Diagnostics::Facts facts{
         .app = appVersion(context_->config()),
@@ -70,15 +72,27 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnostics() {
 
 bool BackupModel::dropFolder(const std::vector<larkspur::Url>& urls) {
     if (activity() != Activity::idle) return false;
+    // Each URL is decoded once: the folder the test accepted is the one taken.
+    std::optional<Path> decoded;
     const auto isFolder = [&](const larkspur::Url& url) {
-        const auto path = FileUrl::path(url);
+        decoded = FileUrl::path(url);
         struct ::stat status {};
-        return path && services_.calls->stat(path->string(), status) == 0 && S_ISDIR(status.st_mode);
+        return decoded && services_.calls->stat(decoded->string(), status) == 0 && S_ISDIR(status.st_mode);
     };
-    const auto picked = Dropped::folder(urls, isFolder);
-    if (!picked) return false;
-    changeDestination(*FileUrl::path(*picked));
-    return true;
+    if (!Dropped::folder(urls, isFolder)) return false;
+    return !takeFolder(*decoded, false);
+}
+
+std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refuseLibrary) {
+    const std::string named = folder.string();
+    if (activity() != Activity::idle) return foot(true).line;
+    struct ::stat status {};
+    if (services_.calls->stat(named, status) != 0) return named + ": " + std::strerror(errno);
+    if (!S_ISDIR(status.st_mode)) return named + ": " + std::strerror(ENOTDIR);
+    // Taking it would write the backup into the library it reads.
+    if (refuseLibrary && sharesLibrary(folder)) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
+    changeDestination(folder);
+    return std::nullopt;
 }
 
 }  // namespace orrery

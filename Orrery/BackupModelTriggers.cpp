@@ -137,7 +137,9 @@ void BackupModel::setRepeat(Schedule::Repeat repeats) {
 }
 
 void BackupModel::saveNightlySince(std::optional<larkspur::Date> date) {
-    nightlySince = date;
+    nightlySince_ = date;
+    scheduling_->nightlySinceChanged();
+    touch(Field::nightlySince);
     if (date) {
         context_->defaults().set("nightlySince", *date);
     } else {
@@ -152,7 +154,7 @@ void BackupModel::volumeMounted(const Path& volume) {
     checkStaleBackup();
     if (!schedule_.isOn()) return;
     if (!destination_) return;
-    const auto id = backupId(backupRef);
+    const auto id = backupId(backupRef_);
     const auto found = id ? findBackup(*destination_, *id, volume) : std::nullopt;
     if (!found) {
         if (!otherDrive_ || !otherDrive_->backupId) return;
@@ -172,8 +174,7 @@ void BackupModel::volumeMounted(const Path& volume) {
         const std::optional<Path> old = destination_;
         setDestination(Path(*found));
         adoptDestination(old);
-        backupRef = BackupRef{.path = *found, .id = *id};
-        saveBackupRef();
+        rememberBackup(BackupRef{.path = *found, .id = *id});
     }
     startSettle();
 }
@@ -208,7 +209,7 @@ void BackupModel::chainOtherDrive(const RunReport& report, bool wasChained) {
     const Path folder(otherDrive_->path);
     if (!exists(*services_.calls, folder)) return;
     const auto facts = services_.driveFacts(folder);
-    const auto last = later(otherDrive_->lastDate, nightlySince);
+    const auto last = later(otherDrive_->lastDate, nightlySince_);
     const Trigger trigger = origin_ == NotchPlan::Origin::connected ? Trigger::connected : Trigger::nightly;
     const auto answer =
         RunPolicy::decide(trigger, schedule_, last, services_.clock.now(), services_.power.now(), services_.calendar);

@@ -1,4 +1,5 @@
 #include "Orrery/AppDelegate.h"
+#include "Orrery/ModelProbe.h"
 
 #include "LarkspurKit/MainBundle.h"
 #include "Orrery/FolderFiles.h"
@@ -47,10 +48,10 @@ protected:
         delegate.didFinishLaunching(defaultLaunch);
     }
     // A backup runs: the model counts as busy.
-    void runStarts() { delegate.model().setProgress(RunProgress{}); }
+    void runStarts() { ModelProbe(delegate.model()).setProgress(RunProgress{}); }
     // The run ends as the model ends one: the progress goes, then the run-end callback.
     void runEnds() {
-        delegate.model().setProgress(std::nullopt);
+        ModelProbe(delegate.model()).setProgress(std::nullopt);
         ASSERT_TRUE(delegate.model().onRunEnd);
         delegate.model().onRunEnd();
     }
@@ -145,10 +146,10 @@ TEST_F(AppDelegateTest, ClosingTheLastWindowDuringARunQuitsWhenTheRunAndItsFiles
     EXPECT_TRUE(delegate.quitWhenRunEnds);
 
     // The photos run ends and hands on to a files run, which holds the application.
-    delegate.model().setFilesRunning(true);
+    ModelProbe(delegate.model()).setFilesRunning(true);
     runEnds();
     EXPECT_EQ(quits, 0);
-    delegate.model().setFilesRunning(false);
+    ModelProbe(delegate.model()).setFilesRunning(false);
     delegate.model().onRunEnd();
     EXPECT_EQ(quits, 1);
 }

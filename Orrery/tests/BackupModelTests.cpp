@@ -1,4 +1,5 @@
 #include "Orrery/tests/ModelFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "LarkspurKit/Json.h"
 #include "drive-and-files/HistoryStore.h"
@@ -64,11 +65,11 @@ TEST_F(ModelStateTest, StoredSettingsAreRestored) {
     EXPECT_EQ(defaults().text("destination"), "/media/me/Drive");
     EXPECT_EQ(model->lastBackup(), last);
     EXPECT_EQ(model->lastCheck(), check);
-    EXPECT_EQ(model->backupRef, (BackupModel::BackupRef{.path = "/media/me/Drive", .id = "B1"}));
+    EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = "/media/me/Drive", .id = "B1"}));
     EXPECT_EQ(model->otherDrive(), slot);
     EXPECT_EQ(model->schedule(), schedule);
     EXPECT_EQ(model->options(), options);
-    EXPECT_EQ(model->nightlySince, larkspur::Date{700'000'000});
+    EXPECT_EQ(model->nightlySince(), larkspur::Date{700'000'000});
     EXPECT_EQ(model->fileSources(), (std::set<std::string>{"Desktop", "Documents"}));
     EXPECT_TRUE(model->noticesOn());
 }
@@ -89,33 +90,33 @@ TEST_F(ModelStateTest, UnreadableValuesFallBack) {
     EXPECT_EQ(model->otherDrive(), std::nullopt);
     EXPECT_EQ(text(defaults().bytes("otherDrive")), "null");
     EXPECT_EQ(model->lastBackup(), std::nullopt);
-    EXPECT_EQ(model->backupRef, std::nullopt);
+    EXPECT_EQ(model->backupRef(), std::nullopt);
     EXPECT_EQ(model->schedule(), Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1));
     EXPECT_EQ(model->options(), BackupOptions::standard);
-    EXPECT_EQ(model->nightlySince, std::nullopt);
+    EXPECT_EQ(model->nightlySince(), std::nullopt);
     EXPECT_FALSE(model->noticesOn());
 }
 
 TEST_F(ModelStateTest, RecordsAreStoredAsTheirJsonAndNoneAsNullOrNothing) {
     const auto model = make();
-    model->setLastCheck(LastCheck{.date = larkspur::Date{10.5}, .ok = 3, .look = 0, .backupId = "B"});
+    ModelProbe(*model).setLastCheck(LastCheck{.date = larkspur::Date{10.5}, .ok = 3, .look = 0, .backupId = "B"});
     EXPECT_EQ(text(defaults().bytes("lastCheck")), R"({"date":10.5,"ok":3,"look":0,"backupId":"B"})");
-    model->setOtherDrive(DriveSlot{.path = "/media/me/Spare"});
+    ModelProbe(*model).setOtherDrive(DriveSlot{.path = "/media/me/Spare"});
     EXPECT_EQ(text(defaults().bytes("otherDrive")), R"({"path":"/media/me/Spare"})");
-    model->backupRef = BackupModel::BackupRef{.path = "/media/me/Drive", .id = "B"};
+    ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = "/media/me/Drive", .id = "B"});
     model->saveBackupRef();
     EXPECT_EQ(text(defaults().bytes("backup")), R"({"path":"/media/me/Drive","id":"B"})");
-    model->setLastBackup(BackupModel::LastBackup{.date = larkspur::Date{20}, .added = 4});
+    ModelProbe(*model).setLastBackup(BackupModel::LastBackup{.date = larkspur::Date{20}, .added = 4});
     EXPECT_EQ(text(defaults().bytes("lastBackup")), R"({"date":20.0,"added":4})");
 
-    model->backupRef.reset();
+    ModelProbe(*model).setBackupRef(std::nullopt);
     model->saveBackupRef();
     EXPECT_EQ(text(defaults().bytes("backup")), "null");
-    model->setLastBackup(std::nullopt);
+    ModelProbe(*model).setLastBackup(std::nullopt);
     EXPECT_EQ(defaults().bytes("lastBackup"), std::nullopt);
 
     // A text that cannot be encoded removes the key instead of storing half a record.
-    model->setOtherDrive(DriveSlot{.path = "/media/\xff"});
+    ModelProbe(*model).setOtherDrive(DriveSlot{.path = "/media/\xff"});
     EXPECT_EQ(defaults().bytes("otherDrive"), std::nullopt);
 }
 
@@ -123,11 +124,11 @@ TEST_F(ModelStateTest, ASetterSignalsEvenWhenTheValueStaysTheSame) {
     const auto model = make();
     int paused = 0;
     int drive = 0;
-    QObject::connect(model.get(), &BackupModel::pausedChanged, [&] { ++paused; });
-    QObject::connect(model.get(), &BackupModel::otherDriveChanged, [&] { ++drive; });
-    model->setPaused(false);
-    model->setPaused(false);
-    model->setOtherDrive(std::nullopt);
+    QObject::connect(model->photos(), &hub::PhotosRun::pausedChanged, [&] { ++paused; });
+    QObject::connect(model->drive(), &hub::Destination::otherDriveChanged, [&] { ++drive; });
+    ModelProbe(*model).setPaused(false);
+    ModelProbe(*model).setPaused(false);
+    ModelProbe(*model).setOtherDrive(std::nullopt);
     EXPECT_EQ(paused, 2);
     EXPECT_EQ(drive, 1);
 }
@@ -174,13 +175,13 @@ TEST_F(ModelStateTest, DerivedValuesFollowTheFields) {
     const auto model = make(std::make_shared<ScriptedPhotoSource>());
     for (const auto& c : derivedCases) {
         SCOPED_TRACE(c.name);
-        model->setAccess(c.access);
-        model->setDestination(c.destination ? std::optional(std::filesystem::path(*c.destination)) : std::nullopt);
-        model->setDriveName("Drive");
-        model->setDriveUse(c.driveUse);
-        model->setProgress(c.progress ? std::optional(RunProgress{}) : std::nullopt);
-        model->setFilesRunning(c.filesRunning);
-        model->setCheck(c.check);
+        ModelProbe(*model).setAccess(c.access);
+        ModelProbe(*model).setDestination(c.destination ? std::optional(std::filesystem::path(*c.destination)) : std::nullopt);
+        ModelProbe(*model).setDriveName("Drive");
+        ModelProbe(*model).setDriveUse(c.driveUse);
+        ModelProbe(*model).setProgress(c.progress ? std::optional(RunProgress{}) : std::nullopt);
+        ModelProbe(*model).setFilesRunning(c.filesRunning);
+        ModelProbe(*model).setCheck(c.check);
         EXPECT_EQ(model->screen(), c.screen);
         EXPECT_EQ(model->activity(), c.activity);
         EXPECT_EQ(model->isRunning(), c.isRunning);
@@ -190,8 +191,8 @@ TEST_F(ModelStateTest, DerivedValuesFollowTheFields) {
 
 TEST_F(ModelStateTest, NoPhotoSourceMeansNoBackup) {
     const auto model = make();
-    model->setDestination(std::filesystem::path("/d"));
-    model->setDriveUse(DriveUse::usable());
+    ModelProbe(*model).setDestination(std::filesystem::path("/d"));
+    ModelProbe(*model).setDriveUse(DriveUse::usable());
     EXPECT_EQ(model->screen(), Screen{Screen::Ready{}});
     EXPECT_FALSE(model->canBackUp());
 }
@@ -199,13 +200,13 @@ TEST_F(ModelStateTest, NoPhotoSourceMeansNoBackup) {
 TEST_F(ModelStateTest, TheScheduleAnchorIsTheLaterOfLastBackupAndSwitchOn) {
     const auto model = make();
     EXPECT_EQ(model->lastRunAnchor(), std::nullopt);
-    model->nightlySince = larkspur::Date{100};
+    ModelProbe(*model).setNightlySince(larkspur::Date{100});
     EXPECT_EQ(model->lastRunAnchor(), larkspur::Date{100});
-    model->setLastBackup(BackupModel::LastBackup{.date = larkspur::Date{200}, .added = 1});
+    ModelProbe(*model).setLastBackup(BackupModel::LastBackup{.date = larkspur::Date{200}, .added = 1});
     EXPECT_EQ(model->lastRunAnchor(), larkspur::Date{200});
-    model->nightlySince = larkspur::Date{300};
+    ModelProbe(*model).setNightlySince(larkspur::Date{300});
     EXPECT_EQ(model->lastRunAnchor(), larkspur::Date{300});
-    model->nightlySince.reset();
+    ModelProbe(*model).setNightlySince(std::nullopt);
     EXPECT_EQ(model->lastRunAnchor(), larkspur::Date{200});
 }
 
@@ -216,17 +217,17 @@ TEST_F(ModelStateTest, DriveHistoryTakesTheCurrentBackupsEntries) {
         return e;
     };
     const auto model = make();
-    model->setHistory({entry("A"), entry("B"), entry("A")});
+    ModelProbe(*model).setHistory({entry("A"), entry("B"), entry("A")});
     EXPECT_TRUE(model->driveHistory().empty());
 
-    model->setDestination(std::filesystem::path("/media/me/Drive"));
-    model->backupRef = BackupModel::BackupRef{.path = "/media/me/Other", .id = "B"};
+    ModelProbe(*model).setDestination(std::filesystem::path("/media/me/Drive"));
+    ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = "/media/me/Other", .id = "B"});
     EXPECT_TRUE(model->driveHistory().empty()) << "the remembered identity belongs to another folder";
 
     model->renderBackupId = "B";
     EXPECT_EQ(model->driveHistory(), std::vector{entry("B")});
 
-    model->backupRef = BackupModel::BackupRef{.path = "/media/me/Drive", .id = "A"};
+    ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = "/media/me/Drive", .id = "A"});
     EXPECT_EQ(model->driveHistory(), (std::vector{entry("A"), entry("A")}));
 }
 

@@ -1,4 +1,5 @@
 #include "Orrery/tests/DriveFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/BackupFiles.h"
@@ -65,7 +66,7 @@ TEST_F(CatalogTest, TheFactsComeFromTheRecordAndTheCatalogFoundForIt) {
 
     // The catalog of the remembered identifier comes first, and the record's layout wins.
     writeCatalog(model->catalogForBackup("B1"), {"a.jpg"}, LayoutKind::yearThenAlbum);
-    model->backupRef = BackupModel::BackupRef{.path = photos.string(), .id = "B1"};
+    ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = photos.string(), .id = "B1"});
     model->refreshDrive();
     EXPECT_EQ(model->facts().catalog, model->catalogForBackup("B1"));
     EXPECT_EQ(model->facts().carry, std::nullopt);

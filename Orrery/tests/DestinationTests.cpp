@@ -1,4 +1,5 @@
 #include "Orrery/tests/DriveFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "Orrery/FileUrl.h"
 #include "OrreryCore/WordsKey.h"
@@ -31,8 +32,8 @@ TEST_F(DestinationTest, AFolderThatIsNotThereIsNamedFromItsPath) {
         {"/Volumes", "Volumes"},
     };
     const auto model = makeModel();
-    model->setDriveUnit(512);
-    model->setSameDisk(true);
+    ModelProbe(*model).setDriveUnit(512);
+    ModelProbe(*model).setSameDisk(true);
     for (const auto& c : cases) {
         model->changeDestination(Path(c.path));
         EXPECT_EQ(model->driveName(), c.name) << c.path;
@@ -54,10 +55,11 @@ TEST_F(DestinationTest, APresentFolderShowsItsVolumesFacts) {
     const Path photos = folder("Photos");
     const auto model = makeModel();
     int published = 0;
-    for (auto signal : {&BackupModel::driveNameChanged, &BackupModel::driveUseChanged, &BackupModel::factsChanged,
-                        &BackupModel::driveFreeChanged, &BackupModel::driveUnitChanged,
-                        &BackupModel::folderLineChanged, &BackupModel::sameDiskChanged})
-        QObject::connect(model.get(), signal, [&] { ++published; });
+    for (auto signal : {&hub::Destination::driveNameChanged, &hub::Destination::driveUseChanged,
+                        &hub::Destination::factsChanged, &hub::Destination::driveFreeChanged,
+                        &hub::Destination::driveUnitChanged, &hub::Destination::folderLineChanged,
+                        &hub::Destination::sameDiskChanged})
+        QObject::connect(model->drive(), signal, [&] { ++published; });
     model->changeDestination(photos);
     EXPECT_EQ(model->driveName(), "Drive");
     EXPECT_EQ(model->driveUse(), DriveUse::usable());
@@ -161,11 +163,11 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     const auto model = makeModel();
     model->changeDestination(photos);
     const auto fill = [&](std::optional<Check> check) {
-        model->setYears({YearBox{.year = 2024, .items = 3}});
-        model->setRecent({"A"});
-        model->setReport(RunReport{});
-        model->setBackupBytes(10);
-        model->setCheck(std::move(check));
+        ModelProbe(*model).setYears({YearBox{.year = 2024, .items = 3}});
+        ModelProbe(*model).setRecent({"A"});
+        ModelProbe(*model).setReport(RunReport{});
+        ModelProbe(*model).setBackupBytes(10);
+        ModelProbe(*model).setCheck(std::move(check));
     };
     const auto done = Check::done(BackupCheck::Report{}, false, false);
     fill(done);
@@ -186,9 +188,9 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     model->changeDestination(photos);
     EXPECT_EQ(model->check(), Check::running(1, 5));
     // During a run the report stays too.
-    model->setCheck(std::nullopt);
+    ModelProbe(*model).setCheck(std::nullopt);
     fill(done);
-    model->setProgress(RunProgress{});
+    ModelProbe(*model).setProgress(RunProgress{});
     model->changeDestination(other);
     EXPECT_TRUE(model->report());
     EXPECT_EQ(model->check(), done);
@@ -203,15 +205,15 @@ TEST_F(DestinationTest, AddingASecondDriveKeepsTheCurrentOneInTheSlot) {
     HistoryEntry finished{.date = larkspur::Date{800}, .backupId = "B2", .copied = 4};
     HistoryEntry older{.date = larkspur::Date{700}, .backupId = "B2", .copied = 2};
     const auto model = makeModel();
-    model->setHistory({stopped, finished, older});
+    ModelProbe(*model).setHistory({stopped, finished, older});
     model->changeDestination(first);
-    model->backupRef = BackupModel::BackupRef{.path = first.string(), .id = "B1"};
-    model->setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
+    ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = first.string(), .id = "B1"});
+    ModelProbe(*model).setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
 
-    model->setCheck(Check::running(0, 1));
+    ModelProbe(*model).setCheck(Check::running(0, 1));
     model->switchDestination(second);
     EXPECT_EQ(model->destination(), first);
-    model->setCheck(std::nullopt);
+    ModelProbe(*model).setCheck(std::nullopt);
     model->switchDestination(first);
     EXPECT_EQ(model->otherDrive(), std::nullopt);
 
@@ -219,7 +221,7 @@ TEST_F(DestinationTest, AddingASecondDriveKeepsTheCurrentOneInTheSlot) {
     EXPECT_EQ(model->destination(), second);
     EXPECT_EQ(model->otherDrive(), (DriveSlot{.path = first.string(), .backupId = "B1",
                                               .lastDate = larkspur::Date{500}, .lastAdded = 3}));
-    EXPECT_EQ(model->backupRef, (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
+    EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
     EXPECT_EQ(model->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 4}));
     EXPECT_EQ(defaults().text("destination"), second.string());
 
@@ -234,23 +236,23 @@ TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
     const Path second = folder("Second");
     const auto model = makeModel();
     model->changeDestination(first);
-    model->setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
-    model->setOtherDrive(DriveSlot{.path = second.string(), .backupId = "B2", .lastDate = larkspur::Date{800}});
+    ModelProbe(*model).setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
+    ModelProbe(*model).setOtherDrive(DriveSlot{.path = second.string(), .backupId = "B2", .lastDate = larkspur::Date{800}});
     model->pending = RunPolicy::Trigger::connected;
-    model->setWaiting(RunPolicy::Wait::battery);
+    ModelProbe(*model).setWaiting(RunPolicy::Wait::battery);
     EXPECT_TRUE(model->otherDriveHere());
 
     model->switchToOtherDrive();
     EXPECT_EQ(model->destination(), second);
     EXPECT_EQ(model->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 0}));
     EXPECT_EQ(model->otherDrive(), (DriveSlot{.path = first.string(), .lastDate = larkspur::Date{500}, .lastAdded = 3}));
-    EXPECT_EQ(model->backupRef, (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
+    EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
     EXPECT_EQ(model->pending, std::nullopt);
     EXPECT_EQ(model->waiting(), std::nullopt);
 
     std::filesystem::remove_all(first);
     EXPECT_FALSE(model->otherDriveHere());
-    model->setProgress(RunProgress{});
+    ModelProbe(*model).setProgress(RunProgress{});
     model->switchToOtherDrive();
     EXPECT_EQ(model->destination(), second);
 }

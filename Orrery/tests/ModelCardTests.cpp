@@ -1,4 +1,5 @@
 #include "Orrery/tests/SetUpModelFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "OrreryCore/WordsDates.h"
 #include "OrreryCore/WordsFooter.h"
@@ -35,20 +36,20 @@ protected:
 
     BackupModel& cards(const Arrange& arrange = {}) {
         return ready([&](BackupModel& m) {
-            m.setDriveFree(std::nullopt);
-            m.setDriveUnit(1);
-            m.setFolderLine(std::nullopt);
-            m.setLastPlan(std::nullopt);
-            m.setLastCheck(std::nullopt);
-            m.setLastBackup(std::nullopt);
-            m.setBackupBytes(std::nullopt);
-            m.setSameDisk(false);
-            m.setSchedule(Schedule{});
-            m.setWaiting(std::nullopt);
-            m.setOtherDrive(std::nullopt);
-            m.setFileSources({});
-            m.setFilesReport(std::nullopt);
-            m.setFilesRefused({});
+            ModelProbe(m).setDriveFree(std::nullopt);
+            ModelProbe(m).setDriveUnit(1);
+            ModelProbe(m).setFolderLine(std::nullopt);
+            ModelProbe(m).setLastPlan(std::nullopt);
+            ModelProbe(m).setLastCheck(std::nullopt);
+            ModelProbe(m).setLastBackup(std::nullopt);
+            ModelProbe(m).setBackupBytes(std::nullopt);
+            ModelProbe(m).setSameDisk(false);
+            ModelProbe(m).setSchedule(Schedule{});
+            ModelProbe(m).setWaiting(std::nullopt);
+            ModelProbe(m).setOtherDrive(std::nullopt);
+            ModelProbe(m).setFileSources({});
+            ModelProbe(m).setFilesReport(std::nullopt);
+            ModelProbe(m).setFilesRefused({});
             if (arrange) arrange(m);
         });
     }
@@ -80,21 +81,21 @@ TEST_F(ModelCardTest, PhotosCardByAccessCountsAndTheRunningBackup) {
     const LibraryCounts counts{.photos = 3, .videos = 2, .albums = 1};
     const std::vector<Case<Lines>> cases = {
         {"counts unknown: nothing, even while a run downloads",
-         [&](BackupModel& m) { m.setProgress(downloading); }, {}},
-        {"allowed", [&](BackupModel& m) { m.setCounts(counts); },
+         [&](BackupModel& m) { ModelProbe(m).setProgress(downloading); }, {}},
+        {"allowed", [&](BackupModel& m) { ModelProbe(m).setCounts(counts); },
          {key::countPhotos(3), key::countVideos(2), key::countAlbums(1)}},
         {"limited, during a run that downloads on a full startup disk",
          [&](BackupModel& m) {
-             m.setAccess(Access::limited);
-             m.setCounts(counts);
-             m.setProgress(downloading);
+             ModelProbe(m).setAccess(Access::limited);
+             ModelProbe(m).setCounts(counts);
+             ModelProbe(m).setProgress(downloading);
          },
          {key::countPhotos(3), key::accessLimited(5), key::cardGettingICloud(), key::cardDownloaded(4),
           key::progressStartupLow()}},
-        {"denied", [](BackupModel& m) { m.setAccess(Access::denied); }, {key::accessOff(), key::accessDeniedLine()}},
-        {"restricted", [](BackupModel& m) { m.setAccess(Access::restricted); },
+        {"denied", [](BackupModel& m) { ModelProbe(m).setAccess(Access::denied); }, {key::accessOff(), key::accessDeniedLine()}},
+        {"restricted", [](BackupModel& m) { ModelProbe(m).setAccess(Access::restricted); },
          {key::accessOff(), key::accessRestrictedLine()}},
-        {"not asked", [](BackupModel& m) { m.setAccess(Access::notAsked); },
+        {"not asked", [](BackupModel& m) { ModelProbe(m).setAccess(Access::notAsked); },
          {key::accessNoneYet(), key::accessPromiseRead(), key::accessPromiseChecked(), key::accessPromiseFiles()}},
     };
     for (const auto& c : cases) EXPECT_EQ(cards(c.setup).photosCardLines(), c.expected) << c.name;
@@ -103,26 +104,26 @@ TEST_F(ModelCardTest, PhotosCardByAccessCountsAndTheRunningBackup) {
 TEST_F(ModelCardTest, DriveCardByDestinationAndUse) {
     const auto readOnly = DriveUse::Reason::readOnly();
     const auto known = [](BackupModel& m) {
-        m.setDriveFree(2'000'000'000);
-        m.setBackupBytes(300'000'000);
-        m.setLastPlan(RunPreview{});
-        m.setFolderLine("Photos Backup");
+        ModelProbe(m).setDriveFree(2'000'000'000);
+        ModelProbe(m).setBackupBytes(300'000'000);
+        ModelProbe(m).setLastPlan(RunPreview{});
+        ModelProbe(m).setFolderLine("Photos Backup");
     };
     const std::vector<Case<Lines>> cases = {
-        {"no destination", [](BackupModel& m) { m.setDestination(std::nullopt); },
+        {"no destination", [](BackupModel& m) { ModelProbe(m).setDestination(std::nullopt); },
          {key::driveNoneYet(), key::driveHint()}},
-        {"refused", [&](BackupModel& m) { m.setDriveUse(DriveUse::unusable(readOnly)); },
+        {"refused", [&](BackupModel& m) { ModelProbe(m).setDriveUse(DriveUse::unusable(readOnly)); },
          {"Drive", Words::driveRefusal(readOnly)}},
         {"not mounted: no free bytes and no room, whatever is remembered",
          [&](BackupModel& m) {
              known(m);
-             m.setDriveUse(std::nullopt);
+             ModelProbe(m).setDriveUse(std::nullopt);
          },
          {"Drive", key::cardNotConnected()}},
         {"mounted, with every fact known",
          [&](BackupModel& m) {
              known(m);
-             m.setSameDisk(true);
+             ModelProbe(m).setSameDisk(true);
          },
          {"Drive", "Photos Backup", key::cardFree("2 GB"), key::driveRoomTimes(6), key::driveSameDisk()}},
         {"mounted, nothing known yet", [](BackupModel&) {}, {"Drive"}},
@@ -137,28 +138,28 @@ TEST_F(ModelCardTest, RoomComesFromTheLastPlanAndWarnsOnlyWhenShort) {
         std::optional<RoomLine> room;
     };
     const auto drive = [](BackupModel& m) {
-        m.setDriveFree(2'000'000'000);
-        m.setBackupBytes(300'000'000);
-        m.setLastPlan(RunPreview{});
+        ModelProbe(m).setDriveFree(2'000'000'000);
+        ModelProbe(m).setBackupBytes(300'000'000);
+        ModelProbe(m).setLastPlan(RunPreview{});
     };
     const std::vector<RoomCase> cases = {
-        {"no plan computed yet", [](BackupModel& m) { m.setDriveFree(2'000'000'000); }, std::nullopt},
+        {"no plan computed yet", [](BackupModel& m) { ModelProbe(m).setDriveFree(2'000'000'000); }, std::nullopt},
         {"room for six more copies, whatever the live preview says",
          [&](BackupModel& m) {
              drive(m);
-             m.setPreview(RunPreview{.items = 1, .bytes = 50'000'000'000, .files = 1});
+             ModelProbe(m).setPreview(RunPreview{.items = 1, .bytes = 50'000'000'000, .files = 1});
          },
          RoomLine::times(6)},
         {"the pending work does not fit",
          [&](BackupModel& m) {
              drive(m);
-             m.setLastPlan(RunPreview{.items = 1, .bytes = 3'000'000'000, .files = 1});
+             ModelProbe(m).setLastPlan(RunPreview{.items = 1, .bytes = 3'000'000'000, .files = 1});
          },
          RoomLine::restNeeds(3'000'000'000 + 150'000'000 + 1'073'741'824 - 2'000'000'000)},
         {"the work fits the free bytes but not with the runs' reserve",
          [&](BackupModel& m) {
              drive(m);
-             m.setLastPlan(RunPreview{.items = 1, .bytes = 1'500'000'000, .files = 1});
+             ModelProbe(m).setLastPlan(RunPreview{.items = 1, .bytes = 1'500'000'000, .files = 1});
          },
          RoomLine::restNeeds(int64_t{1'500'000'000} + 75'000'000 + 1'073'741'824 - 2'000'000'000)},
     };
@@ -176,15 +177,15 @@ TEST_F(ModelCardTest, RoomComesFromTheLastPlanAndWarnsOnlyWhenShort) {
 TEST_F(ModelCardTest, WarningsGatherEveryProblemOnce) {
     const auto readOnly = DriveUse::Reason::readOnly();
     const BackupModel& all = cards([&](BackupModel& m) {
-        m.setAccess(Access::denied);
-        m.setDriveUse(DriveUse::unusable(readOnly));
-        m.setSameDisk(true);
-        m.setDriveFree(1'000);
-        m.setLastPlan(RunPreview{.items = 1, .bytes = 1'000, .files = 1});
-        m.setCheck(doneCheck({"a.jpg"}, {changedFile}, 2, false));
-        m.setFacts({.info = backupInfo("B1")});
-        m.setLastCheck(LastCheck{.date = yesterday, .ok = 4, .look = 2, .backupId = "B1"});
-        m.setReport(RunReport{.heldBack = 3, .missingHeld = 5});
+        ModelProbe(m).setAccess(Access::denied);
+        ModelProbe(m).setDriveUse(DriveUse::unusable(readOnly));
+        ModelProbe(m).setSameDisk(true);
+        ModelProbe(m).setDriveFree(1'000);
+        ModelProbe(m).setLastPlan(RunPreview{.items = 1, .bytes = 1'000, .files = 1});
+        ModelProbe(m).setCheck(doneCheck({"a.jpg"}, {changedFile}, 2, false));
+        ModelProbe(m).setFacts({.info = backupInfo("B1")});
+        ModelProbe(m).setLastCheck(LastCheck{.date = yesterday, .ok = 4, .look = 2, .backupId = "B1"});
+        ModelProbe(m).setReport(RunReport{.heldBack = 3, .missingHeld = 5});
     });
     const std::set<std::string> expected = {
         key::accessOff(),
@@ -200,17 +201,17 @@ TEST_F(ModelCardTest, WarningsGatherEveryProblemOnce) {
 
     const std::vector<Case<std::set<std::string>>> quiet = {
         {"a stopped check raises no look warning",
-         [](BackupModel& m) { m.setCheck(doneCheck({"a.jpg"}, {}, 1, false, true)); }, {}},
+         [](BackupModel& m) { ModelProbe(m).setCheck(doneCheck({"a.jpg"}, {}, 1, false, true)); }, {}},
         {"a sound last check is no warning",
          [](BackupModel& m) {
-             m.setFacts({.info = backupInfo("B1")});
-             m.setLastCheck(LastCheck{.date = yesterday, .ok = 4, .look = 0, .backupId = "B1"});
+             ModelProbe(m).setFacts({.info = backupInfo("B1")});
+             ModelProbe(m).setLastCheck(LastCheck{.date = yesterday, .ok = 4, .look = 0, .backupId = "B1"});
          },
          {}},
         {"a run's held removals wait until it has ended",
          [](BackupModel& m) {
-             m.setReport(RunReport{.heldBack = 3, .missingHeld = 5});
-             m.setProgress(RunProgress{.startupDiskLow = true});
+             ModelProbe(m).setReport(RunReport{.heldBack = 3, .missingHeld = 5});
+             ModelProbe(m).setProgress(RunProgress{.startupDiskLow = true});
          },
          {key::progressStartupLow()}},
     };
@@ -221,14 +222,14 @@ TEST_F(ModelCardTest, LastCheckLineSpeaksOnlyOfTheCurrentBackup) {
     const std::string day = Words::shortDate(yesterday, now, utc, "en_US");
     const auto checked = [](int64_t ok, int64_t look, std::string id) {
         return [=](BackupModel& m) {
-            m.setFacts({.info = backupInfo("B1")});
-            m.setLastCheck(LastCheck{.date = yesterday, .ok = ok, .look = look, .backupId = id});
+            ModelProbe(m).setFacts({.info = backupInfo("B1")});
+            ModelProbe(m).setLastCheck(LastCheck{.date = yesterday, .ok = ok, .look = look, .backupId = id});
         };
     };
     const std::vector<Case<std::optional<std::string>>> cases = {
-        {"never checked", [](BackupModel& m) { m.setFacts({.info = backupInfo("B1")}); }, std::nullopt},
+        {"never checked", [](BackupModel& m) { ModelProbe(m).setFacts({.info = backupInfo("B1")}); }, std::nullopt},
         {"no backup record known",
-         [](BackupModel& m) { m.setLastCheck(LastCheck{.date = yesterday, .ok = 4, .backupId = "B1"}); },
+         [](BackupModel& m) { ModelProbe(m).setLastCheck(LastCheck{.date = yesterday, .ok = 4, .backupId = "B1"}); },
          std::nullopt},
         {"a check of another backup", checked(4, 0, "B2"), std::nullopt},
         {"a check that read nothing", checked(0, 0, "B1"), std::nullopt},
@@ -243,15 +244,15 @@ TEST_F(ModelCardTest, BackupCardWhileARunOrACheckGoesOn) {
     const std::vector<Case<Lines>> cases = {
         {"paused",
          [](BackupModel& m) {
-             m.setProgress(RunProgress{.phase = Phase::looking, .carried = 4});
-             m.setPaused(true);
+             ModelProbe(m).setProgress(RunProgress{.phase = Phase::looking, .carried = 4});
+             ModelProbe(m).setPaused(true);
          },
          {key::cardPaused()}},
-        {"looking", [](BackupModel& m) { m.setProgress(RunProgress{.phase = Phase::looking}); },
+        {"looking", [](BackupModel& m) { ModelProbe(m).setProgress(RunProgress{.phase = Phase::looking}); },
          {key::cardBackingUp()}},
         {"carrying on, copying",
          [](BackupModel& m) {
-             m.setProgress(RunProgress{.phase = Phase::copying,
+             ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying,
                                        .filesDone = 5,
                                        .filesTotal = 9,
                                        .bytesDone = 1'000'000,
@@ -261,10 +262,10 @@ TEST_F(ModelCardTest, BackupCardWhileARunOrACheckGoesOn) {
          },
          {key::cardContinuing(), key::cardPickingUp(4), key::cardFilesOf(5, 9),
           Words::progressSize(1'000'000, 3'000'000, false)}},
-        {"a running check", [](BackupModel& m) { m.setCheck(Check::running(3, 7)); }, {key::cardChecking(3, 7)}},
+        {"a running check", [](BackupModel& m) { ModelProbe(m).setCheck(Check::running(3, 7)); }, {key::cardChecking(3, 7)}},
     };
     for (const auto& c : cases) EXPECT_EQ(cards(c.setup).lastBackupLines(), c.expected) << c.name;
-    EXPECT_EQ(cards([](BackupModel& m) { m.setProgress(RunProgress{}); }).nextCardTitle(), key::cardThisBackup());
+    EXPECT_EQ(cards([](BackupModel& m) { ModelProbe(m).setProgress(RunProgress{}); }).nextCardTitle(), key::cardThisBackup());
     EXPECT_EQ(cards().nextCardTitle(), key::cardLast());
 }
 
@@ -274,20 +275,20 @@ TEST_F(ModelCardTest, BackupCardAfterARunAndACheck) {
     const RunReport done{.planned = 2, .copied = 2};
     const std::vector<Case<Lines>> cases = {
         {"a stopped check stands alone without a run report",
-         [](BackupModel& m) { m.setCheck(doneCheck({}, {}, 0, false, true)); },
+         [](BackupModel& m) { ModelProbe(m).setCheck(doneCheck({}, {}, 0, false, true)); },
          {key::checkStopped(), key::checkUnknown(1)}},
         {"a check with files to look at and files to copy again",
-         [](BackupModel& m) { m.setCheck(doneCheck({"a.jpg"}, {changedFile}, 3, false)); },
+         [](BackupModel& m) { ModelProbe(m).setCheck(doneCheck({"a.jpg"}, {changedFile}, 3, false)); },
          {key::checkNeedsLook(2), key::checkMissing(1), key::checkChanged(1), key::checkUnknown(1),
           key::checkBeside()}},
         {"a clean check whose copies are queued",
-         [](BackupModel& m) { m.setCheck(doneCheck({}, {}, 3, true)); },
+         [](BackupModel& m) { ModelProbe(m).setCheck(doneCheck({}, {}, 3, true)); },
          {key::checkAllOK(9), key::checkUnknown(1), key::checkQueued(3)}},
         {"with a run report the check follows the backup lines",
          [&](BackupModel& m) {
-             m.setLastBackup(last);
-             m.setReport(done);
-             m.setCheck(doneCheck({}, {}, 0, false));
+             ModelProbe(m).setLastBackup(last);
+             ModelProbe(m).setReport(done);
+             ModelProbe(m).setCheck(doneCheck({}, {}, 0, false));
          },
          [&] {
              Lines lines{date, key::countAdded(12)};
@@ -297,22 +298,22 @@ TEST_F(ModelCardTest, BackupCardAfterARunAndACheck) {
          }()},
         {"a stopped run that never finished, with a second drive remembered",
          [](BackupModel& m) {
-             m.setOtherDrive(DriveSlot{.path = "/media/me/Other"});
-             m.setReport(RunReport{.stop = StopReason::driveFull()});
+             ModelProbe(m).setOtherDrive(DriveSlot{.path = "/media/me/Other"});
+             ModelProbe(m).setReport(RunReport{.stop = StopReason::driveFull()});
          },
          {key::cardNeverTo("Drive"), Words::stopLine(StopReason::driveFull(), "Drive")}},
         {"no backup and no second drive", [](BackupModel&) {}, {key::cardNever()}},
         {"a second drive, but no name for this one",
          [](BackupModel& m) {
-             m.setOtherDrive(DriveSlot{.path = "/media/me/Other"});
-             m.setDriveName("");
+             ModelProbe(m).setOtherDrive(DriveSlot{.path = "/media/me/Other"});
+             ModelProbe(m).setDriveName("");
          },
          {key::cardNever()}},
         {"without a check, the last check's line ends the card",
          [&](BackupModel& m) {
-             m.setLastBackup(last);
-             m.setFacts({.info = backupInfo("B1")});
-             m.setLastCheck(LastCheck{.date = yesterday, .ok = 4, .backupId = "B1"});
+             ModelProbe(m).setLastBackup(last);
+             ModelProbe(m).setFacts({.info = backupInfo("B1")});
+             ModelProbe(m).setLastCheck(LastCheck{.date = yesterday, .ok = 4, .backupId = "B1"});
          },
          {date, key::countAdded(12), key::lastCheckedOK("Dec 14", 4)}},
     };
@@ -321,7 +322,7 @@ TEST_F(ModelCardTest, BackupCardAfterARunAndACheck) {
 
 TEST_F(ModelCardTest, TheLastBackupsDateHasAnAbbreviatedDateAndAShortTime) {
     const std::string line =
-        cards([](BackupModel& m) { m.setLastBackup(BackupModel::LastBackup{.date = yesterday, .added = 1}); })
+        cards([](BackupModel& m) { ModelProbe(m).setLastBackup(BackupModel::LastBackup{.date = yesterday, .added = 1}); })
             .lastBackupLines()
             .front();
     EXPECT_NE(line.find("Dec 14, 2025"), std::string::npos) << line;
@@ -333,7 +334,7 @@ TEST_F(ModelCardTest, TheLastBackupsDateHasAnAbbreviatedDateAndAShortTime) {
 
 TEST_F(ModelCardTest, NextBackupListsThePendingWorkThenTheSchedule) {
     const auto both = [](BackupModel& m) {
-        m.setSchedule(Schedule{.onConnect = true, .nightly = true, .hour = 2, .repeats = Schedule::Repeat::daily});
+        ModelProbe(m).setSchedule(Schedule{.onConnect = true, .nightly = true, .hour = 2, .repeats = Schedule::Repeat::daily});
     };
     const std::string timed = Words::nextNightly(2, utc, "en_US");
     struct NextCase {
@@ -344,28 +345,28 @@ TEST_F(ModelCardTest, NextBackupListsThePendingWorkThenTheSchedule) {
     };
     const std::vector<NextCase> cases = {
         {"no schedule", [](BackupModel&) {}, {key::nextManual()}, {key::nextManual()}},
-        {"no schedule, during a run", [](BackupModel& m) { m.setProgress(RunProgress{}); }, {key::nextAfterThis()},
+        {"no schedule, during a run", [](BackupModel& m) { ModelProbe(m).setProgress(RunProgress{}); }, {key::nextAfterThis()},
          {key::nextAfterThis()}},
         {"on connect to a refused drive names no drive",
          [](BackupModel& m) {
-             m.setSchedule(Schedule{.onConnect = true});
-             m.setDriveUse(DriveUse::unusable(DriveUse::Reason::network()));
+             ModelProbe(m).setSchedule(Schedule{.onConnect = true});
+             ModelProbe(m).setDriveUse(DriveUse::unusable(DriveUse::Reason::network()));
          },
          {key::nextConnectAny()}, {key::nextConnectAny()}},
         {"both schedules", both, {key::nextConnect("Drive"), timed}, {timed}},
         {"a waiting run ends both lists with its reason, after the pending work",
          [&](BackupModel& m) {
              both(m);
-             m.setWaiting(RunPolicy::Wait::lowPower);
-             m.setCheck(doneCheck({"a.jpg"}, {}, 3, true));
-             m.setFacts({.carry = JobCarry{.files = 2, .total = 5}});
+             ModelProbe(m).setWaiting(RunPolicy::Wait::lowPower);
+             ModelProbe(m).setCheck(doneCheck({"a.jpg"}, {}, 3, true));
+             ModelProbe(m).setFacts({.carry = JobCarry{.files = 2, .total = 5}});
          },
          {key::nextCopiesAgain(3), key::nextCarriesOn(2, 5), key::nextWaitsLowPower()},
          {key::nextCopiesAgain(3), key::nextCarriesOn(2, 5), key::nextWaitsLowPower()}},
         {"a run going on does not promise to carry on",
          [](BackupModel& m) {
-             m.setFacts({.carry = JobCarry{.files = 2, .total = 5}});
-             m.setProgress(RunProgress{});
+             ModelProbe(m).setFacts({.carry = JobCarry{.files = 2, .total = 5}});
+             ModelProbe(m).setProgress(RunProgress{});
          },
          {key::nextAfterThis()}, {key::nextAfterThis()}},
     };
@@ -380,8 +381,8 @@ TEST_F(ModelCardTest, NextBackupListsThePendingWorkThenTheSchedule) {
 TEST_F(ModelCardTest, AWeeklyScheduleNamesTheDayAndHourOfItsNextRun) {
     // The clock stands on Monday 2025-12-15 00:00 UTC; the last backup ran on Sunday.
     const BackupModel& model = cards([](BackupModel& m) {
-        m.setSchedule(Schedule{.nightly = true, .hour = 2, .repeats = Schedule::Repeat::weekly, .weekday = 6});
-        m.setLastBackup(BackupModel::LastBackup{.date = yesterday, .added = 1});
+        ModelProbe(m).setSchedule(Schedule{.nightly = true, .hour = 2, .repeats = Schedule::Repeat::weekly, .weekday = 6});
+        ModelProbe(m).setLastBackup(BackupModel::LastBackup{.date = yesterday, .added = 1});
     });
     const larkspur::Date friday = larkspur::Date::fromUnix(1'766'109'600);  // 2025-12-19 02:00 UTC
     EXPECT_EQ(Words::dayLabel(friday, utc, "en_US"), "Friday, Dec 19");
@@ -393,21 +394,21 @@ TEST_F(ModelCardTest, FilesCardFromTheLastFilesRun) {
     const std::set<std::string> ticked = {"Desktop", "Documents"};
     const auto ran = [&](FilesReport report, std::set<std::string> refused = {}) {
         return [=](BackupModel& m) {
-            m.setFileSources(ticked);
-            m.setFilesReport(report);
-            m.setFilesRefused(refused);
+            ModelProbe(m).setFileSources(ticked);
+            ModelProbe(m).setFilesReport(report);
+            ModelProbe(m).setFilesRefused(refused);
         };
     };
     const std::vector<Case<Lines>> cases = {
-        {"no source ticked", [](BackupModel& m) { m.setFilesReport(FilesReport{.copied = 3}); },
+        {"no source ticked", [](BackupModel& m) { ModelProbe(m).setFilesReport(FilesReport{.copied = 3}); },
          {key::filesIntro()}},
         {"running",
          [&](BackupModel& m) {
              ran(FilesReport{.copied = 3})(m);
-             m.setFilesRunning(true);
+             ModelProbe(m).setFilesRunning(true);
          },
          {key::filesCopying()}},
-        {"never ran", [&](BackupModel& m) { m.setFileSources(ticked); }, {key::filesNotYet()}},
+        {"never ran", [&](BackupModel& m) { ModelProbe(m).setFileSources(ticked); }, {key::filesNotYet()}},
         {"copied, with files waiting and gone", ran(FilesReport{.copied = 3, .gone = 1, .waiting = 2}),
          {key::countAdded(3), key::filesWaiting(2), key::filesGone(1)}},
         {"up to date", ran(FilesReport{.alreadyThere = 8}), {key::filesUpToDate()}},
@@ -422,7 +423,7 @@ TEST_F(ModelCardTest, FilesCardFromTheLastFilesRun) {
         {"refusals in the files run's order",
          [&](BackupModel& m) {
              ran(FilesReport{}, {"Documents", "iCloud Drive", "Desktop"})(m);
-             m.setFileSources({"Documents", "iCloud Drive", "Desktop"});
+             ModelProbe(m).setFileSources({"Documents", "iCloud Drive", "Desktop"});
          },
          {key::filesNotYet(), refusedLine("iCloud Drive"), refusedLine("Desktop"),
           refusedLine("Documents")}},

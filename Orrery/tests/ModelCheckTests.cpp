@@ -1,6 +1,7 @@
 // Check My Backup and Copy Again through the model: a real backup folder and local catalog,
 // recording services, the manual scheduler and workers.
 #include "Orrery/tests/RunFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "Orrery/ManualScheduler.h"
 #include "Orrery/StoredRecord.h"
@@ -66,7 +67,7 @@ protected:
         change(all);
         own = std::make_unique<BackupModel>(context, photos, std::move(all));
         own->changeDestination(backup);
-        own->backupRef = BackupModel::BackupRef{backup.string(), idA};
+        ModelProbe(*own).setBackupRef(BackupModel::BackupRef{backup.string(), idA});
         // The preview the destination asked for is done with.
         finishWork();
         return *own;
@@ -97,15 +98,15 @@ TEST_F(ModelCheck, WhoCanCheck) {
     arrange(recordedFour, driveOfFour);
     const std::vector<std::tuple<std::string, std::function<void(BackupModel&)>, bool>> cases{
         {"usable", [](BackupModel&) {}, true},
-        {"read-only drive", [](BackupModel& m) { m.setDriveUse(DriveUse::unusable(DriveUse::Reason::readOnly())); }, true},
-        {"not judged", [](BackupModel& m) { m.setDriveUse(std::nullopt); }, false},
-        {"network drive", [](BackupModel& m) { m.setDriveUse(DriveUse::unusable(DriveUse::Reason::network())); }, false},
-        {"backup running", [](BackupModel& m) { m.setProgress(RunProgress{}); }, false},
-        {"files run running", [](BackupModel& m) { m.setFilesRunning(true); }, false},
-        {"check running", [](BackupModel& m) { m.setCheck(Check::running(1, 2)); }, false},
-        {"check done", [](BackupModel& m) { m.setCheck(Check::done({}, 0, false)); }, true},
-        {"no record", [](BackupModel& m) { m.setFacts(BackupModel::Facts{.catalog = m.facts().catalog}); }, false},
-        {"no catalog", [](BackupModel& m) { m.setFacts(BackupModel::Facts{.info = m.facts().info}); }, false},
+        {"read-only drive", [](BackupModel& m) { ModelProbe(m).setDriveUse(DriveUse::unusable(DriveUse::Reason::readOnly())); }, true},
+        {"not judged", [](BackupModel& m) { ModelProbe(m).setDriveUse(std::nullopt); }, false},
+        {"network drive", [](BackupModel& m) { ModelProbe(m).setDriveUse(DriveUse::unusable(DriveUse::Reason::network())); }, false},
+        {"backup running", [](BackupModel& m) { ModelProbe(m).setProgress(RunProgress{}); }, false},
+        {"files run running", [](BackupModel& m) { ModelProbe(m).setFilesRunning(true); }, false},
+        {"check running", [](BackupModel& m) { ModelProbe(m).setCheck(Check::running(1, 2)); }, false},
+        {"check done", [](BackupModel& m) { ModelProbe(m).setCheck(Check::done({}, 0, false)); }, true},
+        {"no record", [](BackupModel& m) { ModelProbe(m).setFacts(BackupModel::Facts{.catalog = m.facts().catalog}); }, false},
+        {"no catalog", [](BackupModel& m) { ModelProbe(m).setFacts(BackupModel::Facts{.info = m.facts().info}); }, false},
     };
     for (const auto& [name, arrangeModel, expected] : cases) {
         SCOPED_TRACE(name);
@@ -128,7 +129,7 @@ TEST_F(ModelCheck, TwoMissingAndOneChangedNeedALookOfThree) {
     arrange(recordedFour, driveOfFour);
     defaults().set("notices", true);
     BackupModel& m = checkModel();
-    m.setReport(RunReport{});
+    ModelProbe(m).setReport(RunReport{});
     int ended = 0;
     m.onRunEnd = [&] { ++ended; };
     m.checkBackup();
@@ -182,7 +183,7 @@ TEST_F(ModelCheck, AStoppedOrFailedCheckKeepsTheLastCheckAndStillCounts) {
         arrange(recordedFour, driveOfFour);
         defaults().set("notices", true);
         BackupModel& m = checkModel();
-        m.setLastCheck(earlier);
+        ModelProbe(m).setLastCheck(earlier);
         m.checkBackup();
         interfere(m, catalogFile());
         finishWork();
@@ -220,7 +221,7 @@ TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
     BackupModel& m = makeWith([](ModelServices& all) {
         all.makeDrive = [](const fs::path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("drive gone"); };
     });
-    m.setReport(RunReport{});
+    ModelProbe(m).setReport(RunReport{});
     ASSERT_TRUE(m.canCheck());
     m.checkBackup();
     EXPECT_EQ(m.check(), std::nullopt);
@@ -263,7 +264,7 @@ TEST_F(ModelCheck, ProgressReachesTheMainThreadAtMostFourTimesAVirtualSecondPlus
     auto clock = std::make_shared<TickingClock>();
     BackupModel& m = makeWith([&](ModelServices& all) { all.steady = clock; });
     std::vector<Check::Running> shown;
-    QObject::connect(&m, &BackupModel::checkChanged, [&] {
+    QObject::connect(m.checking(), &hub::Check::checkChanged, [&] {
         if (const auto* running = m.check() ? std::get_if<Check::Running>(&m.check()->value) : nullptr)
             if (running->total > 0) shown.push_back(*running);
     });
@@ -285,7 +286,7 @@ TEST_F(ModelCheck, CopyAgainDoesNothingWithNothingToCopyOrOnceQueued) {
     const BackupCheck::Report found{.missing = {"2024/01/b.jpg"}};
     for (const auto& shown : {Check::done(found, 0, false), Check::done(found, 1, true), Check::running(1, 4)}) {
         BackupModel& m = checkModel();
-        m.setCheck(shown);
+        ModelProbe(m).setCheck(shown);
         m.copyAgain();
         EXPECT_EQ(workers->pendingJobs(), 0);
         EXPECT_EQ(m.check(), shown);

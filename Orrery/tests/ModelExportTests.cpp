@@ -1,6 +1,7 @@
 // Export Photo Details through the model: a real local catalog, recording desktop calls, the
 // model's file work through a fault-injecting seam, the manual scheduler and workers.
 #include "Orrery/tests/RunFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "Orrery/FileUrl.h"
 #include "OrreryCore/BackupFiles.h"
@@ -29,7 +30,7 @@ protected:
 
     BackupModel& exportModel() {
         BackupModel& m = model();
-        m.backupRef = BackupModel::BackupRef{backup.string(), idA};
+        ModelProbe(m).setBackupRef(BackupModel::BackupRef{backup.string(), idA});
         // The preview the destination asked for is done with.
         workers->runJobs();
         scheduler->drain();
@@ -129,7 +130,7 @@ TEST_F(ModelExport, AFailureLeavesTheFileWholeAndStaysUntilAPlaceIsChosenAgain) 
 
 TEST_F(ModelExport, NothingIsAskedWithoutALocalCatalog) {
     BackupModel& m = exportModel();
-    m.setFacts(BackupModel::Facts{.info = m.facts().info});
+    ModelProbe(m).setFacts(BackupModel::Facts{.info = m.facts().info});
     EXPECT_FALSE(m.canExport());
     m.exportPhotoDetails();
     EXPECT_TRUE(calls.saveAsks.empty());

@@ -2,6 +2,7 @@
 // folders, a real drive writer on the fixture's backup folder, a scripted photos run, all in
 // virtual time.
 #include "Orrery/tests/RunFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/WordsKey.h"
@@ -52,7 +53,7 @@ protected:
             };
             model_ = std::make_unique<BackupModel>(context, photos, std::move(all));
             model_->changeDestination(backup);
-            model_->backupRef = BackupModel::BackupRef{backup.string(), idA};
+            ModelProbe(*model_).setBackupRef(BackupModel::BackupRef{backup.string(), idA});
             model_->makeFileSource = [this](const std::string& name) -> std::shared_ptr<FileSource> {
                 const auto found = sources.find(name);
                 if (found == sources.end()) return nullptr;
@@ -104,9 +105,9 @@ protected:
     Path secondDrive() {
         const Path b = folder("B");
         writeInfo(b, idB);
-        m().setSchedule(Schedule::make(false, true, 2, Schedule::Repeat::daily, 1, 1));
-        m().setLastBackup(BackupModel::LastBackup{now.adding(-2 * day), 1});
-        m().setOtherDrive(DriveSlot{.path = b.string(), .backupId = idB, .lastDate = now.adding(-10 * day)});
+        ModelProbe(m()).setSchedule(Schedule::make(false, true, 2, Schedule::Repeat::daily, 1, 1));
+        ModelProbe(m()).setLastBackup(BackupModel::LastBackup{now.adding(-2 * day), 1});
+        ModelProbe(m()).setOtherDrive(DriveSlot{.path = b.string(), .backupId = idB, .lastDate = now.adding(-10 * day)});
         return b;
     }
 
@@ -192,8 +193,8 @@ TEST_F(FilesModel, NoTickedSourceOrABackupOfAnotherFolderStartsNothingAndKeepsTh
     for (const bool ticked : {false, true}) {
         SCOPED_TRACE(ticked ? "another folder's backup" : "nothing ticked");
         m().setFileSource("Desktop", ticked);
-        m().setFilesReport(old);
-        if (ticked) m().backupRef = BackupModel::BackupRef{(volume.path() / "Elsewhere").string(), idB};
+        ModelProbe(m()).setFilesReport(old);
+        if (ticked) ModelProbe(m()).setBackupRef(BackupModel::BackupRef{(volume.path() / "Elsewhere").string(), idB});
         m().runFiles(clean(), false);
         settle();
         EXPECT_FALSE(m().filesRunning());
@@ -268,12 +269,12 @@ TEST_F(FilesModel, MovingGoneFilesAsideWaitsForIdleAndClearsTheGoneCount) {
     ASSERT_TRUE(m().filesReport());
     ASSERT_EQ(m().filesReport()->gone, 1);
 
-    m().setCheck(BackupModel::Check::running(0, 1));
+    ModelProbe(m()).setCheck(BackupModel::Check::running(0, 1));
     m().moveGoneFilesToRemoved();
     EXPECT_TRUE(onDrive("Documents/b.txt"));
     EXPECT_EQ(m().filesReport()->gone, 1);
 
-    m().setCheck(std::nullopt);
+    ModelProbe(m()).setCheck(std::nullopt);
     m().moveGoneFilesToRemoved();
     EXPECT_FALSE(onDrive("Documents/b.txt"));
     EXPECT_TRUE(onDrive("Documents/a.txt"));

@@ -1,4 +1,5 @@
 #include "Orrery/tests/SetUpModelFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "OrreryCore/WordsCards.h"
 #include "OrreryCore/WordsFooter.h"
@@ -62,97 +63,97 @@ TEST_F(ModelFootTest, TheFirstMatchingRuleDecidesTheFooter) {
     const std::vector<FootCase> cases = {
         {"paused beats the network wait",
          [](BackupModel& m) {
-             m.setProgress(copying(true));
-             m.setPaused(true);
-             m.setShownPercent(42);
+             ModelProbe(m).setProgress(copying(true));
+             ModelProbe(m).setPaused(true);
+             ModelProbe(m).setShownPercent(42);
          },
          busy("Paused at 42%", 0.42, "Resume", backup)},
         {"waiting for the network",
          [](BackupModel& m) {
-             m.setProgress(copying(true));
-             m.setShownPercent(42);
+             ModelProbe(m).setProgress(copying(true));
+             ModelProbe(m).setShownPercent(42);
          },
          busy(Words::footWaitingNetwork(42), 0.42, "Pause", backup)},
         {"copying shows the published percent, not the progress's own",
          [](BackupModel& m) {
-             m.setProgress(copying(false, 3));
-             m.setShownPercent(42);
-             m.setTimeLeft(600);
+             ModelProbe(m).setProgress(copying(false, 3));
+             ModelProbe(m).setShownPercent(42);
+             ModelProbe(m).setTimeLeft(600);
          },
          busy(Words::footProgress(42, 600, true), 0.42, "Pause", backup)},
-        {"looking", [](BackupModel& m) { m.setProgress(RunProgress{.phase = Phase::looking}); },
+        {"looking", [](BackupModel& m) { ModelProbe(m).setProgress(RunProgress{.phase = Phase::looking}); },
          busy(key::progressLooking(), std::nullopt, std::nullopt, backup)},
-        {"finishing", [](BackupModel& m) { m.setProgress(RunProgress{.phase = Phase::finishing}); },
+        {"finishing", [](BackupModel& m) { ModelProbe(m).setProgress(RunProgress{.phase = Phase::finishing}); },
          busy(key::progressFinishing(), std::nullopt, std::nullopt, backup)},
-        {"a files run alone", [](BackupModel& m) { m.setFilesRunning(true); },
+        {"a files run alone", [](BackupModel& m) { ModelProbe(m).setFilesRunning(true); },
          busy("Copying files", std::nullopt, std::nullopt, backup)},
-        {"a running check", [](BackupModel& m) { m.setCheck(Check::running(1, 3)); },
+        {"a running check", [](BackupModel& m) { ModelProbe(m).setCheck(Check::running(1, 3)); },
          busy(key::footChecking(33), 1.0 / 3, std::nullopt, "Check progress")},
-        {"a running check with a total of 0", [](BackupModel& m) { m.setCheck(Check::running(0, 0)); },
+        {"a running check with a total of 0", [](BackupModel& m) { ModelProbe(m).setCheck(Check::running(0, 0)); },
          busy("Checking your backup. 0%", std::nullopt, std::nullopt, "Check progress")},
         {"an export failure",
          [](BackupModel& m) {
-             m.setExportFailed(true);
-             m.setCheck(doneCheck(5, {}, {}));
+             ModelProbe(m).setExportFailed(true);
+             ModelProbe(m).setCheck(doneCheck(5, {}, {}));
          },
          idle(key::exportFailed())},
         {"the notch leaves the export failure out",
          [](BackupModel& m) {
-             m.setExportFailed(true);
-             m.setCheck(doneCheck(5, {}, {}));
+             ModelProbe(m).setExportFailed(true);
+             ModelProbe(m).setCheck(doneCheck(5, {}, {}));
          },
          idle(key::footCheckedOK(5)), false},
-        {"a stopped check", [](BackupModel& m) { m.setCheck(doneCheck(5, {"a"}, {}, true)); },
+        {"a stopped check", [](BackupModel& m) { ModelProbe(m).setCheck(doneCheck(5, {"a"}, {}, true)); },
          idle(key::footCheckStopped())},
         {"a check with files to look at; unknown ones do not count",
-         [&](BackupModel& m) { m.setCheck(doneCheck(5, {"a"}, {changed})); }, idle(key::footCheckedLook(2))},
-        {"a clean check", [](BackupModel& m) { m.setCheck(doneCheck(7, {}, {})); },
+         [&](BackupModel& m) { ModelProbe(m).setCheck(doneCheck(5, {"a"}, {changed})); }, idle(key::footCheckedLook(2))},
+        {"a clean check", [](BackupModel& m) { ModelProbe(m).setCheck(doneCheck(7, {}, {})); },
          idle("Checked. All 7 files match their copies")},
         {"a held run report beats the check",
          [](BackupModel& m) {
-             m.setCheck(doneCheck(7, {}, {}));
-             m.setReport(RunReport{});
+             ModelProbe(m).setCheck(doneCheck(7, {}, {}));
+             ModelProbe(m).setReport(RunReport{});
          },
          idle("Everything in Photos is already on Drive")},
         {"a run that added files",
-         [](BackupModel& m) { m.setReport(RunReport{.carried = JobCarry{.files = 2}, .planned = 4, .copied = 3}); },
+         [](BackupModel& m) { ModelProbe(m).setReport(RunReport{.carried = JobCarry{.files = 2}, .planned = 4, .copied = 3}); },
          idle("5 files added to Drive")},
         {"a run that found nothing new, with skipped and waiting files",
          [](BackupModel& m) {
              RunReport report;
              report.skipped.assign(2, BackupRunTypes::Skip::make("id", BackupRunTypes::Skip::Reason::readBack()));
              report.waitingForICloud = {"w1", "w2", "w3"};
-             m.setReport(report);
+             ModelProbe(m).setReport(report);
          },
          idle("Everything in Photos is already on Drive", true, "2 couldn't be copied. 3 are waiting for the cloud.")},
         {"a finished run is not summarised while the preview has items",
          [](BackupModel& m) {
-             m.setReport(RunReport{.planned = 4, .copied = 4});
-             m.setPreview(RunPreview{.items = 2, .bytes = 3'000'000, .files = 2});
+             ModelProbe(m).setReport(RunReport{.planned = 4, .copied = 4});
+             ModelProbe(m).setPreview(RunPreview{.items = 2, .bytes = 3'000'000, .files = 2});
          },
          idle(Words::runToCopy(2, 3'000'000))},
         {"a stop with the drive since unplugged",
          [](BackupModel& m) {
-             m.setReport(stoppedReport(StopReason::driveLeft()));
-             m.setDriveUse(std::nullopt);
+             ModelProbe(m).setReport(stoppedReport(StopReason::driveLeft()));
+             ModelProbe(m).setDriveUse(std::nullopt);
          },
          idle("Plug in Drive to carry on from 5 of 10", false)},
         {"a catalog-damaged stop with the drive unplugged has no counts",
          [](BackupModel& m) {
-             m.setReport(stoppedReport(StopReason::catalogDamaged()));
-             m.setDriveUse(std::nullopt);
+             ModelProbe(m).setReport(stoppedReport(StopReason::catalogDamaged()));
+             ModelProbe(m).setDriveUse(std::nullopt);
          },
          idle("Plug in Drive to back up", false)},
-        {"a stop with the drive here", [](BackupModel& m) { m.setReport(stoppedReport(StopReason::user())); },
+        {"a stop with the drive here", [](BackupModel& m) { ModelProbe(m).setReport(stoppedReport(StopReason::user())); },
          idle("Stopped at 5 of 10. Back Up Now carries on.")},
         {"an unplugged drive with unfinished work in its catalog",
          [](BackupModel& m) {
-             m.setDriveUse(std::nullopt);
-             m.setFacts(BackupModel::Facts{.carry = JobCarry{.files = 3, .total = 8}});
+             ModelProbe(m).setDriveUse(std::nullopt);
+             ModelProbe(m).setFacts(BackupModel::Facts{.carry = JobCarry{.files = 3, .total = 8}});
          },
          idle("Plug in Drive to carry on from 3 of 8", false)},
         {"idle", [](BackupModel&) {}, idle("Backs up to Drive")},
-        {"idle without a drive", [](BackupModel& m) { m.setDestination(std::nullopt); }, idle("Needs a drive", false)},
+        {"idle without a drive", [](BackupModel& m) { ModelProbe(m).setDestination(std::nullopt); }, idle("Needs a drive", false)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,17 +163,17 @@ TEST_F(ModelFootTest, TheFirstMatchingRuleDecidesTheFooter) {
 
 TEST_F(ModelFootTest, TheIdleSentenceTellsWhatIsMissingThenWhatTheNextRunDoes) {
     const std::vector<std::pair<Arrange, std::string>> cases = {
-        {[](BackupModel& m) { m.setAccess(Access::denied); }, "Needs access to Photos"},
-        {[](BackupModel& m) { m.setPreview(RunPreview{.items = 0, .bytes = 0}); },
+        {[](BackupModel& m) { ModelProbe(m).setAccess(Access::denied); }, "Needs access to Photos"},
+        {[](BackupModel& m) { ModelProbe(m).setPreview(RunPreview{.items = 0, .bytes = 0}); },
          "Everything in Photos is already on Drive"},
         {[](BackupModel& m) {
-             m.setPreview(RunPreview{.items = 4, .bytes = 2'000'000, .files = 6});
-             m.setFacts(BackupModel::Facts{.carry = JobCarry{.files = 1, .total = 7}});
+             ModelProbe(m).setPreview(RunPreview{.items = 4, .bytes = 2'000'000, .files = 6});
+             ModelProbe(m).setFacts(BackupModel::Facts{.carry = JobCarry{.files = 1, .total = 7}});
          },
          "6 files left, about 2 MB"},
-        {[](BackupModel& m) { m.setPreview(RunPreview{.items = 4, .bytes = 2'000'000, .albumCopies = 3, .files = 9}); },
+        {[](BackupModel& m) { ModelProbe(m).setPreview(RunPreview{.items = 4, .bytes = 2'000'000, .albumCopies = 3, .files = 9}); },
          "4 new items, about 2 MB to copy. 3 files are extra copies for photos in more than 1 album."},
-        {[](BackupModel& m) { m.setPreview(RunPreview{.items = 0, .bytes = 2'000'000, .files = 1}); },
+        {[](BackupModel& m) { ModelProbe(m).setPreview(RunPreview{.items = 0, .bytes = 2'000'000, .files = 1}); },
          "About 2 MB to copy"},
     };
     for (const auto& [setup, line] : cases) EXPECT_EQ(ready(setup).readyFoot(), line);
@@ -197,9 +198,9 @@ TEST_F(ModelFootTest, WhatIsMissingBeforeABackupCanRun) {
     };
     for (const auto& c : cases) {
         const BackupModel& model = ready([&](BackupModel& m) {
-            m.setAccess(c.access);
-            m.setDestination(c.destination);
-            m.setDriveUse(c.use);
+            ModelProbe(m).setAccess(c.access);
+            ModelProbe(m).setDestination(c.destination);
+            ModelProbe(m).setDriveUse(c.use);
         });
         EXPECT_EQ(model.needsFoot(), c.needs);
         EXPECT_EQ(model.isSetUp(), !c.needs.has_value());
@@ -209,17 +210,17 @@ TEST_F(ModelFootTest, WhatIsMissingBeforeABackupCanRun) {
 TEST_F(ModelFootTest, ResumeCountsComeFromAStoppedReportElseFromTheCatalogsCarry) {
     const BackupModel::Facts carry{.carry = JobCarry{.files = 3, .total = 8}};
     const std::vector<std::pair<Arrange, std::optional<ResumeCounts>>> cases = {
-        {[](BackupModel& m) { m.setReport(stoppedReport(StopReason::offline())); }, ResumeCounts{5, 10}},
-        {[](BackupModel& m) { m.setReport(stoppedReport(StopReason::catalogDamaged())); }, std::nullopt},
-        {[](BackupModel& m) { m.setReport(RunReport{.stop = StopReason::user()}); }, std::nullopt},
+        {[](BackupModel& m) { ModelProbe(m).setReport(stoppedReport(StopReason::offline())); }, ResumeCounts{5, 10}},
+        {[](BackupModel& m) { ModelProbe(m).setReport(stoppedReport(StopReason::catalogDamaged())); }, std::nullopt},
+        {[](BackupModel& m) { ModelProbe(m).setReport(RunReport{.stop = StopReason::user()}); }, std::nullopt},
         // A held report speaks for the run even when the catalog still carries work.
         {[&](BackupModel& m) {
-             m.setReport(RunReport{.planned = 3});
-             m.setFacts(carry);
+             ModelProbe(m).setReport(RunReport{.planned = 3});
+             ModelProbe(m).setFacts(carry);
          },
          std::nullopt},
-        {[&](BackupModel& m) { m.setFacts(carry); }, ResumeCounts{3, 8}},
-        {[](BackupModel& m) { m.setFacts(BackupModel::Facts{.carry = JobCarry{.files = 0, .total = 0}}); },
+        {[&](BackupModel& m) { ModelProbe(m).setFacts(carry); }, ResumeCounts{3, 8}},
+        {[](BackupModel& m) { ModelProbe(m).setFacts(BackupModel::Facts{.carry = JobCarry{.files = 0, .total = 0}}); },
          std::nullopt},
         {[](BackupModel&) {}, std::nullopt},
     };
@@ -257,16 +258,16 @@ TEST_F(ModelFootTest, TheCheckLookCountIsAbsentEmptyOrACount) {
     const BackupCheck::Changed changed{.path = "x.jpg", .sha256 = std::string(64, 'b')};
     const std::vector<std::pair<Arrange, Look>> cases = {
         {[](BackupModel&) {}, std::nullopt},
-        {[](BackupModel& m) { m.setCheck(Check::running(1, 2)); }, std::nullopt},
-        {[](BackupModel& m) { m.setCheck(doneCheck(1, {"a"}, {}, true)); }, std::nullopt},
+        {[](BackupModel& m) { ModelProbe(m).setCheck(Check::running(1, 2)); }, std::nullopt},
+        {[](BackupModel& m) { ModelProbe(m).setCheck(doneCheck(1, {"a"}, {}, true)); }, std::nullopt},
         {[](BackupModel& m) {
-             m.setCheck(doneCheck(1, {"a"}, {}));
-             m.setProgress(RunProgress{});
+             ModelProbe(m).setCheck(doneCheck(1, {"a"}, {}));
+             ModelProbe(m).setProgress(RunProgress{});
          },
          std::nullopt},
-        {[](BackupModel& m) { m.setCheck(doneCheck(4, {}, {})); }, Look(std::in_place)},
+        {[](BackupModel& m) { ModelProbe(m).setCheck(doneCheck(4, {}, {})); }, Look(std::in_place)},
         {[&](BackupModel& m) {
-             m.setCheck(doneCheck(4, {"a", "b"}, {changed}));
+             ModelProbe(m).setCheck(doneCheck(4, {"a", "b"}, {changed}));
          },
          Look(std::in_place, 3)},
     };

@@ -1,4 +1,5 @@
 #include "Orrery/tests/ModelFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "OrreryCore/NoticePlan.h"
 #include "OrreryCore/WordsHistory.h"
@@ -50,7 +51,7 @@ TEST_F(ModelNoticeTest, ANoticeThatMayNotShowPostsNothing) {
         defaults().set("notices", c.on);
         defaults().set("noticesSent", c.sentBefore);
         const auto model = make();
-        model->setNoticesRefused(c.refused);
+        ModelProbe(*model).setNoticesRefused(c.refused);
         windowInFront = c.inFront;
         model->postNotice(full("B"));
         model->postNotice(std::nullopt);
@@ -97,7 +98,7 @@ TEST_F(ModelNoticeTest, ClearingRemovesOnlyThatBackupsFullKey) {
 TEST_F(ModelNoticeTest, TheStaleNoticeComesOnceAWeekAfterTheLastBackup) {
     defaults().set("notices", true);
     const auto model = make();
-    model->setLastBackup(BackupModel::LastBackup{.date = now, .added = 3});
+    ModelProbe(*model).setLastBackup(BackupModel::LastBackup{.date = now, .added = 3});
     now.sinceReference += 6 * 86'400;
     model->checkStaleBackup();
     EXPECT_TRUE(notifier.posted.empty());

@@ -1,6 +1,7 @@
 // The preview of the next run and the library's facts through the model: the scripted photo
 // source, real catalog databases, the manual scheduler and workers, in virtual time.
 #include "Orrery/tests/RunFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "Orrery/StoredRecord.h"
 #include "OrreryCore/BackupPlanner.h"
@@ -41,7 +42,7 @@ protected:
 
     // Counts the previews the model started: each start clears `preview` first.
     void countStarts(BackupModel& m) {
-        QObject::connect(&m, &BackupModel::previewChanged, [this, &m] {
+        QObject::connect(m.photos(), &hub::PhotosRun::previewChanged, [this, &m] {
             if (!m.preview()) ++starts;
         });
     }
@@ -103,7 +104,7 @@ protected:
 
     // The previews the model applied (computed ones, not the clearing at each start).
     void collectApplied(BackupModel& m) {
-        QObject::connect(&m, &BackupModel::previewChanged, [this, &m] {
+        QObject::connect(m.photos(), &hub::PhotosRun::previewChanged, [this, &m] {
             if (m.preview()) applied.push_back(*m.preview());
         });
     }
@@ -188,7 +189,7 @@ TEST_F(ModelPreview, WithoutAccessTheRefreshEndsAtOnceAndEmptiesTheYearsOnlyWith
         BackupModel m(context, photos, std::move(all));
         m.changeDestination(c.withDestination ? std::optional(backup) : std::nullopt);
         settle();
-        m.setYears({YearBox{.year = 2024, .items = 1}});
+        ModelProbe(m).setYears({YearBox{.year = 2024, .items = 1}});
         access = LivePhotoSource::Access::denied;
         bool done = false;
         m.refresh([&] { done = true; });
@@ -213,7 +214,7 @@ TEST_F(ModelPreview, AForcedRequestCancelsTheRunningPreviewAndOnlyTheNewOneIsApp
 
 TEST_F(ModelPreview, AUsableDriveWithoutACatalogIsPreviewedAgainstNone) {
     BackupModel& m = model();
-    m.setBackupBytes(1234);
+    ModelProbe(m).setBackupBytes(1234);
     m.refreshPreview(true);
     settle();
     ASSERT_TRUE(m.preview());
@@ -236,7 +237,7 @@ TEST_F(ModelPreview, AnUnconnectedDriveShowsTheCatalogUntilALaterPreviewReplaces
     EXPECT_EQ(m->recent(), (std::vector<std::string>{"p3", "p1"}));
 
     // Years already shown are not overwritten by the catalog again.
-    m->setYears({YearBox{.year = 2020, .items = 1}});
+    ModelProbe(*m).setYears({YearBox{.year = 2020, .items = 1}});
     m->refreshPreview(true);
     settle();
     EXPECT_EQ(m->years(), (std::vector<YearBox>{{.year = 2020, .items = 1}}));
@@ -283,15 +284,15 @@ TEST_F(ModelPreview, TheFindingsOfAFinishedCheckAreNotCountedDoneUntilCopyAgainQ
 
     const BackupCheck::Report report{.missing = {paths[0], paths[1]},
                                      .changed = {BackupCheck::Changed{.path = paths[2]}}};
-    m->setCheck(BackupModel::Check::running(1, 3));
+    ModelProbe(*m).setCheck(BackupModel::Check::running(1, 3));
     EXPECT_TRUE(m->checkFindings().empty());
-    m->setCheck(BackupModel::Check::done(report, 3, false));
+    ModelProbe(*m).setCheck(BackupModel::Check::done(report, 3, false));
     EXPECT_EQ(m->checkFindings(), std::set<std::string>(paths.begin(), paths.end()));
     m->refreshPreview(true);
     settle();
     EXPECT_EQ(m->years(), (std::vector<YearBox>{{.year = 2024, .items = 2}, {.year = 2023, .items = 1}}));
 
-    m->setCheck(BackupModel::Check::done(report, 3, true));
+    ModelProbe(*m).setCheck(BackupModel::Check::done(report, 3, true));
     EXPECT_TRUE(m->checkFindings().empty());
     m->refreshPreview(true);
     settle();
@@ -330,7 +331,7 @@ TEST_F(ModelPreview, ACatalogThatFailsTwiceIsReadAtTheThirdTryAFifthOfASecondLat
         SCOPED_TRACE(opensAgain ? "opens at the third try" : "never opens");
         clock->slept = {};
         clock->pauses = 0;
-        m.setBackupBytes(std::nullopt);
+        ModelProbe(m).setBackupBytes(std::nullopt);
         {
             std::ofstream garbage(catalogFile(), std::ios::trunc);
             garbage << "not a database";

@@ -1,4 +1,5 @@
 #include "Orrery/tests/RunFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "Orrery/StoredRecord.h"
 
@@ -49,7 +50,7 @@ TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
     EXPECT_EQ(awake->held, 1);
     EXPECT_EQ(announced.back(), Words::key::axStarted());
     const std::string id = driver->settings.info->id;
-    EXPECT_EQ(m.backupRef, (BackupModel::BackupRef{backup.string(), id}));
+    EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{backup.string(), id}));
     EXPECT_TRUE(fs::exists(m.catalogForBackup(id)));
     EXPECT_EQ(driver->settings.info->version, 2);
 
@@ -70,14 +71,14 @@ TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
 
 TEST_F(ModelRunStart, NothingStartsDuringACheckOrWithoutADestination) {
     const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> cases{
-        {"check running", [](BackupModel& m) { m.setCheck(BackupModel::Check::running(1, 9)); }},
-        {"no destination", [](BackupModel& m) { m.setDestination(std::nullopt); }},
+        {"check running", [](BackupModel& m) { ModelProbe(m).setCheck(BackupModel::Check::running(1, 9)); }},
+        {"no destination", [](BackupModel& m) { ModelProbe(m).setDestination(std::nullopt); }},
     };
     for (const auto& [name, arrange] : cases) {
         SCOPED_TRACE(name);
         BackupModel& m = model();
         m.changeDestination(backup);
-        m.setCheck(std::nullopt);
+        ModelProbe(m).setCheck(std::nullopt);
         arrange(m);
         const auto check = m.check();
         EXPECT_EQ(backUpNow(), nullptr);
@@ -93,15 +94,15 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
     // A file where the catalogs folder should be: no database can be made under it.
     writeFile(stateFolder() / "catalogs", "not a folder");
     m.chained = true;
-    m.setOrigin(NotchPlan::Origin::nightly);
+    ModelProbe(m).setOrigin(NotchPlan::Origin::nightly);
     int refreshed = 0;
-    QObject::connect(&m, &BackupModel::driveUseChanged, [&] { ++refreshed; });
+    QObject::connect(m.drive(), &hub::Destination::driveUseChanged, [&] { ++refreshed; });
     EXPECT_EQ(backUpNow(), nullptr);
     EXPECT_GE(refreshed, 1);
     EXPECT_EQ(m.progress(), std::nullopt);
     EXPECT_FALSE(m.chained);
     EXPECT_EQ(m.origin(), NotchPlan::Origin::manual);
-    EXPECT_EQ(m.backupRef->path, backup.string());
+    EXPECT_EQ(m.backupRef()->path, backup.string());
 }
 
 TEST_F(ModelRunStart, AWriterThatCannotOpenStartsNothing) {
@@ -109,20 +110,20 @@ TEST_F(ModelRunStart, AWriterThatCannotOpenStartsNothing) {
     fs::remove_all(backup);
     EXPECT_EQ(backUpNow(), nullptr);
     EXPECT_EQ(m.progress(), std::nullopt);
-    EXPECT_EQ(m.backupRef, std::nullopt);
+    EXPECT_EQ(m.backupRef(), std::nullopt);
 }
 
 TEST_F(ModelRunStart, TheDrivesRecordWinsOverTheRememberedIdentifier) {
     writeInfo(backup, idA, LayoutKind::yearThenAlbum);
     defaults().set("takenBack", std::vector<std::string>{idA});
     BackupModel& m = model();
-    m.backupRef = BackupModel::BackupRef{backup.string(), idB};
+    ModelProbe(m).setBackupRef(BackupModel::BackupRef{backup.string(), idB});
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->settings.info->id, idA);
     EXPECT_TRUE(driver->settings.catalogTakenBack);
-    EXPECT_EQ(m.backupRef, (BackupModel::BackupRef{backup.string(), idA}));
-    EXPECT_EQ(storedRecord::read<BackupModel::BackupRef>(defaults(), "backup"), m.backupRef);
+    EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{backup.string(), idA}));
+    EXPECT_EQ(storedRecord::read<BackupModel::BackupRef>(defaults(), "backup"), m.backupRef());
 }
 
 TEST_F(ModelRunStart, TheCatalogsRecordedLayoutWinsOverTheOptions) {
@@ -232,7 +233,7 @@ TEST_F(ModelRunProgress, TheRecentStripChangesAtMostOnceASecond) {
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     int changes = 0;
-    QObject::connect(&m, &BackupModel::runRecentChanged, [&] { ++changes; });
+    QObject::connect(m.photos(), &hub::PhotosRun::runRecentChanged, [&] { ++changes; });
     RunProgress p = progress(0, Phase::copying, 0, 100);
     for (int n = 1; n <= 8; ++n) {
         p.sequence = n;
@@ -264,8 +265,8 @@ TEST_F(ModelRunProgress, TheShownPercentReaches100OnlyWhenFinishing) {
     BackupModel& m = model();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m.setProgress(std::nullopt);
-        m.setShownPercent(0);
+        ModelProbe(m).setProgress(std::nullopt);
+        ModelProbe(m).setShownPercent(0);
         m.applyProgress(c.p);
         EXPECT_EQ(m.shownPercent(), c.shown);
     }
@@ -305,19 +306,19 @@ TEST_F(ModelRunProgress, StopStopsOnlyTheCheckOrTheFilesRunOrElseThePhotosRun) {
     BackupModel& m = model();
     m.checkStop = std::make_shared<BackupModel::StopFlag>();
     m.filesStop = std::make_shared<FilesStop>();
-    m.setCheck(BackupModel::Check::running(1, 4));
+    ModelProbe(m).setCheck(BackupModel::Check::running(1, 4));
     m.stop();
     EXPECT_TRUE(m.checkStop->isStopped());
     EXPECT_FALSE(m.filesStop->isStopped());
 
-    m.setCheck(std::nullopt);
+    ModelProbe(m).setCheck(std::nullopt);
     m.checkStop = std::make_shared<BackupModel::StopFlag>();
-    m.setFilesRunning(true);
+    ModelProbe(m).setFilesRunning(true);
     m.stop();
     EXPECT_TRUE(m.filesStop->isStopped());
     EXPECT_FALSE(m.checkStop->isStopped());
 
-    m.setFilesRunning(false);
+    ModelProbe(m).setFilesRunning(false);
     m.filesStop = std::make_shared<FilesStop>();
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
@@ -379,8 +380,8 @@ TEST_F(ModelRunEnd, AQueuedCopyAgainThatEndsCleanClearsTheLastCheck) {
         SCOPED_TRACE(name);
         BackupModel& m = model();
         const LastCheck last{.date = now, .ok = 3, .look = 2, .backupId = idA};
-        m.setLastCheck(last);
-        m.setCheck(BackupModel::Check::done(BackupCheck::Report{.missing = {"a.jpg", "b.jpg"}}, 2, true));
+        ModelProbe(m).setLastCheck(last);
+        ModelProbe(m).setCheck(BackupModel::Check::done(BackupCheck::Report{.missing = {"a.jpg", "b.jpg"}}, 2, true));
         ScriptedDriver* driver = backUpNow();
         ASSERT_NE(driver, nullptr);
         finish(*driver, result);
@@ -391,9 +392,9 @@ TEST_F(ModelRunEnd, AQueuedCopyAgainThatEndsCleanClearsTheLastCheck) {
 
 TEST_F(ModelRunEnd, ARunThatPutsBackEveryMissingFileAnswersTheFinishedCheck) {
     BackupModel& m = model();
-    m.setLastCheck(LastCheck{.date = now, .ok = 3, .look = 2, .backupId = idA});
+    ModelProbe(m).setLastCheck(LastCheck{.date = now, .ok = 3, .look = 2, .backupId = idA});
     // Not queued and with files to copy: the check stays through the start.
-    m.setCheck(BackupModel::Check::done(BackupCheck::Report{.missing = {"a.jpg", "b.jpg"}}, 2, false));
+    ModelProbe(m).setCheck(BackupModel::Check::done(BackupCheck::Report{.missing = {"a.jpg", "b.jpg"}}, 2, false));
     ASSERT_TRUE(m.runHadProblems());
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
@@ -454,7 +455,7 @@ TEST_F(ModelRunEnd, AFreshModelAfterARunCutShortTellsTheStopUntilTheNextRun) {
     fresh->changeDestination(folder("Elsewhere"));
     EXPECT_EQ(fresh->latestStop(), std::nullopt);
     fresh->changeDestination(backup);
-    fresh->setReport(copied(2));
+    ModelProbe(*fresh).setReport(copied(2));
     EXPECT_EQ(std::ranges::count(fresh->lastBackupLines(), stopped), 0);
 
     // A clean last run leaves nothing to tell.

@@ -1,4 +1,5 @@
 #include "Orrery/tests/SetUpModelFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include <functional>
 #include <string>
@@ -14,8 +15,8 @@ using ModelSceneTest = SetUpModelFixture;
 
 // A library of 5 photos and 1 video, 2 of its 6 items on the drive.
 void partlyOnDrive(BackupModel& m) {
-    m.setCounts(LibraryCounts{.photos = 5, .videos = 1});
-    m.setYears({YearBox{.year = 2021, .items = 6, .done = 2, .copying = 4}});
+    ModelProbe(m).setCounts(LibraryCounts{.photos = 5, .videos = 1});
+    ModelProbe(m).setYears({YearBox{.year = 2021, .items = 6, .done = 2, .copying = 4}});
 }
 
 TEST_F(ModelSceneTest, TheHeroSceneFollowsTheModelsState) {
@@ -25,43 +26,43 @@ TEST_F(ModelSceneTest, TheHeroSceneFollowsTheModelsState) {
         Step expected;
     };
     const Case cases[] = {
-        {"access not asked yet", [](BackupModel& m) { m.setAccess(Access::notAsked); }, {Step::AllowAccess{}}},
-        {"access restricted", [](BackupModel& m) { m.setAccess(Access::restricted); }, {Step::AccessRestricted{}}},
-        {"access denied", [](BackupModel& m) { m.setAccess(Access::denied); }, {Step::AccessOff{}}},
-        {"no destination", [](BackupModel& m) { m.setDestination(std::nullopt); }, {Step::ChooseDrive{}}},
+        {"access not asked yet", [](BackupModel& m) { ModelProbe(m).setAccess(Access::notAsked); }, {Step::AllowAccess{}}},
+        {"access restricted", [](BackupModel& m) { ModelProbe(m).setAccess(Access::restricted); }, {Step::AccessRestricted{}}},
+        {"access denied", [](BackupModel& m) { ModelProbe(m).setAccess(Access::denied); }, {Step::AccessOff{}}},
+        {"no destination", [](BackupModel& m) { ModelProbe(m).setDestination(std::nullopt); }, {Step::ChooseDrive{}}},
         {"a refused drive",
-         [](BackupModel& m) { m.setDriveUse(DriveUse::unusable(DriveUse::Reason::network())); },
+         [](BackupModel& m) { ModelProbe(m).setDriveUse(DriveUse::unusable(DriveUse::Reason::network())); },
          {Step::AnotherDrive{}}},
         {"the drive unmounted during a run",
          [](BackupModel& m) {
-             m.setProgress(RunProgress{.phase = Phase::copying, .filesDone = 1, .filesTotal = 4});
-             m.setDriveUse(std::nullopt);
+             ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying, .filesDone = 1, .filesTotal = 4});
+             ModelProbe(m).setDriveUse(std::nullopt);
          },
          {Step::PlugIn{"Drive"}}},
         {"a run copying",
          [](BackupModel& m) {
-             m.setProgress(RunProgress{.phase = Phase::copying, .filesDone = 3, .filesTotal = 9});
+             ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying, .filesDone = 3, .filesTotal = 9});
          },
          {Step::Copying{.done = 3, .total = 9, .drive = "Drive"}}},
-        {"a run still looking", [](BackupModel& m) { m.setProgress(RunProgress{.phase = Phase::looking}); },
+        {"a run still looking", [](BackupModel& m) { ModelProbe(m).setProgress(RunProgress{.phase = Phase::looking}); },
          {Step::Starting{}}},
         {"never backed up", partlyOnDrive, {Step::Ready{.photos = 5, .videos = 1}}},
         {"the drive holds a backup record",
          [](BackupModel& m) {
              partlyOnDrive(m);
-             m.setFacts(BackupModel::Facts{.info = BackupInfo::make("B1", LayoutKind::yearThenAlbum)});
+             ModelProbe(m).setFacts(BackupModel::Facts{.info = BackupInfo::make("B1", LayoutKind::yearThenAlbum)});
          },
          {Step::Copying{.done = 2, .total = 6, .drive = "Drive"}}},
         {"a stopped run",
          [](BackupModel& m) {
              partlyOnDrive(m);
-             m.setReport(RunReport{.stop = StopReason::user()});
+             ModelProbe(m).setReport(RunReport{.stop = StopReason::user()});
          },
          {Step::Stopped{}}},
         {"a check that found files to look at",
          [](BackupModel& m) {
              partlyOnDrive(m);
-             m.setCheck(BackupModel::Check::done(BackupCheck::Report{.missing = {"a", "b"}}, false, false));
+             ModelProbe(m).setCheck(BackupModel::Check::done(BackupCheck::Report{.missing = {"a", "b"}}, false, false));
          },
          {Step::NeedsLook{2}}},
     };
@@ -71,14 +72,14 @@ TEST_F(ModelSceneTest, TheHeroSceneFollowsTheModelsState) {
 TEST_F(ModelSceneTest, APausedOrWaitingRunDimsTheScene) {
     for (const bool paused : {false, true}) {
         const BackupModel& running = ready([&](BackupModel& m) {
-            m.setProgress(RunProgress{.phase = Phase::copying, .filesDone = 3, .filesTotal = 9});
-            m.setPaused(paused);
+            ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying, .filesDone = 3, .filesTotal = 9});
+            ModelProbe(m).setPaused(paused);
         });
         EXPECT_EQ(running.scene().dimmed, paused);
         EXPECT_EQ(running.scene().streams, !paused);
     }
     const BackupModel& waiting = ready([](BackupModel& m) {
-        m.setProgress(RunProgress{.phase = Phase::copying, .filesDone = 3, .filesTotal = 9, .waitingForNetwork = true});
+        ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying, .filesDone = 3, .filesTotal = 9, .waitingForNetwork = true});
     });
     EXPECT_TRUE(waiting.scene().dimmed);
 }
@@ -90,19 +91,19 @@ TEST_F(ModelSceneTest, LandedFilesMoveFromCopyingToDone) {
         YearBox{.items = 8, .done = 2, .copying = 4},
     };
     BackupModel& m = ready();
-    m.setYears(years);
+    ModelProbe(m).setYears(years);
     EXPECT_EQ(m.shownYears(), years);
-    m.setProgress(RunProgress{.phase = Phase::copying});
+    ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying});
     EXPECT_EQ(m.shownYears(), years);
 
-    m.setProgress(RunProgress{.phase = Phase::copying, .landedByYear = {{2021, 5}, {0, 3}, {1999, 7}}});
+    ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying, .landedByYear = {{2021, 5}, {0, 3}, {1999, 7}}});
     EXPECT_EQ(m.shownYears(), (std::vector<YearBox>{
                                    YearBox{.year = 2021, .items = 40, .done = 35, .copying = 5},
                                    YearBox{.year = 2020, .items = 5, .done = 5},
                                    YearBox{.items = 8, .done = 5, .copying = 1},
                                }));
     // Moved is capped by what the box was copying, and done never passes the items.
-    m.setProgress(RunProgress{.phase = Phase::copying, .landedByYear = {{2021, 12}}});
+    ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying, .landedByYear = {{2021, 12}}});
     EXPECT_EQ(m.shownYears().front(), (YearBox{.year = 2021, .items = 40, .done = 40, .copying = 0}));
 }
 
@@ -113,20 +114,20 @@ TEST_F(ModelSceneTest, RecentIdsPutTheRunsCopiesFirst) {
         return made;
     };
     BackupModel& m = ready();
-    m.setRecent(ids("s", 13));
+    ModelProbe(m).setRecent(ids("s", 13));
     EXPECT_EQ(m.recentIds(), ids("s", 13)) << "without a run the stored list is shown as it is";
 
-    m.setRunRecent({"c", "b"});
-    m.setRecent({"b", "a"});
+    ModelProbe(m).setRunRecent({"c", "b"});
+    ModelProbe(m).setRecent({"b", "a"});
     EXPECT_EQ(m.recentIds(), (std::vector<std::string>{"c", "b", "a"}));
 
-    m.setRunRecent(ids("r", 7));
-    m.setRecent(ids("s", 6));
+    ModelProbe(m).setRunRecent(ids("r", 7));
+    ModelProbe(m).setRecent(ids("s", 6));
     auto expected = ids("r", 7);
     for (auto& id : ids("s", 5)) expected.push_back(id);
     EXPECT_EQ(m.recentIds(), expected);
 
-    m.setRunRecent(ids("r", 13));
+    ModelProbe(m).setRunRecent(ids("r", 13));
     EXPECT_EQ(m.recentIds(), ids("r", 12));
 }
 

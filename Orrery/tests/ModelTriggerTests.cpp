@@ -1,4 +1,5 @@
 #include "Orrery/tests/RunFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "Orrery/StoredRecord.h"
 
@@ -47,8 +48,8 @@ protected:
 
     BackupModel& started(Schedule schedule) {
         BackupModel& m = model();
-        m.backupRef = BackupModel::BackupRef{backup.string(), idA};
-        m.setSchedule(schedule);
+        ModelProbe(m).setBackupRef(BackupModel::BackupRef{backup.string(), idA});
+        ModelProbe(m).setSchedule(schedule);
         m.start();
         return m;
     }
@@ -68,7 +69,7 @@ protected:
     Path secondDrive(BackupModel& m) {
         const Path b = folder("B");
         writeInfo(b, idB);
-        m.setOtherDrive(DriveSlot{.path = b.string(), .backupId = idB, .lastDate = monday.adding(-10 * day)});
+        ModelProbe(m).setOtherDrive(DriveSlot{.path = b.string(), .backupId = idB, .lastDate = monday.adding(-10 * day)});
         return b;
     }
 
@@ -78,7 +79,7 @@ protected:
 
 TEST_F(Triggers, AMissedSlotAtLaunchWaitsOnBatteryAndRunsWhenPluggedIn) {
     BackupModel& m = model();
-    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
     power.set(Power{.battery = true});
     started(timed());
     // A second start replaces the watchers.
@@ -104,7 +105,7 @@ TEST_F(Triggers, AMissedSlotAtLaunchWaitsOnBatteryAndRunsWhenPluggedIn) {
 
 TEST_F(Triggers, TheTimedScheduleOffAtLaunchConsidersNothingAndDisarms) {
     BackupModel& m = model();
-    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
     started(timed(true, false));
     work();
     EXPECT_TRUE(drivers.empty());
@@ -115,7 +116,7 @@ TEST_F(Triggers, TheTimedScheduleOffAtLaunchConsidersNothingAndDisarms) {
 
 TEST_F(Triggers, TheArmedSlotFiresTheTimedRun) {
     BackupModel& m = model();
-    m.setLastBackup(BackupModel::LastBackup{monday.adding(2 * hour), 1});
+    ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(2 * hour), 1});
     started(timed());
     EXPECT_TRUE(drivers.empty());
     ASSERT_EQ(timer->armed.back(), monday.adding(day + 2 * hour));
@@ -128,7 +129,7 @@ TEST_F(Triggers, TheArmedSlotFiresTheTimedRun) {
 
 TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) {
     BackupModel& m = model();
-    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
     networkLimited = true;
     started(timed());
     EXPECT_TRUE(drivers.empty());
@@ -138,14 +139,14 @@ TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) 
     finish(*drivers[0], clean());
 
     const std::vector<std::pair<std::string, std::function<void()>>> meanwhile{
-        {"schedules off", [&] { m.setSchedule(timed(false, false)); }},
+        {"schedules off", [&] { ModelProbe(m).setSchedule(timed(false, false)); }},
         {"destination moved", [&] { m.changeDestination(folder("Elsewhere")); }},
     };
     for (const auto& [name, change] : meanwhile) {
         SCOPED_TRACE(name);
         m.changeDestination(backup);
-        m.setSchedule(timed());
-        m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+        ModelProbe(m).setSchedule(timed());
+        ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
         m.consider(Trigger::nightly);
         change();
         work();
@@ -156,13 +157,13 @@ TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) 
 TEST_F(Triggers, TheStaleCheckComesTwoSecondsAfterStartAndOnEveryWake) {
     defaults().set("notices", true);
     BackupModel& m = model();
-    m.setLastBackup(BackupModel::LastBackup{now.adding(-8 * day), 1});
+    ModelProbe(m).setLastBackup(BackupModel::LastBackup{now.adding(-8 * day), 1});
     started(timed(false, false));
     scheduler->advance(1.9);
     EXPECT_TRUE(notifier.posted.empty());
     scheduler->advance(0.1);
     EXPECT_EQ(notifier.posted.size(), 1u);
-    m.setLastBackup(BackupModel::LastBackup{now.adding(-6 * day), 1});
+    ModelProbe(m).setLastBackup(BackupModel::LastBackup{now.adding(-6 * day), 1});
     now = now.adding(day);
     wake.wake();
     EXPECT_EQ(notifier.posted.size(), 2u);
@@ -170,9 +171,9 @@ TEST_F(Triggers, TheStaleCheckComesTwoSecondsAfterStartAndOnEveryWake) {
 
 TEST_F(Triggers, SwitchingTheTimedScheduleOnCountsFromNowAndOpensAtLogin) {
     BackupModel& m = model();
-    m.setSchedule(timed(false, false));
+    ModelProbe(m).setSchedule(timed(false, false));
     m.setNightly(true);
-    EXPECT_EQ(m.nightlySince, now);
+    EXPECT_EQ(m.nightlySince(), now);
     EXPECT_EQ(defaults().date("nightlySince"), now);
     EXPECT_TRUE(m.schedule().nightly);
     EXPECT_EQ(storedRecord::read<Schedule>(defaults(), "schedule"), m.schedule());
@@ -186,20 +187,20 @@ TEST_F(Triggers, SwitchingTheTimedScheduleOnCountsFromNowAndOpensAtLogin) {
     const auto since = now;
     now = now.adding(hour);
     m.setNightly(true);
-    EXPECT_EQ(m.nightlySince, since);
+    EXPECT_EQ(m.nightlySince(), since);
     EXPECT_EQ(calls.loginSets.size(), 1u);
 }
 
 TEST_F(Triggers, TheSameRepeatChangesNothingAndAnotherCountsFromNow) {
     BackupModel& m = model();
-    m.setSchedule(timed());
+    ModelProbe(m).setSchedule(timed());
     m.saveNightlySince(monday);
     m.setRepeat(Schedule::Repeat::daily);
     EXPECT_FALSE(defaults().bytes("schedule"));
-    EXPECT_EQ(m.nightlySince, monday);
+    EXPECT_EQ(m.nightlySince(), monday);
 
     m.setRepeat(Schedule::Repeat::weekly);
-    EXPECT_EQ(m.nightlySince, now);
+    EXPECT_EQ(m.nightlySince(), now);
     EXPECT_EQ(storedRecord::read<Schedule>(defaults(), "schedule")->repeats, Schedule::Repeat::weekly);
     // Weekday 1 is Sunday: 2025-12-21 at 02:00.
     EXPECT_EQ(timer->armed.back(), monday.adding(6 * day + 2 * hour));
@@ -209,7 +210,7 @@ TEST_F(Triggers, TheSameRepeatChangesNothingAndAnotherCountsFromNow) {
 
 TEST_F(Triggers, BothSchedulesOffForgetTheTriggerThatWaitsForPower) {
     BackupModel& m = model();
-    m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
     power.set(Power{.lowPower = true});
     started(timed(true));
     ASSERT_EQ(m.waiting(), RunPolicy::Wait::lowPower);
@@ -264,7 +265,7 @@ TEST_F(Triggers, TheDestinationsWillUnmountCancelsTheSettleAndAnotherDrivesDoesN
         work();
         EXPECT_EQ(drivers.size(), runs);
         if (!drivers.empty()) finish(*drivers.back(), clean());
-        m.setLastBackup(std::nullopt);
+        ModelProbe(m).setLastBackup(std::nullopt);
     }
 }
 
@@ -324,9 +325,9 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
         SCOPED_TRACE(name);
         BackupModel& m = model();
         m.changeDestination(backup);
-        m.setOtherDrive(std::nullopt);
+        ModelProbe(m).setOtherDrive(std::nullopt);
         const Path b = secondDrive(m);
-        m.setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+        ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
         started(schedule);
         const size_t first = drivers.size();
         m.consider(trigger);
@@ -358,7 +359,7 @@ TEST_F(Triggers, AManualRunOrAUsersStopDoesNotGoOnToTheSecondDrive) {
         if (!m.otherDrive()) secondDrive(m);
         const bool manual = name == "manual";
         // A manual run happens while the timed schedule is not due.
-        m.setLastBackup(BackupModel::LastBackup{monday.adding(manual ? 13 * hour : -2 * day), 1});
+        ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(manual ? 13 * hour : -2 * day), 1});
         started(timed());
         probe();
         if (manual) {

@@ -1,4 +1,5 @@
 #include "Orrery/tests/ModelFixture.h"
+#include "Orrery/ModelProbe.h"
 #include "Orrery/tests/EventLoop.h"
 
 #include "OrreryCore/BackupFiles.h"
@@ -31,8 +32,8 @@ TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsid
     all.mountPath = [](const Path&) { return std::optional<Path>(); };
     BackupModel m(context, nullptr, std::move(all));
     m.changeDestination(saved);
-    m.backupRef = BackupModel::BackupRef{saved.string(), id};
-    m.setSchedule(Schedule::make(true, false, 2, Schedule::Repeat::daily, 1, 1));
+    ModelProbe(m).setBackupRef(BackupModel::BackupRef{saved.string(), id});
+    ModelProbe(m).setSchedule(Schedule::make(true, false, 2, Schedule::Repeat::daily, 1, 1));
     power.set(Power{.battery = true});
     m.start();
 
@@ -51,7 +52,7 @@ TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsid
     fs::remove_all(point);
     fs::remove_all(saved.parent_path());
     ASSERT_TRUE(moved);
-    EXPECT_EQ(m.backupRef, (BackupModel::BackupRef{(point / "Backup").string(), id}));
+    EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{(point / "Backup").string(), id}));
     EXPECT_EQ(defaults().text("destination"), (point / "Backup").string());
 
     scheduler->advance(29);

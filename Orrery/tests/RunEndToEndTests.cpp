@@ -2,6 +2,7 @@
 // engine's driver over the live photo source reading a copy of the fixture library, a real
 // drive writer and catalog in temporary folders.
 #include "Orrery/LiveWorkers.h"
+#include "Orrery/ModelProbe.h"
 #include "Orrery/QtMainScheduler.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
@@ -118,7 +119,7 @@ TEST_F(RunEndToEnd, TheTickedUserFoldersAreCopiedAfterThePhotosAndThenFoundInPla
     EXPECT_EQ(model->filesCardLines().front(), Words::key::countAdded(2));
 
     now = now.adding(3600);
-    model->setFilesReport(std::nullopt);
+    ModelProbe(*model).setFilesReport(std::nullopt);
     const RunReport second = backUpNow(*model, 1);
     EXPECT_EQ(second.copied, 0);
     ASSERT_TRUE(spinUntil([&] { return !model->filesRunning() && model->filesReport(); }));

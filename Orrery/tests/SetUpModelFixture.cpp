@@ -1,4 +1,5 @@
 #include "Orrery/tests/SetUpModelFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "testing/ScriptedPhotoSource.h"
 
@@ -7,24 +8,24 @@ namespace orrery::test {
 BackupModel& SetUpModelFixture::ready(const Arrange& arrange) {
     if (!model_) model_ = make(std::make_shared<ScriptedPhotoSource>());
     BackupModel& model = *model_;
-    model.setAccess(LivePhotoSource::Access::allowed);
-    model.setCounts(std::nullopt);
-    model.setDestination(std::filesystem::path("/media/me/Drive"));
-    model.setDriveName("Drive");
-    model.setDriveUse(DriveUse::usable());
-    model.setFacts({});
-    model.setProgress(std::nullopt);
-    model.setReport(std::nullopt);
-    model.setPaused(false);
-    model.setYears({});
-    model.setRecent({});
-    model.setRunRecent({});
-    model.setTimeLeft(std::nullopt);
-    model.setCheck(std::nullopt);
-    model.setPreview(std::nullopt);
-    model.setShownPercent(0);
-    model.setFilesRunning(false);
-    model.setExportFailed(false);
+    ModelProbe(model).setAccess(LivePhotoSource::Access::allowed);
+    ModelProbe(model).setCounts(std::nullopt);
+    ModelProbe(model).setDestination(std::filesystem::path("/media/me/Drive"));
+    ModelProbe(model).setDriveName("Drive");
+    ModelProbe(model).setDriveUse(DriveUse::usable());
+    ModelProbe(model).setFacts({});
+    ModelProbe(model).setProgress(std::nullopt);
+    ModelProbe(model).setReport(std::nullopt);
+    ModelProbe(model).setPaused(false);
+    ModelProbe(model).setYears({});
+    ModelProbe(model).setRecent({});
+    ModelProbe(model).setRunRecent({});
+    ModelProbe(model).setTimeLeft(std::nullopt);
+    ModelProbe(model).setCheck(std::nullopt);
+    ModelProbe(model).setPreview(std::nullopt);
+    ModelProbe(model).setShownPercent(0);
+    ModelProbe(model).setFilesRunning(false);
+    ModelProbe(model).setExportFailed(false);
     if (arrange) arrange(model);
     return model;
 }

@@ -1,4 +1,5 @@
 #include "Orrery/tests/DriveFixture.h"
+#include "Orrery/ModelProbe.h"
 
 #include "Orrery/FileUrl.h"
 
@@ -28,7 +29,7 @@ protected:
 
 TEST_F(ShellTest, TheDiagnosticFileIsWrittenOnceASecondAndRevealed) {
     const auto model = makeModel();
-    const auto written = model->writeDiagnostics();
+    const auto written = model->writeDiagnosticsFile();
     ASSERT_EQ(written, reportFile());
     const std::string report = readFile(reportFile());
     EXPECT_TRUE(report.starts_with("Orrery diagnostics\n")) << report;
@@ -36,17 +37,17 @@ TEST_F(ShellTest, TheDiagnosticFileIsWrittenOnceASecondAndRevealed) {
     EXPECT_EQ(calls.revealed, std::vector<std::vector<larkspur::Url>>{{FileUrl::of(reportFile())}});
 
     // A second report within the same second would replace the first: none is written.
-    model->setAccess(LivePhotoSource::Access::denied);
-    EXPECT_EQ(model->writeDiagnostics(), std::nullopt);
+    ModelProbe(*model).setAccess(LivePhotoSource::Access::denied);
+    EXPECT_EQ(model->writeDiagnosticsFile(), std::nullopt);
     EXPECT_EQ(readFile(reportFile()), report);
     EXPECT_EQ(calls.revealed.size(), 1u);
     now = now.adding(1.5);
-    EXPECT_EQ(model->writeDiagnostics(), stateFolder() / "Diagnostics/Orrery diagnostics 1765756801.txt");
+    EXPECT_EQ(model->writeDiagnosticsFile(), stateFolder() / "Diagnostics/Orrery diagnostics 1765756801.txt");
 
     // No folder can be made for it.
     std::filesystem::remove_all(stateFolder() / "Diagnostics");
     writeFile(stateFolder() / "Diagnostics", "");
-    EXPECT_EQ(model->writeDiagnostics(), std::nullopt);
+    EXPECT_EQ(model->writeDiagnosticsFile(), std::nullopt);
 }
 
 TEST_F(ShellTest, TheReportNamesTheDestinationsFileSystemWhileItIsThere) {
@@ -54,25 +55,25 @@ TEST_F(ShellTest, TheReportNamesTheDestinationsFileSystemWhileItIsThere) {
     mountAs(volume.path(), "exfat");
     const auto model = makeModel();
     model->changeDestination(photos);
-    ASSERT_TRUE(model->writeDiagnostics());
+    ASSERT_TRUE(model->writeDiagnosticsFile());
     EXPECT_NE(readFile(reportFile()).find(", exfat"), std::string::npos) << readFile(reportFile());
 
     std::filesystem::remove_all(photos);  // the volume left
     now = now.adding(1);
-    const auto gone = model->writeDiagnostics();
+    const auto gone = model->writeDiagnosticsFile();
     ASSERT_TRUE(gone);
     EXPECT_EQ(readFile(*gone).find("exfat"), std::string::npos) << readFile(*gone);
 }
 
 TEST_F(ShellTest, TheAppFactIsTheVersionAndTheBuild) {
     const auto model = makeModel();
-    model->writeDiagnostics();
+    model->writeDiagnosticsFile();
     EXPECT_NE(readFile(reportFile()).find("? (?)"), std::string::npos);
     context = larkspur::AppContext::make("org.example.orrery", larkspur::AccentPair::orrery,
                                          larkspur::OwnerConfig(larkspur::Json{{"CFBundleShortVersionString", "1.4"}}),
                                          {"orrery-tests"}, false);
     now = now.adding(1);
-    const auto written = makeModel()->writeDiagnostics();
+    const auto written = makeModel()->writeDiagnosticsFile();
     ASSERT_TRUE(written);
     EXPECT_NE(readFile(*written).find("1.4 (?)"), std::string::npos) << readFile(*written);
 }
@@ -98,7 +99,7 @@ TEST_F(ShellTest, TheFirstDroppedFolderBecomesTheDestination) {
         EXPECT_EQ(model->destination(), c.destination);
     }
     const auto model = makeModel();
-    model->setCheck(BackupModel::Check::running(1, 2));
+    ModelProbe(*model).setCheck(BackupModel::Check::running(1, 2));
     EXPECT_FALSE(model->dropFolder({FileUrl::of(a)}));
     EXPECT_EQ(model->destination(), b);
 }

@@ -1,5 +1,6 @@
 // The App Shortcuts' answers and actions over a model on recording services.
 #include "Orrery/Shortcuts.h"
+#include "Orrery/ModelProbe.h"
 
 #include "Orrery/tests/RunFixture.h"
 #include "OrreryCore/ShortcutReply.h"
@@ -30,7 +31,7 @@ protected:
 
 TEST_F(ShortcutTest, BackUpNowWhenIdleAndReadyStartsAManualRun) {
     BackupModel& m = ready();
-    m.setOrigin(NotchPlan::Origin::nightly);
+    ModelProbe(m).setOrigin(NotchPlan::Origin::nightly);
     EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
     ASSERT_EQ(drivers.size(), 1u);
     EXPECT_EQ(m.activity(), Activity::backup);
@@ -56,9 +57,9 @@ TEST_F(ShortcutTest, BackUpNowAnswersOnlyOnceTheRefreshHasCountedTheLibrary) {
 
 TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndStartsNothing) {
     const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> cases{
-        {"check running", [](BackupModel& m) { m.setCheck(BackupModel::Check::running(1, 9)); }},
+        {"check running", [](BackupModel& m) { ModelProbe(m).setCheck(BackupModel::Check::running(1, 9)); }},
         {"no destination", [](BackupModel& m) { m.changeDestination(std::nullopt); }},
-        {"no photos access", [](BackupModel& m) { m.setAccess(BackupModel::Access::denied); }},
+        {"no photos access", [](BackupModel& m) { ModelProbe(m).setAccess(BackupModel::Access::denied); }},
         {"drive gone", [this](BackupModel& m) {
              fs::remove_all(backup);
              m.refreshDrive();
@@ -74,8 +75,8 @@ TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndS
         EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = line, .refused = true}));
         EXPECT_TRUE(drivers.empty());
         EXPECT_NE(m.activity(), Activity::backup);
-        m.setCheck(std::nullopt);
-        m.setAccess(BackupModel::Access::allowed);
+        ModelProbe(m).setCheck(std::nullopt);
+        ModelProbe(m).setAccess(BackupModel::Access::allowed);
         fs::create_directories(backup);
         m.changeDestination(backup);
     }
@@ -100,11 +101,11 @@ TEST_F(ShortcutTest, StopBackupStopsOnlyWhatRunsAndSaysWhetherItDid) {
     EXPECT_FALSE(m.checkStop->isStopped());
     EXPECT_FALSE(m.filesStop->isStopped());
 
-    m.setCheck(BackupModel::Check::running(1, 9));
+    ModelProbe(m).setCheck(BackupModel::Check::running(1, 9));
     EXPECT_EQ(Shortcuts::stopBackup(&m), Words::key::shortcutStopped());
     EXPECT_TRUE(m.checkStop->isStopped());
 
-    m.setCheck(std::nullopt);
+    ModelProbe(m).setCheck(std::nullopt);
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(Shortcuts::stopBackup(&m), Words::key::shortcutStopped());
@@ -116,14 +117,14 @@ TEST_F(ShortcutTest, CurrentBackupIsTheFootersLineWhileWorkGoesOn) {
     BackupModel& m = ready();
     EXPECT_EQ(Shortcuts::currentBackup(&m), Words::key::shortcutNotBacking());
 
-    m.setFilesRunning(true);
+    ModelProbe(m).setFilesRunning(true);
     const std::string line = m.foot(true).line;
     EXPECT_NE(line, Words::key::shortcutNotBacking());
     EXPECT_NE(line, m.readyFoot());
     EXPECT_EQ(Shortcuts::currentBackup(&m), line);
 
-    m.setFilesRunning(false);
-    m.setCheck(BackupModel::Check::running(2, 9));
+    ModelProbe(m).setFilesRunning(false);
+    ModelProbe(m).setCheck(BackupModel::Check::running(2, 9));
     EXPECT_EQ(Shortcuts::currentBackup(&m), m.foot(true).line);
 }
 
@@ -139,15 +140,15 @@ TEST_F(ShortcutTest, LastBackupJoinsTheCardsLinesAlsoBeforeAnyBackup) {
 
 TEST_F(ShortcutTest, CurrentBackupWhenIdleTellsHowTheLatestRunStoppedUntilACheckSpeaks) {
     BackupModel& m = ready();
-    m.setReport(RunReport{.stop = StopReason::notEnoughRoom(100, 10)});
+    ModelProbe(m).setReport(RunReport{.stop = StopReason::notEnoughRoom(100, 10)});
     const std::string stopped = Words::stopLine(StopReason::notEnoughRoom(100, 10), m.driveName());
     EXPECT_EQ(Shortcuts::currentBackup(&m), stopped);
     EXPECT_EQ(m.latestStop(), StopReason::notEnoughRoom(100, 10));
 
-    m.setCheck(BackupModel::Check::running(2, 9));
+    ModelProbe(m).setCheck(BackupModel::Check::running(2, 9));
     EXPECT_EQ(Shortcuts::currentBackup(&m), m.foot(true).line) << "work going on comes first";
-    m.setCheck(std::nullopt);
-    m.setReport(RunReport{});
+    ModelProbe(m).setCheck(std::nullopt);
+    ModelProbe(m).setReport(RunReport{});
     EXPECT_EQ(Shortcuts::currentBackup(&m), Words::key::shortcutNotBacking()) << "a run without a stop";
 }
 

@@ -1,4 +1,5 @@
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "Orrery/ModelProbe.h"
 
 #include "Orrery/NoAwake.h"
 #include "Orrery/NoTimer.h"
@@ -21,11 +22,11 @@ using Arrange = std::function<void(BackupModel&, const Path& home)>;
 void ready(BackupModel& model, const Path& home) {
     const Path folder = home / "Photos Drive" / "Orrery backup";
     std::filesystem::create_directories(folder);
-    model.setAccess(Access::allowed);
-    model.setDestination(folder);
-    model.setDriveName("Photos Drive");
-    model.setDriveUse(DriveUse::usable());
-    model.setDriveFree(int64_t{800'000'000'000});
+    ModelProbe(model).setAccess(Access::allowed);
+    ModelProbe(model).setDestination(folder);
+    ModelProbe(model).setDriveName("Photos Drive");
+    ModelProbe(model).setDriveUse(DriveUse::usable());
+    ModelProbe(model).setDriveFree(int64_t{800'000'000'000});
 }
 
 RunProgress copying() {
@@ -36,37 +37,37 @@ RunProgress copying() {
 // The states in gallery order, each from the model as it is made.
 const std::vector<std::pair<std::string, Arrange>>& arrangements() {
     static const std::vector<std::pair<std::string, Arrange>> list{
-        {"no-access", [](BackupModel& m, const Path&) { m.setAccess(Access::denied); }},
-        {"no-drive", [](BackupModel& m, const Path&) { m.setAccess(Access::allowed); }},
+        {"no-access", [](BackupModel& m, const Path&) { ModelProbe(m).setAccess(Access::denied); }},
+        {"no-drive", [](BackupModel& m, const Path&) { ModelProbe(m).setAccess(Access::allowed); }},
         {"ready", ready},
         {"copying",
          [](BackupModel& m, const Path& home) {
              ready(m, home);
-             m.setProgress(copying());
-             m.setShownPercent(BackupModel::percentShown(copying()));
+             ModelProbe(m).setProgress(copying());
+             ModelProbe(m).setShownPercent(BackupModel::percentShown(copying()));
          }},
         {"paused",
          [](BackupModel& m, const Path& home) {
              ready(m, home);
-             m.setProgress(copying());
-             m.setShownPercent(BackupModel::percentShown(copying()));
-             m.setPaused(true);
+             ModelProbe(m).setProgress(copying());
+             ModelProbe(m).setShownPercent(BackupModel::percentShown(copying()));
+             ModelProbe(m).setPaused(true);
          }},
         {"check",
          [](BackupModel& m, const Path& home) {
              ready(m, home);
-             m.setCheck(BackupModel::Check::running(2'500, 4'000));
+             ModelProbe(m).setCheck(BackupModel::Check::running(2'500, 4'000));
          }},
         {"done",
          [](BackupModel& m, const Path& home) {
              ready(m, home);
-             m.setReport(RunReport{.planned = 4'000, .copied = 4'000});
-             m.setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 4'000});
+             ModelProbe(m).setReport(RunReport{.planned = 4'000, .copied = 4'000});
+             ModelProbe(m).setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 4'000});
          }},
         {"problem",
          [](BackupModel& m, const Path& home) {
              ready(m, home);
-             m.setReport(RunReport{.stop = StopReason::failed("The drive stopped answering."), .planned = 4'000,
+             ModelProbe(m).setReport(RunReport{.stop = StopReason::failed("The drive stopped answering."), .planned = 4'000,
                                    .copied = 1'200});
          }},
     };

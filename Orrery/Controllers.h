@@ -1,0 +1,312 @@
+#pragma once
+// The central model's concerns as the objects the windows bind to. Each controller publishes
+// the model's values of one concern as properties, with a change signal that every
+// assignment emits (also one that leaves the value as it was, so that a bound view always
+// redraws), and offers that concern's operations. The values live in the model, which alone
+// assigns them: the controllers have no setters of their own beyond what a window may
+// change.
+//
+// Every property is a value QML can read (see ModelValues.h): an absent value is
+// `undefined`, a record a map, a variant a map with a `kind`.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+namespace orrery {
+
+class BackupModel;
+
+namespace hub {
+
+// Access to the photo library and what the model knows of the library.
+class LibraryFacts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the model makes its controllers")
+    // "notAsked", "allowed", "limited", "denied" or "restricted".
+    Q_PROPERTY(QVariant access READ access NOTIFY accessChanged)
+    // The library's counts; undefined until counted.
+    Q_PROPERTY(QVariant counts READ counts NOTIFY countsChanged)
+    // The year boxes of the current backup, newest year first.
+    Q_PROPERTY(QVariant years READ years NOTIFY yearsChanged)
+    // The backup's stored recently copied asset identifiers, newest first.
+    Q_PROPERTY(QVariant recent READ recent NOTIFY recentChanged)
+
+public:
+    explicit LibraryFacts(BackupModel& model);
+    QVariant access() const;
+    QVariant counts() const;
+    QVariant years() const;
+    QVariant recent() const;
+
+    // Re-reads the access, the drive's facts, the library's counts and the years.
+    Q_INVOKABLE void refresh();
+    // Opens the desktop's privacy settings for the photo library.
+    Q_INVOKABLE void openSettings();
+
+signals:
+    void accessChanged();
+    void countsChanged();
+    void yearsChanged();
+    void recentChanged();
+
+private:
+    BackupModel& model_;
+};
+
+// Where the backup goes: the destination folder, its drive's facts and the second drive.
+class Destination : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the model makes its controllers")
+    // The destination folder's path; undefined without one.
+    Q_PROPERTY(QVariant destination READ destination NOTIFY destinationChanged)
+    Q_PROPERTY(QString driveName READ driveName NOTIFY driveNameChanged)
+    // The drive's verdict; undefined while the model has none.
+    Q_PROPERTY(QVariant driveUse READ driveUse NOTIFY driveUseChanged)
+    Q_PROPERTY(QVariant facts READ facts NOTIFY factsChanged)
+    // Free bytes on the drive; undefined when unknown.
+    Q_PROPERTY(QVariant driveFree READ driveFree NOTIFY driveFreeChanged)
+    Q_PROPERTY(QVariant driveUnit READ driveUnit NOTIFY driveUnitChanged)
+    // The folder's line on the drive card; undefined without one.
+    Q_PROPERTY(QVariant folderLine READ folderLine NOTIFY folderLineChanged)
+    Q_PROPERTY(bool sameDisk READ sameDisk NOTIFY sameDiskChanged)
+    // The bytes the backup holds; undefined when unknown.
+    Q_PROPERTY(QVariant backupBytes READ backupBytes NOTIFY backupBytesChanged)
+    // The last complete backup of the drive; undefined before one.
+    Q_PROPERTY(QVariant lastBackup READ lastBackup NOTIFY lastBackupChanged)
+    // The remembered second drive; undefined without one. A window may only set it to
+    // undefined (or null), which forgets and stores that.
+    Q_PROPERTY(QVariant otherDrive READ otherDrive WRITE forgetOtherDrive NOTIFY otherDriveChanged)
+
+public:
+    explicit Destination(BackupModel& model);
+    QVariant destination() const;
+    QString driveName() const;
+    QVariant driveUse() const;
+    QVariant facts() const;
+    QVariant driveFree() const;
+    QVariant driveUnit() const;
+    QVariant folderLine() const;
+    bool sameDisk() const;
+    QVariant backupBytes() const;
+    QVariant lastBackup() const;
+    QVariant otherDrive() const;
+    // Anything but undefined or null is refused (logged, nothing changes).
+    void forgetOtherDrive(const QVariant& value);
+
+    Q_INVOKABLE void refreshDrive();
+    Q_INVOKABLE void chooseFolder();
+    Q_INVOKABLE void addSecondDrive();
+    Q_INVOKABLE void switchToOtherDrive();
+    // Makes the folder at the absolute `path` the destination, with every effect of a
+    // destination change, unless it shares the photo library's folder; the reason it was
+    // not taken, or an empty text.
+    Q_INVOKABLE QString useFolder(const QString& path);
+    // A drop: the dropped URLs, decoded once; true when the first folder among them became
+    // the destination.
+    Q_INVOKABLE bool dropFolder(const QVariantList& urls);
+    // Opens the year box's folder on the drive (a map as `years` gives it).
+    Q_INVOKABLE void openYearFolder(const QVariant& box);
+    Q_INVOKABLE void exportPhotoDetails();
+
+signals:
+    void destinationChanged();
+    void driveNameChanged();
+    void driveUseChanged();
+    void factsChanged();
+    void driveFreeChanged();
+    void driveUnitChanged();
+    void folderLineChanged();
+    void sameDiskChanged();
+    void backupBytesChanged();
+    void lastBackupChanged();
+    void otherDriveChanged();
+
+private:
+    BackupModel& model_;
+};
+
+// The photos run: its progress while it goes on, and its report once it has ended.
+class PhotosRun : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the model makes its controllers")
+    // Present only while a photos run goes on.
+    Q_PROPERTY(QVariant progress READ progress NOTIFY progressChanged)
+    // The last run's report; a window may set it to undefined (or null) and nothing else.
+    Q_PROPERTY(QVariant report READ report WRITE clearReport NOTIFY reportChanged)
+    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    // "manual", "scheduled" or the other origins of a run, as their names.
+    Q_PROPERTY(QString origin READ origin NOTIFY originChanged)
+    Q_PROPERTY(qint64 shownPercent READ shownPercent NOTIFY shownPercentChanged)
+    // The preview of the next run; undefined until computed.
+    Q_PROPERTY(QVariant preview READ preview NOTIFY previewChanged)
+    // The plan of the running or last run; undefined before one.
+    Q_PROPERTY(QVariant lastPlan READ lastPlan NOTIFY lastPlanChanged)
+    // Seconds the running backup is estimated to take still; undefined without an estimate.
+    Q_PROPERTY(QVariant timeLeft READ timeLeft NOTIFY timeLeftChanged)
+    Q_PROPERTY(QVariant runRecent READ runRecent NOTIFY runRecentChanged)
+    Q_PROPERTY(bool exportFailed READ exportFailed NOTIFY exportFailedChanged)
+
+public:
+    explicit PhotosRun(BackupModel& model);
+    QVariant progress() const;
+    QVariant report() const;
+    void clearReport(const QVariant& value);
+    bool paused() const;
+    QString origin() const;
+    qint64 shownPercent() const;
+    QVariant preview() const;
+    QVariant lastPlan() const;
+    QVariant timeLeft() const;
+    QVariant runRecent() const;
+    bool exportFailed() const;
+
+    // `missingApproved` a count, or undefined; `origin` an origin's name. An unknown
+    // origin is refused (logged, nothing starts).
+    Q_INVOKABLE void backUp(bool network, bool removalBrake, const QVariant& missingApproved,
+                            const QString& origin);
+    Q_INVOKABLE void backUpApprovingMissing();
+    Q_INVOKABLE void togglePause();
+
+signals:
+    void progressChanged();
+    void reportChanged();
+    void pausedChanged();
+    void originChanged();
+    void shownPercentChanged();
+    void previewChanged();
+    void lastPlanChanged();
+    void timeLeftChanged();
+    void runRecentChanged();
+    void exportFailedChanged();
+
+private:
+    BackupModel& model_;
+};
+
+// The files backup: the ticked sources and the run that follows a photos run.
+class FilesRun : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the model makes its controllers")
+    Q_PROPERTY(QStringList fileSources READ fileSources NOTIFY fileSourcesChanged)
+    Q_PROPERTY(QStringList filesRefused READ filesRefused NOTIFY filesRefusedChanged)
+    Q_PROPERTY(bool filesRunning READ filesRunning NOTIFY filesRunningChanged)
+    // The last files run's report; undefined before one.
+    Q_PROPERTY(QVariant filesReport READ filesReport NOTIFY filesReportChanged)
+
+public:
+    explicit FilesRun(BackupModel& model);
+    QStringList fileSources() const;
+    QStringList filesRefused() const;
+    bool filesRunning() const;
+    QVariant filesReport() const;
+
+    Q_INVOKABLE void setFileSource(const QString& name, bool on);
+    Q_INVOKABLE void moveGoneFilesToRemoved();
+
+signals:
+    void fileSourcesChanged();
+    void filesRefusedChanged();
+    void filesRunningChanged();
+    void filesReportChanged();
+
+private:
+    BackupModel& model_;
+};
+
+// Check My Backup and Copy Again at the Next Backup.
+class Check : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the model makes its controllers")
+    // A running check ("running", with done and total) or a finished one ("done"); undefined
+    // without one.
+    Q_PROPERTY(QVariant check READ check NOTIFY checkChanged)
+    // Raised by one each time a check finishes and its result is set.
+    Q_PROPERTY(qint64 checksDone READ checksDone NOTIFY checksDoneChanged)
+    // The last check of the backup; undefined before one.
+    Q_PROPERTY(QVariant lastCheck READ lastCheck NOTIFY lastCheckChanged)
+
+public:
+    explicit Check(BackupModel& model);
+    QVariant check() const;
+    qint64 checksDone() const;
+    QVariant lastCheck() const;
+
+    Q_INVOKABLE void checkBackup();
+    // Acts only while the finished check found files no run was asked to copy again.
+    Q_INVOKABLE void checkAgain();
+
+signals:
+    void checkChanged();
+    void checksDoneChanged();
+    void lastCheckChanged();
+
+private:
+    BackupModel& model_;
+};
+
+// When backups run by themselves: the schedule, a trigger waiting for power, and the date the
+// timed schedule counts from.
+class Schedule : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the model makes its controllers")
+    Q_PROPERTY(QVariant schedule READ schedule NOTIFY scheduleChanged)
+    // A scheduled run waiting (for power); undefined when none waits.
+    Q_PROPERTY(QVariant waiting READ waiting NOTIFY waitingChanged)
+    // The date the timed schedule counts from; undefined when none.
+    Q_PROPERTY(QVariant nightlySince READ nightlySince WRITE saveNightlySince NOTIFY nightlySinceChanged)
+
+public:
+    explicit Schedule(BackupModel& model);
+    QVariant schedule() const;
+    QVariant waiting() const;
+    QVariant nightlySince() const;
+    // A date, or undefined/null for none; anything else is refused (logged).
+    void saveNightlySince(const QVariant& date);
+
+    // The model's scheduleChanged(Schedule): makes the map the schedule, stores it and
+    // re-arms. A malformed map is refused (logged, nothing changes); false then.
+    Q_INVOKABLE bool changeSchedule(const QVariant& schedule);
+    Q_INVOKABLE void setNightly(bool on);
+    // A repeat's name; an unknown one is refused (logged).
+    Q_INVOKABLE void setRepeat(const QString& repeats);
+
+signals:
+    void scheduleChanged();
+    void waitingChanged();
+    void nightlySinceChanged();
+
+private:
+    BackupModel& model_;
+};
+
+// The desktop notifications of the backup's ends and warnings.
+class Notices : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the model makes its controllers")
+    Q_PROPERTY(bool noticesOn READ noticesOn WRITE setNoticesOn NOTIFY noticesOnChanged)
+    Q_PROPERTY(bool noticesRefused READ noticesRefused NOTIFY noticesRefusedChanged)
+
+public:
+    explicit Notices(BackupModel& model);
+    bool noticesOn() const;
+    void setNoticesOn(bool on);
+    bool noticesRefused() const;
+
+signals:
+    void noticesOnChanged();
+    void noticesRefusedChanged();
+
+private:
+    BackupModel& model_;
+};
+
+}  // namespace hub
+}  // namespace orrery

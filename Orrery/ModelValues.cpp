@@ -377,10 +377,11 @@ namespace {
 class Fields {
 public:
     // The map's entries; a complaint when the value is no map or holds a key not in `keys`.
+    // A value that converts to a map counts as one: a JavaScript object handed to C++ as a
+    // QVariant arrives as a QJSValue, which the QML engine teaches QVariant to convert.
     Fields(const QVariant& value, QString record, std::initializer_list<const char*> keys)
         : record_(std::move(record)) {
-        const int type = value.typeId();
-        if (type != QMetaType::QVariantMap && type != QMetaType::QVariantHash) {
+        if (!value.canConvert<QVariantMap>()) {
             complain(QStringLiteral("expected a map, not %1").arg(kindOf(value)));
             return;
         }

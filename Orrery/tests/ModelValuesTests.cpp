@@ -184,6 +184,10 @@ TEST(ModelValues, TheScheduleAndTheOptionsComeBackFromTheMapsTheyGive) {
     QVariantMap written = toQml(Schedule{}).toMap();
     written["hour"] = 0.0;
     EXPECT_EQ(qml::scheduleFromQml(written), (Schedule{.hour = 0}));
+    // Any value that converts to a map is one.
+    QVariantHash hashed;
+    for (auto it = written.cbegin(); it != written.cend(); ++it) hashed.insert(it.key(), it.value());
+    EXPECT_EQ(qml::scheduleFromQml(hashed), (Schedule{.hour = 0}));
 
     for (const BackupOptions& options :
          {BackupOptions::standard, BackupOptions{.layout = LayoutKind::byDate,
@@ -204,6 +208,7 @@ TEST(ModelValues, AMalformedScheduleOrOptionsMapIsRefusedWithWhatIsWrong) {
     const std::vector<std::pair<QVariant, QString>> schedules{
         {QVariant(), "schedule: expected a map, not nothing"},
         {QVariant(QVariantList{}), "schedule: expected a map, not QVariantList"},
+        {QVariant("onConnect"), "schedule: expected a map, not QString"},
         {schedule("hour", {}), "schedule: missing key \"hour\""},
         {schedule("hour", 24), "schedule: \"hour\" must be a whole number from 0 to 23, not 24"},
         {schedule("hour", -1), "schedule: \"hour\" must be a whole number from 0 to 23, not -1"},

@@ -9,6 +9,7 @@
 #include "drive-and-files/FileDriveWriter.h"
 #include "testing/TempDir.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <algorithm>
@@ -501,6 +502,74 @@ TEST_F(ModelRunEnd, TwoRunsEndingBackToBackLeaveBothEntriesInTheFile) {
     lastFirst->runJobs();
     ASSERT_EQ(m.history().size(), 2u);
     EXPECT_EQ(savedHistory(), m.history());
+}
+
+
+// What each derived value of the hub announced, by its change signal.
+struct Announcements {
+    explicit Announcements(BackupModel& model) {
+        QObject::connect(&model, &BackupModel::footChanged, [this] { ++foot; });
+        QObject::connect(&model, &BackupModel::driveHistoryChanged, [this] { ++driveHistory; });
+        QObject::connect(&model, &BackupModel::screenChanged, [this] { ++screen; });
+    }
+    int foot = 0;
+    int driveHistory = 0;
+    int screen = 0;
+};
+
+// Runs what this turn of the event loop queued, as the application's loop would.
+void endTurn() {
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadThemAreComputedAgain) {
+    BackupModel& m = model();
+    ASSERT_TRUE(m.destination());
+    ModelProbe(m).setBackupRef(BackupModel::BackupRef{.path = m.destination()->string(), .id = "B1"});
+    std::vector<HistoryEntry> history(1000, HistoryEntry{.date = now, .backupId = "B1"});
+    ModelProbe(m).setHistory(history);
+    endTurn();
+    ASSERT_EQ(m.driveHistoryValue().toList().size(), 1000);
+    const int64_t historyBuilt = m.derivedEvaluations("driveHistory");
+    const int64_t footComputed = m.derivedEvaluations("foot");
+    Announcements told(m);
+
+    for (int64_t sequence = 1; sequence <= 1000; ++sequence)
+        m.applyProgress(progress(sequence, Phase::copying, sequence, 1000));
+    EXPECT_EQ(told.foot, 0) << "announced after the turn, not with each report";
+    endTurn();
+    EXPECT_EQ(told.foot, 1);
+    EXPECT_EQ(m.derivedEvaluations("foot"), footComputed + 1);
+    EXPECT_EQ(m.footValue().toMap().value("line").toString().toStdString(), m.foot(true).line);
+    EXPECT_EQ(told.driveHistory, 0);
+    EXPECT_EQ(m.derivedEvaluations("driveHistory"), historyBuilt) << "a progress report rebuilt the history";
+
+    // A value that comes out as it was is computed but not announced.
+    ModelProbe(m).setPaused(m.paused());
+    endTurn();
+    EXPECT_EQ(told.foot, 1);
+    EXPECT_EQ(told.screen, 0);
+
+    // A history that changes is computed again once, and announced.
+    history.pop_back();
+    ModelProbe(m).setHistory(history);
+    ModelProbe(m).setHistory(history);
+    endTurn();
+    EXPECT_EQ(m.derivedEvaluations("driveHistory"), historyBuilt + 1);
+    EXPECT_EQ(told.driveHistory, 1);
+    EXPECT_EQ(m.driveHistoryValue().toList().size(), 999);
+}
+
+TEST_F(ModelRunProgress, AValueReadBeforeTheTurnEndsIsAlreadyTheNewOne) {
+    BackupModel& m = model();
+    endTurn();
+    Announcements told(m);
+    m.applyProgress(progress(1, Phase::copying, 500, 1000));
+    // A view that reads now (a binding made in this turn) sees the report, and is told once.
+    EXPECT_EQ(m.footValue().toMap().value("line").toString().toStdString(), m.foot(true).line);
+    EXPECT_EQ(m.activityValue().toString(), "backup");
+    endTurn();
+    EXPECT_EQ(told.foot, 1);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// The hub as QML sees it: in every named window state, the values a window binds to read
+// from QML as the model's own rules give them.
+#include "Orrery/views/tests/support/ViewsApplication.h"
+#include "Orrery/views/tests/support/WindowStates.h"
+
+#include "Orrery/ModelValues.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orrery::views::test {
+namespace {
+
+// Reads a handful of the hub's values, through its controllers where they live.
+constexpr const char* reader = R"(
+import QtQml
+QtObject {
+    required property var model
+    readonly property string footLine: model.foot.line
+    readonly property bool footBusy: model.foot.busy
+    readonly property string screenKind: model.screen.kind
+    readonly property bool canBackUp: model.canBackUp
+    readonly property string activity: model.activity
+    readonly property string nextCardTitle: model.nextCardTitle
+    readonly property bool paused: model.photos.paused
+    readonly property bool progressShown: model.photos.progress !== undefined
+    readonly property bool destinationShown: model.drive.destination !== undefined
+}
+)";
+
+TEST(HubQml, EachNamedStateReadsFromQmlAsTheRulesGiveIt) {
+    viewsApplication();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(reader, QUrl());
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    for (const std::string& name : windowStateNames()) {
+        SCOPED_TRACE(name);
+        WindowState state(name);
+        BackupModel& model = state.model();
+        std::unique_ptr<QObject> read(component.createWithInitialProperties({{"model", QVariant::fromValue<QObject*>(&model)}}));
+        ASSERT_TRUE(read) << component.errorString().toStdString();
+        const BackupModel::Foot foot = model.foot(true);
+        EXPECT_EQ(read->property("footLine").toString().toStdString(), foot.line);
+        EXPECT_EQ(read->property("footBusy").toBool(), foot.busy);
+        EXPECT_EQ(read->property("screenKind"), qml::toQml(model.screen()).toMap().value("kind"));
+        EXPECT_EQ(read->property("canBackUp").toBool(), model.canBackUp());
+        EXPECT_EQ(read->property("activity"), qml::toQml(model.activity()));
+        EXPECT_EQ(read->property("nextCardTitle").toString().toStdString(), model.nextCardTitle());
+        EXPECT_EQ(read->property("paused").toBool(), model.paused());
+        EXPECT_EQ(read->property("progressShown").toBool(), model.progress().has_value());
+        EXPECT_EQ(read->property("destinationShown").toBool(), model.destination().has_value());
+    }
+}
+
+}  // namespace
+}  // namespace orrery::views::test

@@ -27,7 +27,7 @@ void BackupModel::setNoticesOn(bool on) {
     if (!on) return;
     if (defaults.boolean("noticesAsked") != true) {
         defaults.set("noticesAsked", true);
-        services_.notifier.ask();
+        setNoticesRefused(!services_.notifier.ask());
     } else {
         refreshNoticesRefused();
     }

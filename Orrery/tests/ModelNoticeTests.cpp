@@ -132,6 +132,18 @@ TEST_F(ModelNoticeTest, TheStaleNoticeComesOnceAWeekAfterTheLastBackup) {
     EXPECT_EQ(notifier.posted[0].id.rfind("stale-", 0), 0u);
 }
 
+TEST_F(ModelNoticeTest, TheFirstSwitchOnRefusesNoticesUnlessTheAskIsGranted) {
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted ? "granted" : "not granted");
+        defaults().set("noticesAsked", false);
+        notifier.granted = granted;
+        const auto model = make();
+        model->setNoticesRefused(granted);
+        model->setNoticesOn(true);
+        EXPECT_EQ(model->noticesRefused(), !granted);
+    }
+}
+
 TEST_F(ModelNoticeTest, SwitchingOnAsksOnceThenRereadsTheRefusal) {
     const auto model = make();
     notifier.refuses = true;

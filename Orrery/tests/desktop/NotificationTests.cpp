@@ -134,16 +134,29 @@ TEST_F(NotificationTest, WithoutAServerNotificationsAreRefusedAndNothingIsRecord
     EXPECT_TRUE(notices.noticesRefused());
 }
 
-TEST_F(NotificationTest, ANotifyTheServerRefusesLeavesTheRecordAsItWasAndRefusesNotices) {
-    FakeNotificationServer server({.notifyFails = true});
-    defaults().set("noticesSent", std::vector<std::string>{"stale-5"});
-    BackupModel& notices = makeModel();
-    notices.postNotice(full("B"));
-    EXPECT_EQ(sent(), (std::vector<std::string>{"stale-5", "full-B"})) << "taken at once, before the answer";
+TEST_F(NotificationTest, ANoticeTheServerDoesNotShowLeavesTheRecordAsItWasAndRefusesNotices) {
+    for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "the server left before the call" : "the server failed");
+        defaults().set("noticesSent", std::vector<std::string>{"stale-5"});
+        std::optional<FakeNotificationServer> server(std::in_place,
+                                                     FakeNotificationServer::Behaviour{.notifyFails = !leaves});
+        BackupModel& notices = makeModel();
+        if (leaves) {
+            // One notice is shown; then the server goes, and the next notice is posted before
+            // the news of it has come.
+            notices.postNotice(full("A"));
+            ASSERT_TRUE(spinUntil([&] { return server->notifications().size() == 1; }));
+            server.reset();
+        }
+        const std::vector<std::string> before = sent();
+        notices.postNotice(full("B"));
+        ASSERT_FALSE(sent().empty());
+        EXPECT_EQ(sent().back(), "full-B") << "taken at once, before the answer";
 
-    ASSERT_TRUE(spinUntil([&] { return notices.noticesRefused(); }));
-    EXPECT_EQ(server.notifications().size(), 1u);
-    EXPECT_EQ(sent(), std::vector<std::string>{"stale-5"});
+        ASSERT_TRUE(spinUntil([&] { return notices.noticesRefused(); }));
+        EXPECT_EQ(sent(), before);
+        if (server) EXPECT_EQ(server->notifications().size(), 1u);
+    }
 }
 
 TEST_F(NotificationTest, AServerIsSeenWhenItStartsAndWhenItStops) {

@@ -60,7 +60,9 @@ void BackupModel::noticeFailed(const std::string& key) {
     setNoticesRefused(true);
 }
 
-void BackupModel::clearNotices(const std::string& backupId) { forget(context_->defaults(), NoticePlan::fullKey(backupId)); }
+void BackupModel::clearNotices(const std::string& backupId) {
+    forget(context_->defaults(), NoticePlan::fullKey(backupId));
+}
 
 void BackupModel::checkStaleBackup() {
     auto last = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt;

@@ -305,6 +305,10 @@ public:
     // Posts the notice unless notices are off or refused, the main window is in front or
     // its key was sent before; the key is kept only when the post reached the system.
     void postNotice(const std::optional<Notice>& notice);
+    // The system dropped the notice posted under `key` after taking it: the key leaves the
+    // record, so the notice can come again, and notices count as refused until the refusal
+    // is read again.
+    void noticeFailed(const std::string& key);
     void clearNotices(const std::string& backupId);
     void checkStaleBackup();
 

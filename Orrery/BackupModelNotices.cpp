@@ -12,6 +12,12 @@ namespace {
 
 constexpr size_t keptKeys = 200;
 
+void forget(larkspur::UserDefaults& defaults, const std::string& key) {
+    auto sent = defaults.texts("noticesSent").value_or(std::vector<std::string>{});
+    std::erase(sent, key);
+    defaults.set("noticesSent", sent);
+}
+
 }  // namespace
 
 void BackupModel::setNoticesOn(bool on) {
@@ -21,7 +27,7 @@ void BackupModel::setNoticesOn(bool on) {
     if (!on) return;
     if (defaults.boolean("noticesAsked") != true) {
         defaults.set("noticesAsked", true);
-        services_.notifier.ask();
+        setNoticesRefused(!services_.notifier.ask());
     } else {
         refreshNoticesRefused();
     }
@@ -49,11 +55,13 @@ void BackupModel::postNotice(const std::optional<Notice>& notice) {
     defaults.set("noticesSent", sent);
 }
 
+void BackupModel::noticeFailed(const std::string& key) {
+    forget(context_->defaults(), key);
+    setNoticesRefused(true);
+}
+
 void BackupModel::clearNotices(const std::string& backupId) {
-    auto& defaults = context_->defaults();
-    auto sent = defaults.texts("noticesSent").value_or(std::vector<std::string>{});
-    std::erase(sent, NoticePlan::fullKey(backupId));
-    defaults.set("noticesSent", sent);
+    forget(context_->defaults(), NoticePlan::fullKey(backupId));
 }
 
 void BackupModel::checkStaleBackup() {

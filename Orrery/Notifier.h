@@ -15,8 +15,8 @@ struct Notifier {
     // Whether the system refuses notifications.
     std::function<bool()> refused;
 
-    // Posts nothing and is never granted; the application's value until the desktop's
-    // notification service is reached.
+    // Posts nothing and is never granted: the value of the application without a display,
+    // where no one would see a notification (the windowed one uses DesktopNotifications).
     static Notifier none();
 };
 

@@ -8,6 +8,7 @@
 #include "LarkspurKit/Log.h"
 #include "LarkspurKit/MainBundle.h"
 #include "Orrery/AppDelegate.h"
+#include "Orrery/DesktopNotifications.h"
 #include "Orrery/HeadlessWindows.h"
 #include "Orrery/LaunchArguments.h"
 #include "Orrery/LiveWorkers.h"
@@ -146,15 +147,21 @@ int main(int argc, char** argv) {
         const auto quit = [&] {
             if (delegate) delegate->terminate();
         };
+        // The desktop's notifications are for the user at the display.
+        std::shared_ptr<DesktopNotifications> notifications;
         if (windowed) {
             services.mac = larkspur::MacCalls::live();
             services.mac.quit = quit;
             services.windowInFront = views::mainWindowInFront;
             services.windowLimit = views::windowLimit;
+            notifications = std::make_shared<DesktopNotifications>(session, context->bundleId(),
+                                                                   larkspur::Log(context->bundleId(), "notices"));
+            services.notifier = DesktopNotifications::live(notifications);
         } else {
             services.mac = HeadlessCalls::make(larkspur::Log(context->bundleId(), "desktop"), quit);
         }
         auto model = std::make_unique<BackupModel>(context, source, std::move(services));
+        if (notifications) notifications->reportFailuresTo(*model);
         model->thumbs = [source](const std::string& asset, int64_t pixels, std::stop_token stop) {
             return source->thumb(asset, pixels, stop);
         };

@@ -75,6 +75,29 @@ TEST_F(ModelNoticeTest, ANoticeTheSystemDidNotTakeIsNotMarkedSent) {
     EXPECT_EQ(sent(defaults()), std::vector<std::string>{"full-B"});
 }
 
+TEST_F(ModelNoticeTest, ANoticeTheSystemDroppedLaterComesAgainOnceNoticesAreSwitchedOnAgain) {
+    defaults().set("notices", true);
+    defaults().set("noticesAsked", true);
+    defaults().set("noticesSent", std::vector<std::string>{"full-A", "stale-5"});
+    const auto model = make();
+    model->postNotice(full("B"));
+    ASSERT_EQ(sent(defaults()), (std::vector<std::string>{"full-A", "stale-5", "full-B"}));
+
+    model->noticeFailed("full-B");
+    EXPECT_EQ(sent(defaults()), (std::vector<std::string>{"full-A", "stale-5"}));
+    EXPECT_TRUE(model->noticesRefused());
+    model->postNotice(full("B"));
+    EXPECT_EQ(notifier.posted.size(), 1u) << "refused until the refusal is read again";
+
+    model->setNoticesOn(false);
+    model->setNoticesOn(true);
+    EXPECT_FALSE(model->noticesRefused());
+    model->postNotice(full("B"));
+    ASSERT_EQ(notifier.posted.size(), 2u);
+    EXPECT_EQ(notifier.posted[1].id, "full-B");
+    EXPECT_EQ(sent(defaults()), (std::vector<std::string>{"full-A", "stale-5", "full-B"}));
+}
+
 TEST_F(ModelNoticeTest, OnlyTheLast200KeysAreKept) {
     std::vector<std::string> before;
     for (int i = 0; i < 200; ++i) before.push_back("k" + std::to_string(i));
@@ -108,6 +131,18 @@ TEST_F(ModelNoticeTest, TheStaleNoticeComesOnceAWeekAfterTheLastBackup) {
     model->checkStaleBackup();
     ASSERT_EQ(notifier.posted.size(), 1u);
     EXPECT_EQ(notifier.posted[0].id.rfind("stale-", 0), 0u);
+}
+
+TEST_F(ModelNoticeTest, TheFirstSwitchOnRefusesNoticesUnlessTheAskIsGranted) {
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted ? "granted" : "not granted");
+        defaults().set("noticesAsked", false);
+        notifier.granted = granted;
+        const auto model = make();
+        model->setNoticesRefused(granted);
+        model->setNoticesOn(true);
+        EXPECT_EQ(model->noticesRefused(), !granted);
+    }
 }
 
 TEST_F(ModelNoticeTest, SwitchingOnAsksOnceThenRereadsTheRefusal) {

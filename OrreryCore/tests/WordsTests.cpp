@@ -147,7 +147,7 @@ TEST(Words, EachTextWithArgumentsReadsItsEnglishFilled) {
         {Words::key::noticeStaleBody(), "Connect your drive, or open Orrery and click Back Up Now."},
         {Words::key::noticeLookBody(), "Open Orrery to see which, in History."},
         {Words::key::noticeCheckBody(), "Open Orrery to see the check's findings."},
-        {Words::key::noticeRefused(), "Notifications are off for Orrery in Settings."},
+        {Words::key::noticeRefused(), "Notifications are off for Orrery: no notification service is running."},
         {Words::key::filesWaiting(42), "42 waiting to download from iCloud"},
         {Words::key::filesGone(42), "42 deleted on this computer, kept on the drive"},
         {Words::key::filesRefused("Desktop"),

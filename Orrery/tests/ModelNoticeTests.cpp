@@ -139,7 +139,7 @@ TEST_F(ModelNoticeTest, TheFirstSwitchOnRefusesNoticesUnlessTheAskIsGranted) {
         defaults().set("noticesAsked", false);
         notifier.granted = granted;
         const auto model = make();
-        model->setNoticesRefused(granted);
+        ModelProbe(*model).setNoticesRefused(granted);
         model->setNoticesOn(true);
         EXPECT_EQ(model->noticesRefused(), !granted);
     }

@@ -6,11 +6,14 @@
 #include "OrreryCore/WordsProgress.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "testing/RecordingLog.h"
 #include "testing/TempDir.h"
 
 #include <QObject>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace orrery::test {
 namespace {
@@ -88,6 +91,15 @@ TEST_F(ModelRunStart, NothingStartsDuringACheckOrWithoutADestination) {
     }
 }
 
+// The one error line a test's action logged.
+std::string loggedError(const RecordingLog& log) {
+    const auto entries = log.entries();
+    EXPECT_EQ(entries.size(), 1u);
+    if (entries.empty()) return {};
+    EXPECT_EQ(entries[0].level, larkspur::Log::Level::error);
+    return entries[0].message;
+}
+
 TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDrive) {
     BackupModel& m = model();
     // A file where the catalogs folder should be: no database can be made under it.
@@ -96,7 +108,14 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
     m.setOrigin(NotchPlan::Origin::nightly);
     int refreshed = 0;
     QObject::connect(&m, &BackupModel::driveUseChanged, [&] { ++refreshed; });
+    const RecordingLog log;
     EXPECT_EQ(backUpNow(), nullptr);
+    ASSERT_TRUE(m.backupRef);
+    const std::string line = loggedError(log);
+    EXPECT_TRUE(line.starts_with("the backup could not start: the catalog " +
+                                 m.catalogForBackup(m.backupRef->id).string() + " could not "))
+        << line;
+    EXPECT_NE(line.find(std::strerror(ENOTDIR)), std::string::npos) << line;
     EXPECT_GE(refreshed, 1);
     EXPECT_EQ(m.progress(), std::nullopt);
     EXPECT_FALSE(m.chained);
@@ -107,7 +126,10 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
 TEST_F(ModelRunStart, AWriterThatCannotOpenStartsNothing) {
     BackupModel& m = model();
     fs::remove_all(backup);
+    const RecordingLog log;
     EXPECT_EQ(backUpNow(), nullptr);
+    EXPECT_EQ(loggedError(log), "the backup could not start: the backup folder " + backup.string() +
+                                    " could not be opened: gone: " + std::strerror(ENOENT));
     EXPECT_EQ(m.progress(), std::nullopt);
     EXPECT_EQ(m.backupRef, std::nullopt);
 }

@@ -456,6 +456,23 @@ TEST_F(ModelRunEnd, AnEmptyRunLeavesTheHistoryButSavesItAgain) {
     EXPECT_EQ(savedHistory(), history);
 }
 
+TEST_F(ModelRunEnd, AHistorySaveThatFailsIsLoggedWithTheFileAndTheSystemsTextAndTheListStays) {
+    BackupModel& m = model();
+    // A folder in the history file's place: the new file cannot be renamed over it.
+    const fs::path file = stateFolder() / "history.json";
+    fs::create_directories(file);
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    finish(*driver, copied(1));
+    const RecordingLog log;
+    workers->runJobs();
+    const std::string line = loggedError(log);
+    EXPECT_TRUE(line.starts_with("the history could not be saved: ")) << line;
+    EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with(std::strerror(EISDIR))) << line;
+    EXPECT_EQ(m.history().size(), 1u) << "the list stays for the next save";
+}
+
 // Workers that run the last job started first: what detached threads may do.
 TEST_F(ModelRunEnd, AFreshModelAfterARunCutShortTellsTheStopUntilTheNextRun) {
     BackupModel& m = model();

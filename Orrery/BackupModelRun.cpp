@@ -100,7 +100,9 @@ BackupInfo BackupModel::prepareCatalog(const Path& destination) {
         // still reads it the fold answers busy, and the log moves beside it. A failed move
         // leaves both names whole, and the run starts a catalog under the identifier's name.
         CatalogStore::foldLog(byFolder);
-        CatalogMove::move(calls, byFolder, byId);
+        if (const std::error_code failed = CatalogMove::move(calls, byFolder, byId))
+            logFailure("the catalog " + byFolder.string() + " could not be moved to " + byId.string() + ": " +
+                       failed.message());
     }
     return BackupInfo{.id = id, .layout = layoutKind(), .version = 2, .months = monthLanguage()};
 }

@@ -218,9 +218,12 @@ TEST_F(FolderCatalog, AFailedMoveMovesBackWhatItMovedAndTheRunStartsAnewCatalog)
     faulty->setHook([&](Call call, const std::string& path) {
         return call == Call::renameExclusive && path == byId.string() ? EACCES : 0;
     });
+    const RecordingLog log;
     ScriptedDriver* driver = backUpNow();
     faulty->setHook({});
     ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(loggedError(log), "the catalog " + byFolder.string() + " could not be moved to " + byId.string() + ": " +
+                                    std::strerror(EACCES));
     EXPECT_TRUE(fs::exists(byFolder.string() + "-own"));
     EXPECT_FALSE(fs::exists(byId.string() + "-own"));
     EXPECT_EQ(catalogIds(byFolder), (std::set<std::string>{"asset-0", "in-log"}));

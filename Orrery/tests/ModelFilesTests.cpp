@@ -228,7 +228,8 @@ TEST_F(FilesModel, ADriveThatFillsEndsTheRunWithLaterSourcesLeftAndStillChains) 
 
     ASSERT_TRUE(m().filesReport());
     EXPECT_EQ(m().filesReport()->stop, StopReason::driveFull());
-    EXPECT_EQ(errors(log), std::vector<std::string>{"the files backup into " + backup.string() + " stopped: driveFull"});
+    EXPECT_EQ(errors(log),
+              std::vector<std::string>{"the files backup into " + backup.string() + " stopped: driveFull"});
     EXPECT_EQ(m().filesReport()->copied, 0);
     EXPECT_FALSE(fs::exists(backup / "Documents"));
     EXPECT_EQ(m().destination(), b);

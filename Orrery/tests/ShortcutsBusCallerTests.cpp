@@ -119,9 +119,10 @@ TEST_F(ShortcutsBusCallers, TheLaunchedDelegatesModelAnswersAndCountsTheCallsUnt
     {
         HeadlessWindows windows{larkspur::Log(id, "window")};
         int quits = 0;
-        AppDelegate delegate(
-            context, [this](std::shared_ptr<larkspur::AppContext>) { return make(std::make_shared<ScriptedPhotoSource>()); },
-            windows, [&] { ++quits; });
+        const auto makeModel = [this](std::shared_ptr<larkspur::AppContext>) {
+            return make(std::make_shared<ScriptedPhotoSource>());
+        };
+        AppDelegate delegate(context, makeModel, windows, [&] { ++quits; });
         windows.lastClosed = [&] { delegate.lastWindowClosed(); };
         windows.open();
         delegate.didFinishLaunching(true);

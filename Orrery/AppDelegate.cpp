@@ -15,8 +15,6 @@
 
 namespace orrery {
 
-AppDelegate* AppDelegate::shared = nullptr;
-
 AppDelegate::AppDelegate(std::shared_ptr<larkspur::AppContext> context, MakeModel makeModel, MainWindows& windows,
                          std::function<void()> quit, QObject* parent)
     : QObject(parent),
@@ -25,10 +23,7 @@ AppDelegate::AppDelegate(std::shared_ptr<larkspur::AppContext> context, MakeMode
       windows_(windows),
       quit_(std::move(quit)) {}
 
-AppDelegate::~AppDelegate() {
-    closeAtLaunch_.cancel();
-    if (shared == this) shared = nullptr;
-}
+AppDelegate::~AppDelegate() { closeAtLaunch_.cancel(); }
 
 std::shared_ptr<larkspur::AppContext> AppDelegate::makeContext(const std::vector<std::string>& arguments) {
     const std::string id = larkspur::MainBundle::identifier();
@@ -52,7 +47,6 @@ bool AppDelegate::scheduleOn() { return AppRules::scheduleOn(model().schedule())
 void AppDelegate::willFinishLaunching(bool atLogin) { launchedAtLogin = atLogin; }
 
 void AppDelegate::didFinishLaunching(bool defaultLaunch) {
-    shared = this;
     model().openHistory = weakly(this, [](AppDelegate& self) { self.showHistoryWindow(); });
     model().onRunEnd = weakly(this, [](AppDelegate& self) { self.runEnded(); });
     model().start();

@@ -35,10 +35,6 @@ public:
     // never honours "--state-dir" here.
     static std::shared_ptr<larkspur::AppContext> makeContext(const std::vector<std::string>& arguments);
 
-    // The delegate whose launching has finished; none until then. The intents reach the
-    // model through it.
-    static AppDelegate* shared;
-
     const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
     // Made on first use, then kept.
     BackupModel& model();

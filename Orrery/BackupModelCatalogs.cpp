@@ -1,6 +1,7 @@
 #include "Orrery/BackupModel.h"
 
 #include "LarkspurKit/Sha256.h"
+#include "Orrery/CatalogFailure.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/PathPieces.h"
 #include "OrreryCore/StateName.h"
@@ -40,26 +41,31 @@ bool staysInside(const std::string& path) {
     return std::ranges::none_of(pathPieces(path), [](std::string_view piece) { return piece == ".."; });
 }
 
-// The drive's copy of a catalog is only taken when it is the catalog and nothing else.
-bool isTrustedCatalog(const std::string& file) {
+// The drive's copy of a catalog is only taken when it is the catalog and nothing else; when
+// it is not, why.
+std::optional<std::string> untrustedCatalog(const std::string& file) {
     try {
         CatalogStore store(file, true);
-        return store.holdsOnlyCatalog() && store.load().has_value();
-    } catch (const std::exception&) {
-        return false;
+        if (!store.holdsOnlyCatalog()) return "it is not a catalog and nothing else";
+        if (!store.load()) return "it holds no catalog";
+        return std::nullopt;
+    } catch (...) {
+        return catalogFailure(file, std::current_exception());
     }
 }
 
 // Records the drive copy's digest in the new local catalog, as a record file the backup
-// wrote itself; a failure leaves it unrecorded.
-void recordCopy(const std::filesystem::path& local, const std::string& sha256) {
+// wrote itself; a failure leaves it unrecorded, and is answered.
+std::optional<std::string> recordCopy(const std::filesystem::path& local, const std::string& sha256) {
     try {
         CatalogStore store(local, false);
         const auto catalog = store.load();
         auto own = catalog && catalog->own ? *catalog->own : std::map<std::string, std::string>{};
         own[std::string(BackupFiles::catalog)] = sha256;
         store.putOwn(own);
-    } catch (const std::exception&) {
+        return std::nullopt;
+    } catch (...) {
+        return catalogFailure(local, std::current_exception());
     }
 }
 
@@ -95,17 +101,24 @@ BackupModel::Facts BackupModel::loadFacts(const Path& folder) {
     const auto found = std::ranges::find_if(candidates, [&](const Path& file) { return exists(*services_.calls, file); });
     if (found == candidates.end()) return facts;
     facts.catalog = *found;
+    // What can be read is kept (a layout that reads stays when the carry does not); the
+    // first failure is logged.
     try {
         CatalogStore store(*found, true);
+        std::exception_ptr failed;
         try {
             facts.layout = store.layout();
-        } catch (const std::exception&) {
+        } catch (...) {
+            failed = std::current_exception();
         }
         try {
             facts.carry = store.carry();
-        } catch (const std::exception&) {
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
         }
-    } catch (const std::exception&) {
+        if (failed) std::rethrow_exception(failed);
+    } catch (...) {
+        logFailure(catalogFailure(*found, std::current_exception()));
     }
     return facts;
 }
@@ -119,9 +132,17 @@ void BackupModel::takeCatalogBack(const Path& folder, const std::string& id) {
     std::error_code ignored;
     std::filesystem::create_directories(local.parent_path(), ignored);
     // Checked as copied, under its temporary name: what is checked is what is kept.
-    const auto sha256 = copyAnew(driveCopy.string(), local.string(), calls, isTrustedCatalog);
-    if (!sha256) return;
-    recordCopy(local, *sha256);
+    std::optional<std::string> untrusted;
+    const auto sha256 = copyAnew(driveCopy.string(), local.string(), calls, [&untrusted](const std::string& copy) {
+        untrusted = untrustedCatalog(copy);
+        return !untrusted;
+    });
+    if (!sha256) {
+        logFailure("the drive's catalog " + driveCopy.string() + " was not taken back" +
+                   (untrusted ? ": " + *untrusted : std::string(": it could not be copied")));
+        return;
+    }
+    if (const auto failed = recordCopy(local, *sha256)) logFailure(*failed);
     auto& defaults = context_->defaults();
     auto taken = defaults.texts("takenBack").value_or(std::vector<std::string>{});
     if (std::ranges::find(taken, id) == taken.end()) taken.push_back(id);
@@ -142,7 +163,8 @@ bool BackupModel::holdsOtherFiles(const Path& folder, const Facts& facts) const 
         CatalogStore store(*facts.catalog, true);
         for (const std::string& path : store.peek(peekedEntries))
             if (staysInside(path) && exists(*services_.calls, folder / path)) return false;
-    } catch (const std::exception&) {
+    } catch (...) {
+        logFailure(catalogFailure(*facts.catalog, std::current_exception()));
     }
     return true;
 }

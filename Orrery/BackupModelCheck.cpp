@@ -57,7 +57,8 @@ std::optional<std::pair<std::shared_ptr<DriveWriter>, BackupModel::Path>> Backup
         auto writer = services_.makeDrive(*destination_);
         if (!writer) return std::nullopt;
         return std::pair(std::move(writer), *facts_.catalog);
-    } catch (const std::exception&) {
+    } catch (...) {
+        logFailure("Check My Backup: " + driveFailure(*destination_, std::current_exception(), *services_.calls));
         return std::nullopt;
     }
 }

@@ -1,5 +1,6 @@
 #include "Orrery/BackupModel.h"
 
+#include "Orrery/CatalogFailure.h"
 #include "Orrery/FileUrl.h"
 #include "Orrery/Weakly.h"
 #include "OrreryCore/BackupFiles.h"
@@ -8,6 +9,9 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+#include <cstring>
+#include <expected>
 #include <random>
 #include <string>
 
@@ -21,20 +25,26 @@ namespace {
 constexpr const char* csvType = "text/csv";
 
 // Replaces `file` with `text`: written to a new hidden file beside it, flushed, and renamed
-// over it, so that a failure leaves an existing file whole. False when any step fails, the
-// new file removed.
-bool writeReplacing(SystemCalls& calls, const std::filesystem::path& file, const std::string& text) {
+// over it, so that a failure leaves an existing file whole. When a step fails, the new file
+// is removed and the answer is what failed, with the system's text.
+std::expected<void, std::string> writeReplacing(SystemCalls& calls, const std::filesystem::path& file,
+                                                const std::string& text) {
+    const auto failed = [&file](int error) {
+        return std::unexpected(file.string() + " could not be written: " + std::strerror(error));
+    };
     std::random_device random;
     const std::string temporary =
         (file.parent_path() / ("." + file.filename().string().substr(0, 200) + "." + std::to_string(random()) + ".tmp"))
             .string();
     const int fd = calls.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = writeAll(calls, fd, text) && calls.fsync(fd) == 0;
-    const bool closed = calls.close(fd) == 0;
-    if (written && closed && calls.rename(temporary, file.string()) == 0) return true;
+    if (fd < 0) return failed(errno);
+    int error = 0;
+    if (!writeAll(calls, fd, text) || calls.fsync(fd) != 0) error = errno;
+    if (calls.close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && calls.rename(temporary, file.string()) == 0) return {};
+    if (error == 0) error = errno;
     calls.unlink(temporary);
-    return false;
+    return failed(error);
 }
 
 }  // namespace
@@ -56,20 +66,26 @@ void BackupModel::exportPhotoDetails() {
     }
     services_.workers->start(
         [catalogFile, calendar = settings->layout.calendar, target = *target,
-         calls = services_.calls](std::stop_token) {
+         calls = services_.calls](std::stop_token) -> std::expected<void, std::string> {
+            std::optional<Catalog> catalog;
             try {
                 // Read-only, so that it may run beside a backup that writes the same catalog.
-                const auto catalog = CatalogStore(catalogFile, true).load();
-                if (!catalog) return false;
-                return writeReplacing(*calls, target, BackupFiles::photoDetails(catalog->entries, calendar));
+                catalog = CatalogStore(catalogFile, true).load();
             } catch (...) {
-                return false;
+                return std::unexpected(catalogFailure(catalogFile, std::current_exception()));
+            }
+            if (!catalog) return std::unexpected("the catalog " + catalogFile.string() + " holds no backup yet");
+            try {
+                return writeReplacing(*calls, target, BackupFiles::photoDetails(catalog->entries, calendar));
+            } catch (const std::exception& e) {
+                return std::unexpected(target.string() + " could not be written: " + e.what());
             }
         },
-        weakly(this, [url = *chosen](BackupModel& model, bool written) {
+        weakly(this, [url = *chosen](BackupModel& model, std::expected<void, std::string> written) {
             if (written) {
                 model.services_.mac.reveal({url});
             } else {
+                model.logFailure("Export Photo Details: " + written.error());
                 model.setExportFailed(true);
             }
         }));

@@ -1,5 +1,6 @@
 #include "Orrery/BackupModel.h"
 
+#include "Orrery/CatalogFailure.h"
 #include "Orrery/Weakly.h"
 #include "OrreryCore/FilesBackup.h"
 #include "OrreryCore/FilesDriver.h"
@@ -14,6 +15,19 @@
 // files driver on a worker, its end taken back on the main thread.
 
 namespace orrery {
+
+namespace {
+
+// Why a files run ended early, for the log: the stop's case, with a failure's own text; none
+// for a stop of the user's (asked for, or an eject).
+std::optional<std::string> stopFailure(const std::optional<StopReason>& stop) {
+    if (!stop || stop->is<StopReason::User>() || stop->is<StopReason::Ejected>()) return std::nullopt;
+    std::string text(stop->caseName());
+    if (const auto* failed = std::get_if<StopReason::Failed>(&stop->value)) text += ": " + failed->text;
+    return text;
+}
+
+}  // namespace
 
 std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name) {
     return FileSources::make(name, UserFolders::current());
@@ -78,8 +92,10 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
     if (!sources.empty() && !report.stop && destination_ && id) {
         try {
             drive = services_.makeDrive(*destination_);
-        } catch (const std::exception&) {
+        } catch (...) {
             // No drive, no files run.
+            logFailure("the files backup could not start: " +
+                       driveFailure(*destination_, std::current_exception(), *services_.calls));
         }
     }
     if (!drive) {
@@ -101,7 +117,10 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
             FilesBackup::clearLeftoverParts(*drive);
             return driver->run(std::move(token));
         },
-        weakly(this, [report, wasChained](BackupModel& m, FilesDriver::Outcome outcome) {
+        weakly(this, [report, wasChained, folder = *destination_](BackupModel& m, FilesDriver::Outcome outcome) {
+            // The sources that could not be listed, and the files left out, are logged by the run.
+            if (const auto why = stopFailure(outcome.total.stop))
+                m.logFailure("the files backup into " + folder.string() + " stopped: " + *why);
             m.filesEnded(outcome, report, wasChained);
         }));
 }
@@ -124,7 +143,9 @@ void BackupModel::moveGoneFilesToRemoved() {
     std::shared_ptr<DriveWriter> drive;
     try {
         drive = services_.makeDrive(*destination_);
-    } catch (const std::exception&) {
+    } catch (...) {
+        logFailure("the files gone from their sources could not be moved aside: " +
+                   driveFailure(*destination_, std::current_exception(), *services_.calls));
         return;
     }
     const FilesStateStore store = filesStore();
@@ -133,8 +154,9 @@ void BackupModel::moveGoneFilesToRemoved() {
     for (const char* name : fileSourceNames) {
         try {
             FilesBackup::moveGone(name, *drive, read.value);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // The next source is still moved.
+            logFailure(std::string("the files gone from ") + name + " could not be moved aside: " + e.what());
         }
     }
     store.saveCatalog(*id, read.value);

@@ -1,6 +1,7 @@
 #include "Orrery/BackupModel.h"
 
 #include "LarkspurKit/Uuid.h"
+#include "Orrery/CatalogFailure.h"
 #include "Orrery/CatalogMove.h"
 #include "Orrery/Weakly.h"
 #include "OrreryCore/WordsKey.h"
@@ -49,13 +50,15 @@ std::optional<BackupModel::Opened> BackupModel::openRun(const Path& folder, RunS
     Opened opened;
     try {
         opened.writer = services_.makeDrive(folder);
-    } catch (const std::exception&) {
+    } catch (...) {
+        logFailure("the backup could not start: " + driveFailure(folder, std::current_exception(), *services_.calls));
         return std::nullopt;
     }
     settings.info = prepareCatalog(folder);
     const std::string& id = settings.info->id;
+    const Path catalogFile = catalogForBackup(id);
     try {
-        auto store = std::make_shared<CatalogStore>(catalogForBackup(id), false);
+        auto store = std::make_shared<CatalogStore>(catalogFile, false);
         const auto taken = context_->defaults().texts("takenBack").value_or(std::vector<std::string>{});
         settings.catalogTakenBack = std::ranges::find(taken, id) != taken.end();
         if (const auto recorded = store->layout()) {
@@ -63,7 +66,8 @@ std::optional<BackupModel::Opened> BackupModel::openRun(const Path& folder, RunS
             settings.info->layout = *recorded;
         }
         opened.store = std::move(store);
-    } catch (const std::exception&) {
+    } catch (...) {
+        logFailure("the backup could not start: " + catalogFailure(catalogFile, std::current_exception()));
         return std::nullopt;
     }
     return opened;
@@ -95,7 +99,9 @@ BackupInfo BackupModel::prepareCatalog(const Path& destination) {
         // still reads it the fold answers busy, and the log moves beside it. A failed move
         // leaves both names whole, and the run starts a catalog under the identifier's name.
         CatalogStore::foldLog(byFolder);
-        CatalogMove::move(calls, byFolder, byId);
+        if (const std::error_code failed = CatalogMove::move(calls, byFolder, byId))
+            logFailure("the catalog " + byFolder.string() + " could not be moved to " + byId.string() + ": " +
+                       failed.message());
     }
     return BackupInfo{.id = id, .layout = layoutKind(), .version = 2, .months = monthLanguage()};
 }

@@ -1,5 +1,6 @@
 #include "Orrery/BackupModel.h"
 
+#include "LarkspurKit/Log.h"
 #include "OrreryCore/History.h"
 #include "OrreryCore/NoticePlan.h"
 #include "drive-and-files/FileDriveWriter.h"
@@ -61,8 +62,11 @@ void BackupModel::recordHistory(const RunReport& report, const std::string& id) 
     setHistory(History::adding(entry, history_));
     // Saved also when the entry was empty and the list stayed as it was. Each save owns its
     // copy, and the saves run in the order the runs ended, so the file ends with the newest.
+    // The save runs on a worker and may outlive the model: it logs its own failure.
     historySaves_->add([store = HistoryStore(context_->folders().app / "history.json", services_.calls),
-                        list = history_] { store.save(list); });
+                        list = history_, log = larkspur::Log(context_->bundleId(), "model")] {
+        if (const auto failed = store.save(list)) log.error("the history could not be saved: " + *failed);
+    });
 }
 
 void BackupModel::answerCheck(const RunReport& report) {

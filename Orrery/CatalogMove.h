@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace orrery::CatalogMove {
 
@@ -16,7 +17,7 @@ inline constexpr std::array<std::string_view, 3> companions{"-wal", "-shm", "-ow
 
 // Moves the companions of `from` that exist, then the main file last, each to the same
 // suffix after `to` and never over an existing file. When a move fails, the files already
-// moved are moved back, and the answer is false.
-bool move(SystemCalls& calls, const std::filesystem::path& from, const std::filesystem::path& to);
+// moved are moved back, and the answer is that move's error; none when all moved.
+std::error_code move(SystemCalls& calls, const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace orrery::CatalogMove

@@ -1,7 +1,6 @@
 #include "Orrery/Shortcuts.h"
 
 #include "LarkspurKit/Log.h"
-#include "Orrery/AppDelegate.h"
 #include "Orrery/FileUrl.h"
 #include "OrreryCore/ShortcutReply.h"
 #include "OrreryCore/WordsHero.h"
@@ -35,8 +34,6 @@ std::optional<std::string> refusal(BackupModel& model, const std::filesystem::pa
 }
 
 }  // namespace
-
-BackupModel* launchedModel() { return AppDelegate::shared ? &AppDelegate::shared->model() : nullptr; }
 
 Answer backUpNowReply(BackupModel& model) {
     if (model.activity() == Activity::check) return refused(model.foot(true).line);

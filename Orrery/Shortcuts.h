@@ -1,7 +1,8 @@
 #pragma once
 // The four App Shortcuts (Back Up Now, Stop Backup, Current Backup, Last Backup) and the
-// folder a caller hands over as the destination, over the central model of the delegate
-// whose launching has finished. Each answers with one sentence. Main thread only.
+// folder a caller hands over as the destination, over the central model they are given:
+// none before launching has finished, when each shortcut answers with its fixed text and
+// touches nothing. Each answers with one sentence. Main thread only.
 #include "Orrery/BackupModel.h"
 
 #include <filesystem>
@@ -17,10 +18,6 @@ struct Answer {
 
     friend bool operator==(const Answer&, const Answer&) = default;
 };
-
-// The model the shortcuts reach: the shared delegate's, or none before launching has
-// finished (each shortcut then answers with its fixed text and touches nothing).
-BackupModel* launchedModel();
 
 // Back Up Now's decision over a refreshed model: during a check the footer's full line;
 // otherwise the start reply, starting a manual backup when it says so. Refused when no

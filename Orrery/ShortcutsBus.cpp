@@ -42,13 +42,17 @@ bool ShortcutsBus::serve(QDBusConnection bus, const std::string& id) {
     return bus.isConnected() && bus.registerObject(objectPath(id), this, QDBusConnection::ExportScriptableSlots);
 }
 
+void ShortcutsBus::launched(AppDelegate& delegate) { delegate_ = &delegate; }
+
+BackupModel* ShortcutsBus::model() const { return delegate_ ? &delegate_->model() : nullptr; }
+
 QString ShortcutsBus::answerNow(const std::function<Shortcuts::Answer()>& decide) {
     setDelayedReply(true);
     if (closing_) {
         sendErrorReply(QString::fromLatin1(closingError), QStringLiteral("the application is quitting"));
         return {};
     }
-    AppDelegate* delegate = AppDelegate::shared;
+    const QPointer<AppDelegate> delegate = delegate_;
     if (delegate) delegate->callStarted();
     send(connection(), message(), decide());
     // Last: a quit this allows comes after the answer was sent.
@@ -58,7 +62,7 @@ QString ShortcutsBus::answerNow(const std::function<Shortcuts::Answer()>& decide
 
 QString ShortcutsBus::BackUpNow() {
     if (!callerIsOurUser()) return {};
-    AppDelegate* delegate = AppDelegate::shared;
+    const QPointer<AppDelegate> delegate = delegate_;
     if (closing_ || !delegate) {
         return answerNow([] {
             Shortcuts::Answer answer;
@@ -71,29 +75,29 @@ QString ShortcutsBus::BackUpNow() {
     Shortcuts::backUpNow(&delegate->model(),
                          [delegate, bus = connection(), call = message()](const Shortcuts::Answer& answer) {
                              send(bus, call, answer);
-                             delegate->callAnswered();
+                             if (delegate) delegate->callAnswered();
                          });
     return {};
 }
 
 QString ShortcutsBus::StopBackup() {
     if (!callerIsOurUser()) return {};
-    return answerNow([] { return Shortcuts::Answer{.line = Shortcuts::stopBackup(Shortcuts::launchedModel())}; });
+    return answerNow([this] { return Shortcuts::Answer{.line = Shortcuts::stopBackup(model())}; });
 }
 
 QString ShortcutsBus::CurrentBackup() {
     if (!callerIsOurUser()) return {};
-    return answerNow([] { return Shortcuts::Answer{.line = Shortcuts::currentBackup(Shortcuts::launchedModel())}; });
+    return answerNow([this] { return Shortcuts::Answer{.line = Shortcuts::currentBackup(model())}; });
 }
 
 QString ShortcutsBus::LastBackup() {
     if (!callerIsOurUser()) return {};
-    return answerNow([] { return Shortcuts::Answer{.line = Shortcuts::lastBackup(Shortcuts::launchedModel())}; });
+    return answerNow([this] { return Shortcuts::Answer{.line = Shortcuts::lastBackup(model())}; });
 }
 
 QString ShortcutsBus::UseFolder(const QString& path) {
     if (!callerIsOurUser()) return {};
-    return answerNow([&] { return Shortcuts::useFolder(Shortcuts::launchedModel(), path.toStdString()); });
+    return answerNow([&] { return Shortcuts::useFolder(model(), path.toStdString()); });
 }
 
 }  // namespace orrery

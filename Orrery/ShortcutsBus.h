@@ -8,17 +8,21 @@
 // user the bus cannot tell, with org.freedesktop.DBus.Error.AccessDenied.
 //
 // A sentence that tells why nothing was done comes as the error refusedError, whose
-// message is the sentence. Every call counts as being answered with the delegate
-// (callStarted, callAnswered) until its answer is sent, so that no quit drops it.
+// message is the sentence. Every call counts as being answered with the delegate it was
+// given (callStarted, callAnswered) until its answer is sent, so that no quit drops it.
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <string>
 
 namespace orrery {
+
+class AppDelegate;
+class BackupModel;
 
 namespace Shortcuts {
 struct Answer;
@@ -44,6 +48,10 @@ public:
     // is claimed, so that a call the bus queued while it started the application finds
     // it; until launching has finished each method answers as no delegate.
     bool serve(QDBusConnection bus, const std::string& id);
+    // The delegate whose launching has finished: from now on the methods answer over its
+    // model and count their calls with it. A delegate that goes is not kept: the methods
+    // answer as no delegate again.
+    void launched(AppDelegate& delegate);
     // From now on every call is answered with closingError and touches nothing.
     void close() { closing_ = true; }
 
@@ -65,6 +73,10 @@ private:
     // the refusal when not.
     bool callerIsOurUser();
 
+    // The launched delegate's model; none before launching has finished.
+    BackupModel* model() const;
+
+    QPointer<AppDelegate> delegate_;
     bool closing_ = false;
 };
 

@@ -72,9 +72,11 @@ private:
         } catch (const Cancelled&) {
             report_.stop = StopReason::user();
             return;
-        } catch (...) {
+        } catch (const std::exception& e) {
             if (!isSourceFailure(std::current_exception())) throw;
+            // The report names the source as refused; why is for the log.
             sourceListed_ = false;
+            logError(name_ + " could not be listed: " + e.what());
             return;
         }
         plan(listing);
@@ -234,9 +236,10 @@ private:
     // report has no room for.
     void skip(const std::string& path, std::string_view why) {
         report_.skipped.push_back(path);
-        const std::string line = name_ + "/" + SourceNames::shown(path) + " was not copied: " + std::string(why);
-        larkspur::Log(ORRERY_APP_ID, "files").write(larkspur::Log::Level::error, line);
+        logError(name_ + "/" + SourceNames::shown(path) + " was not copied: " + std::string(why));
     }
+
+    static void logError(std::string_view line) { larkspur::Log(ORRERY_APP_ID, "files").error(line); }
 
     // Reads the file into a part until a read reports the date it was expected to have (at
     // most three reads), then makes the part durable and places it. `part` holds the part

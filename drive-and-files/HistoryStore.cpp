@@ -69,13 +69,15 @@ std::vector<HistoryEntry> HistoryStore::load() const {
 
 void HistoryStore::moveAside() const { moveDamagedAside(*calls_, file_, now_()); }
 
-void HistoryStore::save(const std::vector<HistoryEntry>& list) const {
+std::optional<std::string> HistoryStore::save(const std::vector<HistoryEntry>& list) const {
     try {
         const json::DateStyleScope seconds(json::DateStyle::seconds);
         larkspur::writeAtomically(file_, json::dumpShortest(json::encode(list)));
-    } catch (const std::exception&) {
+        return std::nullopt;
+    } catch (const std::exception& e) {
         // The history is a convenience: a failed save keeps the old file and the list in
         // memory, and the next run's save tries again.
+        return e.what();
     }
 }
 

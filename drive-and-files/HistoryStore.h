@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace orrery {
@@ -28,9 +30,9 @@ public:
     // a history that was only unreadable for a while; the history then starts empty.
     std::vector<HistoryEntry> load() const;
 
-    // Replaces the file with `list` in one step; a failure leaves the old file and is
-    // not reported.
-    void save(const std::vector<HistoryEntry>& list) const;
+    // Replaces the file with `list` in one step; none when it did. A failure leaves the old
+    // file, throws nothing, and answers what failed with the system's text.
+    std::optional<std::string> save(const std::vector<HistoryEntry>& list) const;
 
 private:
     void moveAside() const;

@@ -178,11 +178,13 @@ int main(int argc, char** argv) {
     appDelegate.openMainWindow = openWindow;
     const TerminationSignals termination([&](int) { appDelegate.terminate(); });
 
-    // The launch opens the main window and makes the model, then finishes launching.
+    // The launch opens the main window and makes the model, then finishes launching; only
+    // then do the App Shortcuts reach the model.
     openWindow();
     appDelegate.model();
     appDelegate.willFinishLaunching(launch->atLogin);
     appDelegate.didFinishLaunching(!launch->background);
+    shortcuts.launched(appDelegate);
     app->exec();
 
     // The name goes first, so that no call is routed here after it; the calls routed here

@@ -63,18 +63,12 @@ protected:
                          [this] { ++quits; }};
 };
 
-TEST_F(AppDelegateTest, LaunchingFinishedRecordsTheDelegateAndStartsTheModel) {
-    EXPECT_EQ(AppDelegate::shared, nullptr);
+TEST_F(AppDelegateTest, LaunchingFinishedStartsTheModel) {
+    EXPECT_EQ(volumes.watching(), 0u);
     launch(true, false);
-    EXPECT_EQ(AppDelegate::shared, &delegate);
     EXPECT_TRUE(delegate.model().openHistory);
+    EXPECT_TRUE(delegate.model().onRunEnd);
     EXPECT_EQ(volumes.watching(), 1u) << "start() installed the watchers";
-    {
-        AppDelegate other(context, [this](std::shared_ptr<larkspur::AppContext>) { return make(); }, windows, [] {});
-        other.didFinishLaunching(true);
-        EXPECT_EQ(AppDelegate::shared, &other);
-    }
-    EXPECT_EQ(AppDelegate::shared, nullptr) << "a delegate that went is not kept";
 }
 
 TEST_F(AppDelegateTest, TheWindowOpenedAtLaunchClosesHalfASecondLaterWhenTheRuleSaysSo) {

@@ -6,6 +6,7 @@
 #include "OrreryCore/StateName.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/Sqlite.h"
+#include "testing/RecordingLog.h"
 
 #include <sqlite3.h>
 
@@ -20,6 +21,13 @@ using Path = std::filesystem::path;
 class CatalogTest : public DriveFixture {
 protected:
     std::vector<std::string> takenBack() { return defaults().texts("takenBack").value_or(std::vector<std::string>{}); }
+    // The error lines logged since `log` began.
+    static std::vector<std::string> errors(const RecordingLog& log) {
+        std::vector<std::string> lines;
+        for (const auto& entry : log.entries())
+            if (entry.level == larkspur::Log::Level::error) lines.push_back(entry.message);
+        return lines;
+    }
     // Every catalog database under the home folder, outside the volume.
     std::vector<Path> localCatalogs() {
         std::vector<Path> found;
@@ -75,12 +83,19 @@ TEST_F(CatalogTest, TheFactsComeFromTheRecordAndTheCatalogFoundForIt) {
     EXPECT_EQ(model->facts().layout, LayoutKind::yearThenAlbum);
     EXPECT_EQ(model->layoutKind(), LayoutKind::byDate);
 
-    // A file that is no database is still the catalog found, with nothing read from it.
+    // A file that is no database is still the catalog found, with nothing read from it, and
+    // one line in the log naming it, with the database's text.
     std::filesystem::remove(model->catalogForBackup("B1"));
     writeFile(model->catalogForBackup("B1"), std::string(4096, 'x'));
+    const RecordingLog log;
     model->refreshDrive();
     EXPECT_EQ(model->facts().catalog, model->catalogForBackup("B1"));
     EXPECT_EQ(model->facts().layout, std::nullopt);
+    const auto lines = errors(log);
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(lines[0].starts_with("the catalog " + model->catalogForBackup("B1").string() + " could not be "))
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(": file is not a database")) << lines[0];
 }
 
 TEST_F(CatalogTest, AMissingLocalCatalogIsTakenBackFromTheDriveOnce) {
@@ -120,8 +135,12 @@ TEST_F(CatalogTest, ADrivesCatalogThatWouldRunStatementsIsNotTakenBack) {
     writeFile(empty / std::string(BackupFiles::catalog), "");
     const auto model = makeModel();
     for (const Path& destination : {photos, empty}) {
+        const RecordingLog log;
         model->changeDestination(destination);
         EXPECT_EQ(model->facts().catalog, std::nullopt) << destination;
+        EXPECT_EQ(errors(log), std::vector<std::string>{"the drive's catalog " +
+                                                        (destination / std::string(BackupFiles::catalog)).string() +
+                                                        " was not taken back: it is not a catalog and nothing else"});
     }
     EXPECT_TRUE(localCatalogs().empty());
     EXPECT_TRUE(takenBack().empty());

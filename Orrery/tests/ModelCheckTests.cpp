@@ -223,7 +223,11 @@ TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
     });
     ModelProbe(m).setReport(RunReport{});
     ASSERT_TRUE(m.canCheck());
+    const RecordingLog log;
     m.checkBackup();
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].message,
+              "Check My Backup: the backup folder " + m.destination()->string() + " could not be opened: drive gone");
     EXPECT_EQ(m.check(), std::nullopt);
     EXPECT_TRUE(m.report());
     EXPECT_EQ(workers->pendingJobs(), 0);

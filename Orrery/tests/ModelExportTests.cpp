@@ -8,8 +8,10 @@
 #include "OrreryCore/StateName.h"
 #include "OrreryCore/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
+#include "testing/RecordingLog.h"
 #include "testing/TempDir.h"
 
+#include <cstring>
 #include <functional>
 
 namespace orrery::test {
@@ -87,26 +89,44 @@ TEST_F(ModelExport, WritesThePhotoDetailsOfTheLocalCatalogAndRevealsThem) {
 }
 
 TEST_F(ModelExport, AFailureLeavesTheFileWholeAndStaysUntilAPlaceIsChosenAgain) {
-    // Each case writes into a folder of its own name.
-    const std::vector<std::pair<std::string, std::function<void()>>> cases{
+    const auto into = [this](const std::string& name) { return places / name / "details.csv"; };
+    // Each case writes into a folder of its own name, and logs what failed with the system's text.
+    const struct {
+        std::string name;
+        std::function<void()> arrange;
+        std::string failure;     // what failed
+        std::string systemText;  // how the line ends
+    } cases[] = {
         {"locked",
-         [this] { faulty->add(Fault{.call = Call::open, .error = EACCES, .times = 0, .path = "locked"}); }},
+         [this] { faulty->add(Fault{.call = Call::open, .error = EACCES, .times = 0, .path = "locked"}); },
+         into("locked").string() + " could not be written: ", std::strerror(EACCES)},
         {"full",
-         [this] { faulty->add(Fault{.call = Call::write, .error = ENOSPC, .times = 0, .path = "full"}); }},
+         [this] { faulty->add(Fault{.call = Call::write, .error = ENOSPC, .times = 0, .path = "full"}); },
+         into("full").string() + " could not be written: ", std::strerror(ENOSPC)},
         {"unreadable catalog",
          [this] {
              fs::remove(catalogFile());
              fs::create_directories(catalogFile());
-         }},
+         },
+         "the catalog " + catalogFile().string() + " could not be opened: ",
+         "(" + std::string(std::strerror(EISDIR)) + ")"},
     };
-    for (const auto& [name, arrange] : cases) {
+    for (const auto& [name, arrange, failure, systemText] : cases) {
         SCOPED_TRACE(name);
         BackupModel& m = exportModel();
-        const fs::path file = places / name / "details.csv";
+        const fs::path file = into(name);
         calls.revealed.clear();
         writeFile(file, "an earlier export");
         arrange();
-        exportTo(m, file);
+        {
+            const RecordingLog log;
+            exportTo(m, file);
+            ASSERT_EQ(log.entries().size(), 1u);
+            EXPECT_EQ(log.entries()[0].level, larkspur::Log::Level::error);
+            const std::string line = log.entries()[0].message;
+            EXPECT_TRUE(line.starts_with("Export Photo Details: " + failure)) << line;
+            EXPECT_TRUE(line.ends_with(systemText)) << line;
+        }
         EXPECT_TRUE(m.exportFailed());
         EXPECT_EQ(readFile(file), "an earlier export");
         // No temporary file is left beside i

@@ -9,10 +9,12 @@
 #include "drive-and-files/FilesStateStore.h"
 #include "drive-and-files/LiveFileSource.h"
 #include "testing/FakeCloud.h"
+#include "testing/RecordingLog.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <map>
 
 namespace orrery::test {
@@ -78,6 +80,14 @@ protected:
         sources[name] = folder;
         return folder;
     }
+    // The error lines logged since `log` began.
+    static std::vector<std::string> errors(const RecordingLog& log) {
+        std::vector<std::string> lines;
+        for (const auto& entry : log.entries())
+            if (entry.level == larkspur::Log::Level::error) lines.push_back(entry.message);
+        return lines;
+    }
+
     // A source whose folder does not exist: it cannot be read or listed.
     void missingSource(const std::string& name) { sources[name] = sourcesDir / ("missing " + name); }
 
@@ -152,8 +162,12 @@ TEST_F(FilesModel, ARefusedSourceIsListedAndPassedOverAndTheNextOneCopied) {
     missingSource("Desktop");
     sourceFolder("Documents", {{"a.txt", "alpha"}, {"b.txt", "beta"}});
     tick({"Desktop", "Documents"});
+    const RecordingLog log;
     photosRun(clean());
 
+    // Why it was refused is in the log: the folder and the system's text.
+    EXPECT_EQ(errors(log), std::vector<std::string>{"Desktop could not be listed: " + sources["Desktop"].string() +
+                                                    ": " + std::strerror(ENOENT)});
     EXPECT_FALSE(m().filesRunning());
     ASSERT_TRUE(m().filesReport());
     EXPECT_EQ(m().filesReport()->copied, 2);
@@ -210,10 +224,13 @@ TEST_F(FilesModel, ADriveThatFillsEndsTheRunWithLaterSourcesLeftAndStillChains) 
     tick({"Desktop", "Documents"});
     const Path b = secondDrive();
     driveCalls->add(Fault{.call = Call::write, .error = ENOSPC, .times = 0, .path = ".part"});
+    const RecordingLog log;
     photosRun(clean(), Origin::nightly);
 
     ASSERT_TRUE(m().filesReport());
     EXPECT_EQ(m().filesReport()->stop, StopReason::driveFull());
+    EXPECT_EQ(errors(log),
+              std::vector<std::string>{"the files backup into " + backup.string() + " stopped: driveFull"});
     EXPECT_EQ(m().filesReport()->copied, 0);
     EXPECT_FALSE(fs::exists(backup / "Documents"));
     EXPECT_EQ(m().destination(), b);
@@ -228,8 +245,10 @@ TEST_F(FilesModel, AUsersStopEndsTheFilesRunWithoutChaining) {
     finish(*drivers.back(), clean());
     ASSERT_TRUE(m().filesRunning());
     EXPECT_EQ(m().activity(), BackupModel::Activity::backup);
+    const RecordingLog log;
     m().stop();
     settle();
+    EXPECT_EQ(errors(log), std::vector<std::string>{}) << "a user's stop is no failure";
 
     EXPECT_FALSE(m().filesRunning());
     ASSERT_TRUE(m().filesReport());

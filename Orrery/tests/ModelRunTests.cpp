@@ -7,12 +7,15 @@
 #include "OrreryCore/WordsProgress.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "testing/RecordingLog.h"
 #include "testing/TempDir.h"
 
 #include <QCoreApplication>
 #include <QObject>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace orrery::test {
 namespace {
@@ -90,6 +93,15 @@ TEST_F(ModelRunStart, NothingStartsDuringACheckOrWithoutADestination) {
     }
 }
 
+// The one error line a test's action logged.
+std::string loggedError(const RecordingLog& log) {
+    const auto entries = log.entries();
+    EXPECT_EQ(entries.size(), 1u);
+    if (entries.empty()) return {};
+    EXPECT_EQ(entries[0].level, larkspur::Log::Level::error);
+    return entries[0].message;
+}
+
 TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDrive) {
     BackupModel& m = model();
     // A file where the catalogs folder should be: no database can be made under it.
@@ -98,7 +110,14 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
     ModelProbe(m).setOrigin(NotchPlan::Origin::nightly);
     int refreshed = 0;
     QObject::connect(m.drive(), &hub::Destination::driveUseChanged, [&] { ++refreshed; });
+    const RecordingLog log;
     EXPECT_EQ(backUpNow(), nullptr);
+    ASSERT_TRUE(m.backupRef());
+    const std::string line = loggedError(log);
+    EXPECT_TRUE(line.starts_with("the backup could not start: the catalog " +
+                                 m.catalogForBackup(m.backupRef()->id).string() + " could not "))
+        << line;
+    EXPECT_NE(line.find(std::strerror(ENOTDIR)), std::string::npos) << line;
     EXPECT_GE(refreshed, 1);
     EXPECT_EQ(m.progress(), std::nullopt);
     EXPECT_FALSE(m.chained);
@@ -109,7 +128,10 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
 TEST_F(ModelRunStart, AWriterThatCannotOpenStartsNothing) {
     BackupModel& m = model();
     fs::remove_all(backup);
+    const RecordingLog log;
     EXPECT_EQ(backUpNow(), nullptr);
+    EXPECT_EQ(loggedError(log), "the backup could not start: the backup folder " + backup.string() +
+                                    " could not be opened: gone: " + std::strerror(ENOENT));
     EXPECT_EQ(m.progress(), std::nullopt);
     EXPECT_EQ(m.backupRef(), std::nullopt);
 }
@@ -198,9 +220,12 @@ TEST_F(FolderCatalog, AFailedMoveMovesBackWhatItMovedAndTheRunStartsAnewCatalog)
     faulty->setHook([&](Call call, const std::string& path) {
         return call == Call::renameExclusive && path == byId.string() ? EACCES : 0;
     });
+    const RecordingLog log;
     ScriptedDriver* driver = backUpNow();
     faulty->setHook({});
     ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(loggedError(log), "the catalog " + byFolder.string() + " could not be moved to " + byId.string() + ": " +
+                                    std::strerror(EACCES));
     EXPECT_TRUE(fs::exists(byFolder.string() + "-own"));
     EXPECT_FALSE(fs::exists(byId.string() + "-own"));
     EXPECT_EQ(catalogIds(byFolder), (std::set<std::string>{"asset-0", "in-log"}));
@@ -434,6 +459,23 @@ TEST_F(ModelRunEnd, AnEmptyRunLeavesTheHistoryButSavesItAgain) {
     EXPECT_EQ(m.history(), history);
     workers->runJobs();
     EXPECT_EQ(savedHistory(), history);
+}
+
+TEST_F(ModelRunEnd, AHistorySaveThatFailsIsLoggedWithTheFileAndTheSystemsTextAndTheListStays) {
+    BackupModel& m = model();
+    // A folder in the history file's place: the new file cannot be renamed over it.
+    const fs::path file = stateFolder() / "history.json";
+    fs::create_directories(file);
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    finish(*driver, copied(1));
+    const RecordingLog log;
+    workers->runJobs();
+    const std::string line = loggedError(log);
+    EXPECT_TRUE(line.starts_with("the history could not be saved: ")) << line;
+    EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with(std::strerror(EISDIR))) << line;
+    EXPECT_EQ(m.history().size(), 1u) << "the list stays for the next save";
 }
 
 // Workers that run the last job started first: what detached threads may do.

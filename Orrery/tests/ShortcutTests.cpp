@@ -82,8 +82,7 @@ TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndS
     }
 }
 
-TEST_F(ShortcutTest, WithoutALaunchedDelegateEachShortcutAnswersItsFixedTextAndTouchesNothing) {
-    ASSERT_EQ(Shortcuts::launchedModel(), nullptr);
+TEST_F(ShortcutTest, WithoutAModelEachShortcutAnswersItsFixedTextAndTouchesNothing) {
     std::vector<Shortcuts::Answer> answers;
     Shortcuts::backUpNow(nullptr, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
     EXPECT_EQ(answers, (std::vector<Shortcuts::Answer>{{.line = Words::key::shortcutNotBacking(), .refused = true}}));

@@ -1,8 +1,13 @@
-// Who may call the App Shortcuts on the bus. The test bus admits every user, as a bus set
-// up for other users would: the application itself must refuse them.
+// The App Shortcuts on the bus: who may call them (the test bus admits every user, as a bus
+// set up for other users would: the application itself must refuse them), and the delegate
+// whose model they answer over once launching has finished.
 #include "Orrery/ShortcutsBus.h"
+#include "Orrery/AppDelegate.h"
+#include "Orrery/HeadlessWindows.h"
 #include "Orrery/tests/EventLoop.h"
+#include "Orrery/tests/ModelFixture.h"
 #include "OrreryCore/WordsKey.h"
+#include "testing/ScriptedPhotoSource.h"
 
 #include "testing/PrivateBus.h"
 
@@ -14,6 +19,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace orrery::test {
@@ -21,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShortcutsBusCallers : public ::testing::Test {
+class ShortcutsBusCallers : public ModelFixture {
 protected:
     ~ShortcutsBusCallers() override { QDBusConnection::disconnectFromBus(serverName); }
 
@@ -30,20 +36,29 @@ protected:
         std::string text;  // standard output and error
     };
 
-    // Calls `method` of the served shortcuts with dbus-send, run by `runner` (a program
-    // and its arguments that run the rest, or nothing).
-    Said call(const QStringList& runner, const QString& method, const QStringList& arguments = {}) {
+    // Starts calling `method` of the served shortcuts with dbus-send, run by `runner` (a
+    // program and its arguments that run the rest, or nothing).
+    std::unique_ptr<QProcess> start(const QStringList& runner, const QString& method,
+                                    const QStringList& arguments = {}) {
         QStringList command = runner;
         command << QStringLiteral("dbus-send") << QStringLiteral("--bus=") + QString::fromStdString(bus.address())
                 << QStringLiteral("--print-reply") << QStringLiteral("--dest=") + server.baseService()
                 << ShortcutsBus::objectPath(id) << QString::fromUtf8(ShortcutsBus::interfaceName) + "." + method;
         command << arguments;
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(command.takeFirst(), command);
-        EXPECT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; })) << method.toStdString();
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(command.takeFirst(), command);
+        return process;
+    }
+    // What the call said, once it has ended (the event loop runs meanwhile).
+    static Said finish(QProcess& process) {
+        EXPECT_TRUE(spinUntil([&] { return process.state() == QProcess::NotRunning; }));
         return {.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 .text = process.readAll().toStdString()};
+    }
+    Said call(const QStringList& runner, const QString& method, const QStringList& arguments = {}) {
+        SCOPED_TRACE(method.toStdString());
+        return finish(*start(runner, method, arguments));
     }
 
     PrivateBus bus;
@@ -90,6 +105,52 @@ TEST_F(ShortcutsBusCallers, AnotherUserIsRefusedByEveryMethod) {
     }
     // The same call from this process's user is still answered.
     EXPECT_EQ(call({}, QStringLiteral("CurrentBackup")).status, 0);
+}
+
+TEST_F(ShortcutsBusCallers, TheLaunchedDelegatesModelAnswersAndCountsTheCallsUntilTheDelegateGoes) {
+    ASSERT_TRUE(shortcuts.serve(server, id));
+    const fs::path folder = home.home() / "Backups";
+    fs::create_directories(folder);
+    const QStringList useFolder = {QStringLiteral("string:") + QString::fromStdString(folder.string())};
+    const std::string notLaunched = folder.string() + ": the application has not finished launching";
+    Said said = call({}, QStringLiteral("UseFolder"), useFolder);
+    EXPECT_NE(said.status, 0) << said.text;
+    EXPECT_NE(said.text.find(notLaunched), std::string::npos) << said.text;
+    {
+        HeadlessWindows windows{larkspur::Log(id, "window")};
+        int quits = 0;
+        const auto makeModel = [this](std::shared_ptr<larkspur::AppContext>) {
+            return make(std::make_shared<ScriptedPhotoSource>());
+        };
+        AppDelegate delegate(context, makeModel, windows, [&] { ++quits; });
+        windows.lastClosed = [&] { delegate.lastWindowClosed(); };
+        windows.open();
+        delegate.didFinishLaunching(true);
+        shortcuts.launched(delegate);
+
+        said = call({}, QStringLiteral("UseFolder"), useFolder);
+        EXPECT_EQ(said.status, 0) << said.text;
+        EXPECT_NE(said.text.find(folder.string()), std::string::npos) << said.text;
+        EXPECT_EQ(delegate.model().destination(), folder);
+
+        // Back Up Now answers once the library has been counted; the window closing meanwhile
+        // quits only after the answer has gone.
+        workers->runJobs();
+        scheduler->drain();
+        const auto backUp = start({}, QStringLiteral("BackUpNow"));
+        ASSERT_TRUE(spinUntil([&] { return workers->pendingJobs() > 0; })) << "the refresh counts the library";
+        delegate.closeMainWindows();
+        EXPECT_EQ(quits, 0);
+        workers->runJobs();
+        scheduler->drain();
+        EXPECT_EQ(quits, 1);
+        said = finish(*backUp);
+        EXPECT_NE(said.status, 0) << "the tests' drive cannot be written: " << said.text;
+        EXPECT_NE(said.text.find(ShortcutsBus::refusedError), std::string::npos) << said.text;
+    }
+    said = call({}, QStringLiteral("UseFolder"), useFolder);
+    EXPECT_NE(said.text.find(notLaunched), std::string::npos) << "a delegate that went is not kept: " << said.text;
+    EXPECT_NE(call({}, QStringLiteral("StopBackup")).text.find(Words::key::shortcutNothing()), std::string::npos);
 }
 
 }  // namespace

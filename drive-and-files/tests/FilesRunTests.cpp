@@ -64,7 +64,12 @@ TEST_F(FilesRunTest, AFailedListingReportsOnlyTheLeftoversHandedBack) {
     catalog.entries["Documents/y.txt"].gone = true;
     calls->add({.call = Call::listNames, .error = EACCES, .path = root().string()});
 
+    const RecordingLog log;
     EXPECT_EQ(runSource(), (FilesBackup::SourceRun{.report = {.evicted = 1}, .listed = false}));
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, larkspur::Log::Level::error);
+    EXPECT_EQ(log.entries()[0].message,
+              "Documents could not be listed: " + root().string() + ": " + std::strerror(EACCES));
     EXPECT_TRUE(ledger.pulled.empty());
     EXPECT_EQ(saves.size(), 1u);
     EXPECT_FALSE(catalog.entries.at("Documents/z.txt").gone);

@@ -69,10 +69,13 @@ void Destination::addSecondDrive() { model_.addSecondDrive(); }
 void Destination::switchToOtherDrive() { model_.switchToOtherDrive(); }
 
 QString Destination::useFolder(const QString& path) {
-    const std::filesystem::path folder = path.toStdString();
-    if (!folder.is_absolute()) return path + ": not an absolute path";
-    const auto why = model_.takeFolder(folder, true);
+    const auto why = take(path.toStdString());
     return why ? QString::fromStdString(*why) : QString();
+}
+
+std::optional<std::string> Destination::take(const std::filesystem::path& folder) {
+    if (!folder.is_absolute()) return folder.string() + ": not an absolute path";
+    return model_.takeFolder(folder, true);
 }
 
 bool Destination::dropFolder(const QVariantList& urls) {

@@ -11,6 +11,10 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 namespace orrery {
@@ -104,6 +108,8 @@ public:
     // destination change, unless it shares the photo library's folder; the reason it was
     // not taken, or an empty text.
     Q_INVOKABLE QString useFolder(const QString& path);
+    // The same for C++ callers (`orrery use-folder`): the reason, or none once taken.
+    std::optional<std::string> take(const std::filesystem::path& folder);
     // A drop: the dropped URLs, decoded once; true when the first folder among them became
     // the destination.
     Q_INVOKABLE bool dropFolder(const QVariantList& urls);

@@ -1,16 +1,11 @@
 #include "Orrery/Shortcuts.h"
 
 #include "LarkspurKit/Log.h"
-#include "Orrery/FileUrl.h"
 #include "OrreryCore/ShortcutReply.h"
-#include "OrreryCore/WordsHero.h"
 #include "OrreryCore/WordsKey.h"
 #include "OrreryCore/WordsProgress.h"
 
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
 
 namespace orrery::Shortcuts {
 
@@ -19,19 +14,6 @@ namespace {
 using Activity = BackupModel::Activity;
 
 Answer refused(std::string line) { return Answer{.line = std::move(line), .refused = true}; }
-
-// Why the folder at `path` cannot become the destination now; none when it can.
-std::optional<std::string> refusal(BackupModel& model, const std::filesystem::path& path) {
-    const std::string named = path.string();
-    if (!path.is_absolute()) return named + ": not an absolute path";
-    if (model.activity() != Activity::idle) return model.foot(true).line;
-    struct ::stat status {};
-    if (::stat(named.c_str(), &status) != 0) return named + ": " + std::strerror(errno);
-    if (!S_ISDIR(status.st_mode)) return named + ": " + std::strerror(ENOTDIR);
-    // Taking it would write the backup into the library it reads.
-    if (model.sharesLibrary(path)) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -80,8 +62,7 @@ Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
     const std::string named = path.string();
     if (!model) return refused(named + ": the application has not finished launching");
     const larkspur::Log log(model->context()->bundleId(), "shortcuts");
-    auto why = refusal(*model, path);
-    if (!why && !model->dropFolder({FileUrl::of(path)})) why = named + ": " + std::strerror(ENOTDIR);
+    auto why = model->drive()->take(path);
     if (why) {
         log.write(larkspur::Log::Level::notice, named + " did not become the backup folder: " + *why);
         return refused(std::move(*why));

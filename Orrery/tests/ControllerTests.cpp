@@ -1,0 +1,101 @@
+// What a window may do through the hub's controllers: take a folder, forget what it may
+// forget, change the schedule, and nothing else; what it may not do is refused and logged.
+#include "Orrery/tests/DriveFixture.h"
+#include "Orrery/ModelProbe.h"
+
+#include "OrreryCore/RunProgress.h"
+#include "testing/RecordingLog.h"
+
+#include <QUrl>
+#include <QVariant>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace orrery::test {
+namespace {
+
+using ControllerTest = DriveFixture;
+
+// The error lines the model logged, in order.
+std::vector<std::string> errors(const RecordingLog& log) {
+    std::vector<std::string> lines;
+    for (const auto& entry : log.entries())
+        if (entry.level == larkspur::Log::Level::error) lines.push_back(entry.message);
+    return lines;
+}
+
+TEST_F(ControllerTest, AFolderIsTakenByPathOrByDropOnlyWhenItIsAFolderAndNothingRuns) {
+    const auto model = makeModel();
+    hub::Destination& drive = *model->drive();
+    const Path first = folder("First");
+    const Path second = folder("Second");
+    const Path file = first.parent_path() / "a file";
+    std::ofstream(file) << "not a folder";
+
+    EXPECT_EQ(drive.useFolder("Relative/Path"), "Relative/Path: not an absolute path");
+    EXPECT_EQ(drive.useFolder(QString::fromStdString(file.string())),
+              QString::fromStdString(file.string() + ": " + std::strerror(ENOTDIR)));
+    EXPECT_EQ(model->destination(), std::nullopt);
+    EXPECT_EQ(drive.useFolder(QString::fromStdString(first.string())), QString());
+    EXPECT_EQ(model->destination(), first);
+
+    // A drop takes the first folder among what was dropped, each URL decoded once.
+    const QVariantList dropped{QUrl::fromLocalFile(QString::fromStdString(file.string())),
+                               QUrl::fromLocalFile(QString::fromStdString(second.string())), QString("not a url")};
+    EXPECT_TRUE(drive.dropFolder(dropped));
+    EXPECT_EQ(model->destination(), second);
+    EXPECT_FALSE(drive.dropFolder({QUrl::fromLocalFile(QString::fromStdString(file.string()))}));
+
+    // While a run shows progress, nothing is taken and the reason is the status line.
+    ModelProbe(*model).setProgress(RunProgress{});
+    EXPECT_EQ(drive.useFolder(QString::fromStdString(first.string())), QString::fromStdString(model->foot(true).line));
+    EXPECT_FALSE(drive.dropFolder({QUrl::fromLocalFile(QString::fromStdString(first.string()))}));
+    EXPECT_EQ(model->destination(), second);
+}
+
+TEST_F(ControllerTest, AWindowMayOnlyForgetTheReportAndTheSecondDrive) {
+    const auto model = makeModel();
+    ModelProbe(*model).setReport(RunReport{});
+    ModelProbe(*model).setOtherDrive(DriveSlot{.path = "/media/me/Spare"});
+    const RecordingLog log;
+
+    EXPECT_TRUE(model->photos()->setProperty("report", QVariantMap{{"copied", 3}}));
+    EXPECT_TRUE(model->drive()->setProperty("otherDrive", "/media/me/Else"));
+    EXPECT_TRUE(model->report());
+    EXPECT_TRUE(model->otherDrive());
+    EXPECT_EQ(errors(log), (std::vector<std::string>{"report was refused: a window may only clear the report",
+                                                     "otherDrive was refused: a window may only forget the second drive"}));
+
+    EXPECT_TRUE(model->photos()->setProperty("report", QVariant()));
+    EXPECT_TRUE(model->drive()->setProperty("otherDrive", QVariant::fromValue(nullptr)));
+    EXPECT_EQ(model->report(), std::nullopt);
+    EXPECT_EQ(model->otherDrive(), std::nullopt);
+    EXPECT_EQ(defaults().bytes("otherDrive").value_or(std::vector<uint8_t>{}), (std::vector<uint8_t>{'n', 'u', 'l', 'l'}))
+        << "forgetting is stored";
+}
+
+TEST_F(ControllerTest, TheScheduleChangesFromItsOwnMapAndAMalformedOneChangesNothing) {
+    const auto model = makeModel();
+    hub::Schedule& scheduling = *model->scheduling();
+    QVariantMap wanted = scheduling.schedule().toMap();
+    wanted["onConnect"] = true;
+    EXPECT_TRUE(scheduling.changeSchedule(wanted));
+    EXPECT_TRUE(model->schedule().onConnect);
+    EXPECT_EQ(scheduling.schedule().toMap(), wanted);
+
+    const Schedule before = model->schedule();
+    const RecordingLog log;
+    QVariantMap broken = wanted;
+    broken["hour"] = 24;
+    EXPECT_FALSE(scheduling.changeSchedule(broken));
+    scheduling.setRepeat("fortnightly");
+    EXPECT_EQ(model->schedule(), before);
+    ASSERT_EQ(errors(log).size(), 2u);
+    EXPECT_TRUE(errors(log)[0].starts_with("changeSchedule was refused: ")) << errors(log)[0];
+    EXPECT_EQ(errors(log)[1], "setRepeat was refused: no such repeat: fortnightly");
+}
+
+}  // namespace
+}  // namespace orrery::test

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -65,6 +66,12 @@ QQuickItem& ViewScene::item(const QString& name) {
 bool ViewScene::shows(const QString& name) {
     QQuickItem* found = larkspur::ui::test::findItem(*root_, name);
     return found != nullptr && found->isVisible();
+}
+
+void ViewScene::settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 800) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 QImage ViewScene::grab() {

@@ -36,6 +36,8 @@ public:
     QQuickItem& item(const QString& name);
     // Whether an item of that name exists and is shown.
     bool shows(const QString& name);
+    // Runs the event loop long enough for the kit's state changes to finish moving.
+    void settle();
     // The window drawn now.
     QImage grab();
     // Saves the picture as screenshots/<prefix>-<dark|light>/<name>.png.

@@ -129,6 +129,7 @@ TEST(Card, OnlyALineThatEqualsAWarningExactlyIsMarked) {
             lines: ["1,234 of 5,000 photos", "Photos Drive is full", "photos drive is read-only"]
             warnings: ["Photos Drive is full", "Photos Drive is read-only"]
             footnote: "/media/someone/Photos Drive/Orrery backup/a folder with a long name that cannot fit on one line"
+            mark: StateFaces.working
         )"), {.dark = dark, .height = 200});
         auto warningOf = [&](int line) {
             return larkspur::ui::test::findItem(scene.item(QStringLiteral("line%1").arg(line)), QStringLiteral("warning"));
@@ -139,6 +140,12 @@ TEST(Card, OnlyALineThatEqualsAWarningExactlyIsMarked) {
         QQuickItem& footnote = scene.item("footnote");
         EXPECT_TRUE(footnote.isVisible());
         EXPECT_TRUE(footnote.property("truncated").toBool()) << "cut in the middle to one line";
+        QQuickItem& mark = scene.item("mark");
+        EXPECT_EQ(mark.width(), 16);
+        EXPECT_EQ(mark.property("turnsFor").toDouble(), 20);
+        // No actions: an empty row, and the card still at least 120 high.
+        EXPECT_EQ(scene.item("actionRow").height(), 0);
+        EXPECT_GE(scene.item("card").height(), 120);
         const QImage image = scene.grab();
         EXPECT_TRUE(showsPiece(scene.window(), image, *warningOf(1)));
         scene.save(image, "card", "card-warnings-footnote");

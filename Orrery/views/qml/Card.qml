@@ -50,10 +50,11 @@ GlassCard {
 
     onListShownChanged: listShown ? popover.open() : popover.close()
 
+    // Made per index, not per text, so that a changed line stays the same item and rolls.
     component CardLine: Item {
         id: line
-        required property string modelData
         required property int index
+        readonly property string modelData: index < card.lines.length ? card.lines[index] : ""
         readonly property bool warning: Array.from(card.warnings).includes(modelData)
         readonly property font face: index === 0 ? Fonts.semibold15 : Fonts.body13
         readonly property color ink: index === 0 || warning ? card.Kit.ink.primary : card.Kit.ink.secondary
@@ -170,7 +171,7 @@ GlassCard {
                 width: parent.width
                 spacing: 4
                 Repeater {
-                    model: card.lines
+                    model: card.lines.length
                     delegate: CardLine {}
                 }
             }

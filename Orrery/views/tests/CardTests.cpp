@@ -8,6 +8,7 @@
 #include "OrreryCore/WordsKey.h"
 #include "testing/ui/Screenshot.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,21 @@ TEST(Card, OnlyALineThatEqualsAWarningExactlyIsMarked) {
         EXPECT_TRUE(showsPiece(scene.window(), image, *warningOf(1)));
         scene.save(image, "card", "card-warnings-footnote");
     }
+}
+
+TEST(Card, AChangedLineStaysTheSameItemSoThatItsNumbersRoll) {
+    ViewScene scene(card(380, R"(lines: ["1,200 of 4,000 photos", "Photos Drive"])"), {.height = 160});
+    QQuickItem* first = &scene.item("line0");
+    const int changes = first->property("changes").toInt();
+    scene.item("card").setProperty("lines", QStringList{"1,201 of 4,000 photos", "Photos Drive"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(&scene.item("line0"), first);
+    EXPECT_EQ(first->property("modelData").toString(), QStringLiteral("1,201 of 4,000 photos"));
+    EXPECT_EQ(first->property("changes").toInt(), changes + 1) << "counted up, so the new digits roll upwards";
+    scene.item("card").setProperty("lines", QStringList{"Photos Drive"});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scene.shows("line1"));
+    EXPECT_EQ(scene.item("line0").property("modelData").toString(), QStringLiteral("Photos Drive"));
 }
 
 TEST(Card, ActionsDisabledLeaveTheAccessoryUsable) {

@@ -1,0 +1,64 @@
+#include "Orrery/views/CardPieces.h"
+
+#include "LarkspurKit/Copy.h"
+#include "Orrery/BackupModel.h"
+#include "Orrery/views/core/CardRule.h"
+#include "OrreryCore/WordsHistory.h"
+#include "OrreryCore/WordsKey.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace orrery::views {
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+QString CardPieces::more() const { return q(larkspur::Copy::Tools::more()); }
+QString CardPieces::showList() const { return q(Words::key::cardShowList()); }
+QString CardPieces::connected() const { return q(Words::key::cardConnected()); }
+QString CardPieces::notConnected() const { return q(Words::key::cardNotConnected()); }
+qreal CardPieces::actionSpacing() const { return CardRule::actionSpacing; }
+qreal CardPieces::skippedListWidth() const { return CardRule::skippedListWidth; }
+
+QVariantList CardPieces::fileSources() const {
+    QVariantList sources;
+    for (const char* name : BackupModel::fileSourceNames)
+        sources.append(QVariantMap{{QStringLiteral("name"), QString::fromUtf8(name)},
+                                   {QStringLiteral("label"), q(Words::fileSourceName(name))}});
+    return sources;
+}
+
+QString CardPieces::list(const QStringList& titles) const {
+    std::vector<std::string> items;
+    items.reserve(titles.size());
+    for (const QString& title : titles) items.push_back(title.toStdString());
+    return q(larkspur::Copy::Tools::holds(items));
+}
+
+QString CardPieces::skipped(int count) const { return q(Words::key::cardSkipped(count)); }
+
+QString CardPieces::skippedRow(const QString& name, const QString& reason) const {
+    return q(Words::key::historySkippedRow(name.toStdString(), reason.toStdString()));
+}
+
+QString CardPieces::driveShow(const QString& drive) const { return q(Words::key::driveShow(drive.toStdString())); }
+
+QString CardPieces::tickState(bool on) const {
+    return q(larkspur::Copy::Ticks::state(on ? larkspur::TickState::on : larkspur::TickState::off));
+}
+
+int CardPieces::overflowPills(const QVariantList& pillWidths, qreal moreWidth, qreal width) const {
+    std::vector<double> widths;
+    for (const QVariant& pill : pillWidths) widths.push_back(pill.toDouble());
+    return CardRule::overflowPills(widths, moreWidth, width);
+}
+
+qreal CardPieces::skippedListHeight(int rows) const { return CardRule::skippedListHeight(std::size_t(std::max(rows, 0))); }
+
+}  // namespace orrery::views

@@ -1,0 +1,64 @@
+#pragma once
+// The Next backup card's two ticks over the central model, for QML:
+//   ScheduleTicksValue { id: ticks; model: window.model }
+// the timed tick's label, the on-connect tick's label, whether the ticks can be used (the
+// model is set up), their states and the note under them, each announced by `changed`
+// whenever a value it reads changes; and the two switches.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace orrery {
+class BackupModel;
+}
+
+namespace orrery::views {
+
+class ScheduleTicksValue : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The central model (a BackupModel); anything else reads as no model.
+    Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(QString timedLabel READ timedLabel NOTIFY changed)
+    Q_PROPERTY(QString connectLabel READ connectLabel NOTIFY changed)
+    Q_PROPERTY(bool nightly READ nightly NOTIFY changed)
+    Q_PROPERTY(bool onConnect READ onConnect NOTIFY changed)
+    // False until the model is set up: the ticks are disabled.
+    Q_PROPERTY(bool usable READ usable NOTIFY changed)
+    // The note under the ticks; empty when there is none.
+    Q_PROPERTY(QString note READ note NOTIFY changed)
+
+public:
+    explicit ScheduleTicksValue(QObject* parent = nullptr);
+
+    QObject* model() const;
+    void setModel(QObject* model);
+    QString timedLabel() const;
+    QString connectLabel() const;
+    bool nightly() const;
+    bool onConnect() const;
+    bool usable() const;
+    QString note() const;
+
+    // Switches the timed schedule through the model.
+    Q_INVOKABLE void setNightly(bool on);
+    // Switches the on-connect runs (setOnConnect below).
+    Q_INVOKABLE void setOnConnect(bool on);
+
+    // The schedule with `onConnect` switched becomes the model's; switching it on also
+    // registers the application to open at login when it is not, since the drive can only
+    // be noticed while the application runs. A failure to register is ignored, and
+    // switching off never unregisters: the timed schedule or the user may want it still.
+    static void setOnConnect(BackupModel& model, bool on);
+
+signals:
+    void modelChanged();
+    void changed();
+
+private:
+    QPointer<BackupModel> model_;
+};
+
+}  // namespace orrery::views

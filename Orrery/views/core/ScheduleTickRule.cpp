@@ -1,0 +1,27 @@
+#include "Orrery/views/core/ScheduleTickRule.h"
+
+#include "OrreryCore/WordsFooter.h"
+#include "OrreryCore/WordsKey.h"
+
+namespace orrery::views::ScheduleTickRule {
+
+bool driveMissing(bool hasDestination, const std::optional<DriveUse>& use) {
+    return !hasDestination || (use && !use->isUsable());
+}
+
+std::optional<std::string> note(const Facts& facts) {
+    if (!facts.setUp) return Words::nextTicksWait(facts.accessMissing, facts.driveMissing);
+    if (facts.onConnect || facts.nightly) return Words::key::settingsWhileOpen();
+    return std::nullopt;
+}
+
+Schedule withOnConnect(Schedule schedule, bool on) {
+    schedule.onConnect = on;
+    return schedule;
+}
+
+bool registersLogin(bool on, larkspur::LoginItem::Status status) {
+    return on && status == larkspur::LoginItem::Status::off;
+}
+
+}  // namespace orrery::views::ScheduleTickRule

@@ -1,0 +1,58 @@
+#include "Orrery/views/core/ScheduleTickRule.h"
+
+#include "OrreryCore/WordsKey.h"
+
+#include <gtest/gtest.h>
+
+namespace orrery::views {
+namespace {
+
+using Facts = ScheduleTickRule::Facts;
+using Status = larkspur::LoginItem::Status;
+
+TEST(ScheduleTickRule, TheNoteSaysWhatIsMissingThenThatTheSchedulesNeedTheAppOpen) {
+    struct Case {
+        const char* name;
+        Facts facts;
+        std::optional<std::string> note;
+    };
+    const std::vector<Case> cases{
+        {"no drive", {.setUp = false, .accessMissing = false, .driveMissing = true}, Words::key::nextTicksWaitDrive()},
+        {"no access, no drive", {.setUp = false, .accessMissing = true, .driveMissing = true}, Words::key::nextTicksWait()},
+        {"no access", {.setUp = false, .accessMissing = true, .driveMissing = false}, Words::key::nextTicksWaitAccess()},
+        // The ticks' own state does not matter before the set-up.
+        {"not set up, schedules on", {.setUp = false, .accessMissing = true, .driveMissing = false, .onConnect = true, .nightly = true},
+         Words::key::nextTicksWaitAccess()},
+        {"set up, both off", {.setUp = true}, std::nullopt},
+        {"set up, on connect", {.setUp = true, .onConnect = true}, Words::key::settingsWhileOpen()},
+        {"set up, timed", {.setUp = true, .nightly = true}, Words::key::settingsWhileOpen()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScheduleTickRule::note(c.facts), c.note);
+    }
+    EXPECT_EQ(Words::key::nextTicksWaitDrive(), "Tick these once you choose a drive.");
+}
+
+TEST(ScheduleTickRule, ADriveIsMissingWithoutAFolderOrWithAnUnusableOne) {
+    EXPECT_TRUE(ScheduleTickRule::driveMissing(false, std::nullopt));
+    EXPECT_TRUE(ScheduleTickRule::driveMissing(true, DriveUse::unusable(DriveUse::Reason::readOnly())));
+    EXPECT_FALSE(ScheduleTickRule::driveMissing(true, DriveUse::usable()));
+    EXPECT_FALSE(ScheduleTickRule::driveMissing(true, std::nullopt)) << "a drive not plugged in is still chosen";
+}
+
+TEST(ScheduleTickRule, OnlyTickingOnConnectWhileNotOpeningAtLoginRegisters) {
+    struct Case {
+        bool on;
+        Status status;
+        bool registers;
+    };
+    for (const Case c : {Case{true, Status::off, true}, Case{true, Status::on, false}, Case{true, Status::needsApproval, false},
+                         Case{false, Status::off, false}, Case{false, Status::on, false}}) {
+        SCOPED_TRACE(testing::Message() << c.on << " " << int(c.status));
+        EXPECT_EQ(ScheduleTickRule::registersLogin(c.on, c.status), c.registers);
+    }
+}
+
+}  // namespace
+}  // namespace orrery::views

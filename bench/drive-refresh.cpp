@@ -8,21 +8,15 @@
 //   orrery-drive-refresh [--dir DIR] [--assets 100000] [--repeat 20] [--seed 1]
 //
 // Targets: under 20 ms warm, and at least 20 times faster than the whole load.
+#include "bench/support/BenchModel.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Synthetic.h"
 
 #include "LarkspurKit/AppContext.h"
 #include "Orrery/BackupModel.h"
-#include "Orrery/ManualScheduler.h"
-#include "Orrery/ManualWorkers.h"
-#include "Orrery/NoAwake.h"
-#include "Orrery/NoTimer.h"
-#include "Orrery/RecordingPowerWatch.h"
-#include "Orrery/RecordingVolumeWatch.h"
-#include "Orrery/RecordingWakeWatch.h"
+#include "Orrery/ModelProbe.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/VolumeFacts.h"
-#include "photos-source/PathNetworkWatch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,67 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string backupId = "6B1F0C2E-8D41-4E7A-9A3B-2C5D7E9F1A3B";
-
-class NoPasteboard : public larkspur::Pasteboard {
-public:
-    void setText(std::string_view) override {}
-    std::string text() const override { return {}; }
-};
-
-larkspur::MacCalls noDesktop() {
-    return larkspur::MacCalls(
-        false, [] { return larkspur::LoginItem::Status::off; }, [](bool) {}, [] {}, [] {},
-        [](const larkspur::Url&) {}, [](const std::vector<larkspur::Url>&) {},
-        [](const larkspur::OpenAsk&) { return std::vector<larkspur::Url>{}; },
-        [](const larkspur::SaveAsk&) { return std::optional<larkspur::Url>{}; }, std::make_shared<NoPasteboard>());
-}
-
-// The model's services with the live drive facts and nothing of the desktop.
-ModelServices services(const std::string& home) {
-    auto scheduler = std::make_shared<ManualScheduler>();
-    using Path = ModelServices::Path;
-    static RecordingVolumeWatch volumes;
-    static RecordingPowerWatch power;
-    static RecordingWakeWatch wake;
-    return ModelServices{
-        .scheduler = scheduler,
-        .workers = std::make_shared<ManualWorkers>(scheduler),
-        .clock = WallClock::live(),
-        .calendar = Calendar{.timeZone = "UTC"},
-        .volumes = volumes.value(),
-        .power = power.value(),
-        .wake = wake.value(),
-        .nightlyTimer = std::make_shared<NoTimer>(),
-        .awake = std::make_shared<NoAwake>(),
-        .notifier = Notifier::none(),
-        .mac = noDesktop(),
-        .network = std::make_shared<PathNetworkWatch>(),
-        .readAccess = [] { return LivePhotoSource::Access::allowed; },
-        .askAccess = [](std::function<void(LivePhotoSource::Access)> answer) { answer(LivePhotoSource::Access::allowed); },
-        .makeDrive = [](const Path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("no runs here"); },
-        .driveFacts = [home](const Path& folder) -> std::optional<ModelServices::Verdict> {
-            auto use = VolumeFacts::use(folder.string(), home);
-            if (!use) return std::nullopt;
-            return ModelServices::Verdict{.use = use->use, .volumeName = use->volume};
-        },
-        .openSettings = [] {},
-        .freeSpace = [](const Path& path) { return VolumeFacts::freeBytes(path.string()); },
-        .allocationUnit = [](const Path& path) { return VolumeFacts::allocationUnit(path.string()).value_or(1); },
-        .mountPath = [](const Path& folder) -> std::optional<Path> {
-            auto mount = VolumeFacts::mountPath(folder.string());
-            return mount ? std::optional<Path>(*mount) : std::nullopt;
-        },
-        .onStartupDisk = [](const Path&) { return false; },
-        .networkLimited = [] { return false; },
-        .startupFree = [] { return int64_t{0}; },
-        .windowInFront = [] { return false; },
-        .windowLimit = [](const QObject*) { return 900.0; },
-        .announce = [](const std::string&) {},
-        .settings = [](larkspur::Date runDate) {
-            return RunSettings(Layout::make(LayoutKind::yearThenAlbum, Calendar{.timeZone = "UTC"}, "en"), runDate);
-        },
-    };
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -139,8 +72,8 @@ int main(int argc, char** argv) {
             for (const CatalogEntry& entry : catalogEntries(library)) store.put(entry);
         }
         context->defaults().set("destination", backup.string());
-        BackupModel model(context, nullptr, services(home.string()));
-        model.backupRef = BackupModel::BackupRef{.path = backup.string(), .id = backupId};
+        BackupModel model(context, nullptr, modelServices(home.string()));
+        ModelProbe(model).setBackupRef(BackupModel::BackupRef{.path = backup.string(), .id = backupId});
         model.refreshDrive();
         if (model.facts().catalog != catalog) throw std::runtime_error("the refresh did not find the catalog");
 

@@ -18,8 +18,10 @@ namespace {
 // Reads a handful of the hub's values, through its controllers where they live.
 constexpr const char* reader = R"(
 import QtQml
+import Orrery.Views
 QtObject {
-    required property var model
+    required property BackupModel model
+    readonly property PhotosRun photos: model.photos
     readonly property string footLine: model.foot.line
     readonly property bool footBusy: model.foot.busy
     readonly property string screenKind: model.screen.kind
@@ -54,6 +56,19 @@ TEST(HubQml, EachNamedStateReadsFromQmlAsTheRulesGiveIt) {
         EXPECT_EQ(read->property("paused").toBool(), model.paused());
         EXPECT_EQ(read->property("progressShown").toBool(), model.progress().has_value());
         EXPECT_EQ(read->property("destinationShown").toBool(), model.destination().has_value());
+        EXPECT_EQ(read->property("photos").value<QObject*>(), model.photos()) << "the module knows the model's types";
+    }
+}
+
+TEST(HubQml, QmlMakesNoModelNorController) {
+    viewsApplication();
+    QQmlEngine engine;
+    for (const char* type : {"BackupModel", "Destination", "PhotosRun", "Check", "Schedule"}) {
+        SCOPED_TRACE(type);
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import Orrery.Views\n") + type + " {}", QUrl());
+        EXPECT_TRUE(component.isError());
+        EXPECT_NE(component.errorString().indexOf("makes"), -1) << component.errorString().toStdString();
     }
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+// The central model and its controllers as types of the Orrery.Views module: QML knows them
+// by name (for tools and typed properties) but never makes one; the application makes the
+// one model, and the model its controllers.
+#include "Orrery/BackupModel.h"
+#include "Orrery/Controllers.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace orrery::views {
+
+struct BackupModelType {
+    Q_GADGET
+    QML_FOREIGN(orrery::BackupModel)
+    QML_NAMED_ELEMENT(BackupModel)
+    QML_UNCREATABLE("the application makes the one model")
+};
+
+struct LibraryFactsType {
+    Q_GADGET
+    QML_FOREIGN(orrery::hub::LibraryFacts)
+    QML_NAMED_ELEMENT(LibraryFacts)
+    QML_UNCREATABLE("the model makes its controllers")
+};
+
+struct DestinationType {
+    Q_GADGET
+    QML_FOREIGN(orrery::hub::Destination)
+    QML_NAMED_ELEMENT(Destination)
+    QML_UNCREATABLE("the model makes its controllers")
+};
+
+struct PhotosRunType {
+    Q_GADGET
+    QML_FOREIGN(orrery::hub::PhotosRun)
+    QML_NAMED_ELEMENT(PhotosRun)
+    QML_UNCREATABLE("the model makes its controllers")
+};
+
+struct FilesRunType {
+    Q_GADGET
+    QML_FOREIGN(orrery::hub::FilesRun)
+    QML_NAMED_ELEMENT(FilesRun)
+    QML_UNCREATABLE("the model makes its controllers")
+};
+
+struct CheckType {
+    Q_GADGET
+    QML_FOREIGN(orrery::hub::Check)
+    QML_NAMED_ELEMENT(Check)
+    QML_UNCREATABLE("the model makes its controllers")
+};
+
+struct ScheduleType {
+    Q_GADGET
+    QML_FOREIGN(orrery::hub::Schedule)
+    QML_NAMED_ELEMENT(Schedule)
+    QML_UNCREATABLE("the model makes its controllers")
+};
+
+struct NoticesType {
+    Q_GADGET
+    QML_FOREIGN(orrery::hub::Notices)
+    QML_NAMED_ELEMENT(Notices)
+    QML_UNCREATABLE("the model makes its controllers")
+};
+
+}  // namespace orrery::views

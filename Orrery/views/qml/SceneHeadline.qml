@@ -1,7 +1,7 @@
 // The hero band's headline: `text` in the 24-pt display face, wrapping at word boundaries
 // onto more lines rather than cutting it short, carrying the heading role. When only its
 // numbers change ("3 of 10 to Stick" to "4 of 10 to Stick"), the changed digits roll
-// (RollingNumber, with Motion.count); any other change crossfades the old text out and
+// upwards, as when counting up (RollingNumber, with Motion.count); any other change crossfades the old text out and
 // the new one in with Motion.count, at once under reduced motion. Drive names are plain
 // text, never markup.
 import QtQuick
@@ -18,6 +18,8 @@ Item {
     property string laidShape
     property string shownText
     property bool made: false
+    // Rises with every new text, so that each changed word rolls as counting up does.
+    property int generation: 0
 
     implicitWidth: words.implicitWidth
     implicitHeight: Math.max(words.height, leaving.visible ? leaving.implicitHeight : 0)
@@ -25,12 +27,13 @@ Item {
     Accessible.name: text
 
     function tokens(text) {
-        return text.split(" ").map(word => ({ word: word, number: Number(word.replace(/[^0-9]/g, "")) || 0 }))
+        return text.split(" ").map(word => ({ word: word, number: generation }))
     }
     // New words for a new text; the same words, updated in place, for new numbers.
     function lay() {
         if (!made)
             return
+        generation += 1
         const now = tokens(text)
         if (shape === laidShape && now.length === laid.count) {
             for (let i = 0; i < now.length; ++i)

@@ -8,6 +8,7 @@
 #include "LarkspurUI/KitImports.h"
 #include "Orrery/ModelValues.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
+#include "Orrery/views/tests/support/WindowStates.h"
 #include "OrreryCore/WordsHero.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
@@ -15,6 +16,7 @@
 #include <QAccessible>
 #include <QPainterPath>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -341,13 +343,14 @@ TEST(SceneBand, TheCheckIsDrawnInOnlyAfterARunTheBandSawEnd) {
 TEST(SceneBand, UnderReducedMotionTheHeadlineChangesAtOnceAndTheDimmingIsShort) {
     for (const bool reduce : {false, true}) {
         SCOPED_TRACE(reduce ? "reduced" : "full motion");
-        Band band(copying(3), reduce);
+        Band band(copying(5), reduce);
         larkspur::ui::test::StepClock clock;
         clock.settle();
         QQuickItem& leaving = band.item("leaving");
         QQuickItem& words = band.item("words");
 
-        // New numbers roll in place, or show at once.
+        // New numbers roll in place, upwards as when counting up even as they fall, or
+        // show at once.
         band.show(copying(4));
         clock.settle();
         EXPECT_EQ(band.shownWords(), Words::hero(copying(4).step));
@@ -356,7 +359,11 @@ TEST(SceneBand, UnderReducedMotionTheHeadlineChangesAtOnceAndTheDimmingIsShort) 
         std::vector<QQuickItem*> columns;
         collect(words, QStringLiteral("column"), columns);
         ASSERT_FALSE(columns.empty());
-        for (QQuickItem* column : columns) rolling = rolling || column->property("progress").toDouble() < 1;
+        for (QQuickItem* column : columns) {
+            if (column->property("progress").toDouble() == 1) continue;
+            rolling = true;
+            EXPECT_TRUE(column->property("modelData").toMap().value("up").toBool());
+        }
         EXPECT_EQ(rolling, !reduce);
 
         // Another text crossfades, or replaces the old one at once.
@@ -396,6 +403,34 @@ TEST(SceneBand, UnderReducedMotionTheHeadlineChangesAtOnceAndTheDimmingIsShort) 
                 larkspur::ui::test::save(band.grab(), dark ? "hero-dark" : "hero-light", "hero-dimmed");
             }
         }
+    }
+}
+
+TEST(SceneBand, ReadsTheModelsSceneInEveryNamedState) {
+    viewsApplication();
+    QQmlEngine engine;
+    larkspur::ui::addKitImports(engine);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Orrery.Views
+        SceneBand { width: 560; scene: model.scene; play: model.windowShows; restFor: model.restingFor }
+    )", QUrl(QStringLiteral("qrc:/test/HubBand.qml")));
+    for (const std::string& name : windowStateNames()) {
+        SCOPED_TRACE(name);
+        WindowState state(name);
+        QQmlContext context(engine.rootContext());
+        context.setContextProperty(QStringLiteral("model"), &state.model());
+        std::unique_ptr<QObject> made(component.create(&context));
+        ASSERT_NE(made, nullptr) << component.errorString().toStdString();
+        auto& band = *qobject_cast<QQuickItem*>(made.get());
+        const SteadScene scene = state.model().scene();
+        EXPECT_EQ(findItem(band, QStringLiteral("headline"))->property("text").toString().toStdString(),
+                  Words::hero(scene.step));
+        QObject& value = *findItem(band, QStringLiteral("art"))->property("value").value<QObject*>();
+        EXPECT_EQ(value.property("mark").toString() == QLatin1String("dot"), scene.lamp != Lamp::done);
+        EXPECT_EQ(value.property("streams").toBool(), scene.streams);
+        EXPECT_EQ(band.property("restFor").toDouble(), state.model().restingFor());
     }
 }
 

@@ -2,8 +2,9 @@
 // onto more lines rather than cutting it short, carrying the heading role. When only its
 // numbers change ("3 of 10 to Stick" to "4 of 10 to Stick"), the changed digits roll
 // upwards, as when counting up (RollingNumber, with Motion.count); any other change crossfades the old text out and
-// the new one in with Motion.count, at once under reduced motion. Drive names are plain
-// text, never markup.
+// the new one in with Motion.count, at once under reduced motion. A word longer than the
+// whole line (a long drive name) cannot roll: the headline then breaks anywhere, as plain
+// text. Drive names are plain text, never markup.
 import QtQuick
 import Larkspur.UI
 
@@ -21,8 +22,11 @@ Item {
     // Rises with every new text, so that each changed word rolls as counting up does.
     property int generation: 0
 
+    // Every word fits on a line of its own.
+    readonly property bool wordsFit: words.childrenRect.width <= width + 0.5
+
     implicitWidth: words.implicitWidth
-    implicitHeight: Math.max(words.height, leaving.visible ? leaving.implicitHeight : 0)
+    implicitHeight: Math.max(wordsFit ? words.height : whole.implicitHeight, leaving.visible ? leaving.implicitHeight : 0)
     Accessible.role: Accessible.Heading
     Accessible.name: text
 
@@ -61,25 +65,44 @@ Item {
         id: metrics
         font: headline.font
     }
-    Flow {
-        id: words
-        objectName: "words"
+    Item {
         width: headline.width
-        spacing: metrics.advanceWidth(" ")
-        Repeater {
-            model: laid
-            delegate: RollingNumber {
-                required property string word
-                required property real number
-                objectName: "word"
-                text: word
-                value: number
-                font: headline.font
-                color: headline.color
-                spec: Motion.count
-                Accessible.ignored: true
+        height: words.height
+        // Hidden by opacity, so that the words are still laid out and measured.
+        opacity: headline.wordsFit ? 1 : 0
+        Flow {
+            id: words
+            objectName: "words"
+            width: headline.width
+            spacing: metrics.advanceWidth(" ")
+            Repeater {
+                model: laid
+                delegate: RollingNumber {
+                    required property string word
+                    required property real number
+                    objectName: "word"
+                    text: word
+                    value: number
+                    font: headline.font
+                    color: headline.color
+                    spec: Motion.count
+                    Accessible.ignored: true
+                }
             }
         }
+    }
+    Text {
+        id: whole
+        objectName: "whole"
+        width: headline.width
+        visible: !headline.wordsFit
+        opacity: words.opacity
+        text: headline.text
+        textFormat: Text.PlainText
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        font: headline.font
+        color: headline.color
+        Accessible.ignored: true
     }
     Text {
         id: leaving
@@ -88,7 +111,7 @@ Item {
         visible: opacity > 0
         opacity: 0
         textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         font: headline.font
         color: headline.color
         Accessible.ignored: true

@@ -192,6 +192,24 @@ TEST(SceneBand, TheHeadlineWrapsAndShowsDriveNamesAsTheyAre) {
     EXPECT_GT(headline.height(), 40);
     QQuickItem& words = band.item("words");
     for (QQuickItem* word : words.childItems()) EXPECT_LE(word->x() + word->width(), headline.width() + 0.5);
+    EXPECT_FALSE(band.item("whole").isVisible());
+
+    // A name too long for any line breaks anywhere, as plain text.
+    const SteadScene longName{.step = {Step::PlugIn{std::string(80, 'W') + "<i>x</i>"}}};
+    band.show(longName);
+    clock.settle();
+    clock.advance(1000);
+    QQuickItem& whole = band.item("whole");
+    EXPECT_TRUE(whole.isVisible());
+    EXPECT_EQ(whole.property("text").toString().toStdString(), Words::hero(longName.step));
+    EXPECT_EQ(whole.property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_GT(whole.property("lineCount").toInt(), 2);
+    EXPECT_LE(whole.property("contentWidth").toDouble(), headline.width() + 0.5);
+    EXPECT_GE(headline.height(), whole.height());
+    band.show(scene);
+    clock.settle();
+    EXPECT_FALSE(whole.isVisible());
+
     // Read out as one heading.
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&headline);
     ASSERT_NE(access, nullptr);

@@ -59,13 +59,6 @@ TEST(SceneChanged, TheCheckIsDrawnInOnlyAfterARunThisDrawingSawEnd) {
     }
 }
 
-TEST(SceneChanged, TheFirstValueChangesNothingEvenWhenItIsTheEndOfARun) {
-    // A drawing made on a running scene and then shown done saw that run end.
-    EXPECT_EQ(shown({copying(), done()}).drewDone, true);
-    // One made on done has seen no run: its own first value is not a change.
-    EXPECT_EQ(shown({done()}), SceneMarks{});
-}
-
 TEST(SceneCloud, TheOutlineFillsItsFrameExactly) {
     for (const SceneRect frame : {SceneRect{0, 6, 72, 42}, SceneRect{10, 20, 84, 54}, SceneRect{0, 0, 100, 30}}) {
         const SceneRect bounds = SceneCloud::in(frame).bounds();

@@ -1,10 +1,10 @@
 // The hero band's headline: `text` in the 24-pt display face, wrapping at word boundaries
 // onto more lines rather than cutting it short, carrying the heading role. When only its
-// numbers change ("3 of 10 to Stick" to "4 of 10 to Stick"), the changed digits roll
-// upwards, as when counting up (RollingNumber, with Motion.count); any other change crossfades the old text out and
-// the new one in with Motion.count, at once under reduced motion. A word longer than the
-// whole line (a long drive name) cannot roll: the headline then breaks anywhere, as plain
-// text. Drive names are plain text, never markup.
+// numbers change ("3 of 10 on Stick" to "4 of 10 on Stick"), the changed characters roll
+// upwards, as when counting up (RollingNumber, with Motion.count); any other change
+// crossfades the old text out and the new one in with Motion.count, at once under reduced
+// motion. A word longer than the whole line (a long drive name) cannot roll: the headline
+// then breaks anywhere, as plain text. Drive names are plain text, never markup.
 import QtQuick
 import Larkspur.UI
 

@@ -58,16 +58,28 @@ int ShadowMask::marginFor(double blurRadius) { return static_cast<int>(std::ceil
 ShadowMask ShadowMask::make(int width, int height, double cornerRadius, double blurRadius) {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    const double radius = std::clamp(cornerRadius, 0.0, std::min(width, height) / 2.0);
+    std::vector<double> shape(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            shape[static_cast<size_t>(y) * width + x] = coverage(x + 0.5, y + 0.5, width, height, radius);
+    return blurred(shape, width, height, blurRadius);
+}
+
+ShadowMask ShadowMask::blurred(const std::vector<double>& coverage, int width, int height, double blurRadius) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
     const double sigma = std::max(blurRadius, 0.0) / 2;
     const int half = marginFor(blurRadius);
     ShadowMask mask{.width = width + 2 * half, .height = height + 2 * half, .margin = half};
-    const double radius = std::clamp(cornerRadius, 0.0, std::min(width, height) / 2.0);
 
-    std::vector<double> shape(static_cast<size_t>(mask.width) * mask.height);
-    for (int y = 0; y < mask.height; ++y)
-        for (int x = 0; x < mask.width; ++x)
-            shape[static_cast<size_t>(y) * mask.width + x] =
-                coverage(x - half + 0.5, y - half + 0.5, width, height, radius);
+    std::vector<double> shape(static_cast<size_t>(mask.width) * mask.height, 0.0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t from = static_cast<size_t>(y) * width + x;
+            if (from < coverage.size())
+                shape[static_cast<size_t>(y + half) * mask.width + x + half] = coverage[from];
+        }
     if (half > 0) {
         const auto kernel = gaussianKernel(sigma, half);
         shape = blurPass(blurPass(shape, mask.width, mask.height, kernel, true), mask.width, mask.height, kernel, false);

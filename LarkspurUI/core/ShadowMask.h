@@ -20,6 +20,10 @@ struct ShadowMask {
     // The mask of a `width` x `height` rectangle (pixels, at least 0) with corners of
     // `cornerRadius` (limited to half the shorter side) blurred by `blurRadius` (at least 0).
     static ShadowMask make(int width, int height, double cornerRadius, double blurRadius);
+    // The mask of any shape, given as its coverage (0 to 1, row by row) of a `width` x
+    // `height` frame, blurred by `blurRadius` (at least 0); shapes that are no rounded
+    // rectangle cast their shadows through it.
+    static ShadowMask blurred(const std::vector<double>& coverage, int width, int height, double blurRadius);
     // The margin of every mask of `blurRadius`: three standard deviations, rounded up.
     static int marginFor(double blurRadius);
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace larkspur::ui {
 namespace {
 
@@ -44,6 +46,24 @@ TEST(ShadowMask, AnEmptyShapeGivesAnEmptyOrClearMask) {
     const auto blurred = ShadowMask::make(-3, 0, 4, 4);
     EXPECT_EQ(blurred.width, 2 * blurred.margin);
     for (uint8_t value : blurred.alpha) EXPECT_EQ(value, 0);
+}
+
+TEST(ShadowMask, AnyShapeBlursAsARectangleDoes) {
+    // A full rectangle given as its coverage casts the rectangle's own shadow.
+    const auto rectangle = ShadowMask::make(12, 7, 0, 6);
+    const auto given = ShadowMask::blurred(std::vector<double>(12 * 7, 1.0), 12, 7, 6);
+    EXPECT_EQ(given.margin, rectangle.margin);
+    EXPECT_EQ(given.width, rectangle.width);
+    EXPECT_EQ(given.alpha, rectangle.alpha);
+    // A single covered pixel spreads around itself, symmetrically.
+    std::vector<double> dot(9 * 9, 0.0);
+    dot[4 * 9 + 4] = 1;
+    const auto spread = ShadowMask::blurred(dot, 9, 9, 4);
+    const int centre = spread.margin + 4;
+    EXPECT_GT(spread.at(centre, centre), spread.at(centre + 1, centre));
+    EXPECT_GT(spread.at(centre + 1, centre), 0);
+    EXPECT_EQ(spread.at(centre + 1, centre), spread.at(centre - 1, centre));
+    EXPECT_EQ(spread.at(centre, centre + 2), spread.at(centre, centre - 2));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace orrery::views::recentStrip {
 
-int64_t slots(double width) {
+int64_t slotCount(double width) {
     const double fit = std::floor((width + gap) / pitch);
     // Not a number, or below one, is one; a width no screen has is bounded before it is cut
     // to an integer.
@@ -16,10 +16,10 @@ int64_t slots(double width) {
 }
 
 std::vector<std::string> shownIds(const std::vector<std::string>& ids,
-                                  const std::function<bool(const std::string&)>& hasImage, int64_t slots) {
+                                  const std::function<bool(const std::string&)>& hasImage, int64_t slotCount) {
     std::vector<std::string> shown;
     for (const std::string& id : ids) {
-        if (static_cast<int64_t>(shown.size()) >= slots) break;
+        if (static_cast<int64_t>(shown.size()) >= slotCount) break;
         if (hasImage(id)) shown.push_back(id);
     }
     return shown;

@@ -16,12 +16,12 @@ constexpr double pitch = tile + gap;
 constexpr double topMargin = 24;
 
 // How many tiles fit `width` points: at least one, also before the width is known.
-int64_t slots(double width);
+int64_t slotCount(double width);
 
 // The identifiers that show: those of `ids` with an image, in the order of `ids`, cut to
-// `slots`. A photo whose image has not arrived takes no place.
+// `slotCount`. A photo whose image has not arrived takes no place.
 std::vector<std::string> shownIds(const std::vector<std::string>& ids,
-                                  const std::function<bool(const std::string&)>& hasImage, int64_t slots);
+                                  const std::function<bool(const std::string&)>& hasImage, int64_t slotCount);
 
 // "Just copied" while a run goes on, else "Last copied".
 std::string title(bool running);

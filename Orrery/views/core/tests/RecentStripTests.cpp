@@ -21,7 +21,7 @@ TEST(RecentStrip, SlotsAreTheWholeTilesThatFitAndAtLeastOne) {
         double width;
         int64_t slots;
     } cases[] = {{0, 1}, {124, 2}, {123.9, 1}, {-300, 1}, {std::nan(""), 1}, {56, 1}, {200, 3}, {668, 10}};
-    for (const auto& c : cases) EXPECT_EQ(recentStrip::slots(c.width), c.slots) << "width " << c.width;
+    for (const auto& c : cases) EXPECT_EQ(recentStrip::slotCount(c.width), c.slots) << "width " << c.width;
 }
 
 TEST(RecentStrip, OnlyPhotosWithAnImageShowInTheirOrderCutToTheSlots) {

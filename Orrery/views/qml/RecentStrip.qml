@@ -87,7 +87,7 @@ Item {
             Accessible.ignored: true
 
             add: Transition {
-                KitAnimation { property: "opacity"; from: 0; to: 1; spec: strip.rowMotion; reduce: strip.Kit.reduceMotion }
+                KitAnimation { objectName: "fadeIn"; property: "opacity"; from: 0; to: 1; spec: strip.rowMotion; reduce: strip.Kit.reduceMotion }
             }
             remove: Transition {
                 KitAnimation { property: "opacity"; to: 0; spec: strip.rowMotion; reduce: strip.Kit.reduceMotion }

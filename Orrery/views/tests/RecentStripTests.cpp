@@ -37,9 +37,11 @@ Item {
     id: page
     required property var model
     property bool dark: false
+    property bool drawnOffscreen: false
     width: 460
     height: 140
     Kit.appearance: dark ? Kit.Dark : Kit.Light
+    Kit.offscreen: drawnOffscreen
     // What assistive technologies are told of the strip.
     readonly property string spoken: strip.Accessible.name
     readonly property bool unspoken: strip.Accessible.ignored
@@ -124,6 +126,11 @@ protected:
     QQuickItem& strip() { return *findItem(*root, QStringLiteral("strip")); }
     RecentThumbs& thumbs() { return *qobject_cast<RecentThumbs*>(findItem(*root, QStringLiteral("thumbs"))); }
     QStringList shownIds() { return thumbs().shownIds(); }
+    // How long a new tile takes to fade in, in milliseconds.
+    int fadeIn() {
+        QObject* fade = root->findChild<QObject*>(QStringLiteral("fadeIn"));
+        return fade != nullptr ? fade->property("duration").toInt() : -1;
+    }
     // Waits until every tile has faded in.
     bool tilesSettled() {
         return spinUntil([&] {
@@ -169,6 +176,7 @@ TEST_F(RecentStripTest, TheLastSixCopiedFillTheStripWithTheirPictures) {
         settle();
         EXPECT_EQ(shownIds(), (QStringList{"photo-1", "photo-2", "photo-3", "photo-4", "photo-5", "photo-6"}));
         EXPECT_EQ(findItem(*root, "title")->property("text").toString(), "Last copied");
+        EXPECT_GT(fadeIn(), 0);
         EXPECT_EQ(root->property("spoken").toString(), "The last 6 photos copied");
         EXPECT_FALSE(root->property("unspoken").toBool());
         screenshot(window, dark ? "recent-strip-last-dark" : "recent-strip-last-light");
@@ -188,6 +196,7 @@ TEST_F(RecentStripTest, WhileARunGoesOnTheTitleSaysJustCopied) {
         show(window);
         settle();
         EXPECT_EQ(findItem(*root, "title")->property("text").toString(), "Just copied");
+        EXPECT_EQ(fadeIn(), 0) << "tiles come without motion while a run goes on";
         EXPECT_EQ(shownIds(), (QStringList{"photo-1", "photo-2", "photo-3", "photo-4"}));
         EXPECT_EQ(asked.front(), "photo-9") << "the run's own first";
         screenshot(window, dark ? "recent-strip-running-dark" : "recent-strip-running-light");
@@ -236,6 +245,15 @@ TEST_F(RecentStripTest, NothingLoadsWhileTheWindowIsHiddenAndTheRequestsGoToTheW
     EXPECT_EQ(strip().implicitHeight(), 24 + findItem(*root, "title")->height() + 8 + 56);
 }
 
+TEST_F(RecentStripTest, AStripDrawnOffscreenLoadsInAHiddenWindow) {
+    seed("done", idsUpTo(2), {"photo-1", "photo-2"});
+    QQuickWindow window;
+    make(window);
+    root->setProperty("drawnOffscreen", true);
+    settle();
+    EXPECT_EQ(shownIds(), (QStringList{"photo-1", "photo-2"}));
+}
+
 TEST_F(RecentStripTest, ClosingTheWindowOrLeavingItDropsEveryPicture) {
     seed("done", idsUpTo(3), {"photo-1", "photo-2", "photo-3"});
     QQuickWindow window;
@@ -244,6 +262,10 @@ TEST_F(RecentStripTest, ClosingTheWindowOrLeavingItDropsEveryPicture) {
     settle();
     ASSERT_EQ(shownIds().size(), 3);
 
+    window.hide();  // hidden, not closed: what is loaded stays
+    EXPECT_FALSE(strip().property("windowShown").toBool());
+    EXPECT_EQ(shownIds().size(), 3);
+    show(window);
     window.close();
     EXPECT_TRUE(thumbs().loader()->images().empty());
     EXPECT_TRUE(shownIds().isEmpty());

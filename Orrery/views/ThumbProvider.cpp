@@ -53,9 +53,14 @@ private:
     QImage image_;
 };
 
-// The thumbnail as a square image of `pixels` on each side, filled and cut at the centre;
-// empty when there is none or it does not decode.
-QImage decoded(const std::optional<platform::photos::Image>& thumb, int pixels) {
+void answer(Pending& pending, QImage image) {
+    std::scoped_lock hold(pending.lock);
+    if (pending.response != nullptr) pending.response->answer(std::move(image));
+}
+
+}  // namespace
+
+QImage squareThumb(const std::optional<platform::photos::Image>& thumb, int pixels) {
     if (!thumb || thumb->encoded.empty()) return {};
     QImage image;
     if (!image.loadFromData(reinterpret_cast<const uchar*>(thumb->encoded.data()),
@@ -64,13 +69,6 @@ QImage decoded(const std::optional<platform::photos::Image>& thumb, int pixels) 
     const QImage filled = image.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     return filled.copy((filled.width() - pixels) / 2, (filled.height() - pixels) / 2, pixels, pixels);
 }
-
-void answer(Pending& pending, QImage image) {
-    std::scoped_lock hold(pending.lock);
-    if (pending.response != nullptr) pending.response->answer(std::move(image));
-}
-
-}  // namespace
 
 ThumbProvider::ThumbProvider(BackupModel::Thumbs thumbs, std::shared_ptr<Workers> workers)
     : thumbs_(std::move(thumbs)), workers_(std::move(workers)) {}
@@ -94,7 +92,7 @@ QQuickImageResponse* ThumbProvider::requestImageResponse(const QString& id, cons
                 // The request's own token: QML's cancel reaches it from any thread.
                 const std::stop_token stop = pending->stop.get_token();
                 QImage image;
-                if (!stop.stop_requested()) image = decoded(thumbs(asset, pixels, stop), static_cast<int>(pixels));
+                if (!stop.stop_requested()) image = squareThumb(thumbs(asset, pixels, stop), static_cast<int>(pixels));
                 answer(*pending, stop.stop_requested() ? QImage() : std::move(image));
             },
             [] {});

@@ -7,11 +7,16 @@
 #include "Orrery/BackupModel.h"
 #include "Orrery/Workers.h"
 
+#include <QImage>
 #include <QQuickAsyncImageProvider>
 
 #include <memory>
 
 namespace orrery::views {
+
+// A thumbnail as a square image of `pixels` on each side, filled and cut at the centre;
+// empty when there is none or it does not decode. Decoding takes time: call it on a worker.
+QImage squareThumb(const std::optional<platform::photos::Image>& thumb, int pixels);
 
 class ThumbProvider final : public QQuickAsyncImageProvider {
 public:

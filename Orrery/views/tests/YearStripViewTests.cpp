@@ -202,6 +202,25 @@ TEST(YearStripView, ABoxCompletingDuringARunDrawsItsCheckAndBumpsOnceWhileACompl
     EXPECT_EQ(bumps.pulses, 1);
 }
 
+TEST(YearStripView, AYearKeepsItsBoxAsTheStripNarrowsAndNoBoxShowsWithoutAWidth) {
+    WindowState state("ready");
+    std::vector<YearBox> years;
+    for (int64_t y = 2025; y > 2019; --y) years.push_back(year(y, 10, 10));
+    ModelProbe(state.model()).setYears(years);
+    StripScene scene(state.model(), 460);  // four columns, two rows: room for all six
+    ASSERT_EQ(scene.keys(), (std::vector<QString>{"2025", "2024", "2023", "2022", "2021", "2020"}));
+    QQuickItem* newest = &scene.box("2025");
+    QQuickItem& strip = scene.named(QStringLiteral("strip"));
+    strip.setWidth(220);
+    scene.settle();
+    EXPECT_EQ(scene.keys(), (std::vector<QString>{"2025", "2024", "2023", "earlier"}));
+    EXPECT_EQ(&scene.box("2025"), newest);
+    EXPECT_EQ(scene.box("2024").width(), 104);
+    strip.setWidth(0);
+    scene.settle();
+    EXPECT_TRUE(scene.keys().empty());
+}
+
 TEST(YearStripView, ABoxCompletingWithNoRunShowsTheStillCheck) {
     WindowState state("ready");
     ModelProbe probe(state.model());

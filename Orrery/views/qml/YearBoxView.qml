@@ -29,13 +29,13 @@ Item {
     required property string hint
     required property bool drew
     property var open: null
-    readonly property bool opens: typeof open === "function"
+    readonly property bool openable: typeof open === "function"
 
     implicitWidth: 104
     implicitHeight: Math.max(64, column.implicitHeight + 16)
     Accessible.role: Accessible.StaticText
     Accessible.name: label
-    Accessible.ignored: opens
+    Accessible.ignored: openable
 
     YearCard {
         id: face
@@ -126,14 +126,14 @@ Item {
     T.AbstractButton {
         objectName: "button"
         anchors.fill: parent
-        visible: view.opens
+        visible: view.openable
         hoverEnabled: true
         Accessible.name: view.label
         Accessible.description: view.hint
-        Accessible.ignored: !view.opens
+        Accessible.ignored: !view.openable
         ToolTip.text: view.hint
         ToolTip.visible: hovered && view.hint !== ""
         ToolTip.delay: 500
-        onClicked: if (view.opens) view.open()
+        onClicked: if (view.openable) view.open()
     }
 }

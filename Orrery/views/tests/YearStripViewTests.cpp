@@ -92,8 +92,9 @@ public:
         if (found == nullptr) throw std::runtime_error("no item " + name.toStdString());
         return *found;
     }
-    // The keys of the boxes shown, in the grid's order.
+    // The keys of the boxes shown, in the grid's order as drawn.
     std::vector<QString> keys() {
+        ui::grab(window_);  // lays the grid out as it is drawn
         std::vector<std::pair<QPointF, QString>> placed;
         for (QQuickItem* child : named(QStringLiteral("grid")).childItems())
             if (child->objectName().startsWith(QStringLiteral("year:")))
@@ -125,6 +126,7 @@ public:
     // A click of the left button at the centre of `item`. (QTest's clicks read the
     // application as a QApplication, which a views test does not make.)
     void click(QQuickItem& item) {
+        ui::grab(window_);  // lays the grid out, so that the item is where it is drawn
         const QPointF at = item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, at, at, window_.mapToGlobal(at), Qt::LeftButton,

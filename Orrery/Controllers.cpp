@@ -92,6 +92,9 @@ void Destination::openYearFolder(const QVariant& box) {
     YearBox wanted;
     if (const QVariant year = fields.value("year"); year.isValid()) wanted.year = year.toLongLong();
     wanted.earlier = fields.value("earlier").toBool();
+    // The folded box is made by the strip, so it is never among the model's years; it opens
+    // the backup folder itself, whichever years it folds.
+    if (wanted.earlier) return model_.openYearFolder(wanted);
     const auto& years = model_.years();
     const auto found = std::ranges::find_if(years, [&](const YearBox& each) { return each.key() == wanted.key(); });
     if (found == years.end()) return model_.logRefusal("openYearFolder", "no such year box: " + wanted.key());

@@ -7,7 +7,8 @@
 // change of size, title or accent does not animate. `title` is never drawn: assistive
 // technologies read a progress bar named `title`, described by the limited value as a
 // whole percentage ("30%"); the bar's accessible item also carries that value out of 1
-// as its `value`, `minimumValue` and `maximumValue`.
+// as its `value`, `minimumValue` and `maximumValue`. With `spoken` false it is not read at
+// all, for a host whose own label already tells what the bar shows.
 import QtQuick
 import Larkspur.UI
 
@@ -15,6 +16,7 @@ Item {
     id: bar
     property real value: 0
     property string title
+    property bool spoken: true
     readonly property real fraction: LookPieces.progressFraction(value)
     // The fraction as drawn: it follows `fraction`, springing there.
     property real shown: fraction
@@ -65,6 +67,7 @@ Item {
         readonly property real minimumValue: 0
         readonly property real maximumValue: 1
         Accessible.role: Accessible.ProgressBar
+        Accessible.ignored: !bar.spoken
         Accessible.name: bar.title
         Accessible.description: LookPieces.progressWords(bar.value)
     }

@@ -2,6 +2,7 @@
 #include "Orrery/ModelProbe.h"
 
 #include "Orrery/FileUrl.h"
+#include "Orrery/ModelValues.h"
 #include "OrreryCore/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 
@@ -300,6 +301,27 @@ TEST_F(DestinationTest, AYearBoxOpensItsFolderOrElseTheBackupFolder) {
     calls.opened.clear();
     model->openYearFolder(YearBox{});
     EXPECT_EQ(calls.opened, std::vector<larkspur::Url>{FileUrl::of(photos)});
+}
+
+TEST_F(DestinationTest, AWindowOpensTheModelsYearsAndTheFoldedBoxButNoOtherYear) {
+    const Path photos = folder("Photo Backup", {"2024/a.jpg", "2023/b.jpg"});
+    const auto model = makeModel();
+    model->changeDestination(photos);
+    ModelProbe(*model).setYears({YearBox{.year = 2024, .items = 1, .done = 1}, YearBox{.year = 2023, .items = 1, .done = 1}});
+    const struct {
+        YearBox box;
+        std::vector<larkspur::Url> opened;
+    } cases[] = {
+        {YearBox{.year = 2024, .items = 1, .done = 1}, {FileUrl::of(photos / "2024")}},
+        // The strip folds older years into a box of its own, which opens the backup folder.
+        {YearBox{.year = 2023, .items = 1, .done = 1, .earlier = true}, {FileUrl::of(photos)}},
+        {YearBox{.year = 2019, .items = 1, .done = 1}, {}},
+    };
+    for (const auto& c : cases) {
+        calls.opened.clear();
+        model->drive()->openYearFolder(qml::toQml(c.box));
+        EXPECT_EQ(calls.opened, c.opened) << c.box.key();
+    }
 }
 
 TEST_F(DestinationTest, ABackupIsFoundOnTheVolumeItWasSavedOnOnlyByItsIdentifier) {

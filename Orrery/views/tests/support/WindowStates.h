@@ -35,6 +35,8 @@ public:
     WindowState& operator=(const WindowState&) = delete;
 
     BackupModel& model() { return *model_; }
+    // What the model asked of the desktop (folders opened, ...).
+    orrery::test::RecordingCalls& calls() { return calls_; }
     // The moment the state is set at: 2025-12-15 10:00:00 UTC.
     static larkspur::Date now();
 

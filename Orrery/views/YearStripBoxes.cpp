@@ -1,0 +1,119 @@
+#include "Orrery/views/YearStripBoxes.h"
+
+#include "Orrery/BackupModel.h"
+#include "Orrery/ModelValues.h"
+
+#include <algorithm>
+
+namespace orrery::views {
+
+YearStripBoxes::YearStripBoxes(QObject* parent) : QAbstractListModel(parent) {}
+
+QObject* YearStripBoxes::model() const { return model_.data(); }
+
+void YearStripBoxes::setModel(QObject* model) {
+    auto* backup = qobject_cast<BackupModel*>(model);
+    if (backup == model_.data()) return;
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+        for (QObject* controller : {static_cast<QObject*>(model_->library()), static_cast<QObject*>(model_->drive()),
+                                    static_cast<QObject*>(model_->photos())})
+            disconnect(controller, nullptr, this, nullptr);
+    }
+    model_ = backup;
+    if (model_) {
+        // The typed getters compute the shown years afresh, so a box is seen to complete
+        // in the same turn as the progress that completes it, while the run still goes on.
+        connect(model_, &BackupModel::shownYearsChanged, this, &YearStripBoxes::update);
+        connect(model_->library(), &hub::LibraryFacts::yearsChanged, this, &YearStripBoxes::update);
+        connect(model_->photos(), &hub::PhotosRun::progressChanged, this, &YearStripBoxes::update);
+        connect(model_->drive(), &hub::Destination::driveNameChanged, this, &YearStripBoxes::update);
+        connect(model_->drive(), &hub::Destination::driveUseChanged, this, &YearStripBoxes::update);
+    }
+    emit modelChanged();
+    update();
+}
+
+void YearStripBoxes::setWidth(double width) {
+    if (width == width_) return;
+    width_ = width;
+    emit widthChanged();
+    update();
+}
+
+int YearStripBoxes::columns() const { return static_cast<int>(YearStripRules::columns(width_)); }
+
+double YearStripBoxes::columnWidth() const { return YearStripRules::columnWidth(width_); }
+
+int YearStripBoxes::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant YearStripBoxes::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    const YearStripRules::BoxFace& face = row.face;
+    switch (role) {
+    case BoxRole: return qml::toQml(face.box);
+    case KeyRole: return QString::fromStdString(face.key);
+    case TitleRole: return QString::fromStdString(face.title);
+    case ItemsLineRole: return QString::fromStdString(face.itemsLine);
+    case CompleteRole: return face.complete;
+    case QuietRole: return face.quiet;
+    case PartlyDoneRole: return face.partlyDone;
+    case ProgressRole: return face.progress;
+    case LabelRole: return QString::fromStdString(face.label);
+    case HintRole: return QString::fromStdString(face.hint);
+    case OpensRole: return face.opens;
+    case DrewRole: return row.watch.drew();
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> YearStripBoxes::roleNames() const {
+    return {{BoxRole, "box"},       {KeyRole, "key"},           {TitleRole, "title"},     {ItemsLineRole, "itemsLine"},
+            {CompleteRole, "complete"}, {QuietRole, "quiet"},   {PartlyDoneRole, "partlyDone"}, {ProgressRole, "progress"},
+            {LabelRole, "label"},   {HintRole, "hint"},         {OpensRole, "opens"},     {DrewRole, "drew"}};
+}
+
+void YearStripBoxes::update() {
+    const bool running = model_ && model_->progress().has_value();
+    const std::vector<YearStripRules::BoxFace> faces =
+        model_ ? YearStripRules::faces(model_->shownYears(), width_, model_->driveName(), running,
+                                       model_->driveUse().has_value())
+               : std::vector<YearStripRules::BoxFace>{};
+    const int before = count();
+    const auto shown = [&](const std::string& key) {
+        return std::ranges::any_of(faces, [&](const auto& face) { return face.key == key; });
+    };
+    for (int at = count() - 1; at >= 0; --at) {
+        if (shown(rows_[static_cast<std::size_t>(at)].face.key)) continue;
+        beginRemoveRows({}, at, at);
+        rows_.erase(rows_.begin() + at);
+        endRemoveRows();
+    }
+    for (int at = 0; at < static_cast<int>(faces.size()); ++at) {
+        const YearStripRules::BoxFace& face = faces[static_cast<std::size_t>(at)];
+        const auto found = std::find_if(rows_.begin() + at, rows_.end(), [&](const Row& row) { return row.face.key == face.key; });
+        if (found == rows_.end()) {
+            beginInsertRows({}, at, at);
+            Row row{.face = face, .watch = {}};
+            row.watch.see(face.complete, running);
+            rows_.insert(rows_.begin() + at, std::move(row));
+            endInsertRows();
+            continue;
+        }
+        if (const int from = static_cast<int>(found - rows_.begin()); from != at) {
+            beginMoveRows({}, from, from, {}, at);
+            std::rotate(rows_.begin() + at, found, found + 1);
+            endMoveRows();
+        }
+        Row& row = rows_[static_cast<std::size_t>(at)];
+        const bool drew = row.watch.drew();
+        row.watch.see(face.complete, running);
+        if (row.face == face && row.watch.drew() == drew) continue;
+        row.face = face;
+        emit dataChanged(index(at), index(at));
+    }
+    if (count() != before) emit countChanged();
+}
+
+}  // namespace orrery::views

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QIconEngine>
 #include <QPainter>
@@ -74,6 +75,9 @@ StatusController::StatusController(BackupModel& model, QSystemTrayIcon& tray, QQ
     const std::string& id = model.context()->bundleId();
     installSymbolicIcon(larkspur::XdgFolders::folder("XDG_DATA_HOME", ".local/share"), id);
     const QString name = QString::fromStdString(Words::appName());
+    // Tray hosts title the item with the application's name as Qt knows it, which is
+    // otherwise the program's file name. Nothing else of this application reads it.
+    QCoreApplication::setApplicationName(name);
     tray_.setIcon(QIcon(new GlyphIconEngine(iconName(id))));
     tray_.setToolTip(name);
 

@@ -30,7 +30,8 @@ struct Page {
     const char* window;
     const char* url;
 };
-constexpr Page pages[] = {{"main-window", "qrc:/views-gallery/pages/MainWindowPage.qml"}};
+constexpr Page pages[] = {{"main-window", "qrc:/views-gallery/pages/MainWindowPage.qml"},
+                          {"status-menu", "qrc:/views-gallery/pages/StatusMenuPage.qml"}};
 
 // Draws `page` in `state` into an image; throws std::runtime_error when the page does not load.
 QImage draw(QQmlEngine& engine, const Page& page, const std::string& state, bool dark) {

@@ -18,6 +18,8 @@
 #include <QQmlEngine>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 namespace orrery::views {
@@ -37,12 +39,10 @@ public:
         GlyphShape::templateImage(*painter, QRectF(0, 0, 18, 18));
         painter->restore();
     }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        painter.end();
+    // The 18 x 18 template image, drawn with as many pixels as asked for.
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        QImage image = GlyphShape::trayImage(std::min(size.width(), size.height()) / 18.0);
+        image.setDevicePixelRatio(1);
         return QPixmap::fromImage(image);
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(18, 18)}; }
@@ -73,7 +73,12 @@ StatusController::StatusController(BackupModel& model, QSystemTrayIcon& tray, QQ
                                    std::function<void()> openWindow, QObject* parent)
     : QObject(parent), model_(&model), tray_(tray) {
     const std::string& id = model.context()->bundleId();
-    installSymbolicIcon(larkspur::XdgFolders::folder("XDG_DATA_HOME", ".local/share"), id);
+    // Without it, hosts that look the name up fall back to the pixmap.
+    try {
+        installSymbolicIcon(larkspur::XdgFolders::folder("XDG_DATA_HOME", ".local/share"), id);
+    } catch (const std::exception&) {
+        // No home folder: nowhere to install it.
+    }
     const QString name = QString::fromStdString(Words::appName());
     // Tray hosts title the item with the application's name as Qt knows it, which is
     // otherwise the program's file name. Nothing else of this application reads it.

@@ -73,7 +73,7 @@ StatusController::StatusController(BackupModel& model, QSystemTrayIcon& tray, QQ
                                    std::function<void()> openWindow, QObject* parent)
     : QObject(parent), model_(&model), tray_(tray) {
     const std::string& id = model.context()->bundleId();
-    // Without it, hosts that look the name up fall back to the pixmap.
+    // The themed icon the item names; without it, hosts that look names up show the pixmap.
     try {
         installSymbolicIcon(larkspur::XdgFolders::folder("XDG_DATA_HOME", ".local/share"), id);
     } catch (const std::exception&) {
@@ -91,8 +91,8 @@ StatusController::StatusController(BackupModel& model, QSystemTrayIcon& tray, QQ
     if (!values_) throw std::runtime_error("the status menu has no values");
     panel_ = std::make_unique<larkspur::ui::MenuBarPanel>(item_, std::move(content));
     values_->openWindow = std::move(openWindow);
-    values_->closePanel = [panel = QPointer<StatusController>(this)] {
-        if (panel) panel->panel_->close();
+    values_->closePanel = [self = QPointer<StatusController>(this)] {
+        if (self) self->panel_->close();
     };
 
     connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

@@ -104,6 +104,7 @@ Item {
                                 color: menu.Kit.ink.secondary
                             }
                             RollingNumber {
+                                objectName: "number"
                                 visible: text !== ""
                                 text: word.value.number
                                 value: word.value.value

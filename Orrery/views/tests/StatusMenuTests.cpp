@@ -148,6 +148,23 @@ TEST_F(StatusMenuTest, TheHeaderNamesTheApplicationAndTheLinesFollowTheModel) {
     EXPECT_EQ(shown, expected);
 }
 
+TEST_F(StatusMenuTest, ACountThatChangesRollsInTheNumberItAlreadyShows) {
+    WindowState state("copying");
+    BackupModel& model = state.model();
+    Panel panel(engine, model, true);
+    QQuickItem* number = panel.find(QStringLiteral("number"));
+    ASSERT_NE(number, nullptr);
+    const QString before = number->property("text").toString();
+    RunProgress further = *model.progress();
+    further.sequence += 1;
+    further.filesDone = 2'000;
+    further.bytesDone = 6'000'000'000;
+    ModelProbe(model).setProgress(further);
+    ModelProbe(model).setShownPercent(BackupModel::percentShown(further));
+    ASSERT_TRUE(spinUntil([&] { return panel.find(QStringLiteral("number"))->property("text").toString() != before; }));
+    EXPECT_EQ(panel.find(QStringLiteral("number")), number) << "the same item rolls to the new count";
+}
+
 TEST_F(StatusMenuTest, StopLeavesThePanelOpenAndTheOtherButtonsCloseItBeforeActing) {
     std::vector<std::string> done;
     const auto wire = [&](StatusMenuValues& values, BackupModel& model) {

@@ -50,7 +50,10 @@ void AppDelegate::didFinishLaunching(bool defaultLaunch) {
     model().openHistory = weakly(this, [](AppDelegate& self) { self.showHistoryWindow(); });
     model().onRunEnd = weakly(this, [](AppDelegate& self) { self.runEnded(); });
     model().start();
-    const AppRules::Launch launch{.defaultLaunch = defaultLaunch, .atLogin = launchedAtLogin, .scheduleOn = scheduleOn()};
+    const AppRules::Launch launch{.defaultLaunch = defaultLaunch,
+                                  .atLogin = launchedAtLogin,
+                                  .scheduleOn = scheduleOn(),
+                                  .trayAvailable = !trayAvailable || trayAvailable()};
     if (AppRules::closesAtLaunch(launch))
         closeAtLaunch_ =
             model().services().scheduler->after(0.5, weakly(this, [](AppDelegate& self) { self.closeMainWindows(); }));

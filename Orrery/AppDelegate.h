@@ -42,6 +42,10 @@ public:
     // Opens a new main window; set by whoever can open one.
     std::function<void()> openMainWindow;
     bool launchedAtLogin = false;
+    // Whether a tray item can bring the application back once its main window has closed;
+    // the windowed application sets it from its status item. Unset (where no window is
+    // drawn) counts as yes: closing a window that was never on screen hides nothing.
+    std::function<bool()> trayAvailable;
     bool quitWhenRunEnds = false;
 
     // The launch: whether it came from the login item, then whether it was a default

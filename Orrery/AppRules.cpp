@@ -5,6 +5,7 @@ namespace orrery::AppRules {
 bool scheduleOn(const Schedule& schedule) { return schedule.isOn(); }
 
 bool closesAtLaunch(const Launch& launch) {
+    if (!launch.trayAvailable) return false;
     if (!launch.defaultLaunch && !launch.atLogin) return true;
     return launch.atLogin && launch.scheduleOn;
 }

@@ -14,9 +14,12 @@ struct Launch {
     bool defaultLaunch = true;  // started by the user, not in the background
     bool atLogin = false;       // started by the login item
     bool scheduleOn = false;
+    // A tray item can bring the application back once its window has closed. Many desktops
+    // have no tray: there a closed window would leave the application out of reach.
+    bool trayAvailable = false;
 };
-// The main window opened at launch closes itself again: a launch neither by default nor at
-// login, or a login launch while a schedule is on.
+// The main window opened at launch closes itself again, only while a tray is available: a
+// launch neither by default nor at login, or a login launch while a schedule is on.
 bool closesAtLaunch(const Launch& launch);
 
 struct LastWindow {

@@ -17,7 +17,9 @@
 #include "Orrery/SingleInstance.h"
 #include "Orrery/TerminationSignals.h"
 #include "Orrery/app/HeadlessCalls.h"
+#include "Orrery/Weakly.h"
 #include "Orrery/views/LiveWindows.h"
+#include "Orrery/views/StatusController.h"
 #include "Orrery/views/ThumbProvider.h"
 #include "Orrery/views/WindowRules.h"
 #include "LarkspurUI/KitImports.h"
@@ -27,7 +29,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QIcon>
 #include <QQmlEngine>
+#include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -182,6 +186,17 @@ int main(int argc, char** argv) {
     // then do the App Shortcuts reach the model.
     openWindow();
     appDelegate.model();
+    // On a display the tray item, made before the model starts so that it follows the model
+    // from its first change; the window opened at launch closes only where a tray shows it.
+    std::unique_ptr<QSystemTrayIcon> tray;
+    std::unique_ptr<views::StatusController> status;
+    if (windowed) {
+        QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromStdString(id)));
+        tray = std::make_unique<QSystemTrayIcon>();
+        status = std::make_unique<views::StatusController>(
+            appDelegate.model(), *tray, *engine, weakly(&appDelegate, [](AppDelegate& self) { self.showMainWindow(); }));
+        appDelegate.trayAvailable = [] { return views::StatusController::available(); };
+    }
     appDelegate.willFinishLaunching(launch->atLogin);
     appDelegate.didFinishLaunching(!launch->background);
     shortcuts.launched(appDelegate);

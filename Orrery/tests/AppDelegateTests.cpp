@@ -80,6 +80,13 @@ TEST_F(AppDelegateTest, TheWindowOpenedAtLaunchClosesHalfASecondLaterWhenTheRule
     EXPECT_EQ(quits, 0) << "a schedule is on: the application stays without windows";
 }
 
+TEST_F(AppDelegateTest, WithoutATrayTheWindowOpenedAtLaunchStaysTheWayBackToTheApplication) {
+    delegate.trayAvailable = [] { return false; };
+    launch(true, true, Schedule{.onConnect = true});
+    scheduler->advance(5);
+    EXPECT_TRUE(windows.anyVisible()) << "a login launch with a schedule on closes it where a tray is";
+}
+
 TEST_F(AppDelegateTest, ALoginLaunchWithBothSchedulesOffKeepsTheWindow) {
     launch(true, true);
     scheduler->advance(5);

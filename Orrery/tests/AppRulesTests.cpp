@@ -13,7 +13,7 @@ TEST(AppRules, TheWindowOpenedAtLaunchClosesForBackgroundLaunchesAndLoginLaunche
         const char* name;
         bool defaultLaunch, atLogin;
         Schedule schedule;
-        bool closes;
+        bool closes;  // with a tray; without one the window never closes
     };
     const Schedule off{};
     const Schedule connect{.onConnect = true};
@@ -32,9 +32,13 @@ TEST(AppRules, TheWindowOpenedAtLaunchClosesForBackgroundLaunchesAndLoginLaunche
         {"in the background at login, timed", false, true, timed, true},
     };
     for (const Case& c : cases) {
-        const AppRules::Launch launch{
-            .defaultLaunch = c.defaultLaunch, .atLogin = c.atLogin, .scheduleOn = AppRules::scheduleOn(c.schedule)};
-        EXPECT_EQ(AppRules::closesAtLaunch(launch), c.closes) << c.name;
+        for (const bool tray : {true, false}) {
+            const AppRules::Launch launch{.defaultLaunch = c.defaultLaunch,
+                                          .atLogin = c.atLogin,
+                                          .scheduleOn = AppRules::scheduleOn(c.schedule),
+                                          .trayAvailable = tray};
+            EXPECT_EQ(AppRules::closesAtLaunch(launch), c.closes && tray) << c.name << (tray ? "" : ", no tray");
+        }
     }
 }
 

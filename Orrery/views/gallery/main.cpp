@@ -31,7 +31,8 @@ struct Page {
     const char* url;
 };
 constexpr Page pages[] = {{"main-window", "qrc:/views-gallery/pages/MainWindowPage.qml"},
-                          {"hero-band", "qrc:/views-gallery/pages/SceneBandPage.qml"}};
+                          {"hero-band", "qrc:/views-gallery/pages/SceneBandPage.qml"},
+                          {"status-menu", "qrc:/views-gallery/pages/StatusMenuPage.qml"}};
 
 // Draws `page` in `state` into an image; throws std::runtime_error when the page does not load.
 QImage draw(QQmlEngine& engine, const Page& page, const std::string& state, bool dark) {

@@ -1,5 +1,6 @@
 #include "Orrery/views/tests/support/ViewsApplication.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 
 #include <cstdlib>
@@ -12,7 +13,7 @@ QGuiApplication& viewsApplication() {
         static int argc = 1;
         static char name[] = "OrreryViewsTests";
         static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
+        return new QApplication(argc, argv);
     }();
     return *application;
 }

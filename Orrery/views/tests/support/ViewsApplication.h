@@ -1,7 +1,7 @@
 #pragma once
-// The one Qt application object of a views test program: a QGuiApplication on the platform
-// the harness chose (Qt's offscreen platform unless one is set), made on first use and kept
-// until the program ends.
+// The one Qt application object of a views test program: a QApplication (the tray item's
+// menu is a widget) on the platform the harness chose (Qt's offscreen platform unless one
+// is set), made on first use and kept until the program ends.
 #include <QGuiApplication>
 
 #include <functional>

@@ -1,7 +1,10 @@
 // `orrery` on a display opens its one main window and answers the App Shortcuts; with
 // --headless, or without a display, it opens none and answers the same.
 #include "LarkspurKit/MainBundle.h"
+#include "LarkspurKit/UserDefaults.h"
 #include "Orrery/LaunchArguments.h"
+#include "Orrery/StoredRecord.h"
+#include "OrreryCore/Schedule.h"
 #include "OrreryCore/WordsKey.h"
 #include "testing/TempHome.h"
 
@@ -113,6 +116,21 @@ TEST_F(AppWindow, OnADisplayTheApplicationOpensOneWindowTitledWithItsNameAndAnsw
     EXPECT_EQ(windowName(windows.front()), QStringLiteral("Orrery"));
     EXPECT_EQ(currentBackup(), Words::key::shortcutNotBacking());
     EXPECT_EQ(windowsTitled(QStringLiteral("Orrery")).size(), 1);
+}
+
+TEST_F(AppWindow, WithoutATrayTheWindowOfALoginLaunchWithAScheduleOnStaysOpen) {
+    // This bus has no StatusNotifier watcher, and this X server no system tray.
+    storedRecord::write(*larkspur::UserDefaults::standard(larkspur::MainBundle::identifier()), "schedule",
+                        std::optional(Schedule{.onConnect = true}));
+    start({QStringLiteral("--at-login")}, environment());
+    const QDeadlineTimer deadline(30000);
+    while (windowsTitled(QStringLiteral("Orrery")).isEmpty() && !deadline.hasExpired()) QThread::msleep(50);
+    ASSERT_EQ(windowsTitled(QStringLiteral("Orrery")).size(), 1) << app.readAll().toStdString();
+    // Where a tray shows the item, the window closes 0.5 s after the launch; here it would
+    // leave the application out of reach.
+    QThread::msleep(1500);
+    EXPECT_EQ(windowsTitled(QStringLiteral("Orrery")).size(), 1);
+    EXPECT_EQ(currentBackup(), Words::key::shortcutNotBacking());
 }
 
 TEST_F(AppWindow, HeadlessOrWithoutADisplayTheApplicationOpensNoWindowAndAnswersTheSame) {

@@ -1,0 +1,170 @@
+#include "Orrery/views/StatusController.h"
+
+#include "LarkspurKit/XdgFolders.h"
+#include "Orrery/BackupModel.h"
+#include "Orrery/Controllers.h"
+#include "Orrery/views/GlyphShape.h"
+#include "Orrery/views/StatusMenuValues.h"
+#include "OrreryCore/Words.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDir>
+#include <QCoreApplication>
+#include <QFile>
+#include <QIconEngine>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+namespace orrery::views {
+
+namespace {
+
+// The tray's icon: a themed name for hosts that look it up, and the glyph's mask, drawn at
+// any size, for hosts that take pixmaps.
+class GlyphIconEngine final : public QIconEngine {
+public:
+    explicit GlyphIconEngine(QString name) : name_(std::move(name)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        painter->save();
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 18.0, rect.height() / 18.0);
+        GlyphShape::templateImage(*painter, QRectF(0, 0, 18, 18));
+        painter->restore();
+    }
+    // The 18 x 18 template image, drawn with as many pixels as asked for.
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        QImage image = GlyphShape::trayImage(std::min(size.width(), size.height()) / 18.0);
+        image.setDevicePixelRatio(1);
+        return QPixmap::fromImage(image);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(18, 18)}; }
+    QString iconName() override { return name_; }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new GlyphIconEngine(name_); }
+    QString key() const override { return QStringLiteral("orrery-glyph"); }
+
+private:
+    QString name_;
+};
+
+// The panel's content: StatusMenu over `model`.
+std::unique_ptr<QQuickItem> makeMenu(QQmlEngine& engine, BackupModel& model) {
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Orrery/Views/qml/StatusMenu.qml")));
+    std::unique_ptr<QObject> made(
+        component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)}}));
+    auto* item = qobject_cast<QQuickItem*>(made.get());
+    if (item == nullptr)
+        throw std::runtime_error("the status menu does not load: " + component.errorString().toStdString());
+    made.release();
+    return std::unique_ptr<QQuickItem>(item);
+}
+
+}  // namespace
+
+StatusController::StatusController(BackupModel& model, QSystemTrayIcon& tray, QQmlEngine& engine,
+                                   std::function<void()> openWindow, QObject* parent)
+    : QObject(parent), model_(&model), tray_(tray) {
+    const std::string& id = model.context()->bundleId();
+    // The themed icon the item names; without it, hosts that look names up show the pixmap.
+    try {
+        installSymbolicIcon(larkspur::XdgFolders::folder("XDG_DATA_HOME", ".local/share"), id);
+    } catch (const std::exception&) {
+        // No home folder: nowhere to install it.
+    }
+    const QString name = QString::fromStdString(Words::appName());
+    // Tray hosts title the item with the application's name as Qt knows it, which is
+    // otherwise the program's file name. Nothing else of this application reads it.
+    QCoreApplication::setApplicationName(name);
+    tray_.setIcon(QIcon(new GlyphIconEngine(iconName(id))));
+    tray_.setToolTip(name);
+
+    std::unique_ptr<QQuickItem> content = makeMenu(engine, model);
+    values_ = qobject_cast<StatusMenuValues*>(content->property("values").value<QObject*>());
+    if (!values_) throw std::runtime_error("the status menu has no values");
+    panel_ = std::make_unique<larkspur::ui::MenuBarPanel>(item_, std::move(content));
+    values_->openWindow = std::move(openWindow);
+    values_->closePanel = [self = QPointer<StatusController>(this)] {
+        if (self) self->panel_->close();
+    };
+
+    connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) item_.activate(QCursor::pos());
+    });
+    connect(&item_, &larkspur::ui::TrayItem::activated, this, &StatusController::togglePanel);
+    connect(values_.data(), &StatusMenuValues::changed, this, &StatusController::rebuildMenu);
+    rebuildMenu();
+    tray_.setContextMenu(&menu_);
+
+    connect(model.photos(), &hub::PhotosRun::progressChanged, this, &StatusController::follow);
+    connect(model.files(), &hub::FilesRun::filesRunningChanged, this, &StatusController::follow);
+    connect(model.scheduling(), &hub::Schedule::scheduleChanged, this, &StatusController::follow);
+    follow();
+}
+
+StatusController::~StatusController() {
+    tray_.setContextMenu(nullptr);
+    disconnect(&tray_, nullptr, this, nullptr);
+}
+
+bool StatusController::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void StatusController::togglePanel() {
+    if (panel_->isShown()) {
+        panel_->close();
+    } else {
+        panel_->show(larkspur::ui::WindowSharing::readOnly);
+    }
+}
+
+void StatusController::setVisible(bool visible) {
+    tray_.setVisible(visible);
+    if (!visible) panel_->close();
+}
+
+void StatusController::follow() {
+    if (!model_) return;
+    if (const auto visible = visibility_.offer(model_->progress().has_value(), model_->filesRunning(), model_->schedule()))
+        setVisible(*visible);
+}
+
+void StatusController::rebuildMenu() {
+    menu_.clear();
+    for (const QVariant& line : values_->lines()) {
+        QAction* row = menu_.addAction(line.toMap().value(QStringLiteral("text")).toString());
+        row->setEnabled(false);
+    }
+    menu_.addSeparator();
+    for (const QVariant& button : values_->buttons()) {
+        const QString kind = button.toMap().value(QStringLiteral("kind")).toString();
+        QAction* action = menu_.addAction(button.toMap().value(QStringLiteral("title")).toString());
+        action->setObjectName(kind);
+        connect(action, &QAction::triggered, values_.data(), [values = values_, kind] {
+            if (values) values->press(kind);
+        });
+    }
+}
+
+QString StatusController::iconName(const std::string& id) { return QString::fromStdString(id) + QStringLiteral("-symbolic"); }
+
+bool StatusController::installSymbolicIcon(const std::filesystem::path& dataHome, const std::string& id) {
+    const QDir apps(QString::fromStdString((dataHome / "icons" / "hicolor" / "scalable" / "apps").string()));
+    if (!apps.mkpath(QStringLiteral("."))) return false;
+    const QString path = apps.filePath(iconName(id) + QStringLiteral(".svg"));
+    const QByteArray svg = GlyphShape::symbolicSvg();
+    QFile present(path);
+    if (present.open(QIODevice::ReadOnly) && present.readAll() == svg) return true;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(svg);
+    return file.commit();
+}
+
+}  // namespace orrery::views

@@ -1,0 +1,87 @@
+#pragma once
+// The application's tray item while it has something to do there: shown while a backup or
+// a files run goes on or a schedule (on connect, or timed) is on, hidden otherwise. A
+// click on it drops down a panel (the kit's MenuBarPanel hosting qml/StatusMenu.qml) with
+// the status, the progress, the next backup and the buttons; a second click closes it.
+// Hiding the item closes the panel.
+//
+// Tray hosts differ: the item carries its themed icon name, "<application id>-symbolic"
+// (installed by installSymbolicIcon), for hosts that look names up, and the 18 x 18 glyph
+// mask for those that take pixmaps; hosts do not tint masks, which is why the name comes
+// first. Several hosts show only the item's menu and never report a click, so the item
+// also has a context menu with the panel's rows: the status and next-backup lines
+// (disabled), then Stop or Back Up Now, then Open, rebuilt as the model changes.
+//
+// The model is held weakly: once it is gone the item keeps what it showed and its buttons
+// do nothing. Main thread only.
+#include "LarkspurUI/MenuBarPanel.h"
+#include "LarkspurUI/TrayItem.h"
+#include "Orrery/views/StatusMenuValues.h"
+#include "Orrery/views/core/StatusRules.h"
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QSystemTrayIcon>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+
+namespace orrery {
+class BackupModel;
+}
+
+namespace orrery::views {
+
+class StatusController : public QObject {
+    Q_OBJECT
+    // Whether a tray shows items here (a StatusNotifier host, or an X11 system tray).
+    // QSystemTrayIcon::isVisible() answers true even where nothing shows the item.
+    Q_PROPERTY(bool available READ available)
+
+public:
+    // Builds the item's icon, tooltip and menu on `tray`, the panel (its QML made by
+    // `engine`), and the visibility that follows `model`, which takes effect at once.
+    // `tray`, `engine` and the model must outlive the controller unless the model goes
+    // first. `openWindow` brings the main window forward.
+    StatusController(BackupModel& model, QSystemTrayIcon& tray, QQmlEngine& engine,
+                     std::function<void()> openWindow, QObject* parent = nullptr);
+    ~StatusController() override;
+
+    static bool available();
+
+    // Opens the panel under the item where it was last clicked, or closes it when shown.
+    void togglePanel();
+    // Shows or hides the item; hiding also closes the panel.
+    void setVisible(bool visible);
+
+    // Writes the glyph as "<id>-symbolic.svg" into <dataHome>/icons/hicolor/scalable/apps/
+    // (made when missing) unless that file already holds it; false when it cannot be
+    // written.
+    static bool installSymbolicIcon(const std::filesystem::path& dataHome, const std::string& id);
+    // The themed icon name of application `id`.
+    static QString iconName(const std::string& id);
+
+    larkspur::ui::MenuBarPanel& panel() { return *panel_; }
+    larkspur::ui::TrayItem& item() { return item_; }
+    QMenu& menu() { return menu_; }
+    StatusMenuValues& values() { return *values_; }
+
+private:
+    void follow();
+    void rebuildMenu();
+
+    QPointer<BackupModel> model_;
+    QSystemTrayIcon& tray_;
+    larkspur::ui::TrayItem item_;
+    std::unique_ptr<larkspur::ui::MenuBarPanel> panel_;
+    QPointer<StatusMenuValues> values_;
+    QMenu menu_;
+    StatusRules::Visibility visibility_;
+};
+
+}  // namespace orrery::views

@@ -1,0 +1,146 @@
+// The tray item over the model on Qt's offscreen platform, where no tray shows it: when it
+// is shown, its panel, its menu, its icon and the symbolic icon it installs.
+#include "Orrery/views/StatusController.h"
+
+#include "LarkspurUI/KitImports.h"
+#include "Orrery/ModelProbe.h"
+#include "Orrery/views/GlyphShape.h"
+#include "Orrery/views/StatusMenuValues.h"
+#include "Orrery/views/tests/support/ViewsApplication.h"
+#include "Orrery/views/tests/support/WindowStates.h"
+#include "OrreryCore/Words.h"
+#include "testing/TempHome.h"
+
+#include <QAction>
+#include <QFile>
+#include <QQmlEngine>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orrery::views::test {
+namespace {
+
+class StatusControllerTest : public ::testing::Test {
+protected:
+    StatusControllerTest() { larkspur::ui::addKitImports(engine); }
+
+    // The menu's rows: a line's text in brackets when it is disabled, "-" for a separator.
+    static std::vector<std::string> rows(QMenu& menu) {
+        std::vector<std::string> all;
+        for (const QAction* action : menu.actions()) {
+            if (action->isSeparator()) {
+                all.push_back("-");
+            } else {
+                const std::string text = action->text().toStdString();
+                all.push_back(action->isEnabled() ? text : "[" + text + "]");
+            }
+        }
+        return all;
+    }
+
+    QGuiApplication& application = viewsApplication();
+    QQmlEngine engine;
+    QSystemTrayIcon tray;
+    int opened = 0;
+};
+
+TEST_F(StatusControllerTest, TheItemShowsWhileAScheduleIsOnOrSomethingRunsAndHidingClosesThePanel) {
+    WindowState state("ready");
+    BackupModel& model = state.model();
+    StatusController status(model, tray, engine, [this] { ++opened; });
+    EXPECT_FALSE(tray.isVisible()) << "nothing runs and no schedule is on at launch";
+
+    ModelProbe(model).setSchedule(Schedule{.onConnect = true});
+    EXPECT_TRUE(tray.isVisible());
+    // A click on the item opens the panel under the pointer; a second closes it.
+    emit tray.activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(status.panel().isShown());
+    emit tray.activated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(status.panel().isShown()) << "the host shows the menu for that one";
+    emit tray.activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(status.panel().isShown());
+
+    emit tray.activated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(status.panel().isShown());
+    ModelProbe(model).setSchedule(Schedule{});
+    EXPECT_FALSE(tray.isVisible());
+    EXPECT_FALSE(status.panel().isShown()) << "a hidden item has no open panel";
+
+    ModelProbe(model).setProgress(RunProgress{});
+    EXPECT_TRUE(tray.isVisible()) << "a run shows it";
+    ModelProbe(model).setFilesRunning(true);
+    ModelProbe(model).setProgress(std::nullopt);
+    EXPECT_TRUE(tray.isVisible()) << "the files run after it keeps it";
+    ModelProbe(model).setFilesRunning(false);
+    EXPECT_FALSE(tray.isVisible());
+}
+
+TEST_F(StatusControllerTest, TheItemIsNamedAndDrawnForEveryKindOfTrayHost) {
+    WindowState state("copying");
+    BackupModel& model = state.model();
+    StatusController status(model, tray, engine, [] {});
+    EXPECT_TRUE(tray.isVisible());
+    EXPECT_EQ(tray.toolTip().toStdString(), Words::appName());
+    EXPECT_EQ(tray.icon().name(), QStringLiteral("org.example.orrery-symbolic"));
+    // Hosts that take pixmaps get the glyph's mask.
+    const QImage drawn = tray.icon().pixmap(QSize(18, 18)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage mask = GlyphShape::trayImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(drawn.size(), mask.size());
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 18; ++x) ASSERT_EQ(qAlpha(drawn.pixel(x, y)), qAlpha(mask.pixel(x, y))) << x << ", " << y;
+    // No tray shows items on the offscreen platform.
+    EXPECT_FALSE(StatusController::available());
+    EXPECT_FALSE(status.property("available").toBool());
+}
+
+TEST_F(StatusControllerTest, TheContextMenuCarriesThePanelsRowsAndFollowsTheModel) {
+    WindowState state("copying");
+    BackupModel& model = state.model();
+    StatusController status(model, tray, engine, [this] { ++opened; });
+    ASSERT_EQ(tray.contextMenu(), &status.menu());
+    std::vector<std::string> expected;
+    expected.push_back("[" + model.foot(true).line + "]");
+    for (const std::string& line : model.nextBackupLine()) expected.push_back("[" + line + "]");
+    expected.insert(expected.end(), {"-", "Stop", "Open " + Words::appName()});
+    EXPECT_EQ(rows(status.menu()), expected);
+
+    // The run ends: the menu offers Back Up Now.
+    ModelProbe(model).setProgress(std::nullopt);
+    ModelProbe(model).setShownPercent(0);
+    ASSERT_TRUE(spinUntil([&] { return rows(status.menu()).back() == "Open " + Words::appName() &&
+                                       rows(status.menu()).end()[-2] == "Back Up Now"; }))
+        << testing::PrintToString(rows(status.menu()));
+
+    QAction* open = status.menu().findChild<QAction*>(QStringLiteral("open"));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(StatusControllerTest, TheSymbolicIconIsInstalledOnceUnderTheUsersIcons) {
+    orrery::test::TempHome home;
+    const std::filesystem::path data = home.home() / "data";
+    ASSERT_TRUE(StatusController::installSymbolicIcon(data, "org.example.orrery"));
+    const std::filesystem::path icon = data / "icons/hicolor/scalable/apps/org.example.orrery-symbolic.svg";
+    QFile file(QString::fromStdString(icon.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), GlyphShape::symbolicSvg());
+    file.close();
+    const auto written = std::filesystem::last_write_time(icon);
+    ASSERT_TRUE(StatusController::installSymbolicIcon(data, "org.example.orrery"));
+    EXPECT_EQ(std::filesystem::last_write_time(icon), written) << "the same icon is not written again";
+
+    // A file where the folder should be: nothing can be installed.
+    std::filesystem::create_directories(home.home() / "blocked");
+    QFile blocker(QString::fromStdString((home.home() / "blocked" / "icons").string()));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(StatusController::installSymbolicIcon(home.home() / "blocked", "org.example.orrery"));
+}
+
+}  // namespace
+}  // namespace orrery::views::test

@@ -1,0 +1,229 @@
+// The tray item as a tray host sees it: on a virtual X server, with a StatusNotifier
+// watcher of the test's own on the private session bus (a desktop's tray host registers
+// one), the item registers while the model has it shown and unregisters when it hides, an
+// Activate from the host toggles the panel, and the item exports its title and themed icon
+// name. Without a watcher no tray is available.
+#include "LarkspurUI/KitImports.h"
+#include "Orrery/ModelProbe.h"
+#include "Orrery/views/StatusController.h"
+#include "Orrery/views/tests/support/ViewsApplication.h"
+#include "Orrery/views/tests/support/WindowStates.h"
+#include "OrreryCore/Words.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QMutex>
+#include <QQmlEngine>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Larkspur_UIPlugin)
+Q_IMPORT_QML_PLUGIN(Orrery_ViewsPlugin)
+
+namespace orrery::views::test {
+namespace {
+
+const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+
+// A StatusNotifier watcher with a host: it records the items that register and forgets an
+// item whose bus name goes. It answers on a thread of its own, since the item's set-up
+// asks it questions and waits for the answers on the main thread.
+class FakeWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const {
+        QMutexLocker lock(&mutex_);
+        return items_;
+    }
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service) {
+        {
+            QMutexLocker lock(&mutex_);
+            items_.append(service);
+        }
+        names_->addWatchedService(service);
+        emit StatusNotifierItemRegistered(service);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+signals:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierItemUnregistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+public:
+    // Made on the watcher's thread.
+    void watch(const QDBusConnection& connection) {
+        names_ = new QDBusServiceWatcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration, this);
+        connect(names_, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& service) {
+            {
+                QMutexLocker lock(&mutex_);
+                items_.removeAll(service);
+            }
+            names_->removeWatchedService(service);
+            emit StatusNotifierItemUnregistered(service);
+        });
+    }
+
+private:
+    mutable QMutex mutex_;
+    QStringList items_;
+    QDBusServiceWatcher* names_ = nullptr;
+};
+
+// The watcher on its thread and its own connection to the session bus, holding the
+// watcher's well-known name while `present`. Everything of the watcher is made, exported and
+// taken down on its thread.
+class Watcher {
+public:
+    Watcher() : connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-watcher"))) {
+        thread_.start();
+        onThread([this] {
+            watcher_ = new FakeWatcher;
+            watcher_->watch(connection_);
+            connection_.registerObject(QStringLiteral("/StatusNotifierWatcher"), watcher_,
+                                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                           QDBusConnection::ExportAllProperties);
+        });
+    }
+    ~Watcher() {
+        onThread([this] {
+            connection_.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+            delete watcher_;
+        });
+        thread_.quit();
+        thread_.wait();
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-watcher"));
+    }
+
+    void setPresent(bool present) {
+        if (present)
+            ASSERT_TRUE(connection_.registerService(watcherName)) << connection_.lastError().message().toStdString();
+        else
+            connection_.unregisterService(watcherName);
+    }
+    QStringList items() const { return watcher_->items(); }
+
+private:
+    void onThread(const std::function<void()>& work) {
+        QObject here;
+        here.moveToThread(&thread_);
+        QMetaObject::invokeMethod(&here, work, Qt::BlockingQueuedConnection);
+    }
+
+    QDBusConnection connection_;
+    QThread thread_;
+    FakeWatcher* watcher_ = nullptr;
+};
+
+// The item's answer to a call of `method` on its interface (or on the properties
+// interface), asked without blocking: the item answers on this thread.
+QDBusMessage ask(const QString& service, const QString& interface, const QString& method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"), interface, method);
+    call.setArguments(arguments);
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
+    spinUntil([&] { return pending.isFinished(); });
+    return pending.reply();
+}
+
+QVariant itemProperty(const QString& service, const QString& name) {
+    const QDBusMessage reply =
+        ask(service, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"), {itemInterface, name});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    return reply.arguments().constFirst().value<QDBusVariant>().variant();
+}
+
+class StatusTray : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") == nullptr) return;
+        viewsApplication();
+        watcher = std::make_unique<Watcher>();
+        // Qt decides once per process whether the tray is reached over D-Bus, when it is
+        // first asked with a watcher on the bus or not: ask it now, with one, so that each
+        // test sees only its own watcher's presence, in any order.
+        watcher->setPresent(true);
+        QSystemTrayIcon::isSystemTrayAvailable();
+        watcher->setPresent(false);
+    }
+    static void TearDownTestSuite() { watcher.reset(); }
+
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server: Xvfb did not start";
+        larkspur::ui::addKitImports(engine);
+    }
+    void TearDown() override {
+        if (watcher) watcher->setPresent(false);
+    }
+
+    static inline std::unique_ptr<Watcher> watcher;
+    QQmlEngine engine;
+};
+
+TEST_F(StatusTray, TheItemRegistersWhileShownAndAnActivateTogglesThePanel) {
+    watcher->setPresent(true);
+    WindowState state("ready");
+    BackupModel& model = state.model();
+    QSystemTrayIcon tray;
+    StatusController status(model, tray, engine, [] {});
+    EXPECT_TRUE(StatusController::available());
+
+    // Nothing runs and no schedule is on: nothing registers.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watcher->items().isEmpty());
+
+    model.scheduling()->setNightly(true);
+    ASSERT_TRUE(spinUntil([&] { return watcher->items().size() == 1; })) << "switching a schedule on shows the item";
+    const QString item = watcher->items().constFirst();
+    EXPECT_EQ(itemProperty(item, QStringLiteral("Title")).toString().toStdString(), Words::appName());
+    EXPECT_EQ(itemProperty(item, QStringLiteral("IconName")).toString(), QStringLiteral("org.example.orrery-symbolic"));
+
+    ask(item, itemInterface, QStringLiteral("Activate"), {100, 10});
+    ASSERT_TRUE(spinUntil([&] { return status.panel().isShown(); })) << "the host's Activate opens the panel";
+    ASSERT_NE(status.panel().shownPanel(), nullptr);
+    EXPECT_TRUE(status.panel().shownPanel()->isVisible());
+    ask(item, itemInterface, QStringLiteral("Activate"), {100, 10});
+    EXPECT_TRUE(spinUntil([&] { return !status.panel().isShown(); })) << "a second closes it";
+
+    // A run keeps it while the schedule goes off; once the run has ended it goes.
+    ModelProbe(model).setProgress(RunProgress{});
+    model.scheduling()->setNightly(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watcher->items().size(), 1);
+    ModelProbe(model).setProgress(std::nullopt);
+    EXPECT_TRUE(spinUntil([&] { return watcher->items().isEmpty(); })) << "nothing runs and both are off";
+}
+
+TEST_F(StatusTray, WithoutAWatcherNoTrayIsAvailable) {
+    watcher->setPresent(false);
+    EXPECT_FALSE(StatusController::available());
+    WindowState state("copying");
+    QSystemTrayIcon tray;
+    StatusController status(state.model(), tray, engine, [] {});
+    EXPECT_FALSE(status.property("available").toBool());
+}
+
+}  // namespace
+}  // namespace orrery::views::test
+
+#include "StatusTrayTests.moc"

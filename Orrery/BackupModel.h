@@ -240,6 +240,9 @@ public:
     // The later of the last backup's date and `nightlySince`.
     std::optional<larkspur::Date> lastRunAnchor() const;
     bool hasPhotosAccess() const;
+    // Asks the user for access to the photos (the answer comes later, through the services'
+    // `askAccess`), publishes the answer and refreshes; nothing once the model is gone.
+    void allowAccess();
     // The identifier remembered for the current destination, when `ref` belongs to it.
     std::optional<std::string> backupId(const std::optional<BackupRef>& ref) const;
 

@@ -4,6 +4,7 @@
 #include "Orrery/ModelValues.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -97,6 +98,15 @@ void BackupModel::logRefusal(std::string_view what, std::string_view why) const 
 QVariant BackupModel::writeDiagnostics() {
     const auto file = writeDiagnosticsFile();
     return file ? QVariant(QString::fromStdString(file->string())) : QVariant();
+}
+
+void BackupModel::allowAccess() {
+    if (!services_.askAccess) return;
+    services_.askAccess([model = QPointer<BackupModel>(this)](Access answer) {
+        if (!model) return;
+        model->setAccess(answer);
+        model->refresh();
+    });
 }
 
 void BackupModel::rememberBackup(std::optional<BackupRef> ref) {

@@ -41,6 +41,7 @@ QVariant LibraryFacts::counts() const { return qml::toQml(model_.counts()); }
 QVariant LibraryFacts::years() const { return qml::toQml(model_.years()); }
 QVariant LibraryFacts::recent() const { return qml::toQml(model_.recent()); }
 void LibraryFacts::refresh() { model_.refresh(); }
+void LibraryFacts::allowAccess() { model_.allowAccess(); }
 void LibraryFacts::openSettings() {
     if (model_.services().openSettings) model_.services().openSettings();
 }

@@ -46,6 +46,8 @@ public:
 
     // Re-reads the access, the drive's facts, the library's counts and the years.
     Q_INVOKABLE void refresh();
+    // Asks the user for access to the photos; the answer becomes `access`, then a refresh.
+    Q_INVOKABLE void allowAccess();
     // Opens the desktop's privacy settings for the photo library.
     Q_INVOKABLE void openSettings();
 

@@ -97,5 +97,22 @@ TEST_F(ControllerTest, TheScheduleChangesFromItsOwnMapAndAMalformedOneChangesNot
     EXPECT_EQ(errors(log)[1], "setRepeat was refused: no such repeat: fortnightly");
 }
 
+TEST_F(ControllerTest, AllowingAccessPublishesTheAnswerWhenItComesAndNothingOnceTheModelIsGone) {
+    std::function<void(LivePhotoSource::Access)> answer;
+    ModelServices held = services();
+    held.askAccess = [&](std::function<void(LivePhotoSource::Access)> later) { answer = std::move(later); };
+    held.readAccess = [] { return LivePhotoSource::Access::notAsked; };
+    auto model = std::make_unique<BackupModel>(context, nullptr, held);
+    model->library()->allowAccess();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(model->access(), LivePhotoSource::Access::notAsked) << "nothing is published before the answer";
+    answer(LivePhotoSource::Access::limited);
+    EXPECT_EQ(model->access(), LivePhotoSource::Access::limited);
+
+    model->library()->allowAccess();
+    model.reset();
+    answer(LivePhotoSource::Access::allowed);  // the answer to a model that went reaches nothing
+}
+
 }  // namespace
 }  // namespace orrery::test

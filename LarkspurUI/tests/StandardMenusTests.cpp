@@ -144,6 +144,14 @@ TEST(StandardMenuBar, ShowsMenusComposedFromTheStandardOnesAndKeepsADisabledItem
     go->setProperty("title", "Go Back");
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(item->property("text").toString(), "Go Back");
+    // A longer title widens the menu, so that it runs neither into its keys nor out of it.
+    go->setProperty("title", "Go Back the Long Way Round, Past the Old Mill");
+    QMetaObject::invokeMethod(menu, "open");
+    // The row measures its title once it is laid out.
+    ASSERT_TRUE(larkspur::test::processEventsUntil([&] { return item->implicitWidth() > 250; }));
+    EXPECT_GE(menu->property("implicitWidth").toDouble(),
+              item->implicitWidth() + menu->property("leftPadding").toDouble() + menu->property("rightPadding").toDouble());
+    QMetaObject::invokeMethod(menu, "close");
     QTest::keyClick(&scene.window(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(go->property("chosen").toInt(), 1);
     // The standard items are enabled as before.

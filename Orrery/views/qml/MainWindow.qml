@@ -7,7 +7,7 @@ Item {
     implicitWidth: 900
     implicitHeight: 640
     // The application's commands (Menus), which the menu bar places among the standard
-    // menus; none leaves the standard menus alone.
+    // menus; the bar is there only with them (the program always gives them).
     property QtObject menus: null
 
     Backdrop {
@@ -15,10 +15,13 @@ Item {
         anchors.fill: parent
     }
 
-    AppMenuBar {
-        objectName: "menuBar"
+    Loader {
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        appName: window.menus ? window.menus.appName : ""
-        groups: window.menus ? window.menus.groups : []
+        active: window.menus !== null
+        sourceComponent: AppMenuBar {
+            objectName: "menuBar"
+            appName: window.menus.appName
+            groups: window.menus.groups
+        }
     }
 }

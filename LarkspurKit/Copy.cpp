@@ -201,6 +201,7 @@ std::string shown(int64_t shown, int64_t total) {
 namespace Menus {
 std::string settings() { return text("menu.settings", "Settings\u2026"); }
 std::string quit(std::string_view app) { return text("menu.quit", "Quit %@", app); }
+std::string file() { return text("menu.file", "File"); }
 std::string edit() { return text("menu.edit", "Edit"); }
 std::string undo() { return text("menu.undo", "Undo"); }
 std::string redo() { return text("menu.redo", "Redo"); }

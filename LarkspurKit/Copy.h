@@ -130,6 +130,8 @@ std::string shown(int64_t shown, int64_t total);
 namespace Menus {
 std::string settings();
 std::string quit(std::string_view app);
+// The menu of an application's own window commands, which a menu bar here draws itself.
+std::string file();
 std::string edit();
 std::string undo();
 std::string redo();

@@ -58,8 +58,14 @@ public:
     void closeMainWindows();
     // The model's run-end callback.
     void runEnded();
-    // The application's history window; nothing until it exists.
-    void showHistoryWindow() {}
+    // Show the settings window and the history window, each made on its first showing and
+    // kept; set by whoever can show windows (the views on a display). Unset, nothing shows.
+    std::function<void()> openSettingsWindow;
+    std::function<void()> openHistoryWindow;
+    // The settings window in front, on the tab stored under "settings.tab".
+    void showSettingsWindow();
+    // The history window in front; the model's openHistory and the History command call it.
+    void showHistoryWindow();
 
     // Always true; shows the main window when no window is visible.
     bool shouldHandleReopen(bool hasVisibleWindows);

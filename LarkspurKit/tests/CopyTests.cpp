@@ -164,6 +164,7 @@ const std::vector<Call>& everyText() {
 
         {"Menus.settings", [] { return Copy::Menus::settings(); }, {"menu.settings"}, "Settings\u2026"},
         {"Menus.quit", [] { return Copy::Menus::quit("Orrery"); }, {"menu.quit"}, "Quit Orrery"},
+        {"Menus.file", [] { return Copy::Menus::file(); }, {"menu.file"}, "File"},
         {"Menus.edit", [] { return Copy::Menus::edit(); }, {"menu.edit"}, "Edit"},
         {"Menus.undo", [] { return Copy::Menus::undo(); }, {"menu.undo"}, "Undo"},
         {"Menus.redo", [] { return Copy::Menus::redo(); }, {"menu.redo"}, "Redo"},
@@ -243,7 +244,7 @@ TEST(CopyTest, NoKeyIsUsedByTwoFunctions) {
     // againDetail names the permission by its short name: that key is shortName's.
     users["permission.short.fullDiskAccess"].erase("Permission.againDetail");
     for (const auto& [key, functions] : users) EXPECT_EQ(functions.size(), 1u) << key;
-    EXPECT_EQ(users.size(), 116u);  // every key of the table is reached
+    EXPECT_EQ(users.size(), 117u);  // every key of the table is reached
 }
 
 TEST(CopyTest, TheKitsFolderWithoutTranslationsGivesTheEnglishDefaults) {

@@ -20,6 +20,16 @@ T.Menu {
     padding: 5
     margins: 0
     overlap: 1
+    // As wide as its widest row needs, so that no title runs into its keys or is cut.
+    contentWidth: {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const row = itemAt(i)
+            if (row !== null)
+                widest = Math.max(widest, row.implicitWidth)
+        }
+        return widest
+    }
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, contentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              contentHeight + topPadding + bottomPadding)

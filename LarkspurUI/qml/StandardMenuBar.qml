@@ -6,6 +6,12 @@
 // shortcuts that yield, as every shortcut does, to a focused text field that takes the
 // same keys itself. The editing items call the focused object's method of that name;
 // Find posts "larkspur.find" with the active window.
+//
+// An application that places commands of its own among the standard ones sets
+// `shownMenus`, built from `spec.menus`: a list of {title, items}, each item an entry as
+// StandardMainMenu makes them or any object with the same `title`, `shortcut`,
+// `separator` and trigger(), and an `enabled` of its own when it may be disabled. A
+// disabled item can be chosen neither from its menu nor by its keys.
 import QtQuick
 import QtQuick.Controls.Basic
 import Larkspur.UI
@@ -16,6 +22,7 @@ MenuBar {
     property alias showsHelp: spec.showsHelp
     signal settingsChosen()
     signal helpChosen()
+    property var shownMenus: spec.menus
 
     readonly property StandardMainMenu spec: StandardMainMenu {
         id: spec
@@ -62,7 +69,7 @@ MenuBar {
 
     // The menus, made anew whenever the menu description they are built from changes.
     Instantiator {
-        model: spec.menus
+        model: bar.shownMenus
         delegate: GlassMenu {
             id: menu
             required property var modelData
@@ -97,11 +104,12 @@ MenuBar {
 
     // The items' keys, for the bar's window.
     Instantiator {
-        model: spec.menus.reduce((all, menu) => all.concat(menu.items.filter(entry => entry.shortcut !== "")), [])
+        model: bar.shownMenus.reduce((all, menu) => all.concat(menu.items.filter(entry => entry.shortcut !== "")), [])
         delegate: Shortcut {
-            required property MenuItemEntry modelData
+            required property var modelData
             sequence: modelData.shortcut
             context: Qt.WindowShortcut
+            enabled: modelData.enabled !== false
             onActivated: modelData.trigger()
         }
         // A removed shortcut goes only later: it must let go of its keys at once.
@@ -115,10 +123,11 @@ MenuBar {
     Component {
         id: entryItem
         GlassMenuItem {
-            property MenuItemEntry entry
+            property var entry
             objectName: "item:" + text
             text: entry ? entry.title : ""
             shortcut: entry ? entry.shortcut : ""
+            enabled: !entry || entry.enabled !== false
             onTriggered: entry.trigger()
         }
     }

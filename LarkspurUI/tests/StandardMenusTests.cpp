@@ -96,6 +96,72 @@ TEST(StandardMenuBar, TheEditItemsReachTheFocusedFieldAlsoThroughAnOpenMenu) {
     EXPECT_EQ(field.property("text").toString(), "");
 }
 
+TEST(StandardMenuBar, ShowsMenusComposedFromTheStandardOnesAndKeepsADisabledItemFromItsKeys) {
+    QuickScene scene(R"(
+        import QtQuick
+        import Larkspur.UI
+        Item {
+            width: 400; height: 300
+            property QtObject go: QtObject {
+                property string title: "Go There"
+                property string shortcut: "Ctrl+G"
+                property bool separator: false
+                property bool enabled: false
+                property int chosen: 0
+                function trigger() { chosen++ }
+            }
+            StandardMenuBar {
+                id: bar
+                objectName: "bar"
+                width: parent.width
+                appName: "Spur"
+                shownMenus: bar.spec.menus.concat([{ title: "Go", items: [go] }])
+            }
+        })");
+    ASSERT_TRUE(larkspur::test::processEventsUntil([&] { return QGuiApplication::focusWindow() == &scene.window(); }));
+    QQuickItem& bar = scene.item("bar");
+    ASSERT_EQ(bar.property("count").toInt(), 4);
+    // A menu of the bar, by its place.
+    const auto menuAt = [&](int index) -> QObject* {
+        QQuickItem* title = nullptr;
+        QMetaObject::invokeMethod(&bar, "itemAt", Q_RETURN_ARG(QQuickItem*, title), Q_ARG(int, index));
+        return title != nullptr ? title->property("menu").value<QObject*>() : nullptr;
+    };
+    QObject* menu = menuAt(3);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->property("title").toString(), "Go");
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
+    ASSERT_NE(item, nullptr);
+    QObject* go = scene.root().property("go").value<QObject*>();
+
+    EXPECT_FALSE(item->isEnabled());
+    QTest::keyClick(&scene.window(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(go->property("chosen").toInt(), 0) << "disabled";
+
+    // Enabled, the same item and its keys take it; its title follows the object too.
+    go->setProperty("enabled", true);
+    go->setProperty("title", "Go Back");
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->property("text").toString(), "Go Back");
+    // A longer title widens the menu, so that it runs neither into its keys nor out of it.
+    go->setProperty("title", "Go Back the Long Way Round, Past the Old Mill");
+    QMetaObject::invokeMethod(menu, "open");
+    // The row measures its title once it is laid out.
+    ASSERT_TRUE(larkspur::test::processEventsUntil([&] { return item->implicitWidth() > 250; }));
+    EXPECT_GE(menu->property("implicitWidth").toDouble(),
+              item->implicitWidth() + menu->property("leftPadding").toDouble() + menu->property("rightPadding").toDouble());
+    QMetaObject::invokeMethod(menu, "close");
+    QTest::keyClick(&scene.window(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(go->property("chosen").toInt(), 1);
+    // The standard items are enabled as before.
+    QObject* edit = menuAt(1);
+    ASSERT_NE(edit, nullptr);
+    QMetaObject::invokeMethod(edit, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+}
+
 TEST(StandardCommands, AreFourPlacedCommandsWhoseFindAndCloseReachTheActiveWindow) {
     QuickScene scene(R"(
         import QtQuick

@@ -12,6 +12,7 @@
 #include "Orrery/HeadlessWindows.h"
 #include "Orrery/LaunchArguments.h"
 #include "Orrery/LiveWorkers.h"
+#include "Orrery/Menus.h"
 #include "Orrery/ShortcutVerbs.h"
 #include "Orrery/ShortcutsBus.h"
 #include "Orrery/SingleInstance.h"
@@ -21,6 +22,7 @@
 #include "Orrery/views/LiveWindows.h"
 #include "Orrery/views/StatusController.h"
 #include "Orrery/views/ThumbProvider.h"
+#include "Orrery/views/WindowHosts.h"
 #include "Orrery/views/WindowRules.h"
 #include "LarkspurUI/KitImports.h"
 #include "platform/photos/LibraryChoice.h"
@@ -38,6 +40,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,7 +182,14 @@ int main(int argc, char** argv) {
     AppDelegate appDelegate(context, makeModel, windows, [] { QCoreApplication::quit(); });
     delegate = &appDelegate;
     (shown ? shown->lastClosed : counted->lastClosed) = [&] { appDelegate.lastWindowClosed(); };
-    appDelegate.openMainWindow = openWindow;
+    // The commands of the main window's menu bar, which also give the delegate its way to
+    // open a main window; on a display, the settings and history windows too.
+    Menus menus(appDelegate, openWindow);
+    std::optional<views::WindowHosts> secondary;
+    if (shown) {
+        shown->contentProperties.insert(QStringLiteral("menus"), QVariant::fromValue<QObject*>(&menus));
+        secondary.emplace(appDelegate, *engine);
+    }
     const TerminationSignals termination([&](int) { appDelegate.terminate(); });
 
     // The launch opens the main window and makes the model, then finishes launching; only

@@ -25,7 +25,9 @@ void LiveWindows::open() {
         [] { return true; }, width, height,
         [this]() -> std::unique_ptr<QQuickItem> {
             QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/Orrery/Views/qml/MainWindow.qml")));
-            std::unique_ptr<QObject> made(component.create());
+            // A component that failed to load has nothing to make initial properties for.
+            std::unique_ptr<QObject> made(component.isReady() ? component.createWithInitialProperties(contentProperties)
+                                                              : nullptr);
             if (auto* item = qobject_cast<QQuickItem*>(made.get())) {
                 made.release();
                 return std::unique_ptr<QQuickItem>(item);

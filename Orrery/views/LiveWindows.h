@@ -7,6 +7,8 @@
 #include "LarkspurUI/GlassWindow.h"
 #include "Orrery/MainWindows.h"
 
+#include <QVariantMap>
+
 #include <functional>
 
 class QQmlEngine;
@@ -21,6 +23,9 @@ public:
 
     // Called when the last main window has closed.
     std::function<void()> lastClosed;
+    // Given to each new main window's content as its initial properties ("menus": the
+    // application's commands).
+    QVariantMap contentProperties;
 
     // Opens the main window, or shows the one there is; the launch does it once, and
     // opening a new one does it again.

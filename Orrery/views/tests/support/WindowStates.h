@@ -37,6 +37,9 @@ public:
     BackupModel& model() { return *model_; }
     // What the model asked of the desktop (folders opened, ...).
     orrery::test::RecordingCalls& calls() { return calls_; }
+    // Hands the model to an owner such as the application's delegate, which must let it go
+    // before this state goes; model() is then none.
+    std::unique_ptr<BackupModel> take() { return std::move(model_); }
     // The moment the state is set at: 2025-12-15 10:00:00 UTC.
     static larkspur::Date now();
 

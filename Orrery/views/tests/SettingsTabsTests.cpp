@@ -213,6 +213,11 @@ TEST(BackupSettings, AFreshInstallStoresNoOptionsUntilTheFirstChangeWhichWritesA
     EXPECT_EQ(storedOptions(state.model()), larkspur::Json::parse(R"({"layout":"yearThenAlbum","includeHidden":true,
         "removedFolder":true,"scheduledDownloads":true,"avoidLimitedNetwork":true})"));
     EXPECT_EQ(refreshes, 3);
+
+    // Options changed elsewhere show at once.
+    state.model().setOptions(BackupOptions::standard);
+    EXPECT_FALSE(scene.item("hiddenSwitch").property("checked").toBool());
+    EXPECT_FALSE(scene.item("removedSwitch").property("checked").toBool());
 }
 
 // ---- The Schedule tab

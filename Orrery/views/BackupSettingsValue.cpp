@@ -1,0 +1,123 @@
+#include "Orrery/views/BackupSettingsValue.h"
+
+#include "Orrery/BackupModel.h"
+#include "Orrery/StoredRecord.h"
+#include "Orrery/views/core/BackupSettingsRule.h"
+#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/WordsSettings.h"
+
+#include <optional>
+
+namespace orrery::views {
+namespace {
+
+QString text(const std::string& words) { return QString::fromStdString(words); }
+
+}  // namespace
+
+BackupSettingsValue::BackupSettingsValue(QObject* parent) : QObject(parent) {}
+
+QObject* BackupSettingsValue::model() const { return model_; }
+
+void BackupSettingsValue::setModel(QObject* model) {
+    auto* given = qobject_cast<BackupModel*>(model);
+    if (given == model_) return;
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+        disconnect(model_->scheduling(), nullptr, this, nullptr);
+        disconnect(model_->drive(), nullptr, this, nullptr);
+    }
+    model_ = given;
+    if (model_) {
+        connect(model_, &BackupModel::optionsChanged, this, &BackupSettingsValue::changed);
+        connect(model_, &BackupModel::hasBackupRecordChanged, this, &BackupSettingsValue::changed);
+        connect(model_, &BackupModel::layoutKindChanged, this, &BackupSettingsValue::changed);
+        // The record's facts, at once rather than with the derived values' next turn.
+        connect(model_->drive(), &hub::Destination::factsChanged, this, &BackupSettingsValue::changed);
+        connect(model_->scheduling(), &hub::Schedule::scheduleChanged, this, &BackupSettingsValue::changed);
+    }
+    emit modelChanged();
+    emit changed();
+}
+
+QString BackupSettingsValue::foldersTitle() const {
+    if (!model_) return {};
+    return text(BackupSettingsRule::folders(model_->hasBackupRecord(), model_->layoutKind(), model_->options()).title);
+}
+
+QString BackupSettingsValue::foldersDetail() const {
+    if (!model_) return {};
+    return text(BackupSettingsRule::folders(model_->hasBackupRecord(), model_->layoutKind(), model_->options()).detail);
+}
+
+bool BackupSettingsValue::layoutChoosable() const { return model_ && !model_->hasBackupRecord(); }
+
+QString BackupSettingsValue::layout() const {
+    return model_ ? QString::fromUtf8(rawValue(model_->options().layout)) : QString();
+}
+
+QStringList BackupSettingsValue::layouts() const {
+    QStringList names;
+    for (const LayoutKind kind : BackupSettingsRule::layouts) names.append(QString::fromUtf8(rawValue(kind)));
+    return names;
+}
+
+bool BackupSettingsValue::includeHidden() const { return model_ && model_->options().includeHidden; }
+bool BackupSettingsValue::removedFolder() const { return model_ && model_->options().removedFolder; }
+bool BackupSettingsValue::scheduledDownloads() const { return model_ && model_->options().scheduledDownloads; }
+bool BackupSettingsValue::avoidLimitedNetwork() const { return model_ && model_->options().avoidLimitedNetwork; }
+bool BackupSettingsValue::showsCloud() const { return model_ && model_->schedule().isOn(); }
+
+QVariantMap BackupSettingsValue::texts() const {
+    namespace key = Words::key;
+    return {
+        {QStringLiteral("folders"), text(key::settingsFolders())},
+        {QStringLiteral("photosSection"), text(key::settingsPhotosSection())},
+        {QStringLiteral("hidden"), text(key::settingsHidden())},
+        {QStringLiteral("hiddenDetail"), text(key::settingsHiddenDetail())},
+        {QStringLiteral("removed"), text(key::settingsRemoved())},
+        {QStringLiteral("removedDetail"), text(key::settingsRemovedDetail())},
+        {QStringLiteral("hiddenLocked"), text(key::settingsHiddenLocked())},
+        {QStringLiteral("cloud"), text(key::settingsIcloud())},
+        {QStringLiteral("scheduledDownloads"), text(key::settingsScheduledDownloads())},
+        {QStringLiteral("scheduledDownloadsDetail"), text(key::settingsScheduledDownloadsDetail())},
+        {QStringLiteral("avoidLimited"), text(key::settingsAvoidLimited())},
+        {QStringLiteral("avoidLimitedDetail"), text(key::settingsAvoidLimitedDetail())},
+    };
+}
+
+QString BackupSettingsValue::layoutName(const QString& layout) const {
+    const std::optional<LayoutKind> kind = layoutKind(layout.toStdString());
+    return kind ? text(Words::settingsLayout(*kind)) : layout;
+}
+
+void BackupSettingsValue::saveOption(const QString& field, bool on) {
+    if (!model_) return;
+    const auto member = BackupSettingsRule::option(field.toStdString());
+    if (!member) return model_->logRefusal("an option", "no option is named " + field.toStdString());
+    saveOption(*model_, *member, on);
+}
+
+void BackupSettingsValue::saveLayout(const QString& layout) {
+    if (!model_) return;
+    const std::optional<LayoutKind> kind = layoutKind(layout.toStdString());
+    if (!kind) return model_->logRefusal("a layout", "no layout is named " + layout.toStdString());
+    saveLayout(*model_, *kind);
+}
+
+void BackupSettingsValue::saveOption(BackupModel& model, bool BackupOptions::* field, bool on) {
+    save(model, BackupSettingsRule::with(model.options(), field, on));
+}
+
+void BackupSettingsValue::saveLayout(BackupModel& model, LayoutKind layout) {
+    save(model, BackupSettingsRule::with(model.options(), layout));
+}
+
+void BackupSettingsValue::save(BackupModel& model, const BackupOptions& options) {
+    model.setOptions(options);
+    storedRecord::write(model.context()->defaults(), "options", std::optional(options));
+    // Hidden photos change what the library counts; the refresh runs on by itself.
+    model.refresh();
+}
+
+}  // namespace orrery::views

@@ -1,0 +1,164 @@
+#include "Orrery/views/ScheduleSettingsValue.h"
+
+#include "Orrery/BackupModel.h"
+#include "Orrery/views/ScheduleTicksValue.h"
+#include "Orrery/views/core/ScheduleSettingsRule.h"
+#include "OrreryCore/WordsDates.h"
+#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/WordsSettings.h"
+
+#include <QLocale>
+
+#include <optional>
+
+namespace orrery::views {
+namespace {
+
+QString text(const std::string& words) { return QString::fromStdString(words); }
+
+void apply(BackupModel& model, const ScheduleSettingsRule::Change& change) {
+    if (change.stamps) model.saveNightlySince(model.services().clock.now());
+    model.scheduleChanged(change.schedule);
+}
+
+QVariantList numbers(int64_t from, int64_t to) {
+    QVariantList list;
+    for (int64_t n = from; n <= to; ++n) list.append(QVariant::fromValue<qint64>(n));
+    return list;
+}
+
+}  // namespace
+
+ScheduleSettingsValue::ScheduleSettingsValue(QObject* parent) : QObject(parent) {}
+
+QObject* ScheduleSettingsValue::model() const { return model_; }
+
+void ScheduleSettingsValue::setModel(QObject* model) {
+    auto* given = qobject_cast<BackupModel*>(model);
+    if (given == model_) return;
+    if (model_) {
+        disconnect(model_->scheduling(), nullptr, this, nullptr);
+        disconnect(model_->drive(), nullptr, this, nullptr);
+    }
+    model_ = given;
+    if (model_) {
+        connect(model_->scheduling(), &hub::Schedule::scheduleChanged, this, &ScheduleSettingsValue::changed);
+        connect(model_->drive(), &hub::Destination::destinationChanged, this, &ScheduleSettingsValue::changed);
+    }
+    emit modelChanged();
+    emit changed();
+}
+
+QVariantMap ScheduleSettingsValue::rows() const {
+    const ScheduleSettingsRule::Rows rows =
+        model_ ? ScheduleSettingsRule::rows(model_->destination().has_value(), model_->schedule())
+               : ScheduleSettingsRule::Rows{};
+    return {
+        {QStringLiteral("needsFolder"), rows.needsFolder}, {QStringLiteral("switches"), rows.switches},
+        {QStringLiteral("repeats"), rows.repeats},         {QStringLiteral("weekday"), rows.weekday},
+        {QStringLiteral("day"), rows.day},                 {QStringLiteral("after"), rows.after},
+        {QStringLiteral("hourlyNote"), rows.hourlyNote},
+    };
+}
+
+bool ScheduleSettingsValue::onConnect() const { return model_ && model_->schedule().onConnect; }
+bool ScheduleSettingsValue::nightly() const { return model_ && model_->schedule().nightly; }
+
+QString ScheduleSettingsValue::repeats() const {
+    return model_ ? QString::fromUtf8(rawValue(model_->schedule().repeats)) : QString();
+}
+
+qint64 ScheduleSettingsValue::weekday() const { return model_ ? model_->schedule().weekday : 0; }
+qint64 ScheduleSettingsValue::day() const { return model_ ? model_->schedule().day : 0; }
+qint64 ScheduleSettingsValue::hour() const { return model_ ? model_->schedule().hour : 0; }
+
+QString ScheduleSettingsValue::timedTitle() const {
+    return model_ ? text(Words::repeatSwitch(model_->schedule().repeats)) : QString();
+}
+
+QStringList ScheduleSettingsValue::repeatChoices() const {
+    QStringList names;
+    for (const Schedule::Repeat repeat : Schedule::allCases) names.append(QString::fromUtf8(rawValue(repeat)));
+    return names;
+}
+
+QVariantList ScheduleSettingsValue::weekdays() const {
+    QVariantList list;
+    const int64_t first = ScheduleSettingsRule::firstWeekday(static_cast<int64_t>(QLocale().firstDayOfWeek()));
+    for (const int64_t weekday : ScheduleSettingsRule::weekdayOrder(first))
+        list.append(QVariant::fromValue<qint64>(weekday));
+    return list;
+}
+
+QVariantList ScheduleSettingsValue::days() const { return numbers(1, 28); }
+QVariantList ScheduleSettingsValue::hours() const { return numbers(0, 23); }
+
+QVariantMap ScheduleSettingsValue::texts() const {
+    namespace key = Words::key;
+    return {
+        {QStringLiteral("title"), text(key::settingsScheduleTab())},
+        {QStringLiteral("needsFolder"), text(key::settingsNeedsFolder())},
+        {QStringLiteral("onConnect"), text(key::settingsOnConnect())},
+        {QStringLiteral("repeats"), text(key::repeatLabel())},
+        {QStringLiteral("weekday"), text(key::repeatWeekday())},
+        {QStringLiteral("day"), text(key::repeatDay())},
+        {QStringLiteral("after"), text(key::settingsAfter())},
+        {QStringLiteral("hourlyNote"), text(key::repeatHourlyNote())},
+        {QStringLiteral("whileOpen"), text(key::settingsWhileOpen())},
+    };
+}
+
+QString ScheduleSettingsValue::repeatName(const QString& repeats) const {
+    const std::optional<Schedule::Repeat> repeat = scheduleRepeat(repeats.toStdString());
+    return repeat ? text(Words::repeatName(*repeat)) : repeats;
+}
+
+QString ScheduleSettingsValue::weekdayName(qint64 weekday) const { return text(Words::weekdayName(weekday)); }
+
+QString ScheduleSettingsValue::dayName(qint64 day) const { return QLocale().toString(day); }
+
+QString ScheduleSettingsValue::hourName(qint64 hour) const {
+    if (!model_) return text(Words::hourLabel(hour));
+    return text(Words::hourLabel(hour, model_->services().calendar, Words::dateLocale()));
+}
+
+void ScheduleSettingsValue::setOnConnect(bool on) {
+    if (model_) ScheduleTicksValue::setOnConnect(*model_, on);
+}
+
+void ScheduleSettingsValue::setNightly(bool on) {
+    if (model_) model_->setNightly(on);
+}
+
+void ScheduleSettingsValue::setRepeat(const QString& repeats) {
+    if (!model_) return;
+    const std::optional<Schedule::Repeat> repeat = scheduleRepeat(repeats.toStdString());
+    if (!repeat) return model_->logRefusal("a repeat", "no repeat is named " + repeats.toStdString());
+    model_->setRepeat(*repeat);
+}
+
+void ScheduleSettingsValue::setWeekday(qint64 weekday) {
+    if (model_) setWeekday(*model_, weekday);
+}
+
+void ScheduleSettingsValue::setDay(qint64 day) {
+    if (model_) setDay(*model_, day);
+}
+
+void ScheduleSettingsValue::setHour(qint64 hour) {
+    if (model_) setHour(*model_, hour);
+}
+
+void ScheduleSettingsValue::setWeekday(BackupModel& model, int64_t weekday) {
+    apply(model, ScheduleSettingsRule::withWeekday(model.schedule(), weekday));
+}
+
+void ScheduleSettingsValue::setDay(BackupModel& model, int64_t day) {
+    apply(model, ScheduleSettingsRule::withDay(model.schedule(), day));
+}
+
+void ScheduleSettingsValue::setHour(BackupModel& model, int64_t hour) {
+    apply(model, ScheduleSettingsRule::withHour(model.schedule(), hour));
+}
+
+}  // namespace orrery::views

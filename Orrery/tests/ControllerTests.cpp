@@ -101,11 +101,14 @@ TEST_F(ControllerTest, AllowingAccessPublishesTheAnswerWhenItComesAndNothingOnce
     std::function<void(LivePhotoSource::Access)> answer;
     ModelServices held = services();
     held.askAccess = [&](std::function<void(LivePhotoSource::Access)> later) { answer = std::move(later); };
-    held.readAccess = [] { return LivePhotoSource::Access::notAsked; };
+    // What the system says when asked again: the user's answer, once given.
+    LivePhotoSource::Access system = LivePhotoSource::Access::notAsked;
+    held.readAccess = [&] { return system; };
     auto model = std::make_unique<BackupModel>(context, nullptr, held);
     model->library()->allowAccess();
     ASSERT_TRUE(answer);
     EXPECT_EQ(model->access(), LivePhotoSource::Access::notAsked) << "nothing is published before the answer";
+    system = LivePhotoSource::Access::limited;
     answer(LivePhotoSource::Access::limited);
     EXPECT_EQ(model->access(), LivePhotoSource::Access::limited);
 

@@ -131,6 +131,12 @@ protected:
         QObject* fade = root->findChild<QObject*>(QStringLiteral("fadeIn"));
         return fade != nullptr ? fade->property("duration").toInt() : -1;
     }
+    // The tiles' fade-in duration, once the row that holds the tiles is made: it comes with
+    // the scene graph's next frame, not with the model's last change.
+    int madeFadeIn() {
+        spinUntil([&] { return fadeIn() != -1; });
+        return fadeIn();
+    }
     // Waits until every tile has faded in.
     bool tilesSettled() {
         return spinUntil([&] {
@@ -176,7 +182,7 @@ TEST_F(RecentStripTest, TheLastSixCopiedFillTheStripWithTheirPictures) {
         settle();
         EXPECT_EQ(shownIds(), (QStringList{"photo-1", "photo-2", "photo-3", "photo-4", "photo-5", "photo-6"}));
         EXPECT_EQ(findItem(*root, "title")->property("text").toString(), "Last copied");
-        EXPECT_GT(fadeIn(), 0);
+        EXPECT_GT(madeFadeIn(), 0);
         EXPECT_EQ(root->property("spoken").toString(), "The last 6 photos copied");
         EXPECT_FALSE(root->property("unspoken").toBool());
         screenshot(window, dark ? "recent-strip-last-dark" : "recent-strip-last-light");
@@ -196,7 +202,7 @@ TEST_F(RecentStripTest, WhileARunGoesOnTheTitleSaysJustCopied) {
         show(window);
         settle();
         EXPECT_EQ(findItem(*root, "title")->property("text").toString(), "Just copied");
-        EXPECT_EQ(fadeIn(), 0) << "tiles come without motion while a run goes on";
+        EXPECT_EQ(madeFadeIn(), 0) << "tiles come without motion while a run goes on";
         EXPECT_EQ(shownIds(), (QStringList{"photo-1", "photo-2", "photo-3", "photo-4"}));
         EXPECT_EQ(asked.front(), "photo-9") << "the run's own first";
         screenshot(window, dark ? "recent-strip-running-dark" : "recent-strip-running-light");

@@ -386,6 +386,14 @@ TEST(NotchController, PausingShowsThePauseMarkAtOnce) {
     EXPECT_EQ(rig.state().pause, "Resume");
 }
 
+TEST(NotchController, APercentAboveAHundredIsShownAsGiven) {
+    NotchFacts over = backup(NotchPlan::Origin::manual, 100);
+    over.value = 1.25;
+    Rig rig(over);
+    EXPECT_EQ(percentOf(rig.state()), 125);
+    EXPECT_EQ(rig.state().live, Live::share(1.25));
+}
+
 TEST(NotchController, ACoveredNotchShowsNothingForFourSecondsThenShowsAnyway) {
     const Frame fullScreen{.x = 0, .y = 0, .width = 1512, .height = 982};
     for (const auto origin : {NotchPlan::Origin::manual, NotchPlan::Origin::nightly}) {

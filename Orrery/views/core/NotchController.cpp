@@ -143,7 +143,7 @@ void NotchController::update() {
         const auto moment = NotchPlan::moment(NotchPlan::Event::checkDone(), seams_.windowKey(), isEnabled());
         if (moment) showMoment(*moment, facts.shortLine, facts.checkLook.value_or(0) > 0, 0);
     }
-    refreshLive(seams_.facts());
+    refreshLive(facts);
     wasActivity_ = now;
 }
 

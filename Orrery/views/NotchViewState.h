@@ -1,7 +1,7 @@
 #pragma once
 // What the notch views draw, as properties: the notch controller's NotchView, each field a
 // property of its own that notifies only when that field changed. Only the controller
-// changes it (take()); QML reads it. `motion` is how the latest change of `mode` and `shape`
+// changes it, through the companion that holds both; QML reads it. `motion` is how the latest change of `mode` and `shape`
 // plays, and notifies before them, so that a Behavior on the shape's size can read it:
 //   Behavior on width { KitAnimation { spec: state.motion } }
 // (the controller has already applied the reduced-motion rule).
@@ -61,9 +61,6 @@ public:
     QVariant share() const;
     larkspur::ui::AnimValue motion() const { return larkspur::ui::AnimValue(view_.motion); }
 
-    // Takes the controller's view, announcing each field that differs.
-    void take(const NotchView& view);
-
 signals:
     void modeChanged();
     void shapeChanged();
@@ -80,6 +77,11 @@ signals:
     void motionChanged();
 
 private:
+    friend class NotchCompanion;
+
+    // Takes the controller's view, announcing each field that differs.
+    void take(const NotchView& view);
+
     NotchView view_;
 };
 

@@ -409,6 +409,21 @@ TEST(NotchController, ACoveredNotchShowsNothingForFourSecondsThenShowsAnyway) {
     }
 }
 
+TEST(NotchController, WingsWaitingForTheNotchGiveUpWhenTheCompanionIsSwitchedOff) {
+    Rig rig;
+    rig.windows = {{.pid = 7, .layer = 25, .bounds = {.x = 0, .y = 0, .width = 1512, .height = 982}}};
+    rig.change(backup(NotchPlan::Origin::manual));
+    rig.setting = false;
+    rig.tasks.advance(5);
+    EXPECT_EQ(rig.state().mode, NotchMode::idle);
+    EXPECT_FALSE(rig.controller->hasPanel());
+    // No retry is left waiting, so switching it on again shows the wings at once.
+    rig.setting = true;
+    rig.windows.clear();
+    rig.controller->refreshLive();
+    EXPECT_EQ(rig.state().mode, NotchMode::live);
+}
+
 TEST(NotchController, OnlyAnotherProcesssWideWindowAboveTheTopBarCovers) {
     const Frame notch{.x = 656, .y = 0, .width = 200, .height = 32};  // y down
     struct Case {
@@ -474,6 +489,20 @@ TEST(NotchController, MovingIntoTheTopBarBesideTheNotchClosesTheCard) {
     // Beside the notch, in the top bar's band.
     rig.panel->events.moved({.x = 10, .y = frame.height - 5});
     EXPECT_EQ(rig.state().mode, NotchMode::live);
+}
+
+TEST(NotchController, ThePanelGrowsAtOnceAndShrinksHalfASecondLaterWhenNothingChanged) {
+    Rig rig(backup(NotchPlan::Origin::manual));
+    rig.hoverOnNotch();
+    const Frame card = rig.geometry.frame(400, 160);
+    EXPECT_EQ(rig.panel->frame, card);
+    rig.change(ended(std::nullopt));
+    ASSERT_EQ(rig.state().shape, (Size{356, 62}));
+    // The card's own shrink finds the moment and leaves the panel alone.
+    rig.tasks.advance(0.49);
+    EXPECT_EQ(rig.panel->frame, card);
+    rig.tasks.advance(0.01);
+    EXPECT_EQ(rig.panel->frame, rig.geometry.frame(356, 62));
 }
 
 TEST(NotchController, TheEndMomentReplacesAnOpenCard) {

@@ -137,14 +137,39 @@ std::optional<std::vector<std::string>> UserDefaults::texts(std::string_view key
 
 void UserDefaults::set(std::string_view key, const Value& value) {
     Json json = encoded(value);
-    const std::scoped_lock guard(lock_);
-    values_[std::string(key)] = std::move(json);
-    save();
+    {
+        const std::scoped_lock guard(lock_);
+        values_[std::string(key)] = std::move(json);
+        save();
+    }
+    changed(std::string(key));
 }
 
 void UserDefaults::remove(std::string_view key) {
-    const std::scoped_lock guard(lock_);
-    if (values_.erase(std::string(key)) > 0) save();
+    {
+        const std::scoped_lock guard(lock_);
+        if (values_.erase(std::string(key)) == 0) return;
+        save();
+    }
+    changed(std::string(key));
+}
+
+std::shared_ptr<const void> UserDefaults::observe(Observer observer) {
+    auto held = std::make_shared<const Observer>(std::move(observer));
+    const std::scoped_lock guard(observersLock_);
+    std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
+    observers_.push_back(held);
+    return held;
+}
+
+void UserDefaults::changed(const std::string& key) {
+    std::vector<std::shared_ptr<const Observer>> live;
+    {
+        const std::scoped_lock guard(observersLock_);
+        for (const auto& weak : observers_)
+            if (auto observer = weak.lock()) live.push_back(std::move(observer));
+    }
+    for (const auto& observer : live) (*observer)(key);
 }
 
 void UserDefaults::save() { writeObject(file_, values_, subsystem_); }

@@ -11,6 +11,10 @@
 // destroying the old one. A change that cannot be written is logged and kept in memory;
 // the next change writes it again.
 //
+// Observers hear of every change made through the store, with its key: after a set(), and
+// after a remove() that removed something. They are called on the thread that made the
+// change, after it, outside the store's lock, and may read the store.
+//
 // One store may be used from several threads. Two stores on one file are not coordinated.
 #include "LarkspurKit/Date.h"
 #include "LarkspurKit/JSONFileStore.h"
@@ -18,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,12 +73,22 @@ public:
     void set(std::string_view key, const Value& value);
     void remove(std::string_view key);
 
+    using Observer = std::function<void(const std::string& key)>;
+    // Observes the store until the handle is dropped; a change that is being told while the
+    // handle is dropped may still reach the observer.
+    [[nodiscard]] std::shared_ptr<const void> observe(Observer observer);
+
 private:
     std::filesystem::path file_;
     std::string subsystem_;
     jsonFileStore::Now now_;
     mutable std::mutex lock_;
     Json values_;  // guarded by lock_; always an object
+    mutable std::mutex observersLock_;
+    std::vector<std::weak_ptr<const Observer>> observers_;  // guarded by observersLock_
+
+    // Tells the live observers that `key` changed; no lock is held.
+    void changed(const std::string& key);
 
     // A copy of the value under `key`, or null.
     Json stored(std::string_view key) const;

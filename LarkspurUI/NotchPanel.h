@@ -39,6 +39,8 @@ public:
     std::function<void(bool)> onHover;
     std::function<void(QPointF)> onMove;
     bool inside() const { return inside_; }
+    // Forgets that the pointer is inside, so that its next entry is reported afresh.
+    void resetHover() { inside_ = false; }
 
     // The container's item, which the panel puts in its window.
     QQuickItem& item() const { return *root_; }

@@ -5,6 +5,17 @@
 #include <string_view>
 
 namespace orrery {
+namespace {
+
+using Environment = std::function<const char*(const char* name)>;
+
+// The variable is set and not empty.
+bool isSet(const Environment& environment, const char* name) {
+    const char* value = environment(name);
+    return value != nullptr && *value != '\0';
+}
+
+}  // namespace
 
 std::expected<LaunchArguments, std::string> LaunchArguments::parse(const std::vector<std::string>& arguments) {
     LaunchArguments parsed;
@@ -39,10 +50,7 @@ std::expected<LaunchArguments, std::string> LaunchArguments::parse(const std::ve
 
 bool LaunchArguments::windowed(const std::function<const char*(const char* name)>& environment) const {
     if (headless) return false;
-    const auto set = [&](const char* name) {
-        const char* value = environment(name);
-        return value != nullptr && *value != '\0';
-    };
+    const auto set = [&](const char* name) { return isSet(environment, name); };
     const char* platform = environment("QT_QPA_PLATFORM");
     if (platform != nullptr && *platform != '\0') {
         // Qt tries a list's platforms in turn ("wayland;xcb"): one that can start is enough.
@@ -57,6 +65,14 @@ bool LaunchArguments::windowed(const std::function<const char*(const char* name)
         return false;
     }
     return set("WAYLAND_DISPLAY") || set("DISPLAY");
+}
+
+std::optional<std::string> LaunchArguments::preferredPlatform(
+    const std::function<const char*(const char* name)>& environment) {
+    if (isSet(environment, "QT_QPA_PLATFORM") || !isSet(environment, "DISPLAY") ||
+        !isSet(environment, "WAYLAND_DISPLAY"))
+        return std::nullopt;
+    return "xcb;wayland";
 }
 
 }  // namespace orrery

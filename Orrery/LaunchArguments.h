@@ -66,6 +66,12 @@ struct LaunchArguments {
     // WAYLAND_DISPLAY): without it the application could not start. `environment` reads a
     // variable, none when unset.
     bool windowed(const std::function<const char*(const char* name)>& environment) const;
+
+    // The platform list the application asks Qt for when the user set none: "xcb;wayland"
+    // when both an X display and a Wayland display are present, since only on X11 can the
+    // notch companion's panels stand where they are put (the Wayland display serves should
+    // X11 not start); otherwise none, and Qt chooses.
+    static std::optional<std::string> preferredPlatform(const std::function<const char*(const char* name)>& environment);
 };
 
 }  // namespace orrery

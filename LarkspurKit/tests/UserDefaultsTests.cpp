@@ -119,6 +119,26 @@ TEST_F(UserDefaultsTest, RemovalIsWrittenToo) {
     EXPECT_EQ(open().integer("b"), 2);
 }
 
+TEST_F(UserDefaultsTest, ObserversHearEachChangeWithItsKeyUntilTheirHandleGoes) {
+    UserDefaults defaults = open();
+    std::vector<std::string> heard;
+    std::optional<bool> seen;
+    auto handle = defaults.observe([&](const std::string& key) {
+        heard.push_back(key);
+        seen = defaults.boolean("notch.on");  // the store may be read from the observer
+    });
+    defaults.set("notch.on", false);
+    EXPECT_EQ(seen, false);
+    defaults.set("notch.on", false);
+    defaults.remove("never set");
+    defaults.remove("notch.on");
+    EXPECT_EQ(seen, std::nullopt);
+    EXPECT_EQ(heard, (std::vector<std::string>{"notch.on", "notch.on", "notch.on"}));
+    handle.reset();
+    defaults.set("notch.on", true);
+    EXPECT_EQ(heard.size(), 3U);
+}
+
 TEST_F(UserDefaultsTest, WritesFromSeveralThreadsAllLand) {
     {
         UserDefaults defaults = open();

@@ -79,6 +79,21 @@ TEST_F(NotchPanelTest, TheContainerReportsEnteringMovingAndLeavingOnce) {
     EXPECT_EQ(moves.back(), QPointF(120, 50));
 }
 
+TEST_F(NotchPanelTest, AfterAHoverResetTheNextEntryIsReportedAfresh) {
+    NotchPanel panel(content(), 5, false);
+    std::vector<bool> hovers;
+    panel.container().onHover = [&](bool inside) { hovers.push_back(inside); };
+    panel.show(QRect(500, 0, 340, 64));
+    ASSERT_TRUE(processEventsUntil([&] { return panel.window().isExposed(); }));
+
+    QTest::mouseMove(&panel.window(), QPoint(100, 10));
+    panel.container().resetHover();
+    EXPECT_FALSE(panel.container().inside());
+    QTest::mouseMove(&panel.window(), QPoint(400, 200));  // no longer inside: nothing to report
+    QTest::mouseMove(&panel.window(), QPoint(100, 10));
+    EXPECT_EQ(hovers, (std::vector<bool>{true, true}));
+}
+
 TEST(WindowPlacement, OnWaylandNoWindowPlacesItselfSoThePanelsStayOff) {
     for (const auto& [platform, places] : {std::pair{"wayland", false}, std::pair{"wayland-egl", false},
                                            std::pair{"xcb", true}, std::pair{"offscreen", true}})

@@ -98,8 +98,22 @@ int main(int argc, char** argv) {
     larkspur::restartWithHeapTunables(argv);
     // Before any thread starts, so that every thread inherits the block.
     TerminationSignals::block();
+    // With both an X and a Wayland display, X11 first: only there can the notch companion's
+    // panels stand where they are put. Asked for on Qt's command line, so that the programs
+    // this one starts do not inherit the choice.
+    std::vector<char*> qtArguments(argv, argv + argc);
+    std::string platforms = LaunchArguments::preferredPlatform([](const char* name) { return std::getenv(name); })
+                                .value_or(std::string());
+    char platformOption[] = "-platform";
+    if (windowed && !platforms.empty()) {
+        qtArguments.push_back(platformOption);
+        qtArguments.push_back(platforms.data());
+    }
+    int qtCount = static_cast<int>(qtArguments.size());
+    qtArguments.push_back(nullptr);
     const std::unique_ptr<QCoreApplication> app =
-        windowed ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+        windowed ? std::make_unique<QApplication>(qtCount, qtArguments.data())
+                 : std::make_unique<QCoreApplication>(qtCount, qtArguments.data());
 
     const larkspur::Log log(id, "app");
     AppDelegate* delegate = nullptr;

@@ -257,6 +257,24 @@ TEST(LaunchArguments, WindowsNeedADisplayAndNoHeadless) {
     }
 }
 
+TEST(LaunchArguments, BothDisplaysPreferX11UnlessTheUserChoseAPlatform) {
+    using Environment = std::map<std::string, std::string>;
+    const std::pair<Environment, std::optional<std::string>> cases[] = {
+        {{{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}, "xcb;wayland"},
+        {{{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "wayland"}}, std::nullopt},
+        {{{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", ""}}, std::nullopt},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt},
+        {{{"DISPLAY", ":0"}}, std::nullopt},
+    };
+    for (const auto& [environment, expected] : cases) {
+        const auto read = [&](const char* name) -> const char* {
+            const auto found = environment.find(name);
+            return found == environment.end() ? nullptr : found->second.c_str();
+        };
+        EXPECT_EQ(LaunchArguments::preferredPlatform(read), expected) << ::testing::PrintToString(environment);
+    }
+}
+
 // Fails at the third file it copies.
 class FailingFiles final : public FolderFiles {
 protected:

@@ -1,15 +1,12 @@
 #include "platform/photos/PicturesRecheck.h"
 
 #include "LarkspurKit/FolderWalk.h"
-#include "LarkspurKit/SplitWork.h"
 #include "platform/photos/FolderFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <atomic>
 
 namespace platform::photos {
 
@@ -59,21 +56,14 @@ void PicturesRecheck::status(const struct stat* status) {
 void PicturesRecheck::listEnded() { steps_.push_back({.kind = Step::Kind::listEnded}); }
 
 void PicturesRecheck::entered(std::string_view raw, bool opened) {
-    if (opened) open_.push_back(steps_.size());
     steps_.push_back({.kind = Step::Kind::entered, .opened = opened, .raw = std::string(raw)});
 }
 
-void PicturesRecheck::left() {
-    steps_.push_back({.kind = Step::Kind::left});
-    // The folder walked itself has no step entering it.
-    if (open_.empty()) return;
-    steps_[open_.back()].end = steps_.size();
-    open_.pop_back();
-}
+void PicturesRecheck::left() { steps_.push_back({.kind = Step::Kind::left}); }
 
 bool PicturesRecheck::unchanged(int folder) const {
     size_t at = 0;
-    return !steps_.empty() && open_.empty() && same(folder, at, true) && at == steps_.size();
+    return !steps_.empty() && same(folder, at) && at == steps_.size();
 }
 
 bool PicturesRecheck::sameStatus(const Step& step, const struct stat* status) {
@@ -84,7 +74,7 @@ bool PicturesRecheck::sameStatus(const Step& step, const struct stat* status) {
             static_cast<uint64_t>(status->st_ino) == step.inode);
 }
 
-bool PicturesRecheck::same(int folder, size_t& at, bool spread) const {
+bool PicturesRecheck::same(int folder, size_t& at) const {
     const auto next = [&](Step::Kind kind) -> const Step* {
         return at < steps_.size() && steps_[at].kind == kind ? &steps_[at++] : nullptr;
     };
@@ -100,44 +90,12 @@ bool PicturesRecheck::same(int folder, size_t& at, bool spread) const {
         }
     }
     if (!next(Step::Kind::listEnded)) return false;
-    std::vector<size_t> entered;
-    for (size_t k = at; k < steps_.size() && steps_[k].kind == Step::Kind::entered;
-         k = steps_[k].opened ? steps_[k].end : k + 1)
-        entered.push_back(k);
-    if (spread && entered.size() >= 2) {
-        if (!sameSubfolders(folder, entered)) return false;
-        at = entered.back() + 1;
-        if (steps_[entered.back()].opened) at = steps_[entered.back()].end;
-    } else {
-        while (const Step* step = next(Step::Kind::entered)) {
-            FolderFile::Descriptor child(larkspur::FolderWalk::step(larkspur::liveFileCalls(), folder, step->raw, false));
-            if (static_cast<bool>(child) != step->opened) return false;
-            if (child && !same(child.get(), at, spread)) return false;
-        }
+    while (const Step* step = next(Step::Kind::entered)) {
+        FolderFile::Descriptor child(larkspur::FolderWalk::step(larkspur::liveFileCalls(), folder, step->raw, false));
+        if (static_cast<bool>(child) != step->opened) return false;
+        if (child && !same(child.get(), at)) return false;
     }
     return next(Step::Kind::left) != nullptr;
-}
-
-bool PicturesRecheck::sameSubfolders(int folder, const std::vector<size_t>& entered) const {
-    // Ranges of subfolders of about as many steps each.
-    const size_t first = entered.front();
-    const size_t last = steps_[entered.back()].opened ? steps_[entered.back()].end : entered.back() + 1;
-    const size_t ranges = std::min(entered.size(), larkspur::rangesFor(last - first, 4096));
-    std::vector<size_t> cuts{0};
-    for (size_t i = 0; i < entered.size() && cuts.size() < ranges; ++i)
-        if (entered[i] - first >= (last - first) * cuts.size() / ranges && i > cuts.back()) cuts.push_back(i);
-    cuts.push_back(entered.size());
-    std::atomic<bool> differs = false;
-    larkspur::runEach(cuts.size() - 1, [&](size_t range) {
-        for (size_t i = cuts[range]; i < cuts[range + 1] && !differs; ++i) {
-            const Step& step = steps_[entered[i]];
-            FolderFile::Descriptor child(larkspur::FolderWalk::step(larkspur::liveFileCalls(), folder, step.raw, false));
-            size_t at = entered[i] + 1;
-            if (static_cast<bool>(child) != step.opened || (child && (!same(child.get(), at, false) || at != step.end)))
-                differs = true;
-        }
-    });
-    return !differs;
 }
 
 }  // namespace platform::photos

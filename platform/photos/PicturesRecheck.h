@@ -9,9 +9,7 @@
 // on names, nor the index's reading nor the model's making that follow a walk.
 //
 // A folder whose list changed in any way (a file added, removed or renamed, hidden ones
-// too) or a file whose status changed is a difference: the caller walks again. A large
-// tree's subfolders are looked at on several threads, from the first folder that holds more
-// than one.
+// too) or a file whose status changed is a difference: the caller walks again.
 #include "platform/photos/PicturesWalk.h"
 
 #include <cstdint>
@@ -40,7 +38,6 @@ private:
         unsigned char type = 0;  // of a listed name, as listed
         Status status = Status::notAsked;
         bool opened = false;     // of a subfolder entered
-        size_t end = 0;          // of a subfolder opened: the step after its walk's `left`
         uint32_t format = 0;     // the status's file type bits
         int64_t size = 0;        // of a regular file
         int64_t modifiedNs = 0;  // of a regular file
@@ -48,17 +45,12 @@ private:
         std::string raw;
     };
 
-    // Replays the walk of the folder open as `folder` from `at`, up to its `left`; with
-    // `spread`, its subfolders on several threads when it holds more than one.
-    bool same(int folder, size_t& at, bool spread) const;
-    // Replays the walks of the subfolders entered at `entered`, each in the folder open as
-    // `folder`, on several threads.
-    bool sameSubfolders(int folder, const std::vector<size_t>& entered) const;
+    // Replays the walk of the folder open as `folder` from `at`, up to its `left`.
+    bool same(int folder, size_t& at) const;
     // Whether `status` is the answer `step` recorded.
     static bool sameStatus(const Step& step, const struct stat* status);
 
     std::vector<Step> steps_;
-    std::vector<size_t> open_;  // while witnessing: the steps entering the folders being walked
 };
 
 }  // namespace platform::photos

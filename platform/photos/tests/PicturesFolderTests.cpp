@@ -694,34 +694,3 @@ TEST_F(PicturesTest, AFullFetchFindsEveryChangeSinceTheLastOne) {
 
 }  // namespace
 }  // namespace platform::photos
-
-namespace platform::photos {
-namespace {
-
-// A tree large enough to be looked at on several threads: a change in any of its folders is
-// found.
-TEST_F(PicturesTest, AChangeInALargeTreeIsFoundWhereverItLies) {
-    for (int folder = 0; folder < 6; ++folder)
-        for (int file = 0; file < 1500; ++file)
-            writeFile(pictures / ("F" + std::to_string(folder)) / ("P" + std::to_string(file) + ".jpg"), "x");
-    // Each asset's whole identifier: its path, size and time.
-    const auto identifiers = [](PhotoLibrary& library) {
-        auto fetched = library.fetchAssets(FetchOptions{});
-        std::vector<std::string> out;
-        for (Asset& asset : fetched->objects(0, fetched->count())) out.push_back(asset.localIdentifier);
-        return out;
-    };
-    auto library = open();
-    ASSERT_EQ(identifiers(*library).size(), 9000u);
-    for (int folder = 0; folder < 6; ++folder) {
-        SCOPED_TRACE(folder);
-        const std::string path = "F" + std::to_string(folder) + "/P700.jpg";
-        setModified(pictures / path, mtime + folder, 0);
-        const auto found = identifiers(*library);
-        EXPECT_EQ(found, identifiers(*open()));
-        EXPECT_EQ(std::ranges::count(found, PicturesWalk::fileId(path, 1, (mtime + folder) * 1'000'000'000)), 1);
-    }
-}
-
-}  // namespace
-}  // namespace platform::photos

@@ -77,18 +77,25 @@ int main(int argc, char** argv) {
         resetPeak();
         const double cold = timedSnapshot(root, index, files);
         const int64_t coldPeak = peakResidentBytes();
-        // A running application's library: its next snapshots find the folder as its last one did.
-        ph::PicturesFolder kept(root, ph::PicturesFolder::Options{.indexFile = index});
-        timedSnapshot(root, index, files, &kept);
         double warm = 1e300;
-        double again = 1e300;
         double peer = 1e300;
         for (int i = 0; i < repeat; ++i) {
             warm = std::min(warm, timedSnapshot(root, index, files));
-            again = std::min(again, timedSnapshot(root, index, files, &kept));
             peer = std::min(peer, timedFind(root, "%s %T@ %i\\n", files));
         }
         const int64_t peak = peakResidentBytes();
+        // A running application's library: its next snapshots find the folder as its last one did.
+        double again = 1e300;
+        resetPeak();
+        {
+            ph::PicturesFolder kept(root, ph::PicturesFolder::Options{.indexFile = index});
+            timedSnapshot(root, index, files, &kept);
+            for (int i = 0; i < repeat; ++i) {
+                again = std::min(again, timedSnapshot(root, index, files, &kept));
+                peer = std::min(peer, timedFind(root, "%s %T@ %i\\n", files));
+            }
+        }
+        const int64_t keptPeak = peakResidentBytes();
 
         header("Pictures folder snapshot", "find -printf '%s %T@ %i'");
         row("cold (empty index), " + std::to_string(files) + " files", secondsText(cold), secondsText(peer), cold / peer,
@@ -101,6 +108,7 @@ int main(int argc, char** argv) {
             secondsText(peer), again / peer);
         const bool small = peak < 300'000'000;
         row("peak memory (cold " + bytesText(coldPeak) + ")", bytesText(peak), "", std::nullopt, "< 300 MB", small);
+        row("peak memory, the same library's", bytesText(keptPeak), "", std::nullopt);
         if (!args.has("keep")) {
             removeOwn(work, root);
             removeOwn(work, index);

@@ -7,8 +7,11 @@
 //
 // The cold snapshot starts with an empty index and reads every file's EXIF; the warm ones
 // (best of `--repeat`, each by a new library object, as a new process would) find every
-// file in the index. Both run with the tree's pages cached. Targets: the warm snapshot
-// takes at most 3 times as long as find; the peak memory stays under 300 MB.
+// file in the index. Those by one library object kept from the first (as the running
+// application's) find the folder as that object's last snapshot found it and keep what it
+// made of it. All run with
+// the tree's pages cached. Targets: the warm snapshot takes at most 3 times as long as find;
+// the peak memory stays under 300 MB.
 #include "bench/support/Measure.h"
 #include "bench/support/Pictures.h"
 
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 using namespace orrery::bench;
@@ -25,10 +29,14 @@ namespace ph = platform::photos;
 
 namespace {
 
-// One snapshot by a new library object; checks that every file was found with its EXIF date.
-double timedSnapshot(const fs::path& root, const fs::path& index, int64_t expected) {
+// One snapshot by `library`, or by a new library object when none is given; checks that
+// every file was found with its EXIF date.
+double timedSnapshot(const fs::path& root, const fs::path& index, int64_t expected,
+                     ph::PicturesFolder* kept = nullptr) {
     const double start = now();
-    ph::PicturesFolder library(root, ph::PicturesFolder::Options{.indexFile = index});
+    std::optional<ph::PicturesFolder> made;
+    if (!kept) made.emplace(root, ph::PicturesFolder::Options{.indexFile = index});
+    ph::PicturesFolder& library = kept ? *kept : *made;
     const auto fetched = library.fetchAssets(ph::FetchOptions{});
     const double seconds = now() - start;
     if (fetched->count() != expected)
@@ -76,6 +84,18 @@ int main(int argc, char** argv) {
             peer = std::min(peer, timedFind(root, "%s %T@ %i\\n", files));
         }
         const int64_t peak = peakResidentBytes();
+        // A running application's library: its next snapshots find the folder as its last one did.
+        double again = 1e300;
+        resetPeak();
+        {
+            ph::PicturesFolder kept(root, ph::PicturesFolder::Options{.indexFile = index});
+            timedSnapshot(root, index, files, &kept);
+            for (int i = 0; i < repeat; ++i) {
+                again = std::min(again, timedSnapshot(root, index, files, &kept));
+                peer = std::min(peer, timedFind(root, "%s %T@ %i\\n", files));
+            }
+        }
+        const int64_t keptPeak = peakResidentBytes();
 
         header("Pictures folder snapshot", "find -printf '%s %T@ %i'");
         row("cold (empty index), " + std::to_string(files) + " files", secondsText(cold), secondsText(peer), cold / peer,
@@ -84,8 +104,11 @@ int main(int argc, char** argv) {
         const bool fast = ratio <= 3.0;
         row("warm (index current), best of " + std::to_string(repeat), secondsText(warm), secondsText(peer), ratio,
             "<= 3", fast);
+        row("again, the same library, best of " + std::to_string(repeat), secondsText(again),
+            secondsText(peer), again / peer);
         const bool small = peak < 300'000'000;
         row("peak memory (cold " + bytesText(coldPeak) + ")", bytesText(peak), "", std::nullopt, "< 300 MB", small);
+        row("peak memory, the same library's", bytesText(keptPeak), "", std::nullopt);
         if (!args.has("keep")) {
             removeOwn(work, root);
             removeOwn(work, index);

@@ -7,8 +7,10 @@
 #include "platform/photos/ImageMetadata.h"
 #include "platform/photos/MovieBoxes.h"
 #include "platform/photos/PicturesIndex.h"
+#include "platform/photos/PicturesRecheck.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -168,13 +170,31 @@ std::vector<FileMetadata> PicturesFolder::metadataOf(const Model& model) {
     return out;
 }
 
+std::shared_ptr<const PicturesFolder::Model> PicturesFolder::stillCurrent() {
+    std::shared_ptr<const Model> last;
+    {
+        std::scoped_lock lock(mutex_);
+        last = model_;
+    }
+    if (!last || !last->folder || !seen_) return nullptr;
+    const FolderFile::Descriptor folder(openFolder());
+    struct stat now {}, then {};
+    if (!folder || ::fstat(folder.get(), &now) != 0 || ::fstat(last->folder.get(), &then) != 0) return nullptr;
+    // The model's files are opened below the folder it was read from.
+    if (now.st_dev != then.st_dev || now.st_ino != then.st_ino) return nullptr;
+    return seen_->unchanged(folder.get()) ? last : nullptr;
+}
+
 std::shared_ptr<const PicturesFolder::Model> PicturesFolder::refresh() {
     std::scoped_lock reading(refreshMutex_);
+    if (auto same = stillCurrent()) return same;
+    seen_.reset();
     auto model = std::make_shared<Model>();
     model->folder = FolderFile::Descriptor(openFolder());
     std::vector<PicturesWalk::Folder> folders;
+    auto seen = std::make_unique<PicturesRecheck>();
     if (model->folder) {
-        PicturesWalk::Found found = PicturesWalk::walk(model->folder.get());
+        PicturesWalk::Found found = PicturesWalk::walk(model->folder.get(), seen.get());
         model->files = std::move(found.files);
         folders = std::move(found.folders);
     }
@@ -198,6 +218,7 @@ std::shared_ptr<const PicturesFolder::Model> PicturesFolder::refresh() {
     place(place, model->tree);
 
     std::shared_ptr<const Model> done = std::move(model);
+    seen_ = std::move(seen);
     std::scoped_lock lock(mutex_);
     model_ = done;
     return done;

@@ -10,7 +10,9 @@
 //
 // Every full fetch reads the folder again; what was read from each file's metadata is kept
 // in an index (PicturesIndex) so that only new and changed files are read, on several
-// threads. The other calls answer from what the last full fetch found.
+// threads. When the folder gives the last walk's answers again (PicturesRecheck), what the
+// last full fetch made of it stands. The other calls answer from what the last full fetch
+// found.
 //
 // Bytes are delivered in pieces on a worker thread per request, with the library folder's
 // errors; nothing lies in the cloud.
@@ -29,6 +31,7 @@
 namespace platform::photos {
 
 class PicturesIndex;
+class PicturesRecheck;
 
 class PicturesFolder : public PhotoLibrary {
 public:
@@ -88,6 +91,9 @@ private:
     int openFolder() const;
     // Reads the folder again and makes what it found the current model.
     std::shared_ptr<const Model> refresh();
+    // The current model when the folder is the one it was read from and gives the walk's
+    // answers again; none otherwise. Called with refreshMutex_ held.
+    std::shared_ptr<const Model> stillCurrent();
     // Every file's metadata, from the index where it still matches, else read.
     std::vector<FileMetadata> metadataOf(const Model& model);
     std::shared_ptr<const Model> current();
@@ -99,6 +105,7 @@ private:
 
     std::mutex refreshMutex_;                // held while the folder is read
     std::unique_ptr<PicturesIndex> index_;   // guarded by refreshMutex_
+    std::unique_ptr<PicturesRecheck> seen_;  // the current model's walk; guarded by refreshMutex_
 
     std::mutex mutex_;
     std::shared_ptr<const Model> model_;  // guarded by mutex_

@@ -36,17 +36,18 @@ struct Entry {
 // The entries of the folder open as `fd` that the walk takes, in order. Two spellings of one
 // name (composed and decomposed, or bytes that are not UTF-8 read alike) are two entries:
 // they are two files, each with its own bytes.
-std::vector<Entry> entriesOf(int fd) {
+std::vector<Entry> entriesOf(int fd, Witness* witness) {
     std::vector<Entry> out;
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return out;
-    DIR* dir = ::fdopendir(own);
+    DIR* dir = own < 0 ? nullptr : ::fdopendir(own);
     if (dir == nullptr) {
-        ::close(own);
+        if (own >= 0) ::close(own);
+        if (witness) witness->listEnded();
         return out;
     }
     while (const dirent* item = ::readdir(dir)) {
         const std::string_view raw = item->d_name;
+        if (witness) witness->listed(raw, item->d_type);
         if (raw.empty() || raw.front() == '.') continue;
         if (item->d_type == DT_LNK) continue;
         Entry entry{.raw = std::string(raw)};
@@ -55,13 +56,16 @@ std::vector<Entry> entriesOf(int fd) {
             if (!entry.type && item->d_type != DT_UNKNOWN) continue;
         }
         // The kind the entry has now; a link is never followed.
-        if (::fstatat(fd, entry.raw.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const bool found = ::fstatat(fd, entry.raw.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) == 0;
+        if (witness) witness->status(found ? &entry.status : nullptr);
+        if (!found) continue;
         entry.folder = S_ISDIR(entry.status.st_mode);
         if (!entry.folder && !(S_ISREG(entry.status.st_mode) && entry.type)) continue;
         entry.name = nfc(raw);
         out.push_back(std::move(entry));
     }
     ::closedir(dir);
+    if (witness) witness->listEnded();
     std::ranges::sort(out, [](const Entry& a, const Entry& b) {
         return a.name != b.name ? a.name < b.name : a.raw < b.raw;
     });
@@ -71,9 +75,10 @@ std::vector<Entry> entriesOf(int fd) {
 class Walker {
 public:
     Found found;
+    Witness* witness = nullptr;
 
     void walk(int fd, const std::string& path, int32_t folder, int depth) {
-        for (Entry& entry : entriesOf(fd)) {
+        for (Entry& entry : entriesOf(fd, witness)) {
             const std::string childPath = path.empty() ? entry.raw : path + "/" + entry.raw;
             if (!entry.folder) {
                 const int64_t size = static_cast<int64_t>(entry.status.st_size);
@@ -91,11 +96,13 @@ public:
             }
             if (depth >= maxDepth) continue;
             FolderFile::Descriptor child(larkspur::FolderWalk::step(larkspur::liveFileCalls(), fd, entry.raw, false));
+            if (witness) witness->entered(entry.raw, static_cast<bool>(child));
             if (!child) continue;  // gone, unreadable, or swapped for a link meanwhile
             const auto at = static_cast<int32_t>(found.folders.size());
             found.folders.push_back({.path = pathId(childPath), .title = std::move(entry.name), .parent = folder});
             walk(child.get(), childPath, at, depth + 1);
         }
+        if (witness) witness->left();
     }
 };
 
@@ -133,8 +140,9 @@ std::string fileId(std::string_view raw, int64_t size, int64_t modifiedNs) {
     return pathId(raw) + "#" + std::to_string(size) + "-" + std::to_string(modifiedNs);
 }
 
-Found walk(int folder) {
+Found walk(int folder, Witness* witness) {
     Walker walker;
+    walker.witness = witness;
     walker.walk(folder, "", -1, 0);
     return std::move(walker.found);
 }

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace platform::photos::PicturesWalk {
 
 // One photo or video file.
@@ -62,7 +64,25 @@ std::string pathId(std::string_view raw);
 // its earlier bytes is left to the copy already made.
 std::string fileId(std::string_view raw, int64_t size, int64_t modifiedNs);
 
-// Walks the folder open as `folder`.
-Found walk(int folder);
+// Told every answer of the system the walk goes by, in the order the walk gets them: a
+// walk given the same answers again takes the same files and folders (PicturesRecheck).
+class Witness {
+public:
+    virtual ~Witness() = default;
+    // A name the folder being read lists (every one, "." and ".." too), with its type.
+    virtual void listed(std::string_view raw, unsigned char type) = 0;
+    // The status of the name listed last, when the walk asked for it; none when it failed.
+    virtual void status(const struct stat* status) = 0;
+    // The folder's list has ended.
+    virtual void listEnded() = 0;
+    // A subfolder of the folder being read, opened to be walked or not; when it opened, its
+    // walk's answers follow, up to its `left`.
+    virtual void entered(std::string_view raw, bool opened) = 0;
+    // The folder being read is walked.
+    virtual void left() = 0;
+};
+
+// Walks the folder open as `folder`, telling `witness` what it goes by.
+Found walk(int folder, Witness* witness = nullptr);
 
 }  // namespace platform::photos::PicturesWalk

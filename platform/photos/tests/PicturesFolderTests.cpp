@@ -584,3 +584,113 @@ TEST_F(PicturesTest, ADeeplyNestedHeicIsGivenUpAndNotReadAgainUntilItChanges) {
 
 }  // namespace
 }  // namespace platform::photos
+
+namespace platform::photos {
+namespace {
+
+// What a library holds, as a text: every asset's identifier, date and bytes (all photos
+// here), every collection with its members, depth first.
+std::string describe(PhotoLibrary& library) {
+    std::string out;
+    auto fetched = library.fetchAssets(FetchOptions{});
+    for (Asset& asset : fetched->objects(0, fetched->count())) {
+        std::promise<std::optional<Image>> image;
+        library.requestImage(asset, 1, 1, 1, {}, [&](std::optional<Image> got) { image.set_value(std::move(got)); });
+        const auto got = image.get_future().get();
+        out += asset.localIdentifier + " " + std::to_string(asset.creationDate->unixSeconds()) + " " +
+               (got ? std::string(reinterpret_cast<const char*>(got->encoded.data()), got->encoded.size()) : "-") + "\n";
+    }
+    const auto walk = [&](const auto& self, const std::vector<Collection>& list, const std::string& indent) -> void {
+        for (const Collection& collection : list) {
+            out += indent + collection.localIdentifier + ":";
+            if (collection.kind == Collection::Kind::album) {
+                auto members = library.fetchAssets(collection, FetchOptions{});
+                for (Asset& asset : members->objects(0, members->count())) out += " " + asset.localIdentifier;
+                out += "\n";
+            } else {
+                out += "\n";
+                self(self, library.fetchCollections(collection), indent + "  ");
+            }
+        }
+    };
+    walk(walk, library.fetchTopLevelUserCollections(), "");
+    return out;
+}
+
+// A full fetch by a library that read the folder before finds what a library reading it for
+// the first time finds, whatever changed in between (or nothing): the last reading is kept
+// only while the folder gives the same answers.
+TEST_F(PicturesTest, AFullFetchFindsEveryChangeSinceTheLastOne) {
+    const auto rewrite = [](const fs::path& file, const std::string& bytes, int64_t nanoseconds) {
+        std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << bytes;
+        setModified(file, mtime, nanoseconds);
+    };
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> changes = {
+        {"nothing", [](const fs::path&) {}},
+        {"a photo added", [](const fs::path& p) { writeFile(p / "Trips/Rome/c.jpg", "new bytes"); }},
+        {"a photo removed", [](const fs::path& p) { fs::remove(p / "Trips/Rome/b.jpg"); }},
+        {"a photo renamed", [](const fs::path& p) { fs::rename(p / "Trips/Rome/b.jpg", p / "Trips/Rome/d.jpg"); }},
+        {"a photo rewritten in place, its size kept, a later time",
+         [&](const fs::path& p) { rewrite(p / "Trips/Rome/a.jpg", "A", 2); }},
+        {"only its time changed", [](const fs::path& p) { setModified(p / "root.jpg", mtime, 7); }},
+        {"a photo replaced by another of its size and time",
+         [](const fs::path& p) {
+             writeFile(p / "Trips/.swap", "BYTES");
+             setModified(p / "Trips/.swap", mtime, 1);
+             fs::rename(p / "Trips/.swap", p / "Trips/x.jpg");
+         }},
+        {"a folder added", [](const fs::path& p) { writeFile(p / "Trips/Oslo/e.jpg", "oslo"); }},
+        {"a folder renamed", [](const fs::path& p) { fs::rename(p / "Trips/Rome", p / "Trips/Roma"); }},
+        {"a folder swapped for a link to it",
+         [](const fs::path& p) {
+             fs::rename(p / "Trips/Rome", p / ".Rome");
+             fs::create_directory_symlink(p / ".Rome", p / "Trips/Rome");
+         }},
+        {"a file no photo became one",
+         [](const fs::path& p) { fs::rename(p / "Trips/notes.txt", p / "Trips/notes.jpg"); }},
+        {"a hidden file added", [](const fs::path& p) { writeFile(p / "Trips/.hidden.jpg", "x"); }},
+        {"the folder replaced by a copy of itself, one photo with other bytes of its size and time",
+         [&](const fs::path& p) {
+             fs::rename(p, p.string() + ".old");
+             fs::copy(p.string() + ".old", p, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+             for (const char* name : {"root.jpg", "Trips/x.jpg", "Trips/Rome/a.jpg", "Trips/Rome/b.jpg"})
+                 setModified(p / name, mtime, 1);
+             rewrite(p / "root.jpg", "BYTES", 1);
+         }},
+        {"the folder replaced by a tree of links to its files, one of the old tree's then replaced",
+         [](const fs::path& p) {
+             const std::string old = p.string() + ".old";
+             fs::rename(p, old);
+             fs::copy(old, p, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+             writeFile(old + "/.swap", "BYTES");
+             setModified(old + "/.swap", mtime, 1);
+             fs::rename(old + "/.swap", old + "/root.jpg");
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        fs::remove_all(pictures);
+        fs::remove_all(pictures.string() + ".old");
+        fs::remove(indexFile);
+        for (const char* name : {"root.jpg", "Trips/x.jpg", "Trips/Rome/a.jpg", "Trips/Rome/b.jpg"}) {
+            writeFile(pictures / name, "bytes");
+            setModified(pictures / name, mtime, 1);
+        }
+        writeFile(pictures / "Trips/notes.txt", "notes");
+        auto library = open();
+        const std::string before = describe(*library);
+        ASSERT_NE(before.find("Trips/Rome/a.jpg"), std::string::npos);
+        change(pictures);
+        const std::string after = describe(*library);
+        EXPECT_EQ(after, describe(*open()));
+        if (what == "nothing" || what == "a hidden file added" || what.starts_with("the folder replaced by a tree"))
+            EXPECT_EQ(after, before);
+        else
+            EXPECT_NE(after, before);
+        // Also after a fetch that found the folder unchanged.
+        EXPECT_EQ(describe(*library), after);
+    }
+}
+
+}  // namespace
+}  // namespace platform::photos

@@ -1,0 +1,56 @@
+#pragma once
+// What a walk of a Pictures folder went by, kept so that a later look can tell whether a
+// walk would now find anything else: the same names listed in the same order in every
+// folder walked, the same status of every name the walk asked about (its kind, and for a
+// file its size, modification time and inode) and the same subfolders opened. When every
+// answer is the same, a walk would take the same files and folders with the same
+// identifiers, and what was made of the last walk still stands. The look makes the walk's
+// system calls again (a listing of each folder, a status of each file) and none of its work
+// on names, nor the index's reading nor the model's making that follow a walk.
+//
+// A folder whose list changed in any way (a file added, removed or renamed, hidden ones
+// too) or a file whose status changed is a difference: the caller walks again.
+#include "platform/photos/PicturesWalk.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::photos {
+
+class PicturesRecheck : public PicturesWalk::Witness {
+public:
+    void listed(std::string_view raw, unsigned char type) override;
+    void status(const struct stat* status) override;
+    void listEnded() override;
+    void entered(std::string_view raw, bool opened) override;
+    void left() override;
+
+    // Whether walking the folder open as `folder` now would get the answers the walk this
+    // witnessed got.
+    bool unchanged(int folder) const;
+
+private:
+    struct Step {
+        enum class Kind : uint8_t { listed, listEnded, entered, left };
+        enum class Status : uint8_t { notAsked, missing, found };
+        Kind kind = Kind::listed;
+        unsigned char type = 0;  // of a listed name, as listed
+        Status status = Status::notAsked;
+        bool opened = false;     // of a subfolder entered
+        uint32_t format = 0;     // the status's file type bits
+        int64_t size = 0;        // of a regular file
+        int64_t modifiedNs = 0;  // of a regular file
+        uint64_t inode = 0;      // of a regular file
+        std::string raw;
+    };
+
+    // Replays the walk of the folder open as `folder` from `at`, up to its `left`.
+    bool same(int folder, size_t& at) const;
+    // Whether `status` is the answer `step` recorded.
+    static bool sameStatus(const Step& step, const struct stat* status);
+
+    std::vector<Step> steps_;
+};
+
+}  // namespace platform::photos

@@ -14,6 +14,7 @@
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -223,7 +224,7 @@ TEST_F(HistoryWindowTest, ARunAddedWhileOpenShowsAtTheTopInToday) {
     QQuickWindow& window = show();
     click(window, named(row("T2"), "listLink"));
     settle();
-    QQuickItem* opened = &row("T2");
+    const QPointer<QQuickItem> opened = &row("T2");
 
     const HistoryEntry added = run("N1", at(0), {.origin = NotchPlan::Origin::manual, .copied = 7});
     ModelProbe(model()).setHistory(History::adding(added, model().history()));
@@ -232,7 +233,7 @@ TEST_F(HistoryWindowTest, ARunAddedWhileOpenShowsAtTheTopInToday) {
     EXPECT_EQ(find("runs")->property("text").toString(), "5 backups to Photos Drive");
     EXPECT_EQ(named(row("N1"), "details").property("text").toString(), "Added 7 files");
     // The rows already there keep their views, and the list opened stays open.
-    EXPECT_EQ(&row("T2"), opened);
+    ASSERT_EQ(&row("T2"), opened.data());
     EXPECT_TRUE(opened->property("open").toBool());
 
     // A run of another backup is not this one's.
@@ -295,7 +296,7 @@ TEST_F(HistoryWindowTest, Pictures) {
         ASSERT_NE(rowKit, nullptr);
         // Off the exclamation mark, inside the triangle.
         const QPointF inside = warning.mapToScene(QPointF(warning.width() * 0.28, warning.height() * 0.8));
-        EXPECT_TRUE(ui::sameColour(ui::probe(image, inside), rowKit->ink()->danger(), 40));
+        EXPECT_TRUE(ui::sameColour(ui::probe(image, inside), rowKit->ink()->danger(), 12));
         EXPECT_TRUE(ui::showsPiece(window, image, named(content(), "group2")));
         ui::save(image, suite, "history-days");
 

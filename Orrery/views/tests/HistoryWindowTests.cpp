@@ -160,6 +160,11 @@ TEST_F(HistoryWindowTest, RunsShowByDayWithTheirFaces) {
     EXPECT_EQ(groups(), (std::vector<std::pair<QString, QStringList>>{
                             {"Today", {"T1", "T2"}}, {"Yesterday", {"Y1"}}, {dateTitle(at(-70)), {"D1"}}}));
 
+    // Section labels show their titles in capitals and speak them as written.
+    QQuickItem& today = named(*find("group0"), "groupTitle");
+    EXPECT_EQ(accessibleName(today), "Today");
+    EXPECT_TRUE(ui::showsPiece(*host.glass.window(), ui::grab(*host.glass.window()), today));
+
     // Only skips: the details say the count, the block shows the link alone.
     QQuickItem& onlySkips = row("T2");
     EXPECT_TRUE(named(onlySkips, "warning").isVisible());

@@ -453,6 +453,16 @@ TEST(CardsColumn, AFolderHoveringTurnsTheDriveCardIntoTheDropTargetWithinAQuickF
     clock.settle();
     clock.advance(180);
     EXPECT_EQ(highlight.opacity(), 0);
+    // The window's own drop flag does the same.
+    c.scene.item("column").setProperty("dropping", true);
+    clock.settle();
+    clock.advance(180);
+    EXPECT_EQ(highlight.opacity(), 1);
+    EXPECT_EQ(c.card("driveCard").property("lit").toString(), QString());
+    c.scene.item("column").setProperty("dropping", false);
+    clock.settle();
+    clock.advance(180);
+    EXPECT_EQ(highlight.opacity(), 0);
     EXPECT_EQ(c.card("driveCard").property("lit").toString(), q(Words::key::driveChooseDrive()));
     EXPECT_EQ(c.card("driveCard").property("lines").toStringList(), c.model().driveCardLinesValue().toStringList());
 }

@@ -1,0 +1,243 @@
+// The notch views over a seeded NotchViewState, drawn dark as the panel always is: the live
+// wings in each kind, the moments on a notched screen and in the pill below the top bar,
+// the card, and the panels the companion makes with them.
+#include "Orrery/views/NotchCompanion.h"
+#include "Orrery/views/NotchViewState.h"
+#include "Orrery/views/NotchViews.h"
+
+#include "LarkspurKit/Accent.h"
+#include "LarkspurKit/AppContext.h"
+#include "LarkspurKit/Formatting.h"
+#include "LarkspurUI/AppearanceTokens.h"
+#include "LarkspurUI/KitImports.h"
+#include "LarkspurUI/tests/AccentProbe.h"
+#include "Orrery/ManualScheduler.h"
+#include "Orrery/ModelProbe.h"
+#include "Orrery/views/tests/support/ViewsApplication.h"
+#include "Orrery/views/tests/support/WindowStates.h"
+#include "OrreryCore/WordsKey.h"
+#include "testing/ui/Screenshot.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace orrery::views::test {
+
+// Hands the views a state as the controller would have published it.
+class NotchViewSeed {
+public:
+    static void take(NotchViewState& state, const NotchView& view) { state.take(view); }
+};
+
+namespace {
+
+namespace shot = larkspur::ui::test;
+using NotchPlan::Live;
+using NotchPlan::Moment;
+
+constexpr larkspur::Size notch{.width = 200, .height = 32};
+// Around the shape, the window shows grey, so that its outline shows.
+const QColor around(0x80, 0x80, 0x80);
+constexpr int margin = 20;
+
+QString percent(int64_t value) { return QString::fromStdString(larkspur::Formatting::percent(value)); }
+
+NotchView live(Live mark) {
+    return {.mode = NotchMode::live,
+            .shape = {.width = notch.width + 2 * NotchCompanion::wingWidth(), .height = notch.height},
+            .notch = notch,
+            .live = mark,
+            .line = "Backing up to Photos Drive"};
+}
+
+NotchView moment(Moment which, std::string caption, bool notched, bool look = false,
+                 std::optional<double> share = std::nullopt) {
+    return {.mode = NotchMode::moment,
+            .shape = notched ? larkspur::Size{.width = notch.width + 156, .height = notch.height + 30}
+                             : larkspur::Size{.width = 340, .height = 64},
+            .notch = notched ? notch : larkspur::Size{},
+            .moment = which,
+            .caption = std::move(caption),
+            .look = look,
+            .share = share};
+}
+
+NotchView card(bool pause, bool size, std::string line = "Copying 1,200 of 4,000 photos to Photos Drive") {
+    NotchView view{.mode = NotchMode::card,
+                   .shape = {.width = std::max(380.0, notch.width + 200),
+                             .height = notch.height + 24 + (size ? 60 : 40) + 44},
+                   .notch = notch,
+                   .live = Live::share(0.3),
+                   .line = std::move(line),
+                   .files = "1200 of 4000 files"};
+    if (size) view.size = "1.2 GB of 4 GB";
+    if (pause) view.pause = Words::key::progressPause();
+    return view;
+}
+
+// NotchShape over a seeded state in a dark window a margin wider and taller than the shape,
+// with the mint accent; its actions count on the root.
+class NotchScene {
+public:
+    explicit NotchScene(const NotchView& view) {
+        viewsApplication();
+        larkspur::ui::addKitImports(engine_);
+        NotchViewSeed::take(state_, view);
+        QQmlComponent component(&engine_);
+        component.setData(R"(
+import QtQuick
+import Larkspur.UI
+import Orrery.Views
+Item {
+    id: root
+    required property var viewState
+    property int opened: 0
+    property int paused: 0
+    property int stopped: 0
+    Kit.offscreen: true
+    Kit.accent: Accents.named("mint")
+    NotchShape {
+        objectName: "notch"
+        width: parent.width
+        height: parent.height - 20
+        viewState: root.viewState
+        open: () => ++root.opened
+        pause: () => ++root.paused
+        stop: () => ++root.stopped
+    }
+})",
+                          QUrl(QStringLiteral("qrc:/test/NotchScene.qml")));
+        if (component.isError()) ADD_FAILURE() << component.errorString().toStdString();
+        if (component.isReady())
+            root_.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("viewState"), QVariant::fromValue<QObject*>(&state_)}})));
+        if (!root_) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            root_ = std::make_unique<QQuickItem>();
+        }
+        const QSize size(static_cast<int>(std::ceil(view.shape.width)) + 2 * margin,
+                         static_cast<int>(std::ceil(view.shape.height)) + margin);
+        window_.setColor(around);
+        root_->setParentItem(window_.contentItem());
+        root_->setSize(size);
+        window_.resize(size);
+        window_.show();
+        QCoreApplication::processEvents();
+    }
+    ~NotchScene() { root_.reset(); }
+
+    QQuickItem& item(const QString& name) {
+        if (QQuickItem* found = shot::findItem(*root_, name)) return *found;
+        ADD_FAILURE() << "no item named " << name.toStdString();
+        return *root_;
+    }
+    bool shows(const QString& name) {
+        QQuickItem* found = shot::findItem(*root_, name);
+        return found != nullptr && found->isVisible() && found->opacity() > 0;
+    }
+    int count(const char* name) { return root_->property(name).toInt(); }
+    QQuickWindow& window() { return window_; }
+    QImage grab(const QString& name) {
+        const QImage image = shot::grab(window_);
+        shot::save(image, QStringLiteral("notch"), name);
+        return image;
+    }
+    // A point of `item` in the window.
+    QPointF at(QQuickItem& item, QPointF point) { return item.mapToScene(point); }
+
+private:
+    QQmlEngine engine_;
+    NotchViewState state_;
+    QQuickWindow window_;
+    std::unique_ptr<QQuickItem> root_;
+};
+
+void click(QQuickWindow& window, QPointF at) {
+    const QPointF global = window.mapToGlobal(at);
+    QMouseEvent down(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &up);
+    QCoreApplication::processEvents();
+}
+
+QColor halfway(const larkspur::AccentPair& pair) {
+    const larkspur::Accent accent(pair);
+    const QColor top = larkspur::ui::toQColor(accent.top.resolved(larkspur::Appearance::dark));
+    const QColor bottom = larkspur::ui::toQColor(accent.bottom.resolved(larkspur::Appearance::dark));
+    return QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
+                            (top.blueF() + bottom.blueF()) / 2);
+}
+
+const QColor black(Qt::black);
+
+TEST(NotchViews, TheLiveWingsShowTheMarkOfEachKindAndThePercentBesideTheNotch) {
+    viewsApplication();
+    struct Case {
+        const char* shotName;
+        Live mark;
+        const char* shown;       // the left wing's mark
+        double sweep;            // the ring's, when it shows
+        QString percent;         // empty: none
+        double percentAlpha;
+        std::optional<QColor> arc;  // the ring's colour at three o'clock
+    };
+    const std::vector<Case> cases{
+        {"notch-live-share", Live::share(0.42), "ring", 0.42, percent(42), 1, halfway(larkspur::AccentPair::mint)},
+        {"notch-live-waiting", Live::waiting(0.42), "ring", 0.42, percent(42), 1, halfway(larkspur::AccentPair::amber)},
+        {"notch-live-paused", Live::paused(0.42), "pause", 0, percent(42), 0.6, std::nullopt},
+        {"notch-live-still", Live::still(), "stillRing", 0, QString(), 0, std::nullopt},
+        {"", Live::share(0), "ring", 0.03, percent(0), 1, std::nullopt},
+        {"", Live::share(1.25), "ring", 1, percent(125), 1, halfway(larkspur::AccentPair::mint)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mark.caseName()) + " " + c.percent.toStdString());
+        NotchScene scene(live(c.mark));
+        for (const char* mark : {"ring", "pause", "stillRing"})
+            EXPECT_EQ(scene.shows(QString::fromLatin1(mark)), std::string(mark) == c.shown) << mark;
+        QQuickItem& number = scene.item(QStringLiteral("percent"));
+        EXPECT_EQ(scene.shows(QStringLiteral("percent")), !c.percent.isEmpty());
+        EXPECT_FALSE(scene.shows(QStringLiteral("percentElided")));
+        if (!c.percent.isEmpty()) {
+            EXPECT_EQ(number.property("text").toString(), c.percent);
+            EXPECT_NEAR(number.property("color").value<QColor>().alphaF(), c.percentAlpha, 0.005);
+        }
+        QQuickItem& ring = scene.item(QStringLiteral("ring"));
+        if (std::string(c.shown) == "ring") {
+            EXPECT_DOUBLE_EQ(ring.property("sweep").toDouble(), c.sweep);
+        }
+
+        const QImage image = scene.grab(c.shotName[0] ? QString::fromLatin1(c.shotName) : QStringLiteral("scratch"));
+        // The shape is black, flush with the top, between the window's grey margins.
+        QQuickItem& shape = scene.item(QStringLiteral("shape"));
+        EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(shape, {shape.width() / 2, 2})), black));
+        EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(shape, {2, 2})), black)) << "square at the top";
+        EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(shape, {1, shape.height() - 1})), around))
+            << "rounded at the bottom";
+        EXPECT_TRUE(shot::sameColour(shot::probe(image, QPointF(margin / 2, 4)), around));
+        if (c.arc) {
+            EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(ring, {12.5, 6.5})), *c.arc, 10))
+                << "the arc at three o'clock";
+        }
+        if (c.sweep == 0.03) {
+            // Nothing done: a short arc at the top; at the bottom only the faint track.
+            const QColor top = shot::probe(image, scene.at(ring, {6.5, 1.5}));
+            EXPECT_GT(top.greenF(), 0.5) << "the arc's start in the accent";
+            const QColor bottom = shot::probe(image, scene.at(ring, {6.5, 12}));
+            EXPECT_LT(bottom.greenF(), 0.3) << "the track alone";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orrery::views::test

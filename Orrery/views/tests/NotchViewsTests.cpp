@@ -4,6 +4,7 @@
 #include "Orrery/views/NotchCompanion.h"
 #include "Orrery/views/NotchViewState.h"
 #include "Orrery/views/NotchViews.h"
+#include "ViewScene.h"
 
 #include "LarkspurKit/Accent.h"
 #include "LarkspurKit/AppContext.h"
@@ -147,9 +148,10 @@ Item {
     }
     int count(const char* name) { return root_->property(name).toInt(); }
     QQuickWindow& window() { return window_; }
-    QImage grab(const QString& name) {
+    // The window as drawn now, saved as screenshots/notch/<name>.png when named.
+    QImage grab(const QString& name = {}) {
         const QImage image = shot::grab(window_);
-        shot::save(image, QStringLiteral("notch"), name);
+        if (!name.isEmpty()) shot::save(image, QStringLiteral("notch"), name);
         return image;
     }
     // A point of `item` in the window.
@@ -217,7 +219,7 @@ TEST(NotchViews, TheLiveWingsShowTheMarkOfEachKindAndThePercentBesideTheNotch) {
             EXPECT_DOUBLE_EQ(ring.property("sweep").toDouble(), c.sweep);
         }
 
-        const QImage image = scene.grab(c.shotName[0] ? QString::fromLatin1(c.shotName) : QStringLiteral("scratch"));
+        const QImage image = scene.grab(QString::fromLatin1(c.shotName));
         // The shape is black, flush with the top, between the window's grey margins.
         QQuickItem& shape = scene.item(QStringLiteral("shape"));
         EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(shape, {shape.width() / 2, 2})), black));
@@ -237,6 +239,180 @@ TEST(NotchViews, TheLiveWingsShowTheMarkOfEachKindAndThePercentBesideTheNotch) {
             EXPECT_LT(bottom.greenF(), 0.3) << "the track alone";
         }
     }
+}
+
+TEST(NotchViews, AMomentShowsItsMarkBesideTheNotchOrInThePillWithItsCaptionBelowOrBeside) {
+    viewsApplication();
+    const std::string drive = Words::key::notchStart("Photos Drive");
+    struct Case {
+        const char* shotName;
+        NotchView view;
+        const char* mark;
+        QString startPercent;  // empty: none
+    };
+    const std::vector<Case> cases{
+        {"notch-moment-start", moment(Moment::start, drive, true, false, 0.426), "glyph", percent(43)},
+        {"notch-moment-finished", moment(Moment::finished, "Backed up 4,000 photos", true), "check", {}},
+        {"notch-moment-stopped", moment(Moment::stopped, "Photos Drive is full", true), "warning", {}},
+        {"notch-moment-checked-look", moment(Moment::checked, "12 photos need a look", true, true), "warning", {}},
+        {"", moment(Moment::checked, "All 4,000 photos are as copied", true), "check", {}},
+        {"", moment(Moment::start, drive, true), "glyph", {}},
+        {"notch-pill-start", moment(Moment::start, drive, false, false, 0.4), "glyph", {}},
+        {"notch-pill-finished", moment(Moment::finished, "Backed up 4,000 photos", false), "check", {}},
+        {"notch-pill-stopped", moment(Moment::stopped, "Photos Drive is full", false), "warning", {}},
+    };
+    for (const Case& c : cases) {
+        const bool notched = c.view.notch.width > 0;
+        SCOPED_TRACE(std::string(c.mark) + (notched ? " notched " : " pill ") + c.view.caption);
+        NotchScene scene(c.view);
+        QQuickItem& shape = scene.item(QStringLiteral("shape"));
+        QQuickItem& mark = scene.item(QStringLiteral("mark:") + QLatin1String(c.mark));
+        QQuickItem& caption = scene.item(QStringLiteral("caption"));
+        EXPECT_EQ(caption.property("text").toString().toStdString(), c.view.caption);
+        EXPECT_EQ(scene.shows(QStringLiteral("topRow")), notched);
+        EXPECT_EQ(scene.shows(QStringLiteral("startPercent")), !c.startPercent.isEmpty());
+        if (!c.startPercent.isEmpty()) {
+            EXPECT_EQ(scene.item(QStringLiteral("startPercent")).property("text").toString(), c.startPercent);
+        }
+        const QRectF markBox = mark.mapRectToScene(QRectF(0, 0, mark.width(), mark.height()));
+        const QRectF captionBox = caption.mapRectToScene(QRectF(0, 0, caption.width(), caption.height()));
+        const QRectF shapeBox = shape.mapRectToScene(QRectF(0, 0, shape.width(), shape.height()));
+        if (notched) {
+            // Left of the notch, in the row as high as it, and the caption below.
+            EXPECT_LT(markBox.right(), shapeBox.center().x() - notch.width / 2);
+            EXPECT_LE(markBox.bottom(), shapeBox.top() + notch.height);
+            EXPECT_GE(captionBox.top(), shapeBox.top() + notch.height);
+        } else {
+            EXPECT_LE(markBox.right() + 8, captionBox.left() + 0.5) << "the mark beside the caption";
+            EXPECT_NEAR(markBox.center().y(), captionBox.center().y(), 1);
+        }
+
+        const QImage image = scene.grab(QString::fromLatin1(c.shotName));
+        // Black at the top left: square on the notch, rounded by 20 for the pill.
+        EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(shape, {shape.width() / 2, 3})), black));
+        EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(shape, {1, 1})), notched ? black : around));
+        EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(shape, {1, shape.height() - 1})), around));
+        if (std::string(c.mark) == "warning") {
+            // The triangle in the palette's danger colour, somewhere in the mark.
+            bool danger = false;
+            for (int y = 0; y < 15 && !danger; ++y)
+                for (int x = 0; x < 17 && !danger; ++x) {
+                    const QColor seen = shot::probe(image, scene.at(mark, {x + 0.5, y + 0.5}));
+                    danger = seen.redF() > 0.7 && seen.greenF() < 0.45 && seen.blueF() < 0.45;
+                }
+            EXPECT_TRUE(danger);
+        }
+    }
+}
+
+TEST(NotchViews, ALongCaptionShrinksTowardItsSmallestSizeAndTakesTwoLines) {
+    viewsApplication();
+    const std::string caption =
+        "Photos Drive could not be reached, so 1,234 photos and videos wait for the next backup to copy them";
+    for (const bool notched : {true, false}) {
+        SCOPED_TRACE(notched);
+        NotchScene scene(moment(Moment::stopped, caption, notched));
+        QQuickItem& text = scene.item(QStringLiteral("caption"));
+        EXPECT_EQ(text.property("lineCount").toInt(), 2);
+        const double size = text.property("fontInfo").toMap().value(QStringLiteral("pointSize")).toDouble();
+        const double full = text.property("font").value<QFont>().pointSizeF();
+        EXPECT_LT(size, full);
+        EXPECT_GE(size, full * 0.85 - 0.5);
+    }
+}
+
+TEST(NotchViews, TheCardShowsTheLinesBelowTheNotchAndItsButtonsCallTheirSteps) {
+    viewsApplication();
+    NotchScene scene(card(true, true));
+    QQuickItem& line = scene.item(QStringLiteral("line"));
+    QQuickItem& shape = scene.item(QStringLiteral("shape"));
+    EXPECT_NEAR(line.mapToItem(&shape, QPointF(0, 0)).y(), notch.height + 4, 0.5) << "just below the notch";
+    EXPECT_EQ(line.property("lineCount").toInt(), 1);
+    EXPECT_TRUE(scene.shows(QStringLiteral("files")));
+    EXPECT_TRUE(scene.shows(QStringLiteral("size")));
+    QQuickItem& pause = scene.item(QStringLiteral("pill:pause"));
+    QQuickItem& stop = scene.item(QStringLiteral("pill:stop"));
+    QQuickItem& open = scene.item(QStringLiteral("pill:open"));
+    EXPECT_TRUE(pause.isVisible());
+    EXPECT_EQ(pause.property("text").toString().toStdString(), Words::key::progressPause());
+    EXPECT_EQ(stop.property("text").toString().toStdString(), Words::key::progressStop());
+    EXPECT_EQ(open.property("text").toString().toStdString(), Words::key::menuOpen());
+    EXPECT_TRUE(open.property("prominent").toBool());
+    EXPECT_FALSE(stop.property("prominent").toBool());
+    // Open at the far end, 18 points in from the edge.
+    EXPECT_NEAR(open.mapToItem(&shape, QPointF(open.width(), 0)).x(), shape.width() - 18, 0.5);
+    // Everything inside the card, above its bottom padding.
+    EXPECT_LE(open.mapToItem(&shape, QPointF(0, open.height())).y(), shape.height() - 14);
+
+    const QImage image = scene.grab(QStringLiteral("notch-card"));
+    EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(shape, {shape.width() / 2, 3})), black));
+    EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(shape, {1, shape.height() - 1})), around));
+    EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(open, {6, open.height() / 2})),
+                                 shot::accentHalfway(larkspur::Appearance::dark), 10));
+
+    click(scene.window(), scene.at(pause, {pause.width() / 2, pause.height() / 2}));
+    click(scene.window(), scene.at(stop, {stop.width() / 2, stop.height() / 2}));
+    click(scene.window(), scene.at(open, {open.width() / 2, open.height() / 2}));
+    EXPECT_EQ(scene.count("paused"), 1);
+    EXPECT_EQ(scene.count("stopped"), 1);
+    EXPECT_EQ(scene.count("opened"), 1);
+    // Clicks on the card itself open nothing: only the live wings do.
+    click(scene.window(), scene.at(shape, {shape.width() / 2, 5}));
+    EXPECT_EQ(scene.count("opened"), 1);
+}
+
+TEST(NotchViews, ACardWithoutPauseOrSizeLeavesThemOutAndAShorterCardStillHoldsItsButtons) {
+    viewsApplication();
+    NotchScene full(card(true, true));
+    const double fullButtons = full.item(QStringLiteral("buttons")).y();
+    NotchScene scene(card(false, false));
+    QQuickItem& shape = scene.item(QStringLiteral("shape"));
+    EXPECT_EQ(full.item(QStringLiteral("shape")).height() - shape.height(), 20);
+    EXPECT_FALSE(scene.shows(QStringLiteral("pill:pause")));
+    EXPECT_FALSE(scene.shows(QStringLiteral("size")));
+    QQuickItem& stop = scene.item(QStringLiteral("pill:stop"));
+    QQuickItem& open = scene.item(QStringLiteral("pill:open"));
+    EXPECT_TRUE(stop.isVisible());
+    EXPECT_TRUE(open.isVisible());
+    EXPECT_NEAR(stop.mapToItem(&shape, QPointF(0, 0)).x(), 18, 0.5) << "Stop first in the row";
+    // One line less: the buttons move up by the size line and its spacing.
+    EXPECT_NEAR(fullButtons - scene.item(QStringLiteral("buttons")).y(),
+                full.item(QStringLiteral("size")).height() + 8, 0.5);
+    EXPECT_LE(open.mapToItem(&shape, QPointF(0, open.height())).y(), shape.height() - 14);
+    scene.grab(QStringLiteral("notch-card-no-pause"));
+}
+
+TEST(NotchViews, ALongStatusLineWrapsToTwoLinesInTheCardAndTheButtonsStayInside) {
+    viewsApplication();
+    NotchScene scene(card(true, true,
+                          "Copying 1,200 of 4,000 photos and videos to Photos Drive, then the files of your Documents "
+                          "and Desktop folders, and after them a great deal more"));
+    QQuickItem& line = scene.item(QStringLiteral("line"));
+    EXPECT_EQ(line.property("lineCount").toInt(), 2);
+    EXPECT_TRUE(line.property("truncated").toBool());
+    QQuickItem& shape = scene.item(QStringLiteral("shape"));
+    QQuickItem& open = scene.item(QStringLiteral("pill:open"));
+    EXPECT_LE(open.mapToItem(&shape, QPointF(0, open.height())).y(), shape.height());
+}
+
+TEST(NotchViews, TheCardsButtonsAreSpokenAsTheirStepsAndTheWingsAreNot) {
+    viewsApplication();
+    for (const bool resumes : {false, true}) {
+        NotchView view = card(true, true);
+        view.pause = resumes ? Words::key::progressResume() : Words::key::progressPause();
+        NotchScene scene(view);
+        EXPECT_EQ(accessibleName(scene.item(QStringLiteral("pill:pause"))).toStdString(),
+                  resumes ? Words::key::menuResume() : Words::key::notchPause());
+        EXPECT_EQ(accessibleName(scene.item(QStringLiteral("pill:stop"))).toStdString(), Words::key::notchStop());
+    }
+}
+
+TEST(NotchViews, AClickOnTheLiveWingsOpensTheApplication) {
+    viewsApplication();
+    NotchScene scene(live(Live::share(0.5)));
+    QQuickItem& shape = scene.item(QStringLiteral("shape"));
+    click(scene.window(), scene.at(shape, {shape.width() / 2, shape.height() / 2}));
+    EXPECT_EQ(scene.count("opened"), 1);
 }
 
 }  // namespace

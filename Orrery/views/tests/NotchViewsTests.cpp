@@ -18,6 +18,7 @@
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "OrreryCore/WordsKey.h"
 #include "testing/ui/Screenshot.h"
+#include "testing/ui/StepClock.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -413,6 +414,86 @@ TEST(NotchViews, AClickOnTheLiveWingsOpensTheApplication) {
     QQuickItem& shape = scene.item(QStringLiteral("shape"));
     click(scene.window(), scene.at(shape, {shape.width() / 2, shape.height() / 2}));
     EXPECT_EQ(scene.count("opened"), 1);
+}
+
+// The companion's panels as the application makes them: NotchShape in the application's
+// accent over the companion's state, and the black spot over the notch.
+class NullBus final : public larkspur::ui::NotchClaimer::Bus {
+public:
+    void send(Message, const std::string&) override {}
+    void watchQueries(std::function<void()>) override {}
+    void stopQueries() override {}
+};
+
+// The visible notch panels: the shape's and the spot's.
+std::vector<QQuickWindow*> shownPanels() {
+    std::vector<QQuickWindow*> shown;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            if (auto* quick = qobject_cast<QQuickWindow*>(window)) shown.push_back(quick);
+    return shown;
+}
+
+TEST(NotchViews, TheCompanionsPanelsDrawTheWingsInTheApplicationsAccentAndTheSpotOpensTheApplication) {
+    viewsApplication();
+    WindowState state("copying");
+    BackupModel& model = state.model();
+    QQmlEngine engine;
+    larkspur::ui::addKitImports(engine);
+    NotchCompanion companion(model, std::make_unique<NullBus>(), true, [] {
+        return larkspur::ui::NotchGeometry{.screen = {.x = 0, .y = 0, .width = 1280, .height = 800},
+                                           .centerX = 640,
+                                           .notch = {.width = notch.width, .height = notch.height},
+                                           .hasNotch = true};
+    });
+    NotchViews::install(companion, engine, larkspur::ui::AccentValue(model.context()->accent()));
+    int opened = 0;
+    companion.setOpenApp([&] { ++opened; });
+    auto& scheduler = dynamic_cast<ManualScheduler&>(*model.services().scheduler);
+    scheduler.advance(0);
+    ASSERT_EQ(companion.state()->mode().toStdString(), "live");
+    // The shape grows in and the wings fade in, as the controller's motion plays.
+    larkspur::ui::test::StepClock clock;
+    clock.settle();
+    clock.advance(1000);
+    scheduler.advance(0.5);  // the panel shrinks to the shape
+    QCoreApplication::processEvents();
+
+    const auto panels = shownPanels();
+    ASSERT_EQ(panels.size(), 2U);
+    QQuickWindow* shapePanel = panels[0]->width() > panels[1]->width() ? panels[0] : panels[1];
+    QQuickWindow* spot = shapePanel == panels[0] ? panels[1] : panels[0];
+    EXPECT_EQ(spot->size(), QSize(200, 32));
+    EXPECT_EQ(shapePanel->height(), 32);
+
+    const QImage image = shot::grab(*shapePanel);
+    shot::save(image, QStringLiteral("notch"), QStringLiteral("notch-panel-live"));
+    QQuickItem* ring = shot::findItem(*shapePanel->contentItem(), QStringLiteral("ring"));
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->isVisible());
+    const larkspur::Accent& accent = model.context()->accent();
+    const QColor top = larkspur::ui::toQColor(accent.top.resolved(larkspur::Appearance::dark));
+    const QColor bottom = larkspur::ui::toQColor(accent.bottom.resolved(larkspur::Appearance::dark));
+    const QColor middle = QColor::fromRgbF((top.redF() + bottom.redF()) / 2, (top.greenF() + bottom.greenF()) / 2,
+                                           (top.blueF() + bottom.blueF()) / 2);
+    const double sweep = ring->property("sweep").toDouble();
+    ASSERT_GT(sweep, 0.25) << "the arc reaches three o'clock";
+    EXPECT_TRUE(shot::sameColour(shot::probe(image, ring->mapToScene(QPointF(12.5, 6.5))), middle, 10));
+    EXPECT_TRUE(shot::sameColour(shot::probe(image, QPointF(shapePanel->width() / 2.0, 16)), black))
+        << "black where the notch is";
+
+    // The spot takes the click on the notch: back to rest, then the main window.
+    const QPointF centre(100, 16);
+    QMouseEvent down(QEvent::MouseButtonPress, centre, centre, spot->mapToGlobal(centre), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(spot, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, centre, centre, spot->mapToGlobal(centre), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(spot, &up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    scheduler.advance(0);
+    EXPECT_EQ(companion.state()->mode().toStdString(), "live") << "the wings stay while the run goes on";
 }
 
 }  // namespace

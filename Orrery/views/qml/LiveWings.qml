@@ -92,6 +92,7 @@ Item {
             font: Fonts.roundedSemibold15
             color: wings.kind === "paused" ? Qt.rgba(1, 1, 1, 0.6) : "white"
             spec: Motion.fill
+            Accessible.ignored: true
         }
         Text {
             objectName: "percentElided"
@@ -106,6 +107,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
+            Accessible.ignored: true
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -396,8 +397,34 @@ TEST(NotchViews, ALongStatusLineWrapsToTwoLinesInTheCardAndTheButtonsStayInside)
     EXPECT_LE(open.mapToItem(&shape, QPointF(0, open.height())).y(), shape.height());
 }
 
+// The names an assistive technology reads in the window, depth first (on the offscreen
+// platform: those of the items that say how they are spoken, such as rolling numbers and
+// the card's buttons).
+void spokenNames(QAccessibleInterface* node, QStringList& names, int depth = 0) {
+    if (node == nullptr || depth > 64) return;
+    if (const QString name = node->text(QAccessible::Name); !name.isEmpty()) names.append(name);
+    for (int i = 0; i < node->childCount(); ++i) spokenNames(node->child(i), names, depth + 1);
+}
+QStringList spokenNames(QQuickWindow& window) {
+    QStringList names;
+    spokenNames(QAccessible::queryAccessibleInterface(&window), names);
+    return names;
+}
+
 TEST(NotchViews, TheCardsButtonsAreSpokenAsTheirStepsAndTheWingsAreNot) {
     viewsApplication();
+    for (const NotchView& quiet :
+         {live(Live::share(0.42)), moment(Moment::start, "Backing up to Photos Drive", true, false, 0.5),
+          moment(Moment::finished, "Backed up 4,000 photos", false)}) {
+        NotchScene scene(quiet);
+        EXPECT_EQ(spokenNames(scene.window()), QStringList()) << caseName(quiet.mode);
+    }
+    {
+        NotchScene scene(card(true, true));
+        const QStringList names = spokenNames(scene.window());
+        EXPECT_TRUE(names.contains(QString::fromStdString(Words::key::notchStop()))) << names.join(", ").toStdString();
+        EXPECT_TRUE(names.contains(QString::fromStdString(Words::key::notchPause())));
+    }
     for (const bool resumes : {false, true}) {
         NotchView view = card(true, true);
         view.pause = resumes ? Words::key::progressResume() : Words::key::progressPause();

@@ -243,6 +243,31 @@ TEST(NotchViews, TheLiveWingsShowTheMarkOfEachKindAndThePercentBesideTheNotch) {
     }
 }
 
+TEST(NotchViews, ThePercentShrinksToFourFifthsInANarrowWingBeforeItIsCutShort) {
+    viewsApplication();
+    double natural = 0;
+    {
+        NotchScene scene(live(Live::share(1)));
+        natural = scene.item(QStringLiteral("percent")).implicitWidth();
+        EXPECT_EQ(scene.item(QStringLiteral("percent")).scale(), 1);
+    }
+    ASSERT_GT(natural, 0);
+    NotchView narrow = live(Live::share(1));
+    narrow.shape.width = notch.width + 2 * std::floor(natural * 0.9);
+    {
+        NotchScene scene(narrow);
+        EXPECT_TRUE(scene.shows(QStringLiteral("percent")));
+        EXPECT_FALSE(scene.shows(QStringLiteral("percentElided")));
+        EXPECT_NEAR(scene.item(QStringLiteral("percent")).scale(), std::floor(natural * 0.9) / natural, 0.001);
+    }
+    narrow.shape.width = notch.width + 2 * std::floor(natural * 0.6);
+    NotchScene scene(narrow);
+    EXPECT_FALSE(scene.shows(QStringLiteral("percent")));
+    QQuickItem& elided = scene.item(QStringLiteral("percentElided"));
+    EXPECT_TRUE(elided.isVisible());
+    EXPECT_TRUE(elided.property("truncated").toBool());
+}
+
 TEST(NotchViews, AMomentShowsItsMarkBesideTheNotchOrInThePillWithItsCaptionBelowOrBeside) {
     viewsApplication();
     const std::string drive = Words::key::notchStart("Photos Drive");

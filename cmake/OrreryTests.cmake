@@ -19,7 +19,8 @@
 option(ORRERY_UNITY_TESTS "Compile the test programs that allow it eight test files at a time" OFF)
 set(ORRERY_UNITY_TEST_PROGRAMS LarkspurKitTests LarkspurUICoreTests OrreryPhotosTests OrreryTestingTests
   OrreryToolsTests PlatformTests
-  ReliabilityTests OrreryFilesTests OrreryCoreTests OrreryModelTests LarkspurUITests)
+  ReliabilityTests OrreryFilesTests OrreryCoreTests OrreryModelTests LarkspurUITests
+  OrreryViewsCoreTests OrreryViewsTests)
 
 # Compiles <target>'s test files <size> to a translation unit, in path order. The batch
 # files name each test file by its path from the source folder, found through the include

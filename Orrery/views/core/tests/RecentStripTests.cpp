@@ -82,7 +82,7 @@ protected:
         return ids;
     }
 
-    std::shared_ptr<test::ManualClock> clock = std::make_shared<test::ManualClock>();
+    std::shared_ptr<orrery::test::ManualClock> clock = std::make_shared<orrery::test::ManualClock>();
     std::deque<std::move_only_function<void()>> posts;
     std::vector<Request> requests;
     int publications = 0;

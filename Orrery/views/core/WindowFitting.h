@@ -5,19 +5,15 @@
 // edge inside when it cannot fit whole. Rectangles here are Qt's: y grows downwards and a
 // frame's (x, y) is its top-left corner; the frame includes the window manager's frame, and
 // chrome is what it adds to the content's height.
+#include "LarkspurUI/core/WindowFit.h"
+
 #include <optional>
 
 namespace orrery::views::WindowFitting {
 
 inline constexpr double minimumContent = 460;
 
-struct Box {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    bool operator==(const Box&) const = default;
-};
+using Box = larkspur::ui::Frame;
 
 struct Facts {
     Box frame;                 // the window's frame now

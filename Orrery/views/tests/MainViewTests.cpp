@@ -310,30 +310,32 @@ testing::AssertionResult fadeShowsTheBackdrop(ViewScene& scene) {
     return testing::AssertionFailure() << "no card lies under the fade's bottom row";
 }
 
-// The pictures: each state at the program's first size, and the drop look over the ready
-// state. Where the cards overflow, the bottom row of the fade band shows the backdrop
-// wherever a card lies under it.
+// The pictures: each state at the program's first size (the window sized by hand, so that
+// the fitter leaves it so), and the drop look over the ready state. Then, 160 pt lower,
+// where the cards overflow by more than the space below them, the fade's probe.
 TEST_F(MainViewTest, Pictures) {
     std::vector<std::string> names = windowStateNames();
     names.push_back("dropping");
-    int faded = 0;
     for (const bool dark : {true, false}) {
         for (const std::string& name : names) {
             SCOPED_TRACE(name + (dark ? " dark" : " light"));
             WindowState state(name == "dropping" ? "ready" : name);
+            state.model().setWindowUserSized(true);
             ViewScene scene(mainView, windowSized(state.model(), 640, dark));
             QQuickItem& main = scene.item("main");
             main.setProperty("previewDropping", name == "dropping");
             scene.settle();
             const QImage picture = scene.grab();
             EXPECT_TRUE(larkspur::ui::test::notBlank(picture));
+            EXPECT_EQ(picture.height(), 640);
             scene.save(picture, QStringLiteral("main"), QString::fromStdString(name));
-            if (!scene.shows("cardsFade")) continue;
-            ++faded;
+
+            scene.root().setHeight(480);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(scene.shows("cardsFade"));
             EXPECT_TRUE(fadeShowsTheBackdrop(scene));
         }
     }
-    EXPECT_GT(faded, 0) << "some state overflows the first size";
 }
 
 }  // namespace

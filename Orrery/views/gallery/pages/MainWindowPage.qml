@@ -4,7 +4,10 @@ import Larkspur.UI
 import Orrery.Views
 
 Item {
+    id: page
     property bool dark: false
+    // The state's model, which the gallery gives as `model`.
+    readonly property QtObject stateModel: model
     property string galleryState
 
     width: 900
@@ -15,5 +18,6 @@ Item {
     MainWindow {
         objectName: "mainWindow"
         anchors.fill: parent
+        model: page.stateModel
     }
 }

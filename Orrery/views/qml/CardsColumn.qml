@@ -37,9 +37,20 @@ Column {
         driveMotion = op === "forgetOtherDrive" ? Motion.quick : Motion.none
         value.run(op)
     }
+    // The switch cross-fades the Drive card: its picture before the switch fades out over
+    // the card as the model now shows it. Without motion, or when no picture can be taken,
+    // it switches at once.
     function switchDrive() {
-        driveMotion = Motion.animation(Motion.crossfade, Kit.reduceMotion)
-        value.run("switchDrive")
+        driveMotion = Motion.none
+        const fades = Motion.animation(Motion.crossfade, Kit.reduceMotion).milliseconds > 0
+        const taken = fades && driveCard.grabToImage((picture) => {
+            driveBefore.source = picture.url
+            driveBefore.width = driveCard.width
+            driveBefore.height = driveCard.height
+            value.run("switchDrive")
+            driveFade.restart()
+        })
+        if (!taken) value.run("switchDrive")
     }
     // The model's check mark as a state face.
     function face(mark) {
@@ -76,6 +87,22 @@ Column {
                 warnings: column.model ? column.model.cardWarnings : []
                 actions: column.actions(value.accessActions)
                 lit: value.lit
+            }
+
+            // The highlight's glow, under the Drive card so that it shows around the card
+            // and the card's surface keeps its own colour: the accent at 0.6 (the glow
+            // style draws its colour at 0.75), centred.
+            Shadow {
+                objectName: "dropGlow"
+                x: driveCard.x
+                y: driveCard.y
+                width: driveCard.width
+                height: driveCard.height
+                radius: 14
+                color: Qt.rgba(dropHighlight.Kit.accentTop.r, dropHighlight.Kit.accentTop.g, dropHighlight.Kit.accentTop.b, 0.8)
+                style: Shadow.Glow
+                opacity: dropHighlight.opacity
+                visible: opacity > 0
             }
 
             Card {
@@ -123,6 +150,23 @@ Column {
                 }
             }
 
+            Image {
+                id: driveBefore
+                objectName: "driveBefore"
+                x: driveCard.x
+                y: driveCard.y
+                opacity: 0
+                visible: opacity > 0
+                KitAnimation on opacity {
+                    id: driveFade
+                    running: false
+                    from: 1
+                    to: 0
+                    spec: Motion.crossfade
+                    reduce: driveBefore.Kit.reduceMotion
+                }
+            }
+
             // Lies over the Drive card while a folder hovers; never takes the pointer.
             Item {
                 id: dropHighlight
@@ -136,12 +180,6 @@ Column {
                 visible: opacity > 0
                 Behavior on opacity { KitAnimation { objectName: "dropFade"; spec: Motion.quick; reduce: dropHighlight.Kit.reduceMotion } }
 
-                Shadow {
-                    anchors.fill: parent
-                    radius: 14
-                    color: Qt.rgba(dropHighlight.Kit.accentTop.r, dropHighlight.Kit.accentTop.g, dropHighlight.Kit.accentTop.b, 0.6)
-                    style: Shadow.Card
-                }
                 Rectangle {
                     objectName: "dropBorder"
                     anchors.fill: parent

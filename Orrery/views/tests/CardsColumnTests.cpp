@@ -137,6 +137,7 @@ std::vector<Seeded> nineStates() {
 
 std::unique_ptr<Column> seeded(const Seeded& s, bool dark = false) {
     auto made = std::make_unique<Column>(s.state, dark);
+    ModelProbe(made->model()).setCounts(LibraryCounts{.photos = 3'800, .videos = 200, .albums = 12});
     s.seed(made->model());
     made->scene.item("column").setProperty("dropping", s.dropping);
     made->turn();
@@ -276,6 +277,9 @@ TEST(CardsColumn, EachActionRunsTheOperationItNames) {
         std::vector<Op> ran;
         made->value().setRunner([&](Op op) { ran.push_back(op); });
         click(made->scene.window(), made->scene.item("otherDrive"));
+        // It switches once the card's picture for the cross-fade is taken, at the next frame.
+        made->scene.grab();
+        for (int turn = 0; turn < 50 && ran.empty(); ++turn) QCoreApplication::processEvents();
         EXPECT_EQ(ran, std::vector<Op>{Op::switchDrive});
     }
     {
@@ -449,8 +453,59 @@ TEST(CardsColumn, AFolderHoveringTurnsTheDriveCardIntoTheDropTargetWithinAQuickF
     clock.settle();
     clock.advance(180);
     EXPECT_EQ(highlight.opacity(), 0);
+    // The window's own drop flag does the same.
+    c.scene.item("column").setProperty("dropping", true);
+    clock.settle();
+    clock.advance(180);
+    EXPECT_EQ(highlight.opacity(), 1);
+    EXPECT_EQ(c.card("driveCard").property("lit").toString(), QString());
+    c.scene.item("column").setProperty("dropping", false);
+    clock.settle();
+    clock.advance(180);
+    EXPECT_EQ(highlight.opacity(), 0);
     EXPECT_EQ(c.card("driveCard").property("lit").toString(), q(Words::key::driveChooseDrive()));
     EXPECT_EQ(c.card("driveCard").property("lines").toStringList(), c.model().driveCardLinesValue().toStringList());
+}
+
+TEST(CardsColumn, ForgettingFadesTheSwitchOutQuicklyAndSwitchingCrossFadesTheDriveCard) {
+    larkspur::ui::test::StepClock clock;
+    auto c = seeded(nineStates().at(3));  // a second drive remembered
+    std::filesystem::create_directories(travel.path);
+    QQuickItem& slot = c->scene.item("driveSwitchSlot");
+    const qreal shownHeight = slot.height();
+    ASSERT_GT(shownHeight, 0);
+
+    // The switch: the card's old picture lies over it and fades out in 0.8 s.
+    click(c->scene.window(), c->scene.item("otherDrive"));
+    c->scene.grab();
+    for (int turn = 0; turn < 50 && c->model().destination() != std::filesystem::path(travel.path); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(c->model().destination(), std::filesystem::path(travel.path));
+    QQuickItem& before = c->scene.item("driveBefore");
+    clock.settle();
+    clock.advance(400);
+    EXPECT_GT(before.opacity(), 0.1);
+    EXPECT_LT(before.opacity(), 0.9);
+    clock.advance(400);
+    EXPECT_EQ(before.opacity(), 0);
+    ASSERT_TRUE(c->model().otherDrive());
+    const std::string was = c->model().otherDrive()->name();
+    EXPECT_EQ(c->scene.item("driveSwitch").property("other").toString(), q(was));
+
+    // Forgetting: the switch folds away within 0.18 s.
+    QVariant ran;
+    QMetaObject::invokeMethod(&c->scene.root(), "runAction", Q_RETURN_ARG(QVariant, ran),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(&c->card("driveCard"))),
+                              Q_ARG(QVariant, q(Words::key::driveForget(was))));
+    ASSERT_TRUE(ran.toBool());
+    EXPECT_EQ(c->model().otherDrive(), std::nullopt);
+    clock.settle();
+    clock.advance(90);
+    EXPECT_GT(slot.height(), 0);
+    EXPECT_LT(slot.height(), shownHeight);
+    clock.advance(90);
+    EXPECT_EQ(slot.height(), 0);
+    EXPECT_FALSE(slot.isVisible());
 }
 
 TEST(CardsColumn, Pictures) {

@@ -35,7 +35,7 @@ using larkspur::ui::test::probe;
 using larkspur::ui::test::sameColour;
 
 constexpr const char* mainView = R"(
-    MainView { objectName: "main"; anchors.fill: parent; model: root.model }
+    MainView { objectName: "mainView"; anchors.fill: parent; model: root.model }
 )";
 
 SceneSetup windowSized(BackupModel& model, int height = 640, bool dark = false) {
@@ -81,7 +81,7 @@ TEST_F(MainViewTest, MeasuresItsPartsFadesOnlyWhenTheCardsOverflowAndKeepsTheHei
         SCOPED_TRACE(height);
         ViewScene scene(mainView, windowSized(state.model(), height));
         QCoreApplication::processEvents();
-        QQuickItem& main = scene.item("main");
+        QQuickItem& main = scene.item("mainView");
         QObject& measures = *main.property("measures").value<QObject*>();
         QQuickItem& scroll = scene.item("cardsScroll");
         QQuickItem& foot = scene.item("footBar");
@@ -108,6 +108,37 @@ TEST_F(MainViewTest, MeasuresItsPartsFadesOnlyWhenTheCardsOverflowAndKeepsTheHei
     }
 }
 
+TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsStopReachesTheModel) {
+    struct Case {
+        const char* state;
+        bool busy;
+        QString also;  // the pause or resume button; empty for none
+    };
+    for (const Case& c : {Case{"ready", false, {}}, Case{"copying", true, "Pause"}, Case{"paused", true, "Resume"},
+                          Case{"check", true, {}}}) {
+        SCOPED_TRACE(c.state);
+        WindowState state(c.state);
+        ViewScene scene(mainView, windowSized(state.model()));
+        const QVariantMap foot = state.model().footValue().toMap();
+        QQuickItem& bar = scene.item("footBar");
+        EXPECT_EQ(bar.property("isBusy").toBool(), c.busy);
+        if (!c.busy) {
+            EXPECT_EQ(scene.item("line").property("text").toString(), foot.value("line").toString());
+            EXPECT_EQ(scene.item("main").property("text").toString(), QStringLiteral("Back Up Now"));
+            EXPECT_EQ(bar.property("actionEnabled").toBool(), foot.value("enabled").toBool());
+            continue;
+        }
+        EXPECT_EQ(scene.item("busyBar").property("sentence").toString(), foot.value("line").toString());
+        EXPECT_EQ(scene.shows("also"), !c.also.isEmpty());
+        if (!c.also.isEmpty()) EXPECT_EQ(scene.item("also").property("text").toString(), c.also);
+        if (std::string(c.state) == "check") {
+            state.model().checkStop = std::make_shared<BackupModel::StopFlag>();
+            click(scene.window(), scene.item("stop"));
+            EXPECT_TRUE(state.model().checkStop->isStopped());
+        }
+    }
+}
+
 TEST_F(MainViewTest, AFolderDraggedOverDuringABackupNeitherLightsNorIsTaken) {
     WindowState state("copying");
     QTemporaryDir folder;
@@ -115,7 +146,7 @@ TEST_F(MainViewTest, AFolderDraggedOverDuringABackupNeitherLightsNorIsTaken) {
     ViewScene scene(mainView, windowSized(state.model()));
     Drag drag({QUrl::fromLocalFile(folder.path()).toString()});
     drag.enter(scene.window());
-    EXPECT_FALSE(scene.item("main").property("dropping").toBool());
+    EXPECT_FALSE(scene.item("mainView").property("dropping").toBool());
     EXPECT_FALSE(drag.drop(scene.window()));
     EXPECT_EQ(destination(state.model()), before);
 }
@@ -134,10 +165,10 @@ TEST_F(MainViewTest, ADropOfFilesAndOneFolderLightsWhileItHoversAndGivesTheFolde
     ViewScene scene(mainView, windowSized(state.model()));
     Drag drag(urls);
     EXPECT_TRUE(drag.enter(scene.window()));
-    EXPECT_TRUE(scene.item("main").property("dropping").toBool());
+    EXPECT_TRUE(scene.item("mainView").property("dropping").toBool());
     EXPECT_TRUE(scene.item("cardsColumn").property("dropping").toBool()) << "the Drive card lights";
     EXPECT_TRUE(drag.drop(scene.window()));
-    EXPECT_FALSE(scene.item("main").property("dropping").toBool());
+    EXPECT_FALSE(scene.item("mainView").property("dropping").toBool());
     EXPECT_EQ(destination(state.model()), folder.toStdString());
 }
 
@@ -178,12 +209,12 @@ TEST_F(MainViewTest, RefreshesOnceWhenItAppearsAndAgainOnEachActivation) {
 TEST_F(MainViewTest, ShowingTheWindowAgainCountsOneShowing) {
     WindowState state("done");
     ViewScene scene(mainView, windowSized(state.model()));
-    ASSERT_TRUE(spinUntil([&] { return scene.item("main").property("windowShown").toBool(); }));
+    ASSERT_TRUE(spinUntil([&] { return scene.item("mainView").property("windowShown").toBool(); }));
     const int64_t shows = state.model().windowShows();
     scene.window().hide();
-    ASSERT_TRUE(spinUntil([&] { return !scene.item("main").property("windowShown").toBool(); }));
+    ASSERT_TRUE(spinUntil([&] { return !scene.item("mainView").property("windowShown").toBool(); }));
     scene.window().show();
-    ASSERT_TRUE(spinUntil([&] { return scene.item("main").property("windowShown").toBool(); }));
+    ASSERT_TRUE(spinUntil([&] { return scene.item("mainView").property("windowShown").toBool(); }));
     EXPECT_EQ(state.model().windowShows(), shows + 1);
 }
 
@@ -322,7 +353,7 @@ TEST_F(MainViewTest, Pictures) {
             WindowState state(name == "dropping" ? "ready" : name);
             state.model().setWindowUserSized(true);
             ViewScene scene(mainView, windowSized(state.model(), 640, dark));
-            QQuickItem& main = scene.item("main");
+            QQuickItem& main = scene.item("mainView");
             main.setProperty("previewDropping", name == "dropping");
             scene.settle();
             const QImage picture = scene.grab();

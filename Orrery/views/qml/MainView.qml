@@ -29,8 +29,13 @@ Item {
     readonly property bool idle: model !== null && model.activity === "idle"
     readonly property bool busy: !!foot && foot.busy
 
+    // Made: a busy change after this animates the foot bar.
+    property bool made: false
+
     Kit.accent: measures.accent
+    Component.onCompleted: made = true
     onIdleChanged: if (!idle) dropping = false
+    onBusyChanged: if (made) busyFlip.restart()
 
     MainViewValue {
         id: measures
@@ -141,10 +146,6 @@ Item {
             reduce: view.Kit.reduceMotion
         }
     }
-    property bool made: false
-    Component.onCompleted: made = true
-    onBusyChanged: if (made) busyFlip.restart()
-
     DropArea {
         objectName: "folderDrop"
         anchors.fill: parent

@@ -8,6 +8,7 @@
 #include "Orrery/views/tests/ViewScene.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "Orrery/ModelProbe.h"
 #include "OrreryCore/Words.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
@@ -137,6 +138,24 @@ TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsStopReachesTheModel) {
             EXPECT_TRUE(state.model().checkStop->isStopped());
         }
     }
+}
+
+TEST_F(MainViewTest, ABackupStartingBringsTheFootBarsBusyFaceInWithASpring) {
+    WindowState state("ready");
+    ViewScene scene(mainView, windowSized(state.model()));
+    larkspur::ui::test::StepClock clock;
+    QQuickItem& bar = scene.item("footBar");
+    EXPECT_EQ(bar.opacity(), 1) << "no animation when the view appears";
+    ModelProbe(state.model())
+        .setProgress(RunProgress{.sequence = 1, .phase = RunProgress::Phase::copying, .filesDone = 0, .filesTotal = 10});
+    clock.settle();
+    ASSERT_TRUE(bar.property("isBusy").toBool());
+    EXPECT_LT(bar.opacity(), 0.2);
+    clock.advance(100);
+    EXPECT_GT(bar.opacity(), 0.2);
+    EXPECT_LT(bar.opacity(), 1);
+    clock.advance(1000);
+    EXPECT_EQ(bar.opacity(), 1);
 }
 
 TEST_F(MainViewTest, AFolderDraggedOverDuringABackupNeitherLightsNorIsTaken) {

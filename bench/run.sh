@@ -80,4 +80,9 @@ else
   "$bin/PlanBench" --benchmark_min_time=0.2 || status=1
   "$bin/NamingBench" --benchmark_min_time=0.2 || status=1
 fi
+# The main window: frames offscreen and on a virtual X server, and its start-up; each on
+# the view tests' harness, never on the user's display.
+testing/ui/headless.sh "$bin/ui/ui-frames" --dir "$dir" || status=1
+testing/ui/headless.sh --x11 "$bin/ui/ui-frames" --dir "$dir" || status=1
+testing/ui/headless.sh "$bin/ui/ui-startup" --dir "$dir" || status=1
 exit $status

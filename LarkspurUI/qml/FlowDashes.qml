@@ -4,8 +4,9 @@
 //   FlowDashes { anchors.fill: parent; from: Qt.point(0, 0.5); to: Qt.point(1, 0.5)
 //                color: Kit.accentInk; cyclesPerSecond: 0.8; lineWidth: 3 }
 // A change of speed restarts the dashes at the new speed; the same speed again does not.
-// Still (at phase 0) when drawn offscreen, under reduced motion, and whenever its window
-// cannot be seen.
+// Still (at phase 0) when drawn offscreen, under reduced motion, whenever its window
+// cannot be seen, and while it or an item holding it is hidden (a hidden busy bar's dashes
+// would otherwise keep a resting window drawing frames).
 import QtQuick
 import QtQuick.Shapes
 import Larkspur.UI
@@ -20,7 +21,7 @@ Item {
     // How far the pattern has moved, in points (0 to -14).
     property real phase: 0
 
-    readonly property bool moving: cyclesPerSecond > 0 && !Kit.offscreen
+    readonly property bool moving: cyclesPerSecond > 0 && !Kit.offscreen && visible
 
     Accessible.ignored: true
     // A new speed starts the dashes again, at that speed.

@@ -89,6 +89,22 @@ TEST_F(FlowDashesTest, AHiddenWindowStopsThemAndShowingItRestartsThemFromTheStar
     EXPECT_NEAR(offset(), -7, 1e-6);
 }
 
+TEST_F(FlowDashesTest, HidingThemOrWhatHoldsThemStopsThemAndShowingThemRestartsThem) {
+    settle();
+    ASSERT_TRUE(attached());
+    for (QQuickItem* hidden : {&dashes, &scene.root()}) {
+        hidden->setVisible(false);
+        settle();
+        EXPECT_FALSE(attached());
+        EXPECT_EQ(offset(), 0);
+        hidden->setVisible(true);
+        settle();
+        EXPECT_TRUE(attached());
+        clock.advance(625);
+        EXPECT_NEAR(offset(), -7, 1e-6);
+    }
+}
+
 TEST(PulseDot, BreathesButStaysOpaqueUnderReducedMotion) {
     QuickScene scene(R"(
         import QtQuick

@@ -209,10 +209,11 @@ int main(int argc, char** argv) {
     }
     const TerminationSignals termination([&](int) { appDelegate.terminate(); });
 
-    // The launch opens the main window and makes the model, then finishes launching; only
-    // then do the App Shortcuts reach the model.
-    openWindow();
+    // The launch makes the model and opens the main window over it, then finishes
+    // launching; only then do the App Shortcuts reach the model.
     appDelegate.model();
+    if (shown) shown->contentProperties.insert(QStringLiteral("model"), QVariant::fromValue<QObject*>(&appDelegate.model()));
+    openWindow();
     // On a display the tray item, made before the model starts so that it follows the model
     // from its first change; the window opened at launch closes only where a tray shows it.
     std::unique_ptr<QSystemTrayIcon> tray;

@@ -1,6 +1,8 @@
-// The main window's content: the kit's window backdrop under the window's menu bar.
+// The main window's content: the main view over the central model (the kit's window
+// backdrop alone until there is one) under the window's menu bar.
 import QtQuick
 import Larkspur.UI
+import Orrery.Views
 
 Item {
     id: window
@@ -9,10 +11,23 @@ Item {
     // The application's commands (Menus), which the menu bar places among the standard
     // menus; the bar is there only with them (the program always gives them).
     property QtObject menus: null
+    // The central model (a BackupModel); the program always gives it.
+    property QtObject model: null
 
     Backdrop {
         objectName: "backdrop"
+        visible: window.model === null
         anchors.fill: parent
+    }
+
+    Loader {
+        objectName: "mainViewLoader"
+        anchors.fill: parent
+        active: window.model !== null
+        sourceComponent: MainView {
+            objectName: "mainView"
+            model: window.model
+        }
     }
 
     Loader {

@@ -1,0 +1,131 @@
+#include "Orrery/views/WindowFitter.h"
+
+#include "LarkspurUI/WindowPlacement.h"
+#include "Orrery/BackupModel.h"
+#include "Orrery/views/core/WindowFitting.h"
+
+#include <QScreen>
+
+#include <cmath>
+
+namespace orrery::views {
+namespace {
+
+WindowFitting::Box boxOf(const QRect& rect) {
+    return {.x = double(rect.x()), .y = double(rect.y()), .width = double(rect.width()), .height = double(rect.height())};
+}
+
+}  // namespace
+
+WindowFitter::WindowFitter(QQuickItem* parent) : QQuickItem(parent) {
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+}
+
+WindowFitter::~WindowFitter() {
+    if (window_) window_->removeEventFilter(this);
+}
+
+QObject* WindowFitter::model() const { return model_.data(); }
+
+void WindowFitter::setModel(QObject* model) {
+    auto* given = qobject_cast<BackupModel*>(model);
+    if (given == model_) return;
+    disconnect(activity_);
+    model_ = given;
+    // The window may shrink again once a run ends.
+    if (model_) activity_ = connect(model_, &BackupModel::activityChanged, this, &WindowFitter::schedule);
+    emit modelChanged();
+    schedule();
+}
+
+void WindowFitter::setNeeded(const QVariant& needed) {
+    if (needed == needed_) return;
+    needed_ = needed;
+    emit neededChanged();
+    schedule();
+}
+
+void WindowFitter::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange) schedule();
+}
+
+void WindowFitter::schedule() {
+    QMetaObject::invokeMethod(this, &WindowFitter::fit, Qt::QueuedConnection);
+}
+
+bool WindowFitter::fullOrMaximised(const QWindow& window) {
+    return (window.windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized)) != 0;
+}
+
+void WindowFitter::fit() {
+    QQuickWindow* shown = window();
+    if (shown == nullptr || !model_) return;
+    bool numeric = false;
+    const double needed = needed_.toDouble(&numeric);
+    if (!needed_.isValid() || !numeric) return;
+    if (fullOrMaximised(*shown)) return;
+    observe(shown);
+
+    const QRect frame = shown->frameGeometry();
+    QScreen* screen = shown->screen();
+    WindowFitting::Facts facts{
+        .frame = boxOf(frame),
+        .content = double(shown->height()),
+        .needed = needed,
+        .growOnly = model_->activity() != Activity::idle,
+        .userSized = model_->windowUserSized(),
+        .limit = model_->services().windowLimit ? model_->services().windowLimit(shown) : 900.0,
+    };
+    if (screen != nullptr) facts.area = boxOf(screen->availableGeometry());
+    const auto fitted = WindowFitting::frame(facts);
+    if (!fitted) return;
+
+    const QMargins margins = shown->frameMargins();
+    const int height = int(std::lround(fitted->height)) - (frame.height() - shown->height());
+    expected_ = height;
+    if (!larkspur::ui::windowsPlaceThemselves()) {
+        shown->resize(shown->width(), height);
+        return;
+    }
+    shown->setGeometry(QRect(QPoint(int(std::lround(fitted->x)) + margins.left(),
+                                    int(std::lround(fitted->y)) + margins.top()),
+                             QSize(shown->width(), height)));
+}
+
+void WindowFitter::observe(QWindow* window) {
+    if (window == window_) return;
+    if (window_) {
+        window_->removeEventFilter(this);
+        disconnect(window_, nullptr, this, nullptr);
+    }
+    window_ = window;
+    expected_ = window->height();
+    window->installEventFilter(this);
+    connect(window, &QWindow::heightChanged, this, [this] {
+        // One turn later: a window manager may tell of the new size before the new state.
+        QMetaObject::invokeMethod(this, &WindowFitter::resized, Qt::QueuedConnection);
+    });
+    connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible) closed();
+    });
+}
+
+void WindowFitter::resized() {
+    if (!window_ || !model_ || !window_->isVisible() || !window_->isExposed() || fullOrMaximised(*window_)) return;
+    if (expected_ && std::abs(window_->height() - *expected_) < 1) return;
+    expected_ = window_->height();
+    model_->setWindowUserSized(true);
+}
+
+void WindowFitter::closed() {
+    if (model_) model_->setWindowUserSized(false);
+}
+
+bool WindowFitter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Close) closed();
+    return QQuickItem::eventFilter(watched, event);
+}
+
+}  // namespace orrery::views

@@ -1,0 +1,392 @@
+// The main window's content over the named window states, on Qt's offscreen platform: what
+// it measures and asks of the window, the folder drop, the refreshes, the count of showings,
+// the window fitter, and its pictures (screenshots/main-dark and main-light).
+#include "Orrery/views/LiveWindows.h"
+#include "Orrery/views/WindowRules.h"
+
+#include "LarkspurUI/KitImports.h"
+#include "Orrery/views/tests/ViewScene.h"
+#include "Orrery/views/tests/support/ViewsApplication.h"
+#include "Orrery/views/tests/support/WindowStates.h"
+#include "Orrery/ModelProbe.h"
+#include "OrreryCore/Words.h"
+#include "testing/ui/Screenshot.h"
+#include "testing/ui/StepClock.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace orrery::views::test {
+namespace {
+
+using larkspur::ui::test::probe;
+using larkspur::ui::test::sameColour;
+
+constexpr const char* mainView = R"(
+    MainView { objectName: "mainView"; anchors.fill: parent; model: root.model }
+)";
+
+SceneSetup windowSized(BackupModel& model, int height = 640, bool dark = false) {
+    return {.model = &model, .dark = dark, .width = 900, .height = height};
+}
+
+// What a drag over the window brings: the URLs of the given texts.
+struct Drag {
+    explicit Drag(const QStringList& urls) {
+        QList<QUrl> list;
+        for (const QString& url : urls) list.append(QUrl(url));
+        data.setUrls(list);
+    }
+    // Enters the window at its middle; true when the window takes the drag.
+    bool enter(QQuickWindow& window) {
+        QDragEnterEvent event(middle(window).toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+        QCoreApplication::processEvents();
+        return event.isAccepted();
+    }
+    // Drops there; true when the drop was taken.
+    bool drop(QQuickWindow& window) {
+        QDropEvent event(middle(window), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+        QCoreApplication::processEvents();
+        return event.isAccepted();
+    }
+    static QPointF middle(QQuickWindow& window) { return QPointF(window.width() / 2.0, window.height() / 2.0); }
+    QMimeData data;
+};
+
+std::string destination(BackupModel& model) { return model.destination() ? model.destination()->string() : ""; }
+
+class MainViewTest : public ::testing::Test {
+protected:
+    MainViewTest() { larkspur::ui::test::freshStartPerTest(); }
+    QGuiApplication& application = viewsApplication();
+};
+
+TEST_F(MainViewTest, MeasuresItsPartsFadesOnlyWhenTheCardsOverflowAndKeepsTheHeightItNeeds) {
+    WindowState state("ready");
+    for (const int height : {420, 2000}) {
+        SCOPED_TRACE(height);
+        ViewScene scene(mainView, windowSized(state.model(), height));
+        QCoreApplication::processEvents();
+        QQuickItem& main = scene.item("mainView");
+        QObject& measures = *main.property("measures").value<QObject*>();
+        QQuickItem& scroll = scene.item("cardsScroll");
+        QQuickItem& foot = scene.item("footBar");
+        QQuickItem& cards = scene.item("cardsColumn");
+        const double content = scroll.property("contentHeight").toDouble();
+        ASSERT_GT(foot.height(), 0);
+        ASSERT_GT(cards.height(), 0);
+        // The foot bar keeps its height; the cards take the rest below the 38-pt band.
+        EXPECT_EQ(foot.y() + foot.height(), height);
+        EXPECT_DOUBLE_EQ(scroll.height(), height - 38 - foot.height());
+        EXPECT_DOUBLE_EQ(measures.property("footHeight").toDouble(), foot.height());
+        EXPECT_DOUBLE_EQ(measures.property("cardsHeight").toDouble(), content);
+        EXPECT_DOUBLE_EQ(measures.property("visibleHeight").toDouble(), scroll.height());
+
+        const bool overflows = content > scroll.height() + 1;
+        EXPECT_EQ(overflows, height == 420) << "the cards overflow 420 pt and not 2000";
+        EXPECT_EQ(measures.property("fade").toBool(), overflows);
+        EXPECT_EQ(scene.shows("cardsFade"), overflows);
+        EXPECT_DOUBLE_EQ(content, 24 + cards.height() + (overflows ? 32 : 24));
+
+        const double needed = std::ceil(foot.height() + content + 38);
+        EXPECT_EQ(measures.property("neededHeight").toDouble(), needed);
+        EXPECT_EQ(state.model().windowNeeded, needed);
+    }
+}
+
+TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsStopReachesTheModel) {
+    struct Case {
+        const char* state;
+        bool busy;
+        QString also;  // the pause or resume button; empty for none
+    };
+    for (const Case& c : {Case{"ready", false, {}}, Case{"copying", true, "Pause"}, Case{"paused", true, "Resume"},
+                          Case{"check", true, {}}}) {
+        SCOPED_TRACE(c.state);
+        WindowState state(c.state);
+        ViewScene scene(mainView, windowSized(state.model()));
+        const QVariantMap foot = state.model().footValue().toMap();
+        QQuickItem& bar = scene.item("footBar");
+        EXPECT_EQ(bar.property("isBusy").toBool(), c.busy);
+        if (!c.busy) {
+            EXPECT_EQ(scene.item("line").property("text").toString(), foot.value("line").toString());
+            EXPECT_EQ(scene.item("main").property("text").toString(), QStringLiteral("Back Up Now"));
+            EXPECT_EQ(bar.property("actionEnabled").toBool(), foot.value("enabled").toBool());
+            continue;
+        }
+        EXPECT_EQ(scene.item("busyBar").property("sentence").toString(), foot.value("line").toString());
+        EXPECT_EQ(scene.shows("also"), !c.also.isEmpty());
+        if (!c.also.isEmpty()) EXPECT_EQ(scene.item("also").property("text").toString(), c.also);
+        if (std::string(c.state) == "check") {
+            state.model().checkStop = std::make_shared<BackupModel::StopFlag>();
+            click(scene.window(), scene.item("stop"));
+            EXPECT_TRUE(state.model().checkStop->isStopped());
+        }
+    }
+}
+
+TEST_F(MainViewTest, ABackupStartingBringsTheFootBarsBusyFaceInWithASpring) {
+    WindowState state("ready");
+    ViewScene scene(mainView, windowSized(state.model()));
+    larkspur::ui::test::StepClock clock;
+    QQuickItem& bar = scene.item("footBar");
+    EXPECT_EQ(bar.opacity(), 1) << "no animation when the view appears";
+    ModelProbe(state.model())
+        .setProgress(RunProgress{.sequence = 1, .phase = RunProgress::Phase::copying, .filesDone = 0, .filesTotal = 10});
+    clock.settle();
+    ASSERT_TRUE(bar.property("isBusy").toBool());
+    EXPECT_LT(bar.opacity(), 0.2);
+    clock.advance(100);
+    EXPECT_GT(bar.opacity(), 0.2);
+    EXPECT_LT(bar.opacity(), 1);
+    clock.advance(1000);
+    EXPECT_EQ(bar.opacity(), 1);
+}
+
+TEST_F(MainViewTest, AFolderDraggedOverDuringABackupNeitherLightsNorIsTaken) {
+    WindowState state("copying");
+    QTemporaryDir folder;
+    const std::string before = destination(state.model());
+    ViewScene scene(mainView, windowSized(state.model()));
+    Drag drag({QUrl::fromLocalFile(folder.path()).toString()});
+    drag.enter(scene.window());
+    EXPECT_FALSE(scene.item("mainView").property("dropping").toBool());
+    EXPECT_FALSE(drag.drop(scene.window()));
+    EXPECT_EQ(destination(state.model()), before);
+}
+
+TEST_F(MainViewTest, ADropOfFilesAndOneFolderLightsWhileItHoversAndGivesTheFolder) {
+    WindowState state("ready");
+    QTemporaryDir place;
+    ASSERT_TRUE(QDir(place.path()).mkdir(QStringLiteral("Backups")));
+    const QString folder = place.filePath(QStringLiteral("Backups"));
+    QStringList urls;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        std::ofstream(place.filePath(QString::fromLatin1(name)).toStdString()) << "x";
+        urls << QUrl::fromLocalFile(place.filePath(QString::fromLatin1(name))).toString();
+    }
+    urls << QUrl::fromLocalFile(folder).toString();
+    ViewScene scene(mainView, windowSized(state.model()));
+    Drag drag(urls);
+    EXPECT_TRUE(drag.enter(scene.window()));
+    EXPECT_TRUE(scene.item("mainView").property("dropping").toBool());
+    EXPECT_TRUE(scene.item("cardsColumn").property("dropping").toBool()) << "the Drive card lights";
+    EXPECT_TRUE(drag.drop(scene.window()));
+    EXPECT_FALSE(scene.item("mainView").property("dropping").toBool());
+    EXPECT_EQ(destination(state.model()), folder.toStdString());
+}
+
+TEST_F(MainViewTest, ANetworkAddressAloneIsRefused) {
+    WindowState state("ready");
+    const std::string before = destination(state.model());
+    ViewScene scene(mainView, windowSized(state.model()));
+    Drag drag({QStringLiteral("http://example.com/Backups/")});
+    drag.enter(scene.window());
+    EXPECT_FALSE(drag.drop(scene.window()));
+    EXPECT_EQ(destination(state.model()), before);
+}
+
+TEST_F(MainViewTest, RefreshesOnceWhenItAppearsAndAgainOnEachActivation) {
+    WindowState state("ready");
+    int reads = 0;
+    state.model().services().readAccess = [&] {
+        ++reads;
+        return LivePhotoSource::Access::allowed;
+    };
+    // Showing the test's window may make the application active, which refreshes too.
+    int activations = 0;
+    const auto counting = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [&](Qt::ApplicationState now) {
+        if (now == Qt::ApplicationActive) ++activations;
+    });
+    ViewScene scene(mainView, windowSized(state.model()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads - activations, 1);
+    const int before = reads;
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(reads, before + 2) << "two activations in a row, two refreshes";
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(reads, before + 2);
+    QObject::disconnect(counting);
+}
+
+TEST_F(MainViewTest, ShowingTheWindowAgainCountsOneShowing) {
+    WindowState state("done");
+    ViewScene scene(mainView, windowSized(state.model()));
+    ASSERT_TRUE(spinUntil([&] { return scene.item("mainView").property("windowShown").toBool(); }));
+    const int64_t shows = state.model().windowShows();
+    scene.window().hide();
+    ASSERT_TRUE(spinUntil([&] { return !scene.item("mainView").property("windowShown").toBool(); }));
+    scene.window().show();
+    ASSERT_TRUE(spinUntil([&] { return scene.item("mainView").property("windowShown").toBool(); }));
+    EXPECT_EQ(state.model().windowShows(), shows + 1);
+}
+
+TEST_F(MainViewTest, TheMainWindowShowsTheViewAndIsInFrontOnlyWhileFocused) {
+    WindowState state("ready");
+    state.model().services().windowInFront = mainWindowInFront;
+    QQmlEngine engine;
+    larkspur::ui::addKitImports(engine);
+    LiveWindows windows(engine, larkspur::Log("org.example.orrery", "window"));
+    windows.contentProperties.insert(QStringLiteral("model"), QVariant::fromValue<QObject*>(&state.model()));
+    windows.open();
+    ASSERT_NE(windows.window(), nullptr);
+    // The notices and the notch ask for the window by the title the host gives it.
+    EXPECT_EQ(windows.window()->title().toStdString(), Words::appName());
+    EXPECT_NE(larkspur::ui::test::findItem(*windows.window()->contentItem(), QStringLiteral("mainView")), nullptr);
+    windows.front();
+    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == windows.window(); }));
+    ASSERT_TRUE(spinUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    EXPECT_TRUE(state.model().services().windowInFront());
+
+    QQuickWindow other;
+    other.setTitle(QStringLiteral("History"));
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == &other; }));
+    EXPECT_FALSE(state.model().services().windowInFront());
+    windows.closeAll();
+    QCoreApplication::processEvents();
+}
+
+// The fitter alone in a window, given a needed height by the test.
+constexpr const char* fitter = R"(
+    property var needed: undefined
+    WindowFitter { objectName: "fitter"; model: root.model; needed: root.needed }
+)";
+
+// Lets the queued fits and the fitter's look at a resize run.
+void turns() {
+    for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+}
+
+TEST_F(MainViewTest, TheFitterSizesTheWindowWithinItsLimitsOnlyOnceItHasANeed) {
+    WindowState state("ready");
+    ViewScene scene(fitter, {.model = &state.model(), .width = 900, .height = 640});
+    QQuickWindow& window = scene.window();
+    turns();
+    EXPECT_EQ(window.height(), 640) << "nothing measured, nothing asked";
+
+    scene.root().setProperty("needed", 300.0);
+    turns();
+    EXPECT_EQ(window.height(), 460);
+    const QRect area = window.screen()->availableGeometry();
+    scene.root().setProperty("needed", 5000.0);
+    turns();
+    // The model's limit of the frame (900 here), whatever the screen; a frame taller than
+    // the screen's available area stands at its top.
+    const int chrome = window.frameGeometry().height() - window.height();
+    EXPECT_EQ(window.height(), 900 - chrome);
+    if (window.frameGeometry().height() > area.height()) EXPECT_EQ(window.frameGeometry().y(), area.y());
+    EXPECT_FALSE(state.model().windowUserSized());
+}
+
+TEST_F(MainViewTest, AfterTheUsersResizeTheFitterLeavesTheWindowUntilItCloses) {
+    WindowState state("ready");
+    ViewScene scene(fitter, {.model = &state.model(), .width = 900, .height = 640});
+    QQuickWindow& window = scene.window();
+    scene.root().setProperty("needed", 500.0);
+    turns();
+    ASSERT_EQ(window.height(), 500);
+    window.resize(900, 560);  // the user's hand
+    turns();
+    EXPECT_TRUE(state.model().windowUserSized());
+    scene.root().setProperty("needed", 480.0);
+    turns();
+    EXPECT_EQ(window.height(), 560);
+
+    window.close();
+    turns();
+    EXPECT_FALSE(state.model().windowUserSized());
+}
+
+TEST_F(MainViewTest, AFullScreenWindowIsNeitherFittedNorCountedAsSizedByTheUser) {
+    WindowState state("ready");
+    ViewScene scene(fitter, {.model = &state.model(), .width = 900, .height = 640});
+    QQuickWindow& window = scene.window();
+    window.setWindowStates(Qt::WindowFullScreen);
+    turns();
+    const int full = window.height();
+    scene.root().setProperty("needed", 300.0);
+    turns();
+    EXPECT_EQ(window.height(), full);
+    EXPECT_FALSE(state.model().windowUserSized());
+}
+
+// Scrolls the cards down 20 pt at a time until cards lie under the fade band's bottom row,
+// and passes when that row shows the backdrop
+// wherever a card lies under it: the same as the window with the cards left out, where
+// the window with the fade left out differs.
+testing::AssertionResult fadeShowsTheBackdrop(ViewScene& scene) {
+    QQuickItem& fade = scene.item("cardsFade");
+    QQuickItem& cards = scene.item("cardsColumn");
+    QQuickItem& scroll = scene.item("cardsScroll");
+    const double row = fade.mapToScene(QPointF(0, fade.height() - 0.5)).y();
+    const double furthest = scroll.property("contentHeight").toDouble() - scroll.height();
+    for (double offset = 0; offset <= furthest; offset += 20) {
+        scroll.setProperty("contentY", offset);
+        const QImage picture = scene.grab();
+        fade.setOpacity(0);
+        const QImage bare = scene.grab();
+        cards.setOpacity(0);
+        const QImage backdrop = scene.grab();
+        fade.setOpacity(1);
+        cards.setOpacity(1);
+        int covered = 0;
+        for (int x = 20; x < 880; x += 4) {
+            const QPointF at(x, row);
+            if (sameColour(probe(bare, at), probe(backdrop, at), 6)) continue;
+            ++covered;
+            if (!sameColour(probe(picture, at), probe(backdrop, at), 6))
+                return testing::AssertionFailure() << "a card shows through the fade at x " << x << ", scrolled " << offset;
+        }
+        if (covered > 20) return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "no card lies under the fade's bottom row";
+}
+
+// The pictures: each state at the program's first size (the window sized by hand, so that
+// the fitter leaves it so), and the drop look over the ready state. Then, 160 pt lower,
+// where the cards overflow by more than the space below them, the fade's probe.
+TEST_F(MainViewTest, Pictures) {
+    std::vector<std::string> names = windowStateNames();
+    names.push_back("dropping");
+    for (const bool dark : {true, false}) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name + (dark ? " dark" : " light"));
+            WindowState state(name == "dropping" ? "ready" : name);
+            state.model().setWindowUserSized(true);
+            ViewScene scene(mainView, windowSized(state.model(), 640, dark));
+            QQuickItem& main = scene.item("mainView");
+            main.setProperty("previewDropping", name == "dropping");
+            scene.settle();
+            const QImage picture = scene.grab();
+            EXPECT_TRUE(larkspur::ui::test::notBlank(picture));
+            EXPECT_EQ(picture.height(), 640);
+            scene.save(picture, QStringLiteral("main"), QString::fromStdString(name));
+
+            scene.root().setHeight(480);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(scene.shows("cardsFade"));
+            EXPECT_TRUE(fadeShowsTheBackdrop(scene));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orrery::views::test

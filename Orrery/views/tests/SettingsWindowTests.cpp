@@ -141,6 +141,11 @@ TEST_F(SettingsWindowTest, OpensOnGeneralFirstAndOnTheChosenTabAfterACloseAndARe
         EXPECT_EQ(defaults().text(larkspur::settingsTabKey), "schedule");
         shown.choose("Backup");
         EXPECT_TRUE(shown.shows("backupTab"));
+        // A tab selected from outside the shell shows as well.
+        shown.host.selection.setTab(OrreryTab::about);
+        shown.settle();
+        EXPECT_EQ(shown.tab(), "about");
+        EXPECT_TRUE(shown.shows("aboutTab"));
         shown.choose("Schedule");
 
         // Closed and shown again: a fresh content, on the same tab.

@@ -46,6 +46,15 @@ std::string withSkeleton(const char* skeleton, Date date, const Calendar& calend
     return written(format, date, calendar);
 }
 
+// The date in the locale's own styles for its date and its time (kNone leaves one out).
+std::string styled(icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle, Date date,
+                   const Calendar& calendar, std::string_view locale) {
+    const std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, localeOf(locale)));
+    if (!format) return {};
+    return written(*format, date, calendar);
+}
+
 }  // namespace
 
 std::string dateLocale() {
@@ -101,10 +110,15 @@ std::string shortDate(Date date, Date now, const Calendar& calendar) {
 }
 
 std::string dateTimeLabel(Date date, const Calendar& calendar, std::string_view locale) {
-    const std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, localeOf(locale)));
-    if (!format) return {};
-    return written(*format, date, calendar);
+    return styled(icu::DateFormat::kMedium, icu::DateFormat::kShort, date, calendar, locale);
+}
+
+std::string abbreviatedDate(Date date, const Calendar& calendar, std::string_view locale) {
+    return styled(icu::DateFormat::kMedium, icu::DateFormat::kNone, date, calendar, locale);
+}
+
+std::string shortTime(Date date, const Calendar& calendar, std::string_view locale) {
+    return styled(icu::DateFormat::kNone, icu::DateFormat::kShort, date, calendar, locale);
 }
 
 }  // namespace orrery::Words

@@ -38,4 +38,10 @@ std::string shortDate(Date date, Date now, const Calendar& calendar);
 // locale's own order: "Dec 15, 2026, 2:00 AM" in US English.
 std::string dateTimeLabel(Date date, const Calendar& calendar, std::string_view locale);
 
+// The abbreviated date alone in the calendar's zone: "Dec 15, 2026" in US English.
+std::string abbreviatedDate(Date date, const Calendar& calendar, std::string_view locale);
+
+// The short time alone in the calendar's zone: "2:00 AM" in US English.
+std::string shortTime(Date date, const Calendar& calendar, std::string_view locale);
+
 }  // namespace orrery::Words

@@ -15,26 +15,27 @@
 # The files of such a program share one file scope: a name a test file keeps to itself (in
 # its anonymous namespace) must not mean something else in another test file of the same
 # program, and a macro or using-directive a file leaves behind reaches the files after it.
-# The kit's Qt side and the application's model are left out while their tests are still
-# being added to.
+# The windows' tests are left out while they are still being added to.
 option(ORRERY_UNITY_TESTS "Compile the test programs that allow it eight test files at a time" OFF)
 set(ORRERY_UNITY_TEST_PROGRAMS LarkspurKitTests LarkspurUICoreTests OrreryPhotosTests OrreryTestingTests
   OrreryToolsTests PlatformTests
-  ReliabilityTests OrreryFilesTests OrreryCoreTests)
+  ReliabilityTests OrreryFilesTests OrreryCoreTests OrreryModelTests LarkspurUITests)
 
 # Compiles <target>'s test files <size> to a translation unit, in path order. The batch
 # files name each test file by its path from the source folder, found through the include
 # folder every module adds: CMake's own unity builds name them by absolute path, so a clone
 # in another folder would miss the compiler cache for every batch. A file with compile
-# definitions of its own is compiled alone, as CMake does.
+# definitions of its own, or marked SKIP_UNITY_BUILD_INCLUSION (one that moc reads, or that
+# undefines Qt's keywords for a C library's headers), is compiled alone, as CMake does.
 function(orrery_unity_batches target size)
   get_target_property(sources ${target} SOURCES)
   set(batched "")
   foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
     get_source_file_property(definitions ${path} COMPILE_DEFINITIONS)
+    get_source_file_property(alone ${path} SKIP_UNITY_BUILD_INCLUSION)
     cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" inSources)
-    if(path MATCHES "/tests/[^/]+\\.cpp$" AND inSources AND NOT definitions)
+    if(path MATCHES "/tests/[^/]+\\.cpp$" AND inSources AND NOT definitions AND NOT alone)
       list(APPEND batched ${path})
     endif()
   endforeach()

@@ -6,7 +6,7 @@
 namespace larkspur::ui::SymbolTable {
 
 std::span<const SymbolSource> all() {
-    static constexpr std::array<SymbolSource, 18> table{{
+    static constexpr std::array<SymbolSource, 20> table{{
         {"checkmark", "actions/object-select-symbolic.svg"},
         {"checkmark.circle.fill", ""},
         {"xmark.circle.fill", ""},
@@ -25,6 +25,8 @@ std::span<const SymbolSource> all() {
         {"arrow.uturn.backward", "actions/edit-undo-symbolic.svg"},
         {"lock.fill", "status/channel-secure-symbolic.svg"},
         {"plus", "actions/list-add-symbolic.svg"},
+        {"hand.tap", "devices/input-mouse-symbolic.svg"},
+        {"moon.stars", "status/weather-clear-night-symbolic.svg"},
     }};
     return table;
 }

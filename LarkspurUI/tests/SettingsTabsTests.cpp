@@ -359,7 +359,9 @@ TEST_P(AboutTab, ACatalogueOfOnlyThisApplicationShowsNoBlockAndNoHeading) {
     ASSERT_TRUE(processEventsUntil([&] { return loaded.size() == 1; }));
     EXPECT_TRUE(loaded[0][0].toList().isEmpty());
     EXPECT_FALSE(scene.shown("otherApps"));
-    if (!GetParam()) EXPECT_FALSE(scene.shown("otherAppsTitle"));
+    if (!GetParam()) {
+        EXPECT_FALSE(scene.shown("otherAppsTitle"));
+    }
 }
 
 TEST_P(AboutTab, APlaceholderSupportAddressHidesTheSupportAndTheReportButtonButNotTheHeader) {

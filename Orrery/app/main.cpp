@@ -20,11 +20,14 @@
 #include "Orrery/app/HeadlessCalls.h"
 #include "Orrery/Weakly.h"
 #include "Orrery/views/LiveWindows.h"
+#include "Orrery/views/NotchCompanion.h"
+#include "Orrery/views/NotchViews.h"
 #include "Orrery/views/StatusController.h"
 #include "Orrery/views/ThumbProvider.h"
 #include "Orrery/views/WindowHosts.h"
 #include "Orrery/views/WindowRules.h"
 #include "LarkspurUI/KitImports.h"
+#include "LarkspurUI/NotchClaimBus.h"
 #include "platform/photos/LibraryChoice.h"
 
 #include <QApplication>
@@ -222,6 +225,17 @@ int main(int argc, char** argv) {
         appDelegate.trayAvailable = [] { return views::StatusController::available(); };
     }
     appDelegate.willFinishLaunching(launch->atLogin);
+    // On a display the notch companion, made as launching finishes and before the model
+    // starts, so that a run the start begins shows at once. It stays off where panels
+    // cannot stand where they are put (Wayland); it claims the notch on the session bus.
+    std::unique_ptr<views::NotchCompanion> notch;
+    if (windowed) {
+        notch = std::make_unique<views::NotchCompanion>(appDelegate.model(),
+                                                        std::make_unique<larkspur::ui::NotchClaimBus>(session),
+                                                        views::NotchCompanion::placesPanels());
+        views::NotchViews::install(*notch, *engine, larkspur::ui::AccentValue(appDelegate.model().context()->accent()));
+        notch->setOpenApp(weakly(&appDelegate, [](AppDelegate& self) { self.showMainWindow(); }));
+    }
     appDelegate.didFinishLaunching(!launch->background);
     shortcuts.launched(appDelegate);
     app->exec();

@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using Check = BackupModel::Check;
 
-constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
 
 std::string sha(const std::string& content) { return larkspur::Sha256::hexOf(std::string_view(content)); }
 

@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
 
 class ModelExport : public RunFixture {
 protected:

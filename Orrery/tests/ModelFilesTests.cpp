@@ -23,17 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Origin = NotchPlan::Origin;
 
-constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
-constexpr const char* idB = "BBBBBBBB-0000-4000-8000-000000000002";
-constexpr double hour = 3600;
-constexpr double day = 24 * hour;
 constexpr time_t fileTime = 1'700'000'000;
-
-RunReport clean() {
-    RunReport report;
-    report.planned = report.copied = 1;
-    return report;
-}
 
 class FilesModel : public RunFixture {
 protected:

@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
 
 // 2024-03-01 and 2023-07-01, 12:00 UTC.
 const larkspur::Date in2024 = larkspur::Date::fromUnix(1'709'294'400);

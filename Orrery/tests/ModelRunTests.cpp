@@ -23,8 +23,6 @@ namespace {
 using Phase = RunProgress::Phase;
 namespace fs = std::filesystem;
 
-constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
-constexpr const char* idB = "BBBBBBBB-0000-4000-8000-000000000002";
 
 RunReport copied(int64_t files, std::optional<StopReason> stop = std::nullopt) {
     RunReport report;

@@ -10,10 +10,6 @@ namespace fs = std::filesystem;
 using Trigger = RunPolicy::Trigger;
 using Origin = NotchPlan::Origin;
 
-constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
-constexpr const char* idB = "BBBBBBBB-0000-4000-8000-000000000002";
-constexpr double hour = 3600;
-constexpr double day = 24 * hour;
 
 class RecordingTimer final : public NightlyTimer {
 public:
@@ -27,12 +23,6 @@ public:
 
 Schedule timed(bool onConnect = false, bool nightly = true) {
     return Schedule::make(onConnect, nightly, 2, Schedule::Repeat::daily, 1, 1);
-}
-
-RunReport clean() {
-    RunReport report;
-    report.planned = report.copied = 1;
-    return report;
 }
 
 // The model over a backup folder on the fixture's volume, mains power, and the clock on

@@ -17,6 +17,19 @@
 
 namespace orrery::test {
 
+// The asset identifiers and spans of time the model's run tests share.
+inline constexpr const char* idA = "AAAAAAAA-0000-4000-8000-000000000001";
+inline constexpr const char* idB = "BBBBBBBB-0000-4000-8000-000000000002";
+inline constexpr double hour = 3600;
+inline constexpr double day = 24 * hour;
+
+// A run that copied the one photo it planned.
+inline RunReport clean() {
+    RunReport report;
+    report.planned = report.copied = 1;
+    return report;
+}
+
 class ScriptedDriver final : public RunDriver {
 public:
     ScriptedDriver(BackupDriver::Ports ports, RunSettings settings, BackupDriver::ProgressCallback onProgress)

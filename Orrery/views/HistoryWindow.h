@@ -1,6 +1,7 @@
 #pragma once
 // The history window's host: the model and its glass window, which the user may resize and
-// Escape closes. Main thread only.
+// Escape closes. Its content, HistoryRoot over the model with every list of skipped files
+// closed, is built afresh at each showing after a close. Main thread only.
 #include "LarkspurUI/GlassWindow.h"
 #include "Orrery/BackupModel.h"
 
@@ -11,7 +12,7 @@ namespace orrery::views {
 class HistoryWindow {
 public:
     // `engine` builds the content and must outlive the host.
-    HistoryWindow(BackupModel& model, QQmlEngine& engine) : model(model), engine(engine) {}
+    HistoryWindow(BackupModel& model, QQmlEngine& engine);
 
     // Brings the window to the front, made at 520 x 560 on the first call, titled with
     // the history title.
@@ -20,7 +21,7 @@ public:
     BackupModel& model;
     QQmlEngine& engine;
     larkspur::ui::GlassWindow glass{true, true};
-    // Builds the window's content; until the history views exist, an empty item.
+    // Builds the window's content: HistoryRoot (an empty item when it does not load).
     larkspur::ui::GlassWindow::Content content;
 
     static constexpr double width = 520;

@@ -17,6 +17,10 @@
 
 namespace orrery::views {
 
+namespace test {
+class NotchViewSeed;
+}
+
 class NotchViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -78,6 +82,8 @@ signals:
 
 private:
     friend class NotchCompanion;
+    // The views' tests draw seeded states.
+    friend class test::NotchViewSeed;
 
     // Takes the controller's view, announcing each field that differs.
     void take(const NotchView& view);

@@ -48,4 +48,17 @@ TEST(WordsDates, DayLabelsAndShortDates) {
     EXPECT_EQ(Words::shortDate(newYearsEve.adding(13 * 3600), newYearsDay, tokyo, "en_US"), "Jan 1");
 }
 
+TEST(WordsDates, AbbreviatedDatesAndShortTimesStandAlone) {
+    const Date evening{788904000};  // 2025-12-31 20:00 UTC
+    EXPECT_EQ(Words::abbreviatedDate(evening, datesCalendar, "en_US"), "Dec 31, 2025");
+    EXPECT_EQ(Words::abbreviatedDate(evening, datesCalendar, "de_DE"), "31.12.2025");
+    // In Tokyo it is already the morning of the next year.
+    EXPECT_EQ(Words::abbreviatedDate(evening, tokyo, "en_US"), "Jan 1, 2026");
+    EXPECT_EQ(Words::shortTime(evening, tokyo, "de_DE"), "05:00");
+    const std::string time = Words::shortTime(evening, datesCalendar, "en_US");
+    EXPECT_TRUE(holds(time, "8:00")) << time;
+    EXPECT_TRUE(holds(time, "PM")) << time;
+    EXPECT_FALSE(holds(time, "Dec")) << time;
+}
+
 }  // namespace

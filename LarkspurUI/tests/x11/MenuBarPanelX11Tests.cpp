@@ -9,6 +9,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 
+#include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <cmath>
@@ -141,12 +142,16 @@ TEST_F(MenuBarPanelX11, WithoutACompositorTheWindowIsCutToItsRoundedOutline) {
 TEST_F(MenuBarPanelX11, TheContentIsClippedToTheRoundedOutline) { EXPECT_EQ(roundedClipFaults(), ""); }
 
 // OpenGL (Mesa's, here): in a fresh run of this program, since Qt Quick picks its renderer
-// once in a process.
+// once in a process. Only the child touches OpenGL: Mesa's driver leaks a little when the
+// display closes and unloads it, and the leak check, unable to name an unloaded library,
+// would report it in this process.
 TEST_F(MenuBarPanelX11, TheContentIsClippedToTheRoundedOutlineUnderOpenGL) {
-    if (QOpenGLContext context; !context.create()) GTEST_SKIP() << "the X server offers no OpenGL";
+    constexpr int noOpenGL = 3;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    int status = -1;
     EXPECT_EXIT(
         {
+            if (QOpenGLContext context; !context.create()) std::_Exit(noOpenGL);
             qunsetenv("QT_QUICK_BACKEND");
             qputenv("QSG_RHI_BACKEND", "opengl");
             const bool openGL = [] {
@@ -160,7 +165,12 @@ TEST_F(MenuBarPanelX11, TheContentIsClippedToTheRoundedOutlineUnderOpenGL) {
             std::fflush(stderr);
             std::_Exit(faults.empty() ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "");
+        [&status](int exit) {
+            status = exit;
+            return WIFEXITED(exit) && (WEXITSTATUS(exit) == 0 || WEXITSTATUS(exit) == noOpenGL);
+        },
+        "");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == noOpenGL) GTEST_SKIP() << "the X server offers no OpenGL";
 }
 
 TEST_F(MenuBarPanelX11, SwitchingToAnotherDesktopClosesIt) {

@@ -1,0 +1,215 @@
+#include "Orrery/views/CardsColumnValue.h"
+
+#include "Orrery/BackupModel.h"
+#include "Orrery/Controllers.h"
+#include "Orrery/FileUrl.h"
+#include "Orrery/views/core/CardsColumnRule.h"
+#include "OrreryCore/WordsKey.h"
+
+namespace orrery::views {
+namespace {
+
+using Rule = CardsColumnRule::Facts;
+
+CardsColumnRule::Access accessOf(BackupModel::Access access) {
+    switch (access) {
+    case BackupModel::Access::notAsked: return CardsColumnRule::Access::notAsked;
+    case BackupModel::Access::denied: return CardsColumnRule::Access::denied;
+    case BackupModel::Access::restricted: return CardsColumnRule::Access::restricted;
+    case BackupModel::Access::allowed: return CardsColumnRule::Access::allowed;
+    case BackupModel::Access::limited: return CardsColumnRule::Access::limited;
+    }
+    return CardsColumnRule::Access::notAsked;
+}
+
+CardsColumnRule::Activity activityOf(Activity activity) {
+    switch (activity) {
+    case Activity::idle: return CardsColumnRule::Activity::idle;
+    case Activity::backup: return CardsColumnRule::Activity::backup;
+    case Activity::check: return CardsColumnRule::Activity::check;
+    }
+    return CardsColumnRule::Activity::idle;
+}
+
+QVariantList actionList(const std::vector<CardsColumnRule::Action>& actions) {
+    QVariantList list;
+    for (const auto& action : actions)
+        list.append(QVariantMap{{"title", QString::fromStdString(action.title)},
+                                {"op", QString::fromStdString(std::string(CardsColumnRule::opName(action.op)))}});
+    return list;
+}
+
+// The model's facts as the rules read them.
+Rule factsOf(const BackupModel& model, bool dropping) {
+    // The derived values as the model publishes them, so that the cards agree with every
+    // other binding to them.
+    return Rule{
+        .access = accessOf(model.access()),
+        .hasDestination = model.destination().has_value(),
+        .driveName = model.driveName(),
+        .driveUse = model.driveUse(),
+        .progress = model.progress(),
+        .report = model.report(),
+        .check = model.check().has_value(),
+        .lastBackup = model.lastBackup().has_value(),
+        .otherDrive = model.otherDrive(),
+        .otherDriveHere = model.otherDriveHereValue().toBool(),
+        .filesReport = model.filesReport(),
+        .filesRefused = model.filesRefused(),
+        .activity = activityOf(model.activity()),
+        .dropping = dropping,
+        .runHadProblems = model.runHadProblemsValue().toBool(),
+        .canCheck = model.canCheckValue().toBool(),
+        .canExport = model.canExportValue().toBool(),
+        .hasDriveHistory = !model.driveHistoryValue().toList().isEmpty(),
+        .driveCardLines = [&] {
+            std::vector<std::string> lines;
+            for (const QString& line : model.driveCardLinesValue().toStringList()) lines.push_back(line.toStdString());
+            return lines;
+        }(),
+    };
+}
+
+
+Rule factsOf(const QPointer<BackupModel>& model, bool dropping) {
+    return model ? factsOf(*model, dropping) : Rule{.dropping = dropping};
+}
+
+}  // namespace
+
+CardsColumnValue::CardsColumnValue(QObject* parent) : QObject(parent) {}
+
+QObject* CardsColumnValue::model() const { return model_; }
+
+void CardsColumnValue::setModel(QObject* model) {
+    auto* given = qobject_cast<BackupModel*>(model);
+    if (given == model_) return;
+    if (model_) {
+        for (QObject* source : std::initializer_list<QObject*>{model_, model_->library(), model_->drive(), model_->photos(),
+                                                               model_->files(), model_->checking()})
+            disconnect(source, nullptr, this, nullptr);
+    }
+    model_ = given;
+    if (model_) {
+        const auto tell = [this] { emit changed(); };
+        connect(model_->library(), &hub::LibraryFacts::accessChanged, this, tell);
+        connect(model_->drive(), &hub::Destination::destinationChanged, this, tell);
+        connect(model_->drive(), &hub::Destination::driveNameChanged, this, tell);
+        connect(model_->drive(), &hub::Destination::driveUseChanged, this, tell);
+        connect(model_->drive(), &hub::Destination::lastBackupChanged, this, tell);
+        connect(model_->drive(), &hub::Destination::otherDriveChanged, this, tell);
+        connect(model_->photos(), &hub::PhotosRun::progressChanged, this, tell);
+        connect(model_->photos(), &hub::PhotosRun::reportChanged, this, tell);
+        connect(model_->files(), &hub::FilesRun::filesReportChanged, this, tell);
+        connect(model_->files(), &hub::FilesRun::filesRefusedChanged, this, tell);
+        connect(model_->files(), &hub::FilesRun::filesRunningChanged, this, tell);
+        connect(model_->checking(), &hub::Check::checkChanged, this, tell);
+        connect(model_, &BackupModel::activityChanged, this, tell);
+        connect(model_, &BackupModel::runHadProblemsChanged, this, tell);
+        connect(model_, &BackupModel::canCheckChanged, this, tell);
+        connect(model_, &BackupModel::canExportChanged, this, tell);
+        connect(model_, &BackupModel::driveHistoryChanged, this, tell);
+        connect(model_, &BackupModel::driveCardLinesChanged, this, tell);
+        connect(model_, &BackupModel::otherDriveHereChanged, this, tell);
+    }
+    emit modelChanged();
+    emit changed();
+}
+
+void CardsColumnValue::setDropping(bool dropping) {
+    if (dropping == dropping_) return;
+    dropping_ = dropping;
+    emit droppingChanged();
+    emit changed();
+}
+
+
+QString CardsColumnValue::lit() const {
+    if (!model_) return {};
+    const auto lit = CardsColumnRule::lit(factsOf(model_, dropping_));
+    return lit ? QString::fromStdString(*lit) : QString();
+}
+
+QVariantList CardsColumnValue::accessActions() const {
+    return model_ ? actionList(CardsColumnRule::accessActions(factsOf(model_, dropping_))) : QVariantList();
+}
+QVariantList CardsColumnValue::driveActions() const {
+    return model_ ? actionList(CardsColumnRule::driveActions(factsOf(model_, dropping_))) : QVariantList();
+}
+QVariantList CardsColumnValue::doneActions() const {
+    return model_ ? actionList(CardsColumnRule::doneActions(factsOf(model_, dropping_))) : QVariantList();
+}
+QVariantList CardsColumnValue::filesActions() const {
+    return model_ ? actionList(CardsColumnRule::filesActions(factsOf(model_, dropping_))) : QVariantList();
+}
+
+QStringList CardsColumnValue::driveLines() const {
+    QStringList lines;
+    for (const std::string& line : CardsColumnRule::driveLines(factsOf(model_, dropping_))) lines.append(QString::fromStdString(line));
+    return lines;
+}
+
+QVariant CardsColumnValue::driveSwitch() const {
+    if (!model_) return {};
+    const auto shown = CardsColumnRule::driveSwitch(factsOf(model_, dropping_));
+    if (!shown) return {};
+    return QVariantMap{{"shown", QString::fromStdString(shown->shown)},
+                       {"other", QString::fromStdString(shown->other)},
+                       {"otherHere", shown->otherHere},
+                       {"enabled", shown->enabled}};
+}
+
+QString CardsColumnValue::footnote() const { return QString::fromStdString(CardsColumnRule::footnote(factsOf(model_, dropping_))); }
+
+QVariantList CardsColumnValue::skipped() const {
+    QVariantList rows;
+    for (const auto& row : CardsColumnRule::skipped(factsOf(model_, dropping_)))
+        rows.append(QVariantMap{{"name", QString::fromStdString(row.name)}, {"reason", QString::fromStdString(row.reason)}});
+    return rows;
+}
+
+bool CardsColumnValue::idle() const { return model_ && model_->activity() == Activity::idle; }
+
+QString CardsColumnValue::photosTitle() const { return QString::fromStdString(Words::key::cardPhotos()); }
+QString CardsColumnValue::driveTitle() const { return QString::fromStdString(Words::key::cardDrive()); }
+QString CardsColumnValue::nextTitle() const { return QString::fromStdString(Words::key::cardNext()); }
+QString CardsColumnValue::filesTitle() const { return QString::fromStdString(Words::key::filesCard()); }
+
+void CardsColumnValue::run(const QString& op) {
+    const auto named = CardsColumnRule::opNamed(op.toStdString());
+    if (!named) return;
+    if (runner_) return runner_(*named);
+    if (model_) run(*model_, *named);
+}
+
+void CardsColumnValue::run(BackupModel& model, CardsColumnRule::Op op) {
+    using Op = CardsColumnRule::Op;
+    switch (op) {
+    case Op::allowAccess: model.allowAccess(); return;
+    case Op::openSettings: model.library()->openSettings(); return;
+    case Op::chooseFolder: model.chooseFolder(); return;
+    case Op::addSecondDrive: model.addSecondDrive(); return;
+    case Op::forgetOtherDrive: model.forgetOtherDrive(); return;
+    case Op::switchDrive: model.switchToOtherDrive(); return;
+    case Op::show:
+        if (model.destination()) model.services().mac.open(FileUrl::of(*model.destination()));
+        return;
+    case Op::moveHeldBack:
+        // The held-back removals go once the brake is off: the report that offered them
+        // goes first, and the drive's facts are read again for the run.
+        model.clearReport();
+        model.refreshDrive();
+        model.backUp(true, false, std::nullopt, NotchPlan::Origin::manual);
+        return;
+    case Op::copyAgain: model.copyAgain(); return;
+    case Op::copyMissing: model.backUpApprovingMissing(); return;
+    case Op::check: model.checkBackup(); return;
+    case Op::history:
+        if (model.openHistory) model.openHistory();
+        return;
+    case Op::exportDetails: model.exportPhotoDetails(); return;
+    case Op::moveGoneFiles: model.moveGoneFilesToRemoved(); return;
+    }
+}
+
+}  // namespace orrery::views

@@ -1,0 +1,98 @@
+#pragma once
+// The cards column's decisions over the central model, for QML:
+//   CardsColumnValue { id: cards; model: column.model; dropping: column.dropping }
+// the lit action, each card's actions ({title, op} maps, in the order the card shows them),
+// the Drive card's lines and second-drive switch, the backup card's footnote and skipped
+// rows, each announced by `changed` whenever a value it reads changes (CardsColumnRule
+// decides them). `run(op)` runs an action's operation, or the switch's pick, on the model.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace orrery {
+class BackupModel;
+}
+
+namespace orrery::views::CardsColumnRule {
+enum class Op;
+}
+
+namespace orrery::views {
+
+class CardsColumnValue : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The central model (a BackupModel); anything else reads as no model.
+    Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+    // A folder hovers over the window.
+    Q_PROPERTY(bool dropping READ dropping WRITE setDropping NOTIFY droppingChanged)
+    // The title the first row's cards light; empty for none.
+    Q_PROPERTY(QString lit READ lit NOTIFY changed)
+    Q_PROPERTY(QVariantList accessActions READ accessActions NOTIFY changed)
+    Q_PROPERTY(QVariantList driveActions READ driveActions NOTIFY changed)
+    Q_PROPERTY(QVariantList doneActions READ doneActions NOTIFY changed)
+    Q_PROPERTY(QVariantList filesActions READ filesActions NOTIFY changed)
+    Q_PROPERTY(QStringList driveLines READ driveLines NOTIFY changed)
+    // {shown, other, otherHere, enabled}, or undefined while no second drive is remembered.
+    Q_PROPERTY(QVariant driveSwitch READ driveSwitch NOTIFY changed)
+    Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
+    // [{name, reason}], as the card lists them.
+    Q_PROPERTY(QVariantList skipped READ skipped NOTIFY changed)
+    // Nothing runs: the Drive and Files cards' actions can be used.
+    Q_PROPERTY(bool idle READ idle NOTIFY changed)
+    // The titles of the cards whose title does not change.
+    Q_PROPERTY(QString photosTitle READ photosTitle CONSTANT)
+    Q_PROPERTY(QString driveTitle READ driveTitle CONSTANT)
+    Q_PROPERTY(QString nextTitle READ nextTitle CONSTANT)
+    Q_PROPERTY(QString filesTitle READ filesTitle CONSTANT)
+
+public:
+    explicit CardsColumnValue(QObject* parent = nullptr);
+
+    QObject* model() const;
+    void setModel(QObject* model);
+    bool dropping() const { return dropping_; }
+    void setDropping(bool dropping);
+    QString lit() const;
+    QVariantList accessActions() const;
+    QVariantList driveActions() const;
+    QVariantList doneActions() const;
+    QVariantList filesActions() const;
+    QStringList driveLines() const;
+    QVariant driveSwitch() const;
+    QString footnote() const;
+    QVariantList skipped() const;
+    bool idle() const;
+    QString photosTitle() const;
+    QString driveTitle() const;
+    QString nextTitle() const;
+    QString filesTitle() const;
+
+    // Runs the operation of that name (CardsColumnRule::opName) on the model; an unknown
+    // name does nothing. "switchDrive" is the drive switch's pick.
+    Q_INVOKABLE void run(const QString& op);
+
+    // What runs an operation: by default run(model, op) below; a test records instead.
+    using Runner = std::function<void(CardsColumnRule::Op)>;
+    void setRunner(Runner runner) { runner_ = std::move(runner); }
+
+    // Runs `op` on the model.
+    static void run(BackupModel& model, CardsColumnRule::Op op);
+
+signals:
+    void modelChanged();
+    void droppingChanged();
+    void changed();
+
+private:
+    QPointer<BackupModel> model_;
+    bool dropping_ = false;
+    Runner runner_;
+};
+
+}  // namespace orrery::views

@@ -1,0 +1,178 @@
+#include "Orrery/views/HistoryGroups.h"
+
+#include "Orrery/BackupModel.h"
+#include "Orrery/views/core/HistoryRules.h"
+#include "OrreryCore/WordsDates.h"
+
+#include <QStringList>
+
+namespace orrery::views {
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+struct HistoryRows::Row {
+    std::string id;
+    HistoryRules::RowFace face;
+};
+
+HistoryRows::HistoryRows(QObject* parent) : QAbstractListModel(parent) {}
+
+HistoryRows::~HistoryRows() = default;
+
+int HistoryRows::count() const { return static_cast<int>(rows_.size()); }
+
+void HistoryRows::set(std::vector<Row> rows) {
+    const int before = count();
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        const int i = static_cast<int>(at);
+        // The row of that identifier, at or after this place.
+        std::size_t found = at;
+        while (found < rows_.size() && rows_[found].id != rows[at].id) ++found;
+        if (found == rows_.size()) {
+            beginInsertRows({}, i, i);
+            rows_.insert(rows_.begin() + i, std::move(rows[at]));
+            endInsertRows();
+            continue;
+        }
+        if (found != at) {
+            beginMoveRows({}, static_cast<int>(found), static_cast<int>(found), {}, i);
+            Row moved = std::move(rows_[found]);
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(found));
+            rows_.insert(rows_.begin() + i, std::move(moved));
+            endMoveRows();
+        }
+        if (!(rows_[at].face == rows[at].face)) {
+            rows_[at].face = std::move(rows[at].face);
+            emit dataChanged(index(i), index(i));
+        }
+    }
+    if (rows_.size() > rows.size()) {
+        beginRemoveRows({}, static_cast<int>(rows.size()), count() - 1);
+        rows_.resize(rows.size());
+        endRemoveRows();
+    }
+    if (count() != before) emit countChanged();
+}
+
+int HistoryRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant HistoryRows::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    const HistoryRules::RowFace& face = row.face;
+    switch (role) {
+    case EntryIdRole: return q(row.id);
+    case ProblemRole: return face.problem;
+    case DetailsRole: return q(face.details);
+    case TimeRole: return q(face.time);
+    case OriginSymbolRole: return q(face.originSymbol);
+    case OriginRole: return q(face.origin);
+    case SkippedRole: return face.skipped.has_value();
+    case SkippedCountRole: return face.skipped && face.skipped->count ? q(*face.skipped->count) : QString();
+    case SkippedRowsRole: {
+        QStringList lines;
+        if (face.skipped)
+            for (const std::string& line : face.skipped->rows) lines << q(line);
+        return lines;
+    }
+    case StartsOpenRole: return face.startsOpen;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> HistoryRows::roleNames() const {
+    return {{EntryIdRole, "entryId"},     {ProblemRole, "problem"},           {DetailsRole, "details"},
+            {TimeRole, "time"},           {OriginSymbolRole, "originSymbol"}, {OriginRole, "origin"},
+            {SkippedRole, "skipped"},     {SkippedCountRole, "skippedCount"}, {SkippedRowsRole, "skippedRows"},
+            {StartsOpenRole, "startsOpen"}};
+}
+
+HistoryGroups::HistoryGroups(QObject* parent) : QAbstractListModel(parent) {}
+
+HistoryGroups::~HistoryGroups() = default;
+
+QObject* HistoryGroups::model() const { return model_.data(); }
+
+void HistoryGroups::setModel(QObject* model) {
+    auto* backup = qobject_cast<BackupModel*>(model);
+    if (backup == model_.data()) return;
+    if (model_) disconnect(model_, nullptr, this, nullptr);
+    model_ = backup;
+    if (model_) {
+        connect(model_, &BackupModel::driveHistoryChanged, this, &HistoryGroups::update);
+        // The header falls back on the drive's name when the newest run recorded none.
+        connect(model_->drive(), &hub::Destination::driveNameChanged, this, &HistoryGroups::update);
+    }
+    emit modelChanged();
+    update();
+}
+
+void HistoryGroups::setListsOpen(bool open) {
+    if (open == listsOpen_) return;
+    listsOpen_ = open;
+    emit listsOpenChanged();
+    update();
+}
+
+int HistoryGroups::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant HistoryGroups::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    const Group& group = groups_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case TitleRole: return group.title;
+    case RowsRole: return QVariant::fromValue<QObject*>(group.rows);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> HistoryGroups::roleNames() const { return {{TitleRole, "title"}, {RowsRole, "rows"}}; }
+
+void HistoryGroups::update() {
+    std::vector<HistoryEntry> entries;
+    std::vector<HistoryRules::Group> grouped;
+    std::string locale = Words::dateLocale();
+    Calendar calendar;
+    if (model_) {
+        entries = model_->driveHistory();
+        calendar = model_->services().calendar;
+        grouped = HistoryRules::groups(entries, model_->services().clock.now(), calendar, locale);
+    }
+    const int before = count();
+    if (groups_.size() > grouped.size()) {
+        beginRemoveRows({}, static_cast<int>(grouped.size()), before - 1);
+        std::vector<HistoryRows*> gone;
+        for (std::size_t at = grouped.size(); at < groups_.size(); ++at) gone.push_back(groups_[at].rows);
+        groups_.resize(grouped.size());
+        endRemoveRows();
+        for (HistoryRows* rows : gone) rows->deleteLater();
+    }
+    for (std::size_t at = 0; at < grouped.size(); ++at) {
+        std::vector<HistoryRows::Row> rows;
+        for (const HistoryEntry& entry : grouped[at].rows)
+            rows.push_back({.id = entry.id, .face = HistoryRules::face(entry, calendar, locale, listsOpen_)});
+        const int i = static_cast<int>(at);
+        const QString title = q(grouped[at].title);
+        if (at < groups_.size()) {
+            groups_[at].rows->set(std::move(rows));
+            if (groups_[at].title != title) {
+                groups_[at].title = title;
+                emit dataChanged(index(i), index(i), {TitleRole});
+            }
+            continue;
+        }
+        beginInsertRows({}, i, i);
+        groups_.push_back(Group{.title = title, .rows = new HistoryRows(this)});
+        groups_.back().rows->set(std::move(rows));
+        endInsertRows();
+    }
+    runs_ = static_cast<int>(entries.size());
+    runsLine_ = q(HistoryRules::runsLine(entries, model_ ? model_->driveName() : std::string()));
+    emit changed();
+}
+
+}  // namespace orrery::views

@@ -1,0 +1,541 @@
+// The main window's cards column over seeded models: the actions each card offers and what
+// they run, the rows that come and go with the model, the drop highlight's fade, and the
+// column's pictures in the states that decide its cards.
+#include "ViewScene.h"
+
+#include "LarkspurUI/tests/AccentProbe.h"
+#include "Orrery/FileUrl.h"
+#include "Orrery/ModelProbe.h"
+#include "Orrery/StoredRecord.h"
+#include "Orrery/views/CardsColumnValue.h"
+#include "Orrery/views/core/CardsColumnRule.h"
+#include "Orrery/views/tests/support/WindowStates.h"
+#include "OrreryCore/WordsKey.h"
+#include "testing/MemoryDrive.h"
+#include "testing/ui/Screenshot.h"
+#include "testing/ui/StepClock.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orrery::views::test {
+namespace {
+
+using larkspur::ui::test::probe;
+using larkspur::ui::test::sameColour;
+using Op = CardsColumnRule::Op;
+using Access = BackupModel::Access;
+
+const QByteArray column = R"(
+    CardsColumn { id: column; objectName: "column"; x: 16; y: 12; width: 728; model: root.model }
+    // Runs the card's action of that title as its pill or menu item does.
+    function runAction(card, title) {
+        const action = Array.from(card.actions).find((each) => each.title === title)
+        if (action === undefined) return false
+        card.run(action)
+        return true
+    }
+    function titles(card) { return Array.from(card.actions, (each) => each.title) }
+)";
+
+const DriveSlot travel{.path = "/media/ann/Travel Drive/Orrery backup"};
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+struct Column {
+    explicit Column(const std::string& state, bool dark = false, int height = 900)
+        : state(state), scene(column, {.model = &this->state.model(), .dark = dark, .width = 760, .height = height}) {}
+
+    BackupModel& model() { return state.model(); }
+    QQuickItem& card(const QString& name) { return scene.item(name); }
+    CardsColumnValue& value() {
+        return *qobject_cast<CardsColumnValue*>(scene.item("column").property("cards").value<QObject*>());
+    }
+    QStringList titles(const QString& card) {
+        QVariant list;
+        QMetaObject::invokeMethod(&scene.root(), "titles", Q_RETURN_ARG(QVariant, list),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(&this->card(card))));
+        return list.toStringList();
+    }
+    bool run(const QString& card, const QString& title) {
+        QVariant ran;
+        QMetaObject::invokeMethod(&scene.root(), "runAction", Q_RETURN_ARG(QVariant, ran),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(&this->card(card))), Q_ARG(QVariant, title));
+        QCoreApplication::processEvents();
+        return ran.toBool();
+    }
+    // Lets the model announce what this turn changed.
+    void turn() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    WindowState state;
+    ViewScene scene;
+};
+
+// A backup record with a catalog and a history for the ready state's folder: Check My
+// Backup, History and Export are offered.
+void withRecord(BackupModel& model, const std::filesystem::path& catalog) {
+    ModelProbe probe(model);
+    probe.setFacts({.info = BackupInfo::make("B1", LayoutKind::yearThenAlbum), .catalog = catalog});
+    probe.setBackupRef(BackupModel::BackupRef{.path = model.destination()->string(), .id = "B1"});
+    probe.setHistory({HistoryEntry{.id = "E1", .date = WindowState::now(), .backupId = "B1", .drive = "Photos Drive",
+                                   .copied = 10, .planned = 10}});
+    probe.setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 10});
+}
+
+// A finished check that found two files missing, not yet queued to be copied again.
+BackupModel::Check foundMissing() {
+    return BackupModel::Check::done(BackupCheck::Report{.ok = 8, .missing = {"2024/a.heic", "2024/b.heic"}}, 2, false);
+}
+
+// The nine states the column's cards are decided in, each over a window state.
+struct Seeded {
+    const char* name;
+    const char* state;
+    std::function<void(BackupModel&)> seed;
+    bool dropping = false;
+};
+
+std::vector<Seeded> nineStates() {
+    return {
+        {"no-access", "no-drive", [](BackupModel& m) { ModelProbe(m).setAccess(Access::notAsked); }},
+        {"no-drive", "no-drive", [](BackupModel&) {}},
+        {"ready", "ready", [](BackupModel&) {}},
+        {"second-drive", "ready", [](BackupModel& m) { ModelProbe(m).setOtherDrive(travel); }},
+        {"copying", "copying",
+         [](BackupModel& m) {
+             RunProgress progress = *m.progress();
+             progress.current = "IMG_0042.HEIC";
+             ModelProbe(m).setProgress(progress);
+             ModelProbe(m).setOtherDrive(travel);
+         }},
+        {"held-back", "ready",
+         [](BackupModel& m) {
+             withRecord(m, m.destination()->parent_path() / "catalog.sqlite");
+             ModelProbe(m).setReport(RunReport{.planned = 10, .copied = 10, .heldBack = 3, .missingHeld = 2});
+             ModelProbe(m).setCheck(foundMissing());
+         }},
+        {"check-problems", "ready",
+         [](BackupModel& m) {
+             ModelProbe(m).setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 10});
+             ModelProbe(m).setCheck(foundMissing());
+         }},
+        {"dropping", "no-drive", [](BackupModel&) {}, true},
+        {"files-refused", "ready",
+         [](BackupModel& m) {
+             ModelProbe(m).setFileSources({"Desktop"});
+             ModelProbe(m).setFilesRefused({"Desktop"});
+             ModelProbe(m).setFilesReport(FilesReport{.copied = 4});
+         }},
+    };
+}
+
+std::unique_ptr<Column> seeded(const Seeded& s, bool dark = false) {
+    auto made = std::make_unique<Column>(s.state, dark);
+    ModelProbe(made->model()).setCounts(LibraryCounts{.photos = 3'800, .videos = 200, .albums = 12});
+    s.seed(made->model());
+    made->scene.item("column").setProperty("dropping", s.dropping);
+    made->turn();
+    return made;
+}
+
+TEST(CardsColumn, EachStateShowsTheActionsItsRulesGive) {
+    struct Expected {
+        QStringList photos, drive, done, files;
+        QString lit;
+    };
+    const QString change = q(Words::key::driveChange()), choose = q(Words::key::driveChooseDrive()),
+                  addSecond = q(Words::key::driveAddSecond()), show = q(Words::key::cardShowInFinder()),
+                  copyAgain = q(Words::key::checkCopyAgain());
+    const std::map<std::string, Expected> expected{
+        {"no-access", {{q(Words::key::accessAllowButton())}, {choose}, {}, {}, q(Words::key::accessAllowButton())}},
+        {"no-drive", {{}, {choose}, {}, {}, choose}},
+        {"ready", {{}, {change, addSecond}, {}, {}, ""}},
+        {"second-drive", {{}, {change, q(Words::key::driveForget("Travel Drive"))}, {}, {}, ""}},
+        {"copying", {{}, {change, q(Words::key::driveForget("Travel Drive"))}, {show}, {}, ""}},
+        {"held-back",
+         {{},
+          {change, addSecond},
+          {copyAgain, q(Words::key::doneMoveHeldBack()), q(Words::key::doneCopyMissing()), q(Words::key::checkButton()),
+           show, q(Words::key::historyShow()), q(Words::key::exportButton())},
+          {},
+          ""}},
+        {"check-problems", {{}, {change, addSecond}, {copyAgain, show}, {}, ""}},
+        {"dropping", {{}, {choose}, {}, {}, ""}},
+        {"files-refused", {{}, {change, addSecond}, {}, {}, ""}},
+    };
+    for (const Seeded& s : nineStates()) {
+        SCOPED_TRACE(s.name);
+        auto c = seeded(s);
+        const Expected& e = expected.at(s.name);
+        EXPECT_EQ(c->titles("photosCard"), e.photos);
+        EXPECT_EQ(c->titles("driveCard"), e.drive);
+        EXPECT_EQ(c->titles("backupCard"), e.done);
+        EXPECT_EQ(c->titles("filesCard"), e.files);
+        EXPECT_EQ(c->card("photosCard").property("lit").toString(), e.lit);
+        EXPECT_EQ(c->card("driveCard").property("lit").toString(), e.lit);
+    }
+}
+
+TEST(CardsColumn, TheCardsReadTheModelAndFollowTheRun) {
+    auto c = seeded(nineStates().at(4));  // copying, a second drive remembered
+    BackupModel& model = c->model();
+    QQuickItem& backup = c->card("backupCard");
+    EXPECT_EQ(backup.property("title").toString(), q(Words::key::cardThisBackup()));
+    EXPECT_EQ(backup.property("footnote").toString(), QStringLiteral("IMG_0042.HEIC"));
+    EXPECT_EQ(backup.property("lines").toStringList(), model.lastBackupLinesValue().toStringList());
+    EXPECT_TRUE(backup.property("skipped").toList().isEmpty());
+    EXPECT_EQ(c->card("nextCard").property("title").toString(), q(Words::key::cardNext()));
+    EXPECT_EQ(c->card("nextCard").property("lines").toStringList(), model.nextBackupShortValue().toStringList());
+    EXPECT_EQ(c->card("filesCard").property("title").toString(), q(Words::key::filesCard()));
+    // During the run the Drive and Files cards' actions and the switch are disabled.
+    EXPECT_FALSE(c->card("driveCard").property("actionsEnabled").toBool());
+    EXPECT_FALSE(c->card("filesCard").property("actionsEnabled").toBool());
+    EXPECT_TRUE(c->scene.shows("driveSwitch"));
+    EXPECT_FALSE(c->scene.item("driveSwitch").isEnabled());
+    EXPECT_EQ(c->scene.item("driveSwitch").property("other").toString(), QStringLiteral("Travel Drive"));
+
+    // The run ends with skipped files: the card lists them and is the last backup again.
+    ModelProbe(model).setProgress(std::nullopt);
+    ModelProbe(model).setReport(RunReport{
+        .planned = 3,
+        .copied = 1,
+        .skipped = {BackupRun::Skip{.asset = "a", .reason = BackupRun::Skip::Reason::readBack(), .name = "IMG_1.HEIC"},
+                    BackupRun::Skip{.asset = "b", .reason = BackupRun::Skip::Reason::goneFromPhotos(), .name = "IMG_2.HEIC"}}});
+    c->turn();
+    EXPECT_EQ(backup.property("title").toString(), q(Words::key::cardLast()));
+    EXPECT_EQ(backup.property("footnote").toString(), QString());
+    const QVariantList skipped = backup.property("skipped").toList();
+    ASSERT_EQ(skipped.size(), 2);
+    EXPECT_EQ(skipped[0].toMap().value("name").toString(), QStringLiteral("IMG_1.HEIC"));
+    EXPECT_EQ(skipped[0].toMap().value("reason").toString(), q(Words::key::skipReadBack()));
+    EXPECT_EQ(skipped[1].toMap().value("name").toString(), QStringLiteral("IMG_2.HEIC"));
+    EXPECT_TRUE(c->card("driveCard").property("actionsEnabled").toBool());
+    EXPECT_TRUE(c->scene.item("driveSwitch").isEnabled());
+}
+
+TEST(CardsColumn, TheYearRowTheRecentStripAndTheSwitchComeWithTheirData) {
+    Column c("ready");
+    EXPECT_FALSE(c.scene.shows("yearStrip"));
+    EXPECT_FALSE(c.scene.shows("recentStrip"));
+    EXPECT_FALSE(c.scene.item("driveSwitchSlot").isVisible());
+    const qreal filesY = c.card("filesCard").y();
+
+    ModelProbe(c.model()).setYears({YearBox{.year = 2025, .items = 40, .done = 40}, YearBox{.year = 2024, .items = 12}});
+    ModelProbe(c.model()).setRecent({"asset-1", "asset-2"});
+    ModelProbe(c.model()).setOtherDrive(travel);
+    c.turn();
+    EXPECT_TRUE(c.scene.shows("yearStrip"));
+    EXPECT_TRUE(c.scene.shows("recentStrip"));
+    EXPECT_TRUE(c.scene.shows("driveSwitch"));
+    EXPECT_GT(c.card("filesCard").y(), filesY) << "the year row stands above Files";
+    EXPECT_EQ(c.scene.item("yearStrip").width(), c.scene.item("grid").width()) << "over both columns";
+    EXPECT_EQ(c.card("filesCard").width(), c.scene.item("grid").width());
+    EXPECT_EQ(c.card("driveCard").x(), c.card("photosCard").width() + 12);
+}
+
+TEST(CardsColumn, EachActionRunsTheOperationItNames) {
+    struct Case {
+        const char* state;
+        QString card;
+        QString title;
+        Op op;
+    };
+    const QString forget = q(Words::key::driveForget("Travel Drive"));
+    const std::vector<Case> cases{
+        {"no-access", "photosCard", q(Words::key::accessAllowButton()), Op::allowAccess},
+        {"no-access", "driveCard", q(Words::key::driveChooseDrive()), Op::chooseFolder},
+        {"ready", "driveCard", q(Words::key::driveChange()), Op::chooseFolder},
+        {"ready", "driveCard", q(Words::key::driveAddSecond()), Op::addSecondDrive},
+        {"second-drive", "driveCard", forget, Op::forgetOtherDrive},
+        {"copying", "backupCard", q(Words::key::cardShowInFinder()), Op::show},
+        {"held-back", "backupCard", q(Words::key::checkCopyAgain()), Op::copyAgain},
+        {"held-back", "backupCard", q(Words::key::doneMoveHeldBack()), Op::moveHeldBack},
+        {"held-back", "backupCard", q(Words::key::doneCopyMissing()), Op::copyMissing},
+        {"held-back", "backupCard", q(Words::key::checkButton()), Op::check},
+        {"held-back", "backupCard", q(Words::key::historyShow()), Op::history},
+        {"held-back", "backupCard", q(Words::key::exportButton()), Op::exportDetails},
+    };
+    std::map<std::string, Seeded> states;
+    for (const Seeded& s : nineStates()) states.emplace(s.name, s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        auto made = seeded(states.at(c.state));
+        std::vector<Op> ran;
+        made->value().setRunner([&](Op op) { ran.push_back(op); });
+        EXPECT_TRUE(made->run(c.card, c.title));
+        EXPECT_EQ(ran, std::vector<Op>{c.op});
+    }
+    {
+        SCOPED_TRACE("the drive switch");
+        auto made = seeded(states.at("second-drive"));
+        std::vector<Op> ran;
+        made->value().setRunner([&](Op op) { ran.push_back(op); });
+        click(made->scene.window(), made->scene.item("otherDrive"));
+        // It switches once the card's picture for the cross-fade is taken, at the next frame.
+        made->scene.grab();
+        for (int turn = 0; turn < 50 && ran.empty(); ++turn) QCoreApplication::processEvents();
+        EXPECT_EQ(ran, std::vector<Op>{Op::switchDrive});
+    }
+    {
+        SCOPED_TRACE("files gone");
+        auto made = seeded(states.at("ready"));
+        ModelProbe(made->model()).setFilesReport(FilesReport{.gone = 3});
+        made->turn();
+        std::vector<Op> ran;
+        made->value().setRunner([&](Op op) { ran.push_back(op); });
+        // A lone action is a pill: clicked as the user does.
+        click(made->scene.window(), made->scene.item("pill:" + q(Words::key::filesMoveToRemoved())));
+        EXPECT_EQ(ran, std::vector<Op>{Op::moveGoneFiles});
+    }
+}
+
+// A run driver that only keeps what it was made with; its run never happens here.
+struct KeptRun : RunDriver {
+    RunReport run() override { return {}; }
+    void stop(StopReason) override {}
+    void pause() override {}
+    void resume() override {}
+};
+
+// What the model's services were asked while an operation ran.
+struct Asked {
+    std::vector<std::filesystem::path> drives;
+    std::vector<RunSettings> runs;
+    int access = 0;
+    int settings = 0;
+    int histories = 0;
+
+    // Puts recording services under the model: drives in memory, runs that never start.
+    void record(BackupModel& model) {
+        ModelServices& services = model.services();
+        services.makeDrive = [this](const std::filesystem::path& folder) -> std::shared_ptr<DriveWriter> {
+            drives.push_back(folder);
+            return std::make_shared<orrery::test::MemoryDrive>(folder.string());
+        };
+        services.makeRun = [this](BackupDriver::Ports, RunSettings run, BackupDriver::ProgressCallback) {
+            runs.push_back(std::move(run));
+            return std::make_shared<KeptRun>();
+        };
+        services.askAccess = [this](std::function<void(Access)> answer) {
+            ++access;
+            answer(Access::allowed);
+        };
+        services.openSettings = [this] { ++settings; };
+        model.openHistory = [this] { ++histories; };
+    }
+};
+
+TEST(CardsColumn, TheOperationsReachTheModel) {
+    using Path = std::filesystem::path;
+    struct Case {
+        const char* name;
+        const char* state;  // one of the nine
+        const char* op;
+        std::function<void(Column&, const Asked&)> check;
+    };
+    const auto nothingRuns = [](const Asked& asked) {
+        EXPECT_TRUE(asked.runs.empty());
+        EXPECT_EQ(asked.access + asked.settings + asked.histories, 0);
+    };
+    const std::vector<Case> cases{
+        {"allow access", "no-access", "allowAccess",
+         [](Column& c, const Asked& asked) {
+             EXPECT_EQ(asked.access, 1);
+             EXPECT_EQ(c.model().access(), Access::allowed) << "the answer is stored";
+         }},
+        {"settings", "no-access", "openSettings", [](Column&, const Asked& asked) { EXPECT_EQ(asked.settings, 1); }},
+        {"choose", "ready", "chooseFolder",
+         [&](Column& c, const Asked& asked) {
+             EXPECT_EQ(c.state.calls().openAsks.size(), 1u);
+             nothingRuns(asked);
+         }},
+        {"add a second drive", "ready", "addSecondDrive",
+         [&](Column& c, const Asked& asked) {
+             EXPECT_EQ(c.state.calls().openAsks.size(), 1u);
+             nothingRuns(asked);
+         }},
+        {"forget", "second-drive", "forgetOtherDrive",
+         [](Column& c, const Asked&) {
+             EXPECT_EQ(c.model().otherDrive(), std::nullopt);
+             EXPECT_EQ(storedRecord::read<DriveSlot>(c.model().context()->defaults(), "otherDrive"), std::nullopt)
+                 << "and stored";
+         }},
+        {"switch", "second-drive", "switchDrive",
+         [](Column& c, const Asked&) {
+             EXPECT_EQ(c.model().destination(), Path(travel.path));
+             ASSERT_TRUE(c.model().otherDrive());
+             EXPECT_EQ(Path(c.model().otherDrive()->path).filename(), "Orrery backup");
+         }},
+        {"show", "held-back", "show",
+         [&](Column& c, const Asked& asked) {
+             EXPECT_EQ(c.state.calls().opened, std::vector<larkspur::Url>{FileUrl::of(*c.model().destination())});
+             nothingRuns(asked);
+         }},
+        {"move held back", "held-back", "moveHeldBack",
+         [](Column& c, const Asked& asked) {
+             ASSERT_EQ(asked.runs.size(), 1u);
+             EXPECT_FALSE(asked.runs[0].removalBrake);
+             EXPECT_EQ(asked.runs[0].missingApproved, std::nullopt);
+             EXPECT_EQ(c.model().report(), std::nullopt);
+             EXPECT_EQ(c.model().origin(), NotchPlan::Origin::manual);
+         }},
+        {"copy them again", "held-back", "copyMissing",
+         [](Column& c, const Asked& asked) {
+             ASSERT_EQ(asked.runs.size(), 1u);
+             EXPECT_TRUE(asked.runs[0].removalBrake);
+             EXPECT_EQ(asked.runs[0].missingApproved, std::optional<int64_t>(2));
+             EXPECT_EQ(c.model().report(), std::nullopt);
+         }},
+        {"check", "held-back", "check",
+         [&](Column& c, const Asked& asked) {
+             ASSERT_TRUE(c.model().check());
+             EXPECT_TRUE(c.model().check()->isRunning());
+             nothingRuns(asked);
+         }},
+        {"copy again", "held-back", "copyAgain",
+         [&](Column& c, const Asked& asked) {
+             // The catalog is marked on a worker, over the drive opened for it.
+             EXPECT_EQ(asked.drives, std::vector<Path>{*c.model().destination()});
+             EXPECT_FALSE(c.model().check()->isRunning());
+             nothingRuns(asked);
+         }},
+        {"history", "held-back", "history", [](Column&, const Asked& asked) { EXPECT_EQ(asked.histories, 1); }},
+        {"export", "held-back", "exportDetails",
+         [&](Column& c, const Asked& asked) {
+             EXPECT_EQ(c.state.calls().saveAsks.size(), 1u);
+             nothingRuns(asked);
+         }},
+        {"files gone", "held-back", "moveGoneFiles",
+         [&](Column& c, const Asked& asked) {
+             EXPECT_EQ(asked.drives, std::vector<Path>{*c.model().destination()});
+             nothingRuns(asked);
+         }},
+    };
+    std::map<std::string, Seeded> states;
+    for (const Seeded& s : nineStates()) states.emplace(s.name, s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = seeded(states.at(c.state));
+        Asked asked;
+        asked.record(made->model());
+        made->value().run(c.op);
+        made->turn();
+        c.check(*made, asked);
+    }
+}
+
+TEST(CardsColumn, AFolderHoveringTurnsTheDriveCardIntoTheDropTargetWithinAQuickFade) {
+    larkspur::ui::test::StepClock clock;
+    Column c("no-drive");
+    QQuickItem& highlight = c.scene.item("dropHighlight");
+    EXPECT_EQ(highlight.opacity(), 0);
+    EXPECT_FALSE(highlight.isEnabled()) << "the pointer goes through it";
+    EXPECT_EQ(c.card("driveCard").property("lit").toString(), q(Words::key::driveChooseDrive()));
+
+    c.scene.item("column").setProperty("previewDropping", true);
+    clock.settle();
+    EXPECT_EQ(c.card("driveCard").property("lines").toStringList(), QStringList{q(Words::key::driveDropHere())});
+    EXPECT_EQ(c.card("driveCard").property("lit").toString(), QString());
+    EXPECT_EQ(c.card("photosCard").property("lit").toString(), QString());
+    clock.advance(90);
+    EXPECT_GT(highlight.opacity(), 0.3);
+    EXPECT_LT(highlight.opacity(), 1);
+    clock.advance(90);
+    EXPECT_EQ(highlight.opacity(), 1) << "faded in within 0.18 s";
+
+    c.scene.item("column").setProperty("previewDropping", false);
+    clock.settle();
+    clock.advance(180);
+    EXPECT_EQ(highlight.opacity(), 0);
+    // The window's own drop flag does the same.
+    c.scene.item("column").setProperty("dropping", true);
+    clock.settle();
+    clock.advance(180);
+    EXPECT_EQ(highlight.opacity(), 1);
+    EXPECT_EQ(c.card("driveCard").property("lit").toString(), QString());
+    c.scene.item("column").setProperty("dropping", false);
+    clock.settle();
+    clock.advance(180);
+    EXPECT_EQ(highlight.opacity(), 0);
+    EXPECT_EQ(c.card("driveCard").property("lit").toString(), q(Words::key::driveChooseDrive()));
+    EXPECT_EQ(c.card("driveCard").property("lines").toStringList(), c.model().driveCardLinesValue().toStringList());
+}
+
+TEST(CardsColumn, ForgettingFadesTheSwitchOutQuicklyAndSwitchingCrossFadesTheDriveCard) {
+    larkspur::ui::test::StepClock clock;
+    auto c = seeded(nineStates().at(3));  // a second drive remembered
+    std::filesystem::create_directories(travel.path);
+    QQuickItem& slot = c->scene.item("driveSwitchSlot");
+    const qreal shownHeight = slot.height();
+    ASSERT_GT(shownHeight, 0);
+
+    // The switch: the card's old picture lies over it and fades out in 0.8 s.
+    click(c->scene.window(), c->scene.item("otherDrive"));
+    c->scene.grab();
+    for (int turn = 0; turn < 50 && c->model().destination() != std::filesystem::path(travel.path); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(c->model().destination(), std::filesystem::path(travel.path));
+    QQuickItem& before = c->scene.item("driveBefore");
+    clock.settle();
+    clock.advance(400);
+    EXPECT_GT(before.opacity(), 0.1);
+    EXPECT_LT(before.opacity(), 0.9);
+    clock.advance(400);
+    EXPECT_EQ(before.opacity(), 0);
+    ASSERT_TRUE(c->model().otherDrive());
+    const std::string was = c->model().otherDrive()->name();
+    EXPECT_EQ(c->scene.item("driveSwitch").property("other").toString(), q(was));
+
+    // Forgetting: the switch folds away within 0.18 s.
+    QVariant ran;
+    QMetaObject::invokeMethod(&c->scene.root(), "runAction", Q_RETURN_ARG(QVariant, ran),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(&c->card("driveCard"))),
+                              Q_ARG(QVariant, q(Words::key::driveForget(was))));
+    ASSERT_TRUE(ran.toBool());
+    EXPECT_EQ(c->model().otherDrive(), std::nullopt);
+    clock.settle();
+    clock.advance(90);
+    EXPECT_GT(slot.height(), 0);
+    EXPECT_LT(slot.height(), shownHeight);
+    clock.advance(90);
+    EXPECT_EQ(slot.height(), 0);
+    EXPECT_FALSE(slot.isVisible());
+}
+
+TEST(CardsColumn, Pictures) {
+    larkspur::ui::test::StepClock clock;
+    for (const bool dark : {true, false}) {
+        const auto look = dark ? larkspur::Appearance::dark : larkspur::Appearance::light;
+        const QColor accentTop = larkspur::ui::toQColor(larkspur::Accent(larkspur::AccentPair::mint).top.resolved(look));
+        for (const Seeded& s : nineStates()) {
+            SCOPED_TRACE(std::string(s.name) + (dark ? " dark" : " light"));
+            auto c = seeded(s, dark);
+            clock.settle();
+            clock.advance(200);
+            const QImage image = c->scene.grab();
+            EXPECT_TRUE(larkspur::ui::test::notBlank(image));
+            c->scene.save(image, "cards", QStringLiteral("cards-%1").arg(QLatin1String(s.name)));
+            const QString lit = c->card("driveCard").property("lit").toString();
+            if (!lit.isEmpty()) {
+                QQuickItem& pill = c->scene.item("pill:" + lit);
+                EXPECT_TRUE(sameColour(probe(image, pill.mapToScene(QPointF(5, pill.height() / 2))),
+                                       larkspur::ui::test::accentHalfway(look), 8));
+            }
+            QQuickItem& drive = c->card("driveCard");
+            const QColor border = probe(image, drive.mapToScene(QPointF(1, drive.height() / 2)));
+            if (s.dropping)
+                EXPECT_TRUE(sameColour(border, accentTop, 8));
+            else
+                EXPECT_FALSE(sameColour(border, accentTop, 40));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orrery::views::test

@@ -22,18 +22,18 @@ namespace {
 using larkspur::Json;
 using larkspur::OwnerConfig;
 
-const std::string feed = "https://updates.example.com/orrery.xml";
-const std::string key = "pfIShU4dEXqPd5ObYNfDBiQWcXozk7estwzTnF9BamQ=";
+const std::string updaterFeed = "https://updates.example.com/orrery.xml";
+const std::string updaterKey = "pfIShU4dEXqPd5ObYNfDBiQWcXozk7estwzTnF9BamQ=";
 
 TEST(Updater, AnUnsetFeedOrKeyMakesNoFrameworkAndAChecklessUpdater) {
     const std::vector<Json> configs{
         Json::object(),
-        Json{{"LKUpdateFeed", feed}},
-        Json{{"LKUpdateFeed", feed}, {"LKUpdateKey", ""}},
-        Json{{"LKUpdateFeed", ""}, {"LKUpdateKey", key}},
-        Json{{"LKUpdateFeed", feed}, {"LKUpdateKey", "PLACEHOLDER"}},
-        Json{{"LKUpdateFeed", "https://PLACEHOLDER.example.com/feed.xml"}, {"LKUpdateKey", key}},
-        Json{{"LKUpdateFeed", feed}, {"LKUpdateKey", 7}},
+        Json{{"LKUpdateFeed", updaterFeed}},
+        Json{{"LKUpdateFeed", updaterFeed}, {"LKUpdateKey", ""}},
+        Json{{"LKUpdateFeed", ""}, {"LKUpdateKey", updaterKey}},
+        Json{{"LKUpdateFeed", updaterFeed}, {"LKUpdateKey", "PLACEHOLDER"}},
+        Json{{"LKUpdateFeed", "https://PLACEHOLDER.example.com/feed.xml"}, {"LKUpdateKey", updaterKey}},
+        Json{{"LKUpdateFeed", updaterFeed}, {"LKUpdateKey", 7}},
     };
     for (const Json& config : configs) {
         SCOPED_TRACE(config.dump());
@@ -48,7 +48,7 @@ TEST(Updater, AnUnsetFeedOrKeyMakesNoFrameworkAndAChecklessUpdater) {
         EXPECT_EQ(asked->checks, 0);
     }
     // Both set, but no framework at hand (this build's case): no controller either.
-    Updater without(OwnerConfig(Json{{"LKUpdateFeed", feed}, {"LKUpdateKey", key}}), {});
+    Updater without(OwnerConfig(Json{{"LKUpdateFeed", updaterFeed}, {"LKUpdateKey", updaterKey}}), {});
     EXPECT_FALSE(without.configured());
     EXPECT_FALSE(without.canCheck());
     without.checkForUpdates();
@@ -58,8 +58,8 @@ TEST(Updater, BothSetStartTheFrameworkWhoseCanCheckValueHoldsAtOnceAndIsFollowed
     auto asked = std::make_shared<RecordingUpdateFramework>();
     asked->canCheck = true;
     {
-        Updater updater(OwnerConfig(Json{{"LKUpdateFeed", feed}, {"LKUpdateKey", key}}), asked->make());
-        EXPECT_EQ(asked->made, (std::vector<std::pair<std::string, std::string>>{{feed, key}}));
+        Updater updater(OwnerConfig(Json{{"LKUpdateFeed", updaterFeed}, {"LKUpdateKey", updaterKey}}), asked->make());
+        EXPECT_EQ(asked->made, (std::vector<std::pair<std::string, std::string>>{{updaterFeed, updaterKey}}));
         EXPECT_EQ(asked->started, std::vector<Updater*>{&updater}) << "started once, with the updater as delegate";
         ASSERT_NE(updater.controller(), nullptr);
         EXPECT_TRUE(updater.configured());
@@ -84,7 +84,7 @@ TEST(Updater, BothSetStartTheFrameworkWhoseCanCheckValueHoldsAtOnceAndIsFollowed
 
 TEST(Updater, AValueToldOnAnotherThreadIsStoredOnTheMainThread) {
     auto asked = std::make_shared<RecordingUpdateFramework>();
-    Updater updater(OwnerConfig(Json{{"LKUpdateFeed", feed}, {"LKUpdateKey", key}}), asked->make());
+    Updater updater(OwnerConfig(Json{{"LKUpdateFeed", updaterFeed}, {"LKUpdateKey", updaterKey}}), asked->make());
     EXPECT_FALSE(updater.canCheck());
     std::thread framework([&asked] { asked->tell(true); });
     framework.join();

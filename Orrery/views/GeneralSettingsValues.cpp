@@ -4,6 +4,8 @@
 #include "Orrery/BackupModel.h"
 #include "Orrery/views/core/GeneralSettingsRule.h"
 
+#include <utility>
+
 namespace orrery::views {
 namespace {
 
@@ -25,9 +27,10 @@ void NotchSettingValue::setModel(QObject* model) {
     observing_.reset();
     if (model_) {
         // The defaults are changed on the main thread, as everything of the model is.
-        observing_ = model_->context()->defaults().observe([guard = QPointer<NotchSettingValue>(this)](const std::string& key) {
+        auto told = [guard = QPointer<NotchSettingValue>(this)](const std::string& key) {
             if (guard && key == GeneralSettingsRule::notchKey) emit guard->changed();
-        });
+        };
+        observing_ = model_->context()->defaults().observe(std::move(told));
     }
     emit modelChanged();
     emit changed();

@@ -32,7 +32,10 @@ QString SettingsRootValue::name() const {
 
 QStringList SettingsRootValue::tabs() const {
     QStringList list;
-    for (const OrreryTab tab : orreryTabs) list << QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size()));
+    for (const OrreryTab tab : orreryTabs) {
+        const std::string_view raw = rawValue(tab);
+        list << QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    }
     return list;
 }
 

@@ -18,7 +18,8 @@ SettingsWindow::SettingsWindow(BackupModel& model, QQmlEngine& engine, Updater& 
                                      {QStringLiteral("selection"), QVariant::fromValue<QObject*>(&selection)},
                                      {QStringLiteral("updater"), QVariant::fromValue<QObject*>(&this->updater)}};
         // A component that failed to load has nothing to make initial properties for.
-        std::unique_ptr<QObject> made(component.isReady() ? component.createWithInitialProperties(properties) : nullptr);
+        std::unique_ptr<QObject> made(component.isReady() ? component.createWithInitialProperties(properties)
+                                                          : nullptr);
         if (auto* item = qobject_cast<QQuickItem*>(made.get())) {
             made.release();
             return std::unique_ptr<QQuickItem>(item);

@@ -115,11 +115,11 @@ protected:
     WindowState state{"ready"};
 };
 
-const std::string feed = "https://updates.example.com/orrery.xml";
-const std::string key = "pfIShU4dEXqPd5ObYNfDBiQWcXozk7estwzTnF9BamQ=";
+const std::string settingsFeed = "https://updates.example.com/orrery.xml";
+const std::string settingsKey = "pfIShU4dEXqPd5ObYNfDBiQWcXozk7estwzTnF9BamQ=";
 
-larkspur::OwnerConfig configured() {
-    return larkspur::OwnerConfig(larkspur::Json{{"LKUpdateFeed", feed}, {"LKUpdateKey", key}});
+larkspur::OwnerConfig configuredUpdates() {
+    return larkspur::OwnerConfig(larkspur::Json{{"LKUpdateFeed", settingsFeed}, {"LKUpdateKey", settingsKey}});
 }
 
 TEST_F(SettingsWindowTest, OpensOnGeneralFirstAndOnTheChosenTabAfterACloseAndARelaunch) {
@@ -239,7 +239,7 @@ TEST_F(SettingsWindowTest, TheShippedConfigurationHasNoUpdaterToCheckWith) {
 
 TEST_F(SettingsWindowTest, AConfiguredUpdaterIsCheckedThroughWhileItLivesAndNotOnceItIsGone) {
     auto record = std::make_shared<RecordingUpdateFramework>();
-    auto updater = std::make_unique<Updater>(configured(), record->make());
+    auto updater = std::make_unique<Updater>(configuredUpdates(), record->make());
     Shown shown(model(), engine, *updater);
     EXPECT_EQ(shown.text("updatesRow", "detail").toStdString(), "Checks once a day and asks before installing.");
     EXPECT_FALSE(shown.item("checkForUpdates").isEnabled());

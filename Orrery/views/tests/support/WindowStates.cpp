@@ -125,7 +125,8 @@ WindowState::WindowState(const std::string& name) {
         },
     };
     // Named as the application is, as a window's header shows it.
-    const larkspur::OwnerConfig config(larkspur::Json{{"CFBundleDisplayName", Words::appName()}, {"LKSpurName", "Larkspur"}});
+    const larkspur::OwnerConfig config(
+        larkspur::Json{{"CFBundleDisplayName", Words::appName()}, {"LKSpurName", "Larkspur"}});
     auto context = larkspur::AppContext::make("org.example.orrery", larkspur::AccentPair::orrery, config,
                                               {"orrery-views"}, false);
     model_ = std::make_unique<BackupModel>(std::move(context), std::make_shared<orrery::test::ScriptedPhotoSource>(),

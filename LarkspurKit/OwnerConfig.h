@@ -34,8 +34,11 @@ struct OwnerConfig {
     std::optional<std::string> supportEmail() const { return value("LKSupportEmail"); }
     std::optional<Url> siteURL() const { return url("LKSiteURL"); }
     std::optional<Url> spurAppsURL() const { return url("LKSpurAppsURL"); }
+    // The update feed's address and the public key its updates are signed with.
+    std::optional<std::string> updateFeed() const { return value("LKUpdateFeed"); }
+    std::optional<std::string> updateKey() const { return value("LKUpdateKey"); }
     // Whether the update feed and its signing key are both set.
-    bool updatesConfigured() const { return value("SUFeedURL") && value("SUPublicEDKey"); }
+    bool updatesConfigured() const { return updateFeed() && updateKey(); }
 };
 
 }  // namespace larkspur

@@ -8,6 +8,7 @@
 #include "LarkspurKit/XdgFolders.h"
 #include "Orrery/AppRules.h"
 #include "Orrery/FolderFiles.h"
+#include "Orrery/Updater.h"
 #include "Orrery/Weakly.h"
 #include "OrreryCore/Renamed.h"
 
@@ -49,6 +50,8 @@ void AppDelegate::willFinishLaunching(bool atLogin) { launchedAtLogin = atLogin;
 void AppDelegate::didFinishLaunching(bool defaultLaunch) {
     model().openHistory = weakly(this, [](AppDelegate& self) { self.showHistoryWindow(); });
     model().onRunEnd = weakly(this, [](AppDelegate& self) { self.runEnded(); });
+    // Made now, so that a configured update framework starts with the application.
+    Updater::shared();
     model().start();
     const AppRules::Launch launch{.defaultLaunch = defaultLaunch,
                                   .atLogin = launchedAtLogin,

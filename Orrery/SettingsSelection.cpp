@@ -1,17 +1,11 @@
 #include "Orrery/SettingsSelection.h"
 
+#include "LarkspurKit/Copy.h"
 #include "LarkspurKit/SettingsTab.h"
 #include "LarkspurKit/UserDefaults.h"
-
-#include <array>
-#include <string>
+#include "OrreryCore/WordsKey.h"
 
 namespace orrery {
-namespace {
-
-constexpr std::array<OrreryTab, 4> tabs{OrreryTab::general, OrreryTab::backup, OrreryTab::schedule, OrreryTab::about};
-
-}  // namespace
 
 std::string_view rawValue(OrreryTab tab) {
     switch (tab) {
@@ -24,9 +18,19 @@ std::string_view rawValue(OrreryTab tab) {
 }
 
 std::optional<OrreryTab> orreryTab(std::string_view raw) {
-    for (const OrreryTab tab : tabs)
+    for (const OrreryTab tab : orreryTabs)
         if (rawValue(tab) == raw) return tab;
     return std::nullopt;
+}
+
+std::string tabTitle(OrreryTab tab) {
+    switch (tab) {
+        case OrreryTab::general: return larkspur::Copy::Settings::tabGeneral();
+        case OrreryTab::backup: return Words::key::settingsBackupTab();
+        case OrreryTab::schedule: return Words::key::settingsScheduleTab();
+        case OrreryTab::about: return larkspur::Copy::Settings::tabAbout();
+    }
+    return {};
 }
 
 SettingsSelection::SettingsSelection(larkspur::UserDefaults& defaults, QObject* parent)

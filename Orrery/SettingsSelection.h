@@ -8,7 +8,9 @@
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+#include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace larkspur {
@@ -19,11 +21,17 @@ namespace orrery {
 
 // In the order of the tab bar. General and About are the kit's standard tabs.
 enum class OrreryTab { general, backup, schedule, about };
+// Every tab, in the order of the tab bar.
+inline constexpr std::array<OrreryTab, 4> orreryTabs{OrreryTab::general, OrreryTab::backup, OrreryTab::schedule,
+                                                     OrreryTab::about};
 
 // "general", "backup", "schedule" or "about".
 std::string_view rawValue(OrreryTab tab);
 // The tab whose raw value is exactly `raw`; none for any other text.
 std::optional<OrreryTab> orreryTab(std::string_view raw);
+// The tab's title on its chip: the kit's "General" and "About", the application's
+// "Backup" and "Schedule".
+std::string tabTitle(OrreryTab tab);
 
 class SettingsSelection : public QObject {
     Q_OBJECT

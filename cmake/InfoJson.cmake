@@ -2,6 +2,9 @@
 # from the cache variables below into <build>/share/<id>/Info.json (found from every
 # program of the build tree as ../share/<id>/Info.json) and installed as
 # share/<id>/Info.json. A value left "PLACEHOLDER" or empty counts as unset.
+# It carries no update feed ("LKUpdateFeed") nor signing key ("LKUpdateKey"): no update
+# framework ships with this build, an installed copy is updated by the system's package
+# manager, and so the application looks for no updates and contacts nothing.
 
 set(ORRERY_APP_ID "org.orrery.Orrery" CACHE STRING
     "The application's reverse-DNS identifier; names its state folder and defaults file")
@@ -10,8 +13,6 @@ set(ORRERY_SUPPORT_EMAIL "PLACEHOLDER" CACHE STRING "The support mail address")
 set(ORRERY_SITE_URL "PLACEHOLDER" CACHE STRING "The application's web site")
 set(ORRERY_SPUR_APPS_URL "PLACEHOLDER" CACHE STRING "The catalog of the family's other applications")
 set(ORRERY_SPUR_NAME "Larkspur" CACHE STRING "The display name of the family of applications")
-set(ORRERY_FEED_URL "PLACEHOLDER" CACHE STRING "The update feed's address")
-set(ORRERY_FEED_KEY "PLACEHOLDER" CACHE STRING "The update feed's public signing key")
 
 function(orrery_info_json out)
   set(entries
@@ -23,9 +24,7 @@ function(orrery_info_json out)
     LKSupportEmail "${ORRERY_SUPPORT_EMAIL}"
     LKSiteURL "${ORRERY_SITE_URL}"
     LKSpurAppsURL "${ORRERY_SPUR_APPS_URL}"
-    LKSpurName "${ORRERY_SPUR_NAME}"
-    SUFeedURL "${ORRERY_FEED_URL}"
-    SUPublicEDKey "${ORRERY_FEED_KEY}")
+    LKSpurName "${ORRERY_SPUR_NAME}")
   set(json "{}")
   while(entries)
     list(POP_FRONT entries key value)

@@ -17,9 +17,9 @@ using orrery::test::writeFile;
 
 TEST(OwnerConfigTest, KeepsOnlyTextValues) {
     const OwnerConfig config(Json::parse(R"({"LKSupportEmail": "help@example.com", "LKSiteURL": 42,
-        "SUFeedURL": true, "CFBundleName": ["Orrery"], "LKSpurName": {"a": "b"}, "CFBundleVersion": null})"));
+        "LKUpdateFeed": true, "CFBundleName": ["Orrery"], "LKSpurName": {"a": "b"}, "CFBundleVersion": null})"));
     EXPECT_EQ(config.info, (std::map<std::string, std::string>{{"LKSupportEmail", "help@example.com"}}));
-    for (const char* key : {"LKSiteURL", "SUFeedURL", "CFBundleName", "LKSpurName", "CFBundleVersion"})
+    for (const char* key : {"LKSiteURL", "LKUpdateFeed", "CFBundleName", "LKSpurName", "CFBundleVersion"})
         EXPECT_EQ(config.value(key), std::nullopt) << key;
     EXPECT_EQ(config.siteURL(), std::nullopt);
     EXPECT_EQ(config.supportEmail(), "help@example.com");
@@ -72,12 +72,12 @@ TEST(OwnerConfigTest, UpdatesNeedTheFeedAndTheKeyBothSet) {
         Json info;
         bool configured;
     } cases[] = {
-        {{{"SUFeedURL", "https://example.com/feed.xml"}, {"SUPublicEDKey", "abc="}}, true},
-        {{{"SUFeedURL", "PLACEHOLDER"}, {"SUPublicEDKey", "abc="}}, false},
-        {{{"SUFeedURL", "https://PLACEHOLDER/feed.xml"}, {"SUPublicEDKey", "abc="}}, false},
-        {{{"SUFeedURL", "https://example.com/feed.xml"}, {"SUPublicEDKey", ""}}, false},
-        {{{"SUFeedURL", "https://example.com/feed.xml"}}, false},
-        {{{"SUFeedURL", "https://example.com/feed.xml"}, {"SUPublicEDKey", 7}}, false},
+        {{{"LKUpdateFeed", "https://example.com/feed.xml"}, {"LKUpdateKey", "abc="}}, true},
+        {{{"LKUpdateFeed", "PLACEHOLDER"}, {"LKUpdateKey", "abc="}}, false},
+        {{{"LKUpdateFeed", "https://PLACEHOLDER/feed.xml"}, {"LKUpdateKey", "abc="}}, false},
+        {{{"LKUpdateFeed", "https://example.com/feed.xml"}, {"LKUpdateKey", ""}}, false},
+        {{{"LKUpdateFeed", "https://example.com/feed.xml"}}, false},
+        {{{"LKUpdateFeed", "https://example.com/feed.xml"}, {"LKUpdateKey", 7}}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(OwnerConfig(c.info).updatesConfigured(), c.configured) << c.info.dump();
 }

@@ -53,7 +53,10 @@ Item {
     implicitHeight: layout.item ? layout.item.implicitHeight : 0
     onVisibleChanged: visible ? appeared() : disappeared()
     Component.onCompleted: if (visible) appeared()
-    Component.onDestruction: disappeared()
+    // A tab hidden before it goes has dropped its load already; dropping again would take
+    // the load of a tab that has since started over the same context (the settings shell
+    // hides a page it replaces and destroys it later).
+    Component.onDestruction: if (visible) disappeared()
     onReportChanged: report !== null ? sheet.open() : sheet.close()
 
     Connections {

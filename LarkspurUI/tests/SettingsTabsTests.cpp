@@ -330,6 +330,19 @@ TEST_P(AboutTab, LoadsTheOtherAppsOnlyWhenAskedEachTimeItIsShown) {
     EXPECT_EQ(tab().property("others").toList().size(), 2);
 }
 
+TEST_P(AboutTab, ATabHiddenBeforeItGoesLeavesTheLoadThatAnotherTabStartedSince) {
+    show();
+    ASSERT_EQ(requests.size(), 1u);
+    tab().setProperty("visible", false);
+    EXPECT_FALSE(context.loading());
+    // Another tab over the same context loads while the hidden one waits to be destroyed,
+    // as when the settings shell replaces a page.
+    context.startLoading();
+    delete &tab();
+    EXPECT_TRUE(context.loading());
+    context.cancelLoading();
+}
+
 TEST_P(AboutTab, ACatalogueOfOnlyThisApplicationShowsNoBlockAndNoHeading) {
     orrery::test::TempDir resources;
     orrery::test::writeFile(resources / "spur-apps.json",

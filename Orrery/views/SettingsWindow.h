@@ -1,10 +1,12 @@
 #pragma once
 // The settings window's host: the model, its glass window (neither resizable nor closed by
-// Escape, its height following its content) and the tab selection, read from the model's
-// defaults when the host is made. Main thread only.
+// Escape, its height following its content), the tab selection, read from the model's
+// defaults when the host is made, and the updater whose state the General tab shows. Its
+// content is SettingsRoot over the three. Main thread only.
 #include "LarkspurUI/GlassWindow.h"
 #include "Orrery/BackupModel.h"
 #include "Orrery/SettingsSelection.h"
+#include "Orrery/Updater.h"
 
 class QQmlEngine;
 
@@ -12,8 +14,8 @@ namespace orrery::views {
 
 class SettingsWindow {
 public:
-    // `engine` builds the content and must outlive the host.
-    SettingsWindow(BackupModel& model, QQmlEngine& engine);
+    // `engine` builds the content and must outlive the host, as must `updater`.
+    SettingsWindow(BackupModel& model, QQmlEngine& engine, Updater& updater = Updater::shared());
 
     // Brings the window to the front, made at 640 x 520 on the first call, titled with
     // the settings title; a window already open keeps its content and its state.
@@ -21,9 +23,11 @@ public:
 
     BackupModel& model;
     QQmlEngine& engine;
+    Updater& updater;
     larkspur::ui::GlassWindow glass{false, false};
     SettingsSelection selection;
-    // Builds the window's content; until the settings views exist, an empty item.
+    // Builds the window's content: SettingsRoot, or an empty item (logged) should it fail
+    // to load.
     larkspur::ui::GlassWindow::Content content;
 
     static constexpr double width = 640;

@@ -76,7 +76,9 @@ TEST_F(WindowHostsTest, TheSettingsWindowIsOneWindowThatOpensOnTheStoredTab) {
     QQuickWindow* window = settings->glass.window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title().toStdString(), Words::key::settingsTitle());
-    EXPECT_EQ(window->size(), QSize(640, 520));
+    EXPECT_EQ(window->width(), 640);
+    ASSERT_NE(settings->glass.content(), nullptr);
+    EXPECT_EQ(window->height(), int(settings->glass.content()->implicitHeight())) << "it follows its content";
     EXPECT_TRUE(window->isVisible());
     const auto* kit = qobject_cast<larkspur::ui::Kit*>(qmlAttachedPropertiesObject<larkspur::ui::Kit>(window, false));
     ASSERT_NE(kit, nullptr);

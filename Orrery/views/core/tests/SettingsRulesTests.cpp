@@ -1,4 +1,5 @@
 #include "Orrery/views/core/BackupSettingsRule.h"
+#include "Orrery/views/core/GeneralSettingsRule.h"
 #include "Orrery/views/core/ScheduleSettingsRule.h"
 
 #include "OrreryCore/WordsKey.h"
@@ -105,6 +106,28 @@ TEST(ScheduleSettingsRule, AWeekdayOrADayIsLimitedAndMovesTheStartOnlyWhileTimed
     // The hour is kept as given, and changing it keeps the start.
     EXPECT_EQ(ScheduleSettingsRule::withHour(on, 23), (Change{changed(on, [](Schedule& s) { s.hour = 23; }), false}));
     EXPECT_EQ(ScheduleSettingsRule::withHour(on, 25), (Change{changed(on, [](Schedule& s) { s.hour = 25; }), false}));
+}
+
+TEST(GeneralSettingsRule, TheNotchSwitchIsOnUntilStoredOffAndNamesTheNotchOnlyWhereThereIsOne) {
+    EXPECT_TRUE(GeneralSettingsRule::notchOn(std::nullopt));
+    EXPECT_TRUE(GeneralSettingsRule::notchOn(true));
+    EXPECT_FALSE(GeneralSettingsRule::notchOn(false));
+    using Texts = GeneralSettingsRule::SwitchTexts;
+    EXPECT_EQ(GeneralSettingsRule::notchSwitch(true),
+              (Texts{.title = "Show backups in the notch",
+                     .detail = "The backup's progress beside the notch, and a short note when it ends. Rest the "
+                               "pointer on the notch for more."}));
+    EXPECT_EQ(GeneralSettingsRule::notchSwitch(false),
+              (Texts{.title = "Show backup notes at the top of the screen",
+                     .detail = "A short note when a backup starts by itself, ends or stops."}));
+}
+
+TEST(GeneralSettingsRule, TheNoticesDetailSaysWhatItWarnsOfUntilTheDesktopRefuses) {
+    EXPECT_EQ(GeneralSettingsRule::noticesSwitch(false).detail,
+              "After 7 days without a backup, files that couldn't be copied, or a full drive.");
+    EXPECT_EQ(GeneralSettingsRule::noticesSwitch(true).detail, Words::key::noticeRefused());
+    for (const bool refused : {false, true})
+        EXPECT_EQ(GeneralSettingsRule::noticesSwitch(refused).title, "Tell me when a backup needs me");
 }
 
 }  // namespace

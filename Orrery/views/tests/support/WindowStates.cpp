@@ -1,8 +1,10 @@
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "Orrery/ModelProbe.h"
 
+#include "LarkspurKit/Json.h"
 #include "Orrery/NoAwake.h"
 #include "Orrery/NoTimer.h"
+#include "OrreryCore/Words.h"
 #include "testing/ScriptedPhotoSource.h"
 #include "testing/SwitchedNetworkWatch.h"
 
@@ -122,8 +124,11 @@ WindowState::WindowState(const std::string& name) {
             return RunSettings(Layout::make(LayoutKind::yearThenAlbum, calendar, "en"), runDate);
         },
     };
-    auto context = larkspur::AppContext::make("org.example.orrery", larkspur::AccentPair::orrery,
-                                              larkspur::OwnerConfig(), {"orrery-views"}, false);
+    // Named as the application is, as a window's header shows it.
+    const larkspur::OwnerConfig config(
+        larkspur::Json{{"CFBundleDisplayName", Words::appName()}, {"LKSpurName", "Larkspur"}});
+    auto context = larkspur::AppContext::make("org.example.orrery", larkspur::AccentPair::orrery, config,
+                                              {"orrery-views"}, false);
     model_ = std::make_unique<BackupModel>(std::move(context), std::make_shared<orrery::test::ScriptedPhotoSource>(),
                                            std::move(services));
     found->second(*model_, home_.home());

@@ -1,0 +1,49 @@
+#include "Orrery/views/SettingsRootValue.h"
+
+#include "Orrery/BackupModel.h"
+#include "Orrery/SettingsSelection.h"
+#include "OrreryCore/WordsKey.h"
+
+namespace orrery::views {
+
+SettingsRootValue::SettingsRootValue(QObject* parent) : QObject(parent) {}
+
+SettingsRootValue::~SettingsRootValue() = default;
+
+QObject* SettingsRootValue::model() const { return model_; }
+
+void SettingsRootValue::setModel(QObject* model) {
+    auto* given = qobject_cast<BackupModel*>(model);
+    if (given == model_) return;
+    model_ = given;
+    // The old ones may still be bound: they go once the bindings have moved on.
+    if (system_) system_.release()->deleteLater();
+    if (about_) about_.release()->deleteLater();
+    if (model_) {
+        system_ = std::make_unique<larkspur::ui::SettingsCalls>(model_->services().mac);
+        about_ = std::make_unique<larkspur::ui::AboutContext>(*model_->context());
+    }
+    emit modelChanged();
+}
+
+QString SettingsRootValue::name() const {
+    return model_ ? QString::fromStdString(model_->context()->product().name) : QString();
+}
+
+QStringList SettingsRootValue::tabs() const {
+    QStringList list;
+    for (const OrreryTab tab : orreryTabs) {
+        const std::string_view raw = rawValue(tab);
+        list << QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    }
+    return list;
+}
+
+QString SettingsRootValue::aboutLine() const { return QString::fromStdString(Words::key::settingsAbout()); }
+
+QString SettingsRootValue::tabTitle(const QString& tab) const {
+    const auto known = orreryTab(tab.toStdString());
+    return known ? QString::fromStdString(orrery::tabTitle(*known)) : QString();
+}
+
+}  // namespace orrery::views

@@ -15,12 +15,11 @@
 # The files of such a program share one file scope: a name a test file keeps to itself (in
 # its anonymous namespace) must not mean something else in another test file of the same
 # program, and a macro or using-directive a file leaves behind reaches the files after it.
-# The windows' tests are left out while they are still being added to.
+# The windows' own folder adds its test programs to the list.
 option(ORRERY_UNITY_TESTS "Compile the test programs that allow it eight test files at a time" OFF)
 set(ORRERY_UNITY_TEST_PROGRAMS LarkspurKitTests LarkspurUICoreTests OrreryPhotosTests OrreryTestingTests
   OrreryToolsTests PlatformTests
-  ReliabilityTests OrreryFilesTests OrreryCoreTests OrreryModelTests LarkspurUITests
-  OrreryViewsCoreTests OrreryViewsTests)
+  ReliabilityTests OrreryFilesTests OrreryCoreTests OrreryModelTests LarkspurUITests)
 
 # Compiles <target>'s test files <size> to a translation unit, in path order. The batch
 # files name each test file by its path from the source folder, found through the include

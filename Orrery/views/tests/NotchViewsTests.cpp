@@ -166,7 +166,7 @@ private:
     std::unique_ptr<QQuickItem> root_;
 };
 
-void click(QQuickWindow& window, QPointF at) {
+void clickAt(QQuickWindow& window, QPointF at) {
     const QPointF global = window.mapToGlobal(at);
     QMouseEvent down(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &down);
@@ -377,14 +377,14 @@ TEST(NotchViews, TheCardShowsTheLinesBelowTheNotchAndItsButtonsCallTheirSteps) {
     EXPECT_TRUE(shot::sameColour(shot::probe(image, scene.at(open, {6, open.height() / 2})),
                                  shot::accentHalfway(larkspur::Appearance::dark), 10));
 
-    click(scene.window(), scene.at(pause, {pause.width() / 2, pause.height() / 2}));
-    click(scene.window(), scene.at(stop, {stop.width() / 2, stop.height() / 2}));
-    click(scene.window(), scene.at(open, {open.width() / 2, open.height() / 2}));
+    clickAt(scene.window(), scene.at(pause, {pause.width() / 2, pause.height() / 2}));
+    clickAt(scene.window(), scene.at(stop, {stop.width() / 2, stop.height() / 2}));
+    clickAt(scene.window(), scene.at(open, {open.width() / 2, open.height() / 2}));
     EXPECT_EQ(scene.count("paused"), 1);
     EXPECT_EQ(scene.count("stopped"), 1);
     EXPECT_EQ(scene.count("opened"), 1);
     // Clicks on the card itself open nothing: only the live wings do.
-    click(scene.window(), scene.at(shape, {shape.width() / 2, 5}));
+    clickAt(scene.window(), scene.at(shape, {shape.width() / 2, 5}));
     EXPECT_EQ(scene.count("opened"), 1);
 }
 
@@ -464,7 +464,7 @@ TEST(NotchViews, AClickOnTheLiveWingsOpensTheApplication) {
     viewsApplication();
     NotchScene scene(live(Live::share(0.5)));
     QQuickItem& shape = scene.item(QStringLiteral("shape"));
-    click(scene.window(), scene.at(shape, {shape.width() / 2, shape.height() / 2}));
+    clickAt(scene.window(), scene.at(shape, {shape.width() / 2, shape.height() / 2}));
     EXPECT_EQ(scene.count("opened"), 1);
 }
 

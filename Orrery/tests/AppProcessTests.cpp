@@ -205,10 +205,14 @@ TEST_F(AppProcess, ASecondInstanceMakesTheFirstReopenAndExitsZero) {
     }
     const pid_t first = start({"--background"});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
-    if (logsToOutput()) ASSERT_TRUE(logs(0, "the main window is closed")) << readFile(output(0));
+    if (logsToOutput()) {
+        ASSERT_TRUE(logs(0, "the main window is closed")) << readFile(output(0));
+    }
 
     EXPECT_EQ(exitStatus(start({})), 0) << readFile(output(1));
-    if (logsToOutput()) EXPECT_TRUE(logs(0, "the main window is open", 2)) << readFile(output(0));
+    if (logsToOutput()) {
+        EXPECT_TRUE(logs(0, "the main window is open", 2)) << readFile(output(0));
+    }
     EXPECT_TRUE(nameOwned()) << "the first instance goes on";
     EXPECT_EQ(terminate(first), 0);
 }
@@ -293,8 +297,9 @@ void expectEntry(const fs::path& entry, const std::string& exec, const std::stri
                                "current-backup", "Last Backup", "last-backup"}) {
         at = text.find(action, at);
         EXPECT_NE(at, std::string::npos) << action;
-        if (std::string_view(action).find(' ') == std::string_view::npos)
+        if (std::string_view(action).find(' ') == std::string_view::npos) {
             EXPECT_EQ(text.rfind("Exec=" + exec + " ", at), text.rfind("Exec=", at)) << action;
+        }
     }
     if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) {
         ADD_FAILURE() << "desktop-file-validate is not installed";

@@ -63,7 +63,9 @@ TEST(AreaSidebarRules, TheBusyFillAndTheSpokenValueFollowTheBusyStateAndTheCount
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Rules::spokenValue(c.busy, c.count, "3 photos"), c.spoken);
         EXPECT_EQ(Rules::showsCount(c.count), c.count && *c.count >= 1);
-        if (c.busy && !c.busy->isUnknown()) EXPECT_NEAR(Rules::fillWidth(c.busy->done()), c.fill, 1e-9);
+        if (c.busy && !c.busy->isUnknown()) {
+            EXPECT_NEAR(Rules::fillWidth(c.busy->done()), c.fill, 1e-9);
+        }
     }
 }
 

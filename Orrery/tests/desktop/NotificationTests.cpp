@@ -155,7 +155,9 @@ TEST_F(NotificationTest, ANoticeTheServerDoesNotShowLeavesTheRecordAsItWasAndRef
 
         ASSERT_TRUE(spinUntil([&] { return notices.noticesRefused(); }));
         EXPECT_EQ(sent(), before);
-        if (server) EXPECT_EQ(server->notifications().size(), 1u);
+        if (server) {
+            EXPECT_EQ(server->notifications().size(), 1u);
+        }
     }
 }
 

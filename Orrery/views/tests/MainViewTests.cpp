@@ -131,7 +131,9 @@ TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsStopReachesTheModel) {
         }
         EXPECT_EQ(scene.item("busyBar").property("sentence").toString(), foot.value("line").toString());
         EXPECT_EQ(scene.shows("also"), !c.also.isEmpty());
-        if (!c.also.isEmpty()) EXPECT_EQ(scene.item("also").property("text").toString(), c.also);
+        if (!c.also.isEmpty()) {
+            EXPECT_EQ(scene.item("also").property("text").toString(), c.also);
+        }
         if (std::string(c.state) == "check") {
             state.model().checkStop = std::make_shared<BackupModel::StopFlag>();
             click(scene.window(), scene.item("stop"));
@@ -292,7 +294,9 @@ TEST_F(MainViewTest, TheFitterSizesTheWindowWithinItsLimitsOnlyOnceItHasANeed) {
     // the screen's available area stands at its top.
     const int chrome = window.frameGeometry().height() - window.height();
     EXPECT_EQ(window.height(), 900 - chrome);
-    if (window.frameGeometry().height() > area.height()) EXPECT_EQ(window.frameGeometry().y(), area.y());
+    if (window.frameGeometry().height() > area.height()) {
+        EXPECT_EQ(window.frameGeometry().y(), area.y());
+    }
     EXPECT_FALSE(state.model().windowUserSized());
 }
 

@@ -92,10 +92,18 @@ function(orrery_test_program target)
   if(T_LABEL)
     set(labels LABELS ${T_LABEL})
   endif()
+  # A program with a launcher starts a Qt application, a QML engine and often a display
+  # server for each case run alone, which costs more than most of its cases: those runs are
+  # labelled each-<label> (each-ui, which -L ui still selects), and the full run leaves them
+  # out (scripts/test.sh), since every case runs in the program's two whole runs below.
+  set(caseLabels ${labels})
+  if(T_LAUNCHER)
+    set(caseLabels LABELS each-${T_LABEL})
+  endif()
   # Listing a sanitized program's tests can take longer than the default five seconds on a
   # loaded machine.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels})
+    PROPERTIES ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${caseLabels})
   # A program with a launcher drives windows, and its tests share one application, one
   # animation timer and one event loop when they run together: each case alone in a
   # process of its own would hide a test that passes only after (or before) another. So

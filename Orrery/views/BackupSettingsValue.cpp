@@ -1,4 +1,5 @@
 #include "Orrery/views/BackupSettingsValue.h"
+#include "Orrery/views/ModelListening.h"
 
 #include "Orrery/BackupModel.h"
 #include "Orrery/StoredRecord.h"
@@ -22,11 +23,7 @@ QObject* BackupSettingsValue::model() const { return model_; }
 void BackupSettingsValue::setModel(QObject* model) {
     auto* given = qobject_cast<BackupModel*>(model);
     if (given == model_) return;
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-        disconnect(model_->scheduling(), nullptr, this, nullptr);
-        disconnect(model_->drive(), nullptr, this, nullptr);
-    }
+    if (model_) stopListening(*model_, *this);
     model_ = given;
     if (model_) {
         connect(model_, &BackupModel::optionsChanged, this, &BackupSettingsValue::changed);

@@ -1,4 +1,5 @@
 #include "Orrery/views/CardsColumnValue.h"
+#include "Orrery/views/ModelListening.h"
 
 #include "Orrery/BackupModel.h"
 #include "Orrery/Controllers.h"
@@ -84,11 +85,7 @@ QObject* CardsColumnValue::model() const { return model_; }
 void CardsColumnValue::setModel(QObject* model) {
     auto* given = qobject_cast<BackupModel*>(model);
     if (given == model_) return;
-    if (model_) {
-        for (QObject* source : std::initializer_list<QObject*>{model_, model_->library(), model_->drive(), model_->photos(),
-                                                               model_->files(), model_->checking()})
-            disconnect(source, nullptr, this, nullptr);
-    }
+    if (model_) stopListening(*model_, *this);
     model_ = given;
     if (model_) {
         const auto tell = [this] { emit changed(); };

@@ -1,4 +1,5 @@
 #include "Orrery/views/GeneralSettingsValues.h"
+#include "Orrery/views/ModelListening.h"
 
 #include "LarkspurUI/NotchScreens.h"
 #include "Orrery/BackupModel.h"
@@ -55,7 +56,7 @@ QObject* NoticesSettingValue::model() const { return model_; }
 void NoticesSettingValue::setModel(QObject* model) {
     auto* given = qobject_cast<BackupModel*>(model);
     if (given == model_) return;
-    if (model_) disconnect(model_->notices(), nullptr, this, nullptr);
+    if (model_) stopListening(*model_, *this);
     model_ = given;
     if (model_) {
         connect(model_->notices(), &hub::Notices::noticesOnChanged, this, &NoticesSettingValue::changed);

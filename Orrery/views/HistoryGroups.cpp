@@ -1,4 +1,5 @@
 #include "Orrery/views/HistoryGroups.h"
+#include "Orrery/views/ModelListening.h"
 
 #include "Orrery/BackupModel.h"
 #include "Orrery/views/core/HistoryRules.h"
@@ -100,7 +101,7 @@ QObject* HistoryGroups::model() const { return model_.data(); }
 void HistoryGroups::setModel(QObject* model) {
     auto* backup = qobject_cast<BackupModel*>(model);
     if (backup == model_.data()) return;
-    if (model_) disconnect(model_, nullptr, this, nullptr);
+    if (model_) stopListening(*model_, *this);
     model_ = backup;
     if (model_) {
         connect(model_, &BackupModel::driveHistoryChanged, this, &HistoryGroups::update);

@@ -1,4 +1,5 @@
 #include "Orrery/views/ScheduleSettingsValue.h"
+#include "Orrery/views/ModelListening.h"
 
 #include "Orrery/BackupModel.h"
 #include "Orrery/views/ScheduleTicksValue.h"
@@ -36,10 +37,7 @@ QObject* ScheduleSettingsValue::model() const { return model_; }
 void ScheduleSettingsValue::setModel(QObject* model) {
     auto* given = qobject_cast<BackupModel*>(model);
     if (given == model_) return;
-    if (model_) {
-        disconnect(model_->scheduling(), nullptr, this, nullptr);
-        disconnect(model_->drive(), nullptr, this, nullptr);
-    }
+    if (model_) stopListening(*model_, *this);
     model_ = given;
     if (model_) {
         connect(model_->scheduling(), &hub::Schedule::scheduleChanged, this, &ScheduleSettingsValue::changed);

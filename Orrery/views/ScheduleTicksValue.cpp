@@ -1,4 +1,5 @@
 #include "Orrery/views/ScheduleTicksValue.h"
+#include "Orrery/views/ModelListening.h"
 
 #include "Orrery/BackupModel.h"
 #include "Orrery/views/core/ScheduleTickRule.h"
@@ -16,11 +17,7 @@ QObject* ScheduleTicksValue::model() const { return model_; }
 void ScheduleTicksValue::setModel(QObject* model) {
     auto* given = qobject_cast<BackupModel*>(model);
     if (given == model_) return;
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-        disconnect(model_->scheduling(), nullptr, this, nullptr);
-        disconnect(model_->drive(), nullptr, this, nullptr);
-    }
+    if (model_) stopListening(*model_, *this);
     model_ = given;
     if (model_) {
         connect(model_->scheduling(), &hub::Schedule::scheduleChanged, this, &ScheduleTicksValue::changed);

@@ -1,4 +1,5 @@
 #include "Orrery/views/YearStripBoxes.h"
+#include "Orrery/views/ModelListening.h"
 
 #include "Orrery/BackupModel.h"
 #include "Orrery/ModelValues.h"
@@ -14,12 +15,7 @@ QObject* YearStripBoxes::model() const { return model_.data(); }
 void YearStripBoxes::setModel(QObject* model) {
     auto* backup = qobject_cast<BackupModel*>(model);
     if (backup == model_.data()) return;
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-        for (QObject* controller : {static_cast<QObject*>(model_->library()), static_cast<QObject*>(model_->drive()),
-                                    static_cast<QObject*>(model_->photos())})
-            disconnect(controller, nullptr, this, nullptr);
-    }
+    if (model_) stopListening(*model_, *this);
     model_ = backup;
     if (model_) {
         // The typed getters compute the shown years afresh, so a box is seen to complete

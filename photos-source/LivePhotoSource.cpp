@@ -256,7 +256,7 @@ LibrarySnapshot LivePhotoSource::snapshot(std::stop_token stop) {
 LibraryCounts LivePhotoSource::counts(bool includeHidden, std::stop_token stop) {
     throwIfStopped(stop);
     const ph::FetchOptions options{.includeHiddenAssets = includeHidden, .includeAllBurstAssets = true};
-    const int64_t all = library_->fetchAssets(options)->count();
+    const int64_t all = library_->countAssets(options);
     const int64_t videos = library_->fetchAssets(ph::MediaType::video, options)->count();
     int64_t albums = 0;
     for (const ph::Collection& collection : library_->fetchTopLevelUserCollections())

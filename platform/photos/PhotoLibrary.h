@@ -167,6 +167,9 @@ public:
     virtual std::shared_ptr<const FetchResult> fetchAssets(const std::vector<std::string>& localIdentifiers,
                                                            const FetchOptions& options) = 0;
     virtual std::shared_ptr<const FetchResult> fetchAssets(const Collection& album, const FetchOptions& options) = 0;
+    // How many assets fetchAssets(options) would find now. A library that can tell the
+    // number without reading each asset again answers faster than a fetch.
+    virtual int64_t countAssets(const FetchOptions& options) { return fetchAssets(options)->count(); }
 
     virtual std::map<std::string, CloudMapping> cloudIdentifierMappings(
         const std::vector<std::string>& localIdentifiers) = 0;

@@ -170,7 +170,7 @@ std::vector<FileMetadata> PicturesFolder::metadataOf(const Model& model) {
     return out;
 }
 
-std::shared_ptr<const PicturesFolder::Model> PicturesFolder::stillCurrent() {
+std::shared_ptr<const PicturesFolder::Model> PicturesFolder::stillCurrent(PicturesRecheck::Look look) {
     std::shared_ptr<const Model> last;
     {
         std::scoped_lock lock(mutex_);
@@ -182,12 +182,12 @@ std::shared_ptr<const PicturesFolder::Model> PicturesFolder::stillCurrent() {
     if (!folder || ::fstat(folder.get(), &now) != 0 || ::fstat(last->folder.get(), &then) != 0) return nullptr;
     // The model's files are opened below the folder it was read from.
     if (now.st_dev != then.st_dev || now.st_ino != then.st_ino) return nullptr;
-    return seen_->unchanged(folder.get()) ? last : nullptr;
+    return seen_->unchanged(folder.get(), look) ? last : nullptr;
 }
 
-std::shared_ptr<const PicturesFolder::Model> PicturesFolder::refresh() {
+std::shared_ptr<const PicturesFolder::Model> PicturesFolder::refresh(PicturesRecheck::Look look) {
     std::scoped_lock reading(refreshMutex_);
-    if (auto same = stillCurrent()) return same;
+    if (auto same = stillCurrent(look)) return same;
     seen_.reset();
     auto model = std::make_shared<Model>();
     model->folder = FolderFile::Descriptor(openFolder());
@@ -229,11 +229,15 @@ std::shared_ptr<const PicturesFolder::Model> PicturesFolder::current() {
         std::scoped_lock lock(mutex_);
         if (model_) return model_;
     }
-    return refresh();
+    return refresh(PicturesRecheck::Look::everything);
 }
 
 std::shared_ptr<const FetchResult> PicturesFolder::fetchAssets(const FetchOptions& options) {
-    return AssetList::filtered(refresh()->assets, options);
+    return AssetList::filtered(refresh(PicturesRecheck::Look::everything)->assets, options);
+}
+
+int64_t PicturesFolder::countAssets(const FetchOptions& options) {
+    return AssetList::filtered(refresh(PicturesRecheck::Look::listings)->assets, options)->count();
 }
 
 std::shared_ptr<const FetchResult> PicturesFolder::fetchAssets(MediaType mediaType, const FetchOptions& options) {

@@ -11,8 +11,10 @@
 // Every full fetch reads the folder again; what was read from each file's metadata is kept
 // in an index (PicturesIndex) so that only new and changed files are read, on several
 // threads. When the folder gives the last walk's answers again (PicturesRecheck), what the
-// last full fetch made of it stands. The other calls answer from what the last full fetch
-// found.
+// last full fetch made of it stands. A count asks less of the folder: while every folder
+// lists the same names, the same files are taken, whatever became of their bytes, so the
+// last walk's number stands without a status of each file. The other calls answer from
+// what the last full fetch found.
 //
 // Bytes are delivered in pieces on a worker thread per request, with the library folder's
 // errors; nothing lies in the cloud.
@@ -20,6 +22,7 @@
 #include "platform/photos/FileMetadata.h"
 #include "platform/photos/FolderFile.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PicturesRecheck.h"
 #include "platform/photos/PicturesWalk.h"
 #include "platform/photos/RequestWorkers.h"
 
@@ -31,7 +34,6 @@
 namespace platform::photos {
 
 class PicturesIndex;
-class PicturesRecheck;
 
 class PicturesFolder : public PhotoLibrary {
 public:
@@ -60,6 +62,7 @@ public:
     std::shared_ptr<const FetchResult> fetchAssets(const std::vector<std::string>& localIdentifiers,
                                                    const FetchOptions& options) override;
     std::shared_ptr<const FetchResult> fetchAssets(const Collection& album, const FetchOptions& options) override;
+    int64_t countAssets(const FetchOptions& options) override;
     std::map<std::string, CloudMapping> cloudIdentifierMappings(const std::vector<std::string>& localIdentifiers) override;
     std::vector<Collection> fetchTopLevelUserCollections() override;
     std::vector<Collection> fetchCollections(const Collection& folder) override;
@@ -89,11 +92,12 @@ private:
 
     // Opens the folder; -1 with errno set when it cannot.
     int openFolder() const;
-    // Reads the folder again and makes what it found the current model.
-    std::shared_ptr<const Model> refresh();
+    // Reads the folder again and makes what it found the current model, unless the folder
+    // gives the last walk's answers again as far as `look` asks.
+    std::shared_ptr<const Model> refresh(PicturesRecheck::Look look);
     // The current model when the folder is the one it was read from and gives the walk's
-    // answers again; none otherwise. Called with refreshMutex_ held.
-    std::shared_ptr<const Model> stillCurrent();
+    // answers again as far as `look` asks; none otherwise. Called with refreshMutex_ held.
+    std::shared_ptr<const Model> stillCurrent(PicturesRecheck::Look look);
     // Every file's metadata, from the index where it still matches, else read.
     std::vector<FileMetadata> metadataOf(const Model& model);
     std::shared_ptr<const Model> current();

@@ -61,9 +61,9 @@ void PicturesRecheck::entered(std::string_view raw, bool opened) {
 
 void PicturesRecheck::left() { steps_.push_back({.kind = Step::Kind::left}); }
 
-bool PicturesRecheck::unchanged(int folder) const {
+bool PicturesRecheck::unchanged(int folder, Look look) const {
     size_t at = 0;
-    return !steps_.empty() && same(folder, at) && at == steps_.size();
+    return !steps_.empty() && same(folder, at, look) && at == steps_.size();
 }
 
 bool PicturesRecheck::sameStatus(const Step& step, const struct stat* status) {
@@ -74,7 +74,7 @@ bool PicturesRecheck::sameStatus(const Step& step, const struct stat* status) {
             static_cast<uint64_t>(status->st_ino) == step.inode);
 }
 
-bool PicturesRecheck::same(int folder, size_t& at) const {
+bool PicturesRecheck::same(int folder, size_t& at, Look look) const {
     const auto next = [&](Step::Kind kind) -> const Step* {
         return at < steps_.size() && steps_[at].kind == kind ? &steps_[at++] : nullptr;
     };
@@ -84,6 +84,7 @@ bool PicturesRecheck::same(int folder, size_t& at) const {
             const Step* step = next(Step::Kind::listed);
             if (!step || step->raw != item->d_name || step->type != item->d_type) return false;
             if (step->status == Step::Status::notAsked) continue;
+            if (look == Look::listings && step->type != DT_UNKNOWN) continue;
             struct stat status {};
             const bool found = ::fstatat(folder, item->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0;
             if (!sameStatus(*step, found ? &status : nullptr)) return false;
@@ -93,7 +94,7 @@ bool PicturesRecheck::same(int folder, size_t& at) const {
     while (const Step* step = next(Step::Kind::entered)) {
         FolderFile::Descriptor child(larkspur::FolderWalk::step(larkspur::liveFileCalls(), folder, step->raw, false));
         if (static_cast<bool>(child) != step->opened) return false;
-        if (child && !same(child.get(), at)) return false;
+        if (child && !same(child.get(), at, look)) return false;
     }
     return next(Step::Kind::left) != nullptr;
 }

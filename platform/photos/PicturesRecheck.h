@@ -26,9 +26,17 @@ public:
     void entered(std::string_view raw, bool opened) override;
     void left() override;
 
+    // How much of the walk's answers a look asks again.
+    enum class Look : uint8_t {
+        everything,  // every listing and every status the walk asked for
+        // Every listing, and a status only where the listing gave no type: the same files
+        // are taken, though their bytes may have changed.
+        listings,
+    };
+
     // Whether walking the folder open as `folder` now would get the answers the walk this
-    // witnessed got.
-    bool unchanged(int folder) const;
+    // witnessed got, as far as `look` asks.
+    bool unchanged(int folder, Look look = Look::everything) const;
 
 private:
     struct Step {
@@ -46,7 +54,7 @@ private:
     };
 
     // Replays the walk of the folder open as `folder` from `at`, up to its `left`.
-    bool same(int folder, size_t& at) const;
+    bool same(int folder, size_t& at, Look look) const;
     // Whether `status` is the answer `step` recorded.
     static bool sameStatus(const Step& step, const struct stat* status);
 

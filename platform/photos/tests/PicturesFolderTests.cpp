@@ -619,7 +619,8 @@ std::string describe(PhotoLibrary& library) {
 
 // A full fetch by a library that read the folder before finds what a library reading it for
 // the first time finds, whatever changed in between (or nothing): the last reading is kept
-// only while the folder gives the same answers.
+// only while the folder gives the same answers. So does a count, and a count that kept the
+// last reading (only bytes changed) leaves the change for the full fetch to find.
 TEST_F(PicturesTest, AFullFetchFindsEveryChangeSinceTheLastOne) {
     const auto rewrite = [](const fs::path& file, const std::string& bytes, int64_t nanoseconds) {
         std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << bytes;
@@ -681,6 +682,8 @@ TEST_F(PicturesTest, AFullFetchFindsEveryChangeSinceTheLastOne) {
         const std::string before = describe(*library);
         ASSERT_NE(before.find("Trips/Rome/a.jpg"), std::string::npos);
         change(pictures);
+        // A count looks only at the folders' lists: it still counts what a first reading finds.
+        EXPECT_EQ(library->countAssets(FetchOptions{}), open()->countAssets(FetchOptions{}));
         const std::string after = describe(*library);
         EXPECT_EQ(after, describe(*open()));
         if (what == "nothing" || what == "a hidden file added" || what.starts_with("the folder replaced by a tree"))

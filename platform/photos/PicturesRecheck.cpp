@@ -1,12 +1,15 @@
 #include "platform/photos/PicturesRecheck.h"
 
 #include "LarkspurKit/FolderWalk.h"
+#include "LarkspurKit/SplitWork.h"
 #include "platform/photos/FolderFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace platform::photos {
 
@@ -36,6 +39,58 @@ private:
 
 }  // namespace
 
+// The statuses a look asks for, gathered folder by folder and asked once enough wait, on
+// as many threads as their number is worth. Each folder stays open until its statuses are
+// asked; a batch holds a bounded number of folders.
+class PicturesRecheck::Statuses {
+public:
+    // Whether every status asked so far was the one recorded; false also when `folder`
+    // could not be held open.
+    bool add(int folder, std::vector<const Step*> steps) {
+        FolderFile::Descriptor held(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+        if (!held) return false;
+        waiting_ += steps.size();
+        folders_.push_back({std::move(held), std::move(steps)});
+        return (waiting_ < batchStatuses && folders_.size() < batchFolders) || ask();
+    }
+
+    // Asks what waits; whether every status was the one recorded.
+    bool ask() {
+        std::vector<std::pair<int, const Step*>> items;
+        items.reserve(waiting_);
+        for (const Folder& folder : folders_)
+            for (const Step* step : folder.steps) items.emplace_back(folder.fd.get(), step);
+        std::atomic<bool> differs = false;
+        larkspur::splitWork(items.size(), larkspur::rangesFor(items.size(), perThread),
+                            [&](size_t, size_t begin, size_t end) {
+                                for (size_t i = begin; i < end && !differs.load(std::memory_order_relaxed); ++i) {
+                                    const auto& [fd, step] = items[i];
+                                    struct stat status {};
+                                    const bool found =
+                                        ::fstatat(fd, step->raw.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+                                    if (!sameStatus(*step, found ? &status : nullptr))
+                                        differs.store(true, std::memory_order_relaxed);
+                                }
+                            });
+        folders_.clear();
+        waiting_ = 0;
+        return !differs;
+    }
+
+private:
+    static constexpr size_t batchStatuses = 8192;
+    static constexpr size_t batchFolders = 128;
+    // Fewer statuses than twice this are asked on the calling thread.
+    static constexpr size_t perThread = 1024;
+
+    struct Folder {
+        FolderFile::Descriptor fd;
+        std::vector<const Step*> steps;
+    };
+    std::vector<Folder> folders_;
+    size_t waiting_ = 0;
+};
+
 void PicturesRecheck::listed(std::string_view raw, unsigned char type) {
     steps_.push_back({.kind = Step::Kind::listed, .type = type, .raw = std::string(raw)});
 }
@@ -63,7 +118,8 @@ void PicturesRecheck::left() { steps_.push_back({.kind = Step::Kind::left}); }
 
 bool PicturesRecheck::unchanged(int folder, Look look) const {
     size_t at = 0;
-    return !steps_.empty() && same(folder, at, look) && at == steps_.size();
+    Statuses statuses;
+    return !steps_.empty() && same(folder, at, look, statuses) && at == steps_.size() && statuses.ask();
 }
 
 bool PicturesRecheck::sameStatus(const Step& step, const struct stat* status) {
@@ -74,10 +130,11 @@ bool PicturesRecheck::sameStatus(const Step& step, const struct stat* status) {
             static_cast<uint64_t>(status->st_ino) == step.inode);
 }
 
-bool PicturesRecheck::same(int folder, size_t& at, Look look) const {
+bool PicturesRecheck::same(int folder, size_t& at, Look look, Statuses& statuses) const {
     const auto next = [&](Step::Kind kind) -> const Step* {
         return at < steps_.size() && steps_[at].kind == kind ? &steps_[at++] : nullptr;
     };
+    std::vector<const Step*> asked;
     {
         Listing listing(folder);
         while (const dirent* item = listing.next()) {
@@ -85,16 +142,15 @@ bool PicturesRecheck::same(int folder, size_t& at, Look look) const {
             if (!step || step->raw != item->d_name || step->type != item->d_type) return false;
             if (step->status == Step::Status::notAsked) continue;
             if (look == Look::listings && step->type != DT_UNKNOWN) continue;
-            struct stat status {};
-            const bool found = ::fstatat(folder, item->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0;
-            if (!sameStatus(*step, found ? &status : nullptr)) return false;
+            asked.push_back(step);
         }
     }
     if (!next(Step::Kind::listEnded)) return false;
+    if (!asked.empty() && !statuses.add(folder, std::move(asked))) return false;
     while (const Step* step = next(Step::Kind::entered)) {
         FolderFile::Descriptor child(larkspur::FolderWalk::step(larkspur::liveFileCalls(), folder, step->raw, false));
         if (static_cast<bool>(child) != step->opened) return false;
-        if (child && !same(child.get(), at, look)) return false;
+        if (child && !same(child.get(), at, look, statuses)) return false;
     }
     return next(Step::Kind::left) != nullptr;
 }

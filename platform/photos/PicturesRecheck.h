@@ -9,7 +9,9 @@
 // on names, nor the index's reading nor the model's making that follow a walk.
 //
 // A folder whose list changed in any way (a file added, removed or renamed, hidden ones
-// too) or a file whose status changed is a difference: the caller walks again.
+// too) or a file whose status changed is a difference: the caller walks again. The lists
+// are compared in the walk's order; the statuses, a system call each and tens of thousands
+// in a large tree, are asked a batch at a time on several threads.
 #include "platform/photos/PicturesWalk.h"
 
 #include <cstdint>
@@ -53,8 +55,10 @@ private:
         std::string raw;
     };
 
-    // Replays the walk of the folder open as `folder` from `at`, up to its `left`.
-    bool same(int folder, size_t& at, Look look) const;
+    class Statuses;
+    // Replays the walk of the folder open as `folder` from `at`, up to its `left`: its
+    // lists at once, the statuses through `statuses`, which may ask them later.
+    bool same(int folder, size_t& at, Look look, Statuses& statuses) const;
     // Whether `status` is the answer `step` recorded.
     static bool sameStatus(const Step& step, const struct stat* status);
 

@@ -695,5 +695,39 @@ TEST_F(PicturesTest, AFullFetchFindsEveryChangeSinceTheLastOne) {
     }
 }
 
+
+// A large tree's statuses are asked in batches on several threads: a change in the first
+// batch, in a later one, or none, is found as in a small tree.
+TEST_F(PicturesTest, ALargeTreesLookFindsAChangeInAnyBatch) {
+    constexpr int folders = 130, perFolder = 17;  // more folders and statuses than one batch holds
+    const auto name = [](int folder, int file) {
+        return fs::path("F" + std::to_string(folder)) / ("IMG_" + std::to_string(file) + ".jpg");
+    };
+    const auto fullIds = [](PhotoLibrary& library) {
+        auto fetched = library.fetchAssets(FetchOptions{});
+        std::vector<std::string> out;
+        for (Asset& asset : fetched->objects(0, fetched->count())) out.push_back(asset.localIdentifier);
+        return out;
+    };
+    for (int folder = 0; folder < folders; ++folder)
+        for (int file = 0; file < perFolder; ++file) {
+            writeFile(pictures / name(folder, file), "bytes");
+            setModified(pictures / name(folder, file), mtime, 1);
+        }
+    auto library = open();
+    const std::vector<std::string> before = fullIds(*library);
+    ASSERT_EQ(before.size(), size_t{folders * perFolder});
+    EXPECT_EQ(fullIds(*library), before);
+    for (const fs::path& changed : {name(3, 5), name(folders - 1, perFolder - 1)}) {
+        SCOPED_TRACE(changed.string());
+        setModified(pictures / changed, mtime, 2);
+        const std::vector<std::string> after = fullIds(*library);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, fullIds(*open()));
+        setModified(pictures / changed, mtime, 1);
+        EXPECT_EQ(fullIds(*library), before);
+    }
+}
+
 }  // namespace
 }  // namespace platform::photos

@@ -1,8 +1,8 @@
 // The application program, libexec/orrery-app, which bin/orrery (launcher.cpp) becomes for
-// every launch that runs the application. It holds the context, the central model and its watchers on an event
-// loop, is the one instance of the user's session, and ends on SIGTERM, SIGINT or SIGHUP. On
-// a display (and without --headless) it is a QApplication with its windows; elsewhere a
-// QCoreApplication whose main window is counted but never drawn.
+// every launch that runs the application. It holds the context, the central model and its
+// watchers on an event loop, is the one instance of the user's session, and ends on SIGTERM,
+// SIGINT or SIGHUP. On a display (and without --headless) it is a QApplication with its
+// windows; elsewhere a QCoreApplication whose main window is counted but never drawn.
 #include "LarkspurKit/AppContext.h"
 #include "LarkspurKit/HeapPages.h"
 #include "LarkspurKit/Log.h"

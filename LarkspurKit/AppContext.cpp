@@ -1,7 +1,6 @@
 #include "LarkspurKit/AppContext.h"
 
 #include "LarkspurKit/AtomicWrite.h"
-#include "LarkspurKit/MainBundle.h"
 #include "LarkspurKit/TestHost.h"
 
 #include <mutex>
@@ -24,11 +23,6 @@ std::unique_ptr<UserDefaults> chooseDefaults(const StoreFolders& folders, const 
     if (folders.defaultsSuite)
         if (auto suite = UserDefaults::suite(*folders.defaultsSuite, bundleId)) return suite;
     return UserDefaults::standard(bundleId);
-}
-
-std::string textOr(const Json& info, const char* key, const char* fallback) {
-    auto it = info.find(key);
-    return it != info.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
 }  // namespace
@@ -62,10 +56,5 @@ std::shared_ptr<AppContext> AppContext::current() {
     const std::scoped_lock guard(slot.lock);
     return slot.context.lock();
 }
-
-std::string AppContext::version(const Json& info) { return textOr(info, "CFBundleShortVersionString", "1.0"); }
-std::string AppContext::build(const Json& info) { return textOr(info, "CFBundleVersion", ""); }
-std::string AppContext::version() { return version(MainBundle::info()); }
-std::string AppContext::build() { return build(MainBundle::info()); }
 
 }  // namespace larkspur

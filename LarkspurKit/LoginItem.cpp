@@ -5,7 +5,6 @@
 #include "LarkspurKit/OwnerConfig.h"
 #include "LarkspurKit/Product.h"
 
-#include <filesystem>
 #include <string>
 
 namespace larkspur::LoginItem {
@@ -19,7 +18,7 @@ bool helperOn(std::string_view id) { return AutostartEntry::isOn(id); }
 void setHelper(std::string_view id, bool on) {
     const std::string name = Product::from(OwnerConfig::main()).name;
     if (on) {
-        AutostartEntry::turnOn(id, name, std::filesystem::read_symlink("/proc/self/exe"), atLoginArgument);
+        AutostartEntry::turnOn(id, name, MainBundle::executable(), atLoginArgument);
     } else {
         AutostartEntry::turnOff(id, name);
     }

@@ -14,8 +14,9 @@ inline constexpr std::string_view atLoginArgument = "--at-login";
 
 // Read afresh on every call; never cached.
 Status status();
-// Writes (true) or removes (false) the application's entry, starting the running program
-// (/proc/self/exe) with atLoginArgument; throws the file system's error as it comes.
+// Writes (true) or removes (false) the application's entry, starting the application's
+// command (MainBundle::executable) with atLoginArgument; throws the file system's error as
+// it comes.
 void set(bool on);
 // Shows the autostart folder in the file manager: desktops share no settings page for it.
 // Defined by LarkspurUI, which reaches the desktop.

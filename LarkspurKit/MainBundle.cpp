@@ -15,11 +15,16 @@ namespace fs = std::filesystem;
 
 std::string fallbackIdentifier() { return ORRERY_APP_ID; }
 
-fs::path infoFile() {
+namespace {
+
+fs::path runningProgram() {
     std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return program.parent_path().parent_path() / "share" / fallbackIdentifier() / "Info.json";
+    return fs::read_symlink("/proc/self/exe", error);
 }
+
+}  // namespace
+
+fs::path infoFile() { return runningProgram().parent_path().parent_path() / "share" / fallbackIdentifier() / "Info.json"; }
 
 Json readInfo(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -41,5 +46,15 @@ std::string identifier() {
         return it->get<std::string>();
     return fallbackIdentifier();
 }
+
+fs::path executable(const fs::path& program, const Json& info) {
+    auto it = info.find("CFBundleExecutable");
+    if (it == info.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return program;
+    fs::path command = program.parent_path().parent_path() / "bin" / it->get<std::string>();
+    std::error_code error;
+    return fs::is_regular_file(command, error) ? command : program;
+}
+
+fs::path executable() { return executable(runningProgram(), info()); }
 
 }  // namespace larkspur::MainBundle

@@ -27,4 +27,12 @@ const Json& info();
 // the identifier fixed at build time.
 std::string identifier();
 
+// The program an entry that starts the application names (the autostart entry): the
+// command the user starts, bin/<Info.json's non-empty text "CFBundleExecutable"> in the
+// folder above `program`'s, when it is there: the running program may be the application
+// program the command became. Else `program` itself.
+std::filesystem::path executable(const std::filesystem::path& program, const Json& info);
+// executable() of the running program (/proc/self/exe) and info().
+std::filesystem::path executable();
+
 }  // namespace larkspur::MainBundle

@@ -2,7 +2,6 @@
 
 #include "Orrery/AppDelegate.h"
 #include "Orrery/Shortcuts.h"
-#include "Orrery/SingleInstance.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -22,10 +21,6 @@ void send(const QDBusConnection& bus, const QDBusMessage& call, const Shortcuts:
 }
 
 }  // namespace
-
-QString ShortcutsBus::objectPath(const std::string& id) {
-    return SingleInstance::objectPath(id) + QStringLiteral("/Shortcuts");
-}
 
 bool ShortcutsBus::callerIsOurUser() {
     // The bus vouches for the user of a connection that authenticated by its credentials;

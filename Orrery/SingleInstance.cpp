@@ -16,12 +16,6 @@ void ApplicationBus::Activate(const QVariantMap&) {
     if (reopen_) reopen_();
 }
 
-QString SingleInstance::objectPath(const std::string& id) {
-    QString path = QStringLiteral("/") + QString::fromStdString(id);
-    path.replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('_'));
-    return path;
-}
-
 SingleInstance::Claim SingleInstance::claim(QDBusConnection bus, const std::string& id, ApplicationBus* object) {
     if (!bus.isConnected() || !bus.interface()) return Claim::failed;
     const QString path = objectPath(id);

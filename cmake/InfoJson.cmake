@@ -17,6 +17,9 @@ set(ORRERY_SPUR_NAME "Larkspur" CACHE STRING "The display name of the family of 
 function(orrery_info_json out)
   set(entries
     CFBundleIdentifier "${ORRERY_APP_ID}"
+    # The command the user starts, bin/orrery (Orrery/app), which entries that start the
+    # application name rather than the application program it becomes.
+    CFBundleExecutable "orrery"
     CFBundleDisplayName "${ORRERY_APP_NAME}"
     CFBundleName "${ORRERY_APP_NAME}"
     CFBundleShortVersionString "${PROJECT_VERSION}"

@@ -1,4 +1,5 @@
 #include "LarkspurKit/Bundle.h"
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/MainBundle.h"
 #include "testing/TempDir.h"
 
@@ -36,6 +37,30 @@ TEST(KitBundle, TheFirstPlaceHoldingTheFolderWins) {
     EXPECT_EQ(Bundle::find("Some.bundle", places), dir / "second" / "Some.bundle");
     EXPECT_EQ(Bundle::find("Other.bundle", places), std::nullopt);
     EXPECT_EQ(Bundle::find("Some.bundle", {}), std::nullopt);
+}
+
+TEST(MainBundleExecutable, IsTheCommandInBinAboveTheProgramWhenInfoNamesItAndItIsThere) {
+    const TempDir dir;
+    const fs::path app = dir / "libexec" / "app", command = dir / "bin" / "cmd";
+    orrery::test::writeFile(app, "");
+    orrery::test::writeFile(command, "");
+    fs::create_directories(dir / "bin" / "folder");
+    using larkspur::Json;
+    const struct {
+        const char* name;
+        fs::path program;
+        Json info;
+        fs::path expected;
+    } cases[] = {
+        {"the application program started by the command", app, {{"CFBundleExecutable", "cmd"}}, command},
+        {"the command itself", command, {{"CFBundleExecutable", "cmd"}}, command},
+        {"no such command", app, {{"CFBundleExecutable", "other"}}, app},
+        {"a folder is no command", app, {{"CFBundleExecutable", "folder"}}, app},
+        {"no name", app, Json::object(), app},
+        {"an empty name", app, {{"CFBundleExecutable", ""}}, app},
+        {"a name that is no text", app, {{"CFBundleExecutable", 3}}, app},
+    };
+    for (const auto& c : cases) EXPECT_EQ(larkspur::MainBundle::executable(c.program, c.info), c.expected) << c.name;
 }
 
 // This test program, placed where no resource folder lies beside it, asked for the kit's

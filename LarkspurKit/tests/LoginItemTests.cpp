@@ -71,7 +71,9 @@ TEST_F(LoginItemTest, SetOnThenOffRoundTrips) {
     LoginItem::set(true);
     EXPECT_EQ(LoginItem::status(), LoginItem::Status::on);
     const std::string entry = readFile(userEntry(id));
-    const std::string program = fs::read_symlink("/proc/self/exe").string();
+    // The application's command (in the build tree, bin/orrery once built), not the program
+    // that runs.
+    const std::string program = MainBundle::executable().string();
     EXPECT_NE(entry.find("Exec=" + program + " --at-login\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos) << entry;
 

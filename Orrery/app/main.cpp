@@ -1,10 +1,10 @@
-// The `orrery` program. It holds the context, the central model and its watchers on an event
-// loop, is the one instance of the user's session, and ends on SIGTERM, SIGINT or SIGHUP. On
-// a display (and without --headless) it is a QApplication with its windows; elsewhere a
-// QCoreApplication whose main window is counted but never drawn.
+// The application program, libexec/orrery-app, which bin/orrery (launcher.cpp) becomes for
+// every launch that runs the application. It holds the context, the central model and its
+// watchers on an event loop, is the one instance of the user's session, and ends on SIGTERM,
+// SIGINT or SIGHUP. On a display (and without --headless) it is a QApplication with its
+// windows; elsewhere a QCoreApplication whose main window is counted but never drawn.
 #include "LarkspurKit/AppContext.h"
 #include "LarkspurKit/HeapPages.h"
-#include "LarkspurKit/JournalLog.h"
 #include "LarkspurKit/Log.h"
 #include "LarkspurKit/MainBundle.h"
 #include "Orrery/AppDelegate.h"
@@ -13,10 +13,10 @@
 #include "Orrery/LaunchArguments.h"
 #include "Orrery/LiveWorkers.h"
 #include "Orrery/Menus.h"
-#include "Orrery/ShortcutVerbs.h"
 #include "Orrery/ShortcutsBus.h"
 #include "Orrery/SingleInstance.h"
 #include "Orrery/TerminationSignals.h"
+#include "Orrery/app/CommandLine.h"
 #include "Orrery/app/HeadlessCalls.h"
 #include "Orrery/Weakly.h"
 #include "Orrery/views/LiveWindows.h"
@@ -47,58 +47,23 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 Q_IMPORT_QML_PLUGIN(Larkspur_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Orrery_ViewsPlugin)
 
 using namespace orrery;
 
-namespace {
-
-// Where no terminal shows the answer (a desktop entry's action), it goes to the journal
-// until the desktop's notifications can show it.
-void noteUnseen(const std::string& id, const std::string& answer) {
-    if (::isatty(STDOUT_FILENO) || !larkspur::JournalLog().journalRuns()) return;
-    larkspur::Log(id, "shortcuts").write(larkspur::Log::Level::notice, answer);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+    // Verbs, --help, --version and wrong arguments, as bin/orrery answers them, for a start
+    // of this program itself.
+    if (const auto answered = CommandLine::answer(argc, argv)) return *answered;
+    // Only a launch that runs is worth starting again with the allocator's settings; one
+    // through bin/orrery has them already.
+    larkspur::restartWithHeapTunables(argv);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const std::string id = larkspur::MainBundle::identifier();
-    // A verb only calls the running instance (or has the bus start one) and prints its answer.
-    if (ShortcutVerbs::named(arguments)) {
-        QCoreApplication app(argc, argv);
-        return ShortcutVerbs::run(arguments, QDBusConnection::sessionBus(), id, stdout, stderr,
-                                  [&](const std::string& answer) { noteUnseen(id, answer); });
-    }
-    const auto launch = LaunchArguments::parse(arguments);
-    if (!launch) {
-        if (launch.error().starts_with(LaunchArguments::unknownVerb)) {
-            std::fprintf(stderr, "orrery: %s\nverbs:\n%s", launch.error().c_str(), ShortcutVerbs::help().c_str());
-        } else {
-            std::fprintf(stderr, "orrery: %s\n%s\n%s\n", launch.error().c_str(), LaunchArguments::usage,
-                         ShortcutVerbs::usage);
-        }
-        return 2;
-    }
-    const bool windowed = launch->windowed([](const char* name) { return std::getenv(name); });
-    if (launch->help) {
-        std::printf("%s%s%s%s", LaunchArguments::helpText,
-                    windowed ? LaunchArguments::windowedLine : LaunchArguments::headlessLine,
-                    LaunchArguments::verbsHeading, ShortcutVerbs::help().c_str());
-        return 0;
-    }
-    if (launch->version) {
-        const std::string build = larkspur::AppContext::build();
-        const std::string version = larkspur::AppContext::version() + (build.empty() ? "" : " (" + build + ")");
-        std::printf("orrery %s\n", version.c_str());
-        return 0;
-    }
-    // Only a launch that runs is worth starting again with the allocator's settings.
-    larkspur::restartWithHeapTunables(argv);
+    // Wrong arguments were answered above.
+    const LaunchArguments launch = *LaunchArguments::parse(arguments);
+    const bool windowed = launch.windowed([](const char* name) { return std::getenv(name); });
     // Before any thread starts, so that every thread inherits the block.
     TerminationSignals::block();
     // With both an X and a Wayland display, X11 first: only there can the notch companion's
@@ -158,7 +123,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<platform::photos::PhotoLibrary> library;
     try {
         context = AppDelegate::makeContext(arguments);
-        library = platform::photos::LibraryChoice::open(launch->library, context->bundleId());
+        library = platform::photos::LibraryChoice::open(launch.library, context->bundleId());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orrery: %s\n", e.what());
         return 1;
@@ -167,7 +132,7 @@ int main(int argc, char** argv) {
     const auto makeModel = [&](std::shared_ptr<larkspur::AppContext> context) {
         auto source = std::make_shared<LivePhotoSource>(library);
         ModelServices services = ModelServices::live(*context, source);
-        services.library = launch->library.value_or(platform::photos::LibraryChoice::picturesFolder());
+        services.library = launch.library.value_or(platform::photos::LibraryChoice::picturesFolder());
         const auto quit = [&] {
             if (delegate) delegate->terminate();
         };
@@ -225,7 +190,7 @@ int main(int argc, char** argv) {
             appDelegate.model(), *tray, *engine, weakly(&appDelegate, [](AppDelegate& self) { self.showMainWindow(); }));
         appDelegate.trayAvailable = [] { return views::StatusController::available(); };
     }
-    appDelegate.willFinishLaunching(launch->atLogin);
+    appDelegate.willFinishLaunching(launch.atLogin);
     // On a display the notch companion, made as launching finishes and before the model
     // starts, so that a run the start begins shows at once. It stays off where panels
     // cannot stand where they are put (Wayland); it claims the notch on the session bus.
@@ -237,7 +202,7 @@ int main(int argc, char** argv) {
         views::NotchViews::install(*notch, *engine, larkspur::ui::AccentValue(appDelegate.model().context()->accent()));
         notch->setOpenApp(weakly(&appDelegate, [](AppDelegate& self) { self.showMainWindow(); }));
     }
-    appDelegate.didFinishLaunching(!launch->background);
+    appDelegate.didFinishLaunching(!launch.background);
     shortcuts.launched(appDelegate);
     app->exec();
 

@@ -106,7 +106,7 @@ protected:
     Said verb(std::vector<std::string> arguments) { return std::move(verbs(1, std::move(arguments)).front()); }
     // Runs `count` of them at once, each to its end.
     std::vector<Said> verbs(int count, std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), ORRERY_PROGRAM);
+        arguments.insert(arguments.begin(), command);
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -119,7 +119,7 @@ protected:
             posix_spawn_file_actions_addopen(&actions, 1, out(n).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             posix_spawn_file_actions_addopen(&actions, 2, err(n).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             pid_t pid = -1;
-            const int failed = ::posix_spawn(&pid, ORRERY_PROGRAM, &actions, nullptr, argv.data(), environ);
+            const int failed = ::posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), environ);
             posix_spawn_file_actions_destroy(&actions);
             EXPECT_EQ(failed, 0);
             running.push_back(pid);
@@ -184,6 +184,8 @@ protected:
 
     TempHome home;
     PrivateBus bus;
+    // The program verb() runs.
+    std::string command = ORRERY_PROGRAM;
     const std::string id = larkspur::MainBundle::identifier();
     const QString connectionName = QStringLiteral("app-process-test");
     std::vector<pid_t> running;
@@ -326,6 +328,7 @@ TEST_F(AppProcess, AnInstallUnderAPathWithABlankIsStartedByTheBusAndItsEntryIsVa
     const fs::path share = prefix / "share";
     const fs::path program = prefix / "bin/orrery";
     ASSERT_TRUE(fs::exists(program));
+    ASSERT_TRUE(fs::exists(prefix / "libexec/orrery-app")) << "the application program, which bin/orrery starts";
     expectEntry(share / "applications" / (id + ".desktop"), "\"" + program.string() + "\"", id);
     EXPECT_TRUE(fs::is_regular_file(share / "icons/hicolor/scalable/apps" / (id + ".svg")));
     const std::string service = readFile(share / "dbus-1/services" / (id + ".service"));
@@ -337,6 +340,31 @@ TEST_F(AppProcess, AnInstallUnderAPathWithABlankIsStartedByTheBusAndItsEntryIsVa
     EXPECT_EQ(said.status, 0) << said.err;
     EXPECT_EQ(said.out, Words::key::shortcutNotBacking());
     EXPECT_EQ(said.err, "");
+}
+
+// bin/orrery answers the verbs, --help and --version itself; a launch that runs the
+// application needs the application program beside it, and says so when it is missing.
+TEST_F(AppProcess, ALaunchWithoutTheApplicationProgramSaysWhichIsMissingAndFails) {
+    const fs::path prefix = home.home() / "bare";
+    fs::create_directories(prefix / "bin");
+    fs::copy_file(ORRERY_PROGRAM, prefix / "bin/orrery");
+    command = (prefix / "bin/orrery").string();
+
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"--background", "--library", home.home().string()}}) {
+        const Said said = verb(arguments);
+        EXPECT_EQ(said.status, 1);
+        EXPECT_EQ(said.out, "");
+        EXPECT_EQ(said.err, "orrery: the application program " + (prefix / "libexec/orrery-app").string() +
+                                " cannot be started: No such file or directory\n");
+    }
+    EXPECT_FALSE(nameOwned());
+    const Said help = verb({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: orrery"), std::string::npos) << help.out;
+    const Said asked = verb({"current-backup"});
+    EXPECT_EQ(asked.status, 0) << asked.err;
+    EXPECT_EQ(asked.out, Words::key::shortcutNotBacking());
 }
 
 TEST_F(AppProcess, VerbsWithoutAnInstanceAnswerAsBeforeLaunchingOrFailAndWithoutABusFail) {
@@ -351,6 +379,9 @@ TEST_F(AppProcess, VerbsWithoutAnInstanceAnswerAsBeforeLaunchingOrFailAndWithout
         const Said said = verb({name});
         EXPECT_EQ(said.status, 0) << said.err;
         EXPECT_EQ(said.out, answer);
+        // Why the application was not reached, in one line: nothing of Qt's own follows.
+        EXPECT_TRUE(said.err.starts_with("orrery: the application did not answer: ")) << said.err;
+        EXPECT_EQ(std::ranges::count(said.err, '\n'), 1) << said.err;
     }
     // Nothing was started, nor taken: the failure says why.
     for (const std::vector<std::string>& arguments :

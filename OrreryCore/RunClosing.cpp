@@ -102,11 +102,16 @@ void RunClosing::closeSteps(const Inputs& inputs) {
             return BackupFiles::manifestOfRows(rows, calendar);
         });
     larkspur::WorkAhead<std::string> texts(std::move(steps), catalog_.entries.size() >= textsOnThreadFrom);
-    removeEmptyExtrasFolders(inputs.prepared.vacatedExtras);
     // Which files take a new date and which entries new album titles is found while the
     // checksum list is still being built: nothing before their own steps changes a date,
     // a title or a gone mark. The drive and the store hear of them at those steps, and a
-    // failure to find them surfaces there too.
+    // failure to find them surfaces there too. The album changes, which only read the
+    // entries and the snapshot, are found on a thread of their own meanwhile, while the
+    // extras folders and the dates are looked at; they are taken only when the dates were
+    // found, as when they were found after them.
+    larkspur::WorkAhead<AlbumChanges> albumsAhead({[&] { return albumChanges(inputs.prepared.snapshot); }},
+                                                  catalog_.entries.size() >= textsOnThreadFrom);
+    removeEmptyExtrasFolders(inputs.prepared.vacatedExtras);
     std::vector<const CatalogEntry*> dated;
     AlbumChanges albums;
     std::exception_ptr datesFailed;
@@ -118,7 +123,7 @@ void RunClosing::closeSteps(const Inputs& inputs) {
     }
     if (!datesFailed) {
         try {
-            albums = albumChanges(inputs.prepared.snapshot);
+            albumsAhead.use([&](AlbumChanges found) { albums = std::move(found); });
         } catch (...) {
             albumsFailed = std::current_exception();
         }

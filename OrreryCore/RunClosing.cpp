@@ -105,21 +105,19 @@ void RunClosing::closeSteps(const Inputs& inputs) {
     // Which files take a new date and which entries new album titles is found while the
     // checksum list is still being built: nothing before their own steps changes a date,
     // a title or a gone mark. The drive and the store hear of them at those steps, and a
-    // failure to find them surfaces there too. Both only read the entries, the creation
-    // dates as loaded and the snapshot: each is found on a thread of its own meanwhile,
-    // while the extras folders are looked at, and the album changes are taken only when the
-    // dates were found, as when they were found after them.
-    const bool beside = catalog_.entries.size() >= textsOnThreadFrom;
-    larkspur::WorkAhead<std::vector<const CatalogEntry*>> datesAhead(
-        {[&] { return changedDates(inputs.prepared.createdDates); }}, beside);
-    larkspur::WorkAhead<AlbumChanges> albumsAhead({[&] { return albumChanges(inputs.prepared.snapshot); }}, beside);
+    // failure to find them surfaces there too. The album changes, which only read the
+    // entries and the snapshot, are found on a thread of their own meanwhile, while the
+    // extras folders and the dates are looked at; they are taken only when the dates were
+    // found, as when they were found after them.
+    larkspur::WorkAhead<AlbumChanges> albumsAhead({[&] { return albumChanges(inputs.prepared.snapshot); }},
+                                                  catalog_.entries.size() >= textsOnThreadFrom);
     removeEmptyExtrasFolders(inputs.prepared.vacatedExtras);
     std::vector<const CatalogEntry*> dated;
     AlbumChanges albums;
     std::exception_ptr datesFailed;
     std::exception_ptr albumsFailed;
     try {
-        datesAhead.use([&](std::vector<const CatalogEntry*> found) { dated = std::move(found); });
+        dated = changedDates(inputs.prepared.createdDates);
     } catch (...) {
         datesFailed = std::current_exception();
     }

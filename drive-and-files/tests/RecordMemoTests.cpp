@@ -265,6 +265,14 @@ TEST_F(RecordMemoRun, AnyChangeTheRecordsMayDependOnSendsTheClosingTheFullWay) {
              EXPECT_GE(t.drive->reads(std::string(BackupFiles::manifestName)), 1);
              EXPECT_EQ(t.report.conflicts, std::vector<std::string>{std::string(BackupFiles::manifestName)});
              EXPECT_EQ(readFile(t.backup / std::string(BackupFiles::manifestName)), "mine\n");
+             // A record in conflict is never kept: every later run meets the conflict again,
+             // while the others are found without a read once the catalog has settled.
+             t.run();
+             t.run();
+             EXPECT_EQ(t.report.conflicts, std::vector<std::string>{std::string(BackupFiles::manifestName)});
+             EXPECT_GE(t.drive->reads(std::string(BackupFiles::manifestName)), 1);
+             EXPECT_EQ(t.drive->reads(std::string(BackupFiles::checksumsName)), 0);
+             EXPECT_EQ(t.drive->reads(std::string(BackupFiles::catalog)), 0);
          }},
         {"the checksum list is removed from the drive",
          [](RecordMemoRun& t) { fs::remove(t.backup / std::string(BackupFiles::checksumsName)); },
@@ -297,6 +305,17 @@ TEST_F(RecordMemoRun, AnyChangeTheRecordsMayDependOnSendsTheClosingTheFullWay) {
              EXPECT_GE(t.drive->reads(std::string(BackupFiles::readmeName)), 1);
              // The user's file stays; the backup's goes beside it.
              EXPECT_TRUE(fs::exists(t.backup / "Backup info/README (2).txt"));
+             // A record at a numbered name is never kept: later runs look at both names again,
+             // and find it there; the others are found without a read.
+             const std::string numbered = "Backup info/README (2).txt";
+             t.run();
+             t.run();
+             EXPECT_TRUE(t.report.conflicts.empty());
+             EXPECT_GE(t.drive->reads(std::string(BackupFiles::readmeName)), 1);
+             EXPECT_GE(t.drive->reads(numbered), 1);
+             EXPECT_EQ(t.drive->writes(numbered), 0);
+             EXPECT_EQ(t.drive->reads(std::string(BackupFiles::checksumsName)), 0);
+             EXPECT_TRUE(t.own().contains(numbered));
          }},
     };
     for (const Change& change : changes) {

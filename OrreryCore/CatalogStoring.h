@@ -67,6 +67,17 @@ public:
         const std::vector<std::byte> bytes = snapshot();
         piece(bytes);
     }
+    // The stored catalog's state as a token that proves it unchanged: a later call gives the
+    // same `version` only while nothing, in this process or another, changed the database or
+    // replaced it, nor tried to. `catalog` names the database. None when that cannot be told
+    // now (a change still in a log, or one too recent for the file's times to tell the next)
+    // and by default.
+    struct SettledState {
+        std::string catalog;
+        std::string version;
+        friend bool operator==(const SettledState&, const SettledState&) = default;
+    };
+    virtual std::optional<SettledState> settledState() { return std::nullopt; }
     virtual std::optional<JobCarry> carry() = 0;
     // Stores the carry; none deletes it.
     virtual void setCarry(const std::optional<JobCarry>& carry) = 0;

@@ -74,6 +74,17 @@ public:
     // may start hashing them meanwhile. Changes nothing on the drive and never fails.
     virtual void hashAhead(const std::vector<std::string>& /*paths*/) noexcept {}
 
+    // The status of the regular file at the path as a token that proves it unchanged: a
+    // later call gives the same token only while nothing changed, replaced or removed the
+    // file. With `sha256`, only when this reader hashed the file to it and the file kept the
+    // status it had then. None wherever a status cannot prove that (a volume whose times are
+    // coarse, a change too recent for the next one to move them), on any failure, and by
+    // default. Reads no byte of the file.
+    virtual std::optional<std::string> settledStamp(const std::string& /*path*/,
+                                                    const std::optional<std::string>& /*sha256*/) {
+        return std::nullopt;
+    }
+
     // Whether anything (a link included, not followed) is at the path.
     virtual bool exists(const std::string& path) = 0;
 

@@ -170,6 +170,11 @@ bool RecordWriter::write(const Producer& produce, const std::string& path) noexc
     return true;
 }
 
+void RecordWriter::keepFound(const std::string& path, const std::string& sha256) noexcept {
+    settle(sha256, Choice{.candidate = path, .expected = std::nullopt, .recordOnly = true}, [](const Choice&) {},
+           path);
+}
+
 std::optional<RecordWriter::Choice> RecordWriter::choose(const std::optional<std::string>& hash,
                                                          const std::string& path,
                                                          std::vector<std::optional<std::string>>& current) const {
@@ -206,16 +211,19 @@ void RecordWriter::settle(const std::string& hash, const std::optional<Choice>& 
     try {
         std::map<std::string, std::string> own = catalog_.own.value_or(std::map<std::string, std::string>{});
         bool changed = false;
+        bool settled = false;  // written or found
         if (!choice) {
             conflicts_.push_back(path);
         } else if (choice->recordOnly) {
             changed = own[choice->candidate] != hash;
             own[choice->candidate] = hash;
+            settled = true;
         } else {
             try {
                 put(*choice);
                 own[choice->candidate] = hash;
                 changed = true;
+                settled = true;
             } catch (const DriveError& error) {
                 conflicts_.push_back(path);
                 if (!failure_ && !error.failure().is<DriveFailure::Exists>())
@@ -228,6 +236,7 @@ void RecordWriter::settle(const std::string& hash, const std::optional<Choice>& 
         // The run saves `own` again at its end; a store that fails here is no reason to give
         // up the record, which is on the drive already.
         if (changed) larkspur::bestEffort([&] { store_.putOwn(*catalog_.own); });
+        if (settled && choice->candidate == path) larkspur::bestEffort([&] { settledAtOwnName_[path] = hash; });
     } catch (const std::exception&) {
         conflicts_.push_back(path);
     }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,15 @@ public:
     // no write in view they are only hashed. False, with nothing written, when `produce` fails or
     // hands over no bytes.
     bool write(const Producer& produce, const std::string& path) noexcept;
+
+    // Settles the record at its own name as a write that finds the same bytes already there
+    // settles it (own[path] = sha256, saved when that changed), without making, hashing or
+    // comparing anything: for a caller that proved the file at the path holds these bytes.
+    void keepFound(const std::string& path, const std::string& sha256) noexcept;
+
+    // Where a record of this writer went and its hash, by the path it was asked for: only
+    // records written, or found already there, at that path itself.
+    const std::map<std::string, std::string>& settledAtOwnName() const { return settledAtOwnName_; }
 
     // The first failure of the drive to take a record, as the run's stop: driveFull,
     // driveLeft, or failed("can't write <path>: <system text>"). None while every record was
@@ -85,6 +95,7 @@ private:
     bool adoptOwn_;
     std::vector<std::string>& conflicts_;
     std::optional<StopReason> failure_;
+    std::map<std::string, std::string> settledAtOwnName_;
 };
 
 }  // namespace orrery

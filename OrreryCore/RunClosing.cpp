@@ -66,10 +66,18 @@ RunClosing::Outcome RunClosing::close(const Inputs& inputs) {
 
 void RunClosing::closeSteps(const Inputs& inputs) {
     if (stop_ && stop_->is<StopReason::DriveLeft>()) return;
+    // A record the closing before proved unchanged is taken as found without being made,
+    // hashed or compared, as long as nothing since, this run's steps below included, leaves
+    // room for doubt (RecordMemo).
+    memo_.emplace(drive_, store_, catalog_,
+                  RecordMemo::settingsOf(inputs.settings, catalog_.layout, Words::appName()),
+                  inputs.prepared.storeAtLoad);
     // The records come last, each after a look at its file on the drive: the drive may take
     // those looks while the steps before them run. Their order is the order they are written.
-    drive_.hashAhead({std::string(BackupFiles::checksumsName), std::string(BackupFiles::manifestName),
-                      std::string(BackupFiles::catalog)});
+    std::vector<std::string> ahead;
+    for (const std::string_view path : {BackupFiles::checksumsName, BackupFiles::manifestName, BackupFiles::catalog})
+        if (!memo_->unchanged(std::string(path))) ahead.emplace_back(path);
+    if (!ahead.empty()) drive_.hashAhead(ahead);
 
     relayout(inputs);
     // The checksum list and the manifest are built from the catalog's files once relayout
@@ -78,19 +86,32 @@ void RunClosing::closeSteps(const Inputs& inputs) {
     // of the records, and the drive. Each text is still written where it always was, so
     // the drive sees the same calls in the same order; a text that could not be built
     // fails the stage at that point. The files in path order serve both texts.
+    const std::optional<std::string> sameChecksums = memo_->unchanged(std::string(BackupFiles::checksumsName));
+    const std::optional<std::string> sameManifest = memo_->unchanged(std::string(BackupFiles::manifestName));
     std::vector<BackupFiles::FileRow> rows;
     const Calendar& calendar = inputs.settings.layout.calendar;
-    larkspur::WorkAhead<std::string> texts({[&] {
-                                      rows = BackupFiles::fileRows(catalog_.entries);
-                                      return BackupFiles::checksumLines(BackupFiles::checksumFiles(rows));
-                                  },
-                                  [&] { return BackupFiles::manifestOfRows(rows, calendar); }},
-                                 catalog_.entries.size() >= textsOnThreadFrom);
-    removeEmptyExtrasFolders(inputs.prepared.vacatedExtras);
+    std::vector<larkspur::WorkAhead<std::string>::Step> steps;
+    if (!sameChecksums)
+        steps.emplace_back([&] {
+            rows = BackupFiles::fileRows(catalog_.entries);
+            return BackupFiles::checksumLines(BackupFiles::checksumFiles(rows));
+        });
+    if (!sameManifest)
+        steps.emplace_back([&, rowsMade = !sameChecksums] {
+            if (!rowsMade) rows = BackupFiles::fileRows(catalog_.entries);
+            return BackupFiles::manifestOfRows(rows, calendar);
+        });
+    larkspur::WorkAhead<std::string> texts(std::move(steps), catalog_.entries.size() >= textsOnThreadFrom);
     // Which files take a new date and which entries new album titles is found while the
     // checksum list is still being built: nothing before their own steps changes a date,
     // a title or a gone mark. The drive and the store hear of them at those steps, and a
-    // failure to find them surfaces there too.
+    // failure to find them surfaces there too. The album changes, which only read the
+    // entries and the snapshot, are found on a thread of their own meanwhile, while the
+    // extras folders and the dates are looked at; they are taken only when the dates were
+    // found, as when they were found after them.
+    larkspur::WorkAhead<AlbumChanges> albumsAhead({[&] { return albumChanges(inputs.prepared.snapshot); }},
+                                                  catalog_.entries.size() >= textsOnThreadFrom);
+    removeEmptyExtrasFolders(inputs.prepared.vacatedExtras);
     std::vector<const CatalogEntry*> dated;
     AlbumChanges albums;
     std::exception_ptr datesFailed;
@@ -102,20 +123,33 @@ void RunClosing::closeSteps(const Inputs& inputs) {
     }
     if (!datesFailed) {
         try {
-            albums = albumChanges(inputs.prepared.snapshot);
+            albumsAhead.use([&](AlbumChanges found) { albums = std::move(found); });
         } catch (...) {
             albumsFailed = std::current_exception();
         }
     }
-    texts.use([&](const std::string& text) { records_.write(text, std::string(BackupFiles::checksumsName)); });
+    if (sameChecksums) {
+        records_.keepFound(std::string(BackupFiles::checksumsName), *sameChecksums);
+    } else {
+        texts.use([&](const std::string& text) { records_.write(text, std::string(BackupFiles::checksumsName)); });
+    }
     if (datesFailed) std::rethrow_exception(datesFailed);
     setDates(dated);
     if (albumsFailed) std::rethrow_exception(albumsFailed);
     storeAlbums(std::move(albums));
     removeOldDetailsFiles();
     if (inputs.settings.layout.monthLanguage) removeEmptyDateFolders();
-    texts.use([&](const std::string& text) { records_.write(text, std::string(BackupFiles::manifestName)); });
-    records_.write(BackupFiles::readme(catalog_.layout, Words::appName()), std::string(BackupFiles::readmeName));
+    if (sameManifest) {
+        records_.keepFound(std::string(BackupFiles::manifestName), *sameManifest);
+    } else {
+        texts.use([&](const std::string& text) { records_.write(text, std::string(BackupFiles::manifestName)); });
+    }
+    const std::string readme(BackupFiles::readmeName);
+    if (const std::optional<std::string> same = memo_->unchanged(readme)) {
+        records_.keepFound(readme, *same);
+    } else {
+        records_.write(BackupFiles::readme(catalog_.layout, Words::appName()), readme);
+    }
     if (inputs.entriesDone) inputs.entriesDone();
     writeCatalogCopy();
     if (!stop_) {
@@ -125,6 +159,7 @@ void RunClosing::closeSteps(const Inputs& inputs) {
             stop_ = StopReason::driveLeft();
         }
     }
+    memo_->keep(records_);
 }
 
 // Moves files between each photo folder and its extras folder so that every folder again
@@ -376,11 +411,17 @@ void RunClosing::writeCatalogCopy() {
         larkspur::bestEffort([this] { store_.putOwn(catalog_.own.value_or(std::map<std::string, std::string>{})); });
     };
     putOwn();
+    const std::string copy(BackupFiles::catalog);
+    if (const std::optional<std::string> same = memo_ ? memo_->unchanged(copy) : std::nullopt) {
+        records_.keepFound(copy, *same);
+        putOwn();
+        return;
+    }
     // Streamed, so that a large catalog is never held whole in memory.
     const RecordWriter::Producer produce = [this](const std::function<void(ByteView)>& piece) {
         store_.streamSnapshot(piece);
     };
-    if (!records_.write(produce, std::string(BackupFiles::catalog))) return;
+    if (!records_.write(produce, copy)) return;
     putOwn();
 }
 

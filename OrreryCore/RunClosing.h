@@ -13,6 +13,7 @@
 #include "OrreryCore/Drive.h"
 #include "OrreryCore/Library.h"
 #include "OrreryCore/MoveStep.h"
+#include "OrreryCore/RecordMemo.h"
 #include "OrreryCore/RecordWriter.h"
 #include "OrreryCore/RunPreparation.h"
 #include "OrreryCore/RunSettings.h"
@@ -105,6 +106,8 @@ private:
     std::optional<StopReason> stop_;
     int64_t keptDetails_ = 0;
     int64_t keptFolders_ = 0;
+    // What the closing before proved of the records, during close.
+    std::optional<RecordMemo> memo_;
 };
 
 }  // namespace orrery

@@ -174,6 +174,7 @@ private:
             std::latch loadEnded(1);
             std::jthread loading([&] {
                 try {
+                    larkspur::bestEffort([&] { out_.storeAtLoad = store_.settledState(); });
                     loaded_ = store_.load();
                 } catch (...) {
                     loadFailed = std::current_exception();

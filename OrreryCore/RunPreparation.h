@@ -64,6 +64,8 @@ struct RunPreparation {
         Plan plan;
         PlanOptions options;  // as finally planned, with the paths found taken on the drive
         bool adoptOwn = false;  // the catalog had no own map when the run began
+        // The store's settled state taken just before the catalog was loaded (RecordMemo).
+        std::optional<CatalogStoring::SettledState> storeAtLoad;
         // Asset id -> its creation date as the catalog recorded it when the run began.
         std::map<std::string, std::optional<Date>> createdDates;
         // Asset id -> files of it found missing from the drive in this run (when not held).

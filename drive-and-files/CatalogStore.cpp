@@ -4,12 +4,16 @@
 #include "LarkspurKit/BestEffort.h"
 #include "OrreryCore/BackupFiles.h"
 #include "drive-and-files/CatalogRows.h"
+#include "drive-and-files/SettledStatus.h"
 #include "drive-and-files/Sqlite.h"
 
 #include "LarkspurKit/Json.h"
 #include "OrreryCore/Failures.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -64,6 +68,35 @@ std::unique_ptr<sqlite::Connection> open(const std::filesystem::path& file, bool
     db->execute("PRAGMA synchronous=NORMAL");
     db->execute(std::string(schema));
     return db;
+}
+
+// The changes made or tried in this process, by database path. A count only grows: a token
+// that holds it differs from every token taken after a change.
+class ChangeCounts {
+public:
+    static ChangeCounts& shared() {
+        static ChangeCounts counts;
+        return counts;
+    }
+    void add(const std::string& file) {
+        std::scoped_lock hold(lock_);
+        ++counts_[file];
+    }
+    uint64_t of(const std::string& file) {
+        std::scoped_lock hold(lock_);
+        const auto it = counts_.find(file);
+        return it == counts_.end() ? 0 : it->second;
+    }
+
+private:
+    std::mutex lock_;
+    std::map<std::string, uint64_t> counts_;  // guarded by lock_
+};
+
+std::string writesKeyOf(const std::filesystem::path& file) {
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, failed);
+    return (failed ? file : absolute).lexically_normal().string();
 }
 
 using Entries = std::map<std::string, CatalogEntry>;
@@ -210,7 +243,7 @@ private:
 }  // namespace
 
 CatalogStore::CatalogStore(std::filesystem::path file, bool readOnly)
-    : db_(open(file, readOnly)), file_(std::move(file)) {}
+    : db_(open(file, readOnly)), file_(std::move(file)), writesKey_(writesKeyOf(file_)) {}
 
 CatalogStore::~CatalogStore() { unlock(); }
 
@@ -225,6 +258,7 @@ void CatalogStore::putState(std::string_view key, std::string_view bytes) {
     // A value stored as it already stands changes no page of the file: a run that changed
     // nothing leaves the database, and so its copy on the drive, byte for byte as it was.
     if (value(key) == bytes) return;
+    changing();
     sqlite::Statement insert(*db_, putStateText);
     insert.bindText(1, key);
     insert.bindBlob(2, bytes);
@@ -269,7 +303,29 @@ std::optional<Catalog> CatalogStore::load() {
     return catalog;
 }
 
+void CatalogStore::changing() const { ChangeCounts::shared().add(writesKey_); }
+
+std::optional<CatalogStoring::SettledState> CatalogStore::settledState() {
+    std::scoped_lock hold(lock_);  // this store's changes wait; the count is taken first
+    const uint64_t changes = ChangeCounts::shared().of(writesKey_);
+    struct ::stat status {};
+    if (::stat(file_.c_str(), &status) != 0) return std::nullopt;
+    const std::optional<std::string> settled = settledStatus(status);
+    if (!settled) return std::nullopt;
+    // A log with frames holds changes the file does not show; an empty one holds none.
+    std::filesystem::path log = file_;
+    log += "-wal";
+    struct ::stat logStatus {};
+    if (::stat(log.c_str(), &logStatus) == 0) {
+        if (logStatus.st_size != 0) return std::nullopt;
+    } else if (errno != ENOENT) {
+        return std::nullopt;
+    }
+    return SettledState{.catalog = writesKey_, .version = std::to_string(changes) + "/" + *settled};
+}
+
 void CatalogStore::putEntry(const std::string& id, const std::string& body) {
+    changing();
     sqlite::Statement insert(*db_, "INSERT OR REPLACE INTO entries (id, json) VALUES (?, ?)");
     insert.bindText(1, id);
     insert.bindBlob(2, body);
@@ -277,6 +333,7 @@ void CatalogStore::putEntry(const std::string& id, const std::string& body) {
 }
 
 void CatalogStore::removeEntry(const std::string& id) {
+    changing();
     sqlite::Statement erase(*db_, "DELETE FROM entries WHERE id = ?");
     erase.bindText(1, id);
     erase.run();
@@ -380,6 +437,7 @@ void CatalogStore::putCopyRecord(const std::optional<std::string>& sha256) {
     // A record that cannot be read is written anew.
     std::optional<std::string> now;
     if (larkspur::bestEffort([&] { now = copyRecord(); }) && now == sha256) return;
+    changing();
     const std::filesystem::path beside = copyRecordFile(file_);
     try {
         if (!sha256) {
@@ -395,6 +453,7 @@ void CatalogStore::putCopyRecord(const std::optional<std::string>& sha256) {
 
 void CatalogStore::reset() {
     std::scoped_lock hold(lock_);
+    changing();
     db_->execute(std::string(resetText));
 }
 
@@ -507,6 +566,8 @@ std::optional<JobCarry> CatalogStore::carry() {
 void CatalogStore::setCarry(const std::optional<JobCarry>& carry) {
     if (!carry) {
         std::scoped_lock hold(lock_);
+        if (!value("carry")) return;  // nothing to delete
+        changing();
         sqlite::Statement erase(*db_, "DELETE FROM state WHERE key = ?");
         erase.bindText(1, "carry");
         erase.run();
@@ -562,6 +623,7 @@ bool CatalogStore::holdsOnlyCatalog() {
 }
 
 bool CatalogStore::foldLog(const std::filesystem::path& file) {
+    ChangeCounts::shared().add(writesKeyOf(file));
     try {
         sqlite::Connection db(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                               "can't open " + file.filename().string());

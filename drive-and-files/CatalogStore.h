@@ -64,6 +64,10 @@ public:
     // older state), or anything else is not as expected, the image is taken as snapshot()
     // takes it.
     void streamSnapshot(const std::function<void(ByteView)>& piece) override;
+    // The database file's settled status (SettledStatus) with the count of changes this
+    // process made or tried through any store of the same path; none while the write-ahead
+    // log holds a change.
+    std::optional<SettledState> settledState() override;
     std::optional<JobCarry> carry() override;
     void setCarry(const std::optional<JobCarry>& carry) override;
     std::vector<std::string> recent() override;
@@ -101,12 +105,15 @@ private:
     std::optional<std::string> copyRecord() const;
     // Replaces it, or forgets it for none; nothing when it stands so already.
     void putCopyRecord(const std::optional<std::string>& sha256);
+    // Counts a change about to be made, before it is tried: see settledState.
+    void changing() const;
     void putEntry(const std::string& id, const std::string& body);
     void removeEntry(const std::string& id);
 
     std::mutex lock_;
     std::unique_ptr<sqlite::Connection> db_;  // guarded by lock_
     std::filesystem::path file_;
+    std::string writesKey_;  // the file's absolute path: whose changes settledState counts
     std::mutex heldLock_;
     int lockFd_ = -1;  // the locked file while the catalog is held; guarded by heldLock_
 };

@@ -1,4 +1,5 @@
 #include "drive-and-files/FileDriveWriter.h"
+#include "drive-and-files/SettledStatus.h"
 
 #include "LarkspurKit/Unicode.h"
 #include "LarkspurKit/Uuid.h"
@@ -755,6 +756,24 @@ std::optional<std::string> FileDriveWriter::currentSha256(const std::string& pat
             return known->sha256;
     }
     return hashRemembered(path, {}, From::anywhere);
+}
+
+std::optional<std::string> FileDriveWriter::settledStamp(const std::string& path,
+                                                         const std::optional<std::string>& sha256) {
+    if (!fineTimes_) return std::nullopt;
+    try {
+        const auto file = lookUp(path);
+        if (!file) return std::nullopt;
+        struct ::stat now {};
+        if (calls_->statAt(file->folder.fd(), file->name, now, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+        if (sha256) {
+            const auto known = remembered(file->path());
+            if (!known || known->sha256 != *sha256 || !unchanged(known->status, now)) return std::nullopt;
+        }
+        return settledStatus(now);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 void FileDriveWriter::hashAhead(const std::vector<std::string>& paths) noexcept {

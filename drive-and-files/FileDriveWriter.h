@@ -90,6 +90,10 @@ public:
     // Hashes the files on a thread of its own, one after the other; currentSha256 waits for
     // a path still to be hashed there. One list at a time, from one caller.
     void hashAhead(const std::vector<std::string>& paths) noexcept override;
+    // Only on a volume that stamps changes finely; with a hash, only one this writer took of
+    // the file as it stands (see SettledStatus).
+    std::optional<std::string> settledStamp(const std::string& path,
+                                            const std::optional<std::string>& sha256) override;
     bool exists(const std::string& path) override;
     std::set<std::string> names(const std::string& folder) override;
     std::optional<int64_t> size(const std::string& path) override;

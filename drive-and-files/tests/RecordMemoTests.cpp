@@ -6,7 +6,9 @@
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/RecordMemo.h"
 #include "drive-and-files/CatalogStore.h"
+#include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "drive-and-files/tests/WriterFixture.h"
 #include "testing/ScriptedPhotoSource.h"
 #include "testing/SwitchedNetworkWatch.h"
 #include "testing/TempDir.h"
@@ -142,9 +144,13 @@ public:  // the table of changes below reaches in
 
     // One run as the application makes it: a new writer and store over the same folder and
     // database, in this process. Then the clock moves past the tick of its last change, as
-    // it has long done between two nightly runs.
+    // it has long done between two nightly runs. The folder is read as a volume that keeps
+    // fine times, whatever the test machine's temporary folder lies on: which volumes the
+    // writer trusts is its own tests' matter.
     void run(const fs::path& folder, const fs::path& catalog) {
-        drive = std::make_shared<CountingDrive>(FileDriveWriter::open(folder.string()));
+        auto calls = std::make_shared<FaultyCalls>();
+        calls->setMountInfo(mountTable(folder, "ext4", folder == backup ? "sdz1" : "sdy1"));
+        drive = std::make_shared<CountingDrive>(FileDriveWriter::open(folder.string(), {.calls = std::move(calls)}));
         auto store = std::make_shared<CatalogStore>(catalog, false);
         BackupDriver driver({source, drive, store, std::make_shared<SwitchedNetworkWatch>()}, settings);
         report = driver.run();

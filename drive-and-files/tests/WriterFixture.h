@@ -17,6 +17,15 @@
 
 namespace orrery::test {
 
+// A mount table in which `root` is a volume of kernel type `type` mounted from /dev/<key>.
+inline std::string mountTable(const std::filesystem::path& root, const std::string& type,
+                              const std::string& key = "sdz1") {
+    struct ::stat status {};
+    ::stat(root.c_str(), &status);
+    return "1 0 " + std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev)) + " / " +
+           root.string() + " rw - " + type + " /dev/" + key + " rw\n";
+}
+
 class WriterTest : public ::testing::Test {
 protected:
     // A writer over the temporary folder; with `type`, the mount table says the folder is
@@ -29,15 +38,6 @@ protected:
         if (type) faults->setMountInfo(mountTable(root, *type, key));
         if (folder.empty()) calls = faults;
         return openOver(root, faults);
-    }
-
-    // A mount table in which `root` is a volume of kernel type `type` mounted from /dev/<key>.
-    static std::string mountTable(const std::filesystem::path& root, const std::string& type,
-                                  const std::string& key = "sdz1") {
-        struct ::stat status {};
-        ::stat(root.c_str(), &status);
-        return "1 0 " + std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev)) + " / " +
-               root.string() + " rw - " + type + " /dev/" + key + " rw\n";
     }
 
     // A writer over `root` that reaches the system through `faults`.

@@ -643,7 +643,8 @@ TEST_F(WriterTest, ALargePartSealedFullyIsReadBackWhileWrittenAndTheRestAfterIts
     // dropped it from the cache.
     EXPECT_LT(indexOf(log, Call::syncRange, ".part"), firstRead);
     EXPECT_LT(indexOf(log, Call::fadvise, ".part"), firstRead);
-    EXPECT_LT(firstRead, flushed);
+    // That the first read came before the flush went on, `waited` says: the flush's call is
+    // logged before its wait, so under load the read may be logged after it.
     // What was not read before the flush leaves the cache after it and is read then.
     const int droppedAfter = indexOf(log, Call::fadvise, ".part", flushed);
     EXPECT_GT(droppedAfter, flushed);

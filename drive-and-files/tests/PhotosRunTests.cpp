@@ -9,6 +9,7 @@
 #include "OrreryCore/RunClosing.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "drive-and-files/tests/ForwardingDrive.h"
 #include "photos-source/LivePhotoSource.h"
 #include "platform/photos/LibraryFolder.h"
 #include "testing/ScriptedPhotoSource.h"
@@ -27,36 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The real writer with its free room answered by the test.
-class RoomedDrive : public DriveWriter {
+class RoomedDrive : public ForwardingDrive {
 public:
-    RoomedDrive(std::shared_ptr<FileDriveWriter> real, int64_t free) : real_(std::move(real)), free_(free) {}
-    std::vector<std::string> listFiles() override { return real_->listFiles(); }
-    std::optional<std::string> sha256(const std::string& p, const std::function<bool()>& c) override { return real_->sha256(p, c); }
-    bool exists(const std::string& p) override { return real_->exists(p); }
-    std::set<std::string> names(const std::string& f) override { return real_->names(f); }
-    std::optional<int64_t> size(const std::string& p) override { return real_->size(p); }
-    int64_t nameLimit() const override { return real_->nameLimit(); }
+    RoomedDrive(std::shared_ptr<FileDriveWriter> real, int64_t free) : ForwardingDrive(std::move(real)), free_(free) {}
     int64_t freeBytes() override { return free_; }
-    int64_t allocationUnit() const override { return real_->allocationUnit(); }
-    PartHandle makePart() override { return real_->makePart(); }
-    Sealed sealFully(const PartHandle& p) override { return real_->sealFully(p); }
-    Sealed seal(const PartHandle& p) override { return real_->seal(p); }
-    void fullSync() override { real_->fullSync(); }
-    void verify(const PartHandle& p, const Sealed& s) override { real_->verify(p, s); }
-    void place(const PartHandle& p, const std::string& path, std::optional<Date> m, const std::optional<std::string>& r,
-               bool f) override { real_->place(p, path, m, r, f); }
-    void discard(const PartHandle& p) noexcept override { real_->discard(p); }
-    void move(const std::string& from, const std::string& to) override { real_->move(from, to); }
-    void setDate(Date d, const std::string& p) override { real_->setDate(d, p); }
-    void write(ByteView b, const std::string& p, const std::optional<std::string>& r) override { real_->write(b, p, r); }
-    void lockFolder() override { real_->lockFolder(); }
-    void unlockFolder() noexcept override { real_->unlockFolder(); }
-    int64_t clearInProgress() override { return real_->clearInProgress(); }
-    bool removeDetailsFile(const std::string& p, const std::string& s) override { return real_->removeDetailsFile(p, s); }
-    bool removeFolderIfEmpty(const std::string& p) override { return real_->removeFolderIfEmpty(p); }
 
 private:
-    std::shared_ptr<FileDriveWriter> real_;
     int64_t free_;
 };
 

@@ -8,6 +8,7 @@
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "drive-and-files/tests/ForwardingDrive.h"
 #include "drive-and-files/tests/WriterFixture.h"
 #include "testing/ScriptedPhotoSource.h"
 #include "testing/SwitchedNetworkWatch.h"
@@ -34,58 +35,38 @@ const std::vector<std::string> records = {std::string(BackupFiles::checksumsName
 
 // The real writer, counting for each path the looks at its bytes (hashes asked or
 // announced) and the files placed or written there.
-class CountingDrive : public DriveWriter {
+class CountingDrive : public ForwardingDrive {
 public:
-    explicit CountingDrive(std::shared_ptr<FileDriveWriter> real) : real_(std::move(real)) {}
+    explicit CountingDrive(std::shared_ptr<FileDriveWriter> real) : ForwardingDrive(std::move(real)) {}
 
     int64_t reads(const std::string& path) const { return count(reads_, path); }
     int64_t writes(const std::string& path) const { return count(writes_, path); }
 
-    std::vector<std::string> listFiles() override { return real_->listFiles(); }
     std::optional<std::string> sha256(const std::string& p, const std::function<bool()>& c) override {
         note(reads_, p);
-        return real_->sha256(p, c);
+        return real().sha256(p, c);
     }
     std::optional<std::string> currentSha256(const std::string& p) override {
         note(reads_, p);
-        return real_->currentSha256(p);
+        return real().currentSha256(p);
     }
     void hashAhead(const std::vector<std::string>& paths) noexcept override {
         for (const std::string& p : paths) note(reads_, p);
-        real_->hashAhead(paths);
+        real().hashAhead(paths);
     }
     std::optional<std::string> settledStamp(const std::string& p, const std::optional<std::string>& h) override {
-        return real_->settledStamp(p, h);
+        return real().settledStamp(p, h);
     }
-    bool exists(const std::string& p) override { return real_->exists(p); }
-    std::set<std::string> names(const std::string& f) override { return real_->names(f); }
-    std::optional<int64_t> size(const std::string& p) override { return real_->size(p); }
-    int64_t nameLimit() const override { return real_->nameLimit(); }
-    int64_t freeBytes() override { return real_->freeBytes(); }
-    int64_t allocationUnit() const override { return real_->allocationUnit(); }
-    PartHandle makePart() override { return real_->makePart(); }
-    PartHandle makeReadBackPart() override { return real_->makeReadBackPart(); }
-    Sealed sealFully(const PartHandle& p) override { return real_->sealFully(p); }
-    Sealed seal(const PartHandle& p) override { return real_->seal(p); }
-    void fullSync() override { real_->fullSync(); }
-    void verify(const PartHandle& p, const Sealed& s) override { real_->verify(p, s); }
+    PartHandle makeReadBackPart() override { return real().makeReadBackPart(); }
     void place(const PartHandle& p, const std::string& path, std::optional<Date> m, const std::optional<std::string>& r,
                bool f) override {
         note(writes_, path);
-        real_->place(p, path, m, r, f);
+        real().place(p, path, m, r, f);
     }
-    void discard(const PartHandle& p) noexcept override { real_->discard(p); }
-    void move(const std::string& from, const std::string& to) override { real_->move(from, to); }
-    void setDate(Date d, const std::string& p) override { real_->setDate(d, p); }
     void write(ByteView b, const std::string& p, const std::optional<std::string>& r) override {
         note(writes_, p);
-        real_->write(b, p, r);
+        real().write(b, p, r);
     }
-    void lockFolder() override { real_->lockFolder(); }
-    void unlockFolder() noexcept override { real_->unlockFolder(); }
-    int64_t clearInProgress() override { return real_->clearInProgress(); }
-    bool removeDetailsFile(const std::string& p, const std::string& s) override { return real_->removeDetailsFile(p, s); }
-    bool removeFolderIfEmpty(const std::string& p) override { return real_->removeFolderIfEmpty(p); }
 
 private:
     void note(std::map<std::string, int64_t>& counts, const std::string& path) {
@@ -98,7 +79,6 @@ private:
         return it == counts.end() ? 0 : it->second;
     }
 
-    std::shared_ptr<FileDriveWriter> real_;
     mutable std::mutex lock_;
     std::map<std::string, int64_t> reads_;   // guarded by lock_
     std::map<std::string, int64_t> writes_;  // guarded by lock_

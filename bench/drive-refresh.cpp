@@ -13,8 +13,8 @@
 #include "bench/support/Synthetic.h"
 
 #include "LarkspurKit/AppContext.h"
-#include "Orrery/BackupModel.h"
-#include "Orrery/ModelProbe.h"
+#include "Orrery/model/BackupModel.h"
+#include "testing/model/ModelProbe.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/VolumeFacts.h"
 

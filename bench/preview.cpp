@@ -14,7 +14,7 @@
 #include "bench/support/Measure.h"
 #include "bench/support/Synthetic.h"
 
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 #include "OrreryCore/BackupPlanner.h"
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/PlannerAssets.h"

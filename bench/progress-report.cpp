@@ -11,8 +11,8 @@
 #include "bench/support/Measure.h"
 
 #include "LarkspurKit/AppContext.h"
-#include "Orrery/BackupModel.h"
-#include "Orrery/ModelProbe.h"
+#include "Orrery/model/BackupModel.h"
+#include "testing/model/ModelProbe.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Fails when a module's own sources include a module above it. Dependencies point down
-# only: the program (Orrery/app) -> the windows (Orrery/views) -> Orrery, LarkspurUI;
-# Orrery -> LarkspurUI -> LarkspurKit; Orrery -> OrreryPhotos, OrreryFiles -> OrreryCore ->
-# LarkspurKit; the adapters -> platform. Nothing but the program uses the windows, tests and
-# executables included. The build cannot enforce this, since every module adds the
+# only: the program (Orrery/app) -> the windows (Orrery/views) -> the application's floors,
+# LarkspurUI. The application (library OrreryModel) is in floors, each a module here: the
+# shell (Orrery/shell: delegate, shortcuts, menus) -> the model (Orrery/model) -> the
+# runtime (Orrery/runtime: schedulers, workers, timers) and the system watchers
+# (Orrery/system), which include neither each other nor anything above them. Orrery ->
+# LarkspurUI -> LarkspurKit; Orrery -> OrreryPhotos, OrreryFiles -> OrreryCore ->
+# LarkspurKit; the adapters -> platform. The application's test doubles (testing/model) stand
+# on its floors and no floor includes them. Nothing but the program uses the windows, tests
+# and executables included. The build cannot enforce this, since every module adds the
 # repository root as an include folder.
 #
 # Each module's sources outside its tests/ folders are checked. The executables' folders
@@ -21,17 +26,23 @@ declare -A allowed=(
   [drive-and-files]="OrreryCore platform LarkspurKit"
   [photos-source]="OrreryCore platform LarkspurKit"
   [testing]="OrreryCore platform LarkspurKit"
+  [testing/model]="Orrery/shell Orrery/model Orrery/runtime Orrery/system testing photos-source drive-and-files OrreryCore platform LarkspurKit"
   [LarkspurUI]="LarkspurKit"
-  [Orrery]="LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
-  [Orrery/views]="Orrery LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
-  [Orrery/app]="Orrery/views Orrery LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
+  [Orrery/runtime]="photos-source drive-and-files OrreryCore platform LarkspurKit"
+  [Orrery/system]="photos-source drive-and-files OrreryCore platform LarkspurKit"
+  [Orrery/model]="Orrery/runtime Orrery/system photos-source drive-and-files OrreryCore platform LarkspurKit"
+  [Orrery/shell]="Orrery/model Orrery/runtime Orrery/system photos-source drive-and-files OrreryCore platform LarkspurKit"
+  [Orrery/views]="Orrery/shell Orrery/model Orrery/runtime Orrery/system LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
+  [Orrery/app]="Orrery/views Orrery/shell Orrery/model Orrery/runtime Orrery/system LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
 )
 # Folders inside a module that are modules of their own, and not part of it.
-declare -A inner=([Orrery]="Orrery/views Orrery/app")
+declare -A inner=([Orrery]="Orrery/views Orrery/app Orrery/shell Orrery/model Orrery/runtime Orrery/system" [testing]="testing/model")
 # Every folder whose name can start an include; an include of one not listed for the
-# including module is upward (or sideways) and fails.
-# Orrery/views and Orrery/app are told apart from Orrery by their first two folders.
-modules="LarkspurKit OrreryCore platform drive-and-files photos-source testing LarkspurUI Orrery Orrery/views Orrery/app tools reliability bench"
+# including module is upward (or sideways) and fails. Orrery's floors, its windows and its
+# program, and the application's test doubles, are told apart by their first two folders.
+# Orrery's own files lie in its floors: an include of a file directly in Orrery/ names no
+# floor and fails everywhere.
+modules="LarkspurKit OrreryCore platform drive-and-files photos-source testing testing/model LarkspurUI Orrery Orrery/shell Orrery/model Orrery/runtime Orrery/system Orrery/views Orrery/app tools reliability bench"
 
 # Headers the engine must never include: it reaches the world only through its ports.
 engineForbidden='^#include <(sqlite3\.h|SQLiteCpp/|Q[A-Za-z]|gio/|glib)'
@@ -55,7 +66,7 @@ for module in "${!allowed[@]}"; do
     [[ " ${allowed[$module]} " == *" $target "* ]] && continue
     report "$file:$line includes $target, which $module may not depend on"
   done < <(grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}" |
-             sed -E 's/^([^:]+):([0-9]+):.*#[[:space:]]*include[[:space:]]*"(Orrery\/(views|app))\/.*/\1:\2:\3/;t
+             sed -E 's/^([^:]+):([0-9]+):.*#[[:space:]]*include[[:space:]]*"(Orrery\/(views|app|model|runtime|system|shell)|testing\/model)\/.*/\1:\2:\3/;t
                      s/^([^:]+):([0-9]+):.*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1:\2:\3/;t;d')
   if [[ "$module" == LarkspurUI ]]; then
     while IFS=: read -r file line text; do

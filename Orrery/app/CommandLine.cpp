@@ -4,8 +4,8 @@
 #include "LarkspurKit/JournalLog.h"
 #include "LarkspurKit/Log.h"
 #include "LarkspurKit/MainBundle.h"
-#include "Orrery/LaunchArguments.h"
-#include "Orrery/ShortcutVerbs.h"
+#include "Orrery/shell/LaunchArguments.h"
+#include "Orrery/shell/ShortcutVerbs.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,4 +1,4 @@
-#include "Orrery/AppRules.h"
+#include "Orrery/shell/AppRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Orrery/SystemAwake.h"
+#include "Orrery/system/SystemAwake.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/FakeLogind.h"
 

@@ -1,5 +1,5 @@
 #include "Orrery/tests/ModelFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
 #include "LarkspurKit/Json.h"
 #include "drive-and-files/HistoryStore.h"

@@ -1,5 +1,5 @@
 #include "Orrery/tests/DriveFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/BackupFiles.h"

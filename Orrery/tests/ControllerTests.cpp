@@ -1,7 +1,7 @@
 // What a window may do through the hub's controllers: take a folder, forget what it may
 // forget, change the schedule, and nothing else; what it may not do is refused and logged.
 #include "Orrery/tests/DriveFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
 #include "OrreryCore/RunProgress.h"
 #include "testing/RecordingLog.h"

@@ -1,8 +1,8 @@
 #include "Orrery/tests/DriveFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
-#include "Orrery/FileUrl.h"
-#include "Orrery/ModelValues.h"
+#include "Orrery/model/FileUrl.h"
+#include "Orrery/model/ModelValues.h"
 #include "OrreryCore/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 

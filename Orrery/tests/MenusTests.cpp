@@ -1,12 +1,12 @@
 // The menu commands over the model's states, what choosing them does, and the settings
 // window's tab selection.
-#include "Orrery/Menus.h"
-#include "Orrery/ModelProbe.h"
+#include "Orrery/shell/Menus.h"
+#include "testing/model/ModelProbe.h"
 
 #include "LarkspurKit/SettingsTab.h"
-#include "Orrery/AppDelegate.h"
-#include "Orrery/HeadlessWindows.h"
-#include "Orrery/SettingsSelection.h"
+#include "Orrery/shell/AppDelegate.h"
+#include "Orrery/shell/HeadlessWindows.h"
+#include "Orrery/shell/SettingsSelection.h"
 #include "Orrery/tests/ModelFixture.h"
 #include "OrreryCore/WordsKey.h"
 

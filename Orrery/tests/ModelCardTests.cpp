@@ -1,5 +1,5 @@
 #include "Orrery/tests/SetUpModelFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
 #include "OrreryCore/WordsDates.h"
 #include "OrreryCore/WordsFooter.h"

@@ -1,10 +1,10 @@
 // Check My Backup and Copy Again through the model: a real backup folder and local catalog,
 // recording services, the manual scheduler and workers.
 #include "Orrery/tests/RunFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
-#include "Orrery/ManualScheduler.h"
-#include "Orrery/StoredRecord.h"
+#include "Orrery/model/StoredRecord.h"
+#include "testing/model/ManualScheduler.h"
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/StateName.h"
 #include "drive-and-files/CatalogStore.h"

@@ -1,9 +1,9 @@
 // Export Photo Details through the model: a real local catalog, recording desktop calls, the
 // model's file work through a fault-injecting seam, the manual scheduler and workers.
 #include "Orrery/tests/RunFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
-#include "Orrery/FileUrl.h"
+#include "Orrery/model/FileUrl.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/StateName.h"
 #include "OrreryCore/WordsKey.h"

@@ -2,7 +2,7 @@
 // folders, a real drive writer on the fixture's backup folder, a scripted photos run, all in
 // virtual time.
 #include "Orrery/tests/RunFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/WordsKey.h"

@@ -1,7 +1,7 @@
 #include "Orrery/tests/ModelFixture.h"
 
-#include "Orrery/NoAwake.h"
-#include "Orrery/NoTimer.h"
+#include "testing/model/NoAwake.h"
+#include "testing/model/NoTimer.h"
 #include "testing/SwitchedNetworkWatch.h"
 
 namespace orrery::test {

@@ -2,13 +2,13 @@
 // A central model over recording services, in a temporary home: the defaults store and the
 // state folder live there, the clock stands where the test puts it, and the scheduler and
 // workers run only when the test drains them.
-#include "Orrery/BackupModel.h"
-#include "Orrery/ManualScheduler.h"
-#include "Orrery/ManualWorkers.h"
-#include "Orrery/RecordingNotifier.h"
-#include "Orrery/RecordingPowerWatch.h"
-#include "Orrery/RecordingVolumeWatch.h"
-#include "Orrery/RecordingWakeWatch.h"
+#include "Orrery/model/BackupModel.h"
+#include "testing/model/ManualScheduler.h"
+#include "testing/model/ManualWorkers.h"
+#include "testing/model/RecordingNotifier.h"
+#include "testing/model/RecordingPowerWatch.h"
+#include "testing/model/RecordingVolumeWatch.h"
+#include "testing/model/RecordingWakeWatch.h"
 #include "testing/RecordingCalls.h"
 #include "testing/TempHome.h"
 

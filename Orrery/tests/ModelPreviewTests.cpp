@@ -1,9 +1,9 @@
 // The preview of the next run and the library's facts through the model: the scripted photo
 // source, real catalog databases, the manual scheduler and workers, in virtual time.
 #include "Orrery/tests/RunFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
-#include "Orrery/StoredRecord.h"
+#include "Orrery/model/StoredRecord.h"
 #include "OrreryCore/BackupPlanner.h"
 #include "OrreryCore/Catalog.h"
 #include "OrreryCore/StateName.h"

@@ -1,7 +1,7 @@
 #include "Orrery/tests/RunFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
-#include "Orrery/StoredRecord.h"
+#include "Orrery/model/StoredRecord.h"
 
 #include "OrreryCore/WordsKey.h"
 #include "OrreryCore/WordsProgress.h"

@@ -1,4 +1,4 @@
-#include "Orrery/ModelValues.h"
+#include "Orrery/model/ModelValues.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "Orrery/tests/ModelFixture.h"
-#include "Orrery/ModelProbe.h"
 #include "Orrery/tests/EventLoop.h"
+#include "Orrery/tests/ModelFixture.h"
+#include "testing/model/ModelProbe.h"
 
 #include "OrreryCore/BackupFiles.h"
 #include "testing/TempDir.h"

@@ -1,5 +1,5 @@
-#include "Orrery/NightlyActivity.h"
-#include "Orrery/NightlyWindow.h"
+#include "Orrery/runtime/NightlyActivity.h"
+#include "Orrery/runtime/NightlyWindow.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/RecordingTimerCalls.h"
 

@@ -1,4 +1,4 @@
-#include "Orrery/PowerWatch.h"
+#include "Orrery/system/PowerWatch.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/FakeBusService.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The real timerfd calls, recorded, with reads that fail as the test scripts them.
-#include "Orrery/TimerCalls.h"
+#include "Orrery/runtime/TimerCalls.h"
 
 #include <deque>
 #include <sys/timerfd.h>

@@ -1,6 +1,6 @@
-#include "Orrery/RecordingPowerWatch.h"
-#include "Orrery/RecordingVolumeWatch.h"
-#include "Orrery/RecordingWakeWatch.h"
+#include "testing/model/RecordingPowerWatch.h"
+#include "testing/model/RecordingVolumeWatch.h"
+#include "testing/model/RecordingWakeWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Back Up Now through the model with nothing scripted: the live scheduler and workers, the
 // engine's driver over the live photo source reading a copy of the fixture library, a real
 // drive writer and catalog in temporary folders.
-#include "Orrery/LiveWorkers.h"
-#include "Orrery/ModelProbe.h"
-#include "Orrery/QtMainScheduler.h"
+#include "Orrery/runtime/LiveWorkers.h"
+#include "Orrery/runtime/QtMainScheduler.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
+#include "testing/model/ModelProbe.h"
 #include "OrreryCore/WordsKey.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/CatalogStore.h"

@@ -3,8 +3,8 @@
 // destination, real drive writers and catalogs in temporary folders, and a scripted driver
 // in place of the engine, whose progress and report the test chooses. Everything runs in
 // virtual time on the manual scheduler and workers.
-#include "Orrery/RunAwake.h"
-#include "Orrery/RunDriver.h"
+#include "Orrery/model/RunDriver.h"
+#include "Orrery/system/RunAwake.h"
 #include "Orrery/tests/DriveFixture.h"
 #include "drive-and-files/EjectApproval.h"
 #include "drive-and-files/FileDriveWriter.h"

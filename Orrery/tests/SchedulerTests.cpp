@@ -1,7 +1,7 @@
-#include "Orrery/ManualScheduler.h"
-#include "Orrery/QtMainScheduler.h"
+#include "Orrery/runtime/QtMainScheduler.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/RecordingTimerCalls.h"
+#include "testing/model/ManualScheduler.h"
 
 #include <QThread>
 

@@ -1,5 +1,5 @@
 #include "Orrery/tests/SetUpModelFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
 #include "testing/ScriptedPhotoSource.h"
 

@@ -1,7 +1,7 @@
 #include "Orrery/tests/DriveFixture.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
-#include "Orrery/FileUrl.h"
+#include "Orrery/model/FileUrl.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

@@ -1,6 +1,6 @@
 // The App Shortcuts' answers and actions over a model on recording services.
-#include "Orrery/Shortcuts.h"
-#include "Orrery/ModelProbe.h"
+#include "Orrery/shell/Shortcuts.h"
+#include "testing/model/ModelProbe.h"
 
 #include "Orrery/tests/RunFixture.h"
 #include "OrreryCore/ShortcutReply.h"

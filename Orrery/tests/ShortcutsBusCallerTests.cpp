@@ -1,9 +1,9 @@
 // The App Shortcuts on the bus: who may call them (the test bus admits every user, as a bus
 // set up for other users would: the application itself must refuse them), and the delegate
 // whose model they answer over once launching has finished.
-#include "Orrery/ShortcutsBus.h"
-#include "Orrery/AppDelegate.h"
-#include "Orrery/HeadlessWindows.h"
+#include "Orrery/shell/AppDelegate.h"
+#include "Orrery/shell/HeadlessWindows.h"
+#include "Orrery/shell/ShortcutsBus.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
 #include "OrreryCore/WordsKey.h"

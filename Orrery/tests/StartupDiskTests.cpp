@@ -1,4 +1,4 @@
-#include "Orrery/StartupDisk.h"
+#include "Orrery/system/StartupDisk.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

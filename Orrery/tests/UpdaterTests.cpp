@@ -2,11 +2,11 @@
 // sets both the feed and its key, started with the updater as its delegate, its can-check
 // value followed from the first one on and moved to the main thread, and the user's check
 // handed on.
-#include "Orrery/Updater.h"
+#include "Orrery/shell/Updater.h"
 
 #include "LarkspurKit/Json.h"
-#include "Orrery/RecordingUpdateFramework.h"
 #include "Orrery/tests/EventLoop.h"
+#include "testing/model/RecordingUpdateFramework.h"
 
 #include <gtest/gtest.h>
 

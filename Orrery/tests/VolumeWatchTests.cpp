@@ -1,4 +1,4 @@
-#include "Orrery/VolumeWatch.h"
+#include "Orrery/system/VolumeWatch.h"
 #include "Orrery/tests/EventLoop.h"
 
 #include "drive-and-files/FaultyCalls.h"

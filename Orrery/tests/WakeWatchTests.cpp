@@ -1,4 +1,4 @@
-#include "Orrery/WakeWatch.h"
+#include "Orrery/system/WakeWatch.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/FakeBusService.h"
 

@@ -1,10 +1,10 @@
-#include "Orrery/LiveWorkers.h"
-#include "Orrery/ManualScheduler.h"
-#include "Orrery/ManualWorkers.h"
-#include "Orrery/SerialWork.h"
-#include "Orrery/QtMainScheduler.h"
-#include "Orrery/Weakly.h"
+#include "Orrery/runtime/LiveWorkers.h"
+#include "Orrery/runtime/QtMainScheduler.h"
+#include "Orrery/runtime/SerialWork.h"
+#include "Orrery/runtime/Weakly.h"
 #include "Orrery/tests/EventLoop.h"
+#include "testing/model/ManualScheduler.h"
+#include "testing/model/ManualWorkers.h"
 
 #include "LarkspurKit/SettleOnce.h"
 

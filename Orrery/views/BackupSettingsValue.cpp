@@ -1,8 +1,8 @@
 #include "Orrery/views/BackupSettingsValue.h"
 #include "Orrery/views/ModelListening.h"
 
-#include "Orrery/BackupModel.h"
-#include "Orrery/StoredRecord.h"
+#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/StoredRecord.h"
 #include "Orrery/views/core/BackupSettingsRule.h"
 #include "OrreryCore/WordsKey.h"
 #include "OrreryCore/WordsSettings.h"

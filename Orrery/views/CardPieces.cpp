@@ -1,7 +1,7 @@
 #include "Orrery/views/CardPieces.h"
 
 #include "LarkspurKit/Copy.h"
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/CardRule.h"
 #include "OrreryCore/WordsHistory.h"
 #include "OrreryCore/WordsKey.h"

@@ -1,9 +1,9 @@
 #include "Orrery/views/CardsColumnValue.h"
 #include "Orrery/views/ModelListening.h"
 
-#include "Orrery/BackupModel.h"
-#include "Orrery/Controllers.h"
-#include "Orrery/FileUrl.h"
+#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Controllers.h"
+#include "Orrery/model/FileUrl.h"
 #include "Orrery/views/core/CardsColumnRule.h"
 #include "OrreryCore/WordsKey.h"
 

@@ -2,7 +2,7 @@
 #include "Orrery/views/ModelListening.h"
 
 #include "LarkspurUI/NotchScreens.h"
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/GeneralSettingsRule.h"
 
 #include <utility>

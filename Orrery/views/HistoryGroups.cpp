@@ -1,7 +1,7 @@
 #include "Orrery/views/HistoryGroups.h"
 #include "Orrery/views/ModelListening.h"
 
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/HistoryRules.h"
 #include "OrreryCore/WordsDates.h"
 

@@ -5,7 +5,7 @@
 // the desktop would. Main thread only.
 #include "LarkspurKit/Log.h"
 #include "LarkspurUI/GlassWindow.h"
-#include "Orrery/MainWindows.h"
+#include "Orrery/shell/MainWindows.h"
 
 #include <QVariantMap>
 

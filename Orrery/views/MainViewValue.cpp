@@ -1,6 +1,6 @@
 #include "Orrery/views/MainViewValue.h"
 
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/MainViewRules.h"
 #include "OrreryCore/WordsKey.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a view's value does before it follows another model: it stops listening to the one it
 // followed, the model and each of its controllers alike.
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 
 #include <QObject>
 

@@ -2,8 +2,8 @@
 // The central model and its controllers as types of the Orrery.Views module: QML knows them
 // by name (for tools and typed properties) but never makes one; the application makes the
 // one model, and the model its controllers.
-#include "Orrery/BackupModel.h"
-#include "Orrery/Controllers.h"
+#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Controllers.h"
 
 #include <QtQml/qqmlregistration.h>
 

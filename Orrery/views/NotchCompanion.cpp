@@ -6,7 +6,7 @@
 #include "LarkspurUI/FontTokens.h"
 #include "LarkspurUI/NotchPanel.h"
 #include "LarkspurUI/NotchScreens.h"
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 #include "OrreryCore/Words.h"
 
 #include <QCursor>

@@ -1,6 +1,6 @@
 #include "Orrery/views/RecentThumbs.h"
 
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 #include "Orrery/views/ThumbProvider.h"
 
 namespace orrery::views {

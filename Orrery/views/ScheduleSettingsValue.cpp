@@ -1,7 +1,7 @@
 #include "Orrery/views/ScheduleSettingsValue.h"
 #include "Orrery/views/ModelListening.h"
 
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 #include "Orrery/views/ScheduleTicksValue.h"
 #include "Orrery/views/core/ScheduleSettingsRule.h"
 #include "OrreryCore/WordsDates.h"

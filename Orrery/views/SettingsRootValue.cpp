@@ -1,7 +1,7 @@
 #include "Orrery/views/SettingsRootValue.h"
 
-#include "Orrery/BackupModel.h"
-#include "Orrery/SettingsSelection.h"
+#include "Orrery/model/BackupModel.h"
+#include "Orrery/shell/SettingsSelection.h"
 #include "OrreryCore/WordsKey.h"
 
 namespace orrery::views {

@@ -4,9 +4,9 @@
 // defaults when the host is made, and the updater whose state the General tab shows. Its
 // content is SettingsRoot over the three. Main thread only.
 #include "LarkspurUI/GlassWindow.h"
-#include "Orrery/BackupModel.h"
-#include "Orrery/SettingsSelection.h"
-#include "Orrery/Updater.h"
+#include "Orrery/model/BackupModel.h"
+#include "Orrery/shell/SettingsSelection.h"
+#include "Orrery/shell/Updater.h"
 
 class QQmlEngine;
 

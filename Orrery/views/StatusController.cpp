@@ -1,8 +1,8 @@
 #include "Orrery/views/StatusController.h"
 
 #include "LarkspurKit/XdgFolders.h"
-#include "Orrery/BackupModel.h"
-#include "Orrery/Controllers.h"
+#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Controllers.h"
 #include "Orrery/views/GlyphShape.h"
 #include "Orrery/views/StatusMenuValues.h"
 #include "OrreryCore/Words.h"

@@ -1,6 +1,6 @@
 #include "Orrery/views/StatusMenuValues.h"
 
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/StatusRules.h"
 #include "OrreryCore/Words.h"
 #include "OrreryCore/WordsKey.h"

@@ -4,8 +4,8 @@
 // answered from there; when QML drops the image before it has arrived, the request's stop
 // token is set and its answer, whatever it is, goes nowhere. A hidden or missing asset, an
 // image that does not decode or a malformed request gives an empty image.
-#include "Orrery/BackupModel.h"
-#include "Orrery/Workers.h"
+#include "Orrery/model/BackupModel.h"
+#include "Orrery/runtime/Workers.h"
 
 #include <QImage>
 #include <QQuickAsyncImageProvider>

@@ -1,7 +1,7 @@
 #include "Orrery/views/WindowFitter.h"
 
 #include "LarkspurUI/WindowPlacement.h"
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/WindowFitting.h"
 
 #include <QScreen>

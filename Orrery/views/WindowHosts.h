@@ -3,7 +3,7 @@
 // its openSettingsWindow and openHistoryWindow, each host made on its first showing, over
 // the delegate's model, and kept until this object goes (which takes the callbacks back).
 // Main thread only.
-#include "Orrery/AppDelegate.h"
+#include "Orrery/shell/AppDelegate.h"
 #include "Orrery/views/HistoryWindow.h"
 #include "Orrery/views/SettingsWindow.h"
 

@@ -1,8 +1,8 @@
 #include "Orrery/views/YearStripBoxes.h"
 #include "Orrery/views/ModelListening.h"
 
-#include "Orrery/BackupModel.h"
-#include "Orrery/ModelValues.h"
+#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/ModelValues.h"
 
 #include <algorithm>
 

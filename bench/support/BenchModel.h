@@ -1,7 +1,7 @@
 #pragma once
 // The central model as the benchmarks run it: over the live drive facts, the wall clock
 // and a manual scheduler, with nothing of the desktop (no panels, no notices, no login item).
-#include "Orrery/ModelServices.h"
+#include "Orrery/model/ModelServices.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "LarkspurKit/AppContext.h"
 #include "LarkspurUI/KitImports.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 #include "bench/support/BenchModel.h"
 
 #include <QQmlComponent>

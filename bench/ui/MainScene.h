@@ -3,7 +3,7 @@
 // services with no photo library, its state seeded, in a folder of its own (HOME and the
 // XDG folders are set there), and a Qt Quick window of the program's first size holding
 // the views' MainWindow over it, as the program's host fills it.
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

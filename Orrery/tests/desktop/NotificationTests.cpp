@@ -1,8 +1,8 @@
 // The live notifier against a notification server on the session bus: what reaches the
 // server, when the desktop counts as refusing, and what a failed post leaves in the model.
-#include "Orrery/DesktopNotifications.h"
+#include "Orrery/shell/DesktopNotifications.h"
 
-#include "Orrery/BackupModel.h"
+#include "Orrery/model/BackupModel.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
 #include "OrreryCore/NoticePlan.h"

@@ -5,10 +5,10 @@
 
 #include "LarkspurUI/Kit.h"
 #include "LarkspurUI/KitImports.h"
-#include "Orrery/ModelProbe.h"
 #include "Orrery/views/tests/ViewScene.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "testing/model/ModelProbe.h"
 #include "OrreryCore/History.h"
 #include "OrreryCore/WordsDates.h"
 #include "testing/ui/Screenshot.h"

@@ -3,7 +3,7 @@
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 
-#include "Orrery/ModelValues.h"
+#include "Orrery/model/ModelValues.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -8,7 +8,7 @@
 #include "Orrery/views/tests/ViewScene.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 #include "OrreryCore/Words.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"

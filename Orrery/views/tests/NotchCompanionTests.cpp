@@ -4,10 +4,10 @@
 #include "Orrery/views/NotchCompanion.h"
 
 #include "LarkspurKit/AppContext.h"
-#include "Orrery/ManualScheduler.h"
-#include "Orrery/ModelProbe.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "testing/model/ManualScheduler.h"
+#include "testing/model/ModelProbe.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -3,9 +3,9 @@
 #include "Orrery/views/RecentThumbs.h"
 
 #include "LarkspurUI/KitImports.h"
-#include "Orrery/ModelProbe.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "testing/model/ModelProbe.h"
 #include "testing/ui/Screenshot.h"
 
 #include <QBuffer>

@@ -6,7 +6,7 @@
 #include "Orrery/views/SceneValue.h"
 
 #include "LarkspurUI/KitImports.h"
-#include "Orrery/ModelValues.h"
+#include "Orrery/model/ModelValues.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "OrreryCore/WordsHero.h"

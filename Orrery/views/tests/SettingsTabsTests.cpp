@@ -2,8 +2,8 @@
 // rows show, what the chips offer, and what each control changes, stores and stamps.
 #include "ViewScene.h"
 
-#include "Orrery/ModelProbe.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "testing/model/ModelProbe.h"
 #include "LarkspurKit/Json.h"
 #include "OrreryCore/WordsDates.h"
 #include "OrreryCore/WordsKey.h"

@@ -1,19 +1,19 @@
 // The settings window on a display (Qt's offscreen platform here), over the seeded model:
 // the tab it opens on and keeps, the General tab's updates row and its two switches of the
 // application, the About tab, and its pictures.
-#include "Orrery/views/SettingsWindow.h"
 #include "Orrery/views/SettingsRootValue.h"
+#include "Orrery/views/SettingsWindow.h"
 
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/MainBundle.h"
 #include "LarkspurKit/SettingsTab.h"
 #include "LarkspurUI/Kit.h"
 #include "LarkspurUI/KitImports.h"
-#include "Orrery/RecordingNotifier.h"
-#include "Orrery/RecordingUpdateFramework.h"
 #include "Orrery/views/tests/ViewScene.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "testing/model/RecordingNotifier.h"
+#include "testing/model/RecordingUpdateFramework.h"
 #include "OrreryCore/WordsKey.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"

@@ -3,11 +3,11 @@
 #include "Orrery/views/StatusController.h"
 
 #include "LarkspurUI/KitImports.h"
-#include "Orrery/ModelProbe.h"
 #include "Orrery/views/GlyphShape.h"
 #include "Orrery/views/StatusMenuValues.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "testing/model/ModelProbe.h"
 #include "OrreryCore/Words.h"
 #include "testing/TempHome.h"
 

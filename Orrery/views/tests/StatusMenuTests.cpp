@@ -4,9 +4,9 @@
 
 #include "LarkspurUI/Kit.h"
 #include "LarkspurUI/KitImports.h"
-#include "Orrery/ModelProbe.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "testing/model/ModelProbe.h"
 #include "OrreryCore/Words.h"
 #include "OrreryCore/WordsKey.h"
 #include "testing/ui/Screenshot.h"

@@ -2,9 +2,9 @@
 // and whatever yields no picture gives an empty image.
 #include "Orrery/views/ThumbProvider.h"
 
-#include "Orrery/LiveWorkers.h"
-#include "Orrery/ManualScheduler.h"
+#include "Orrery/runtime/LiveWorkers.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
+#include "testing/model/ManualScheduler.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,8 +2,8 @@
 // the file sources' ticks, and the drive switch.
 #include "ViewScene.h"
 
-#include "Orrery/ModelProbe.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "testing/model/ModelProbe.h"
 #include "LarkspurKit/Copy.h"
 #include "OrreryCore/WordsDates.h"
 #include "OrreryCore/WordsFooter.h"

@@ -6,8 +6,8 @@
 
 #include "LarkspurUI/Bump.h"
 #include "LarkspurUI/KitImports.h"
-#include "Orrery/FileUrl.h"
-#include "Orrery/ModelProbe.h"
+#include "Orrery/model/FileUrl.h"
+#include "testing/model/ModelProbe.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 

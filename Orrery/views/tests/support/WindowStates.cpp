@@ -1,9 +1,9 @@
 #include "Orrery/views/tests/support/WindowStates.h"
-#include "Orrery/ModelProbe.h"
+#include "testing/model/ModelProbe.h"
 
 #include "LarkspurKit/Json.h"
-#include "Orrery/NoAwake.h"
-#include "Orrery/NoTimer.h"
+#include "testing/model/NoAwake.h"
+#include "testing/model/NoTimer.h"
 #include "OrreryCore/Words.h"
 #include "testing/ScriptedPhotoSource.h"
 #include "testing/SwitchedNetworkWatch.h"

@@ -10,10 +10,10 @@
 //   check      Check My Backup runs
 //   done       the last backup went to its end
 //   problem    the last backup stopped on a failure
-#include "Orrery/BackupModel.h"
-#include "Orrery/ManualScheduler.h"
-#include "Orrery/ManualWorkers.h"
-#include "Orrery/RecordingNotifier.h"
+#include "Orrery/model/BackupModel.h"
+#include "testing/model/ManualScheduler.h"
+#include "testing/model/ManualWorkers.h"
+#include "testing/model/RecordingNotifier.h"
 #include "testing/RecordingCalls.h"
 #include "testing/TempHome.h"
 

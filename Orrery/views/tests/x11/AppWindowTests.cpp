@@ -2,8 +2,8 @@
 // --headless, or without a display, it opens none and answers the same.
 #include "LarkspurKit/MainBundle.h"
 #include "LarkspurKit/UserDefaults.h"
-#include "Orrery/LaunchArguments.h"
-#include "Orrery/StoredRecord.h"
+#include "Orrery/model/StoredRecord.h"
+#include "Orrery/shell/LaunchArguments.h"
 #include "OrreryCore/Schedule.h"
 #include "OrreryCore/WordsKey.h"
 #include "testing/TempHome.h"

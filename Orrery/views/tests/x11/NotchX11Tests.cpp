@@ -5,11 +5,11 @@
 // the claim on the notch and its release travel on the private session bus.
 #include "LarkspurUI/KitImports.h"
 #include "LarkspurUI/NotchClaimBus.h"
-#include "Orrery/ModelProbe.h"
 #include "Orrery/views/NotchCompanion.h"
 #include "Orrery/views/NotchViews.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "testing/model/ModelProbe.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 

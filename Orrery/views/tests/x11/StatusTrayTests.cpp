@@ -4,10 +4,10 @@
 // Activate from the host toggles the panel, and the item exports its title and themed icon
 // name. Without a watcher no tray is available.
 #include "LarkspurUI/KitImports.h"
-#include "Orrery/ModelProbe.h"
 #include "Orrery/views/StatusController.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "testing/model/ModelProbe.h"
 #include "OrreryCore/Words.h"
 
 #include <QDBusConnection>

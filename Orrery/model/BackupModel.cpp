@@ -1,0 +1,133 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "LarkspurKit/Log.h"
+#include "LarkspurKit/Uuid.h"
+#include "Orrery/model/StoredRecord.h"
+#include "drive-and-files/HistoryStore.h"
+
+namespace orrery {
+
+namespace {
+
+Schedule defaultSchedule() {
+    return Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1);
+}
+
+}  // namespace
+
+BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::shared_ptr<PhotoSource> source,
+                         ModelServices services, QObject* parent)
+    : QObject(parent),
+      runId(larkspur::Uuid::make()),
+      checkId(larkspur::Uuid::make()),
+      context_(std::move(context)),
+      source_(std::move(source)),
+      services_(std::move(services)),
+      historySaves_(std::make_shared<SerialWork>(services_.workers)),
+      library_(new hub::LibraryFacts(*this)),
+      drive_(new hub::Destination(*this)),
+      photos_(new hub::PhotosRun(*this)),
+      files_(new hub::FilesRun(*this)),
+      checking_(new hub::Check(*this)),
+      scheduling_(new hub::Schedule(*this)),
+      notices_(new hub::Notices(*this)),
+      schedule_(defaultSchedule()) {
+    makeDerived();
+    restore();
+}
+
+BackupModel::~BackupModel() = default;
+
+void BackupModel::logFailure(std::string_view failure) const {
+    larkspur::Log(context_->bundleId(), "model").error(failure);
+}
+
+void BackupModel::restore() {
+    auto& defaults = context_->defaults();
+    history_ = HistoryStore(context_->folders().app / "history.json").load();
+    noticesOn_ = defaults.boolean("notices").value_or(false);
+    auto sources = defaults.texts("fileSources").value_or(std::vector<std::string>{});
+    fileSources_ = std::set<std::string>(sources.begin(), sources.end());
+    access_ = services_.readAccess();
+    settings = std::make_shared<RunSettings>(services_.settings(services_.clock.now()));
+    if (auto path = defaults.text("destination")) destination_ = Path(*path);
+    adoptDestination(std::nullopt);
+    restoreRecords();
+    // Again, now that the backup remembered for the folder is known.
+    refreshDrive();
+    // The destination asked for a preview before the options were restored: it is replaced
+    // by one computed with the user's options, the first one anyone sees.
+    if (destination_) {
+        libraryTask.cancel();
+        libraryTask = {};
+        refreshPreview(true);
+    }
+}
+
+void BackupModel::restoreRecords() {
+    auto& defaults = context_->defaults();
+    lastBackup_ = storedRecord::read<LastBackup>(defaults, "lastBackup");
+    lastCheck_ = storedRecord::read<LastCheck>(defaults, "lastCheck");
+    saveLastCheck();
+    backupRef_ = storedRecord::read<BackupRef>(defaults, "backup");
+    otherDrive_ = storedRecord::read<DriveSlot>(defaults, "otherDrive");
+    saveOtherDrive();
+    schedule_ = storedRecord::read<Schedule>(defaults, "schedule").value_or(defaultSchedule());
+    nightlySince_ = defaults.date("nightlySince");
+    options_ = storedRecord::read<BackupOptions>(defaults, "options").value_or(BackupOptions::standard);
+}
+
+void BackupModel::saveLastCheck() {
+    storedRecord::write(context_->defaults(), "lastCheck", lastCheck_);
+}
+
+void BackupModel::saveBackupRef() {
+    storedRecord::write(context_->defaults(), "backup", backupRef_);
+}
+
+void BackupModel::saveOtherDrive() {
+    storedRecord::write(context_->defaults(), "otherDrive", otherDrive_);
+}
+
+void BackupModel::setLastBackup(std::optional<LastBackup> value) {
+    publish(lastBackup_, std::move(value), drive_, &hub::Destination::lastBackupChanged, Field::lastBackup);
+    if (lastBackup_) {
+        storedRecord::write(context_->defaults(), "lastBackup", lastBackup_);
+    } else {
+        context_->defaults().remove("lastBackup");
+    }
+}
+
+void BackupModel::setLastCheck(std::optional<LastCheck> value) {
+    publish(lastCheck_, std::move(value), checking_, &hub::Check::lastCheckChanged, Field::lastCheck);
+    saveLastCheck();
+}
+
+void BackupModel::setOtherDrive(std::optional<DriveSlot> value) {
+    publish(otherDrive_, std::move(value), drive_, &hub::Destination::otherDriveChanged, Field::otherDrive);
+    saveOtherDrive();
+}
+
+namespace json = larkspur::json;
+
+void to_json(larkspur::Json& out, const BackupModel::BackupRef& ref) {
+    json::put(out, "path", ref.path);
+    json::put(out, "id", ref.id);
+}
+
+void from_json(const larkspur::Json& in, BackupModel::BackupRef& ref) {
+    ref.path = json::required<std::string>(in, "path");
+    ref.id = json::required<std::string>(in, "id");
+}
+
+void to_json(larkspur::Json& out, const BackupModel::LastBackup& last) {
+    json::put(out, "date", last.date);
+    json::put(out, "added", last.added);
+}
+
+void from_json(const larkspur::Json& in, BackupModel::LastBackup& last) {
+    last.date = json::required<larkspur::Date>(in, "date");
+    last.added = json::required<int64_t>(in, "added");
+}
+
+}  // namespace orrery

@@ -1,0 +1,802 @@
+#pragma once
+// The one object that holds the application's state, on the main thread, and the hub the
+// windows bind to. Its published fields are read here and offered to the windows by the
+// controllers of their concern (Controllers.h), whose change signal every assignment emits,
+// also one that leaves the value as it was, so that a view bound to the field always
+// redraws; only the model assigns them. The values computed from the state are properties
+// of the hub, announced once per turn of the event loop and only when they differ. Plain
+// fields notify nobody. Settings are kept in the context's defaults store.
+#include "LarkspurKit/AppContext.h"
+#include "Orrery/model/Controllers.h"
+#include "Orrery/model/DerivedValues.h"
+#include "Orrery/model/ModelRecords.h"
+#include "Orrery/model/ModelServices.h"
+#include "Orrery/model/RunContext.h"
+#include "Orrery/model/RunDriver.h"
+#include "Orrery/runtime/SerialWork.h"
+#include "Orrery/runtime/Workers.h"
+#include "OrreryCore/BackupCheck.h"
+#include "OrreryCore/BackupInfo.h"
+#include "OrreryCore/DriveSlot.h"
+#include "OrreryCore/DriveUse.h"
+#include "OrreryCore/FileSource.h"
+#include "OrreryCore/FilesReport.h"
+#include "OrreryCore/FilesStop.h"
+#include "OrreryCore/Glance.h"
+#include "OrreryCore/HistoryEntry.h"
+#include "OrreryCore/JobCarry.h"
+#include "OrreryCore/LastCheck.h"
+#include "OrreryCore/Layout.h"
+#include "OrreryCore/Library.h"
+#include "OrreryCore/Notice.h"
+#include "OrreryCore/NotchPlan.h"
+#include "OrreryCore/PhotoSource.h"
+#include "OrreryCore/BackupOptions.h"
+#include "OrreryCore/ResumeCounts.h"
+#include "OrreryCore/RoomLine.h"
+#include "OrreryCore/RunPolicy.h"
+#include "OrreryCore/RunPreview.h"
+#include "OrreryCore/RunProgress.h"
+#include "OrreryCore/RunReport.h"
+#include "OrreryCore/RunSettings.h"
+#include "OrreryCore/Schedule.h"
+#include "OrreryCore/SteadScene.h"
+#include "OrreryCore/TimeLeft.h"
+#include "OrreryCore/YearBox.h"
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace orrery {
+
+class FilesStateStore;
+
+// The live source of that name over the user's folder for it (the XDG user directory for
+// "Desktop" and "Documents"); none for any other name.
+std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name);
+
+class BackupModel : public QObject {
+    Q_OBJECT
+    // The concerns' controllers, and what spans them.
+    Q_PROPERTY(orrery::hub::LibraryFacts* library READ library CONSTANT)
+    Q_PROPERTY(orrery::hub::Destination* drive READ drive CONSTANT)
+    Q_PROPERTY(orrery::hub::PhotosRun* photos READ photos CONSTANT)
+    Q_PROPERTY(orrery::hub::FilesRun* files READ files CONSTANT)
+    Q_PROPERTY(orrery::hub::Check* checking READ checking CONSTANT)
+    Q_PROPERTY(orrery::hub::Schedule* scheduling READ scheduling CONSTANT)
+    Q_PROPERTY(orrery::hub::Notices* notices READ notices CONSTANT)
+    // The backup options as a map; a window writes a map of the same form (a malformed one
+    // is refused, logged, and changes nothing).
+    Q_PROPERTY(QVariant options READ optionsValue WRITE changeOptions NOTIFY optionsChanged)
+    Q_PROPERTY(qint64 windowShows READ windowShows WRITE setWindowShows NOTIFY windowShowsChanged)
+    // Written only by the main window's fitter.
+    Q_PROPERTY(bool windowUserSized READ windowUserSized WRITE setWindowUserSized NOTIFY windowUserSizedChanged)
+    // Seconds the hero band rests on a finished scene.
+    Q_PROPERTY(double restingFor READ restingFor WRITE setRestingFor NOTIFY restingForChanged)
+    // Every run's entry, newest first.
+    Q_PROPERTY(QVariant history READ historyValue NOTIFY historyChanged)
+    // Values computed from the state: each computed again once per turn of the event loop
+    // after a value it reads changed, and announced only when it differs.
+    // The status sentence of the main window, the menu and the notch's live texts.
+    Q_PROPERTY(QVariant foot READ footValue NOTIFY footChanged)
+    // The same for the notch's end-moment caption: without the export failure.
+    Q_PROPERTY(QVariant shortFoot READ shortFootValue NOTIFY shortFootChanged)
+    // What the main window shows: a map whose kind is "noAccess", "unusable", "noDrive" or "ready".
+    Q_PROPERTY(QVariant screen READ screenValue NOTIFY screenChanged)
+    // The hero band's scene.
+    Q_PROPERTY(QVariant scene READ sceneValue NOTIFY sceneChanged)
+    // "idle", "backup" or "check".
+    Q_PROPERTY(QVariant activity READ activityValue NOTIFY activityChanged)
+    Q_PROPERTY(QVariant canBackUp READ canBackUpValue NOTIFY canBackUpChanged)
+    Q_PROPERTY(QVariant canCheck READ canCheckValue NOTIFY canCheckChanged)
+    Q_PROPERTY(QVariant canExport READ canExportValue NOTIFY canExportChanged)
+    Q_PROPERTY(QVariant isSetUp READ isSetUpValue NOTIFY isSetUpChanged)
+    Q_PROPERTY(QVariant hasPhotosAccess READ hasPhotosAccessValue NOTIFY hasPhotosAccessChanged)
+    Q_PROPERTY(QVariant hasBackupRecord READ hasBackupRecordValue NOTIFY hasBackupRecordChanged)
+    Q_PROPERTY(QVariant layoutKind READ layoutKindValue NOTIFY layoutKindChanged)
+    // Looks at the file system: computed again only when a drive fact changed.
+    Q_PROPERTY(QVariant otherDriveHere READ otherDriveHereValue NOTIFY otherDriveHereChanged)
+    Q_PROPERTY(QVariant runHadProblems READ runHadProblemsValue NOTIFY runHadProblemsChanged)
+    Q_PROPERTY(QVariant photosCardLines READ photosCardLinesValue NOTIFY photosCardLinesChanged)
+    Q_PROPERTY(QVariant driveCardLines READ driveCardLinesValue NOTIFY driveCardLinesChanged)
+    Q_PROPERTY(QVariant lastBackupLines READ lastBackupLinesValue NOTIFY lastBackupLinesChanged)
+    Q_PROPERTY(QVariant nextBackupLine READ nextBackupLineValue NOTIFY nextBackupLineChanged)
+    Q_PROPERTY(QVariant nextBackupShort READ nextBackupShortValue NOTIFY nextBackupShortChanged)
+    Q_PROPERTY(QVariant filesCardLines READ filesCardLinesValue NOTIFY filesCardLinesChanged)
+    Q_PROPERTY(QVariant cardWarnings READ cardWarningsValue NOTIFY cardWarningsChanged)
+    Q_PROPERTY(QVariant refusedFilesLine READ refusedFilesLineValue NOTIFY refusedFilesLineChanged)
+    // Undefined without a destination or with an unusable one.
+    Q_PROPERTY(QVariant scheduleDriveName READ scheduleDriveNameValue NOTIFY scheduleDriveNameChanged)
+    Q_PROPERTY(QVariant nextCardTitle READ nextCardTitleValue NOTIFY nextCardTitleChanged)
+    Q_PROPERTY(QVariant shownYears READ shownYearsValue NOTIFY shownYearsChanged)
+    Q_PROPERTY(QVariant recentIds READ recentIdsValue NOTIFY recentIdsChanged)
+    // Undefined, or a map: kind "done" or "found" with its count.
+    Q_PROPERTY(QVariant checkLookCount READ checkLookCountValue NOTIFY checkLookCountChanged)
+    // The history of the current backup, newest first: only a history or backup change computes it again.
+    Q_PROPERTY(QVariant driveHistory READ driveHistoryValue NOTIFY driveHistoryChanged)
+
+public:
+    using Access = LivePhotoSource::Access;
+    using Path = std::filesystem::path;
+
+    using Activity = orrery::Activity;
+
+    // The stop request of a running check: set once, from the main thread, and read by the
+    // check's worker; the same one-way request as a files run's.
+    using StopFlag = FilesStop;
+
+    using BackupRef = orrery::BackupRef;
+    using LastBackup = orrery::LastBackup;
+    using Facts = orrery::Facts;
+    using Screen = orrery::Screen;
+    using Check = orrery::Check;
+    using Foot = orrery::Foot;
+
+    // The file sources a user can tick, in the order a files run copies them.
+    static constexpr std::array<const char*, 3> fileSourceNames{"iCloud Drive", "Desktop", "Documents"};
+
+    // Restores the state from the context's defaults and state folder; `source` may be
+    // none. The watchers and the schedule are started later, by start().
+    BackupModel(std::shared_ptr<larkspur::AppContext> context, std::shared_ptr<PhotoSource> source,
+                ModelServices services, QObject* parent = nullptr);
+    ~BackupModel() override;
+
+    // Published fields: what the controllers publish, read here by the model's rules and by
+    // C++ callers. Only the model assigns them (see the private setters below); a window
+    // changes what it may through its controller or the operations here.
+    Access access() const { return access_; }
+    const std::optional<LibraryCounts>& counts() const { return counts_; }
+    const std::optional<Path>& destination() const { return destination_; }
+    const std::string& driveName() const { return driveName_; }
+    const std::optional<DriveUse>& driveUse() const { return driveUse_; }
+    const Facts& facts() const { return facts_; }
+    std::optional<int64_t> driveFree() const { return driveFree_; }
+    int64_t driveUnit() const { return driveUnit_; }
+    const std::optional<std::string>& folderLine() const { return folderLine_; }
+    const std::optional<RunPreview>& lastPlan() const { return lastPlan_; }
+    const std::optional<RunProgress>& progress() const { return progress_; }
+    const std::optional<RunReport>& report() const { return report_; }
+    // How the latest run ended, when it stopped: its report's stop, else, before any run
+    // of this model, the history's for the current backup.
+    std::optional<StopReason> latestStop() const;
+    bool paused() const { return paused_; }
+    const std::optional<LastBackup>& lastBackup() const { return lastBackup_; }
+    const std::optional<LastCheck>& lastCheck() const { return lastCheck_; }
+    std::optional<int64_t> backupBytes() const { return backupBytes_; }
+    const std::vector<YearBox>& years() const { return years_; }
+    const std::vector<std::string>& recent() const { return recent_; }
+    const std::vector<std::string>& runRecent() const { return runRecent_; }
+    bool sameDisk() const { return sameDisk_; }
+    const Schedule& schedule() const { return schedule_; }
+    std::optional<RunPolicy::Wait> waiting() const { return waiting_; }
+    std::optional<double> timeLeft() const { return timeLeft_; }
+    const std::optional<Check>& check() const { return check_; }
+    const BackupOptions& options() const { return options_; }
+    // The options a window may change; stored by the settings' own code.
+    void setOptions(BackupOptions value);
+    const std::optional<RunPreview>& preview() const { return preview_; }
+    int64_t shownPercent() const { return shownPercent_; }
+    int64_t windowShows() const { return windowShows_; }
+    // Raised by the main window each time it is shown again.
+    void setWindowShows(int64_t value);
+    const std::optional<DriveSlot>& otherDrive() const { return otherDrive_; }
+    int64_t checksDone() const { return checksDone_; }
+    const std::set<std::string>& fileSources() const { return fileSources_; }
+    const std::optional<FilesReport>& filesReport() const { return filesReport_; }
+    bool filesRunning() const { return filesRunning_; }
+    const std::set<std::string>& filesRefused() const { return filesRefused_; }
+    bool noticesOn() const { return noticesOn_; }
+    bool noticesRefused() const { return noticesRefused_; }
+    const std::vector<HistoryEntry>& history() const { return history_; }
+    NotchPlan::Origin origin() const { return origin_; }
+    bool exportFailed() const { return exportFailed_; }
+
+    // The controllers, made with the model and owned by it.
+    hub::LibraryFacts* library() const { return library_; }
+    hub::Destination* drive() const { return drive_; }
+    hub::PhotosRun* photos() const { return photos_; }
+    hub::FilesRun* files() const { return files_; }
+    hub::Check* checking() const { return checking_; }
+    hub::Schedule* scheduling() const { return scheduling_; }
+    hub::Notices* notices() const { return notices_; }
+
+    // What a window may change beside its controllers' operations.
+    bool windowUserSized() const { return windowUserSized_; }
+    void setWindowUserSized(bool value);
+    double restingFor() const { return restingFor_; }
+    void setRestingFor(double seconds);
+    // The report set to none, as a window dismisses it.
+    void clearReport() { setReport(std::nullopt); }
+    // The second drive forgotten, and that stored.
+    void forgetOtherDrive() { setOtherDrive(std::nullopt); }
+    // A window asked for what it may not do: the journal says what and why.
+    void logRefusal(std::string_view what, std::string_view why) const;
+    // The backup identity remembered for the destination's folder.
+    const std::optional<BackupRef>& backupRef() const { return backupRef_; }
+    // The date the timed schedule counts from.
+    const std::optional<larkspur::Date>& nightlySince() const { return nightlySince_; }
+
+    // Derived values.
+    Activity activity() const;
+    // A photos run or a running check; a files run alone does not count.
+    bool isRunning() const;
+    Screen screen() const;
+    bool canBackUp() const;
+    // The entries of the history that belong to the current backup.
+    std::vector<HistoryEntry> driveHistory() const;
+    // The later of the last backup's date and `nightlySince`.
+    std::optional<larkspur::Date> lastRunAnchor() const;
+    bool hasPhotosAccess() const;
+    // Asks the user for access to the photos (the answer comes later, through the services'
+    // `askAccess`), publishes the answer and refreshes; nothing once the model is gone.
+    void allowAccess();
+    // The identifier remembered for the current destination, when `ref` belongs to it.
+    std::optional<std::string> backupId(const std::optional<BackupRef>& ref) const;
+
+    // The sentence for the model's state, the first rule that applies winning; `full` false
+    // (the notch's captions) only leaves out the export failure.
+    Foot foot(bool full) const;
+    // The idle sentence: what is missing, else what the next run would do.
+    std::string readyFoot() const;
+    // What is missing before a backup can run; none when nothing is.
+    std::optional<std::string> needsFoot() const;
+    // Access to the photos and a destination whose drive is usable or simply not mounted.
+    bool isSetUp() const;
+    // How far the stopped or unfinished backup came; none when nothing waits to carry on.
+    std::optional<ResumeCounts> resumeCounts() const;
+    // The whole percent a progress surface shows: by bytes, else by files; at most 99
+    // until the run is finishing.
+    static int64_t percentShown(const RunProgress& progress);
+    // What the finished check found to look at: none when there is no finished check to
+    // speak of (a run goes on, no check, a running or stopped one); else the count of
+    // missing and changed files, none inside when that is 0.
+    std::optional<std::optional<int64_t>> checkLookCount() const;
+    // The hero band's scene.
+    SteadScene scene() const;
+    // `years` with the files the running backup has landed moved from copying to done.
+    std::vector<YearBox> shownYears() const;
+    // The identifiers the current or last run copied, then the stored recent ones not
+    // among them, at most 12; the stored ones alone when the run copied none.
+    std::vector<std::string> recentIds() const;
+
+    // The lines of the main window's cards and the warnings of its cards column.
+    std::vector<std::string> photosCardLines() const;
+    std::vector<std::string> driveCardLines() const;
+    // The drive's room after the last computed preview's work, keeping the runs' reserve.
+    std::optional<RoomLine> room() const;
+    // The room verdict as a line; empty without a verdict.
+    std::vector<std::string> roomLine() const;
+    std::set<std::string> cardWarnings() const;
+    // The last check of the current backup; none for another backup's or an empty one.
+    std::optional<std::string> lastCheckLine() const;
+    std::string nextCardTitle() const;
+    // The running or last backup with the check's findings; also the Last Backup reply.
+    std::vector<std::string> lastBackupLines() const;
+    // The work the next backup takes up: files to copy again, a stopped run to carry on.
+    std::vector<std::string> nextPendingLines() const;
+    // When the next backup runs; a scheduled run's wait replaces the schedule's lines.
+    std::vector<std::string> nextBackupLine() const;
+    // nextBackupLine without the connect line when both schedules are on.
+    std::vector<std::string> nextBackupShort() const;
+    // The drive the schedule backs up to: none without a destination or with an unusable one.
+    std::optional<std::string> scheduleDriveName() const;
+    std::vector<std::string> filesCardLines() const;
+    // The ticked file sources the system refused to let us read.
+    std::set<std::string> refusedFilesLine() const;
+
+    // Persistence.
+    void saveLastCheck();
+    void saveBackupRef();
+    void saveOtherDrive();
+
+    // Notices.
+    void setNoticesOn(bool on);
+    void refreshNoticesRefused();
+    // Posts the notice unless notices are off or refused, the main window is in front or
+    // its key was sent before; the key is kept only when the post reached the system.
+    void postNotice(const std::optional<Notice>& notice);
+    // The system dropped the notice posted under `key` after taking it: the key leaves the
+    // record, so the notice can come again, and notices count as refused until the refusal
+    // is read again.
+    void noticeFailed(const std::string& key);
+    void clearNotices(const std::string& backupId);
+    void checkStaleBackup();
+
+    // Where the backup goes: the destination and its drive's facts, the local catalogs,
+    // the second drive, the diagnostic file and a dropped folder. All on the main thread;
+    // every file-system failure here is silent and leaves the value it concerns none.
+    //
+    // The destination's setter only publishes. After assigning a new destination the
+    // caller runs adoptDestination with the previous value (changeDestination does both):
+    // it stores the destination, clears what belonged to the old folder and refreshes the
+    // drive's facts. (destinationChanged() is the field's change signal.)
+    void changeDestination(std::optional<Path> folder);
+    void adoptDestination(const std::optional<Path>& old);
+    // Recomputes and publishes every drive fact, also those that stay as they were.
+    void refreshDrive();
+    // The folder's backup record and the local catalog found for it, taking the drive's
+    // copy of the catalog back first when the local one is missing.
+    Facts loadFacts(const Path& folder);
+    // Copies the drive's catalog to the local name of backup `id` when no local catalog
+    // exists for it, and marks the identifier under "takenBack".
+    void takeCatalogBack(const Path& folder, const std::string& id);
+    // "catalogs/<name>.sqlite" in the state folder, named by the identifier's StateName.
+    Path catalogForBackup(const std::string& backupId) const;
+    // "catalogs/<hash>.sqlite": the first 16 hexadecimal digits of the SHA-256 of the
+    // folder's absolute path, "." and ".." applied and no trailing "/", links not resolved.
+    Path catalogForFolder(const Path& folder) const;
+    // Whether a usable folder holds files that are not a backup's.
+    bool holdsOtherFiles(const Path& folder, const Facts& facts) const;
+    LayoutKind layoutKind() const;
+    bool hasBackupRecord() const;
+    DriveSlot makeSlot(const Path& folder) const;
+    // The remembered second drive is plugged in.
+    bool otherDriveHere() const;
+    void chooseFolder();
+    void addSecondDrive();
+    // Makes the current folder the second drive and `folder` the destination.
+    void switchDestination(const Path& folder);
+    void switchToOtherDrive();
+    // Where the backup `id` saved at `saved` lies on the volume mounted at `volume`.
+    std::optional<std::string> findBackup(const Path& saved, const std::string& id, const Path& volume) const;
+    void openYearFolder(const YearBox& box);
+    // Writes the diagnostic report to a new file under "Diagnostics" in the state folder
+    // and reveals it; its path, or none when the folder or the file cannot be made.
+    std::optional<Path> writeDiagnosticsFile();
+    // The same for a window: the new file's path, or undefined.
+    Q_INVOKABLE QVariant writeDiagnostics();
+    // Makes the first dropped folder the destination; false when none was, or work runs.
+    bool dropFolder(const std::vector<larkspur::Url>& urls);
+    // Makes the folder at `folder` the destination, as `orrery use-folder` and a drop ask:
+    // why it was not taken (work runs, it cannot be read or is no folder, or, when
+    // `refuseLibrary`, it shares the photo library's folder), or none once it is the
+    // destination. A drop leaves the library's folder to the drive's verdict.
+    std::optional<std::string> takeFolder(const Path& folder, bool refuseLibrary);
+    // Whether `folder` is the photo library's folder, lies in it or holds it (real paths).
+    bool sharesLibrary(const Path& folder) const;
+
+    // Running a photos backup, on the main thread. The driver runs on a worker; its
+    // progress and its end come back to the main thread, and those of an earlier run, or
+    // progress after the end, are dropped.
+    //
+    // Starts a run when one can start (access, a usable destination, a photo source,
+    // nothing running); otherwise nothing happens and nothing is shown. A drive writer,
+    // catalog or recorded layout that cannot be opened or read refreshes the drive's facts
+    // and starts nothing.
+    void backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved, NotchPlan::Origin origin);
+    // The base settings with the layout this backup uses, the options' hidden and removed
+    // choices, and `network`.
+    RunSettings runSettings(bool network) const;
+    // The month language the drive's record names, else the user's.
+    std::optional<std::string> monthLanguage() const;
+    // Settles the backup's identifier (the record's, else the remembered one, else a new
+    // one), remembers it for the folder, moves a catalog kept under the folder's name to the
+    // identifier's, and returns the record the run writes.
+    BackupInfo prepareCatalog(const Path& destination);
+    // Publishes one progress report unless the published one is as new or newer.
+    void applyProgress(const RunProgress& p);
+    // The end of a run with the driver's report.
+    void runFinished(RunReport report, const RunContext& context);
+    void togglePause();
+    // Stops the running check, else the files run, else the photos run; each ends by itself.
+    Q_INVOKABLE void stop();
+    // At the process's end: waits, at most `within`, for the history saves still queued, so
+    // that the entry of a run that just ended is in its file; whether they all ran.
+    bool settleSaves(std::chrono::milliseconds within) { return historySaves_->settle(within); }
+    // Runs again, copying the missing files the last run held back.
+    void backUpApprovingMissing();
+    // The finished check still offers files to copy again that no run was asked to copy.
+    bool runHadProblems() const;
+    // Hands a finished photos run to the files backup (see the file sources below).
+    void runFiles(const RunReport& report, bool wasChained);
+    // After a scheduled photos run (and its files run): runs the remembered second drive
+    // when it is plugged in and due. Never after a manual run, a user's stop, or a run that
+    // was itself the chained one.
+    void chainOtherDrive(const RunReport& report, bool wasChained);
+    // Starts the chained run on the second drive, unless something else runs by then.
+    void runChained(RunPolicy::Trigger trigger);
+
+    // Triggers and the timed schedule, on the main thread.
+    //
+    // Installs the volume, power and wake watchers (replacing those of an earlier call),
+    // arms the timed schedule and considers a slot missed while the application was not
+    // running; the stale-backup notice is checked 2 s later.
+    void start();
+    // Decides one automatic trigger: starts a run, or remembers a trigger that waits for
+    // power. The second drive takes the trigger when the destination's drive is away.
+    void consider(RunPolicy::Trigger trigger);
+    // An automatic run: the removal brake on, no missing files approved, downloads as the
+    // options allow, probing the network first when a limited one is to be avoided.
+    void startScheduled(NotchPlan::Origin origin);
+    // Arms the timer at the next slot still to come, or disarms it.
+    void scheduleNext();
+    // Makes `value` the schedule, stores it and re-arms; both schedules off forgets a
+    // waiting trigger. (The published field's signal has the same name and no argument.)
+    void scheduleChanged(const Schedule& value);
+    void setNightly(bool on);
+    void setRepeat(Schedule::Repeat repeats);
+    // Sets `nightlySince` and stores it under "nightlySince"; none removes the key.
+    void saveNightlySince(std::optional<larkspur::Date> date);
+    void nightlyFired();
+    // The volume watcher's callbacks, with the volume's mount point.
+    void volumeMounted(const Path& volume);
+    void volumeWillUnmount(const Path& volume);
+    void volumeUnmounted(const Path& volume);
+    // A trigger that waits for power is decided again.
+    void powerChanged();
+    void didWake();
+
+    // File sources and the files run, on the main thread.
+    //
+    // Ticks or unticks a source and stores the ticked ones sorted under "fileSources"; a
+    // ticked source that cannot be read is refused at once, an unticked one no longer is.
+    void setFileSource(const std::string& name, bool on);
+    // Hands back the cloud items an earlier files run downloaded and left listed in
+    // "files/pulled.json"; an unreadable or empty ledger is left as it is.
+    void loadPulledLedger();
+    // "files/<name>.json" in the state folder, named by the identifier's StateName: the files
+    // catalog of the backup remembered for the destination; none without one.
+    std::optional<Path> filesCatalogURL() const;
+    Path filesCatalogURL(const std::string& backupId) const;
+    // Moves the drive copies of files deleted from every source into the source's removed
+    // folder on the drive; only while nothing runs. A source that fails is passed over.
+    void moveGoneFilesToRemoved();
+    // Makes the source of that name; none for a name it does not know. Defaults to
+    // makeLiveFileSource.
+    std::function<std::shared_ptr<FileSource>(const std::string& name)> makeFileSource = makeLiveFileSource;
+    // The worker job of the source the files run has in hand.
+    Workers::Handle filesTask;
+
+    // Check My Backup and Copy Again at the Next Backup, on the main thread. Each runs its
+    // worker off the main thread; what comes back for another check id is dropped.
+    //
+    // What a check worker returns: the report and the copyable count; else what failed,
+    // with the system's text, when the catalog could not be opened or read or the check
+    // failed.
+    using CheckResult = std::expected<std::pair<BackupCheck::Report, int64_t>, std::string>;
+    // Nothing runs, the destination's record and catalog are known, and the drive is usable
+    // or read-only.
+    bool canCheck() const;
+    // A drive writer on the destination and the local catalog; none when either is missing.
+    std::optional<std::pair<std::shared_ptr<DriveWriter>, Path>> checkInputs();
+    // Starts a check when one can start; otherwise nothing changes.
+    void checkBackup();
+    // The end of the check `id` with its worker's result; `backupId` was captured at its start.
+    void checkFinished(CheckResult result, const std::string& id, const std::optional<std::string>& backupId);
+    // Marks the files the finished check found missing or changed so that the next backup
+    // copies them again; only once, and only while there are any.
+    void copyAgain();
+
+    // The preview of the next run and the library's facts, on the main thread. Every
+    // catalog opened here is opened read-only, so that this work may go on beside a run or a
+    // check on the same database.
+    //
+    // Reads the access again and refreshes the drive; without access, empties the years
+    // when there is no destination or its drive is unusable. With access and a source, counts
+    // the library on a worker and then asks for a preview (not forced); a failed count
+    // changes nothing. `done` runs on the main thread once all that has finished (at once
+    // when nothing is counted), and never once the model is gone.
+    void refresh(std::function<void()> done);
+    Q_INVOKABLE void refresh() { refresh(std::function<void()>{}); }
+    // Recomputes the preview of the next run on a worker; not forced, it does nothing while
+    // one is computed or the last one is younger than a minute. When no backup can run, the
+    // years and recent photos come from the local catalog or from the library alone.
+    void refreshPreview(bool force);
+    // The paths the finished check found missing or changed and that are not yet queued.
+    std::set<std::string> checkFindings() const;
+    // Idle, with access, no years, no local catalog and no usable drive.
+    bool wantsLibraryYears() const;
+    // Fills empty years and recent photos from the local catalog, for the same destination.
+    void refreshFromCatalog();
+    // Counts the years of the library alone, one computation at a time.
+    void refreshLibraryYears();
+    // The preview worker: the catalog at `catalogFile` opened read-only (up to five tries
+    // 0.1 s apart on `clock`), then the glance of the next run; else what failed, with the
+    // system's text, when the catalog never opened or the library failed (nothing when it
+    // was stopped).
+    static std::expected<Glance, std::optional<std::string>> makeGlance(
+        PhotoSource& source, const std::optional<Path>& catalogFile, const RunSettings& settings,
+        const std::set<std::string>& queued, larkspur::Clock& clock, std::stop_token stop);
+    Workers::Handle libraryTask;
+
+    // Export Photo Details: the local catalog as comma-separated text, to a place the user
+    // picks.
+    bool canExport() const;
+    void exportPhotoDetails();
+
+    // Plain fields.
+    const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
+    ModelServices& services() { return services_; }
+    const std::shared_ptr<PhotoSource>& source() const { return source_; }
+    std::optional<std::string> renderBackupId;
+    std::function<void()> onRunEnd;
+    std::function<void()> openHistory;
+    std::shared_ptr<RunSettings> settings;
+    double settle = 30.0;
+    larkspur::Date runRecentAt = larkspur::Date{-1e12};
+    larkspur::Date previewAt = larkspur::Date{-1e12};
+    double windowNeeded = 0;
+    bool ejectPressed = false;
+    bool chained = false;
+    std::optional<RunPolicy::Trigger> pending;
+    // The wait after a mount before its trigger is considered; at most one.
+    MainScheduler::Handle settling;
+    std::vector<std::function<void()>> stopWatching;
+    std::string runId;
+    std::string checkId;
+    // Present from the driver's making until its run has ended.
+    std::shared_ptr<RunDriver> driver;
+    Workers::Handle runTask;
+    // The estimator behind `timeLeft`.
+    TimeLeft clock;
+    Workers::Handle previewTask;
+    std::shared_ptr<StopFlag> checkStop;
+    std::shared_ptr<FilesStop> filesStop;
+
+    // Installed by the application entry.
+    // The loader of thumbnails for the recent strip: a square rendering of an asset at a
+    // pixel size; it yields no image until the application installs the library's.
+    using Thumbs = std::function<std::optional<platform::photos::Image>(const std::string& id, int64_t pixels,
+                                                                        std::stop_token stop)>;
+    Thumbs thumbs = [](const std::string&, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {
+        return std::nullopt;
+    };
+    // The thumbnails a window starts with before its own loads: empty when the model is made
+    // and never filled.
+    const std::map<std::string, platform::photos::Image> renderThumbs;
+
+    // The properties' reads: the controllers' values and the derived ones, as QML reads them.
+    QVariant optionsValue() const;
+    // Refused (logged) unless the map is options as `options` gives them.
+    void changeOptions(const QVariant& options);
+    QVariant historyValue() const;
+    QVariant footValue() const { return derived_.read(static_cast<std::size_t>(Derived::foot)); }
+    QVariant shortFootValue() const { return derived_.read(static_cast<std::size_t>(Derived::shortFoot)); }
+    QVariant screenValue() const { return derived_.read(static_cast<std::size_t>(Derived::screen)); }
+    QVariant sceneValue() const { return derived_.read(static_cast<std::size_t>(Derived::scene)); }
+    QVariant activityValue() const { return derived_.read(static_cast<std::size_t>(Derived::activity)); }
+    QVariant canBackUpValue() const { return derived_.read(static_cast<std::size_t>(Derived::canBackUp)); }
+    QVariant canCheckValue() const { return derived_.read(static_cast<std::size_t>(Derived::canCheck)); }
+    QVariant canExportValue() const { return derived_.read(static_cast<std::size_t>(Derived::canExport)); }
+    QVariant isSetUpValue() const { return derived_.read(static_cast<std::size_t>(Derived::isSetUp)); }
+    QVariant hasPhotosAccessValue() const { return derived_.read(static_cast<std::size_t>(Derived::hasPhotosAccess)); }
+    QVariant hasBackupRecordValue() const { return derived_.read(static_cast<std::size_t>(Derived::hasBackupRecord)); }
+    QVariant layoutKindValue() const { return derived_.read(static_cast<std::size_t>(Derived::layoutKind)); }
+    QVariant otherDriveHereValue() const { return derived_.read(static_cast<std::size_t>(Derived::otherDriveHere)); }
+    QVariant runHadProblemsValue() const { return derived_.read(static_cast<std::size_t>(Derived::runHadProblems)); }
+    QVariant photosCardLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::photosCardLines)); }
+    QVariant driveCardLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::driveCardLines)); }
+    QVariant lastBackupLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::lastBackupLines)); }
+    QVariant nextBackupLineValue() const { return derived_.read(static_cast<std::size_t>(Derived::nextBackupLine)); }
+    QVariant nextBackupShortValue() const { return derived_.read(static_cast<std::size_t>(Derived::nextBackupShort)); }
+    QVariant filesCardLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::filesCardLines)); }
+    QVariant cardWarningsValue() const { return derived_.read(static_cast<std::size_t>(Derived::cardWarnings)); }
+    QVariant refusedFilesLineValue() const { return derived_.read(static_cast<std::size_t>(Derived::refusedFilesLine)); }
+    QVariant scheduleDriveNameValue() const { return derived_.read(static_cast<std::size_t>(Derived::scheduleDriveName)); }
+    QVariant nextCardTitleValue() const { return derived_.read(static_cast<std::size_t>(Derived::nextCardTitle)); }
+    QVariant shownYearsValue() const { return derived_.read(static_cast<std::size_t>(Derived::shownYears)); }
+    QVariant recentIdsValue() const { return derived_.read(static_cast<std::size_t>(Derived::recentIds)); }
+    QVariant checkLookCountValue() const { return derived_.read(static_cast<std::size_t>(Derived::checkLookCount)); }
+    QVariant driveHistoryValue() const { return derived_.read(static_cast<std::size_t>(Derived::driveHistory)); }
+    // How many times a derived value was computed (for tests and benchmarks).
+    int64_t derivedEvaluations(std::string_view name) const;
+
+signals:
+    void optionsChanged();
+    void windowShowsChanged();
+    void windowUserSizedChanged();
+    void restingForChanged();
+    void historyChanged();
+    void footChanged();
+    void shortFootChanged();
+    void screenChanged();
+    void sceneChanged();
+    void activityChanged();
+    void canBackUpChanged();
+    void canCheckChanged();
+    void canExportChanged();
+    void isSetUpChanged();
+    void hasPhotosAccessChanged();
+    void hasBackupRecordChanged();
+    void layoutKindChanged();
+    void otherDriveHereChanged();
+    void runHadProblemsChanged();
+    void photosCardLinesChanged();
+    void driveCardLinesChanged();
+    void lastBackupLinesChanged();
+    void nextBackupLineChanged();
+    void nextBackupShortChanged();
+    void filesCardLinesChanged();
+    void cardWarningsChanged();
+    void refusedFilesLineChanged();
+    void scheduleDriveNameChanged();
+    void nextCardTitleChanged();
+    void shownYearsChanged();
+    void recentIdsChanged();
+    void checkLookCountChanged();
+    void driveHistoryChanged();
+
+private:
+    friend class ModelProbe;
+
+    // The published fields' setters: assign, tell the field's controller and mark the
+    // derived values that read it.
+    void setAccess(Access value);
+    void setCounts(std::optional<LibraryCounts> value);
+    void setDestination(std::optional<Path> value);
+    void setDriveName(std::string value);
+    void setDriveUse(std::optional<DriveUse> value);
+    void setFacts(Facts value);
+    void setDriveFree(std::optional<int64_t> value);
+    void setDriveUnit(int64_t value);
+    void setFolderLine(std::optional<std::string> value);
+    void setLastPlan(std::optional<RunPreview> value);
+    void setProgress(std::optional<RunProgress> value);
+    void setReport(std::optional<RunReport> value);
+    void setPaused(bool value);
+    // Assigns and stores under "lastBackup"; none removes the key.
+    void setLastBackup(std::optional<LastBackup> value);
+    // Assigns and stores under "lastCheck".
+    void setLastCheck(std::optional<LastCheck> value);
+    void setBackupBytes(std::optional<int64_t> value);
+    void setYears(std::vector<YearBox> value);
+    void setRecent(std::vector<std::string> value);
+    void setRunRecent(std::vector<std::string> value);
+    void setSameDisk(bool value);
+    void setSchedule(Schedule value);
+    void setWaiting(std::optional<RunPolicy::Wait> value);
+    void setTimeLeft(std::optional<double> value);
+    void setCheck(std::optional<Check> value);
+    void setPreview(std::optional<RunPreview> value);
+    void setShownPercent(int64_t value);
+    // Assigns and stores under "otherDrive".
+    void setOtherDrive(std::optional<DriveSlot> value);
+    void setChecksDone(int64_t value);
+    void setFileSources(std::set<std::string> value);
+    void setFilesReport(std::optional<FilesReport> value);
+    void setFilesRunning(bool value);
+    void setFilesRefused(std::set<std::string> value);
+    void setNoticesRefused(bool value);
+    void setHistory(std::vector<HistoryEntry> value);
+    void setOrigin(NotchPlan::Origin value);
+    void setExportFailed(bool value);
+
+    // Assigns `value` to `field` and emits `changed`, whether or not the value differs.
+    // The fields the derived values read, one bit each.
+    enum class Field : unsigned {
+        access, counts, destination, driveName, driveUse, facts, driveFree, driveUnit, folderLine, lastPlan,
+        progress, report, paused, lastBackup, lastCheck, backupBytes, years, recent, runRecent, sameDisk,
+        schedule, waiting, timeLeft, check, options, preview, shownPercent, windowShows, otherDrive, checksDone,
+        fileSources, filesReport, filesRunning, filesRefused, noticesOn, noticesRefused, history, origin,
+        exportFailed, backupRef, nightlySince, windowUserSized, restingFor
+    };
+    static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
+    enum class Derived : std::size_t { foot, shortFoot, screen, scene, activity, canBackUp, canCheck, canExport, isSetUp, hasPhotosAccess, hasBackupRecord, layoutKind, otherDriveHere, runHadProblems, photosCardLines, driveCardLines, lastBackupLines, nextBackupLine, nextBackupShort, filesCardLines, cardWarnings, refusedFilesLine, scheduleDriveName, nextCardTitle, shownYears, recentIds, checkLookCount, driveHistory };
+    // The derived properties' names, in the order of Derived.
+    static constexpr std::array<std::string_view, 28> derivedNames{"foot", "shortFoot", "screen", "scene", "activity", "canBackUp", "canCheck", "canExport", "isSetUp", "hasPhotosAccess", "hasBackupRecord", "layoutKind", "otherDriveHere", "runHadProblems", "photosCardLines", "driveCardLines", "lastBackupLines", "nextBackupLine", "nextBackupShort", "filesCardLines", "cardWarnings", "refusedFilesLine", "scheduleDriveName", "nextCardTitle", "shownYears", "recentIds", "checkLookCount", "driveHistory"};
+
+    // Assigns `value` to `field`, emits `changed` of `owner` whether or not the value differs,
+    // and marks the derived values that read the field.
+    template <class T, class Owner>
+    void publish(T& field, T value, Owner* owner, void (Owner::*changed)(), Field which) {
+        field = std::move(value);
+        (owner->*changed)();
+        touch(which);
+    }
+    // The field was assigned: its readers are computed again in this turn's announcement.
+    void touch(Field which);
+    void makeDerived();
+    template <class T>
+    void addDerived(Derived which, std::function<T()> rule, DerivedValues::Fields reads, void (BackupModel::*changed)());
+    void rememberBackup(std::optional<BackupRef> ref);
+    void restore();
+    void restoreRecords();
+    // Writes a failure of the model's work to the journal: what failed and the system's text.
+    void logFailure(std::string_view failure) const;
+
+    // What a run needs opened before it can start.
+    struct Opened {
+        std::shared_ptr<DriveWriter> writer;
+        std::shared_ptr<CatalogStoring> store;
+    };
+    // Opens the writer and the catalog and completes `settings`; none when either fails.
+    std::optional<Opened> openRun(const Path& folder, RunSettings& settings);
+    void resetShownState();
+    void startRunTask(RunContext context);
+    // The driver's progress callback for the run `id`; called on the driver's threads.
+    BackupDriver::ProgressCallback progressCallback(const std::string& id);
+    void progressArrived(const RunProgress& p, const std::string& id);
+    void recordHistory(const RunReport& report, const std::string& id);
+    void answerCheck(const RunReport& report);
+    void forgetTakenBack(const RunReport& report, const std::string& id);
+    void settleCopyAgain(const RunReport& report);
+    // Replaces the settle wait with a new one that considers the connect trigger.
+    void startSettle();
+    // The check worker's progress callback for the check `id`; called on the worker.
+    BackupCheck::Progress checkProgress(const std::string& id);
+
+    // The end of a files run, on the main thread; `photos` and `wasChained` are those of
+    // the photos run it followed.
+    void filesEnded(const FilesDriver::Outcome& outcome, const RunReport& photos, bool wasChained);
+    FilesStateStore filesStore();
+
+    std::shared_ptr<larkspur::AppContext> context_;
+    std::shared_ptr<PhotoSource> source_;
+    ModelServices services_;
+    // Saves of the history file, in the order the runs ended.
+    std::shared_ptr<SerialWork> historySaves_;
+
+    hub::LibraryFacts* library_ = nullptr;
+    hub::Destination* drive_ = nullptr;
+    hub::PhotosRun* photos_ = nullptr;
+    hub::FilesRun* files_ = nullptr;
+    hub::Check* checking_ = nullptr;
+    hub::Schedule* scheduling_ = nullptr;
+    hub::Notices* notices_ = nullptr;
+    mutable DerivedValues derived_;
+    bool announcing_ = false;  // this turn's announcement is queued
+    std::optional<BackupRef> backupRef_;
+    std::optional<larkspur::Date> nightlySince_;
+    bool windowUserSized_ = false;
+    double restingFor_ = 12.0;
+
+    Access access_ = Access::notAsked;
+    std::optional<LibraryCounts> counts_;
+    std::optional<Path> destination_;
+    std::string driveName_;
+    std::optional<DriveUse> driveUse_;
+    Facts facts_;
+    std::optional<int64_t> driveFree_;
+    int64_t driveUnit_ = 1;
+    std::optional<std::string> folderLine_;
+    std::optional<RunPreview> lastPlan_;
+    std::optional<RunProgress> progress_;
+    std::optional<RunReport> report_;
+    // Whether a report, or none, was set since the model started. Until then a model that
+    // started without the last run's report (the instance that made it has quit since) tells
+    // how that run stopped from the history's newest entry of the current backup, whenever
+    // the backup becomes known.
+    bool reportSet_ = false;
+    bool paused_ = false;
+    std::optional<LastBackup> lastBackup_;
+    std::optional<LastCheck> lastCheck_;
+    std::optional<int64_t> backupBytes_;
+    std::vector<YearBox> years_;
+    std::vector<std::string> recent_;
+    std::vector<std::string> runRecent_;
+    bool sameDisk_ = false;
+    Schedule schedule_;
+    std::optional<RunPolicy::Wait> waiting_;
+    std::optional<double> timeLeft_;
+    std::optional<Check> check_;
+    BackupOptions options_ = BackupOptions::standard;
+    std::optional<RunPreview> preview_;
+    int64_t shownPercent_ = 0;
+    int64_t windowShows_ = 0;
+    std::optional<DriveSlot> otherDrive_;
+    int64_t checksDone_ = 0;
+    std::set<std::string> fileSources_;
+    std::optional<FilesReport> filesReport_;
+    bool filesRunning_ = false;
+    std::set<std::string> filesRefused_;
+    bool noticesOn_ = false;
+    bool noticesRefused_ = false;
+    std::vector<HistoryEntry> history_;
+    NotchPlan::Origin origin_ = NotchPlan::Origin::manual;
+    bool exportFailed_ = false;
+};
+
+}  // namespace orrery

@@ -1,0 +1,141 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "OrreryCore/WordsDates.h"
+#include "OrreryCore/WordsFooter.h"
+#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/WordsProgress.h"
+
+#include <iterator>
+
+// The lines of the backup card and of the next-backup card, and the menu's next-backup
+// line, computed from the published fields at every call.
+
+namespace orrery {
+
+namespace {
+
+namespace key = Words::key;
+using Lines = std::vector<std::string>;
+
+void append(Lines& lines, Lines more) { std::ranges::move(more, std::back_inserter(lines)); }
+
+// The running backup: paused, starting or carrying on, and in the copying phase how far
+// it has come.
+Lines runningLines(const RunProgress& progress, bool paused) {
+    Lines lines;
+    if (paused) lines.push_back(key::cardPaused());
+    else if (progress.carried < 1) lines.push_back(key::cardBackingUp());
+    else lines = {key::cardContinuing(), key::cardPickingUp(progress.carried)};
+    if (progress.phase == RunProgress::Phase::copying) {
+        lines.push_back(key::cardFilesOf(progress.filesDone, progress.filesTotal));
+        lines.push_back(Words::progressSize(progress.bytesDone, progress.bytesTotal, progress.sizesKnown));
+    }
+    return lines;
+}
+
+// What the finished check found and what can be done about it.
+Lines checkLines(const BackupModel::Check::Done& done) {
+    const BackupCheck::Report& report = done.report;
+    const auto missing = static_cast<int64_t>(report.missing.size());
+    const auto changed = static_cast<int64_t>(report.changed.size());
+    const auto unknown = static_cast<int64_t>(report.unknown.size());
+    Lines lines;
+    if (report.stopped) lines.push_back(key::checkStopped());
+    else if (missing + changed >= 1) lines.push_back(key::checkNeedsLook(missing + changed));
+    else lines.push_back(key::checkAllOK(report.ok));
+    if (missing >= 1) lines.push_back(key::checkMissing(missing));
+    if (changed >= 1) lines.push_back(key::checkChanged(changed));
+    if (unknown >= 1) lines.push_back(key::checkUnknown(unknown));
+    if (done.queued) lines.push_back(key::checkQueued(done.copyable));
+    else if (done.copyable >= 1) lines.push_back(key::checkBeside());
+    return lines;
+}
+
+const BackupModel::Check::Done* doneCheck(const std::optional<BackupModel::Check>& check) {
+    return check ? std::get_if<BackupModel::Check::Done>(&check->value) : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> BackupModel::lastCheckLine() const {
+    if (!lastCheck_ || !facts_.info || lastCheck_->backupId != facts_.info->id) return std::nullopt;
+    if (lastCheck_->ok + lastCheck_->look == 0) return std::nullopt;
+    const std::string date = Words::shortDate(lastCheck_->date, services_.clock.now(), services_.calendar);
+    if (lastCheck_->look != 0) return key::lastCheckedLook(date, lastCheck_->look);
+    return key::lastCheckedOK(date, lastCheck_->ok);
+}
+
+std::string BackupModel::nextCardTitle() const { return progress_ ? key::cardThisBackup() : key::cardLast(); }
+
+std::vector<std::string> BackupModel::lastBackupLines() const {
+    if (progress_) return runningLines(*progress_, paused_);
+    if (check_) {
+        if (const auto* running = std::get_if<Check::Running>(&check_->value))
+            return {key::cardChecking(running->done, running->total)};
+    }
+    const auto* done = doneCheck(check_);
+    Lines checked = done ? checkLines(*done) : Lines{};
+    // Without a run report the check speaks for itself.
+    if (done && !report_) return checked;
+    Lines lines;
+    if (lastBackup_) {
+        lines = {Words::dateTimeLabel(lastBackup_->date, services_.calendar, Words::dateLocale()),
+                 key::countAdded(lastBackup_->added)};
+    } else if (otherDrive_ && !driveName_.empty()) {
+        lines = {key::cardNeverTo(driveName_)};
+    } else {
+        lines = {key::cardNever()};
+    }
+    if (report_) {
+        if (report_->stop) lines.push_back(Words::stopLine(*report_->stop, driveName_));
+        else append(lines, Words::doneLines(*report_, driveName_));
+    } else if (const auto stop = latestStop()) {
+        lines.push_back(Words::stopLine(*stop, driveName_));
+    }
+    append(lines, std::move(checked));
+    if (!check_) {
+        if (auto line = lastCheckLine()) lines.push_back(std::move(*line));
+    }
+    return lines;
+}
+
+std::vector<std::string> BackupModel::nextPendingLines() const {
+    Lines lines;
+    if (const auto* done = doneCheck(check_); done && done->queued)
+        lines.push_back(key::nextCopiesAgain(done->copyable));
+    if (!progress_) {
+        if (const auto counts = resumeCounts()) lines.push_back(key::nextCarriesOn(counts->done, counts->total));
+    }
+    return lines;
+}
+
+std::vector<std::string> BackupModel::nextBackupLine() const {
+    Lines lines = nextPendingLines();
+    if (waiting_) {
+        lines.push_back(Words::nextWaits(*waiting_));
+        return lines;
+    }
+    if (schedule_.onConnect) lines.push_back(Words::nextConnect(scheduleDriveName()));
+    if (schedule_.nightly) {
+        const Date now = services_.clock.now();
+        const auto next = schedule_.nextRun(lastRunAnchor(), now, services_.calendar);
+        lines.push_back(Words::nextTimed(schedule_, next, services_.calendar, Words::dateLocale()));
+    }
+    if (!schedule_.isOn()) lines.push_back(progress_ ? key::nextAfterThis() : key::nextManual());
+    return lines;
+}
+
+std::vector<std::string> BackupModel::nextBackupShort() const {
+    if (waiting_ || !schedule_.nightly || !schedule_.onConnect) return nextBackupLine();
+    // The card has little room: the timed line says enough when both schedules are on.
+    Lines lines = nextPendingLines();
+    lines.push_back(nextBackupLine().back());
+    return lines;
+}
+
+std::optional<std::string> BackupModel::scheduleDriveName() const {
+    if (!destination_ || (driveUse_ && !driveUse_->isUsable())) return std::nullopt;
+    return driveName_;
+}
+
+}  // namespace orrery

@@ -1,0 +1,155 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "OrreryCore/Saturating.h"
+#include "OrreryCore/WordsHero.h"
+#include "OrreryCore/WordsHistory.h"
+#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/WordsProgress.h"
+
+#include "LarkspurKit/Formatting.h"
+
+#include <algorithm>
+#include <iterator>
+
+// The lines of the Photos, drive and files cards and the warnings of the cards column,
+// computed from the published fields at every call.
+
+namespace orrery {
+
+namespace {
+
+namespace key = Words::key;
+using Lines = std::vector<std::string>;
+
+// What the running backup adds to the Photos card: downloads from the cloud and a full
+// startup disk.
+void addProgressLines(Lines& lines, const RunProgress& progress) {
+    if (progress.downloading > 0) lines.push_back(key::cardGettingICloud());
+    if (progress.downloaded > 0) lines.push_back(key::cardDownloaded(progress.downloaded));
+    if (progress.startupDiskLow) lines.push_back(key::progressStartupLow());
+}
+
+const DriveUse::Reason* refusal(const std::optional<DriveUse>& use) {
+    if (!use) return nullptr;
+    const auto* unusable = std::get_if<DriveUse::Unusable>(&use->value);
+    return unusable ? &unusable->reason : nullptr;
+}
+
+// The first line of the files card, from the summed report of the last files run.
+std::string filesFirstLine(const std::optional<FilesReport>& report, bool someSourceRead) {
+    if (!report) return key::filesNotYet();
+    if (report->copied >= 1) return key::countAdded(report->copied);
+    // A run in which every ticked source was refused lists nothing and sums to zeros: that
+    // is not a backup that found everything in place.
+    if (!report->stop && report->waiting == 0 && report->skipped.empty() && someSourceRead)
+        return key::filesUpToDate();
+    if (!report->skipped.empty())
+        return key::footSkipped(static_cast<int64_t>(report->skipped.size()));
+    return key::filesNotYet();
+}
+
+// One line for each refused source, in the order the files run takes them.
+Lines refusedLines(const std::set<std::string>& refused) {
+    Lines lines;
+    for (const char* name : BackupModel::fileSourceNames) {
+        if (refused.contains(name)) lines.push_back(key::filesRefused(Words::fileSourceName(name)));
+    }
+    return lines;
+}
+
+// The count of files the finished check asks the user to look at; 0 for none, and while
+// no check has finished or the finished one stopped.
+int64_t checkLook(const std::optional<BackupModel::Check>& check) {
+    const auto* done = check ? std::get_if<BackupModel::Check::Done>(&check->value) : nullptr;
+    if (!done || done->report.stopped) return 0;
+    return static_cast<int64_t>(done->report.missing.size() + done->report.changed.size());
+}
+
+}  // namespace
+
+std::vector<std::string> BackupModel::photosCardLines() const {
+    switch (access_) {
+        case Access::allowed:
+        case Access::limited: break;
+        case Access::denied: return {key::accessOff(), key::accessDeniedLine()};
+        case Access::restricted: return {key::accessOff(), key::accessRestrictedLine()};
+        case Access::notAsked:
+            return {key::accessNoneYet(), key::accessPromiseRead(), key::accessPromiseChecked(),
+                    key::accessPromiseFiles()};
+    }
+    if (!counts_) return {};
+    Lines lines;
+    if (access_ == Access::limited) {
+        lines = {key::countPhotos(counts_->photos),
+                 key::accessLimited(Saturating::add(counts_->photos, counts_->videos))};
+    } else {
+        lines = {key::countPhotos(counts_->photos), key::countVideos(counts_->videos),
+                 key::countAlbums(counts_->albums)};
+    }
+    if (progress_) addProgressLines(lines, *progress_);
+    return lines;
+}
+
+std::vector<std::string> BackupModel::driveCardLines() const {
+    if (!destination_) return {key::driveNoneYet(), key::driveHint()};
+    if (const auto* reason = refusal(driveUse_)) return {driveName_, Words::driveRefusal(*reason)};
+    if (!driveUse_) return {driveName_, key::cardNotConnected()};
+    Lines lines{driveName_};
+    if (folderLine_) lines.push_back(*folderLine_);
+    if (driveFree_) lines.push_back(key::cardFree(larkspur::Formatting::bytes(*driveFree_)));
+    std::ranges::move(roomLine(), std::back_inserter(lines));
+    if (sameDisk_) lines.push_back(key::driveSameDisk());
+    return lines;
+}
+
+std::optional<RoomLine> BackupModel::room() const {
+    // The last computed preview stays while a new one is being computed, so the verdict
+    // does not flicker.
+    return RoomLine::make(driveFree_, backupBytes_.value_or(0),
+                          lastPlan_ ? std::optional(lastPlan_->bytes) : std::nullopt,
+                          lastPlan_ ? lastPlan_->files : 0, driveUnit_, settings->floor);
+}
+
+std::vector<std::string> BackupModel::roomLine() const {
+    const auto verdict = room();
+    if (!verdict) return {};
+    return {Words::driveRoom(*verdict, driveName_)};
+}
+
+std::set<std::string> BackupModel::cardWarnings() const {
+    std::set<std::string> warnings;
+    if (access_ == Access::denied || access_ == Access::restricted) warnings.insert(key::accessOff());
+    if (const auto* reason = refusal(driveUse_)) warnings.insert(Words::driveRefusal(*reason));
+    if (sameDisk_) warnings.insert(key::driveSameDisk());
+    if (const auto verdict = room(); verdict && verdict->isShort())
+        warnings.insert(Words::driveRoom(*verdict, driveName_));
+    if (progress_ && progress_->startupDiskLow) warnings.insert(key::progressStartupLow());
+    if (const int64_t look = checkLook(check_); look >= 1) warnings.insert(key::checkNeedsLook(look));
+    if (lastCheck_ && lastCheck_->look >= 1) {
+        if (auto line = lastCheckLine()) warnings.insert(std::move(*line));
+    }
+    if (report_ && !progress_) {
+        if (report_->heldBack > 0) warnings.insert(key::doneHeldBack(report_->heldBack));
+        if (report_->missingHeld >= 1) warnings.insert(key::doneMissingHeld(report_->missingHeld, driveName_));
+    }
+    return warnings;
+}
+
+std::vector<std::string> BackupModel::filesCardLines() const {
+    if (fileSources_.empty()) return {key::filesIntro()};
+    if (filesRunning_) return {key::filesCopying()};
+    const bool someSourceRead =
+        std::ranges::any_of(fileSources_, [this](const std::string& name) { return !filesRefused_.contains(name); });
+    Lines lines{filesFirstLine(filesReport_, someSourceRead)};
+    if (filesReport_ && filesReport_->waiting >= 1) lines.push_back(key::filesWaiting(filesReport_->waiting));
+    if (filesReport_ && filesReport_->gone >= 1) lines.push_back(key::filesGone(filesReport_->gone));
+    std::ranges::move(refusedLines(filesRefused_), std::back_inserter(lines));
+    return lines;
+}
+
+std::set<std::string> BackupModel::refusedFilesLine() const {
+    Lines lines = refusedLines(filesRefused_);
+    return {std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end())};
+}
+
+}  // namespace orrery

@@ -1,0 +1,172 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "LarkspurKit/Sha256.h"
+#include "Orrery/model/CatalogFailure.h"
+#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/PathPieces.h"
+#include "OrreryCore/StateName.h"
+#include "drive-and-files/CatalogStore.h"
+#include "drive-and-files/CopyAnew.h"
+#include "drive-and-files/VolumeFacts.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <exception>
+
+// Finding the local catalog of the destination's backup, and taking the drive's copy back.
+
+namespace orrery {
+
+namespace {
+
+// How many catalog entries are read to tell whether a folder holds this backup.
+constexpr int64_t peekedEntries = 20;
+// The folder at the top of an ext2/3/4 volume that fsck fills; every such volume has one.
+constexpr std::string_view lostAndFound = "lost+found";
+
+bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code failedA;
+    std::error_code failedB;
+    const auto resolvedA = std::filesystem::weakly_canonical(a, failedA);
+    const auto resolvedB = std::filesystem::weakly_canonical(b, failedB);
+    return !failedA && !failedB && resolvedA == resolvedB;
+}
+
+std::string infoFolder() { return std::string(pathPieces(BackupFiles::catalog).front()); }
+
+// A catalog path that names a place inside the backup folder: relative, no "..".
+bool staysInside(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string::npos) return false;
+    return std::ranges::none_of(pathPieces(path), [](std::string_view piece) { return piece == ".."; });
+}
+
+// The drive's copy of a catalog is only taken when it is the catalog and nothing else; when
+// it is not, why.
+std::optional<std::string> untrustedCatalog(const std::string& file) {
+    try {
+        CatalogStore store(file, true);
+        if (!store.holdsOnlyCatalog()) return "it is not a catalog and nothing else";
+        if (!store.load()) return "it holds no catalog";
+        return std::nullopt;
+    } catch (...) {
+        return catalogFailure(file, std::current_exception());
+    }
+}
+
+// Records the drive copy's digest in the new local catalog, as a record file the backup
+// wrote itself; a failure leaves it unrecorded, and is answered.
+std::optional<std::string> recordCopy(const std::filesystem::path& local, const std::string& sha256) {
+    try {
+        CatalogStore store(local, false);
+        const auto catalog = store.load();
+        auto own = catalog && catalog->own ? *catalog->own : std::map<std::string, std::string>{};
+        own[std::string(BackupFiles::catalog)] = sha256;
+        store.putOwn(own);
+        return std::nullopt;
+    } catch (...) {
+        return catalogFailure(local, std::current_exception());
+    }
+}
+
+}  // namespace
+
+BackupModel::Path BackupModel::catalogForBackup(const std::string& backupId) const {
+    return context_->folders().app / "catalogs" / (StateName::of(backupId) + ".sqlite");
+}
+
+BackupModel::Path BackupModel::catalogForFolder(const Path& folder) const {
+    std::error_code failed;
+    Path absolute = std::filesystem::absolute(folder, failed);
+    if (failed) absolute = folder;
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    const std::string hash = larkspur::Sha256::hexOf(std::string_view(text)).substr(0, 16);
+    return context_->folders().app / "catalogs" / (hash + ".sqlite");
+}
+
+BackupModel::Facts BackupModel::loadFacts(const Path& folder) {
+    Facts facts;
+    facts.info = VolumeFacts::info(folder.string(), *services_.calls);
+    std::optional<std::string> id;
+    if (facts.info) {
+        takeCatalogBack(folder, facts.info->id);
+        id = facts.info->id;
+    } else if (backupRef_) {
+        id = backupId(backupRef_);
+    }
+    std::vector<Path> candidates;
+    if (id) candidates.push_back(catalogForBackup(*id));
+    candidates.push_back(catalogForFolder(folder));
+    const auto found = std::ranges::find_if(candidates, [&](const Path& file) { return exists(*services_.calls, file); });
+    if (found == candidates.end()) return facts;
+    facts.catalog = *found;
+    // What can be read is kept (a layout that reads stays when the carry does not); the
+    // first failure is logged.
+    try {
+        CatalogStore store(*found, true);
+        std::exception_ptr failed;
+        try {
+            facts.layout = store.layout();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        try {
+            facts.carry = store.carry();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+        if (failed) std::rethrow_exception(failed);
+    } catch (...) {
+        logFailure(catalogFailure(*found, std::current_exception()));
+    }
+    return facts;
+}
+
+void BackupModel::takeCatalogBack(const Path& folder, const std::string& id) {
+    SystemCalls& calls = *services_.calls;
+    const Path local = catalogForBackup(id);
+    if (exists(calls, local) || exists(calls, catalogForFolder(folder))) return;
+    const Path driveCopy = folder / std::string(BackupFiles::catalog);
+    if (!exists(calls, driveCopy)) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(local.parent_path(), ignored);
+    // Checked as copied, under its temporary name: what is checked is what is kept.
+    std::optional<std::string> untrusted;
+    const auto sha256 = copyAnew(driveCopy.string(), local.string(), calls, [&untrusted](const std::string& copy) {
+        untrusted = untrustedCatalog(copy);
+        return !untrusted;
+    });
+    if (!sha256) {
+        logFailure("the drive's catalog " + driveCopy.string() + " was not taken back" +
+                   (untrusted ? ": " + *untrusted : std::string(": it could not be copied")));
+        return;
+    }
+    if (const auto failed = recordCopy(local, *sha256)) logFailure(*failed);
+    auto& defaults = context_->defaults();
+    auto taken = defaults.texts("takenBack").value_or(std::vector<std::string>{});
+    if (std::ranges::find(taken, id) == taken.end()) taken.push_back(id);
+    defaults.set("takenBack", taken);
+}
+
+bool BackupModel::holdsOtherFiles(const Path& folder, const Facts& facts) const {
+    if (facts.info) return false;
+    auto names = services_.calls->listNames(folder.string()).value_or(std::vector<std::string>{});
+    const auto mount = services_.mountPath(folder);
+    const bool atTop = mount && sameFolder(*mount, folder);
+    std::erase_if(names, [&](const std::string& name) {
+        return name.starts_with('.') || name == infoFolder() || (atTop && name == lostAndFound);
+    });
+    if (names.empty()) return false;
+    if (!facts.catalog) return true;
+    try {
+        CatalogStore store(*facts.catalog, true);
+        for (const std::string& path : store.peek(peekedEntries))
+            if (staysInside(path) && exists(*services_.calls, folder / path)) return false;
+    } catch (...) {
+        logFailure(catalogFailure(*facts.catalog, std::current_exception()));
+    }
+    return true;
+}
+
+}  // namespace orrery

@@ -1,0 +1,58 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "OrreryCore/History.h"
+
+// The values the views read, computed from the published fields on every read.
+
+namespace orrery {
+
+BackupModel::Activity BackupModel::activity() const {
+    if (progress_ || filesRunning_) return Activity::backup;
+    if (!check_ || !check_->isRunning()) return Activity::idle;
+    return Activity::check;
+}
+
+bool BackupModel::isRunning() const {
+    return progress_.has_value() || (check_ && check_->isRunning());
+}
+
+BackupModel::Screen BackupModel::screen() const {
+    if (progress_) return {Screen::Ready{}};
+    if (!hasPhotosAccess()) return {Screen::NoAccess{access_}};
+    if (!destination_) return {Screen::NoDrive{}};
+    if (!driveUse_) return {Screen::Ready{}};
+    if (auto* unusable = std::get_if<DriveUse::Unusable>(&driveUse_->value)) {
+        return {Screen::Unusable{driveName_, unusable->reason}};
+    }
+    return {Screen::Ready{}};
+}
+
+bool BackupModel::canBackUp() const {
+    return screen() == Screen{Screen::Ready{}} && activity() == Activity::idle && driveUse_ &&
+           std::holds_alternative<DriveUse::Usable>(driveUse_->value) && source_ && destination_;
+}
+
+std::optional<std::string> BackupModel::backupId(const std::optional<BackupRef>& ref) const {
+    if (!ref || !destination_ || ref->path != destination_->string()) return std::nullopt;
+    return ref->id;
+}
+
+std::vector<HistoryEntry> BackupModel::driveHistory() const {
+    auto id = backupId(backupRef_);
+    if (!id) id = renderBackupId;
+    if (!id) return {};
+    return History::entries(history_, id);
+}
+
+std::optional<larkspur::Date> BackupModel::lastRunAnchor() const {
+    std::optional<larkspur::Date> last = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt;
+    if (!last) return nightlySince_;
+    if (!nightlySince_) return last;
+    return nightlySince_->sinceReference > last->sinceReference ? nightlySince_ : last;
+}
+
+bool BackupModel::hasPhotosAccess() const {
+    return access_ == Access::allowed || access_ == Access::limited;
+}
+
+}  // namespace orrery

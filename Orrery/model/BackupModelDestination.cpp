@@ -1,0 +1,198 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "Orrery/model/FileUrl.h"
+#include "OrreryCore/DriveCard.h"
+#include "OrreryCore/DriveMatch.h"
+#include "OrreryCore/WordsKey.h"
+#include "drive-and-files/VolumeFacts.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+
+// Choosing the destination, judging its drive, and the second drive.
+
+namespace orrery {
+
+namespace {
+
+bool samePath(const std::optional<std::filesystem::path>& a, const std::optional<std::filesystem::path>& b) {
+    if (!a || !b) return !a && !b;
+    return a->string() == b->string();
+}
+
+std::string resolveLinks(const std::string& path) {
+    std::error_code failed;
+    auto resolved = std::filesystem::canonical(path, failed);
+    return failed ? path : resolved.string();
+}
+
+larkspur::OpenAsk folderAsk() {
+    return larkspur::OpenAsk{
+        .folders = true, .multiple = false, .prompt = Words::key::driveChoose(), .canCreateFolders = true};
+}
+
+}  // namespace
+
+void BackupModel::changeDestination(std::optional<Path> folder) {
+    const std::optional<Path> old = destination_;
+    setDestination(std::move(folder));
+    adoptDestination(old);
+}
+
+void BackupModel::adoptDestination(const std::optional<Path>& old) {
+    auto& defaults = context_->defaults();
+    if (destination_) {
+        defaults.set("destination", destination_->string());
+    } else {
+        defaults.remove("destination");
+    }
+    if (samePath(destination_, old)) {
+        refreshDrive();
+        return;
+    }
+    // A drive that settles after mounting belonged to the old destination.
+    settling.cancel();
+    if (!progress_) {
+        setReport(std::nullopt);
+        if (check_ && !check_->isRunning()) setCheck(std::nullopt);
+    }
+    setBackupBytes(std::nullopt);
+    setYears({});
+    setRecent({});
+    setLastPlan(std::nullopt);
+    libraryTask.cancel();
+    libraryTask = {};
+    refreshDrive();
+    refreshPreview(true);
+}
+
+void BackupModel::refreshDrive() {
+    if (!destination_) {
+        setDriveName("");
+        setDriveUse(std::nullopt);
+        setDriveFree(std::nullopt);
+        setFolderLine(std::nullopt);
+        setFacts(Facts{});
+        return;
+    }
+    const Path folder = *destination_;
+    setFacts(loadFacts(folder));
+    const auto verdict = exists(*services_.calls, folder) ? services_.driveFacts(folder) : std::nullopt;
+    if (!verdict || !verdict->volumeName) {
+        // Unplugged, or its volume cannot be read: the name comes from the path alone.
+        setDriveName(DriveSlot{.path = folder.string()}.name());
+        setDriveUse(std::nullopt);
+        setDriveFree(std::nullopt);
+        setFolderLine(std::nullopt);
+        return;
+    }
+    setDriveName(*verdict->volumeName);
+    DriveUse use = verdict->use;
+    // The library's own folder is refused as a library package is, after cloud storage only.
+    if (use != DriveUse::unusable(DriveUse::Reason::cloudFolder()) && sharesLibrary(folder))
+        use = DriveUse::unusable(DriveUse::Reason::photosLibrary());
+    if (use == DriveUse::usable() && holdsOtherFiles(folder, facts_)) use = DriveUse::unusable(DriveUse::Reason::otherFiles());
+    setDriveUse(use);
+    setDriveFree(services_.freeSpace(folder));
+    setDriveUnit(services_.allocationUnit(folder));
+    const auto mount = services_.mountPath(folder);
+    setFolderLine(DriveCard::folderName(folder.string(), mount ? std::optional(mount->string()) : std::nullopt,
+                                        resolveLinks));
+    setSameDisk(services_.onStartupDisk(folder));
+}
+
+bool BackupModel::sharesLibrary(const Path& folder) const {
+    return services_.library && VolumeFacts::sharesLibrary(folder.string(), services_.library->string());
+}
+
+LayoutKind BackupModel::layoutKind() const {
+    if (facts_.info) return facts_.info->layout;
+    if (facts_.layout) return *facts_.layout;
+    return options_.layout;
+}
+
+bool BackupModel::hasBackupRecord() const { return facts_.info || facts_.catalog; }
+
+DriveSlot BackupModel::makeSlot(const Path& folder) const {
+    return DriveSlot{
+        .path = folder.string(),
+        .backupId = backupRef_ ? backupId(backupRef_) : std::nullopt,
+        .lastDate = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt,
+        .lastAdded = lastBackup_ ? std::optional(lastBackup_->added) : std::nullopt,
+    };
+}
+
+bool BackupModel::otherDriveHere() const {
+    if (!otherDrive_ || !exists(*services_.calls, otherDrive_->path)) return false;
+    const auto verdict = services_.driveFacts(otherDrive_->path);
+    return verdict && verdict->volumeName;
+}
+
+void BackupModel::chooseFolder() {
+    const auto urls = services_.mac.openPanel(folderAsk());
+    if (urls.empty()) return;
+    if (auto folder = FileUrl::path(urls.front())) changeDestination(std::move(*folder));
+}
+
+void BackupModel::addSecondDrive() {
+    const auto urls = services_.mac.openPanel(folderAsk());
+    if (urls.empty()) return;
+    if (auto folder = FileUrl::path(urls.front())) switchDestination(*folder);
+}
+
+void BackupModel::switchDestination(const Path& folder) {
+    if (activity() != Activity::idle || otherDrive_ || !destination_) return;
+    const DriveSlot mine = makeSlot(*destination_);
+    if (folder.string() == mine.path) return;
+    setOtherDrive(mine);
+    std::optional<LastBackup> last;
+    if (const auto info = VolumeFacts::info(folder.string(), *services_.calls)) {
+        rememberBackup(BackupRef{.path = folder.string(), .id = info->id});
+        for (const HistoryEntry& entry : history_) {
+            if (entry.backupId == info->id && !entry.stop) {
+                last = LastBackup{.date = entry.date, .added = entry.copied};
+                break;
+            }
+        }
+    }
+    setLastBackup(last);
+    changeDestination(folder);
+}
+
+void BackupModel::switchToOtherDrive() {
+    if (activity() != Activity::idle || !otherDrive_ || !destination_) return;
+    settling.cancel();
+    const DriveSlot mine = makeSlot(*destination_);
+    const DriveSlot other = *otherDrive_;
+    pending.reset();
+    setWaiting(std::nullopt);
+    setOtherDrive(mine);
+    setLastBackup(other.lastDate ? std::optional(LastBackup{.date = *other.lastDate, .added = other.lastAdded.value_or(0)})
+                                 : std::nullopt);
+    if (other.backupId) {
+        rememberBackup(BackupRef{.path = other.path, .id = *other.backupId});
+    }
+    changeDestination(Path(other.path));
+}
+
+std::optional<std::string> BackupModel::findBackup(const Path& saved, const std::string& id, const Path& volume) const {
+    const auto mount = services_.mountPath(saved);
+    const std::vector<std::string> candidates = mount && mount->string() == volume.string()
+                                                    ? std::vector<std::string>{saved.string()}
+                                                    : DriveMatch::candidates(saved.string(), volume.string());
+    for (const std::string& candidate : candidates) {
+        const auto info = VolumeFacts::info(candidate, *services_.calls);
+        if (info && info->id == id) return candidate;
+    }
+    return std::nullopt;
+}
+
+void BackupModel::openYearFolder(const YearBox& box) {
+    if (!destination_) return;
+    Path target = *destination_;
+    if (!box.earlier) target /= box.year ? fmt::format("{:04d}", *box.year) : std::string(Layout::undated);
+    if (!exists(*services_.calls, target)) target = *destination_;
+    services_.mac.open(FileUrl::of(target));
+}
+
+}  // namespace orrery

@@ -1,0 +1,156 @@
+#include "Orrery/model/BackupModel.h"
+
+// Every published field's setter: assign, then tell observers, also when nothing changed.
+
+namespace orrery {
+
+void BackupModel::setAccess(Access value) {
+    publish(access_, value, library_, &hub::LibraryFacts::accessChanged, Field::access);
+}
+
+void BackupModel::setCounts(std::optional<LibraryCounts> value) {
+    publish(counts_, std::move(value), library_, &hub::LibraryFacts::countsChanged, Field::counts);
+}
+
+void BackupModel::setDestination(std::optional<Path> value) {
+    publish(destination_, std::move(value), drive_, &hub::Destination::destinationChanged, Field::destination);
+}
+
+void BackupModel::setDriveName(std::string value) {
+    publish(driveName_, std::move(value), drive_, &hub::Destination::driveNameChanged, Field::driveName);
+}
+
+void BackupModel::setDriveUse(std::optional<DriveUse> value) {
+    publish(driveUse_, std::move(value), drive_, &hub::Destination::driveUseChanged, Field::driveUse);
+}
+
+void BackupModel::setFacts(Facts value) {
+    publish(facts_, std::move(value), drive_, &hub::Destination::factsChanged, Field::facts);
+}
+
+void BackupModel::setDriveFree(std::optional<int64_t> value) {
+    publish(driveFree_, std::move(value), drive_, &hub::Destination::driveFreeChanged, Field::driveFree);
+}
+
+void BackupModel::setDriveUnit(int64_t value) {
+    publish(driveUnit_, value, drive_, &hub::Destination::driveUnitChanged, Field::driveUnit);
+}
+
+void BackupModel::setFolderLine(std::optional<std::string> value) {
+    publish(folderLine_, std::move(value), drive_, &hub::Destination::folderLineChanged, Field::folderLine);
+}
+
+void BackupModel::setLastPlan(std::optional<RunPreview> value) {
+    publish(lastPlan_, std::move(value), photos_, &hub::PhotosRun::lastPlanChanged, Field::lastPlan);
+}
+
+void BackupModel::setProgress(std::optional<RunProgress> value) {
+    publish(progress_, std::move(value), photos_, &hub::PhotosRun::progressChanged, Field::progress);
+}
+
+void BackupModel::setReport(std::optional<RunReport> value) {
+    // Clearing a report never held (a destination set at launch) leaves the history's word.
+    if (value || report_) reportSet_ = true;
+    publish(report_, std::move(value), photos_, &hub::PhotosRun::reportChanged, Field::report);
+}
+
+std::optional<StopReason> BackupModel::latestStop() const {
+    if (report_) return report_->stop;
+    if (reportSet_) return std::nullopt;
+    const auto runs = driveHistory();
+    return runs.empty() ? std::nullopt : runs.front().stop;
+}
+
+void BackupModel::setPaused(bool value) {
+    publish(paused_, value, photos_, &hub::PhotosRun::pausedChanged, Field::paused);
+}
+
+void BackupModel::setBackupBytes(std::optional<int64_t> value) {
+    publish(backupBytes_, std::move(value), drive_, &hub::Destination::backupBytesChanged, Field::backupBytes);
+}
+
+void BackupModel::setYears(std::vector<YearBox> value) {
+    publish(years_, std::move(value), library_, &hub::LibraryFacts::yearsChanged, Field::years);
+}
+
+void BackupModel::setRecent(std::vector<std::string> value) {
+    publish(recent_, std::move(value), library_, &hub::LibraryFacts::recentChanged, Field::recent);
+}
+
+void BackupModel::setRunRecent(std::vector<std::string> value) {
+    publish(runRecent_, std::move(value), photos_, &hub::PhotosRun::runRecentChanged, Field::runRecent);
+}
+
+void BackupModel::setSameDisk(bool value) {
+    publish(sameDisk_, value, drive_, &hub::Destination::sameDiskChanged, Field::sameDisk);
+}
+
+void BackupModel::setSchedule(Schedule value) {
+    publish(schedule_, std::move(value), scheduling_, &hub::Schedule::scheduleChanged, Field::schedule);
+}
+
+void BackupModel::setWaiting(std::optional<RunPolicy::Wait> value) {
+    publish(waiting_, std::move(value), scheduling_, &hub::Schedule::waitingChanged, Field::waiting);
+}
+
+void BackupModel::setTimeLeft(std::optional<double> value) {
+    publish(timeLeft_, std::move(value), photos_, &hub::PhotosRun::timeLeftChanged, Field::timeLeft);
+}
+
+void BackupModel::setCheck(std::optional<Check> value) {
+    publish(check_, std::move(value), checking_, &hub::Check::checkChanged, Field::check);
+}
+
+void BackupModel::setOptions(BackupOptions value) {
+    publish(options_, std::move(value), this, &BackupModel::optionsChanged, Field::options);
+}
+
+void BackupModel::setPreview(std::optional<RunPreview> value) {
+    publish(preview_, std::move(value), photos_, &hub::PhotosRun::previewChanged, Field::preview);
+}
+
+void BackupModel::setShownPercent(int64_t value) {
+    publish(shownPercent_, value, photos_, &hub::PhotosRun::shownPercentChanged, Field::shownPercent);
+}
+
+void BackupModel::setWindowShows(int64_t value) {
+    publish(windowShows_, value, this, &BackupModel::windowShowsChanged, Field::windowShows);
+}
+
+void BackupModel::setChecksDone(int64_t value) {
+    publish(checksDone_, value, checking_, &hub::Check::checksDoneChanged, Field::checksDone);
+}
+
+void BackupModel::setFileSources(std::set<std::string> value) {
+    publish(fileSources_, std::move(value), files_, &hub::FilesRun::fileSourcesChanged, Field::fileSources);
+}
+
+void BackupModel::setFilesReport(std::optional<FilesReport> value) {
+    publish(filesReport_, std::move(value), files_, &hub::FilesRun::filesReportChanged, Field::filesReport);
+}
+
+void BackupModel::setFilesRunning(bool value) {
+    publish(filesRunning_, value, files_, &hub::FilesRun::filesRunningChanged, Field::filesRunning);
+}
+
+void BackupModel::setFilesRefused(std::set<std::string> value) {
+    publish(filesRefused_, std::move(value), files_, &hub::FilesRun::filesRefusedChanged, Field::filesRefused);
+}
+
+void BackupModel::setNoticesRefused(bool value) {
+    publish(noticesRefused_, value, notices_, &hub::Notices::noticesRefusedChanged, Field::noticesRefused);
+}
+
+void BackupModel::setHistory(std::vector<HistoryEntry> value) {
+    publish(history_, std::move(value), this, &BackupModel::historyChanged, Field::history);
+}
+
+void BackupModel::setOrigin(NotchPlan::Origin value) {
+    publish(origin_, std::move(value), photos_, &hub::PhotosRun::originChanged, Field::origin);
+}
+
+void BackupModel::setExportFailed(bool value) {
+    publish(exportFailed_, value, photos_, &hub::PhotosRun::exportFailedChanged, Field::exportFailed);
+}
+
+}  // namespace orrery

@@ -1,0 +1,170 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "Orrery/model/CatalogFailure.h"
+#include "Orrery/runtime/Weakly.h"
+#include "OrreryCore/FilesBackup.h"
+#include "OrreryCore/FilesDriver.h"
+#include "drive-and-files/FileSources.h"
+#include "drive-and-files/FilesStateStore.h"
+
+#include <exception>
+#include <iterator>
+
+// The file sources a user ticks beside the photo library, and the files run that copies
+// them after a clean photos run, one source after another in the fixed order: the engine's
+// files driver on a worker, its end taken back on the main thread.
+
+namespace orrery {
+
+namespace {
+
+// Why a files run ended early, for the log: the stop's case, with a failure's own text; none
+// for a stop of the user's (asked for, or an eject).
+std::optional<std::string> stopFailure(const std::optional<StopReason>& stop) {
+    if (!stop || stop->is<StopReason::User>() || stop->is<StopReason::Ejected>()) return std::nullopt;
+    std::string text(stop->caseName());
+    if (const auto* failed = std::get_if<StopReason::Failed>(&stop->value)) text += ": " + failed->text;
+    return text;
+}
+
+}  // namespace
+
+std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name) {
+    return FileSources::make(name, UserFolders::current());
+}
+
+FilesStateStore BackupModel::filesStore() {
+    return FilesStateStore(context_->folders().app, services_.calls, services_.clock.now);
+}
+
+BackupModel::Path BackupModel::filesCatalogURL(const std::string& id) const {
+    return FilesStateStore(context_->folders().app).catalogFile(id);
+}
+
+std::optional<BackupModel::Path> BackupModel::filesCatalogURL() const {
+    const auto id = backupId(backupRef_);
+    if (!id) return std::nullopt;
+    return filesCatalogURL(*id);
+}
+
+void BackupModel::setFileSource(const std::string& name, bool on) {
+    auto sources = fileSources_;
+    auto refused = filesRefused_;
+    if (on) {
+        sources.insert(name);
+    } else {
+        sources.erase(name);
+        refused.erase(name);
+    }
+    setFileSources(std::move(sources));
+    // A set iterates in ascending order: the stored array is sorted.
+    context_->defaults().set("fileSources", std::vector<std::string>(fileSources_.begin(), fileSources_.end()));
+    if (on) {
+        if (const auto source = makeFileSource(name)) {
+            if (source->canRead()) refused.erase(name);
+            else refused.insert(name);
+        }
+    }
+    if (refused != filesRefused_) setFilesRefused(std::move(refused));
+}
+
+void BackupModel::loadPulledLedger() {
+    const FilesStateStore store = filesStore();
+    auto read = store.readLedger();
+    if (read.found != FilesStateStore::Found::sound || read.value.pulled.empty()) return;
+    PulledLedger& ledger = read.value;
+    std::vector<std::string> names;
+    for (const auto& [name, paths] : ledger.pulled) names.push_back(name);
+    for (const std::string& name : names) {
+        if (const auto source = makeFileSource(name)) FilesBackup::evictLeftovers(*source, ledger);
+    }
+    store.saveLedger(ledger);
+}
+
+void BackupModel::runFiles(const RunReport& report, bool wasChained) {
+    std::vector<std::shared_ptr<FileSource>> sources;
+    for (const char* name : fileSourceNames) {
+        if (!fileSources_.contains(name)) continue;
+        if (auto source = makeFileSource(name)) sources.push_back(std::move(source));
+    }
+    const auto id = backupId(backupRef_);
+    std::shared_ptr<DriveWriter> drive;
+    if (!sources.empty() && !report.stop && destination_ && id) {
+        try {
+            drive = services_.makeDrive(*destination_);
+        } catch (...) {
+            // No drive, no files run.
+            logFailure("the files backup could not start: " +
+                       driveFailure(*destination_, std::current_exception(), *services_.calls));
+        }
+    }
+    if (!drive) {
+        chainOtherDrive(report, wasChained);
+        return;
+    }
+    setFilesRunning(true);
+    services_.awake->hold();
+    filesStop = std::make_shared<FilesStop>();
+    const auto driver = services_.makeFilesRun(
+        FilesDriver::Ports{.sources = std::move(sources),
+                           .drive = drive,
+                           .state = std::make_shared<FilesStateStore>(filesStore())},
+        FilesDriver::Settings{.backupId = *id, .startupFree = services_.startupFree, .stop = filesStop}, {});
+    filesTask = services_.workers->start(
+        [driver, drive](std::stop_token token) {
+            // The parts a killed run left in "In progress" go first, while no run holds the
+            // folder (the crash tests' child does the same before it takes the folder).
+            FilesBackup::clearLeftoverParts(*drive);
+            return driver->run(std::move(token));
+        },
+        weakly(this, [report, wasChained, folder = *destination_](BackupModel& m, FilesDriver::Outcome outcome) {
+            // The sources that could not be listed, and the files left out, are logged by the run.
+            if (const auto why = stopFailure(outcome.total.stop))
+                m.logFailure("the files backup into " + folder.string() + " stopped: " + *why);
+            m.filesEnded(outcome, report, wasChained);
+        }));
+}
+
+void BackupModel::filesEnded(const FilesDriver::Outcome& outcome, const RunReport& photos, bool wasChained) {
+    setFilesReport(outcome.total);
+    auto refused = filesRefused_;
+    refused.insert(outcome.refused.begin(), outcome.refused.end());
+    setFilesRefused(std::move(refused));
+    setFilesRunning(false);
+    services_.awake->release();
+    if (onRunEnd) onRunEnd();
+    if (outcome.total.stop != StopReason::user()) chainOtherDrive(photos, wasChained);
+}
+
+void BackupModel::moveGoneFilesToRemoved() {
+    if (activity() != Activity::idle || !destination_) return;
+    const auto id = backupId(backupRef_);
+    if (!id) return;
+    std::shared_ptr<DriveWriter> drive;
+    try {
+        drive = services_.makeDrive(*destination_);
+    } catch (...) {
+        logFailure("the files gone from their sources could not be moved aside: " +
+                   driveFailure(*destination_, std::current_exception(), *services_.calls));
+        return;
+    }
+    const FilesStateStore store = filesStore();
+    auto read = store.readCatalog(*id);
+    if (read.found != FilesStateStore::Found::sound) return;
+    for (const char* name : fileSourceNames) {
+        try {
+            FilesBackup::moveGone(name, *drive, read.value);
+        } catch (const std::exception& e) {
+            // The next source is still moved.
+            logFailure(std::string("the files gone from ") + name + " could not be moved aside: " + e.what());
+        }
+    }
+    store.saveCatalog(*id, read.value);
+    if (filesReport_) {
+        FilesReport report = *filesReport_;
+        report.gone = 0;
+        setFilesReport(std::move(report));
+    }
+}
+
+}  // namespace orrery

@@ -1,0 +1,193 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "OrreryCore/WordsCards.h"
+#include "OrreryCore/WordsFooter.h"
+#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/WordsProgress.h"
+
+#include "LarkspurKit/Formatting.h"
+
+#include <algorithm>
+
+// The one status sentence of the application and the small rules it shares with the other
+// surfaces, computed from the published fields at every call and never stored.
+
+namespace orrery {
+
+namespace {
+
+using Foot = BackupModel::Foot;
+namespace key = Words::key;
+
+// The whole percent of `done` out of `total` (at least 1), rounded down. `done` is held
+// inside 0...total first, so the result lies in 0...100; counting in integers keeps 29 of
+// 100 at 29 where a fraction times 100 would land just below it, and the product is taken
+// in 128 bits so that counts near the end of int64_t do not wrap.
+int64_t wholePercent(int64_t done, int64_t total) {
+    __extension__ using Wide = __int128;
+    done = std::clamp<int64_t>(done, 0, total);
+    return static_cast<int64_t>(static_cast<Wide>(done) * 100 / total);
+}
+
+// The finished check's report; none while no check has finished.
+const BackupCheck::Report* doneReport(const std::optional<BackupModel::Check>& check) {
+    if (!check) return nullptr;
+    const auto* done = std::get_if<BackupModel::Check::Done>(&check->value);
+    return done ? &done->report : nullptr;
+}
+
+int64_t lookCount(const BackupCheck::Report& report) {
+    return static_cast<int64_t>(report.missing.size() + report.changed.size());
+}
+
+Foot busyFoot(std::string line, std::optional<double> value, std::optional<std::string> pause, std::string label) {
+    return {.line = std::move(line),
+            .busy = true,
+            .value = value,
+            .pause = std::move(pause),
+            .enabled = false,
+            .label = std::move(label)};
+}
+
+Foot idleFoot(std::string line, bool enabled, std::optional<std::string> note = std::nullopt) {
+    return {.line = std::move(line), .busy = false, .note = std::move(note), .enabled = enabled};
+}
+
+// A photos run in its copying phase: the published percent, never one computed here.
+Foot copyingFoot(const BackupModel& model, const RunProgress& progress) {
+    const int64_t percent = model.shownPercent();
+    const double value = static_cast<double>(percent) / 100;
+    if (model.paused())
+        return busyFoot(key::footPaused(percent), value, key::progressResume(), key::axBackupProgress());
+    if (progress.waitingForNetwork)
+        return busyFoot(Words::footWaitingNetwork(percent), value, key::progressPause(), key::axBackupProgress());
+    return busyFoot(Words::footProgress(percent, model.timeLeft(), progress.carried > 0), value,
+                    key::progressPause(), key::axBackupProgress());
+}
+
+Foot checkingFoot(const BackupModel::Check::Running& check) {
+    if (check.total < 1) return busyFoot(key::footChecking(0), std::nullopt, std::nullopt, key::axCheckProgress());
+    const double value = static_cast<double>(std::clamp<int64_t>(check.done, 0, check.total)) / check.total;
+    return busyFoot(key::footChecking(wholePercent(check.done, check.total)), value, std::nullopt,
+                    key::axCheckProgress());
+}
+
+// A photos run, a files run or a check in progress; none when nothing runs.
+std::optional<Foot> runningFoot(const BackupModel& model) {
+    if (const auto& progress = model.progress()) {
+        if (progress->phase == RunProgress::Phase::copying) return copyingFoot(model, *progress);
+        return busyFoot(Words::progressPhase(progress->phase), std::nullopt, std::nullopt, key::axBackupProgress());
+    }
+    if (model.filesRunning())
+        return busyFoot(key::filesCopying(), std::nullopt, std::nullopt, key::axBackupProgress());
+    if (const auto& check = model.check()) {
+        if (const auto* running = std::get_if<BackupModel::Check::Running>(&check->value))
+            return checkingFoot(*running);
+    }
+    return std::nullopt;
+}
+
+// The finished check's verdict; none while no check has finished.
+std::optional<std::string> checkLine(const std::optional<BackupModel::Check>& check) {
+    const auto* report = doneReport(check);
+    if (!report) return std::nullopt;
+    if (report->stopped) return key::footCheckStopped();
+    if (const int64_t look = lookCount(*report); look >= 1) return key::footCheckedLook(look);
+    return key::footCheckedOK(report->ok);
+}
+
+// The files a run could not copy and those still waiting for the cloud, as sentences.
+std::optional<std::string> skippedWaitingNote(const RunReport& report) {
+    std::vector<std::string> parts;
+    if (!report.skipped.empty()) parts.push_back(key::footSkipped(static_cast<int64_t>(report.skipped.size())));
+    if (!report.waitingForICloud.empty())
+        parts.push_back(key::footWaiting(static_cast<int64_t>(report.waitingForICloud.size())));
+    if (parts.empty()) return std::nullopt;
+    std::string note = parts.front();
+    for (size_t index = 1; index < parts.size(); ++index) note += ". " + parts[index];
+    return note + ".";
+}
+
+// The held run report's summary; none when a run went to its end and the preview still
+// has items to copy, which the idle sentence then tells.
+std::optional<Foot> reportFoot(const BackupModel& model, const RunReport& report, bool enabled) {
+    const std::string& drive = model.driveName();
+    if (report.stop) {
+        if (!model.driveUse()) return idleFoot(Words::footPlugIn(drive, model.resumeCounts()), enabled);
+        return idleFoot(Words::footStop(*report.stop, report.copiedWithCarry(), report.plannedWithCarry(), drive),
+                        enabled);
+    }
+    if (model.preview() && model.preview()->items >= 1) return std::nullopt;
+    std::string line = report.plannedWithCarry() > 0 ? key::footAdded(report.copiedWithCarry(), drive)
+                                                     : key::runUpToDate(drive);
+    return idleFoot(std::move(line), enabled, skippedWaitingNote(report));
+}
+
+}  // namespace
+
+BackupModel::Foot BackupModel::foot(bool full) const {
+    if (auto running = runningFoot(*this)) return *running;
+    const bool enabled = canBackUp();
+    if (full && exportFailed_) return idleFoot(key::exportFailed(), enabled);
+    if (!report_) {
+        if (auto line = checkLine(check_)) return idleFoot(std::move(*line), enabled);
+    } else if (auto summary = reportFoot(*this, *report_, enabled)) {
+        return *summary;
+    }
+    if (!driveUse_ && destination_) return idleFoot(Words::footPlugIn(driveName_, resumeCounts()), enabled);
+    return idleFoot(readyFoot(), enabled);
+}
+
+std::string BackupModel::readyFoot() const {
+    if (auto needs = needsFoot()) return std::move(*needs);
+    if (!preview_) return key::runReady(driveName_);
+    if (preview_->bytes < 1) return key::runUpToDate(driveName_);
+    if (facts_.carry) return key::footLeft(preview_->files, larkspur::Formatting::bytes(preview_->bytes));
+    std::string line = Words::runToCopy(preview_->items, preview_->bytes);
+    if (preview_->albumCopies >= 1) line += ". " + key::runAlbumCopies(preview_->albumCopies);
+    return line;
+}
+
+std::optional<std::string> BackupModel::needsFoot() const {
+    if (isSetUp()) return std::nullopt;
+    const bool unusable = driveUse_ && !driveUse_->isUsable();
+    if (!hasPhotosAccess()) return destination_ && !unusable ? key::footNeedsAccess() : key::footNeedsBoth();
+    return Words::footNeedsDrive(unusable);
+}
+
+bool BackupModel::isSetUp() const {
+    // A drive that is simply not mounted leaves the set-up alone; an unusable one does not.
+    return hasPhotosAccess() && destination_ && (!driveUse_ || driveUse_->isUsable());
+}
+
+std::optional<ResumeCounts> BackupModel::resumeCounts() const {
+    if (report_) {
+        const RunReport& report = *report_;
+        if (!report.stop || report.stop->is<StopReason::CatalogDamaged>() || report.plannedWithCarry() == 0)
+            return std::nullopt;
+        return ResumeCounts{.done = report.copiedWithCarry(), .total = report.plannedWithCarry()};
+    }
+    if (!facts_.carry || facts_.carry->total < 1) return std::nullopt;
+    return ResumeCounts{.done = facts_.carry->files, .total = facts_.carry->total};
+}
+
+int64_t BackupModel::percentShown(const RunProgress& progress) {
+    int64_t percent = 0;
+    if (progress.bytesTotal > 0) percent = wholePercent(progress.bytesDone, progress.bytesTotal);
+    else if (progress.filesTotal > 0) percent = wholePercent(progress.filesDone, progress.filesTotal);
+    // A full bar before the run has closed would promise more than is done.
+    if (progress.phase != RunProgress::Phase::finishing) percent = std::min<int64_t>(percent, 99);
+    return percent;
+}
+
+std::optional<std::optional<int64_t>> BackupModel::checkLookCount() const {
+    if (progress_) return std::nullopt;
+    const auto* report = doneReport(check_);
+    if (!report || report->stopped) return std::nullopt;
+    const int64_t look = lookCount(*report);
+    // Present without a count: the check found nothing to look at.
+    if (look < 1) return std::optional<std::optional<int64_t>>(std::in_place);
+    return std::optional<std::optional<int64_t>>(std::in_place, look);
+}
+
+}  // namespace orrery

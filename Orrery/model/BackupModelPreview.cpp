@@ -1,0 +1,237 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "Orrery/model/CatalogFailure.h"
+#include "Orrery/runtime/Weakly.h"
+#include "OrreryCore/Catalog.h"
+#include "OrreryCore/Recent.h"
+#include "OrreryCore/YearStrip.h"
+#include "LarkspurKit/Cancelled.h"
+#include "drive-and-files/CatalogStore.h"
+
+#include <exception>
+#include <expected>
+#include <string>
+
+// The preview of the next run and the library's facts: the access and the library counts,
+// the preview worker and its applier, and the two smaller computations that fill the year
+// strip and the recent photos while no backup can run.
+
+namespace orrery {
+
+namespace {
+
+// A request that is not forced leaves a preview this young alone.
+constexpr double previewFresh = 60.0;
+// Opening the catalog for a preview: this many tries, this far apart.
+constexpr int catalogTries = 5;
+constexpr larkspur::Clock::Duration catalogPause{0.1};
+// The recent photos read from the catalog alone.
+constexpr int64_t catalogRecentLimit = 12;
+
+bool isUsable(const std::optional<DriveUse>& use) { return use && use->isUsable(); }
+
+bool samePlace(const std::optional<std::filesystem::path>& a, const std::optional<std::filesystem::path>& b) {
+    if (!a || !b) return !a && !b;
+    return a->string() == b->string();
+}
+
+// The catalog at `file` with its stored recent list (empty when that cannot be read),
+// opened read-only once; else what failed, naming the catalog, with the system's text: it
+// cannot be opened or read, or holds no catalog.
+std::expected<std::pair<Catalog, std::vector<std::string>>, std::string> readCatalog(const std::filesystem::path& file) {
+    try {
+        CatalogStore store(file, true);
+        auto catalog = store.load();
+        if (!catalog) return std::unexpected("the catalog " + file.string() + " holds no catalog");
+        std::vector<std::string> recent;
+        try {
+            recent = store.recent();
+        } catch (const std::exception&) {
+        }
+        return std::pair(std::move(*catalog), std::move(recent));
+    } catch (...) {
+        return std::unexpected(catalogFailure(file, std::current_exception()));
+    }
+}
+
+// What a worker's failure says: `what` and the exception's text; none for a stop, which is
+// no failure.
+std::optional<std::string> failureOf(const std::string& what, std::exception_ptr thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const larkspur::Cancelled&) {
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return what + ": " + e.what();
+    } catch (...) {
+        return what;
+    }
+}
+
+}  // namespace
+
+void BackupModel::refresh(std::function<void()> done) {
+    setAccess(services_.readAccess());
+    refreshDrive();
+    if (!hasPhotosAccess()) {
+        if (!destination_ || (driveUse_ && !isUsable(driveUse_))) setYears({});
+    }
+    if (!hasPhotosAccess() || !source_) {
+        if (done) done();
+        return;
+    }
+    services_.workers->start(
+        [source = source_, hidden = options_.includeHidden](
+            std::stop_token stop) -> std::expected<LibraryCounts, std::optional<std::string>> {
+            try {
+                return source->counts(hidden, stop);
+            } catch (...) {
+                return std::unexpected(failureOf("the photo library could not be counted", std::current_exception()));
+            }
+        },
+        weakly(this, [done = std::move(done)](BackupModel& model,
+                                              std::expected<LibraryCounts, std::optional<std::string>> counts) {
+            if (!counts && counts.error()) model.logFailure(*counts.error());
+            if (counts) {
+                model.setCounts(*counts);
+                model.refreshPreview(false);
+            }
+            if (done) done();
+        }));
+}
+
+void BackupModel::refreshPreview(bool force) {
+    if (!force) {
+        if (previewTask) return;
+        // Also a failed computation counts as this minute's: a library or catalog that fails
+        // is not read again on every refresh.
+        if (services_.clock.now().sinceReference - previewAt.sinceReference < previewFresh) return;
+    }
+    previewTask.cancel();
+    previewTask = {};
+    setPreview(std::nullopt);
+    if (!canBackUp() || !source_) {
+        refreshFromCatalog();
+        refreshLibraryYears();
+        return;
+    }
+    libraryTask.cancel();
+    libraryTask = {};
+    previewTask = services_.workers->start(
+        [source = source_, catalogFile = facts_.catalog, settings = runSettings(true), queued = checkFindings(),
+         clock = services_.steady](std::stop_token stop) {
+            return makeGlance(*source, catalogFile, settings, queued, *clock, stop);
+        },
+        weakly(this, [](BackupModel& model, std::expected<Glance, std::optional<std::string>> glance) {
+            if (!glance && glance.error()) model.logFailure(*glance.error());
+            model.previewTask = {};
+            // A preview for a backup that can no longer run is dropped; the next one computes.
+            if (!model.canBackUp()) return;
+            model.setPreview(glance ? std::optional(glance->preview) : std::nullopt);
+            if (glance) {
+                model.setLastPlan(glance->preview);
+                model.setBackupBytes(glance->backupBytes > 0 ? std::optional(glance->backupBytes) : std::nullopt);
+                model.setYears(std::move(glance->years));
+                model.setRecent(std::move(glance->recent));
+            }
+            model.previewAt = model.services_.clock.now();
+        }));
+}
+
+std::expected<Glance, std::optional<std::string>> BackupModel::makeGlance(
+    PhotoSource& source, const std::optional<Path>& catalogFile, const RunSettings& settings,
+    const std::set<std::string>& queued, larkspur::Clock& clock, std::stop_token stop) {
+    std::optional<Catalog> catalog;
+    std::vector<std::string> recent;
+    if (catalogFile) {
+        std::string failure;
+        for (int attempt = 1; attempt <= catalogTries && !catalog; ++attempt) {
+            if (auto read = readCatalog(*catalogFile)) {
+                catalog = std::move(read->first);
+                recent = std::move(read->second);
+            } else {
+                failure = std::move(read.error());
+                // A cancelled pause returns at once; the tries still run out one by one.
+                clock.sleepFor(catalogPause, stop);
+            }
+        }
+        if (!catalog) {
+            if (stop.stop_requested()) return std::unexpected(std::nullopt);
+            return std::unexpected("the preview found no catalog after " + std::to_string(catalogTries) +
+                                   " tries: " + failure);
+        }
+    }
+    try {
+        return Glance::make(source, catalog, settings, queued, recent, stop);
+    } catch (...) {
+        return std::unexpected(failureOf("the preview of the next backup failed", std::current_exception()));
+    }
+}
+
+std::set<std::string> BackupModel::checkFindings() const {
+    if (!check_) return {};
+    const auto* done = std::get_if<Check::Done>(&check_->value);
+    if (!done || done->queued) return {};
+    std::set<std::string> paths(done->report.missing.begin(), done->report.missing.end());
+    for (const auto& changed : done->report.changed) paths.insert(changed.path);
+    return paths;
+}
+
+bool BackupModel::wantsLibraryYears() const {
+    return activity() == Activity::idle && hasPhotosAccess() && years_.empty() && !facts_.catalog &&
+           (!destination_ || !isUsable(driveUse_));
+}
+
+void BackupModel::refreshFromCatalog() {
+    if (activity() != Activity::idle || isUsable(driveUse_)) return;
+    if (!years_.empty() && !recent_.empty()) return;
+    if (!facts_.catalog) return;
+    const RunSettings taken = runSettings(true);
+    services_.workers->start(
+        [catalogFile = *facts_.catalog, hidden = options_.includeHidden, calendar = taken.layout.calendar](
+            std::stop_token)
+            -> std::expected<std::pair<std::vector<YearBox>, std::vector<std::string>>, std::optional<std::string>> {
+            auto read = readCatalog(catalogFile);
+            if (!read) return std::unexpected(std::move(read.error()));
+            try {
+                const auto& [catalog, stored] = *read;
+                return std::pair(YearStrip::count(nullptr, catalog.entries, nullptr, hidden, calendar, {}),
+                                 Recent::list(stored, catalog.entries, nullptr, catalogRecentLimit));
+            } catch (...) {
+                return std::unexpected(failureOf("the years of " + catalogFile.string() + " could not be counted",
+                                                 std::current_exception()));
+            }
+        },
+        weakly(this, [destination = destination_](BackupModel& model, auto result) {
+            if (!result && result.error()) model.logFailure(*result.error());
+            if (!result || !samePlace(model.destination_, destination)) return;
+            // Only what is still empty is filled: a preview may have come back meanwhile.
+            if (model.years_.empty()) model.setYears(std::move(result->first));
+            if (model.recent_.empty()) model.setRecent(std::move(result->second));
+        }));
+}
+
+void BackupModel::refreshLibraryYears() {
+    if (!wantsLibraryYears() || libraryTask || !source_) return;
+    const RunSettings taken = runSettings(true);
+    libraryTask = services_.workers->start(
+        [source = source_, hidden = options_.includeHidden, calendar = taken.layout.calendar](
+            std::stop_token stop) -> std::expected<std::vector<YearBox>, std::optional<std::string>> {
+            try {
+                const LibrarySnapshot snapshot = source->snapshot(stop);
+                return YearStrip::count(&snapshot.assets, {}, nullptr, hidden, calendar, {});
+            } catch (...) {
+                return std::unexpected(
+                    failureOf("the years of the photo library could not be counted", std::current_exception()));
+            }
+        },
+        weakly(this, [destination = destination_](BackupModel& model,
+                                                  std::expected<std::vector<YearBox>, std::optional<std::string>> years) {
+            if (!years && years.error()) model.logFailure(*years.error());
+            model.libraryTask = {};
+            if (!years || !samePlace(model.destination_, destination) || !model.wantsLibraryYears()) return;
+            model.setYears(std::move(*years));
+        }));
+}
+
+}  // namespace orrery

@@ -1,0 +1,133 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "LarkspurKit/Uuid.h"
+#include "Orrery/model/CatalogFailure.h"
+#include "Orrery/model/CatalogMove.h"
+#include "Orrery/runtime/Weakly.h"
+#include "OrreryCore/WordsKey.h"
+#include "drive-and-files/CatalogStore.h"
+#include "drive-and-files/VolumeFacts.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+// The start of a photos run: its settings, its drive writer and catalog, and the task that
+// waits for the driver.
+
+namespace orrery {
+
+void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved,
+                         NotchPlan::Origin origin) {
+    if (!canBackUp()) return;
+    if (!source_ || !destination_) return;
+    const bool wasChained = std::exchange(chained, false);
+    setOrigin(origin);
+    RunSettings run = runSettings(network);
+    run.removalBrake = removalBrake;
+    run.missingApproved = missingApproved;
+    const auto opened = openRun(*destination_, run);
+    if (!opened) {
+        refreshDrive();
+        return;
+    }
+    runId = larkspur::Uuid::make();
+    driver = services_.makeRun(BackupDriver::Ports{source_, opened->writer, opened->store, services_.network}, run,
+                               progressCallback(runId));
+    const auto* done = check_ ? std::get_if<Check::Done>(&check_->value) : nullptr;
+    const bool queued = done && done->queued;
+    resetShownState();
+    services_.awake->hold();
+    services_.announce(Words::key::axStarted());
+    ejectPressed = false;
+    startRunTask(RunContext{
+        .driver = driver, .writer = opened->writer, .settings = std::move(run), .wasChained = wasChained, .queued = queued});
+}
+
+std::optional<BackupModel::Opened> BackupModel::openRun(const Path& folder, RunSettings& settings) {
+    Opened opened;
+    try {
+        opened.writer = services_.makeDrive(folder);
+    } catch (...) {
+        logFailure("the backup could not start: " + driveFailure(folder, std::current_exception(), *services_.calls));
+        return std::nullopt;
+    }
+    settings.info = prepareCatalog(folder);
+    const std::string& id = settings.info->id;
+    const Path catalogFile = catalogForBackup(id);
+    try {
+        auto store = std::make_shared<CatalogStore>(catalogFile, false);
+        const auto taken = context_->defaults().texts("takenBack").value_or(std::vector<std::string>{});
+        settings.catalogTakenBack = std::ranges::find(taken, id) != taken.end();
+        if (const auto recorded = store->layout()) {
+            settings.layout = Layout::make(*recorded, settings.layout.calendar, settings.layout.monthLanguage);
+            settings.info->layout = *recorded;
+        }
+        opened.store = std::move(store);
+    } catch (...) {
+        logFailure("the backup could not start: " + catalogFailure(catalogFile, std::current_exception()));
+        return std::nullopt;
+    }
+    return opened;
+}
+
+RunSettings BackupModel::runSettings(bool network) const {
+    RunSettings run = *settings;
+    run.layout = Layout::make(layoutKind(), settings->layout.calendar, monthLanguage());
+    run.includeHidden = options_.includeHidden;
+    run.removedFolder = options_.removedFolder;
+    run.network = network;
+    return run;
+}
+
+std::optional<std::string> BackupModel::monthLanguage() const {
+    if (facts_.info && facts_.info->months) return facts_.info->months;
+    return Layout::defaultMonthLanguage();
+}
+
+BackupInfo BackupModel::prepareCatalog(const Path& destination) {
+    const auto found = VolumeFacts::info(destination.string(), *services_.calls);
+    const std::string id = BackupInfo::backupId(found, backupId(backupRef_));
+    rememberBackup(BackupRef{.path = destination.string(), .id = id});
+    const Path byId = catalogForBackup(id);
+    const Path byFolder = catalogForFolder(destination);
+    SystemCalls& calls = *services_.calls;
+    if (!exists(calls, byId) && exists(calls, byFolder)) {
+        // Folded first, the log's transactions travel inside the main file; when a preview
+        // still reads it the fold answers busy, and the log moves beside it. A failed move
+        // leaves both names whole, and the run starts a catalog under the identifier's name.
+        CatalogStore::foldLog(byFolder);
+        if (const std::error_code failed = CatalogMove::move(calls, byFolder, byId))
+            logFailure("the catalog " + byFolder.string() + " could not be moved to " + byId.string() + ": " +
+                       failed.message());
+    }
+    return BackupInfo{.id = id, .layout = layoutKind(), .version = 2, .months = monthLanguage()};
+}
+
+void BackupModel::resetShownState() {
+    setReport(std::nullopt);
+    if (!runHadProblems()) setCheck(std::nullopt);
+    setShownPercent(0);
+    setPaused(false);
+    pending.reset();
+    setWaiting(std::nullopt);
+    previewTask.cancel();
+    previewTask = {};
+    setPreview(std::nullopt);
+    // Every surface shows the run as started at once.
+    setProgress(RunProgress{});
+    clock.reset();
+    setTimeLeft(std::nullopt);
+}
+
+void BackupModel::startRunTask(RunContext context) {
+    auto held = std::make_shared<RunContext>(std::move(context));
+    // A previous task's handle is let go, not cancelled: its end still comes back.
+    runTask = services_.workers->start(
+        [driver = held->driver](std::stop_token) { return driver->run(); },
+        weakly(this, [held](BackupModel& model, RunReport report) { model.runFinished(std::move(report), *held); }));
+}
+
+}  // namespace orrery

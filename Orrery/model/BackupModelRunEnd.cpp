@@ -1,0 +1,108 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "LarkspurKit/Log.h"
+#include "OrreryCore/History.h"
+#include "OrreryCore/NoticePlan.h"
+#include "drive-and-files/FileDriveWriter.h"
+#include "drive-and-files/HistoryStore.h"
+
+#include <algorithm>
+
+// The end of a photos run: what it leaves in the history, the notices, the check and the
+// last-backup facts, and what follows it.
+
+namespace orrery {
+
+namespace {
+
+// The drive was released for an unmount while the run went on.
+bool released(const std::shared_ptr<DriveWriter>& writer) {
+    const auto file = std::dynamic_pointer_cast<FileDriveWriter>(writer);
+    return file && file->ejectPressed();
+}
+
+}  // namespace
+
+void BackupModel::runFinished(RunReport report, const RunContext& context) {
+    if (report.stop == StopReason::driveLeft() && (ejectPressed || released(context.writer))) {
+        report.stop = StopReason::ejected();
+    }
+    driver.reset();
+    // Both read the run's progress, so they come before it is cleared.
+    setYears(shownYears());
+    setRecent(recentIds());
+    setRunRecent({});
+    setProgress(std::nullopt);
+    setTimeLeft(std::nullopt);
+    setReport(report);
+    services_.awake->release();
+    const auto& info = context.settings.info;
+    const std::optional<std::string> id = info ? std::optional(info->id) : backupId(backupRef_);
+    if (id) recordHistory(report, *id);
+    runFiles(report, context.wasChained);
+    if (id) {
+        postNotice(NoticePlan::afterRun(report, driveName_, *id));
+        if (!report.stop) clearNotices(*id);
+    }
+    answerCheck(report);
+    if (info) forgetTakenBack(report, info->id);
+    if (context.queued) settleCopyAgain(report);
+    if (report.copied >= 1 || !report.stop) {
+        setLastBackup(LastBackup{.date = services_.clock.now(), .added = report.copiedWithCarry()});
+    }
+    refreshDrive();
+    scheduleNext();
+    refreshPreview(true);
+    services_.announce(foot(true).line);
+    if (onRunEnd) onRunEnd();
+}
+
+void BackupModel::recordHistory(const RunReport& report, const std::string& id) {
+    const auto entry = HistoryEntry::make(report, services_.clock.now(), id, driveName_, origin_);
+    setHistory(History::adding(entry, history_));
+    // Saved also when the entry was empty and the list stayed as it was. Each save owns its
+    // copy, and the saves run in the order the runs ended, so the file ends with the newest.
+    // The save runs on a worker and may outlive the model: it logs its own failure.
+    historySaves_->add([store = HistoryStore(context_->folders().app / "history.json", services_.calls),
+                        list = history_, log = larkspur::Log(context_->bundleId(), "model")] {
+        if (const auto failed = store.save(list)) log.error("the history could not be saved: " + *failed);
+    });
+}
+
+void BackupModel::answerCheck(const RunReport& report) {
+    if (report.putBack < 1 || !check_) return;
+    const auto* done = std::get_if<Check::Done>(&check_->value);
+    if (!done || done->queued || !done->report.changed.empty()) return;
+    if (report.putBack < static_cast<int64_t>(done->report.missing.size())) return;
+    setCheck(std::nullopt);
+    if (lastCheck_ && lastCheck_->look > 0) setLastCheck(std::nullopt);
+}
+
+void BackupModel::forgetTakenBack(const RunReport& report, const std::string& id) {
+    if (report.copied < 1 && report.stop && !report.startedFresh) return;
+    auto& defaults = context_->defaults();
+    auto taken = defaults.texts("takenBack").value_or(std::vector<std::string>{});
+    std::erase(taken, id);
+    defaults.set("takenBack", taken);
+}
+
+void BackupModel::settleCopyAgain(const RunReport& report) {
+    if (report.stop || !report.skipped.empty() || !report.waitingForICloud.empty()) return;
+    if (lastCheck_ && lastCheck_->look >= 1) setLastCheck(std::nullopt);
+}
+
+void BackupModel::backUpApprovingMissing() {
+    const int64_t approved = report_ ? report_->missingHeld : 0;
+    setReport(std::nullopt);
+    refreshDrive();
+    backUp(true, true, approved, NotchPlan::Origin::manual);
+}
+
+bool BackupModel::runHadProblems() const {
+    if (!check_) return false;
+    const auto* done = std::get_if<Check::Done>(&check_->value);
+    return done && !done->queued && done->copyable >= 1 &&
+           (!done->report.missing.empty() || !done->report.changed.empty());
+}
+
+}  // namespace orrery

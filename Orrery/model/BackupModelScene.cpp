@@ -1,0 +1,84 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "OrreryCore/Saturating.h"
+
+#include <algorithm>
+#include <set>
+
+// The hero band's scene and the lists the year and recent strips show, computed from the
+// published fields at every call.
+
+namespace orrery {
+
+namespace {
+
+// The recent strip never shows more than this many of a run's copies and the stored ones.
+constexpr size_t recentLimit = 12;
+
+SteadScene::Drive sceneDrive(const BackupModel& model) {
+    if (!model.destination()) return SteadScene::Drive::none();
+    if (!model.driveUse()) return SteadScene::Drive::away(model.driveName());
+    if (!model.driveUse()->isUsable()) return SteadScene::Drive::refused();
+    return SteadScene::Drive::here(model.driveName());
+}
+
+int64_t sum(const std::vector<YearBox>& boxes, int64_t YearBox::*count) {
+    int64_t total = 0;
+    for (const YearBox& box : boxes) total = Saturating::add(total, box.*count);
+    return total;
+}
+
+}  // namespace
+
+SteadScene BackupModel::scene() const {
+    using Phase = RunProgress::Phase;
+    const std::vector<YearBox> years = shownYears();
+    const auto look = checkLookCount();
+    const SteadScene::Facts facts{
+        .access = access_ == Access::notAsked ? std::nullopt : std::optional(hasPhotosAccess()),
+        .restricted = access_ == Access::restricted,
+        .drive = sceneDrive(*this),
+        .counts = counts_,
+        .items = sum(years, &YearBox::items),
+        .onDrive = sum(years, &YearBox::done),
+        .running = progress_.has_value(),
+        .paused = paused_,
+        .waitingForNetwork = progress_ && progress_->waitingForNetwork,
+        .backedUpOnce = lastBackup_.has_value() || facts_.info.has_value(),
+        .copying = progress_ && progress_->phase == Phase::copying,
+        .filesDone = progress_ ? progress_->filesDone : 0,
+        .filesTotal = progress_ ? progress_->filesTotal : 0,
+        .stopped = !progress_ && report_ && report_->stop,
+        .look = look ? look->value_or(0) : 0,
+    };
+    return SteadScene::make(facts);
+}
+
+std::vector<YearBox> BackupModel::shownYears() const {
+    if (!progress_ || progress_->landedByYear.empty()) return years_;
+    const auto& landedByYear = progress_->landedByYear;
+    std::vector<YearBox> shown = years_;
+    for (YearBox& box : shown) {
+        // The undated box counts its landings under year 0.
+        const auto entry = landedByYear.find(box.year.value_or(0));
+        const int64_t landed = entry == landedByYear.end() ? 0 : entry->second;
+        const int64_t moved = std::max<int64_t>(0, std::min(box.copying, landed));
+        box.done = std::min(Saturating::add(box.done, moved), box.items);
+        box.copying -= moved;
+    }
+    return shown;
+}
+
+std::vector<std::string> BackupModel::recentIds() const {
+    if (runRecent_.empty()) return recent_;
+    std::vector<std::string> ids = runRecent_;
+    const std::set<std::string> copied(runRecent_.begin(), runRecent_.end());
+    for (const std::string& id : recent_) {
+        if (ids.size() >= recentLimit) break;
+        if (!copied.contains(id)) ids.push_back(id);
+    }
+    if (ids.size() > recentLimit) ids.resize(recentLimit);
+    return ids;
+}
+
+}  // namespace orrery

@@ -1,0 +1,98 @@
+#include "Orrery/model/BackupModel.h"
+
+#include "Orrery/model/FileUrl.h"
+#include "LarkspurKit/KernelRelease.h"
+#include "OrreryCore/Diagnostics.h"
+#include "OrreryCore/Dropped.h"
+#include "OrreryCore/WordsHero.h"
+#include "drive-and-files/VolumeFacts.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+// The two operations the application shell calls directly: the diagnostic file and a
+// folder dropped on the main window.
+
+namespace orrery {
+
+namespace {
+
+// "1.4 (212)": the version and the build of the application's Info.json, "?" for either
+// one missing.
+std::string appVersion(const larkspur::OwnerConfig& config) {
+    const auto text = [&](const char* key) {
+        const auto found = config.info.find(key);
+        return found == config.info.end() ? std::string("?") : found->second;
+    };
+    return text("CFBundleShortVersionString") + " (" + text("CFBundleVersion") + ")";
+}
+
+// Writes `text` to the new file `file`; false when the file exists or the write fails, a
+// part already written removed.
+bool writeNew(SystemCalls& calls, const std::filesystem::path& file, const std::string& text) {
+    const int fd = calls.open(file.string(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = writeAll(calls, fd, text);
+    const bool closed = calls.close(fd) == 0;
+    if (written && closed) return true;
+    calls.unlink(file.string());
+    return false;
+}
+
+}  // namespace
+
+std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
+    SystemCalls& calls = *services_.calls;
+    const Diagnostics::Facts facts{
+        .app = appVersion(context_->config()),
+        .kernel = larkspur::KernelRelease::version(larkspur::KernelRelease::current().value_or("")),
+        .access = std::string(LivePhotoSource::caseName(access_)),
+        .drive = driveUse_,
+        .fsType = destination_ ? VolumeFacts::typeName(destination_->string(), calls) : std::nullopt,
+        .free = driveFree_,
+        .counts = counts_,
+        .schedule = schedule_,
+        .lastBackup = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt,
+        .history = driveHistory(),
+    };
+    const Path folder = context_->folders().app / "Diagnostics";
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    if (failed) return std::nullopt;
+    const auto seconds = static_cast<int64_t>(std::trunc(services_.clock.now().unixSeconds()));
+    const Path file = folder / ("Orrery diagnostics " + std::to_string(seconds) + ".txt");
+    if (!writeNew(calls, file, Diagnostics::text(facts))) return std::nullopt;
+    services_.mac.reveal({FileUrl::of(file)});
+    return file;
+}
+
+bool BackupModel::dropFolder(const std::vector<larkspur::Url>& urls) {
+    if (activity() != Activity::idle) return false;
+    // Each URL is decoded once: the folder the test accepted is the one taken.
+    std::optional<Path> decoded;
+    const auto isFolder = [&](const larkspur::Url& url) {
+        decoded = FileUrl::path(url);
+        struct ::stat status {};
+        return decoded && services_.calls->stat(decoded->string(), status) == 0 && S_ISDIR(status.st_mode);
+    };
+    if (!Dropped::folder(urls, isFolder)) return false;
+    return !takeFolder(*decoded, false);
+}
+
+std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refuseLibrary) {
+    const std::string named = folder.string();
+    if (activity() != Activity::idle) return foot(true).line;
+    struct ::stat status {};
+    if (services_.calls->stat(named, status) != 0) return named + ": " + std::strerror(errno);
+    if (!S_ISDIR(status.st_mode)) return named + ": " + std::strerror(ENOTDIR);
+    // Taking it would write the backup into the library it reads.
+    if (refuseLibrary && sharesLibrary(folder)) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
+    changeDestination(folder);
+    return std::nullopt;
+}
+
+}  // namespace orrery

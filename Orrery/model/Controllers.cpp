@@ -1,0 +1,186 @@
+#include "Orrery/model/Controllers.h"
+
+#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/FileUrl.h"
+#include "Orrery/model/ModelValues.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace orrery::hub {
+
+namespace {
+
+QStringList names(const std::set<std::string>& set) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(set.size()));
+    for (const std::string& name : set) list.push_back(QString::fromStdString(name));
+    return list;
+}
+
+std::optional<NotchPlan::Origin> originNamed(std::string_view name) {
+    for (const auto origin : {NotchPlan::Origin::manual, NotchPlan::Origin::nightly, NotchPlan::Origin::connected})
+        if (caseName(origin) == name) return origin;
+    return std::nullopt;
+}
+
+// Whether a window's write means "none": undefined or null.
+bool isNone(const QVariant& value) {
+    return !value.isValid() || value.isNull();
+}
+
+}  // namespace
+
+LibraryFacts::LibraryFacts(BackupModel& model) : QObject(&model), model_(model) {}
+QVariant LibraryFacts::access() const { return qml::toQml(model_.access()); }
+QVariant LibraryFacts::counts() const { return qml::toQml(model_.counts()); }
+QVariant LibraryFacts::years() const { return qml::toQml(model_.years()); }
+QVariant LibraryFacts::recent() const { return qml::toQml(model_.recent()); }
+void LibraryFacts::refresh() { model_.refresh(); }
+void LibraryFacts::allowAccess() { model_.allowAccess(); }
+void LibraryFacts::openSettings() {
+    if (model_.services().openSettings) model_.services().openSettings();
+}
+
+Destination::Destination(BackupModel& model) : QObject(&model), model_(model) {}
+QVariant Destination::destination() const { return qml::toQml(model_.destination()); }
+QString Destination::driveName() const { return QString::fromStdString(model_.driveName()); }
+QVariant Destination::driveUse() const { return qml::toQml(model_.driveUse()); }
+QVariant Destination::facts() const { return qml::toQml(model_.facts()); }
+QVariant Destination::driveFree() const { return qml::toQml(model_.driveFree()); }
+QVariant Destination::driveUnit() const { return QVariant::fromValue<qint64>(model_.driveUnit()); }
+QVariant Destination::folderLine() const { return qml::toQml(model_.folderLine()); }
+bool Destination::sameDisk() const { return model_.sameDisk(); }
+QVariant Destination::backupBytes() const { return qml::toQml(model_.backupBytes()); }
+QVariant Destination::lastBackup() const { return qml::toQml(model_.lastBackup()); }
+QVariant Destination::otherDrive() const { return qml::toQml(model_.otherDrive()); }
+
+void Destination::forgetOtherDrive(const QVariant& value) {
+    if (!isNone(value)) return model_.logRefusal("otherDrive", "a window may only forget the second drive");
+    model_.forgetOtherDrive();
+}
+
+void Destination::refreshDrive() { model_.refreshDrive(); }
+void Destination::chooseFolder() { model_.chooseFolder(); }
+void Destination::addSecondDrive() { model_.addSecondDrive(); }
+void Destination::switchToOtherDrive() { model_.switchToOtherDrive(); }
+
+QString Destination::useFolder(const QString& path) {
+    const auto why = take(path.toStdString());
+    return why ? QString::fromStdString(*why) : QString();
+}
+
+std::optional<std::string> Destination::take(const std::filesystem::path& folder) {
+    if (!folder.is_absolute()) return folder.string() + ": not an absolute path";
+    return model_.takeFolder(folder, true);
+}
+
+bool Destination::dropFolder(const QVariantList& urls) {
+    std::vector<larkspur::Url> dropped;
+    for (const QVariant& url : urls) {
+        const QString text = url.canConvert<QUrl>() ? url.toUrl().toString(QUrl::FullyEncoded) : url.toString();
+        if (auto parsed = larkspur::Url::parse(text.toStdString())) dropped.push_back(std::move(*parsed));
+    }
+    return model_.dropFolder(dropped);
+}
+
+void Destination::openYearFolder(const QVariant& box) {
+    const QVariantMap fields = box.toMap();
+    YearBox wanted;
+    if (const QVariant year = fields.value("year"); year.isValid()) wanted.year = year.toLongLong();
+    wanted.earlier = fields.value("earlier").toBool();
+    // The folded box is made by the strip, so it is never among the model's years; it opens
+    // the backup folder itself, whichever years it folds.
+    if (wanted.earlier) return model_.openYearFolder(wanted);
+    const auto& years = model_.years();
+    const auto found = std::ranges::find_if(years, [&](const YearBox& each) { return each.key() == wanted.key(); });
+    if (found == years.end()) return model_.logRefusal("openYearFolder", "no such year box: " + wanted.key());
+    model_.openYearFolder(*found);
+}
+
+void Destination::exportPhotoDetails() { model_.exportPhotoDetails(); }
+
+PhotosRun::PhotosRun(BackupModel& model) : QObject(&model), model_(model) {}
+QVariant PhotosRun::progress() const { return qml::toQml(model_.progress()); }
+QVariant PhotosRun::report() const { return qml::toQml(model_.report()); }
+
+void PhotosRun::clearReport(const QVariant& value) {
+    if (!isNone(value)) return model_.logRefusal("report", "a window may only clear the report");
+    model_.clearReport();
+}
+
+bool PhotosRun::paused() const { return model_.paused(); }
+QString PhotosRun::origin() const { return qml::toQml(model_.origin()).toString(); }
+qint64 PhotosRun::shownPercent() const { return model_.shownPercent(); }
+QVariant PhotosRun::preview() const { return qml::toQml(model_.preview()); }
+QVariant PhotosRun::lastPlan() const { return qml::toQml(model_.lastPlan()); }
+QVariant PhotosRun::timeLeft() const { return qml::toQml(model_.timeLeft()); }
+QVariant PhotosRun::runRecent() const { return qml::toQml(model_.runRecent()); }
+bool PhotosRun::exportFailed() const { return model_.exportFailed(); }
+
+void PhotosRun::backUp(bool network, bool removalBrake, const QVariant& missingApproved, const QString& origin) {
+    const auto from = originNamed(origin.toStdString());
+    if (!from) return model_.logRefusal("backUp", "no such origin: " + origin.toStdString());
+    std::optional<int64_t> approved;
+    if (!isNone(missingApproved)) approved = missingApproved.toLongLong();
+    model_.backUp(network, removalBrake, approved, *from);
+}
+
+void PhotosRun::backUpApprovingMissing() { model_.backUpApprovingMissing(); }
+void PhotosRun::togglePause() { model_.togglePause(); }
+
+FilesRun::FilesRun(BackupModel& model) : QObject(&model), model_(model) {}
+QStringList FilesRun::fileSources() const { return names(model_.fileSources()); }
+QStringList FilesRun::filesRefused() const { return names(model_.filesRefused()); }
+bool FilesRun::filesRunning() const { return model_.filesRunning(); }
+QVariant FilesRun::filesReport() const { return qml::toQml(model_.filesReport()); }
+void FilesRun::setFileSource(const QString& name, bool on) { model_.setFileSource(name.toStdString(), on); }
+void FilesRun::moveGoneFilesToRemoved() { model_.moveGoneFilesToRemoved(); }
+
+Check::Check(BackupModel& model) : QObject(&model), model_(model) {}
+QVariant Check::check() const { return qml::toQml(model_.check()); }
+qint64 Check::checksDone() const { return model_.checksDone(); }
+QVariant Check::lastCheck() const { return qml::toQml(model_.lastCheck()); }
+void Check::checkBackup() { model_.checkBackup(); }
+void Check::checkAgain() { model_.copyAgain(); }
+
+Schedule::Schedule(BackupModel& model) : QObject(&model), model_(model) {}
+QVariant Schedule::schedule() const { return qml::toQml(model_.schedule()); }
+QVariant Schedule::waiting() const { return qml::toQml(model_.waiting()); }
+QVariant Schedule::nightlySince() const { return qml::toQml(model_.nightlySince()); }
+
+void Schedule::saveNightlySince(const QVariant& date) {
+    if (isNone(date)) return model_.saveNightlySince(std::nullopt);
+    const QDateTime when = date.toDateTime();
+    if (!when.isValid()) return model_.logRefusal("nightlySince", "not a date: " + date.toString().toStdString());
+    model_.saveNightlySince(larkspur::Date::fromUnix(static_cast<double>(when.toMSecsSinceEpoch()) / 1000.0));
+}
+
+bool Schedule::changeSchedule(const QVariant& schedule) {
+    auto parsed = qml::scheduleFromQml(schedule);
+    if (!parsed) {
+        model_.logRefusal("changeSchedule", parsed.error().toStdString());
+        return false;
+    }
+    model_.scheduleChanged(*parsed);
+    return true;
+}
+
+void Schedule::setNightly(bool on) { model_.setNightly(on); }
+
+void Schedule::setRepeat(const QString& repeats) {
+    const auto repeat = scheduleRepeat(repeats.toStdString());
+    if (!repeat) return model_.logRefusal("setRepeat", "no such repeat: " + repeats.toStdString());
+    model_.setRepeat(*repeat);
+}
+
+Notices::Notices(BackupModel& model) : QObject(&model), model_(model) {}
+bool Notices::noticesOn() const { return model_.noticesOn(); }
+void Notices::setNoticesOn(bool on) { model_.setNoticesOn(on); }
+bool Notices::noticesRefused() const { return model_.noticesRefused(); }
+
+}  // namespace orrery::hub

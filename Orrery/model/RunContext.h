@@ -1,0 +1,24 @@
+#pragma once
+// What one photos run carries from its start to its end, held by the run's task rather
+// than by the model.
+#include "Orrery/model/RunDriver.h"
+#include "OrreryCore/Drive.h"
+#include "OrreryCore/RunSettings.h"
+
+#include <memory>
+
+namespace orrery {
+
+struct RunContext {
+    std::shared_ptr<RunDriver> driver;
+    // Kept to learn at the end whether the drive was released for an eject.
+    std::shared_ptr<DriveWriter> writer;
+    // As built at the start; its `info` names the backup at the end.
+    RunSettings settings;
+    // The run is the one chained on to the second drive.
+    bool wasChained = false;
+    // At the start, the finished check's Copy Again was queued for this run.
+    bool queued = false;
+};
+
+}  // namespace orrery

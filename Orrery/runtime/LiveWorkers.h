@@ -1,0 +1,21 @@
+#pragma once
+// Workers on threads of their own, detached: nothing ever waits for a job to end, and a
+// job keeps what it needs (the scheduler included) alive until it has.
+#include "Orrery/runtime/Workers.h"
+
+#include <cstdint>
+
+namespace orrery {
+
+class LiveWorkers final : public Workers {
+public:
+    using Workers::Workers;
+
+    // The jobs of every LiveWorkers of the process that have started and not yet ended.
+    static int64_t busy();
+
+protected:
+    void run(MainScheduler::Task work) override;
+};
+
+}  // namespace orrery

@@ -1,0 +1,105 @@
+#include "Orrery/shell/ShortcutVerbs.h"
+
+#include "Orrery/shell/ShortcutsBus.h"
+#include "OrreryCore/WordsKey.h"
+
+#include <QDBusMessage>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+namespace orrery::ShortcutVerbs {
+
+namespace {
+
+struct Verb {
+    const char* name;
+    const char* method;
+    // The answer when no instance can be reached; none where that is a failure.
+    std::string (*unreached)();
+    bool takesFolder;
+    const char* does;
+};
+
+const std::array<Verb, 5> verbs{{
+    {"back-up-now", "BackUpNow", nullptr, false, "start a backup now, or say why none can start"},
+    {"stop-backup", "StopBackup", &Words::key::shortcutNothing, false, "stop the backup or check that runs"},
+    {"current-backup", "CurrentBackup", &Words::key::shortcutNotBacking, false,
+     "say how the running backup goes, or how the last one stopped"},
+    {"last-backup", "LastBackup", &Words::key::cardNever, false, "say when the last backup was and what it did"},
+    {"use-folder", "UseFolder", nullptr, true, "make DIR the backup folder, and say whether its drive can hold it"},
+}};
+
+// Long enough for the bus to start the application and for Back Up Now's refresh.
+constexpr int answerMilliseconds = 120'000;
+
+const Verb* find(const std::string& name) {
+    const auto found = std::ranges::find_if(verbs, [&](const Verb& verb) { return name == verb.name; });
+    return found == verbs.end() ? nullptr : &*found;
+}
+
+bool isError(const QDBusMessage& answer, const char* name) {
+    return answer.type() == QDBusMessage::ErrorMessage && answer.errorName() == QLatin1String(name);
+}
+
+}  // namespace
+
+std::string help() {
+    std::string text;
+    for (const Verb& verb : verbs) {
+        std::string named = verb.name;
+        if (verb.takesFolder) named += " DIR";
+        named.resize(std::max<size_t>(named.size() + 2, 20), ' ');
+        text += "  " + named + verb.does + "\n";
+    }
+    return text;
+}
+
+bool named(const std::vector<std::string>& arguments) { return !arguments.empty() && find(arguments[0]); }
+
+int run(const std::vector<std::string>& arguments, QDBusConnection bus, const std::string& id, std::FILE* out,
+        std::FILE* err, const std::function<void(const std::string&)>& said) {
+    const auto print = [&](const std::string& line) {
+        std::fprintf(out, "%s\n", line.c_str());
+        if (said) said(line);
+    };
+    const Verb* verb = arguments.empty() ? nullptr : find(arguments[0]);
+    if (!verb || arguments.size() != (verb->takesFolder ? 2u : 1u)) {
+        std::fprintf(err, "orrery: %s\n%s\n", verb ? "wrong number of arguments" : "unknown verb", usage);
+        return 2;
+    }
+    if (!bus.isConnected()) {
+        std::fprintf(err, "orrery: no session bus to reach the application on: %s\n",
+                     bus.lastError().message().toLocal8Bit().constData());
+        return 1;
+    }
+
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromStdString(id), ShortcutsBus::objectPath(id),
+                                                       ShortcutsBus::interfaceName, verb->method);
+    if (verb->takesFolder) {
+        // The caller's working folder is not the application's.
+        std::error_code failed;
+        std::filesystem::path folder = std::filesystem::absolute(arguments[1], failed);
+        if (failed) folder = arguments[1];
+        call << QString::fromStdString(folder.string());
+    }
+    QDBusMessage answer = bus.call(call, QDBus::Block, answerMilliseconds);
+    // An instance on its way out answered: the bus starts a new one for the second call.
+    if (isError(answer, ShortcutsBus::closingError)) answer = bus.call(call, QDBus::Block, answerMilliseconds);
+
+    if (isError(answer, ShortcutsBus::refusedError)) {
+        print(answer.errorMessage().toStdString());
+        return 1;
+    }
+    const bool answered = answer.type() == QDBusMessage::ReplyMessage && answer.arguments().size() == 1;
+    if (!answered) {
+        std::fprintf(err, "orrery: the application did not answer: %s\n",
+                     answer.errorMessage().toLocal8Bit().constData());
+        if (!verb->unreached) return 1;
+    }
+    print(answered ? answer.arguments()[0].toString().toStdString() : verb->unreached());
+    return 0;
+}
+
+}  // namespace orrery::ShortcutVerbs

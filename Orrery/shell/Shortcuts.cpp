@@ -1,0 +1,76 @@
+#include "Orrery/shell/Shortcuts.h"
+
+#include "LarkspurKit/Log.h"
+#include "OrreryCore/ShortcutReply.h"
+#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/WordsProgress.h"
+
+
+
+namespace orrery::Shortcuts {
+
+namespace {
+
+using Activity = BackupModel::Activity;
+
+Answer refused(std::string line) { return Answer{.line = std::move(line), .refused = true}; }
+
+}  // namespace
+
+Answer backUpNowReply(BackupModel& model) {
+    if (model.activity() == Activity::check) return refused(model.foot(true).line);
+    const bool running = model.activity() == Activity::backup;
+    const ShortcutReply::Reply reply = ShortcutReply::start(running, model.canBackUp(), model.foot(true).line);
+    if (reply.starts) model.backUp(true, true, std::nullopt, NotchPlan::Origin::manual);
+    // A backup that refused at its start (no room, the drive left) has ended already.
+    const bool runs = model.activity() == Activity::backup;
+    if (reply.starts && !runs) return refused(model.foot(true).line);
+    return Answer{.line = reply.line, .refused = !runs};
+}
+
+void backUpNow(BackupModel* model, std::function<void(Answer)> answer) {
+    if (!model) return answer(refused(Words::key::shortcutNotBacking()));
+    // It decides once the model has read the Photos access, the drive and the library again.
+    model->refresh([model, answer = std::move(answer)] { answer(backUpNowReply(*model)); });
+}
+
+std::string stopBackup(BackupModel* model) {
+    if (!model) return Words::key::shortcutNothing();
+    const bool busy = model->activity() != Activity::idle;
+    const ShortcutReply::Reply reply = ShortcutReply::stop(busy);
+    if (busy) model->stop();
+    return reply.line;
+}
+
+std::string currentBackup(BackupModel* model) {
+    if (!model) return Words::key::shortcutNotBacking();
+    std::optional<std::string> line;
+    if (model->activity() != Activity::idle) {
+        line = model->foot(true).line;
+    } else if (const auto stop = model->latestStop(); stop && !model->check()) {
+        line = Words::stopLine(*stop, model->driveName());
+    }
+    return ShortcutReply::status(std::move(line));
+}
+
+std::string lastBackup(BackupModel* model) {
+    if (!model) return Words::key::cardNever();
+    return ShortcutReply::join(model->lastBackupLines());
+}
+
+Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
+    const std::string named = path.string();
+    if (!model) return refused(named + ": the application has not finished launching");
+    const larkspur::Log log(model->context()->bundleId(), "shortcuts");
+    auto why = model->drive()->take(path);
+    if (why) {
+        log.write(larkspur::Log::Level::notice, named + " did not become the backup folder: " + *why);
+        return refused(std::move(*why));
+    }
+    log.write(larkspur::Log::Level::notice, "the backup folder is now " + named);
+    std::string line = named;
+    for (const std::string& card : model->driveCardLines()) line += "\n" + card;
+    return Answer{.line = std::move(line)};
+}
+
+}  // namespace orrery::Shortcuts

@@ -1,0 +1,43 @@
+#pragma once
+// The four App Shortcuts (Back Up Now, Stop Backup, Current Backup, Last Backup) and the
+// folder a caller hands over as the destination, over the central model they are given:
+// none before launching has finished, when each shortcut answers with its fixed text and
+// touches nothing. Each answers with one sentence. Main thread only.
+#include "Orrery/model/BackupModel.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace orrery::Shortcuts {
+
+// A sentence, and whether it tells why what was asked for was not done.
+struct Answer {
+    std::string line;
+    bool refused = false;
+
+    friend bool operator==(const Answer&, const Answer&) = default;
+};
+
+// Back Up Now's decision over a refreshed model: during a check the footer's full line;
+// otherwise the start reply, starting a manual backup when it says so. Refused when no
+// backup runs afterwards: the line then tells why none could start.
+Answer backUpNowReply(BackupModel& model);
+// Back Up Now: awaits the model's refresh, then answers with backUpNowReply. `answer` is
+// called on the main thread, at once without a model (refused), and never when the model
+// goes before its refresh has finished.
+void backUpNow(BackupModel* model, std::function<void(Answer)> answer);
+// Stops the running check, files run or photos run; waits for nothing.
+std::string stopBackup(BackupModel* model);
+// The footer's line while work goes on; when idle, how the latest run stopped while that
+// is the latest news (no check has spoken since), else that no backup runs.
+std::string currentBackup(BackupModel* model);
+std::string lastBackup(BackupModel* model);
+// The folder at the absolute `path` as a folder dropped on the main window. Taken: the
+// folder and the drive card's lines on it, one a line (a folder whose drive cannot hold a backup is
+// taken, and the lines say why). Refused, with the reason, and the destination unchanged:
+// no model, a relative path, work going on, a path that is no folder, or a folder that
+// is, lies in or holds the photo library.
+Answer useFolder(BackupModel* model, const std::filesystem::path& path);
+
+}  // namespace orrery::Shortcuts

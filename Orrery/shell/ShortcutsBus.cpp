@@ -1,0 +1,98 @@
+#include "Orrery/shell/ShortcutsBus.h"
+
+#include "Orrery/shell/AppDelegate.h"
+#include "Orrery/shell/Shortcuts.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+#include <unistd.h>
+
+namespace orrery {
+
+namespace {
+
+void send(const QDBusConnection& bus, const QDBusMessage& call, const Shortcuts::Answer& answer) {
+    const QString line = QString::fromStdString(answer.line);
+    bus.send(answer.refused ? call.createErrorReply(QString::fromLatin1(ShortcutsBus::refusedError), line)
+                            : call.createReply(line));
+}
+
+}  // namespace
+
+bool ShortcutsBus::callerIsOurUser() {
+    // The bus vouches for the user of a connection that authenticated by its credentials;
+    // a caller it cannot name one for (an anonymous one over TCP) is refused as well.
+    QDBusConnectionInterface* bus = connection().interface();
+    const QDBusReply<uint> user = bus ? bus->serviceUid(message().service()) : QDBusReply<uint>();
+    if (user.isValid() && user.value() == ::geteuid()) return true;
+    sendErrorReply(QDBusError::AccessDenied,
+                   QStringLiteral("only the user who runs the application may use its shortcuts"));
+    return false;
+}
+
+bool ShortcutsBus::serve(QDBusConnection bus, const std::string& id) {
+    return bus.isConnected() && bus.registerObject(objectPath(id), this, QDBusConnection::ExportScriptableSlots);
+}
+
+void ShortcutsBus::launched(AppDelegate& delegate) { delegate_ = &delegate; }
+
+BackupModel* ShortcutsBus::model() const { return delegate_ ? &delegate_->model() : nullptr; }
+
+QString ShortcutsBus::answerNow(const std::function<Shortcuts::Answer()>& decide) {
+    setDelayedReply(true);
+    if (closing_) {
+        sendErrorReply(QString::fromLatin1(closingError), QStringLiteral("the application is quitting"));
+        return {};
+    }
+    const QPointer<AppDelegate> delegate = delegate_;
+    if (delegate) delegate->callStarted();
+    send(connection(), message(), decide());
+    // Last: a quit this allows comes after the answer was sent.
+    if (delegate) delegate->callAnswered();
+    return {};
+}
+
+QString ShortcutsBus::BackUpNow() {
+    if (!callerIsOurUser()) return {};
+    const QPointer<AppDelegate> delegate = delegate_;
+    if (closing_ || !delegate) {
+        return answerNow([] {
+            Shortcuts::Answer answer;
+            Shortcuts::backUpNow(nullptr, [&](Shortcuts::Answer given) { answer = std::move(given); });
+            return answer;
+        });
+    }
+    setDelayedReply(true);
+    delegate->callStarted();
+    Shortcuts::backUpNow(&delegate->model(),
+                         [delegate, bus = connection(), call = message()](const Shortcuts::Answer& answer) {
+                             send(bus, call, answer);
+                             if (delegate) delegate->callAnswered();
+                         });
+    return {};
+}
+
+QString ShortcutsBus::StopBackup() {
+    if (!callerIsOurUser()) return {};
+    return answerNow([this] { return Shortcuts::Answer{.line = Shortcuts::stopBackup(model())}; });
+}
+
+QString ShortcutsBus::CurrentBackup() {
+    if (!callerIsOurUser()) return {};
+    return answerNow([this] { return Shortcuts::Answer{.line = Shortcuts::currentBackup(model())}; });
+}
+
+QString ShortcutsBus::LastBackup() {
+    if (!callerIsOurUser()) return {};
+    return answerNow([this] { return Shortcuts::Answer{.line = Shortcuts::lastBackup(model())}; });
+}
+
+QString ShortcutsBus::UseFolder(const QString& path) {
+    if (!callerIsOurUser()) return {};
+    return answerNow([&] { return Shortcuts::useFolder(model(), path.toStdString()); });
+}
+
+}  // namespace orrery

@@ -1,0 +1,66 @@
+#pragma once
+// Seeds a model's state for tests and benchmarks: the published fields' setters, which only
+// the model itself may call otherwise. Each assignment tells the controllers and the derived
+// values exactly as the model's own does.
+#include "Orrery/model/BackupModel.h"
+
+#include <utility>
+
+namespace orrery {
+
+class ModelProbe {
+public:
+    explicit ModelProbe(BackupModel& model) : model_(model) {}
+
+    void setAccess(BackupModel::Access value) { model_.setAccess(std::move(value)); }
+    void setCounts(std::optional<LibraryCounts> value) { model_.setCounts(std::move(value)); }
+    void setDestination(std::optional<BackupModel::Path> value) { model_.setDestination(std::move(value)); }
+    void setDriveName(std::string value) { model_.setDriveName(std::move(value)); }
+    void setDriveUse(std::optional<DriveUse> value) { model_.setDriveUse(std::move(value)); }
+    void setFacts(BackupModel::Facts value) { model_.setFacts(std::move(value)); }
+    void setDriveFree(std::optional<int64_t> value) { model_.setDriveFree(std::move(value)); }
+    void setDriveUnit(int64_t value) { model_.setDriveUnit(std::move(value)); }
+    void setFolderLine(std::optional<std::string> value) { model_.setFolderLine(std::move(value)); }
+    void setLastPlan(std::optional<RunPreview> value) { model_.setLastPlan(std::move(value)); }
+    void setProgress(std::optional<RunProgress> value) { model_.setProgress(std::move(value)); }
+    void setReport(std::optional<RunReport> value) { model_.setReport(std::move(value)); }
+    void setPaused(bool value) { model_.setPaused(std::move(value)); }
+    void setLastBackup(std::optional<BackupModel::LastBackup> value) { model_.setLastBackup(std::move(value)); }
+    void setLastCheck(std::optional<LastCheck> value) { model_.setLastCheck(std::move(value)); }
+    void setBackupBytes(std::optional<int64_t> value) { model_.setBackupBytes(std::move(value)); }
+    void setYears(std::vector<YearBox> value) { model_.setYears(std::move(value)); }
+    void setRecent(std::vector<std::string> value) { model_.setRecent(std::move(value)); }
+    void setRunRecent(std::vector<std::string> value) { model_.setRunRecent(std::move(value)); }
+    void setSameDisk(bool value) { model_.setSameDisk(std::move(value)); }
+    void setSchedule(Schedule value) { model_.setSchedule(std::move(value)); }
+    void setWaiting(std::optional<RunPolicy::Wait> value) { model_.setWaiting(std::move(value)); }
+    void setTimeLeft(std::optional<double> value) { model_.setTimeLeft(std::move(value)); }
+    void setCheck(std::optional<BackupModel::Check> value) { model_.setCheck(std::move(value)); }
+    void setPreview(std::optional<RunPreview> value) { model_.setPreview(std::move(value)); }
+    void setShownPercent(int64_t value) { model_.setShownPercent(std::move(value)); }
+    void setOtherDrive(std::optional<DriveSlot> value) { model_.setOtherDrive(std::move(value)); }
+    void setChecksDone(int64_t value) { model_.setChecksDone(std::move(value)); }
+    void setFileSources(std::set<std::string> value) { model_.setFileSources(std::move(value)); }
+    void setFilesReport(std::optional<FilesReport> value) { model_.setFilesReport(std::move(value)); }
+    void setFilesRunning(bool value) { model_.setFilesRunning(std::move(value)); }
+    void setFilesRefused(std::set<std::string> value) { model_.setFilesRefused(std::move(value)); }
+    void setNoticesRefused(bool value) { model_.setNoticesRefused(std::move(value)); }
+    void setHistory(std::vector<HistoryEntry> value) { model_.setHistory(std::move(value)); }
+    void setOrigin(NotchPlan::Origin value) { model_.setOrigin(std::move(value)); }
+    void setExportFailed(bool value) { model_.setExportFailed(std::move(value)); }
+
+    // The plain fields the rules read, assigned without storing them.
+    void setBackupRef(std::optional<BackupModel::BackupRef> value) {
+        model_.backupRef_ = std::move(value);
+        model_.touch(BackupModel::Field::backupRef);
+    }
+    void setNightlySince(std::optional<larkspur::Date> value) {
+        model_.nightlySince_ = value;
+        model_.touch(BackupModel::Field::nightlySince);
+    }
+
+private:
+    BackupModel& model_;
+};
+
+}  // namespace orrery

@@ -26,6 +26,7 @@ std::optional<QColor> colourNamed(const QString& name, Appearance look) {
     if (name == "accent") return accentHalfway(look);
     if (name == "window") return window;
     if (name == "ink") return composed(toQColor(resolve(Ink::primary(), look)), window);
+    if (name == "secondary") return composed(toQColor(resolve(Ink::secondary(), look)), window);
     if (name == "danger") return composed(toQColor(resolve(Ink::danger(), look)), window);
     if (name == "white") return QColor(Qt::white);
     if (name == "black") return QColor(Qt::black);

@@ -11,7 +11,7 @@
 // A piece is named by object names, a path of them ("labelled/knob": the item "knob" inside
 // the item "labelled"). A colour is "accent" (the accent's gradient halfway down, where a
 // probe through a lit fill lands), "window" (the window's colour), "ink" (the primary ink on
-// the window), "danger" (the danger ink on the window), "white", "black" or "#rrggbb"; a
+// the window), "secondary" (the secondary ink on the window), "danger" (the danger ink on the window), "white", "black" or "#rrggbb"; a
 // look may give its own "tolerance" (8 by default, 40 for `inked`, which meets the edges of
 // glyphs).
 #include "LarkspurUI/AppearanceTokens.h"

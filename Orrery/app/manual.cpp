@@ -1,8 +1,8 @@
 // Writes the orrery(1) manual page to standard output, in roff, from the texts `orrery --help`
 // prints (what the program does, its options, its verbs), with the exit statuses and the
 // files it uses. The build runs it; it is not installed.
-#include "Orrery/LaunchArguments.h"
-#include "Orrery/ShortcutVerbs.h"
+#include "Orrery/shell/LaunchArguments.h"
+#include "Orrery/shell/ShortcutVerbs.h"
 
 #include <cstdio>
 #include <sstream>

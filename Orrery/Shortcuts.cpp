@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/Log.h"
 #include "OrreryCore/ShortcutReply.h"
+#include "OrreryCore/WordsFooter.h"
 #include "OrreryCore/WordsHero.h"
 #include "OrreryCore/WordsKey.h"
 #include "OrreryCore/WordsProgress.h"
@@ -20,6 +21,8 @@ constexpr const char* setFolderHint = "Choose a folder with: orrery use-folder D
 // Why no backup can start, as the footer says it, with what the footer leaves to the drive
 // card: the drive's reason, or how to set a folder.
 std::string whyNot(const BackupModel& model) {
+    // A drive that is not connected, whatever the last run's report says.
+    if (model.destination() && !model.driveUse()) return Words::footPlugIn(model.driveName(), model.resumeCounts());
     std::string line = model.foot(true).line;
     const auto reason = model.driveUse() ? model.driveUse()->reason() : std::nullopt;
     if (!model.destination()) line += ". " + std::string(setFolderHint) + ".";

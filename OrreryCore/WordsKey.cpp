@@ -81,6 +81,7 @@ std::string driveTimeMachine() { return word<Key::driveTimeMachine>(); }
 std::string drivePhotosLibrary() { return word<Key::drivePhotosLibrary>(); }
 std::string driveOtherFiles() { return word<Key::driveOtherFiles>(); }
 std::string driveCloudFolder() { return word<Key::driveCloudFolder>(); }
+std::string driveFileSource(std::string_view source) { return word<Key::driveFileSource>(source); }
 std::string driveRoomTimes(int64_t times) { return word<Key::driveRoomTimes>(times); }
 std::string driveRoomNeeds(std::string_view missing, std::string_view drive) {
     return word<Key::driveRoomNeeds>(missing, drive);
@@ -278,6 +279,7 @@ std::string filesUpToDate() { return word<Key::filesUpToDate>(); }
 std::string filesWaiting(int64_t count) { return word<Key::filesWaiting>(count); }
 std::string filesGone(int64_t count) { return word<Key::filesGone>(count); }
 std::string filesRefused(std::string_view folder) { return word<Key::filesRefused>(folder); }
+std::string filesHoldsBackup(std::string_view folder) { return word<Key::filesHoldsBackup>(folder); }
 std::string filesMoveToRemoved() { return word<Key::filesMoveToRemoved>(); }
 std::string filesIcloud() { return word<Key::filesIcloud>(); }
 std::string filesDesktop() { return word<Key::filesDesktop>(); }

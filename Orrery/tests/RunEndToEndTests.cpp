@@ -289,7 +289,7 @@ TEST_F(RunEndToEnd, AnUnmountedDriveTakesNoBackupAtItsMountPointAndItsOwnNextRun
         GTEST_SKIP() << "no ext4 image can be made here";
     const fs::path attached = dir / "loop";
     if (std::system(("losetup --find --show '" + image.string() + "' > '" + attached.string() + "' 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "no loop device can be attached here";
+        GTEST_SKIP() << "no loop device can be mounted here";
     std::string device = readFile(attached);
     while (!device.empty() && device.back() == '\n') device.pop_back();
     const std::string mount = "mount '" + device + "' '" + backup.string() + "'";

@@ -172,6 +172,8 @@ public:
     // How the latest run ended, when it stopped: its report's stop, else, before any run
     // of this model, the history's for the current backup.
     std::optional<StopReason> latestStop() const;
+    // How many files the latest run could not copy, read as latestStop() reads its stop.
+    int64_t latestSkipped() const;
     bool paused() const { return paused_; }
     const std::optional<LastBackup>& lastBackup() const { return lastBackup_; }
     const std::optional<LastCheck>& lastCheck() const { return lastCheck_; }
@@ -719,6 +721,8 @@ private:
     // The driver's progress callback for the run `id`; called on the driver's threads.
     BackupDriver::ProgressCallback progressCallback(const std::string& id);
     void progressArrived(const RunProgress& p, const std::string& id);
+    // One journal line for each file the run skipped, with why.
+    void logSkips(const RunReport& report) const;
     void recordHistory(const RunReport& report, const std::string& id);
     void answerCheck(const RunReport& report);
     void forgetTakenBack(const RunReport& report, const std::string& id);

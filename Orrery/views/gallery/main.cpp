@@ -25,8 +25,6 @@
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "OrreryCore/History.h"
 #include "OrreryCore/WordsKey.h"
-#include "testing/ui/Screenshot.h"
-#include "testing/ui/StepClock.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -102,7 +100,7 @@ void seedData(BackupModel& model, const std::string& state) {
 // Runs the model's workers and main-thread posts, the event loop and the animations (on
 // `clock`, a second at least) until nothing is left to run and the window's height has
 // stood still for a few turns.
-void settle(BackupModel& model, QQuickWindow& window, larkspur::ui::test::StepClock& clock) {
+void settle(BackupModel& model, QQuickWindow& window, SteppedAnimations& clock) {
     auto workers = std::dynamic_pointer_cast<ManualWorkers>(model.services().workers);
     auto scheduler = std::dynamic_pointer_cast<ManualScheduler>(model.services().scheduler);
     int still = 0;
@@ -122,9 +120,9 @@ void settle(BackupModel& model, QQuickWindow& window, larkspur::ui::test::StepCl
 // Shows the window once the model has answered its refreshes on appearing, with the data
 // seeded again over what they found (the test services' library is empty).
 void present(BackupModel& model, const std::string& state, QQuickWindow& window,
-             std::unique_ptr<larkspur::ui::test::StepClock>& clock) {
+             std::unique_ptr<SteppedAnimations>& clock) {
     window.show();
-    clock = std::make_unique<larkspur::ui::test::StepClock>();
+    clock = std::make_unique<SteppedAnimations>();
     settle(model, window, *clock);
     seedData(model, state);
     settle(model, window, *clock);
@@ -154,7 +152,7 @@ QImage drawPage(QQmlEngine& engine, const Page& page, const std::string& state, 
     item->setParentItem(window.contentItem());
     component.completeCreate();
     window.resize(int(item->width()), int(item->height()));
-    std::unique_ptr<larkspur::ui::test::StepClock> clock;
+    std::unique_ptr<SteppedAnimations> clock;
     present(stated.model(), state, window, clock);
     window.resize(int(item->width()), int(item->height()));
     settle(stated.model(), window, *clock);
@@ -171,7 +169,7 @@ QImage drawSettings(QQmlEngine& engine, OrreryTab tab, bool dark) {
     host.selection.setTab(tab);
     host.show();
     setLook(*host.glass.window(), dark);
-    std::unique_ptr<larkspur::ui::test::StepClock> clock;
+    std::unique_ptr<SteppedAnimations> clock;
     present(stated.model(), "ready", *host.glass.window(), clock);
     QImage image = host.glass.window()->grabWindow();
     host.glass.close();
@@ -198,7 +196,7 @@ QImage drawHistory(QQmlEngine& engine, bool withRuns, bool dark) {
     HistoryWindow host(stated.model(), engine);
     host.show();
     setLook(*host.glass.window(), dark);
-    std::unique_ptr<larkspur::ui::test::StepClock> clock;
+    std::unique_ptr<SteppedAnimations> clock;
     present(stated.model(), "done", *host.glass.window(), clock);
     if (withRuns) {
         probe.setHistory({
@@ -290,8 +288,8 @@ Rectangle {
     root->setParentItem(window.contentItem());
     window.resize(size);
     window.show();
-    larkspur::ui::test::StepClock clock;
-    clock.settle();
+    SteppedAnimations clock;
+    clock.advance(0);
     clock.advance(2000);
     QImage image = window.grabWindow();
     root.reset();
@@ -324,7 +322,7 @@ int main(int argc, char** argv) {
     const auto write = [&](const QString& window, const QString& state, bool dark, const QImage& image) {
         const QString path = out.filePath(QStringLiteral("%1-%2-%3.png")
                                               .arg(window, state, dark ? QStringLiteral("dark") : QStringLiteral("light")));
-        if (!larkspur::ui::test::notBlank(image)) {
+        if (!drawn(image)) {
             std::fprintf(stderr, "orrery-views-gallery: %s is blank\n", qPrintable(path));
             ++failed;
         }

@@ -1,5 +1,8 @@
 #include "Orrery/views/tests/support/SeededViews.h"
 
+#include "testing/ui/Screenshot.h"
+#include "testing/ui/StepClock.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -7,6 +10,12 @@
 #include <cstring>
 
 namespace orrery::views::test {
+
+SteppedAnimations::SteppedAnimations() : clock_(std::make_unique<larkspur::ui::test::StepClock>()) {}
+SteppedAnimations::~SteppedAnimations() = default;
+void SteppedAnimations::advance(qint64 milliseconds) { clock_->advance(milliseconds); }
+
+bool drawn(const QImage& image) { return bool(larkspur::ui::test::notBlank(image)); }
 
 platform::photos::Image encodedPicture(const QColor& colour) {
     QImage drawn(160, 120, QImage::Format_RGB32);

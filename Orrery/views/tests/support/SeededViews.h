@@ -5,11 +5,34 @@
 #include "platform/photos/PhotoLibrary.h"
 
 #include <QColor>
+#include <QImage>
 
+#include <memory>
 #include <optional>
 #include <string>
 
+namespace larkspur::ui::test {
+class StepClock;
+}
+
 namespace orrery::views::test {
+
+// Qt Quick's animations on a hand-stepped clock while this lives (the harness's StepClock),
+// for a program that draws pictures: made after the first window.
+class SteppedAnimations {
+public:
+    SteppedAnimations();
+    ~SteppedAnimations();
+    SteppedAnimations(const SteppedAnimations&) = delete;
+    SteppedAnimations& operator=(const SteppedAnimations&) = delete;
+    void advance(qint64 milliseconds);
+
+private:
+    std::unique_ptr<larkspur::ui::test::StepClock> clock_;
+};
+
+// Whether `image` shows more than one colour (the harness's not-blank check).
+bool drawn(const QImage& image);
 
 inline constexpr larkspur::Size seededNotch{.width = 200, .height = 32};
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <concepts>
+#include <variant>
 
 namespace orrery::Words::key {
 
@@ -33,8 +34,12 @@ std::string word(const Args&... given) {
     const std::array<TextArg, sizeof...(Args)> values = {TextArg(given)...};
     std::array<TextArg, larkspur::Placeholders::maxArguments> filled{};
     size_t next = 0;
+    // Each argument is made anew from the case it holds: copying the whole variant copies
+    // the bytes of the case it does not hold too, which g++ 12 takes for a read of an
+    // uninitialised value.
+    const auto copied = [](const TextArg& value) { return std::visit([](auto held) { return TextArg(held); }, value); };
     for (size_t i = 0; i < d.arguments.size(); ++i)
-        filled[i] = d.arguments[i] == 'A' ? TextArg(std::string_view(appName())) : values[next++];
+        filled[i] = d.arguments[i] == 'A' ? TextArg(std::string_view(appName())) : copied(values[next++]);
     return text(d.key, d.english, std::span(filled.data(), d.arguments.size()));
 }
 

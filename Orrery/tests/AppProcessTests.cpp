@@ -540,7 +540,9 @@ TEST_F(AppProcess, AnInstanceEndsWithItsSessionBusAndTheNextSessionsInstanceCarr
     ASSERT_TRUE(ownsNameSoonOn(session->address())) << readFile(output(0));
     ASSERT_EQ(verb({"use-folder", backup.string()}).status, 0);
     ASSERT_EQ(terminate(setUp), 0);
-    const int documents = 40;
+    // Enough documents that the run outlasts the instance's look at its bus (every 2 s) on a
+    // fast machine: with 40, one run finished them all before the loss was seen.
+    const int documents = 120;
     tickLargeDocuments(documents);
 
     // The session ends while the run copies the documents.

@@ -33,10 +33,14 @@ declare -A allowed=(
   [Orrery/model]="Orrery/runtime Orrery/system photos-source drive-and-files OrreryCore platform LarkspurKit"
   [Orrery/shell]="Orrery/model Orrery/runtime Orrery/system photos-source drive-and-files OrreryCore platform LarkspurKit"
   [Orrery/views]="Orrery/shell Orrery/model Orrery/runtime Orrery/system LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
+  # The views gallery, a program drawing the windows in the named states their tests use,
+  # stands on the windows and on the application's test doubles that seed those states.
+  [Orrery/views/gallery]="Orrery/views testing/model Orrery/shell Orrery/model Orrery/runtime Orrery/system LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
   [Orrery/app]="Orrery/views Orrery/shell Orrery/model Orrery/runtime Orrery/system LarkspurUI photos-source drive-and-files OrreryCore platform LarkspurKit"
 )
 # Folders inside a module that are modules of their own, and not part of it.
-declare -A inner=([Orrery]="Orrery/views Orrery/app Orrery/shell Orrery/model Orrery/runtime Orrery/system" [testing]="testing/model")
+declare -A inner=([Orrery]="Orrery/views Orrery/app Orrery/shell Orrery/model Orrery/runtime Orrery/system"
+                  [Orrery/views]="Orrery/views/gallery" [testing]="testing/model")
 # Every folder whose name can start an include; an include of one not listed for the
 # including module is upward (or sideways) and fails. Orrery's floors, its windows and its
 # program, and the application's test doubles, are told apart by their first two folders.
@@ -81,6 +85,12 @@ for module in "${!allowed[@]}"; do
   fi
 done
 
+# Orrery's own files lie in its floors: a source left directly in Orrery/ (say, by a merge of
+# work begun before the floors) belongs to none, and the build would still compile it.
+while IFS= read -r file; do
+  report "$file lies in none of Orrery's floors (model, runtime, system, shell, app, views)"
+done < <(find Orrery -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
 # The windows are the program's alone: no other folder includes their headers or links their
 # library, tests and executables included.
 while IFS=: read -r file line _; do
@@ -93,7 +103,7 @@ done < <(grep -rnE '\bOrreryViews' --include='CMakeLists.txt' --include='*.cmake
            sed 's|^\./||' | grep -vE '^Orrery/(views|app)/' || true)
 
 if ((failures > 0)); then
-  echo "layering: $failures upward include(s)" >&2
+  echo "layering: $failures upward include(s) or misplaced file(s)" >&2
   exit 1
 fi
 echo "layering: every module includes only the modules below it"

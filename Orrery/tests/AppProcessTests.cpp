@@ -222,7 +222,8 @@ TEST_F(AppProcess, ASecondInstanceMakesTheFirstReopenAndExitsZero) {
 TEST_F(AppProcess, TheStateDirectoryArgumentSkipsTheFormerNamesFolderAndALaterLaunchCopiesIt) {
     const fs::path data = home.home() / ".local/share";
     const fs::path former = data / *Renamed::formerName(id);
-    writeFile(former / "files/pulled.json", "{}");
+    // A sound ledger: a damaged one would be set aside at launch.
+    writeFile(former / "files/pulled.json", R"({"pulled":{}})");
 
     const pid_t skipping = start({"--state-dir", (home.home() / "state").string()});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
@@ -232,13 +233,13 @@ TEST_F(AppProcess, TheStateDirectoryArgumentSkipsTheFormerNamesFolderAndALaterLa
     const pid_t copying = start({});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(1));
     EXPECT_EQ(terminate(copying), 0);
-    EXPECT_EQ(readFile(data / id / "files/pulled.json"), "{}");
+    EXPECT_EQ(readFile(data / id / "files/pulled.json"), R"({"pulled":{}})");
 }
 
-// State files that would be read until memory runs out (links to /dev/zero) are moved
-// aside, and the temporary copies of writes a kill cut short are gone: the application
-// starts as on a first launch.
-TEST_F(AppProcess, StateFilesLinkedToADeviceAreMovedAsideAndLeftoverTemporariesRemoved) {
+// State files that would be read until memory runs out (links to /dev/zero, a files ledger
+// grown to 40 GB) are moved aside, and the temporary copies of writes a kill cut short are
+// gone: the application starts as on a first launch.
+TEST_F(AppProcess, StateFilesLinkedToADeviceOrHugeAreMovedAsideAndLeftoverTemporariesRemoved) {
     const fs::path config = home.home() / ".config" / id;
     const fs::path data = home.home() / ".local/share" / id;
     fs::create_directories(config);
@@ -246,12 +247,16 @@ TEST_F(AppProcess, StateFilesLinkedToADeviceAreMovedAsideAndLeftoverTemporariesR
     fs::create_symlink("/dev/zero", config / "defaults.json");
     fs::create_symlink("/dev/zero", data / "history.json");
     writeFile(data / ".history.json.0123abcd.tmp", "[{\"half");
+    writeFile(data / "files/pulled.json", "{");
+    fs::resize_file(data / "files/pulled.json", uintmax_t{40} << 30);  // sparse: no room taken
 
     const pid_t app = start({});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
     EXPECT_EQ(terminate(app), 0) << readFile(output(0));
     EXPECT_FALSE(fs::exists(data / ".history.json.0123abcd.tmp"));
     EXPECT_TRUE(fs::is_symlink(data / "history.damaged.json"));
+    EXPECT_FALSE(fs::exists(data / "files/pulled.json"));
+    EXPECT_EQ(fs::file_size(data / "files/pulled.damaged.json"), uintmax_t{40} << 30);
     bool defaultsAside = false;
     for (const auto& entry : fs::directory_iterator(config))
         defaultsAside |= entry.path().filename().string().starts_with("defaults.unreadable-") && entry.is_symlink();
@@ -340,6 +345,62 @@ TEST_F(AppProcess, AnInstallUnderAPathWithABlankIsStartedByTheBusAndItsEntryIsVa
     EXPECT_EQ(said.status, 0) << said.err;
     EXPECT_EQ(said.out, Words::key::shortcutNotBacking());
     EXPECT_EQ(said.err, "");
+}
+
+// What a distribution's package of the program holds, each file where the desktop looks for
+// it and valid by the tool that reads it: the software centre's metainfo, the manual page,
+// the application's settings without unset values, and the kit's resources in the
+// application's own folder.
+TEST(AppInstall, LandsWhereTheDesktopLooksAndEachFileValidates) {
+    const TempHome home;
+    const fs::path prefix = home.home() / "usr";
+    const fs::path log = home.home() / "install.log";
+    const auto run = [&](const std::string& command) {
+        return std::system((command + " >'" + log.string() + "' 2>&1").c_str());
+    };
+    ASSERT_EQ(run(std::string("'") + CMAKE_COMMAND + "' --install '" + ORRERY_BUILD + "' --prefix '" +
+                  prefix.string() + "'"),
+              0)
+        << readFile(log);
+    const std::string id = larkspur::MainBundle::identifier();
+    const fs::path share = prefix / "share";
+    for (const fs::path& file : std::vector<fs::path>{"bin/orrery", "libexec/orrery-app",
+                                 "share/applications/" + id + ".desktop", "share/dbus-1/services/" + id + ".service",
+                                 "share/icons/hicolor/scalable/apps/" + id + ".svg",
+                                 "share/metainfo/" + id + ".metainfo.xml", "share/man/man1/orrery.1",
+                                 "share/" + id + "/Info.json",
+                                 "share/" + id + "/LarkspurKit_LarkspurKit.bundle/spur-apps.json"}) {
+        EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    }
+    EXPECT_FALSE(fs::exists(share / "larkspur")) << "the kit's resources lie in the application's own folder";
+
+    const std::string info = readFile(share / id / "Info.json");
+    EXPECT_EQ(info.find("PLACEHOLDER"), std::string::npos) << info;
+    const auto json = larkspur::Json::parse(info);
+    EXPECT_EQ(json.at("CFBundleIdentifier"), id);
+    for (const char* unset : {"LKSupportEmail", "LKSiteURL", "LKSpurAppsURL"}) EXPECT_FALSE(json.contains(unset)) << unset;
+
+    const fs::path metainfo = share / "metainfo" / (id + ".metainfo.xml");
+    EXPECT_EQ(run("appstreamcli validate --no-net '" + metainfo.string() + "'"), 0) << readFile(log);
+    const std::string meta = readFile(metainfo);
+    EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" + id + ".desktop</launchable>"), std::string::npos) << meta;
+    EXPECT_NE(meta.find("<id>" + id + "</id>"), std::string::npos) << meta;
+
+    // man renders the page without a warning, and it holds what `orrery --help` says.
+    const fs::path page = share / "man/man1/orrery.1";
+    ASSERT_EQ(run("MANWIDTH=100 man --warnings -l '" + page.string() + "' 2>'" + (home.home() / "warnings").string() +
+                  "'"),
+              0);
+    EXPECT_EQ(readFile(home.home() / "warnings"), "");
+    const std::string manual = readFile(log);
+    for (const char* said : {"NAME", "SYNOPSIS", "OPTIONS", "VERBS", "EXIT STATUS", "FILES", "--state-dir DIR",
+                             "back-up-now", "use-folder DIR", "defaults.json", "Backup info/"}) {
+        EXPECT_NE(manual.find(said), std::string::npos) << said << "\n" << manual;
+    }
+    const std::string help = LaunchArguments::helpText;
+    const std::string firstOption = "start without showing the main window";
+    ASSERT_NE(help.find(firstOption), std::string::npos);
+    EXPECT_NE(manual.find(firstOption), std::string::npos) << manual;
 }
 
 // bin/orrery answers the verbs, --help and --version itself; a launch that runs the

@@ -172,6 +172,8 @@ public:
     // How the latest run ended, when it stopped: its report's stop, else, before any run
     // of this model, the history's for the current backup.
     std::optional<StopReason> latestStop() const;
+    // How many files the latest run could not copy, read as latestStop() reads its stop.
+    int64_t latestSkipped() const;
     bool paused() const { return paused_; }
     const std::optional<LastBackup>& lastBackup() const { return lastBackup_; }
     const std::optional<LastCheck>& lastCheck() const { return lastCheck_; }
@@ -231,7 +233,9 @@ public:
 
     // Derived values.
     Activity activity() const;
-    // A photos run or a running check; a files run alone does not count.
+    // Work the model started still goes: a photos run, its files run, the chained run on
+    // the second drive that is about to start, or a check. The application stays while it
+    // does, so that each run ends and saves its state.
     bool isRunning() const;
     Screen screen() const;
     bool canBackUp() const;
@@ -393,6 +397,11 @@ public:
     void togglePause();
     // Stops the running check, else the files run, else the photos run; each ends by itself.
     Q_INVOKABLE void stop();
+    // At the application's end: the photos run, the files run and the check are each told
+    // to stop for the user, and no run, files run, chained run or check starts from now on.
+    // Each ends by itself at its next safe point, saving its state; isRunning() says when
+    // all have.
+    void endWork();
     // At the process's end: waits, at most `within`, for the history saves still queued, so
     // that the entry of a run that just ended is in its file; whether they all ran.
     bool settleSaves(std::chrono::milliseconds within) { return historySaves_->settle(within); }
@@ -408,6 +417,9 @@ public:
     void chainOtherDrive(const RunReport& report, bool wasChained);
     // Starts the chained run on the second drive, unless something else runs by then.
     void runChained(RunPolicy::Trigger trigger);
+    // The chained run has started or will not, once a scheduled start's look at the network
+    // is back: the pending chain is over, and the work's end is told when nothing runs.
+    void chainSettled();
 
     // Triggers and the timed schedule, on the main thread.
     //
@@ -531,6 +543,12 @@ public:
     double windowNeeded = 0;
     bool ejectPressed = false;
     bool chained = false;
+    // The chained run on the second drive was posted and has not been decided yet.
+    bool chainPending = false;
+    // A scheduled start is looking at the network before it starts its run.
+    bool probing = false;
+    // endWork() was called: nothing new starts.
+    bool ending = false;
     std::optional<RunPolicy::Trigger> pending;
     // The wait after a mount before its trigger is considered; at most one.
     MainScheduler::Handle settling;
@@ -719,6 +737,8 @@ private:
     // The driver's progress callback for the run `id`; called on the driver's threads.
     BackupDriver::ProgressCallback progressCallback(const std::string& id);
     void progressArrived(const RunProgress& p, const std::string& id);
+    // One journal line for each file the run skipped, with why.
+    void logSkips(const RunReport& report) const;
     void recordHistory(const RunReport& report, const std::string& id);
     void answerCheck(const RunReport& report);
     void forgetTakenBack(const RunReport& report, const std::string& id);

@@ -64,7 +64,7 @@ std::optional<std::pair<std::shared_ptr<DriveWriter>, BackupModel::Path>> Backup
 }
 
 void BackupModel::checkBackup() {
-    if (!canCheck()) return;
+    if (ending || !canCheck()) return;
     auto inputs = checkInputs();
     if (!inputs) return;
     setReport(std::nullopt);

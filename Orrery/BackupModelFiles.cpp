@@ -97,7 +97,7 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
     }
     const auto id = backupId(backupRef_);
     std::shared_ptr<DriveWriter> drive;
-    if (!sources.empty() && !report.stop && destination_ && id) {
+    if (!sources.empty() && !report.stop && !ending && destination_ && id) {
         try {
             drive = services_.makeDrive(*destination_);
         } catch (...) {
@@ -150,8 +150,9 @@ void BackupModel::filesEnded(const FilesDriver::Outcome& outcome, const RunRepor
     setFilesRefused(std::move(refused));
     setFilesRunning(false);
     services_.awake->release();
-    if (onRunEnd) onRunEnd();
+    // The chained run is posted first, so that the end of the work counts it as going on.
     if (outcome.total.stop != StopReason::user()) chainOtherDrive(photos, wasChained);
+    if (onRunEnd) onRunEnd();
 }
 
 void BackupModel::moveGoneFilesToRemoved() {

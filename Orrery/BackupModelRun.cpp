@@ -21,7 +21,7 @@ namespace orrery {
 
 void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved,
                          NotchPlan::Origin origin) {
-    if (!canBackUp()) return;
+    if (ending || !canBackUp()) return;
     if (!source_ || !destination_) return;
     const bool wasChained = std::exchange(chained, false);
     setOrigin(origin);

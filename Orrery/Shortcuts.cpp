@@ -55,7 +55,12 @@ std::string currentBackup(BackupModel* model) {
 
 std::string lastBackup(BackupModel* model) {
     if (!model) return Words::key::cardNever();
-    return ShortcutReply::join(model->lastBackupLines());
+    std::vector<std::string> lines = model->lastBackupLines();
+    // The card shows the files the run could not copy below its lines, while no run or
+    // check is shown.
+    if (const int64_t skipped = model->latestSkipped(); skipped >= 1 && !model->progress() && !model->check())
+        lines.push_back(Words::key::cardSkipped(skipped));
+    return ShortcutReply::join(lines);
 }
 
 Answer useFolder(BackupModel* model, const std::filesystem::path& path) {

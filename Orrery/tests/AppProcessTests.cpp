@@ -5,6 +5,7 @@
 #include "LarkspurKit/JournalLog.h"
 #include "LarkspurKit/MainBundle.h"
 #include "Orrery/LaunchArguments.h"
+#include "Orrery/SessionWatch.h"
 #include "Orrery/StoredRecord.h"
 #include "Orrery/tests/EventLoop.h"
 #include "OrreryCore/Renamed.h"
@@ -20,6 +21,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,7 +60,7 @@ protected:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
-        QDBusConnection::disconnectFromBus(connectionName);
+        for (const QString& name : connections) QDBusConnection::disconnectFromBus(name);
     }
 
     // Starts `orrery` with `arguments` and the library; its output goes to output(n), n
@@ -153,12 +156,36 @@ protected:
         return files;
     }
 
-    bool nameOwned() {
-        QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), connectionName);
+    bool nameOwned() { return nameOwnedOn(bus.address()); }
+    bool ownsNameSoon() { return ownsNameSoonOn(bus.address()); }
+    // The same on another bus than the fixture's.
+    bool nameOwnedOn(const std::string& address) {
+        const QString name = connectionName + QString::fromStdString(address == bus.address() ? "" : address);
+        QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(address), name);
+        connections.insert(name);
         return client.interface()->isServiceRegistered(QString::fromStdString(id)).value();
     }
-    bool ownsNameSoon() {
-        return spinUntil([&] { return nameOwned(); }, std::chrono::seconds(60));
+    bool ownsNameSoonOn(const std::string& address) {
+        return spinUntil([&] { return nameOwnedOn(address); }, std::chrono::seconds(60));
+    }
+    // Makes `Documents` hold `count` documents of 4 MiB, enough that a files run goes on
+    // for a while, and ticks it as a file source in the stored settings.
+    void tickLargeDocuments(int count) {
+        const fs::path defaultsFile = home.home() / ".config" / id / "defaults.json";
+        larkspur::Json defaults = larkspur::Json::parse(readFile(defaultsFile));
+        defaults["fileSources"] = {"Documents"};
+        writeFile(defaultsFile, defaults.dump());
+        fs::create_directories(home.home() / "Documents");
+        for (int n = 0; n < count; ++n)
+            writeFile(home.home() / "Documents" / ("doc-" + std::to_string(n) + ".bin"),
+                      std::string(4 << 20, static_cast<char>('a' + n % 26)) + std::to_string(n));
+    }
+    // The documents of tickLargeDocuments on the drive.
+    static int documentsIn(const fs::path& backup) {
+        int found = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(backup))
+            if (entry.is_regular_file() && entry.path().filename().string().starts_with("doc-")) ++found;
+        return found;
     }
     // Whether `text` appears `times` times in the output of process `n`, waiting for it.
     bool logs(int process, const std::string& text, int times = 1) {
@@ -188,6 +215,7 @@ protected:
     std::string command = ORRERY_PROGRAM;
     const std::string id = larkspur::MainBundle::identifier();
     const QString connectionName = QStringLiteral("app-process-test");
+    std::set<QString> connections;
     std::vector<pid_t> running;
     int started = 0;
 };
@@ -477,6 +505,81 @@ TEST_F(AppProcess, ManyCallsThatStartAnInstanceWhichQuitsMeanwhileAreAllAnswered
         EXPECT_EQ(one.err, "") << "nothing of Qt's own reaches the caller";
     }
     EXPECT_TRUE(spinUntil([&] { return !nameOwned(); }, std::chrono::seconds(60))) << "the instance quit";
+}
+
+TEST_F(AppProcess, AnInstanceStartedForOneBackupStaysUntilItsFilesRunHasEnded) {
+    // The backup folder is chosen and Documents ticked; then no instance runs.
+    const fs::path backup = home.home() / "Backup";
+    fs::create_directories(backup);
+    const pid_t first = start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+    ASSERT_EQ(verb({"use-folder", backup.string()}).status, 0);
+    ASSERT_EQ(terminate(first), 0);
+    // Enough documents that the files part goes on well after the photos part, and after
+    // the background instance has closed its window.
+    const int documents = 40;
+    tickLargeDocuments(documents);
+
+    // The bus starts an instance in the background for the call; it quits by itself once
+    // the run, files part included, has ended.
+    fs::copy_file(fs::path(ORRERY_SHARE) / "dbus-1/services" / (id + ".service"),
+                  bus.serviceFolder() / (id + ".service"));
+    EXPECT_EQ(verb({"back-up-now"}).out, "Backup started");
+    ASSERT_TRUE(spinUntil([&] { return !nameOwned(); }, std::chrono::seconds(120))) << "the instance quit";
+    EXPECT_EQ(documentsIn(backup), documents);
+    EXPECT_TRUE(fs::is_empty(backup / "Backup info" / "In progress"));
+}
+
+TEST_F(AppProcess, AnInstanceEndsWithItsSessionBusAndTheNextSessionsInstanceCarriesOnItsRun) {
+    const fs::path backup = home.home() / "Backup";
+    fs::create_directories(backup);
+    auto session = std::make_unique<PrivateBus>();
+    home.set("DBUS_SESSION_BUS_ADDRESS", session->address());
+    const pid_t setUp = start({});
+    ASSERT_TRUE(ownsNameSoonOn(session->address())) << readFile(output(0));
+    ASSERT_EQ(verb({"use-folder", backup.string()}).status, 0);
+    ASSERT_EQ(terminate(setUp), 0);
+    const int documents = 40;
+    tickLargeDocuments(documents);
+
+    // The session ends while the run copies the documents.
+    const pid_t app = start({});
+    ASSERT_TRUE(ownsNameSoonOn(session->address())) << readFile(output(1));
+    ASSERT_EQ(verb({"back-up-now"}).out, "Backup started");
+    ASSERT_TRUE(spinUntil([&] { return documentsIn(backup) >= 1; }, std::chrono::seconds(60)));
+    const auto ended = std::chrono::steady_clock::now();
+    session.reset();
+    ASSERT_EQ(exitStatus(app), 0) << readFile(output(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(15));
+    EXPECT_LT(documentsIn(backup), documents) << "the run was cut short";
+    EXPECT_TRUE(fs::is_empty(backup / "Backup info" / "In progress"));
+    {
+        const int lock = ::open((backup / "Backup info" / ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
+        EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the folder's lock is free";
+        ::close(lock);
+    }
+    if (logsToOutput())
+        EXPECT_NE(readFile(output(1)).find("the session bus connection was lost"), std::string::npos);
+
+    // The next session's instance carries the run on to its end.
+    PrivateBus next;
+    home.set("DBUS_SESSION_BUS_ADDRESS", next.address());
+    const pid_t carrying = start({});
+    ASSERT_TRUE(ownsNameSoonOn(next.address())) << readFile(output(2));
+    EXPECT_EQ(verb({"back-up-now"}).out, "Backup started") << readFile(output(2));
+    ASSERT_TRUE(idleSoon()) << readFile(output(2));
+    EXPECT_EQ(documentsIn(backup), documents);
+    EXPECT_TRUE(checksumsVerify(backup));
+    EXPECT_TRUE(fs::is_empty(backup / "Backup info" / "In progress"));
+    EXPECT_EQ(terminate(carrying), 0);
+
+    // An instance started without any session bus has no session to end with.
+    home.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home.home() / "no-bus").string());
+    const pid_t busless = start({"--headless"});
+    std::this_thread::sleep_for(std::chrono::duration<double>(3 * SessionWatch::interval));
+    EXPECT_EQ(::waitpid(busless, nullptr, WNOHANG), 0) << "still running";
+    EXPECT_EQ(terminate(busless), 0);
 }
 
 TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermination) {

@@ -11,8 +11,9 @@ import Orrery.Views
 Item {
     id: files
     property var model
-    readonly property bool usable: model !== undefined && model.activity === "idle" && model.isSetUp === true
-    readonly property var ticked: model !== undefined ? model.files.fileSources : []
+    // The model is undefined until it is given and null once it is gone, at the end.
+    readonly property bool usable: !!model && model.activity === "idle" && model.isSetUp === true
+    readonly property var ticked: model ? model.files.fileSources : []
     // The row keeps measuring while it is hidden: a positioner lays out the children it was
     // not told to hide.
     readonly property bool sideBySide: row.implicitWidth <= width

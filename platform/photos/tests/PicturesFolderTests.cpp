@@ -9,6 +9,7 @@
 #include "platform/photos/PicturesIndex.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sched.h>
 #include <unistd.h>
@@ -430,6 +431,104 @@ TEST_F(PicturesTest, ResourcesDeliverTheFilesBytesAndAVanishedFileFailsWith260) 
     ASSERT_TRUE(vanished);
     EXPECT_EQ(vanished->domain, cocoaErrorDomain);
     EXPECT_EQ(vanished->code, fileReadNoSuchFileCode);
+}
+
+// Bytes this process has had read(2) give it so far.
+int64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// A picture is read for showing up to a bound: a photo of 3 GiB (sparse: it takes no room)
+// gives no image, reads nothing of itself and takes no memory; before, it was read whole
+// (and copied) and crashed the windows at every launch.
+TEST_F(PicturesTest, APictureIsReadForShowingOnlyUpToItsBoundAndNotOnceCancelled) {
+    writeFile(pictures / "Panorama.tif", "II*");
+    fs::resize_file(pictures / "Panorama.tif", uintmax_t{3} << 30);
+    const std::string photo(64 * 1024, 'p');
+    writeFile(pictures / "IMG_1.JPG", photo);
+    auto library = open();
+    const auto assets = assetsOf(*library);
+    const auto picture = [&](const Asset& asset) {
+        std::promise<std::optional<Image>> image;
+        library->requestImage(asset, 112, 112, 1, {}, [&](std::optional<Image> got) { image.set_value(std::move(got)); });
+        return image.get_future().get();
+    };
+    const int64_t before = bytesRead();
+    EXPECT_FALSE(picture(assets.at("Panorama.tif")));
+    EXPECT_LT(bytesRead() - before, largestImageBytes);
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "kilobytes at the most";
+    EXPECT_TRUE(picture(assets.at("IMG_1.JPG")));
+
+    // At the bound a file is read; past it, or once its request is cancelled, nothing is.
+    const FolderFile::Descriptor folder(::open(pictures.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::atomic<bool> cancelled = false;
+    const auto size = static_cast<int64_t>(photo.size());
+    const auto upTo = FileDelivery::readUpTo(folder.get(), "IMG_1.JPG", size, cancelled);
+    ASSERT_TRUE(upTo);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(upTo->data()), upTo->size()), photo);
+    const int64_t then = bytesRead();
+    EXPECT_FALSE(FileDelivery::readUpTo(folder.get(), "IMG_1.JPG", size - 1, cancelled));
+    cancelled = true;
+    EXPECT_FALSE(FileDelivery::readUpTo(folder.get(), "IMG_1.JPG", size, cancelled));
+    EXPECT_LT(bytesRead() - then, 4096) << "what reading the counter itself reads";
+}
+
+// A photo's XMP sidecar is its adjustment data: "<name>.xmp" first, else "<stem>.xmp", in
+// any case of ".xmp"; a sidecar of no photo present is nothing. A sidecar written again is
+// found by the next fetch, whose photo then has a new adjustment time; a count does not
+// look at sidecars.
+TEST_F(PicturesTest, APhotosSidecarIsItsAdjustmentDataAndItsTimeTheAdjustmentTime) {
+    writeFile(pictures / "Rome/IMG_1.JPG", "photo 1");
+    writeFile(pictures / "Rome/IMG_1.JPG.xmp", "own sidecar");
+    writeFile(pictures / "Rome/IMG_1.xmp", "stem sidecar");
+    writeFile(pictures / "Rome/IMG_2.CR2", "raw 2");
+    writeFile(pictures / "Rome/IMG_2.JPG", "jpeg 2");
+    writeFile(pictures / "Rome/IMG_2.XMP", "shared sidecar");
+    writeFile(pictures / "Rome/IMG_3.JPG", "photo 3");
+    writeFile(pictures / "Rome/IMG_9.JPG.xmp", "of no photo");
+    writeFile(pictures / "Paris/IMG_3.xmp", "another folder's");
+    setModified(pictures / "Rome/IMG_1.JPG.xmp", 1'714'550'400, 500'000'000);
+    auto library = open();
+    EXPECT_EQ(library->countAssets(FetchOptions{}), 4);
+
+    const auto sidecarOf = [&](const std::string& path) -> std::optional<std::pair<std::string, std::string>> {
+        const auto resources = library->assetResources(assetsOf(*library).at(path));
+        if (resources.size() == 1) return std::nullopt;
+        EXPECT_EQ(resources.size(), 2u);
+        EXPECT_EQ(resources[1].type, 7);
+        std::string got;
+        std::promise<std::optional<Error>> done;
+        library->requestData(resources[1], {}, [&](Bytes piece) { got.append(reinterpret_cast<const char*>(piece.data()), piece.size()); },
+                             [&](std::optional<Error> error) { done.set_value(std::move(error)); });
+        EXPECT_FALSE(done.get_future().get());
+        EXPECT_EQ(resources[1].dataSize, static_cast<int64_t>(got.size()));
+        return std::pair{*resources[1].filename, got};
+    };
+    using Named = std::pair<std::string, std::string>;
+    EXPECT_EQ(sidecarOf("Rome/IMG_1.JPG"), (Named{"IMG_1.JPG.xmp", "own sidecar"}));
+    EXPECT_EQ(sidecarOf("Rome/IMG_2.CR2"), (Named{"IMG_2.XMP", "shared sidecar"}));
+    EXPECT_EQ(sidecarOf("Rome/IMG_2.JPG"), (Named{"IMG_2.XMP", "shared sidecar"}));
+    EXPECT_EQ(sidecarOf("Rome/IMG_3.JPG"), std::nullopt);
+    const Asset first = assetsOf(*library).at("Rome/IMG_1.JPG");
+    ASSERT_TRUE(first.adjustmentTimestamp);
+    EXPECT_NEAR(first.adjustmentTimestamp->unixSeconds(), 1'714'550'400.5, 1e-6);
+    EXPECT_FALSE(first.hasAdjustments) << "no edited picture: the photo shown is its own file";
+    EXPECT_FALSE(assetsOf(*library).at("Rome/IMG_3.JPG").adjustmentTimestamp);
+
+    writeFile(pictures / "Rome/IMG_1.JPG.xmp", "own sidecar, tags changed");
+    setModified(pictures / "Rome/IMG_1.JPG.xmp", 1'714'560'000);
+    const Asset changed = assetsOf(*library).at("Rome/IMG_1.JPG");
+    EXPECT_EQ(changed.localIdentifier, first.localIdentifier) << "the photo itself is the same";
+    EXPECT_NEAR(changed.adjustmentTimestamp->unixSeconds(), 1'714'560'000, 1e-6);
+    EXPECT_EQ(sidecarOf("Rome/IMG_1.JPG"), (Named{"IMG_1.JPG.xmp", "own sidecar, tags changed"}));
 }
 
 TEST_F(PicturesTest, AuthorizationAllowsAMissingOrReadableFolderAndDeniesAnUnlistableOne) {

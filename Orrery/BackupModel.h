@@ -67,6 +67,8 @@ class FilesStateStore;
 // The live source of that name over the user's folder for it (the XDG user directory for
 // "Desktop" and "Documents"); none for any other name.
 std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name);
+// The folder that source reads; none for any other name.
+std::optional<std::filesystem::path> liveFileSourceFolder(const std::string& name);
 
 class BackupModel : public QObject {
     Q_OBJECT
@@ -305,6 +307,8 @@ public:
     void saveLastCheck();
     void saveBackupRef();
     void saveOtherDrive();
+    // Stores under "driveVolumes" the volume each backup was last seen on, by identifier.
+    void saveDriveVolumes();
 
     // Notices.
     void setNoticesOn(bool on);
@@ -329,8 +333,28 @@ public:
     // drive's facts. (destinationChanged() is the field's change signal.)
     void changeDestination(std::optional<Path> folder);
     void adoptDestination(const std::optional<Path>& old);
-    // Recomputes and publishes every drive fact, also those that stay as they were.
+    // Recomputes and publishes every drive fact, also those that stay as they were. A folder
+    // that is not its backup's drive (isOwnDrive) is a drive that is not connected.
     void refreshDrive();
+    // Whether the destination, holding the backup record `info` on the volume `verdict`
+    // tells, is the drive of its backup: a folder remembered for a backup seen on a drive
+    // before must hold a backup record (an unmounted drive leaves an empty mount point
+    // behind), and that backup must lie on the volume it was last seen on. True for a
+    // backup not seen on a drive yet, and where the volume cannot be told.
+    bool isOwnDrive(const std::optional<BackupInfo>& info, const ModelServices::Verdict& verdict) const;
+    // The same, read again now for `folder`: before a run or a check opens the drive.
+    bool stillOwnDrive(const Path& folder) const;
+    // The user chose `folder` himself (Choose Folder, a drop, use-folder, a second drive):
+    // what it holds is the backup from now on. A folder remembered for a backup whose
+    // record has left it starts a backup of its own; a backup whose record lies on another
+    // volume than the one it was seen on has that drive now, and takes the record files on
+    // it as its own. Only while nothing runs.
+    void claimFolder(const Path& folder);
+    // Remembers the volume and name of the drive the destination's record lies on.
+    void rememberVolume(const ModelServices::Verdict& verdict);
+    // The name of the destination's drive while it is not connected: the one it had while
+    // it was, else one made from the path (never "/").
+    std::string goneDriveName(const Path& folder) const;
     // The folder's backup record and the local catalog found for it, taking the drive's
     // copy of the catalog back first when the local one is missing.
     Facts loadFacts(const Path& folder);
@@ -455,7 +479,13 @@ public:
     //
     // Ticks or unticks a source and stores the ticked ones sorted under "fileSources"; a
     // ticked source that cannot be read is refused at once, an unticked one no longer is.
-    void setFileSource(const std::string& name, bool on);
+    // A source whose folder holds the backup folder (or is it, or lies directly in it) is
+    // not ticked: refused, with the reason, which is also answered.
+    std::optional<std::string> setFileSource(const std::string& name, bool on);
+    // The source among `sources` whose folder `folder` is, lies in or directly holds: a
+    // backup there would copy itself, or its files run would copy the backup; none when
+    // there is none.
+    std::optional<std::string> sharedFileSource(const Path& folder, const std::set<std::string>& sources) const;
     // Hands back the cloud items an earlier files run downloaded and left listed in
     // "files/pulled.json"; an unreadable or empty ledger is left as it is.
     void loadPulledLedger();
@@ -469,6 +499,9 @@ public:
     // Makes the source of that name; none for a name it does not know. Defaults to
     // makeLiveFileSource.
     std::function<std::shared_ptr<FileSource>(const std::string& name)> makeFileSource = makeLiveFileSource;
+    // The folder the source of that name reads; none for a name it does not know. Defaults
+    // to liveFileSourceFolder.
+    std::function<std::optional<Path>(const std::string& name)> fileSourceFolder = liveFileSourceFolder;
     // The worker job of the source the files run has in hand.
     Workers::Handle filesTask;
 
@@ -769,6 +802,8 @@ private:
     mutable DerivedValues derived_;
     bool announcing_ = false;  // this turn's announcement is queued
     std::optional<BackupRef> backupRef_;
+    // By backup identifier.
+    std::map<std::string, DriveVolume> driveVolumes_;
     std::optional<larkspur::Date> nightlySince_;
     bool windowUserSized_ = false;
     double restingFor_ = 12.0;

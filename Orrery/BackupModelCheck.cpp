@@ -53,6 +53,12 @@ bool BackupModel::canCheck() const {
 
 std::optional<std::pair<std::shared_ptr<DriveWriter>, BackupModel::Path>> BackupModel::checkInputs() {
     if (!destination_ || !facts_.info || !facts_.catalog) return std::nullopt;
+    // A check of whatever lies at the drive's place would find every copy missing.
+    if (!stillOwnDrive(*destination_)) {
+        logFailure("Check My Backup: " + destination_->string() + " is not the drive its backup is on");
+        refreshDrive();
+        return std::nullopt;
+    }
     try {
         auto writer = services_.makeDrive(*destination_);
         if (!writer) return std::nullopt;

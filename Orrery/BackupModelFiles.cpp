@@ -8,6 +8,9 @@
 #include "OrreryCore/FilesDriver.h"
 #include "drive-and-files/FileSources.h"
 #include "drive-and-files/FilesStateStore.h"
+#include "drive-and-files/VolumeFacts.h"
+#include "OrreryCore/WordsHistory.h"
+#include "OrreryCore/WordsKey.h"
 
 #include <chrono>
 #include <exception>
@@ -36,6 +39,23 @@ std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name) {
     return FileSources::make(name, UserFolders::current());
 }
 
+std::optional<std::filesystem::path> liveFileSourceFolder(const std::string& name) {
+    auto folder = FileSources::folder(name, UserFolders::current());
+    if (!folder) return std::nullopt;
+    return std::filesystem::path(*folder);
+}
+
+std::optional<std::string> BackupModel::sharedFileSource(const Path& folder,
+                                                         const std::set<std::string>& sources) const {
+    if (!fileSourceFolder) return std::nullopt;
+    for (const char* name : fileSourceNames) {
+        if (!sources.contains(name)) continue;
+        const auto source = fileSourceFolder(name);
+        if (source && VolumeFacts::sharesLibrary(folder.string(), source->string())) return name;
+    }
+    return std::nullopt;
+}
+
 FilesStateStore BackupModel::filesStore() {
     // The run's store logs from its worker: by the bundle's name, not through the model.
     return FilesStateStore(context_->folders().app, services_.calls, services_.clock.now,
@@ -54,9 +74,15 @@ std::optional<BackupModel::Path> BackupModel::filesCatalogURL() const {
     return filesCatalogURL(*id);
 }
 
-void BackupModel::setFileSource(const std::string& name, bool on) {
+std::optional<std::string> BackupModel::setFileSource(const std::string& name, bool on) {
     auto sources = fileSources_;
     auto refused = filesRefused_;
+    if (on && !fileSources_.contains(name) && destination_ && sharedFileSource(*destination_, {name})) {
+        // Ticked, each run would copy the backup into itself.
+        refused.insert(name);
+        if (refused != filesRefused_) setFilesRefused(std::move(refused));
+        return Words::key::filesHoldsBackup(Words::fileSourceName(name));
+    }
     if (on) {
         sources.insert(name);
     } else {
@@ -73,6 +99,7 @@ void BackupModel::setFileSource(const std::string& name, bool on) {
         }
     }
     if (refused != filesRefused_) setFilesRefused(std::move(refused));
+    return std::nullopt;
 }
 
 void BackupModel::loadPulledLedger() {

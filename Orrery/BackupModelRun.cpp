@@ -53,6 +53,11 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
 
 std::optional<BackupModel::Opened> BackupModel::openRun(const Path& folder, RunSettings& settings) {
     Opened opened;
+    // The drive may have gone since its facts were read, its mount point left behind.
+    if (!stillOwnDrive(folder)) {
+        logFailure("the backup could not start: " + folder.string() + " is not the drive its backup is on");
+        return std::nullopt;
+    }
     try {
         opened.writer = services_.makeDrive(folder);
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "Orrery/tests/EventLoop.h"
 #include "OrreryCore/Renamed.h"
 #include "OrreryCore/Schedule.h"
+#include "OrreryCore/WordsHero.h"
 #include "OrreryCore/WordsKey.h"
 #include "testing/PrivateBus.h"
 #include "testing/TempHome.h"
@@ -539,7 +540,9 @@ TEST_F(AppProcess, AnInstanceEndsWithItsSessionBusAndTheNextSessionsInstanceCarr
     ASSERT_TRUE(ownsNameSoonOn(session->address())) << readFile(output(0));
     ASSERT_EQ(verb({"use-folder", backup.string()}).status, 0);
     ASSERT_EQ(terminate(setUp), 0);
-    const int documents = 40;
+    // Enough documents that the run outlasts the instance's look at its bus (every 2 s) on a
+    // fast machine: with 40, one run finished them all before the loss was seen.
+    const int documents = 120;
     tickLargeDocuments(documents);
 
     // The session ends while the run copies the documents.
@@ -588,10 +591,11 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
     const pid_t app = start({});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
 
-    // Nothing to back up to yet: the answer says why, and nothing starts.
+    // Nothing to back up to yet: the answer says why and how to choose a folder, and
+    // nothing starts.
     Said said = verb({"back-up-now"});
     EXPECT_EQ(said.status, 1) << said.err;
-    EXPECT_EQ(said.out, Words::key::footNeedsDrive());
+    EXPECT_EQ(said.out, Words::key::footNeedsDrive() + ". Choose a folder with: orrery use-folder DIR.");
     EXPECT_EQ(said.err, "");
 
     // Each refusal says why and leaves the destination as it was.
@@ -612,15 +616,16 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
         EXPECT_EQ(said.out, reason);
         EXPECT_EQ(said.err, "");
     }
-    // A memory file system is taken, and the answer says why it cannot hold a backup.
+    // A memory file system is taken as the folder, but the verb fails and its first line says
+    // why it cannot hold a backup; Back Up Now then gives the same reason.
     if (readFile("/proc/mounts").find(" /dev/shm tmpfs ") != std::string::npos) {
+        const std::string why = Words::driveRefusal(DriveUse::Reason::format("tmpfs"));
         said = verb({"use-folder", "/dev/shm"});
-        EXPECT_EQ(said.status, 0) << said.err;
-        EXPECT_TRUE(said.out.starts_with("/dev/shm\n")) << said.out;
-        EXPECT_NE(said.out.find("tmpfs"), std::string::npos) << said.out;
+        EXPECT_EQ(said.status, 1) << said.err;
+        EXPECT_TRUE(said.out.starts_with("/dev/shm: " + why + "\n")) << said.out;
         said = verb({"back-up-now"});
         EXPECT_EQ(said.status, 1);
-        EXPECT_EQ(said.out, Words::key::footNeedsAnotherDrive());
+        EXPECT_EQ(said.out, Words::key::footNeedsAnotherDrive() + ". " + why);
     }
     // A relative path is the caller's; the answer is the folder and its drive's verdict.
     {
@@ -700,6 +705,79 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
     EXPECT_NE(line.find(" was disconnected. Plug it back in and the next backup carries on."), std::string::npos)
         << line;
     EXPECT_EQ(terminate(fourth), 0);
+}
+
+// A small Linux drive, mounted from an image for the length of a test (root only).
+class LoopDrive {
+public:
+    explicit LoopDrive(const fs::path& folder, int megabytes = 32) : image_(folder.string() + ".img"), folder_(folder) {
+        fs::create_directories(folder);
+        if (::geteuid() != 0) return;
+        const std::string image = "'" + image_.string() + "'";
+        if (!run("truncate -s " + std::to_string(megabytes) + "M " + image + " && mkfs.ext4 -q -F " + image)) return;
+        mounted_ = run("mount -o loop " + image + " '" + folder.string() + "'");
+    }
+    ~LoopDrive() {
+        if (mounted_) run("umount '" + folder_.string() + "'");
+    }
+    LoopDrive(const LoopDrive&) = delete;
+    LoopDrive& operator=(const LoopDrive&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    static bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+    fs::path image_;
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(AppProcess, TheMainJobEndsWithTheStopLineAndFailsWhenTheRunStopsForRoom) {
+    // Every backup leaves 1 GiB free on its drive: a drive of 32 MB stops the run for room.
+    const fs::path drive = home.home() / "Small";
+    LoopDrive small(drive);
+    if (!small.mounted()) GTEST_SKIP() << "no loop device can be mounted here";
+    const fs::path library = home.home() / "library";
+    // A verb that comes before the job's own instance owns the name has the bus start one.
+    writeFile(bus.serviceFolder() / (id + ".service"), "[D-BUS Service]\nName=" + id + "\nExec=" +
+                                                           std::string(ORRERY_PROGRAM) + " --background --library " +
+                                                           library.string() + "\n");
+    const char* root = std::getenv("ORRERY_SOURCE_DIR");
+    const fs::path said = home.home() / "run.out";
+    const std::string command = "cd '" + std::string(root ? root : ".") + "' && ORRERY_RUN_INSIDE=1 ORRERY_BIN='" +
+                                ORRERY_PROGRAM + "' ORRERY_ID='" + id + "' ORRERY_LIBRARY='" + library.string() +
+                                "' ORRERY_TO='" + drive.string() + "' timeout 300 bash scripts/run.sh >'" +
+                                said.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string out = readFile(said);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    // The stop line, up to its first figure.
+    const std::string stopLine = Words::key::stopRoom("\x01", "\x01", "\x01");
+    const std::string opening = stopLine.substr(0, stopLine.find('\x01'));
+    EXPECT_NE(out.find("Backup started"), std::string::npos) << out;
+    EXPECT_NE(out.find("run.sh: the backup stopped before its end: " + opening), std::string::npos) << out;
+    EXPECT_EQ(out.find("sha256sum"), std::string::npos) << out;
+}
+
+TEST_F(AppProcess, AVerbOfAnotherUserFailsWithTheRefusalAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "calling as another user needs root";
+    start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+    // Let the other user reach the bus's socket, as a bus made for other users would.
+    const std::string address = bus.address();
+    const size_t at = address.find("path=") + 5;
+    const fs::path socket = address.substr(at, address.find(',', at) - at);
+    fs::permissions(socket.parent_path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    fs::permissions(socket, fs::perms::all);
+    const std::string program = command;
+    command = "/usr/bin/setpriv";
+    for (const std::string verb : {"current-backup", "last-backup", "back-up-now"}) {
+        SCOPED_TRACE(verb);
+        const Said said =
+            verbs(1, {"--reuid=65534", "--regid=65534", "--clear-groups", program, verb}).front();
+        EXPECT_EQ(said.status, 1) << said.out << said.err;
+        EXPECT_EQ(said.out, "only the user who runs the application may use its shortcuts") << said.err;
+    }
 }
 
 }  // namespace

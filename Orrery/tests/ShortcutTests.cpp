@@ -56,23 +56,32 @@ TEST_F(ShortcutTest, BackUpNowAnswersOnlyOnceTheRefreshHasCountedTheLibrary) {
 }
 
 TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndStartsNothing) {
-    const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> cases{
-        {"check running", [](BackupModel& m) { ModelProbe(m).setCheck(BackupModel::Check::running(1, 9)); }},
-        {"no destination", [](BackupModel& m) { m.changeDestination(std::nullopt); }},
-        {"no photos access", [](BackupModel& m) { ModelProbe(m).setAccess(BackupModel::Access::denied); }},
+    // Each case, and what the answer adds to the footer's line: the drive card's reason,
+    // or the command that sets a folder.
+    const struct {
+        std::string name;
+        std::function<void(BackupModel&)> arrange;
+        std::string added;
+    } cases[] = {
+        {"check running", [](BackupModel& m) { ModelProbe(m).setCheck(BackupModel::Check::running(1, 9)); }, ""},
+        {"no destination", [](BackupModel& m) { m.changeDestination(std::nullopt); },
+         ". Choose a folder with: orrery use-folder DIR."},
+        {"no photos access", [](BackupModel& m) { ModelProbe(m).setAccess(BackupModel::Access::denied); }, ""},
         {"drive gone", [this](BackupModel& m) {
              fs::remove_all(backup);
              m.refreshDrive();
-         }},
+         }, ""},
+        {"read-only drive", [](BackupModel& m) { ModelProbe(m).setDriveUse(DriveUse::unusable(DriveUse::Reason::readOnly())); },
+         ". " + Words::key::driveReadOnly()},
     };
-    for (const auto& [name, arrange] : cases) {
-        SCOPED_TRACE(name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         BackupModel& m = model();
-        arrange(m);
+        c.arrange(m);
         const std::string line = m.foot(true).line;
         EXPECT_FALSE(line.empty());
         EXPECT_NE(line, Words::key::axStarted());
-        EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = line, .refused = true}));
+        EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = line + c.added, .refused = true}));
         EXPECT_TRUE(drivers.empty());
         EXPECT_NE(m.activity(), Activity::backup);
         ModelProbe(m).setCheck(std::nullopt);

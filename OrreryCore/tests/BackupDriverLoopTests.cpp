@@ -9,6 +9,7 @@
 #include "testing/RunFixture.h"
 #include "testing/ScriptedPhotoSource.h"
 #include "testing/SwitchedNetworkWatch.h"
+#include "testing/BackupDriverProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ TEST_F(DriverLoop, aJobFetchedAgainAfterAPauseTakesTheFirstResultAndDiscardsTheL
             secondCancelled = stopped;
         }
     });
-    driver->planWith(planner);
+    BackupDriverProbe(*driver).planWith(planner);
     auto running = std::async(std::launch::async, [&] { return driver->run(); });
 
     ASSERT_TRUE(scripted->waitUntilHanging(1));
@@ -215,7 +216,7 @@ TEST_F(DriverLoop, aSuccessThatComesAfterItsJobLandedIsDiscardedInTheDrain) {
             if (!draining) std::this_thread::sleep_for(1ms);
         }
     });
-    driver->planWith(planner);
+    BackupDriverProbe(*driver).planWith(planner);
     const RunReport report = driver->run();
 
     EXPECT_TRUE(draining);
@@ -262,7 +263,7 @@ TEST_F(DriverLoop, aFailureFromAStaleLaunchCausesNoEvent) {
             driver->resume();
         }
     });
-    driver->planWith(planner);
+    BackupDriverProbe(*driver).planWith(planner);
     const RunReport report = driver->run();
 
     EXPECT_EQ(report.stop, std::nullopt);

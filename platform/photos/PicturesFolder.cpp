@@ -118,16 +118,20 @@ public:
         std::vector<CollectionNode> out;
         for (const size_t i : children_[static_cast<size_t>(parent + 1)]) {
             const PicturesWalk::Folder& folder = folders_[i];
+            // Each node is made in its place in the list: a node built as a temporary and
+            // moved in makes g++ 12 take the moved title for one read uninitialised.
+            const auto add = [&](Collection::Kind kind, std::string id) -> CollectionNode& {
+                CollectionNode& node = out.emplace_back();
+                node.collection.kind = kind;
+                node.collection.localIdentifier = std::move(id);
+                node.collection.localizedTitle = folder.title;
+                return node;
+            };
             if (!members_[i].empty())
-                out.push_back({.collection = {.kind = Collection::Kind::album,
-                                              .localIdentifier = PicturesFolder::albumId(folder.path),
-                                              .localizedTitle = folder.title},
-                               .members = std::move(members_[i])});
+                add(Collection::Kind::album, PicturesFolder::albumId(folder.path)).members = std::move(members_[i]);
             if (below_[i])
-                out.push_back({.collection = {.kind = Collection::Kind::folder,
-                                              .localIdentifier = PicturesFolder::folderId(folder.path),
-                                              .localizedTitle = folder.title},
-                               .children = build(static_cast<int32_t>(i))});
+                add(Collection::Kind::folder, PicturesFolder::folderId(folder.path)).children =
+                    build(static_cast<int32_t>(i));
         }
         return out;
     }

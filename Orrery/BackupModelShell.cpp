@@ -91,7 +91,7 @@ std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refu
     if (!S_ISDIR(status.st_mode)) return named + ": " + std::strerror(ENOTDIR);
     // Taking it would write the backup into the library it reads.
     if (refuseLibrary && sharesLibrary(folder)) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
-    changeDestination(folder);
+    takeDestination(folder);
     return std::nullopt;
 }
 

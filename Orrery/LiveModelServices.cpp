@@ -68,8 +68,9 @@ ModelServices ModelServices::live(const larkspur::AppContext& context, std::shar
             if (!use) return std::nullopt;
             return Verdict{.use = use->use, .volumeName = use->volume};
         },
-        // Linux has no privacy pane for the photo library, so there is nothing to open.
-        .openSettings = [] {},
+        // Linux has no privacy pane for the photo library (a folder it may not read is fixed
+        // with the folder's permissions), so nothing is offered to open.
+        .openSettings = nullptr,
         .freeSpace = [](const Path& path) { return VolumeFacts::freeBytes(path.string()); },
         .allocationUnit = [](const Path& path) { return VolumeFacts::allocationUnit(path.string()).value_or(1); },
         .mountPath = [](const Path& folder) -> std::optional<Path> {

@@ -72,6 +72,8 @@ struct ModelServices {
     // The folder the photo library is read from, when it is one: a destination that is
     // that folder, lies in it or holds it is refused as a photo library.
     std::optional<Path> library;
+    // Opens the desktop's privacy settings for the photo library; empty where the desktop
+    // has none, and then nothing offers it.
     std::function<void()> openSettings;
     std::function<std::optional<int64_t>(const Path& path)> freeSpace;
     std::function<int64_t(const Path& path)> allocationUnit;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <concepts>
+#include <variant>
 
 namespace orrery::Words::key {
 
@@ -19,13 +20,13 @@ consteval bool argumentsFit(std::string_view letters) {
     size_t next = 0;
     for (char letter : letters) {
         if (letter == 'A') continue;
-        if (next >= integers.size() || integers[next++] != (letter == 'I')) return false;
+        if (next >= integers.size() || integers[next++] != (letter == 'I' || letter == 'N')) return false;
     }
     return next == integers.size();
 }
 
 // The text of `k` filled with the arguments, the application's name where the table
-// puts it.
+// puts it, its noun in the form its count takes.
 template <Key k, class... Args>
 std::string word(const Args&... given) {
     constexpr const Definition& d = definition(k);
@@ -35,7 +36,12 @@ std::string word(const Args&... given) {
     size_t next = 0;
     for (size_t i = 0; i < d.arguments.size(); ++i)
         filled[i] = d.arguments[i] == 'A' ? TextArg(std::string_view(appName())) : values[next++];
-    return text(d.key, d.english, std::span(filled.data(), d.arguments.size()));
+    const std::span arguments(filled.data(), d.arguments.size());
+    if constexpr (constexpr auto counted = countedArgument(d.arguments); counted.has_value()) {
+        return text(d.key, d.english, arguments, Counted{.count = std::get<int64_t>(filled[*counted]), .one = d.one});
+    } else {
+        return text(d.key, d.english, arguments);
+    }
 }
 
 }  // namespace

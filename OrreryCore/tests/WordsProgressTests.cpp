@@ -102,7 +102,7 @@ TEST(WordsProgress, DoneLinesFollowTheirOrder) {
         .startupDiskLow = true,
     };
     const std::vector<std::string> expected = {
-        "1 files replace older edits.",
+        "1 file replaces an older edit.",
         "2 files moved to new folders.",
         "3 files moved to the Removed folder.",
         "4 older files stay on the drive. Export Photo Details marks them Set aside.",

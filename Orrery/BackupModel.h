@@ -195,6 +195,9 @@ public:
     const std::optional<DriveSlot>& otherDrive() const { return otherDrive_; }
     int64_t checksDone() const { return checksDone_; }
     const std::set<std::string>& fileSources() const { return fileSources_; }
+    // The file sources the Files card offers, in fileSourceNames' order: those whose folder
+    // is on this computer, and any ticked one.
+    std::vector<std::string> offeredFileSources() const;
     const std::optional<FilesReport>& filesReport() const { return filesReport_; }
     bool filesRunning() const { return filesRunning_; }
     const std::set<std::string>& filesRefused() const { return filesRefused_; }

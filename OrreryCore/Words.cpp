@@ -5,6 +5,7 @@
 #include <unicode/numberformatter.h>
 #include <unicode/plurrule.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@ namespace orrery::Words {
 
 namespace {
 
+std::atomic<bool> picturesFolderRead = false;
 std::mutex translationsLock;
 Translations installed;  // guarded by translationsLock
 
@@ -110,11 +112,15 @@ std::string countLocale() { return userLocale("LC_NUMERIC"); }
 
 std::string count(int64_t value, std::string_view locale) {
     UErrorCode status = U_ZERO_ERROR;
-    const std::string written = countFormat(locale).formatInt(value, status).toString(status).toUTF8String<std::string>();
-    return U_FAILURE(status) ? std::to_string(value) : written;
+    const icu::UnicodeString written = countFormat(locale).formatInt(value, status).toString(status);
+    return U_FAILURE(status) ? std::to_string(value) : utf8(written);
 }
 
 std::string count(int64_t value) { return count(value, countLocale()); }
+
+void installPicturesFolder(bool picturesFolder) { picturesFolderRead = picturesFolder; }
+
+bool picturesFolder() { return picturesFolderRead; }
 
 void installTranslations(Translations translations) {
     std::scoped_lock guard(translationsLock);

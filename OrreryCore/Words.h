@@ -24,6 +24,11 @@ using Translations = std::function<std::optional<std::string>(std::string_view k
 // every text is English.
 void installTranslations(Translations translations);
 
+// Whether the library read is a Pictures folder: the texts that name the photo library
+// then name the Pictures folder. Set by the application at start-up; false until then.
+void installPicturesFolder(bool picturesFolder);
+bool picturesFolder();
+
 // The text of `key`: its translation when that asks for the same arguments as `english`,
 // else `english`, filled with the arguments, each integer grouped as count() writes it.
 std::string text(std::string_view key, std::string_view english, std::span<const larkspur::TextArg> arguments = {});

@@ -26,9 +26,13 @@ consteval bool argumentsFit(std::string_view letters) {
 }
 
 // The text of `k` filled with the arguments, the application's name where the table
-// puts it, its noun in the form its count takes.
+// puts it, its noun in the form its count takes, the Pictures folder named for the photo
+// library when that is the library.
 template <Key k, class... Args>
 std::string word(const Args&... given) {
+    if constexpr (constexpr auto twin = picturesTwin(k); twin.has_value()) {
+        if (picturesFolder()) return word<*twin>(given...);
+    }
     constexpr const Definition& d = definition(k);
     static_assert(argumentsFit<Args...>(d.arguments), "the arguments do not fit the text's placeholders");
     const std::array<TextArg, sizeof...(Args)> values = {TextArg(given)...};
@@ -340,7 +344,6 @@ std::string settingsLayoutKept() { return word<Key::settingsLayoutKept>(); }
 std::string settingsPhotosSection() { return word<Key::settingsPhotosSection>(); }
 std::string settingsHidden() { return word<Key::settingsHidden>(); }
 std::string settingsHiddenDetail() { return word<Key::settingsHiddenDetail>(); }
-std::string settingsHiddenLocked() { return word<Key::settingsHiddenLocked>(); }
 std::string settingsRemoved() { return word<Key::settingsRemoved>(); }
 std::string settingsRemovedDetail() { return word<Key::settingsRemovedDetail>(); }
 std::string settingsIcloud() { return word<Key::settingsIcloud>(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's text table as data: for each text its operation's name, its key, its
 // English default, the arguments its placeholders take and, for a text that counts a
-// noun, its English for a count of one (OrreryCore/WordsTable.inc). The table is checked
+// noun, its English for a count of one, and for a text that names the photo library the
+// text said in its place for a Pictures folder (OrreryCore/WordsTable.inc). The table is checked
 // when it is compiled: keys unique and well formed, each operation named after its key,
 // each default's placeholders (and those of its English for one) those of its
 // arguments, in order, one form exactly for the texts with a count, and no character
@@ -28,7 +29,9 @@ struct Definition {
 enum class Key : size_t {
 #define WORD(name, key, english, arguments) name,
 #define ONE(name, english)
+#define PICTURES(name, twin)
 #include "OrreryCore/WordsTable.inc"
+#undef PICTURES
 #undef ONE
 #undef WORD
 };
@@ -43,7 +46,24 @@ struct One {
 inline constexpr One ones[] = {
 #define WORD(name, key, english, arguments)
 #define ONE(name, english) One{Key::name, english},
+#define PICTURES(name, twin)
 #include "OrreryCore/WordsTable.inc"
+#undef PICTURES
+#undef ONE
+#undef WORD
+};
+
+struct Twin {
+    Key key;
+    Key twin;
+};
+
+inline constexpr Twin twins[] = {
+#define WORD(name, key, english, arguments)
+#define ONE(name, english)
+#define PICTURES(name, twin) Twin{Key::name, Key::twin},
+#include "OrreryCore/WordsTable.inc"
+#undef PICTURES
 #undef ONE
 #undef WORD
 };
@@ -59,12 +79,22 @@ consteval std::string_view oneOf(Key key) {
 inline constexpr std::array table = {
 #define WORD(name, key, english, arguments) Definition{#name, key, english, arguments, detail::oneOf(Key::name)},
 #define ONE(name, english)
+#define PICTURES(name, twin)
 #include "OrreryCore/WordsTable.inc"
+#undef PICTURES
 #undef ONE
 #undef WORD
 };
 
 constexpr const Definition& definition(Key key) { return table[static_cast<size_t>(key)]; }
+
+// The text said in place of `key` when the library is a Pictures folder; none for a text
+// that does not name the photo library.
+constexpr std::optional<Key> picturesTwin(Key key) {
+    for (const detail::Twin& twin : detail::twins)
+        if (twin.key == key) return twin.twin;
+    return std::nullopt;
+}
 
 // The position among a text's arguments of the count that decides its noun (its N); none
 // for a text without one.
@@ -145,6 +175,16 @@ constexpr bool countFits(const Definition& d) {
     return d.one.empty() || (placeholdersFit(d.one, d.arguments) && plainAscii(d.one));
 }
 
+// A twin takes the same arguments as its text and has no twin of its own.
+consteval bool everyTwinFits() {
+    for (const detail::Twin& twin : detail::twins) {
+        if (table[static_cast<size_t>(twin.key)].arguments != table[static_cast<size_t>(twin.twin)].arguments)
+            return false;
+        if (picturesTwin(twin.twin) || twin.key == twin.twin) return false;
+    }
+    return true;
+}
+
 // Each ONE line follows a text that counts.
 consteval bool everyOneBelongs() {
     for (size_t i = 0; i < std::size(detail::ones); ++i) {
@@ -176,7 +216,7 @@ consteval bool everyTextChecks() {
         for (size_t j = i + 1; j < table.size(); ++j)
             if (table[j].key == d.key) return false;
     }
-    return everyOneBelongs();
+    return everyOneBelongs() && everyTwinFits();
 }
 
 static_assert(everyTextChecks(), "a line of WordsTable.inc breaks the table's rules");

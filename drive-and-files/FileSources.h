@@ -19,4 +19,8 @@ inline constexpr std::array<std::string_view, 3> names = {"iCloud Drive", "Deskt
 std::unique_ptr<FileSource> make(std::string_view name, const UserFolders& folders,
                                  LiveFileSource::Options options = {});
 
+// Whether the folder of the source of that name is on this computer (a folder, or a link
+// to one); false for any other name.
+bool here(std::string_view name, const UserFolders& folders);
+
 }  // namespace orrery::FileSources

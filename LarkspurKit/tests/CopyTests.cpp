@@ -60,6 +60,9 @@ const std::vector<Call>& everyText() {
         {"Settings.privacy", [] { return Copy::Settings::privacy(product); }, {"settings.privacy"},
          "Nothing leaves your computer. Orrery goes online only to look for updates and to list the family's other "
          "apps."},
+        {"Settings.privacyWithoutUpdates", [] { return Copy::Settings::privacyWithoutUpdates(product); },
+         {"settings.privacyWithoutUpdates"},
+         "Nothing leaves your computer. Orrery goes online only to list the family's other apps."},
         {"Settings.siteLink", [] { return Copy::Settings::siteLink(product); }, {"settings.siteLink"},
          "Orrery on the web"},
         {"Settings.supportLine", [] { return Copy::Settings::supportLine("help@example.org"); },

@@ -55,6 +55,7 @@ public:
     static std::string albumId(std::string_view path) { return "album:" + std::string(path); }
     static std::string folderId(std::string_view path) { return "folder:" + std::string(path); }
 
+    Traits traits() const override { return Traits{.plainFolder = true}; }
     int64_t authorizationStatus(int64_t accessLevel) override;
     void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) override;
     std::shared_ptr<const FetchResult> fetchAssets(const FetchOptions& options) override;

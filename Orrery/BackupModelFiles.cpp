@@ -1,5 +1,6 @@
 #include "Orrery/BackupModel.h"
 
+#include "LarkspurKit/Log.h"
 #include "Orrery/CatalogFailure.h"
 #include "Orrery/Weakly.h"
 #include "OrreryCore/FilesBackup.h"
@@ -34,7 +35,11 @@ std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name) {
 }
 
 FilesStateStore BackupModel::filesStore() {
-    return FilesStateStore(context_->folders().app, services_.calls, services_.clock.now);
+    // The run's store logs from its worker: by the bundle's name, not through the model.
+    return FilesStateStore(context_->folders().app, services_.calls, services_.clock.now,
+                           [bundle = context_->bundleId()](const std::string& line) {
+                               larkspur::Log(bundle, "model").error(line);
+                           });
 }
 
 BackupModel::Path BackupModel::filesCatalogURL(const std::string& id) const {
@@ -79,9 +84,10 @@ void BackupModel::setFileSource(const std::string& name, bool on) {
 
 void BackupModel::loadPulledLedger() {
     const FilesStateStore store = filesStore();
-    auto read = store.readLedger();
-    if (read.found != FilesStateStore::Found::sound || read.value.pulled.empty()) return;
-    PulledLedger& ledger = read.value;
+    // A damaged or oversized ledger is set aside unread, with a log line, and forgets its
+    // leftovers: the application starts whatever the file became.
+    PulledLedger ledger = store.ledgerToSave();
+    if (ledger.pulled.empty()) return;
     std::vector<std::string> names;
     for (const auto& [name, paths] : ledger.pulled) names.push_back(name);
     for (const std::string& name : names) {

@@ -12,23 +12,27 @@
 // opened from the one before it, never through a link, and each file is created, opened,
 // renamed or deleted relative to its folder's descriptor. A folder swapped for a link at
 // any moment therefore leads nothing outside the backup folder.
+//
+// It composes its parts: the paths (DrivePaths), the reading and hashing (DriveHasher, and
+// EarlyReadBack for a part read back while written), the hashes it took (HashMemo) and the
+// hashing ahead of its callers (HashAhead).
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/Drive.h"
+#include "drive-and-files/DriveHasher.h"
+#include "drive-and-files/DrivePaths.h"
+#include "drive-and-files/EarlyReadBack.h"
+#include "drive-and-files/HashAhead.h"
+#include "drive-and-files/HashMemo.h"
 #include "drive-and-files/Releasable.h"
 #include "drive-and-files/SystemCalls.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <span>
-#include <stop_token>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,16 +40,10 @@ namespace orrery {
 
 class EjectApproval;
 
-// The system error number as a drive failure: gone for the device leaving, full for no
-// room, otherwise the system's own text.
-DriveFailure driveFailure(int errorNumber);
-// The same for a call that worked in `folder`, the system's text after the folder's name:
-// "can't write in <folder>: <system text>".
-DriveFailure driveFailureIn(int errorNumber, const std::string& folder);
-
 class FileDriveWriter final : public DriveWriter,
                               public Releasable,
-                              public std::enable_shared_from_this<FileDriveWriter> {
+                              public std::enable_shared_from_this<FileDriveWriter>,
+                              private DescriptorHolder {
 public:
     using PathHook = std::function<void(const std::string& path)>;
 
@@ -133,83 +131,16 @@ public:
     FileDriveWriter(Token, std::string root, Options options);
 
 private:
-    struct Split;
-    class Held;
-    struct Entry;
-    class OverlappedHash;
-    class EarlyReadBack;
-
     PartHandle newPart(bool readsBackEarly);
-    void checkPresent();
-    [[noreturn]] void fail(int errorNumber);
-    // The same for a call that made or renamed an entry in `folder`: a refusal (no
-    // permission, a read-only volume) names the folder ("can't write in <folder>: <system
-    // text>"), so that one cause behind many files shows where it lies.
-    [[noreturn]] void failIn(int errorNumber, const std::string& folder);
-    Split splitFile(const std::string& path) const;
-    // Refuses, with a failure that names it, a path whose full path the system cannot take.
-    void refuseOverlong(const std::string& path) const;
-    std::vector<std::string> splitFolder(const std::string& path) const;
-    // The folder of the backup at `pieces`, reached from the backup folder's descriptor and
-    // never through a link: an existing one in one call where the system can, else one name
-    // at a time; missing folders are made when `create`.
-    Held resolve(const std::vector<std::string>& pieces, bool create);
-    // The file at `path`, which exists and is no link; fails `missing` otherwise.
-    Entry existingFile(const std::string& path);
-    // The part file at `partPath` in its folder.
-    Entry partEntry(const std::string& partPath);
-    bool hold(int fd);
-    void closeHeld(int fd) noexcept;
-    // A descriptor held until its Held goes; none, with errno set, when `fd` is -1 or the
-    // writer let go (ENODEV).
-    std::optional<Held> keep(int fd, std::string path);
-    // Opens `name` inside the folder open at `folder` (whose full path with the name is
-    // `path`) and holds it; none, with errno set, when it cannot be opened or held.
-    std::optional<Held> openHeld(int folder, const std::string& name, std::string path, int flags, mode_t mode = 0);
-    // The file opened for reading and held; fails as the open failed.
-    Held openFile(const Entry& file);
-    // Opens `name` inside the folder open at `folder` for reading, without touching its
-    // access time where the system allows it; none, with errno set, on failure.
-    std::optional<Held> openToRead(int folder, const std::string& name, std::string path);
-    // How a file is read and hashed: in one thread, or with its blocks hashed on a kept
-    // worker while the next is read (for the check, which reads one file after another).
-    enum class Reading { plain, overlapped };
-    // Where the bytes hashed come from: the medium itself, the cache dropped first, to prove
-    // what the drive holds; or wherever the system has them, to learn whether a file changed.
-    enum class From { medium, anywhere };
-    // The hash of the regular file, none for any other kind; `seen` receives the file's
-    // status as it was opened, before its first byte was read.
-    std::optional<std::string> readBack(const Entry& file, const std::function<bool()>& isCancelled,
-                                        Reading reading = Reading::plain, From from = From::medium,
-                                        struct ::stat* seen = nullptr);
-    // One read into `buffer`: the bytes read (0 at the end), none when interrupted (read
-    // again, after asking whether to stop); fails on any other error.
-    std::optional<size_t> readSome(int fd, std::span<std::byte> buffer);
-    // `size` is the file's size as its status gave it: the buffer holds that and one byte
-    // more (the end seen in one read), up to a chunk.
-    std::string hash(int fd, int64_t size, const std::function<bool()>& isCancelled, From from = From::medium);
-    // The same hash, the next block read while the last one is hashed on a worker thread.
-    std::string hashOverlapped(int fd, const std::function<bool()>& isCancelled, From from);
+    // DescriptorHolder
+    bool hold(int fd) override;
+    void closeHeld(int fd) noexcept override;
+    void checkPresent() override;
     // The hash of the file at `path`, remembered with the file's status for stillHolds.
     std::optional<std::string> hashRemembered(const std::string& path, const std::function<bool()>& isCancelled,
-                                              From from);
-    void hashAheadWork(const std::stop_token& stop);
+                                              DriveHasher::From from);
     // Whether a regular file still hashes to `expected` and did not change since it was hashed.
     bool stillHolds(const Entry& file, const std::string& expected);
-    // Whether a file whose status was `before` when hashed, and is `now`, is known unchanged
-    // by its status alone: only on a volume that stamps changes in nanoseconds.
-    bool statusTells(const struct ::stat& before, const struct ::stat& now) const;
-
-    // A hash this writer took of a file, and the file's status just before it was read: the
-    // hash stands for the file for as long as the file keeps exactly that status.
-    struct Hashed {
-        std::string file;
-        struct ::stat status;
-        std::string sha256;
-    };
-    void remember(const std::string& file, const struct ::stat& status, const std::string& sha256);
-    std::optional<Hashed> remembered(const std::string& file);
-    void forget(const std::string& file);
     std::optional<Entry> lookUp(const std::string& path);
     void renameReplacing(const Entry& from, const Entry& to, const std::optional<std::string>& replacing);
     void syncFolder(const Held& folder, bool full) noexcept;
@@ -229,7 +160,6 @@ private:
     int64_t allocationUnit_ = 0;
     int64_t nameLimit_ = 0;
     bool fineTimes_ = false;  // whether the volume's type stamps every change in nanoseconds
-    std::atomic<bool> noBeneath_ = false;  // whether the system lacks the one-call open of a path
     const PathHook beforeReadBack_;
     const PathHook beforeReplace_;
     EjectApproval* approval_;
@@ -242,14 +172,10 @@ private:
     std::optional<std::chrono::duration<double>> fullSyncCost_;  // guarded by heldLock_
     bool folderTaken_ = false;                                 // guarded by heldLock_
     int lockFd_ = -1;  // the open lock file while the folder is taken; guarded by heldLock_
-    std::mutex spareLock_;
-    std::unique_ptr<OverlappedHash> spareHash_;  // idle, for the next sha256; guarded by spareLock_
-    std::mutex hashedLock_;
-    std::vector<Hashed> hashed_;  // the last few hashes taken, the newest last; guarded by hashedLock_
-    std::mutex aheadLock_;
-    std::condition_variable aheadDone_;
-    std::vector<std::string> ahead_;  // still to be hashed ahead, the one at work first; guarded by aheadLock_
-    std::jthread aheadWorker_;        // last: stopped and joined before anything it uses goes
+    DrivePaths paths_;
+    DriveHasher hasher_;
+    HashMemo memo_;
+    HashAhead ahead_;  // last: stopped and joined before anything it uses goes
 };
 
 // One file being written. Its lock serialises write, seal and close.

@@ -6,8 +6,6 @@
 #include "OrreryCore/Words.h"
 #include "drive-and-files/FolderLock.h"
 
-#include <cerrno>
-#include <system_error>
 
 namespace orrery {
 
@@ -19,19 +17,6 @@ std::string subsystem() {
 }
 
 }  // namespace
-
-DriveFailure driveFailureIn(int errorNumber, const std::string& folder) {
-    DriveFailure failure = driveFailure(errorNumber);
-    if (!failure.is<DriveFailure::Other>()) return failure;
-    return DriveFailure::other("can't write in " + folder + ": " + std::system_category().message(errorNumber));
-}
-
-void FileDriveWriter::failIn(int errorNumber, const std::string& folder) {
-    const bool refused = errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
-    if (!refused) fail(errorNumber);
-    checkPresent();
-    throw DriveError(driveFailureIn(errorNumber, folder));
-}
 
 void FileDriveWriter::lockFolder() {
     checkPresent();

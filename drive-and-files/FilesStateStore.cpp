@@ -4,7 +4,10 @@
 #include "OrreryCore/StateName.h"
 #include "drive-and-files/WholeFile.h"
 
+#include "LarkspurKit/StateFile.h"
+
 #include <fcntl.h>
+#include <fmt/format.h>
 
 #include <cerrno>
 #include <system_error>
@@ -12,8 +15,8 @@
 namespace orrery {
 
 FilesStateStore::FilesStateStore(std::filesystem::path folder, std::shared_ptr<SystemCalls> calls,
-                                 std::function<larkspur::Date()> now)
-    : files_(std::move(folder) / "files"), calls_(std::move(calls)), now_(std::move(now)) {}
+                                 std::function<larkspur::Date()> now, std::function<void(const std::string&)> log)
+    : files_(std::move(folder) / "files"), calls_(std::move(calls)), now_(std::move(now)), log_(std::move(log)) {}
 
 namespace {
 
@@ -47,32 +50,46 @@ void FilesStateStore::saveLedger(const PulledLedger& ledger) const {
 }
 
 template <class T>
-FilesStateStore::Read<T> FilesStateStore::readFile(const std::filesystem::path& file) const {
-    auto bytes = readWholeFile(*calls_, file.string());
-    if (!bytes) return {.value = {}, .found = bytes.error() == ENOENT ? Found::missing : Found::damaged};
+FilesStateStore::Read<T> FilesStateStore::readFile(const std::filesystem::path& file, size_t limit) const {
+    auto bytes = readWholeFile(*calls_, file.string(), limit);
+    if (!bytes) {
+        if (bytes.error() == ENOENT) return {.value = {}, .found = Found::missing};
+        return {.value = {}, .found = Found::damaged, .why = larkspur::StateFile::describe(bytes.error(), limit)};
+    }
     std::optional<T> value = T::decodedIfSound(*bytes);
-    if (!value) return {.value = {}, .found = Found::damaged};
+    if (!value) return {.value = {}, .found = Found::damaged, .why = "it does not decode"};
     return {.value = std::move(*value), .found = Found::sound};
 }
 
 template <class T>
-T FilesStateStore::toSave(const std::filesystem::path& file) const {
-    Read<T> read = readFile<T>(file);
-    if (read.found == Found::damaged) moveDamagedAside(*calls_, file, now_());
+T FilesStateStore::toSave(const std::filesystem::path& file, size_t limit) const {
+    Read<T> read = readFile<T>(file, limit);
+    if (read.found != Found::damaged) return std::move(read.value);
+    const std::string name = "files/" + file.filename().string();
+    const std::optional<std::filesystem::path> aside = moveDamagedAside(*calls_, file, now_());
+    if (log_) {
+        if (aside)
+            log_(fmt::format("{} could not be read ({}) and was moved to {}", name, read.why,
+                             aside->filename().string()));
+        else
+            log_(fmt::format("{} could not be read ({}) and could not be moved aside", name, read.why));
+    }
     return std::move(read.value);
 }
 
 FilesStateStore::Read<FilesCatalog> FilesStateStore::readCatalog(const std::string& backupId) const {
-    return readFile<FilesCatalog>(catalogFile(backupId));
+    return readFile<FilesCatalog>(catalogFile(backupId), maxCatalogBytes);
 }
 
-FilesStateStore::Read<PulledLedger> FilesStateStore::readLedger() const { return readFile<PulledLedger>(ledgerFile()); }
+FilesStateStore::Read<PulledLedger> FilesStateStore::readLedger() const {
+    return readFile<PulledLedger>(ledgerFile(), maxLedgerBytes);
+}
 
 FilesCatalog FilesStateStore::catalogToSave(const std::string& backupId) const {
-    return toSave<FilesCatalog>(catalogFile(backupId));
+    return toSave<FilesCatalog>(catalogFile(backupId), maxCatalogBytes);
 }
 
-PulledLedger FilesStateStore::ledgerToSave() const { return toSave<PulledLedger>(ledgerFile()); }
+PulledLedger FilesStateStore::ledgerToSave() const { return toSave<PulledLedger>(ledgerFile(), maxLedgerBytes); }
 
 void FilesStateStore::notePlacing(const std::string& backupId, const std::string& drivePath,
                                   const FilesCatalog::Entry& entry) const {
@@ -112,7 +129,8 @@ void FilesStateStore::notePlacing(const std::string& backupId, const std::string
 
 std::vector<std::pair<std::string, FilesCatalog::Entry>> FilesStateStore::placed(const std::string& backupId) const {
     std::vector<std::pair<std::string, FilesCatalog::Entry>> out;
-    const auto bytes = read(placedFile(backupId));
+    // As many notes as a catalog holds entries, at most; a larger file is no notes of ours.
+    const auto bytes = read(placedFile(backupId), maxCatalogBytes);
     if (!bytes) return out;
     size_t at = 0;
     while (at < bytes->size()) {
@@ -128,8 +146,8 @@ void FilesStateStore::clearPlaced(const std::string& backupId) const {
     calls_->unlink(placedFile(backupId).string());
 }
 
-std::optional<std::string> FilesStateStore::read(const std::filesystem::path& file) const {
-    auto bytes = readWholeFile(*calls_, file.string());
+std::optional<std::string> FilesStateStore::read(const std::filesystem::path& file, size_t limit) const {
+    auto bytes = readWholeFile(*calls_, file.string(), limit);
     if (!bytes) return std::nullopt;
     return std::move(*bytes);
 }

@@ -7,10 +7,13 @@
 // until the catalog that records them is saved: one line per file, each a one-entry
 // catalog in the same JSON, flushed to the medium before the file is placed.
 //
-// A file that is missing, cannot be read or does not decode reads as empty, without a
-// message; `readCatalog` and `readLedger` tell those cases apart, so that a damaged file
-// can be moved aside before a save would replace it with less than it held. Saving makes the "files" folder and replaces the file in one step; a failed save
-// keeps the old file and is not reported.
+// A file that is missing, cannot be read, is larger than any the files backup writes or does
+// not decode reads as empty; `readCatalog` and `readLedger` tell those cases apart, so that
+// a damaged file can be moved aside, with a log line, before a save would replace it with
+// less than it held. No file is read past its bound, whatever its size says: a file grown
+// huge (a sparse one of many gigabytes) is set aside unread, and the application starts.
+// Saving makes the "files" folder and replaces the file in one step; a failed save keeps
+// the old file and is not reported.
 #include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/Date.h"
 #include "OrreryCore/FilesCatalog.h"
@@ -32,17 +35,26 @@ class FilesStateStore final : public FilesStateStoring {
 public:
     // How a state file was found.
     enum class Found { sound, missing, damaged };
-    // A state file's value (empty unless sound) and how the file was found.
+    // A state file's value (empty unless sound), how the file was found and, when damaged,
+    // why, in words for a log line.
     template <class T>
     struct Read {
         T value;
         Found found = Found::sound;
+        std::string why;
     };
 
+    // The largest files read: a catalog of some millions of files, a ledger of some hundred
+    // thousand downloads. A larger file is no file the store wrote and counts as damaged.
+    static constexpr size_t maxCatalogBytes = size_t{1} << 30;
+    static constexpr size_t maxLedgerBytes = size_t{64} << 20;
+
     // A store in the state folder `folder` (the application's private folder); `now` names
-    // a damaged file moved aside when the first name for it is taken.
+    // a damaged file moved aside when the first name for it is taken; `log` is given a line
+    // for each file moved aside.
     explicit FilesStateStore(std::filesystem::path folder, std::shared_ptr<SystemCalls> calls = liveSystemCalls(),
-                             std::function<larkspur::Date()> now = &larkspur::Date::now);
+                             std::function<larkspur::Date()> now = &larkspur::Date::now,
+                             std::function<void(const std::string&)> log = {});
 
     // The catalog file of the backup with that identifier. The identifier comes from a
     // drive, so the file is named by StateName: no drive can make the store read or write
@@ -77,17 +89,18 @@ public:
     void clearPlaced(const std::string& backupId) const override;
 
 private:
-    // The whole file; none when it cannot be read.
-    std::optional<std::string> read(const std::filesystem::path& file) const;
+    // The whole file; none when it cannot be read or is larger than `limit` bytes.
+    std::optional<std::string> read(const std::filesystem::path& file, size_t limit) const;
     template <class T>
-    Read<T> readFile(const std::filesystem::path& file) const;
+    Read<T> readFile(const std::filesystem::path& file, size_t limit) const;
     template <class T>
-    T toSave(const std::filesystem::path& file) const;
+    T toSave(const std::filesystem::path& file, size_t limit) const;
     static bool write(const std::filesystem::path& file, const std::function<void(const larkspur::AppendBytes&)>& produce);
 
     std::filesystem::path files_;
     std::shared_ptr<SystemCalls> calls_;
     std::function<larkspur::Date()> now_;
+    std::function<void(const std::string&)> log_;
 };
 
 }  // namespace orrery

@@ -38,15 +38,20 @@ std::expected<std::string, int> readWholeFile(SystemCalls& calls, const std::str
     return bytes;
 }
 
-void moveDamagedAside(SystemCalls& calls, const std::filesystem::path& file, larkspur::Date now) {
+std::optional<std::filesystem::path> moveDamagedAside(SystemCalls& calls, const std::filesystem::path& file,
+                                                      larkspur::Date now) {
     const std::filesystem::path folder = file.parent_path();
     const std::string stem = file.stem().string();
-    const std::string first = (folder / (stem + ".damaged.json")).string();
+    const std::filesystem::path first = folder / (stem + ".damaged.json");
     // Never over another file, by a second name and the removal of the first where the file
     // system has no exclusive rename.
-    if (larkspur::renameExclusive(calls, file.string(), first) != std::errc::file_exists) return;
+    const std::error_code moved = larkspur::renameExclusive(calls, file.string(), first.string());
+    if (!moved) return first;
+    if (moved != std::errc::file_exists) return std::nullopt;
     const auto seconds = static_cast<int64_t>(std::trunc(now.unixSeconds()));
-    larkspur::renameExclusive(calls, file.string(), (folder / fmt::format("{}.damaged-{}.json", stem, seconds)).string());
+    const std::filesystem::path second = folder / fmt::format("{}.damaged-{}.json", stem, seconds);
+    if (larkspur::renameExclusive(calls, file.string(), second.string())) return std::nullopt;
+    return second;
 }
 
 }  // namespace orrery

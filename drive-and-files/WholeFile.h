@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace orrery {
@@ -22,6 +23,8 @@ std::expected<std::string, int> readWholeFile(SystemCalls& calls, const std::str
 // Moves a state file that exists but cannot be read or decoded out of the way of the next
 // save: to "<name>.damaged.json", or "<name>.damaged-<Unix seconds of now>.json" when that
 // is taken, never over another file; when both are taken the file stays where it is.
-void moveDamagedAside(SystemCalls& calls, const std::filesystem::path& file, larkspur::Date now);
+// Answers where the file went; none when it stayed.
+std::optional<std::filesystem::path> moveDamagedAside(SystemCalls& calls, const std::filesystem::path& file,
+                                                      larkspur::Date now);
 
 }  // namespace orrery

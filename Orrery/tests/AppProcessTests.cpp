@@ -222,7 +222,8 @@ TEST_F(AppProcess, ASecondInstanceMakesTheFirstReopenAndExitsZero) {
 TEST_F(AppProcess, TheStateDirectoryArgumentSkipsTheFormerNamesFolderAndALaterLaunchCopiesIt) {
     const fs::path data = home.home() / ".local/share";
     const fs::path former = data / *Renamed::formerName(id);
-    writeFile(former / "files/pulled.json", "{}");
+    // A sound ledger: a damaged one would be set aside at launch.
+    writeFile(former / "files/pulled.json", R"({"pulled":{}})");
 
     const pid_t skipping = start({"--state-dir", (home.home() / "state").string()});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
@@ -232,13 +233,13 @@ TEST_F(AppProcess, TheStateDirectoryArgumentSkipsTheFormerNamesFolderAndALaterLa
     const pid_t copying = start({});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(1));
     EXPECT_EQ(terminate(copying), 0);
-    EXPECT_EQ(readFile(data / id / "files/pulled.json"), "{}");
+    EXPECT_EQ(readFile(data / id / "files/pulled.json"), R"({"pulled":{}})");
 }
 
-// State files that would be read until memory runs out (links to /dev/zero) are moved
-// aside, and the temporary copies of writes a kill cut short are gone: the application
-// starts as on a first launch.
-TEST_F(AppProcess, StateFilesLinkedToADeviceAreMovedAsideAndLeftoverTemporariesRemoved) {
+// State files that would be read until memory runs out (links to /dev/zero, a files ledger
+// grown to 40 GB) are moved aside, and the temporary copies of writes a kill cut short are
+// gone: the application starts as on a first launch.
+TEST_F(AppProcess, StateFilesLinkedToADeviceOrHugeAreMovedAsideAndLeftoverTemporariesRemoved) {
     const fs::path config = home.home() / ".config" / id;
     const fs::path data = home.home() / ".local/share" / id;
     fs::create_directories(config);
@@ -246,12 +247,16 @@ TEST_F(AppProcess, StateFilesLinkedToADeviceAreMovedAsideAndLeftoverTemporariesR
     fs::create_symlink("/dev/zero", config / "defaults.json");
     fs::create_symlink("/dev/zero", data / "history.json");
     writeFile(data / ".history.json.0123abcd.tmp", "[{\"half");
+    writeFile(data / "files/pulled.json", "{");
+    fs::resize_file(data / "files/pulled.json", uintmax_t{40} << 30);  // sparse: no room taken
 
     const pid_t app = start({});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
     EXPECT_EQ(terminate(app), 0) << readFile(output(0));
     EXPECT_FALSE(fs::exists(data / ".history.json.0123abcd.tmp"));
     EXPECT_TRUE(fs::is_symlink(data / "history.damaged.json"));
+    EXPECT_FALSE(fs::exists(data / "files/pulled.json"));
+    EXPECT_EQ(fs::file_size(data / "files/pulled.damaged.json"), uintmax_t{40} << 30);
     bool defaultsAside = false;
     for (const auto& entry : fs::directory_iterator(config))
         defaultsAside |= entry.path().filename().string().starts_with("defaults.unreadable-") && entry.is_symlink();

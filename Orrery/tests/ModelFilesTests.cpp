@@ -249,14 +249,31 @@ TEST_F(FilesModel, AUsersStopEndsTheFilesRunWithoutChaining) {
     EXPECT_EQ(awake->held, awake->released);
 }
 
-TEST_F(FilesModel, AtStartAnEmptyOrDamagedLedgerIsLeftAsItIsAndAnUnknownSourceKeepsItsPaths) {
+TEST_F(FilesModel, AtStartAnEmptyLedgerIsLeftAsItIsADamagedOrHugeOneSetAsideAndAnUnknownSourceKeepsItsPaths) {
     const Path ledger = stateFolder() / "files/pulled.json";
-    for (const std::string bytes : {R"({"pulled":{} })", R"({"pulled":)"}) {
-        SCOPED_TRACE(bytes);
-        writeFile(ledger, bytes);
+    writeFile(ledger, R"({"pulled":{} })");
+    m().start();
+    EXPECT_EQ(readFile(ledger), R"({"pulled":{} })");
+    EXPECT_EQ(std::distance(fs::directory_iterator(stateFolder() / "files"), fs::directory_iterator()), 1);
+
+    // A ledger cut short, and one grown to 40 GB (sparse): each is moved aside unread past
+    // its bound, with a log line, and the model starts.
+    const auto huge = [&] {
+        writeFile(ledger, "{");
+        fs::resize_file(ledger, uintmax_t{40} << 30);
+    };
+    const auto cut = [&] { writeFile(ledger, R"({"pulled":)"); };
+    for (const auto& [damage, why] : std::vector<std::pair<std::function<void()>, std::string>>{
+             {cut, "it does not decode"}, {huge, "larger than 67108864 bytes"}}) {
+        SCOPED_TRACE(why);
+        RecordingLog log;
+        damage();
         m().start();
-        EXPECT_EQ(readFile(ledger), bytes);
-        EXPECT_EQ(std::distance(fs::directory_iterator(stateFolder() / "files"), fs::directory_iterator()), 1);
+        EXPECT_FALSE(fs::exists(ledger));
+        EXPECT_TRUE(fs::exists(stateFolder() / "files/pulled.damaged.json"));
+        EXPECT_EQ(errors(log), std::vector<std::string>{"files/pulled.json could not be read (" + why +
+                                                        ") and was moved to pulled.damaged.json"});
+        fs::remove(stateFolder() / "files/pulled.damaged.json");
     }
     // "Desktop" resolves and its downloaded item is handed back; no source resolves for the
     // other name.

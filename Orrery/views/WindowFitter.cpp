@@ -84,7 +84,7 @@ void WindowFitter::fit() {
 
     const QMargins margins = shown->frameMargins();
     const int height = int(std::lround(fitted->height)) - (frame.height() - shown->height());
-    expected_ = height;
+    asks_.ask(shown->height(), height);
     if (!larkspur::ui::windowsPlaceThemselves()) {
         shown->resize(shown->width(), height);
         return;
@@ -102,6 +102,7 @@ void WindowFitter::observe(QWindow* window) {
     }
     window_ = window;
     expected_ = window->height();
+    asks_.clear();
     window->installEventFilter(this);
     connect(window, &QWindow::heightChanged, this, [this] {
         // One turn later: a window manager may tell of the new size before the new state.
@@ -114,8 +115,11 @@ void WindowFitter::observe(QWindow* window) {
 
 void WindowFitter::resized() {
     if (!window_ || !model_ || !window_->isVisible() || !window_->isExposed() || fullOrMaximised(*window_)) return;
-    if (expected_ && std::abs(window_->height() - *expected_) < 1) return;
-    expected_ = window_->height();
+    const int height = window_->height();
+    if (expected_ && *expected_ == height) return;
+    expected_ = height;
+    if (asks_.answeredBy(height)) return;
+    asks_.clear();
     model_->setWindowUserSized(true);
 }
 

@@ -7,16 +7,22 @@
 // the window is full screen or maximised. The window grows only while a backup or a check
 // runs, and is left alone once the user sized it by hand, until it closes.
 //
-// Qt tells of no end of a live resize. So the fitter remembers the height it last asked
-// for (or the height it found the window at), and a resize to any other height of an
-// exposed window that is neither full screen nor maximised, still so one turn later, is the
-// user's: the model's windowUserSized becomes true. A close (or hiding) makes it false
-// again. On Wayland, where a window cannot place itself, only the height is set.
+// Qt tells of no end of a live resize. So the fitter remembers the heights it asked for that
+// the window has not reached yet, and the height the window came to rest at (or was found
+// at). The window system answers asks late and may answer two asks made in one turn one
+// after the other, or clamp an ask (to a size hint or a work area it alone knows): a height
+// that answers an open ask, exactly or stopped short on the way to it, is the application's.
+// Only a resize to any other height of an exposed window that is neither full screen nor
+// maximised, still so one turn later, is the user's: the model's windowUserSized becomes
+// true. A close (or hiding) makes it false again. On Wayland, where a window cannot place
+// itself, only the height is set.
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include "Orrery/views/core/WindowFitting.h"
 
 #include <optional>
 
@@ -64,8 +70,9 @@ private:
     // A QWindow: while its window is destroyed, the object is no QQuickWindow any longer.
     QPointer<QWindow> window_;
     QMetaObject::Connection activity_;
-    // The content height the window should be at: asked for by the last fit, or found.
+    // The content height the window came to rest at: an answer to an ask, or as found.
     std::optional<int> expected_;
+    WindowFitting::Asks asks_;
 };
 
 }  // namespace orrery::views

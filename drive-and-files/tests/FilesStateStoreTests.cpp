@@ -107,6 +107,44 @@ TEST_F(FilesStateStoreTest, OnlyANoSuchFileIsMissingAndADamagedOneIsMovedAsideBe
     EXPECT_EQ(store.readCatalog(backupId).found, Found::damaged);
 }
 
+// Files far larger than any the store writes (sparse: they take no room) are set aside
+// unread, each with a log line: read whole they took the application down at every launch.
+TEST_F(FilesStateStoreTest, AnOversizedFileIsSetAsideUnreadWithALogLine) {
+    const auto ledgerFile = dir / "state/files/pulled.json";
+    const auto sparse = [](const std::filesystem::path& file, uintmax_t size) {
+        writeFile(file, "{");
+        std::filesystem::resize_file(file, size);
+    };
+    std::vector<std::string> lines;
+    FilesStateStore logged{dir / "state", liveSystemCalls(), &larkspur::Date::now,
+                           [&](const std::string& line) { lines.push_back(line); }};
+
+    sparse(ledgerFile, uintmax_t{40} << 30);
+    sparse(catalogFile, FilesStateStore::maxCatalogBytes + 1);
+    sparse(dir / ("state/files/" + backupId + ".placed"), FilesStateStore::maxCatalogBytes + 1);
+    const auto ledger = logged.readLedger();
+    EXPECT_EQ(ledger.found, FilesStateStore::Found::damaged);
+    EXPECT_EQ(ledger.why, "larger than " + std::to_string(FilesStateStore::maxLedgerBytes) + " bytes");
+    EXPECT_TRUE(logged.placed(backupId).empty());
+    EXPECT_EQ(logged.ledgerToSave(), PulledLedger{});
+    EXPECT_EQ(logged.catalogToSave(backupId), FilesCatalog{});
+
+    EXPECT_FALSE(std::filesystem::exists(ledgerFile));
+    EXPECT_EQ(std::filesystem::file_size(dir / "state/files/pulled.damaged.json"), uintmax_t{40} << 30);
+    EXPECT_EQ(std::filesystem::file_size(dir / ("state/files/" + backupId + ".damaged.json")),
+              FilesStateStore::maxCatalogBytes + 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "files/pulled.json could not be read (larger than 67108864 bytes) and was moved to "
+                         "pulled.damaged.json",
+                         "files/" + backupId + ".json could not be read (larger than 1073741824 bytes) and was moved to " +
+                             backupId + ".damaged.json"}));
+
+    // At the bound a file is still read.
+    writeFile(ledgerFile, R"({"pulled":{}})");
+    std::filesystem::resize_file(ledgerFile, FilesStateStore::maxLedgerBytes);
+    EXPECT_EQ(logged.readLedger().why, "it does not decode");
+}
+
 TEST_F(FilesStateStoreTest, AFailedSaveIsIgnoredAndLeavesWhatWasThere) {
     // A folder in the file's place cannot be replaced, even by root.
     writeFile(dir / "state/files/pulled.json/kept", "kept");

@@ -84,7 +84,7 @@ private:
     std::map<std::string, int64_t> writes_;  // guarded by lock_
 };
 
-std::string photoBytes(int n) {
+std::string recordMemoPhotoBytes(int n) {
     std::string bytes;
     for (int k = 0; k < 400 + n; ++k) bytes += static_cast<char>('a' + (k * 7 + n) % 26);
     return bytes;
@@ -119,7 +119,7 @@ public:  // the table of changes below reaches in
     void addPhoto(int i) {
         const std::string n = std::to_string(i);
         source->add(AssetRow{.id = "A" + n, .created = Date{737'000'000.0 + i * 86'400}},
-                    {ScriptedResource::of(1, "IMG_" + n + ".JPG", photoBytes(i))});
+                    {ScriptedResource::of(1, "IMG_" + n + ".JPG", recordMemoPhotoBytes(i))});
     }
 
     // One run as the application makes it: a new writer and store over the same folder and

@@ -22,4 +22,24 @@ std::optional<Box> frame(const Facts& facts) {
     return Box{.x = facts.frame.x, .y = top, .width = facts.frame.width, .height = height};
 }
 
+void Asks::ask(int from, int to) {
+    if (from == to || (!open_.empty() && open_.back().to == to)) return;
+    open_.push_back({.from = from, .to = to});
+    // A window system that never answers must not make every later height the application's.
+    constexpr std::size_t kept = 8;
+    if (open_.size() > kept) open_.erase(open_.begin());
+}
+
+bool Asks::answeredBy(int height) {
+    auto answered = std::find_if(open_.begin(), open_.end(), [&](const Ask& ask) { return ask.to == height; });
+    if (answered == open_.end()) {
+        answered = std::find_if(open_.begin(), open_.end(), [&](const Ask& ask) {
+            return height >= std::min(ask.from, ask.to) && height <= std::max(ask.from, ask.to);
+        });
+    }
+    if (answered == open_.end()) return false;
+    open_.erase(open_.begin(), answered + 1);
+    return true;
+}
+
 }  // namespace orrery::views::WindowFitting

@@ -8,6 +8,7 @@
 #include "LarkspurUI/core/WindowFit.h"
 
 #include <optional>
+#include <vector>
 
 namespace orrery::views::WindowFitting {
 
@@ -28,5 +29,25 @@ struct Facts {
 // The new frame, or none when the window stays as it is (OrreryCore's WindowFit::height
 // decides the content height).
 std::optional<Box> frame(const Facts& facts);
+
+// The content heights asked of the window system that it has not answered yet. It answers
+// late, in order, and may clamp an ask to a size hint or a work area it alone knows; a
+// height that answers no open ask is the user's.
+class Asks {
+public:
+    // Asked for `to` while the window was `from` high.
+    void ask(int from, int to);
+    // Whether the window's new height answers an open ask: exactly, or moved towards it and
+    // stopped short (clamped). That ask and those before it are answered.
+    bool answeredBy(int height);
+    void clear() { open_.clear(); }
+
+private:
+    struct Ask {
+        int from = 0;
+        int to = 0;
+    };
+    std::vector<Ask> open_;  // oldest first
+};
 
 }  // namespace orrery::views::WindowFitting

@@ -319,6 +319,45 @@ TEST_F(MainViewTest, AfterTheUsersResizeTheFitterLeavesTheWindowUntilItCloses) {
     EXPECT_FALSE(state.model().windowUserSized());
 }
 
+// Heights the window system gives in answer to the fitter's asks are not the user's, even
+// when a second ask is made before the first answer is looked at, or the answer is clamped:
+// the fitter keeps fitting afterwards, and only a height nobody asked for is the user's.
+TEST_F(MainViewTest, TheWindowSystemsLateOrClampedAnswersAreNotTheUsersResize) {
+    WindowState state("ready");
+    ViewScene scene(fitter, {.model = &state.model(), .width = 900, .height = 640});
+    QQuickWindow& window = scene.window();
+    turns();
+
+    // The content needs more once the window has grown to what it first needed, as cards
+    // laid out again do: the second fit runs before the fitter looks at the first answer.
+    bool relaid = false;
+    QObject::connect(&window, &QWindow::heightChanged, &scene.root(), [&](int height) {
+        if (height != 500 || relaid) return;
+        relaid = true;
+        scene.root().setProperty("needed", 520.0);
+    });
+    scene.root().setProperty("needed", 500.0);
+    turns();
+    ASSERT_TRUE(relaid);
+    EXPECT_EQ(window.height(), 520);
+    EXPECT_FALSE(state.model().windowUserSized());
+
+    // An ask the window system clamps short of what was asked, in the same turn.
+    scene.root().setProperty("needed", 700.0);
+    QCoreApplication::sendPostedEvents();  // the fit alone, not yet the window's answer
+    window.resize(900, 610);
+    turns();
+    EXPECT_EQ(window.height(), 610);
+    EXPECT_FALSE(state.model().windowUserSized());
+
+    scene.root().setProperty("needed", 480.0);
+    turns();
+    EXPECT_EQ(window.height(), 480) << "still fitting";
+    window.resize(900, 600);  // the user's hand
+    turns();
+    EXPECT_TRUE(state.model().windowUserSized());
+}
+
 TEST_F(MainViewTest, AFullScreenWindowIsNeitherFittedNorCountedAsSizedByTheUser) {
     WindowState state("ready");
     ViewScene scene(fitter, {.model = &state.model(), .width = 900, .height = 640});

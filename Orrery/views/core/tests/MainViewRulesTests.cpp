@@ -104,5 +104,30 @@ TEST(WindowFitting, WithoutAScreenTheLimitIsNineHundredAndNoAreaBoundsIt) {
     EXPECT_EQ(WindowFitting::frame(loose), (Box{200, -400, 900, 728}));
 }
 
+// The window system answers asks late and in order, or clamps them; only a height nobody
+// asked for is the user's.
+TEST(WindowFitting, AnswersToAsksAreToldFromTheUsersHeights) {
+    WindowFitting::Asks late;
+    late.ask(640, 500);
+    late.ask(640, 520);  // a second fit before the first answer came in
+    EXPECT_TRUE(late.answeredBy(500));
+    EXPECT_TRUE(late.answeredBy(520));
+    EXPECT_FALSE(late.answeredBy(500)) << "both answered: the old height again is the user's";
+
+    WindowFitting::Asks clamped;
+    clamped.ask(520, 900);
+    EXPECT_TRUE(clamped.answeredBy(760)) << "stopped short at a work area";
+    EXPECT_FALSE(clamped.answeredBy(800)) << "once answered, a height between is the user's";
+
+    WindowFitting::Asks shrinking;
+    shrinking.ask(700, 480);
+    EXPECT_FALSE(shrinking.answeredBy(720)) << "away from the ask";
+    EXPECT_FALSE(shrinking.answeredBy(470)) << "beyond the ask";
+    EXPECT_TRUE(shrinking.answeredBy(490)) << "clamped by a minimum size";
+    shrinking.ask(490, 600);
+    shrinking.clear();
+    EXPECT_FALSE(shrinking.answeredBy(600));
+}
+
 }  // namespace
 }  // namespace orrery::views

@@ -97,7 +97,7 @@ std::string filled(std::optional<std::string> translated, std::string_view engli
 }  // namespace
 
 std::string userLocale(std::string_view category) {
-    for (const std::string variable : {std::string("LC_ALL"), std::string(category), std::string("LANG")}) {
+    for (const std::string& variable : {std::string("LC_ALL"), std::string(category), std::string("LANG")}) {
         const char* value = std::getenv(variable.c_str());
         if (!value || !*value) continue;
         std::string_view name = value;

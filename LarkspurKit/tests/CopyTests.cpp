@@ -247,7 +247,7 @@ TEST(CopyTest, NoKeyIsUsedByTwoFunctions) {
     // againDetail names the permission by its short name: that key is shortName's.
     users["permission.short.fullDiskAccess"].erase("Permission.againDetail");
     for (const auto& [key, functions] : users) EXPECT_EQ(functions.size(), 1u) << key;
-    EXPECT_EQ(users.size(), 117u);  // every key of the table is reached
+    EXPECT_EQ(users.size(), 118u);  // every key of the table is reached
 }
 
 TEST(CopyTest, TheKitsFolderWithoutTranslationsGivesTheEnglishDefaults) {

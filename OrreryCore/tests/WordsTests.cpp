@@ -149,10 +149,10 @@ TEST(Words, EachTextWithArgumentsReadsItsEnglishFilled) {
         {Words::key::noticeLookBody(), "Open Orrery to see which, in History."},
         {Words::key::noticeCheckBody(), "Open Orrery to see the check's findings."},
         {Words::key::noticeRefused(), "Notifications are off for Orrery: no notification service is running."},
-        {Words::key::filesWaiting(42), "42 waiting to download from iCloud"},
+        {Words::key::filesWaiting(42), "42 waiting to download from the cloud"},
         {Words::key::filesGone(42), "42 deleted on this computer, kept on the drive"},
         {Words::key::filesRefused("Desktop"),
-         "Turn on access to Desktop in Settings, under Privacy & Security, then Files and Folders."},
+         "Turn on access to Desktop in the file manager, under the folder's Properties, then Permissions."},
         {Words::key::checkFiles(42, 7), "42 of 7 files"},
         {Words::key::checkAllOK(42), "All 42 files match their copies"},
         {Words::key::checkNeedsLook(42), "42 files need a look"},
@@ -168,15 +168,17 @@ TEST(Words, EachTextWithArgumentsReadsItsEnglishFilled) {
          "They go to Removed from Photos on the same drive. Orrery never deletes anything there. You empty it "
          "yourself in the file manager."},
         {Words::key::settingsWhileOpen(),
-         "Orrery runs these from the menu bar while it's open. Quitting it stops them."},
+         "Orrery runs these from the tray while it's open. Quitting it stops them."},
     };
     for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
+using Variables = std::map<std::string, std::string>;
+
 // Sets the locale variables while it lives, and puts back what was there.
 class LocaleVariables {
 public:
-    explicit LocaleVariables(std::map<std::string, std::string> values) {
+    explicit LocaleVariables(const Variables& values) {
         for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_MESSAGES", "LANG"}) {
             const char* was = std::getenv(name);
             saved_[name] = was ? std::optional<std::string>(was) : std::nullopt;
@@ -198,7 +200,7 @@ private:
 };
 
 TEST(Words, ACountOfOneTakesTheSingularNoun) {
-    const LocaleVariables english({});
+    const LocaleVariables english(Variables{});
     const struct {
         std::string text;
         std::string english;
@@ -221,7 +223,7 @@ TEST(Words, ACountOfOneTakesTheSingularNoun) {
 
 TEST(Words, CountsAreGroupedAsTheUsersLocaleGroupsThem) {
     {
-        const LocaleVariables none({{"LANG", "C.UTF-8"}});
+        const LocaleVariables none(Variables{{"LANG", "C.UTF-8"}});
         EXPECT_EQ(Words::countLocale(), "en_US");
         EXPECT_EQ(Words::key::heroCopying(5725, 20000, "Photos Disk"), "5,725 of 20,000 on Photos Disk");
         EXPECT_EQ(Words::key::countPhotos(20000), "20,000 photos");
@@ -229,18 +231,18 @@ TEST(Words, CountsAreGroupedAsTheUsersLocaleGroupsThem) {
     }
     {
         // The numbers' own variable, and LC_ALL over it.
-        const LocaleVariables german({{"LANG", "en_US.UTF-8"}, {"LC_NUMERIC", "de_DE.UTF-8"}});
+        const LocaleVariables german(Variables{{"LANG", "en_US.UTF-8"}, {"LC_NUMERIC", "de_DE.UTF-8"}});
         EXPECT_EQ(Words::key::heroCopying(5725, 20000, "Photos Disk"), "5.725 of 20.000 on Photos Disk");
         EXPECT_EQ(Words::key::countPhotos(1), "1 photo") << "English rules for the English noun";
     }
     {
-        const LocaleVariables all({{"LC_ALL", "en_GB.UTF-8"}, {"LC_NUMERIC", "de_DE.UTF-8"}});
+        const LocaleVariables all(Variables{{"LC_ALL", "en_GB.UTF-8"}, {"LC_NUMERIC", "de_DE.UTF-8"}});
         EXPECT_EQ(Words::count(20000), "20,000");
     }
 }
 
 TEST(Words, ATranslatedCountTakesTheFormOfItsLanguagesPluralCategory) {
-    const LocaleVariables polish({{"LANG", "pl_PL.UTF-8"}});
+    const LocaleVariables polish(Variables{{"LANG", "pl_PL.UTF-8"}});
     const EngineTable table({
         {"check.missing#one", "Brakuje %lld pliku."},
         {"check.missing#few", "Brakuje %lld plik\u00F3w (few)."},

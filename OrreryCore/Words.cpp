@@ -2,13 +2,8 @@
 
 #include "LarkspurKit/Log.h"
 
-#include <unicode/numberformatter.h>
-#include <unicode/plurrule.h>
-
 #include <atomic>
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -25,6 +20,8 @@ namespace orrery::Words {
 namespace {
 
 std::atomic<bool> picturesFolderRead = false;
+std::atomic<detail::CountWriter> countWriter = nullptr;
+std::atomic<detail::PluralCategory> pluralRules = nullptr;
 std::mutex translationsLock;
 Translations installed;  // guarded by translationsLock
 
@@ -54,44 +51,14 @@ Translations installedTranslations() {
     return installed;
 }
 
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-// ICU's formatters and rules are made once per thread and locale: making them is dear,
-// and the texts of a progress report are written many times a second.
-const icu::number::LocalizedNumberFormatter& countFormat(std::string_view locale) {
-    thread_local std::string madeFor;
-    thread_local std::optional<icu::number::LocalizedNumberFormatter> format;
-    if (!format || madeFor != locale) {
-        madeFor = std::string(locale);
-        format = icu::number::NumberFormatter::withLocale(icu::Locale(madeFor.c_str()));
-    }
-    return *format;
-}
-
-// The plural category ICU's rules of `locale` give the count: "one", "few", "other", ...
-std::string pluralCategory(int64_t count, const std::string& locale) {
-    thread_local std::map<std::string, std::unique_ptr<icu::PluralRules>, std::less<>> rules;
-    auto found = rules.find(locale);
-    if (found == rules.end()) {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::PluralRules> made(icu::PluralRules::forLocale(icu::Locale(locale.c_str()), status));
-        if (U_FAILURE(status)) made.reset();
-        found = rules.emplace(locale, std::move(made)).first;
-    }
-    if (!found->second) return "other";
-    return utf8(found->second->select(static_cast<double>(count)));
-}
-
 std::string filled(std::optional<std::string> translated, std::string_view english,
                    std::span<const larkspur::TextArg> arguments) {
     const auto view = translated ? std::optional<std::string_view>(*translated) : std::nullopt;
+    const detail::CountWriter write = countWriter;
+    if (!write) return larkspur::Placeholders::localized(view, english, arguments);
     const std::string locale = countLocale();
     return larkspur::Placeholders::localized(view, english, arguments,
-                                             [&locale](int64_t value) { return count(value, locale); });
+                                             [&locale, write](int64_t value) { return write(value, locale); });
 }
 
 }  // namespace
@@ -110,13 +77,14 @@ std::string userLocale(std::string_view category) {
 
 std::string countLocale() { return userLocale("LC_NUMERIC"); }
 
-std::string count(int64_t value, std::string_view locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString written = countFormat(locale).formatInt(value, status).toString(status);
-    return U_FAILURE(status) ? std::to_string(value) : utf8(written);
+namespace detail {
+
+void setCounting(CountWriter write, PluralCategory category) {
+    countWriter = write;
+    pluralRules = category;
 }
 
-std::string count(int64_t value) { return count(value, countLocale()); }
+}  // namespace detail
 
 void installPicturesFolder(bool picturesFolder) { picturesFolderRead = picturesFolder; }
 
@@ -137,11 +105,12 @@ std::string text(std::string_view key, std::string_view english, std::span<const
     const Translations translations = installedTranslations();
     std::optional<std::string> translated;
     if (translations) {
-        const std::string category = pluralCategory(counted.count, userLocale("LC_MESSAGES"));
-        translated = translations(std::string(key) + "#" + category);
+        if (const detail::PluralCategory category = pluralRules)
+            translated = translations(std::string(key) + "#" + category(counted.count, userLocale("LC_MESSAGES")));
         if (!translated) translated = translations(key);
     }
-    const bool one = pluralCategory(counted.count, "en") == "one";
+    // English calls exactly the whole number 1 one (ICU's rule for English, "i = 1 and v = 0").
+    const bool one = counted.count == 1;
     return filled(std::move(translated), one ? counted.one : english, arguments);
 }
 

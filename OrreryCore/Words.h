@@ -40,8 +40,9 @@ struct Counted {
 };
 // The same for a text that counts a noun. Its translation is asked for under the key and
 // the count's plural category in the user's language first ("check.missing#one",
-// "check.missing#few", ... by ICU's plural rules for countLocale()), then under the key
-// alone. The English is `counted.one` when English calls the count one, else `english`.
+// "check.missing#few", ... by ICU's plural rules for userLocale("LC_MESSAGES")), then under
+// the key alone. The English is `counted.one` when English calls the count one, else
+// `english`.
 std::string text(std::string_view key, std::string_view english, std::span<const larkspur::TextArg> arguments,
                  Counted counted);
 
@@ -54,6 +55,17 @@ std::string countLocale();
 // A count as the locale groups its digits: "20,000" in US English, "20.000" in German.
 std::string count(int64_t value, std::string_view locale);
 std::string count(int64_t value);
+// Makes the texts write their counts with count() and ask a translation of a counted text
+// under its plural category first, as the application does once at start-up. Until then
+// counts are plain decimal and a translation is asked under its key alone. (Kept apart so
+// that a program that shows no count, the `orrery` command, does not load ICU.)
+void installCounts();
+
+namespace detail {
+using CountWriter = std::string (*)(int64_t value, std::string_view locale);
+using PluralCategory = std::string (*)(int64_t count, std::string_view locale);
+void setCounting(CountWriter write, PluralCategory category);
+}  // namespace detail
 
 // The application's name as the texts and the README on the drive show it: the name the
 // application handed over (handOverName), else the name built in. Decided at the first

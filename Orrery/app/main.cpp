@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
         library = platform::photos::LibraryChoice::open(launch.library, context->bundleId());
         // The texts that name the photo library name the Pictures folder when that is the library.
         Words::installPicturesFolder(library->traits().plainFolder);
+        Words::installCounts();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orrery: %s\n", e.what());
         return 1;

@@ -1,5 +1,7 @@
 #include "OrreryCore/WordsProgress.h"
 
+#include "OrreryCore/Words.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,6 +58,7 @@ TEST(WordsProgress, PhasesSizesStopsAndSkipsPickTheirKeys) {
 }
 
 TEST(WordsProgress, TimeLeftRoundsToMinutesThenHours) {
+    Words::installCounts();  // the huge count is grouped
     struct Left {
         std::optional<double> seconds;
         std::optional<std::string> english;

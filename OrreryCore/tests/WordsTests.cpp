@@ -222,6 +222,7 @@ TEST(Words, ACountOfOneTakesTheSingularNoun) {
 }
 
 TEST(Words, CountsAreGroupedAsTheUsersLocaleGroupsThem) {
+    Words::installCounts();
     {
         const LocaleVariables none(Variables{{"LANG", "C.UTF-8"}});
         EXPECT_EQ(Words::countLocale(), "en_US");
@@ -242,6 +243,7 @@ TEST(Words, CountsAreGroupedAsTheUsersLocaleGroupsThem) {
 }
 
 TEST(Words, ATranslatedCountTakesTheFormOfItsLanguagesPluralCategory) {
+    Words::installCounts();
     const LocaleVariables polish(Variables{{"LANG", "pl_PL.UTF-8"}});
     const EngineTable table({
         {"check.missing#one", "Brakuje %lld pliku."},

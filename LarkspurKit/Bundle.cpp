@@ -13,8 +13,7 @@ std::vector<fs::path> places() {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (error || program.empty()) return {};
-    const fs::path share = program.parent_path().parent_path() / "share";
-    return {MainBundle::infoFile().parent_path(), share / "larkspur", program.parent_path()};
+    return {MainBundle::infoFile().parent_path(), program.parent_path()};
 }
 
 std::optional<fs::path> find(std::string_view name, const std::vector<fs::path>& places) {

@@ -10,9 +10,9 @@
 namespace larkspur::Bundle {
 
 // Where resource folders are looked for, in this order: the application's own folder
-// share/<application id>, the kit's folder share/larkspur (both beside the folder of the
-// running program: bin/../share once installed; the build tree has the same shape), and
-// the program's folder itself. Empty when the system does not say where the program is.
+// share/<application id> (beside the folder of the running program: bin/../share once
+// installed; the build tree has the same shape), and the program's folder itself. Empty
+// when the system does not say where the program is.
 std::vector<std::filesystem::path> places();
 
 // The first of `places` that holds a folder named `name`; none when none does.

@@ -1,7 +1,9 @@
 #include "LarkspurUI/ApplicationIcon.h"
 
+#include "LarkspurKit/MainBundle.h"
+
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QPainter>
 
 namespace larkspur::ui {
@@ -12,6 +14,15 @@ void ApplicationIcon::paint(QPainter* painter) {
     const QIcon icon = QGuiApplication::windowIcon();
     if (icon.isNull()) return;
     icon.paint(painter, boundingRect().toAlignedRect());
+}
+
+QIcon ApplicationIcon::named(const QString& id) {
+    // share/<build-time id>/Info.json: its share folder is the program's.
+    const auto share = MainBundle::infoFile().parent_path().parent_path();
+    const QString own = QString::fromStdString((share / "icons" / "hicolor" / "scalable" / "apps").string()) +
+                        QLatin1Char('/') + id + QStringLiteral(".svg");
+    if (QFileInfo(own).isFile()) return QIcon(own);
+    return QIcon::fromTheme(id);
 }
 
 }  // namespace larkspur::ui

@@ -7,4 +7,9 @@ void TrayItem::activate(QPoint pointer) {
     emit activated();
 }
 
+void TrayItem::activate(const QRect& geometry) {
+    frame_ = geometry;
+    emit activated();
+}
+
 }  // namespace larkspur::ui

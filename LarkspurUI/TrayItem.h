@@ -1,8 +1,8 @@
 #pragma once
 // The tray item a menu-bar panel hangs under. The tray is drawn by another process, which
-// tells its items nothing of where they are, so the item's frame is a 1 x 1 rectangle at
-// the pointer where the item was last activated: connect the tray icon's activation to
-// activate(QCursor::pos()). Before the first activation the item has no frame.
+// tells its items little of where they are: the item's frame is the icon's geometry where
+// the tray gives one, else a 1 x 1 rectangle at the point where the item was last activated
+// (the pointer). Before the first activation the item has no frame.
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -18,6 +18,8 @@ public:
 
     // The item was clicked with the pointer at `pointer` (global coordinates).
     void activate(QPoint pointer);
+    // The item was clicked, and the tray gives its geometry.
+    void activate(const QRect& geometry);
     std::optional<QRect> frame() const { return frame_; }
 
 signals:

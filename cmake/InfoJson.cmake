@@ -1,7 +1,8 @@
 # The application's settings file, Info.json: one JSON object with string values, written
 # from the cache variables below into <build>/share/<id>/Info.json (found from every
 # program of the build tree as ../share/<id>/Info.json) and installed as
-# share/<id>/Info.json. A value left "PLACEHOLDER" or empty counts as unset.
+# share/<id>/Info.json. A value left empty is left out: the application reads an absent key
+# as unset (as it does a value holding "PLACEHOLDER").
 # It carries no update feed ("LKUpdateFeed") nor signing key ("LKUpdateKey"): no update
 # framework ships with this build, an installed copy is updated by the system's package
 # manager, and so the application looks for no updates and contacts nothing.
@@ -9,9 +10,9 @@
 set(ORRERY_APP_ID "org.orrery.Orrery" CACHE STRING
     "The application's reverse-DNS identifier; names its state folder and defaults file")
 set(ORRERY_BUILD_NUMBER "1" CACHE STRING "The build number (CFBundleVersion)")
-set(ORRERY_SUPPORT_EMAIL "PLACEHOLDER" CACHE STRING "The support mail address")
-set(ORRERY_SITE_URL "PLACEHOLDER" CACHE STRING "The application's web site")
-set(ORRERY_SPUR_APPS_URL "PLACEHOLDER" CACHE STRING "The catalog of the family's other applications")
+set(ORRERY_SUPPORT_EMAIL "" CACHE STRING "The support mail address (none when empty)")
+set(ORRERY_SITE_URL "" CACHE STRING "The application's web site (none when empty)")
+set(ORRERY_SPUR_APPS_URL "" CACHE STRING "The catalog of the family's other applications (none when empty)")
 set(ORRERY_SPUR_NAME "Larkspur" CACHE STRING "The display name of the family of applications")
 
 function(orrery_info_json out)
@@ -31,6 +32,9 @@ function(orrery_info_json out)
   set(json "{}")
   while(entries)
     list(POP_FRONT entries key value)
+    if(value STREQUAL "")
+      continue()
+    endif()
     string(REPLACE "\\" "\\\\" value "${value}")
     string(REPLACE "\"" "\\\"" value "${value}")
     string(JSON json SET "${json}" "${key}" "\"${value}\"")

@@ -64,8 +64,12 @@ function(orrery_unity_batches target size)
 endfunction()
 
 # Sets <out> to the test files this build compiles: all of <tests>, or under ThreadSanitizer
-# those named in <threaded> (paths relative to the calling module's folder).
+# those named in <threaded> (paths relative to the calling module's folder). Every build
+# notes <threaded>, so that orrery_check_threaded_tests can hold the lists to the files.
 function(orrery_tests_to_build out tests threaded)
+  foreach(file IN LISTS threaded)
+    set_property(GLOBAL APPEND PROPERTY ORRERY_THREADED_TEST_FILES ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   if(NOT ORRERY_SANITIZE_THREAD)
     set(${out} "${tests}" PARENT_SCOPE)
     return()
@@ -120,4 +124,48 @@ function(orrery_test_program target)
     orrery_unity_batches(${target} 8)
   endif()
   set_property(GLOBAL APPEND PROPERTY ORRERY_TEST_PROGRAMS ${target})
+endfunction()
+
+# Test files whose threads ThreadSanitizer does not watch, each for a reason the caller
+# gives: orrery_threads_tested_apart(REASON "why" FILES file...), paths relative to the
+# calling folder. The check below takes them as listed.
+function(orrery_threads_tested_apart)
+  cmake_parse_arguments(A "" "REASON" "FILES" ${ARGN})
+  if(NOT A_REASON)
+    message(FATAL_ERROR "orrery_threads_tested_apart needs the reason those threads are not watched")
+  endif()
+  foreach(file IN LISTS A_FILES)
+    set_property(GLOBAL APPEND PROPERTY ORRERY_THREADED_TEST_FILES ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+endfunction()
+
+# A test file that starts a thread itself (a std::thread or std::jthread, std::async, a
+# QThread it runs, QtConcurrent, pthread_create, a GLib thread) must be built under
+# ThreadSanitizer: the configuration fails, naming the file, when it is in no module's
+# THREADED_TESTS and not tested apart with a reason. A list kept by hand is forgotten;
+# this is not. Files whose threads are started only by the code they test are listed by
+# hand as before (the pattern cannot see them).
+set(ORRERY_THREAD_START
+  "std::j?thread[ \t]*[({]|std::j?thread[ \t]+[A-Za-z_]|std::j?thread>|std::async[ \t]*\\(|pthread_create|QThread[ \t]+[A-Za-z_]+[ \t]*[;({]|new QThread|QThread::create|QtConcurrent::run|g_thread_new")
+function(orrery_check_threaded_tests)
+  get_property(listed GLOBAL PROPERTY ORRERY_THREADED_TEST_FILES)
+  set(unlisted "")
+  foreach(folder IN ITEMS ${ARGN})
+    file(GLOB_RECURSE files ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    foreach(file IN LISTS files)
+      if(NOT file MATCHES "/tests/" OR file IN_LIST listed)
+        continue()
+      endif()
+      file(STRINGS ${file} starts REGEX "${ORRERY_THREAD_START}")
+      if(starts)
+        cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+        list(APPEND unlisted ${relative})
+      endif()
+    endforeach()
+  endforeach()
+  if(unlisted)
+    list(JOIN unlisted "\n  " names)
+    message(FATAL_ERROR "These test files start threads but are not built under ThreadSanitizer; "
+      "name each in its module's THREADED_TESTS (or orrery_threads_tested_apart, with the reason):\n  ${names}")
+  endif()
 endfunction()

@@ -372,8 +372,12 @@ std::optional<ph::Image> LivePhotoSource::thumb(const std::string& id, int64_t p
     auto answer = std::make_shared<larkspur::SettleOnce<Answer>>();
     std::stop_callback onStop(stop, [answer] { answer->settle(std::nullopt); });
     const auto side = static_cast<double>(pixels);
-    library_->requestImage(*asset, side, side, 1, options, [answer](Answer image) { answer->settle(std::move(image)); });
-    return answer->wait();
+    const ph::RequestId request = library_->requestImage(
+        *asset, side, side, 1, options, [answer](Answer image) { answer->settle(std::move(image)); });
+    Answer image = answer->wait();
+    // Nobody wants the picture any more: the library stops reading it.
+    if (stop.stop_requested()) library_->cancelImageRequest(request);
+    return image;
 }
 
 std::exception_ptr LivePhotoSource::failure(const std::optional<ph::Error>& error) {

@@ -21,11 +21,10 @@ namespace {
 
 fs::path thisProgram() { return fs::read_symlink("/proc/self/exe"); }
 
-TEST(KitBundle, LiesInTheKitsShareFolderBesideTheProgram) {
-    const fs::path share = thisProgram().parent_path().parent_path() / "share";
+TEST(KitBundle, LiesInTheApplicationsShareFolderBesideTheProgram) {
     EXPECT_EQ(Bundle::places(), (std::vector<fs::path>{larkspur::MainBundle::infoFile().parent_path(),
-                                                      share / "larkspur", thisProgram().parent_path()}));
-    EXPECT_EQ(Bundle::kitModule(), share / "larkspur" / "LarkspurKit_LarkspurKit.bundle");
+                                                      thisProgram().parent_path()}));
+    EXPECT_EQ(Bundle::kitModule(), larkspur::MainBundle::infoFile().parent_path() / "LarkspurKit_LarkspurKit.bundle");
     EXPECT_EQ(&Bundle::kitModule(), &Bundle::kitModule());
 }
 
@@ -73,7 +72,7 @@ TEST(KitBundle, WithoutItTheProgramStopsWithTheMessage) {
     fs::create_hard_link(thisProgram(), copy, linkError);
     if (linkError) fs::copy_file(thisProgram(), copy);
 
-    const std::string test = "KitBundle.LiesInTheKitsShareFolderBesideTheProgram";
+    const std::string test = "KitBundle.LiesInTheApplicationsShareFolderBesideTheProgram";
     const std::string command = "exec '" + copy.string() + "' --gtest_filter=" + test + " >'" +
                                 (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
     const int status = std::system(command.c_str());

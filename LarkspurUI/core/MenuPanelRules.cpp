@@ -11,6 +11,7 @@ Placement place(const Frame& item, double width, double height, const Frame& vis
     x = std::min(x, visible.x + visible.width - width - sideMargin);
     double top = item.y + item.height + itemGap;
     if (top + height > visible.y + visible.height) top = item.y - itemGap - height;
+    top = std::max(top, visible.y);
     return {.frame = {.x = x, .y = top, .width = width, .height = height}, .top = top};
 }
 

@@ -24,7 +24,8 @@ struct Placement {
 // and, last, the right edge (so a panel too wide for the area ends 8 pt inside its right
 // edge); its top edge `itemGap` below the item. When it would then reach below the
 // available area (an item at the bottom of the screen), it hangs above the item instead,
-// its bottom edge `itemGap` above it.
+// its bottom edge `itemGap` above it; never above the area's top (an item whose point lies
+// outside the area, a panel taller than the room above the item).
 Placement place(const Frame& item, double width, double height, const Frame& visible);
 
 // The click on the tray item that takes the focus from a shown panel reaches the program

@@ -24,6 +24,7 @@ T.Switch {
 
     contentItem: Text {
         id: label
+        objectName: "label"
         visible: !control.labelsHidden
         text: control.text
         textFormat: Text.PlainText

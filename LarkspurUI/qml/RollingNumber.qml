@@ -3,8 +3,10 @@
 // over units) rolls vertically with `count` (0.6 s ease-out): the new character comes up
 // from below when the value grows and down from above when it shrinks, as the old one
 // leaves the other way; `spec` names another of the kit's animations for the roll. Under
-// reduced motion the new text shows at once, whatever `spec` is. The kit's face
-// has digits of one width, so the columns do not shift as digits change.
+// reduced motion the new text shows at once, whatever `spec` is. A change that comes
+// sooner after the one before than a roll lasts also shows at once: a count that changes
+// faster than it rolls would otherwise never stand still long enough to be read. The kit's face has digits of one
+// width, so the columns do not shift as digits change.
 import QtQuick
 import Larkspur.UI
 
@@ -43,15 +45,29 @@ Item {
         const now = Array.from(text)
         const was = Array.from(rolledText)
         const up = value >= rolledValue
+        const still = sinceChange.running
+        sinceChange.restart()
         const made = []
         for (let i = 0; i < now.length; ++i) {
             const fromRight = now.length - 1 - i
             const old = was.length - 1 - fromRight >= 0 ? was[was.length - 1 - fromRight] : ""
-            made.push({ now: now[i], was: old, up: up })
+            made.push({ now: now[i], was: still ? now[i] : old, up: up })
         }
         rolledText = text
         rolledValue = value
         columns = made
+    }
+
+    // Runs for a roll's time after each change of the text.
+    property real sinceLastChange: 1
+    KitAnimation {
+        id: sinceChange
+        target: number
+        property: "sinceLastChange"
+        from: 0
+        to: 1
+        spec: number.spec
+        reduce: number.Kit.reduceMotion
     }
 
     FontMetrics {

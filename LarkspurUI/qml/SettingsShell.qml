@@ -58,6 +58,7 @@ Item {
 
         ApplicationIcon {
             id: icon
+            objectName: "settingsIcon"
             width: 24
             height: 24
             anchors.verticalCenter: parent.verticalCenter

@@ -85,9 +85,13 @@ MenuBar {
                     bar.focusBeforeMenus = null
                 }
             }
+            // Made inside the menu's list, an item, which keeps them for the menu's life: a
+            // graphical object made with the menu (no item) as parent would stand outside
+            // any scene until the menu took it.
             Component.onCompleted: {
                 for (const entry of modelData.items)
-                    addItem(entry.separator ? separator.createObject(menu) : entryItem.createObject(menu, { entry: entry }))
+                    addItem(entry.separator ? separator.createObject(menu.contentItem)
+                                            : entryItem.createObject(menu.contentItem, { entry: entry }))
             }
         }
         onObjectAdded: (index, menu) => bar.insertMenu(index, menu)

@@ -3,6 +3,7 @@
 #include "LarkspurUI/AppearanceTokens.h"
 #include "LarkspurUI/core/Tokens.h"
 #include "AccentProbe.h"
+#include "Looks.h"
 #include "TestApplication.h"
 #include "testing/ui/Screenshot.h"
 
@@ -10,6 +11,8 @@
 
 #include <QQuickItem>
 #include <QTest>
+
+#include <functional>
 
 namespace larkspur::ui {
 namespace {
@@ -124,6 +127,7 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
         save(image, state.piece, state.state.isEmpty() ? QStringLiteral("only") : state.state);
         EXPECT_TRUE(showsItsPieces(scene, image));
         const Appearance look = state.dark ? Appearance::dark : Appearance::light;
+        EXPECT_TRUE(showsItsLooks(*scene.window().contentItem(), image, scene.page().property("looks").toList(), look));
 
         if (state.piece == "menu-chip-open" || state.piece == "menu-bar" || state.state.startsWith("more-open")) {
             // The open menu is the kit's: its plate, below its last row, is the window's
@@ -484,6 +488,47 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
                 EXPECT_TRUE(sameColour(probe(image, swatch), swatch.property("color").value<QColor>(), 3)) << name;
             }
         }
+    }
+}
+
+// A piece that shows but is drawn wrong fails its page's looks: a switch that is on with
+// its knob at the off end, or in its off colours, a label in another ink, and a piece moved
+// out of its place beside another.
+TEST(KitPages, APieceBrokenOnPurposeFailsItsLooks) {
+    larkspur::test::testApplication();
+    auto engine = gallery::makeEngine();
+    const auto looksOf = [&](gallery::GalleryScene& scene) {
+        return showsItsLooks(*scene.window().contentItem(), grab(scene.window()),
+                             scene.page().property("looks").toList(), Appearance::light);
+    };
+    const gallery::GalleryState on{.piece = "switch", .state = "on", .dark = false};
+    {
+        gallery::GalleryScene scene(*engine, on);
+        ASSERT_TRUE(looksOf(scene)) << "as drawn";
+    }
+    struct Break {
+        const char* what;
+        std::function<void(QQuickItem&)> breakIt;
+        std::string failingLook;
+    };
+    const std::vector<Break> breaks{
+        {"the knob at the off end", [](QQuickItem& page) { named(named(page, "labelled"), "knob").setX(2.5); },
+         "(the look of labelled/track)"},
+        {"the off colours", [](QQuickItem& page) { named(page, "bare").setProperty("checked", false); },
+         "(the look of bare/track)"},
+        {"another ink",
+         [](QQuickItem& page) { named(named(page, "labelled"), "label").setProperty("color", QColor(Qt::red)); },
+         "(the look of labelled/label)"},
+        {"moved below the other", [](QQuickItem& page) { named(page, "labelled").setY(named(page, "bare").y() + 40); },
+         "does not lie above (the look of labelled)"},
+    };
+    for (const Break& broken : breaks) {
+        SCOPED_TRACE(broken.what);
+        gallery::GalleryScene scene(*engine, on);
+        broken.breakIt(scene.page());
+        const testing::AssertionResult looks = looksOf(scene);
+        EXPECT_FALSE(looks);
+        EXPECT_NE(std::string(looks.message()).find(broken.failingLook), std::string::npos) << looks.message();
     }
 }
 

@@ -265,6 +265,41 @@ TEST(RollingNumber, RollsChangedColumnsUpWhenGrowingDownWhenShrinkingAndAtOnceUn
     }
 }
 
+// Every frame of a count that changes faster than it rolls is readable: each change that
+// comes within a roll's time of the one before shows at once, so that no column stands
+// between two characters; once the count rests, the next change rolls again.
+TEST(RollingNumber, ACountChangingFasterThanItRollsShowsEveryValueWhole) {
+    QuickScene scene(sceneOf(R"(RollingNumber { objectName: "number"; value: 3900; text: "3900" })", false));
+    test::StepClock clock;
+    clock.settle();
+    QQuickItem& number = scene.item("number");
+    const auto show = [&](int value) {
+        number.setProperty("value", value);
+        number.setProperty("text", QString::number(value));
+        clock.settle();
+    };
+    show(3905);  // the first change after a rest rolls
+    for (int value = 3922; value <= 4109; value += 17) {
+        clock.advance(150);
+        show(value);
+        for (int frame = 0; frame < 3; ++frame) {
+            QString read;
+            for (const Column& column : columns(number)) {
+                EXPECT_EQ(column.progress, 1) << "at " << value;
+                read += column.now;
+            }
+            EXPECT_EQ(read, QString::number(value));
+            clock.advance(40);
+        }
+    }
+    clock.advance(700);
+    show(4200);
+    clock.advance(300);
+    const std::vector<Column> shown = columns(number);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_LT(shown[1].progress, 1) << "rested: the hundreds roll again";
+}
+
 // An item arriving third (index 2 of its list, or `index`) at the top left of the scene.
 QByteArray arrivingItem(bool reduce, bool offscreen, int index = 3) {
     return sceneOf(QStringLiteral(R"(

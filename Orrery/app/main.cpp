@@ -27,6 +27,7 @@
 #include "Orrery/views/WindowHosts.h"
 #include "Orrery/views/WindowRules.h"
 #include "OrreryCore/Words.h"
+#include "LarkspurUI/ApplicationIcon.h"
 #include "LarkspurUI/KitImports.h"
 #include "LarkspurUI/NotchClaimBus.h"
 #include "platform/photos/LibraryChoice.h"
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QSystemTrayIcon> tray;
     std::unique_ptr<views::StatusController> status;
     if (windowed) {
-        QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromStdString(id)));
+        QGuiApplication::setWindowIcon(larkspur::ui::ApplicationIcon::named(QString::fromStdString(id)));
         tray = std::make_unique<QSystemTrayIcon>();
         status = std::make_unique<views::StatusController>(
             appDelegate.model(), *tray, *engine, weakly(&appDelegate, [](AppDelegate& self) { self.showMainWindow(); }));

@@ -347,6 +347,62 @@ TEST_F(AppProcess, AnInstallUnderAPathWithABlankIsStartedByTheBusAndItsEntryIsVa
     EXPECT_EQ(said.err, "");
 }
 
+// What a distribution's package of the program holds, each file where the desktop looks for
+// it and valid by the tool that reads it: the software centre's metainfo, the manual page,
+// the application's settings without unset values, and the kit's resources in the
+// application's own folder.
+TEST(AppInstall, LandsWhereTheDesktopLooksAndEachFileValidates) {
+    const TempHome home;
+    const fs::path prefix = home.home() / "usr";
+    const fs::path log = home.home() / "install.log";
+    const auto run = [&](const std::string& command) {
+        return std::system((command + " >'" + log.string() + "' 2>&1").c_str());
+    };
+    ASSERT_EQ(run(std::string("'") + CMAKE_COMMAND + "' --install '" + ORRERY_BUILD + "' --prefix '" +
+                  prefix.string() + "'"),
+              0)
+        << readFile(log);
+    const std::string id = larkspur::MainBundle::identifier();
+    const fs::path share = prefix / "share";
+    for (const fs::path& file : std::vector<fs::path>{"bin/orrery", "libexec/orrery-app",
+                                 "share/applications/" + id + ".desktop", "share/dbus-1/services/" + id + ".service",
+                                 "share/icons/hicolor/scalable/apps/" + id + ".svg",
+                                 "share/metainfo/" + id + ".metainfo.xml", "share/man/man1/orrery.1",
+                                 "share/" + id + "/Info.json",
+                                 "share/" + id + "/LarkspurKit_LarkspurKit.bundle/spur-apps.json"}) {
+        EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    }
+    EXPECT_FALSE(fs::exists(share / "larkspur")) << "the kit's resources lie in the application's own folder";
+
+    const std::string info = readFile(share / id / "Info.json");
+    EXPECT_EQ(info.find("PLACEHOLDER"), std::string::npos) << info;
+    const auto json = larkspur::Json::parse(info);
+    EXPECT_EQ(json.at("CFBundleIdentifier"), id);
+    for (const char* unset : {"LKSupportEmail", "LKSiteURL", "LKSpurAppsURL"}) EXPECT_FALSE(json.contains(unset)) << unset;
+
+    const fs::path metainfo = share / "metainfo" / (id + ".metainfo.xml");
+    EXPECT_EQ(run("appstreamcli validate --no-net '" + metainfo.string() + "'"), 0) << readFile(log);
+    const std::string meta = readFile(metainfo);
+    EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" + id + ".desktop</launchable>"), std::string::npos) << meta;
+    EXPECT_NE(meta.find("<id>" + id + "</id>"), std::string::npos) << meta;
+
+    // man renders the page without a warning, and it holds what `orrery --help` says.
+    const fs::path page = share / "man/man1/orrery.1";
+    ASSERT_EQ(run("MANWIDTH=100 man --warnings -l '" + page.string() + "' 2>'" + (home.home() / "warnings").string() +
+                  "'"),
+              0);
+    EXPECT_EQ(readFile(home.home() / "warnings"), "");
+    const std::string manual = readFile(log);
+    for (const char* said : {"NAME", "SYNOPSIS", "OPTIONS", "VERBS", "EXIT STATUS", "FILES", "--state-dir DIR",
+                             "back-up-now", "use-folder DIR", "defaults.json", "Backup info/"}) {
+        EXPECT_NE(manual.find(said), std::string::npos) << said << "\n" << manual;
+    }
+    const std::string help = LaunchArguments::helpText;
+    const std::string firstOption = "start without showing the main window";
+    ASSERT_NE(help.find(firstOption), std::string::npos);
+    EXPECT_NE(manual.find(firstOption), std::string::npos) << manual;
+}
+
 // bin/orrery answers the verbs, --help and --version itself; a launch that runs the
 // application needs the application program beside it, and says so when it is missing.
 TEST_F(AppProcess, ALaunchWithoutTheApplicationProgramSaysWhichIsMissingAndFails) {

@@ -95,8 +95,18 @@ StatusController::StatusController(BackupModel& model, QSystemTrayIcon& tray, QQ
         if (self) self->panel_->close();
     };
 
+    // The panel hangs under the icon's geometry where the tray gives one (an embedded tray
+    // icon), else under the pointer, which is on the item the user just clicked. A
+    // StatusNotifier host's Activate(x, y) carries the point too, but Qt's tray icon passes
+    // on only that a click happened.
     connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) item_.activate(QCursor::pos());
+        if (reason != QSystemTrayIcon::Trigger) return;
+        const QRect icon = tray_.geometry();
+        if (icon.isValid() && !icon.isEmpty()) {
+            item_.activate(icon);
+        } else {
+            item_.activate(QCursor::pos());
+        }
     });
     connect(&item_, &larkspur::ui::TrayItem::activated, this, &StatusController::togglePanel);
     connect(values_.data(), &StatusMenuValues::changed, this, &StatusController::rebuildMenu);

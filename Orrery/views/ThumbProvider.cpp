@@ -1,7 +1,9 @@
 #include "Orrery/views/ThumbProvider.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
 
 #include <mutex>
 #include <stop_token>
@@ -61,11 +63,22 @@ void answer(Pending& pending, QImage image) {
 }  // namespace
 
 QImage squareThumb(const std::optional<platform::photos::Image>& thumb, int pixels) {
-    if (!thumb || thumb->encoded.empty()) return {};
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(thumb->encoded.data()),
-                            static_cast<int>(thumb->encoded.size())))
+    // More bytes than a library delivers for showing are no picture to decode.
+    if (!thumb || thumb->encoded.empty() || pixels <= 0 ||
+        thumb->encoded.size() > static_cast<size_t>(platform::photos::largestImageBytes))
         return {};
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(thumb->encoded.data()),
+                                           static_cast<qsizetype>(thumb->encoded.size())));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Decoded at about the size shown where the format can (a JPEG by its own scaling): a
+    // photo of many megapixels never lies whole in memory for a thumbnail.
+    const QSize full = reader.size();
+    if (full.isValid() && (full.width() > pixels || full.height() > pixels))
+        reader.setScaledSize(full.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding));
+    QImage image;
+    if (!reader.read(&image)) return {};
     const QImage filled = image.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     return filled.copy((filled.width() - pixels) / 2, (filled.height() - pixels) / 2, pixels, pixels);
 }

@@ -258,6 +258,20 @@ TEST(LivePhotoSourceThumb, FirstImageWinsAndHiddenAssetsGetNone) {
     EXPECT_EQ(requests, 1);
 }
 
+TEST(LivePhotoSourceThumb, AStoppedThumbCancelsTheLibrarysRequest) {
+    Fixture f;
+    f.library->assets = {asset("A")};
+    std::stop_source stop;
+    ph::RequestId asked = 0;
+    // The library keeps the request unanswered; the viewer goes meanwhile.
+    f.library->onImage = [&](const Library::ImageRequest& request) {
+        asked = request.id;
+        stop.request_stop();
+    };
+    EXPECT_FALSE(f.source.thumb("A", 64, stop.get_token()));
+    EXPECT_EQ(f.library->imageCancellations(), std::vector<ph::RequestId>{asked});
+}
+
 // --- reading ------------------------------------------------------------------------
 
 struct ReadFixture : Fixture {

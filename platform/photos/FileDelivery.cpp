@@ -58,18 +58,23 @@ std::optional<Error> deliver(int folder, std::string_view relative, int64_t piec
     return std::nullopt;
 }
 
-bool readWhole(int folder, std::string_view relative, std::string& bytes) {
+std::optional<std::vector<std::byte>> readUpTo(int folder, std::string_view relative, int64_t limit,
+                                               const std::atomic<bool>& cancelled) {
+    constexpr int64_t pieceBytes = int64_t{1} << 20;
     auto file = FolderFile::open(folder, relative);
-    if (!file) return false;
-    bytes.resize(static_cast<size_t>(file->size()));
+    if (!file || file->size() > limit) return std::nullopt;
+    std::vector<std::byte> bytes(static_cast<size_t>(file->size()));
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::read(file->fd(), bytes.data() + done, bytes.size() - done);
+        if (cancelled) return std::nullopt;
+        const size_t piece = std::min(bytes.size() - done, static_cast<size_t>(pieceBytes));
+        const ssize_t got = ::read(file->fd(), bytes.data() + done, piece);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
+        if (got <= 0) return std::nullopt;
         done += static_cast<size_t>(got);
     }
-    return file->unchanged();
+    if (cancelled || !file->unchanged()) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace platform::photos::FileDelivery

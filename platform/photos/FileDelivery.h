@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::photos::FileDelivery {
 
@@ -37,8 +38,10 @@ std::optional<Error> deliver(int folder, std::string_view relative, int64_t piec
                              const std::function<void(Bytes)>& data, const std::atomic<bool>& cancelled,
                              const Watch& watch = {});
 
-// The bytes of the file at `relative` below `folder`, read whole; false when it cannot be
-// opened, fails to read or changes while read.
-bool readWhole(int folder, std::string_view relative, std::string& bytes);
+// The bytes of the file at `relative` below `folder`, read whole when it holds at most
+// `limit` bytes; none when it cannot be opened, is larger (then none of it is read), fails
+// to read, changes while read or `cancelled` is set before its last piece is read.
+std::optional<std::vector<std::byte>> readUpTo(int folder, std::string_view relative, int64_t limit,
+                                               const std::atomic<bool>& cancelled);
 
 }  // namespace platform::photos::FileDelivery

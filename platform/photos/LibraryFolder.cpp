@@ -236,15 +236,15 @@ RequestId LibraryFolder::requestImage(const Asset& asset, double targetWidth, do
             if (chosen) break;
         }
     }
-    return workers_.start([this, chosen, targetWidth, targetHeight, handler = std::move(resultHandler)](const std::atomic<bool>&) {
+    return workers_.start([this, chosen, targetWidth, targetHeight,
+                           handler = std::move(resultHandler)](const std::atomic<bool>& cancelled) {
         if (!chosen) return handler(std::nullopt);
-        std::string bytes;
-        if (!FileDelivery::readWhole(folderFd_.get(), resources_.text(chosen->file), bytes)) return handler(std::nullopt);
-        Image image{.targetWidth = targetWidth, .targetHeight = targetHeight};
-        image.encoded.resize(bytes.size());
-        std::transform(bytes.begin(), bytes.end(), image.encoded.begin(), [](char c) { return std::byte(c); });
-        handler(std::move(image));
+        auto bytes = FileDelivery::readUpTo(folderFd_.get(), resources_.text(chosen->file), largestImageBytes, cancelled);
+        if (!bytes) return handler(std::nullopt);
+        handler(Image{.encoded = std::move(*bytes), .targetWidth = targetWidth, .targetHeight = targetHeight});
     });
 }
+
+void LibraryFolder::cancelImageRequest(RequestId id) { workers_.cancel(id); }
 
 }  // namespace platform::photos

@@ -65,6 +65,7 @@ public:
     RequestId requestImage(const Asset& asset, double targetWidth, double targetHeight, int64_t contentMode,
                            const ImageRequestOptions& options,
                            std::function<void(std::optional<Image>)> resultHandler) override;
+    void cancelImageRequest(RequestId id) override;
 
     using Node = CollectionNode;
 

@@ -148,6 +148,12 @@ struct ImageRequestOptions {
 
 // An image the library delivers: encoded bytes (as stored, for instance JPEG), with the
 // size the caller asked for; whoever shows it decodes and scales it.
+//
+// Never more than `largestImageBytes` of them: a picture stored larger (a panorama, a
+// TIFF of gigabytes) is not read for showing, and its request answers no image, so that
+// a thumbnail cannot take the memory of the application showing it.
+inline constexpr int64_t largestImageBytes = int64_t{32} << 20;
+
 struct Image {
     std::vector<std::byte> encoded;
     double targetWidth = 0;
@@ -200,6 +206,9 @@ public:
     virtual RequestId requestImage(const Asset& asset, double targetWidth, double targetHeight,
                                    int64_t contentMode, const ImageRequestOptions& options,
                                    std::function<void(std::optional<Image>)> resultHandler) = 0;
+    // Stops an image request that is still reading; its handler may still be called, with
+    // no image. Nothing for a request that has ended or is unknown.
+    virtual void cancelImageRequest(RequestId id) = 0;
 };
 
 }  // namespace platform::photos

@@ -336,15 +336,15 @@ RequestId PicturesFolder::requestImage(const Asset& asset, double targetWidth, d
     auto position = model->index.find(*model->assets, asset.localIdentifier);
     if (position && model->files[*position].mediaType != MediaType::image) position.reset();
     return workers_.start([model = std::move(model), position, targetWidth, targetHeight,
-                           handler = std::move(resultHandler)](const std::atomic<bool>&) {
-        std::string bytes;
-        if (!position || !FileDelivery::readWhole(model->folder.get(), model->files[*position].path, bytes))
-            return handler(std::nullopt);
-        Image image{.targetWidth = targetWidth, .targetHeight = targetHeight};
-        image.encoded.resize(bytes.size());
-        std::transform(bytes.begin(), bytes.end(), image.encoded.begin(), [](char c) { return std::byte(c); });
-        handler(std::move(image));
+                           handler = std::move(resultHandler)](const std::atomic<bool>& cancelled) {
+        if (!position) return handler(std::nullopt);
+        auto bytes = FileDelivery::readUpTo(model->folder.get(), model->files[*position].path, largestImageBytes,
+                                            cancelled);
+        if (!bytes) return handler(std::nullopt);
+        handler(Image{.encoded = std::move(*bytes), .targetWidth = targetWidth, .targetHeight = targetHeight});
     });
 }
+
+void PicturesFolder::cancelImageRequest(RequestId id) { workers_.cancel(id); }
 
 }  // namespace platform::photos

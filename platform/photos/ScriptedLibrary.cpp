@@ -36,6 +36,11 @@ std::vector<RequestId> ScriptedLibrary::cancellations() const {
     return cancellations_;
 }
 
+std::vector<RequestId> ScriptedLibrary::imageCancellations() const {
+    std::scoped_lock lock(mutex_);
+    return imageCancellations_;
+}
+
 bool ScriptedLibrary::waitForDataRequests(size_t count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
     return requested_.wait_for(lock, limit, [&] { return dataRequests_.size() >= count; });
@@ -155,6 +160,11 @@ RequestId ScriptedLibrary::requestImage(const Asset& asset, double targetWidth, 
     else
         request.handler(std::nullopt);
     return request.id;
+}
+
+void ScriptedLibrary::cancelImageRequest(RequestId id) {
+    std::scoped_lock lock(mutex_);
+    imageCancellations_.push_back(id);
 }
 
 }  // namespace platform::photos

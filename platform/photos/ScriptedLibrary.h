@@ -59,7 +59,8 @@ public:
     std::vector<FetchOptions> fetchOptions() const;               // of every asset fetch
     int64_t albumFetches() const;                                 // fetches of an album's members
     std::vector<DataRequest> dataRequests() const;
-    std::vector<RequestId> cancellations() const;
+    std::vector<RequestId> cancellations() const;       // of data requests
+    std::vector<RequestId> imageCancellations() const;
     // Blocks until the library has received `count` data requests, at most `limit`.
     bool waitForDataRequests(size_t count, std::chrono::milliseconds limit) const;
 
@@ -81,6 +82,7 @@ public:
     RequestId requestImage(const Asset& asset, double targetWidth, double targetHeight, int64_t contentMode,
                            const ImageRequestOptions& options,
                            std::function<void(std::optional<Image>)> resultHandler) override;
+    void cancelImageRequest(RequestId id) override;
 
 private:
     std::shared_ptr<const FetchResult> list(std::vector<Asset> assets, const FetchOptions& options);
@@ -94,6 +96,7 @@ private:
     int64_t albumFetches_ = 0;
     std::vector<DataRequest> dataRequests_;
     std::vector<RequestId> cancellations_;
+    std::vector<RequestId> imageCancellations_;
     RequestId nextId_ = 1;
 };
 

@@ -10,6 +10,10 @@ Item {
     // What the picture must show (see Gallery.h).
     readonly property var pieces: ["bar"]
     property string galleryState: "idle-light"
+    // What each state must look like (see Looks.h in the kit's tests): while its action can
+    // run, and while a known fraction is done, something of the bar is lit with the accent.
+    readonly property var looks: galleryState.startsWith("disabled") || galleryState.startsWith("busy-dashes")
+        ? [] : [{piece: "bar", inked: "accent", tolerance: 16}]
     readonly property bool busyDashes: galleryState.startsWith("busy-dashes")
     readonly property bool busyDeterminate: galleryState.startsWith("busy-determinate")
 

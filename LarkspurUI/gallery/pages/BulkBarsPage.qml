@@ -8,6 +8,12 @@ Item {
     property bool dark: false
     // What the picture must show (see Gallery.h).
     readonly property var pieces: ["none", "some", "selection"]
+    // What it must look like (see Looks.h in the kit's tests): each bar's words in the
+    // secondary ink, the bars in their order.
+    readonly property var looks: [
+        {piece: "none", inked: "secondary"}, {piece: "some", inked: "secondary"}, {piece: "selection", inked: "secondary"},
+        {piece: "none", above: "some"}, {piece: "some", above: "selection"}
+    ]
 
     width: 520
     height: 150

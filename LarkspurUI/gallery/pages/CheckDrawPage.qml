@@ -8,6 +8,12 @@ Item {
     property bool dark: false
     // What the picture must show (see Gallery.h).
     readonly property var pieces: moments.map(moment => "frame:" + moment.name)
+    // What it must look like (see Looks.h in the kit's tests): the frames in the order of
+    // their moments, the settled one's disc lit with the accent.
+    readonly property var looks: [
+        {piece: "frame:0", leftOf: "frame:0.1"}, {piece: "frame:0.1", leftOf: "frame:0.35"},
+        {piece: "frame:0.35", leftOf: "frame:settled"}, {piece: "frame:settled", inked: "accent", tolerance: 16}
+    ]
     readonly property var moments: [{ name: "0", at: 0 }, { name: "0.1", at: 0.1 }, { name: "0.35", at: 0.35 },
         { name: "settled", at: 10 }]
 

@@ -7,6 +7,14 @@ Item {
     property bool dark: false
     // What the picture must show (see Gallery.h).
     readonly property var pieces: ["picker", "unlit"]
+    // What it must look like (see Looks.h in the kit's tests): the picker with a selection
+    // lights one chip with the accent; both write their other titles in the secondary ink.
+    readonly property var looks: [
+        {piece: "picker", inked: "accent", tolerance: 16},
+        {piece: "picker", inked: "secondary"},
+        {piece: "unlit", inked: "secondary"},
+        {piece: "picker", above: "unlit"}
+    ]
 
     width: 420
     height: 150

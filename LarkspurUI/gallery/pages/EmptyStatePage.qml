@@ -7,6 +7,11 @@ Item {
     property bool dark: false
     // What the picture must show (see Gallery.h).
     readonly property var pieces: ["empty"]
+    // What it must look like (see Looks.h in the kit's tests): its title in the primary ink,
+    // and with an action, its prominent pill lit with the accent.
+    readonly property var looks: galleryState === "with-action"
+        ? [{piece: "empty", inked: "ink"}, {piece: "empty", inked: "accent", tolerance: 16}]
+        : [{piece: "empty", inked: "ink"}]
     property string galleryState: "with-action"
 
     width: 480

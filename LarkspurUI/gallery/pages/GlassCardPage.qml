@@ -8,6 +8,9 @@ Item {
     property bool dark: false
     // What the picture must show (see Gallery.h).
     readonly property var pieces: ["card"]
+    // What it must look like (see Looks.h in the kit's tests): its words in the primary ink,
+    // its lit switch and prominent pill in the accent.
+    readonly property var looks: [{piece: "card", inked: "ink"}, {piece: "card", inked: "accent", tolerance: 16}]
 
     width: 520
     height: 280

@@ -7,6 +7,10 @@ Item {
     property bool dark: false
     // What the picture must show (see Gallery.h).
     readonly property var pieces: ["Ctrl", "Shift", "K", "Space", "F5"].map(key => "cap:" + key)
+    // What it must look like (see Looks.h in the kit's tests): each cap's name in the
+    // secondary ink, the caps in the order of the shortcut.
+    readonly property var looks: ["Ctrl", "Shift", "K", "Space", "F5"].map(key => ({piece: "cap:" + key, inked: "secondary"}))
+        .concat([{piece: "cap:Ctrl", leftOf: "cap:Shift"}, {piece: "cap:K", leftOf: "cap:Space"}])
 
     width: 260
     height: 72

@@ -8,6 +8,18 @@ Item {
     property bool dark: false
     // What the picture must show (see Gallery.h).
     readonly property var pieces: ["0", "0.3", "1", "1.5", "NaN"].map(value => "progress:" + value)
+    // What it must look like (see Looks.h in the kit's tests): each bar lit as far as its
+    // value and no further, in the order of the values.
+    readonly property var looks: [
+        {piece: "progress:0.3", at: [0.1, 0.5], colour: "accent", tolerance: 12},
+        {piece: "progress:0.3", at: [0.6, 0.5], notColour: "accent", tolerance: 40},
+        {piece: "progress:1", at: [0.95, 0.5], colour: "accent", tolerance: 12},
+        {piece: "progress:1.5", at: [0.95, 0.5], colour: "accent", tolerance: 12},
+        {piece: "progress:0", at: [0.5, 0.5], notColour: "accent", tolerance: 40},
+        {piece: "progress:NaN", at: [0.5, 0.5], notColour: "accent", tolerance: 40},
+        {piece: "progress:0", above: "progress:0.3"},
+        {piece: "progress:1", above: "progress:1.5"}
+    ]
 
     width: 360
     height: 250

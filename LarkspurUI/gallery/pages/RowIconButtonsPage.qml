@@ -7,6 +7,8 @@ Item {
     property bool dark: false
     // What the picture must show (see Gallery.h).
     readonly property var pieces: ["search", "remove", "disabled"]
+    // What it must look like (see Looks.h in the kit's tests): the buttons in their order.
+    readonly property var looks: [{piece: "search", leftOf: "remove"}, {piece: "remove", leftOf: "disabled"}]
 
     width: 300
     height: 24 + 2 * Space.l

@@ -8,6 +8,13 @@ Item {
     property bool dark: false
     // What the picture must show (see Gallery.h).
     readonly property var pieces: ["panel:mid", "panel:settled"]
+    // What it must look like (see Looks.h in the kit's tests): both panels lit with the
+    // accent beside the shimmer's band, in their order.
+    readonly property var looks: [
+        {piece: "panel:mid", inked: "accent", tolerance: 16},
+        {piece: "panel:settled", inked: "accent", tolerance: 16},
+        {piece: "panel:mid", leftOf: "panel:settled"}
+    ]
 
     width: 2 * Space.xxl + 2 * 260 + Space.l
     height: 2 * Space.xxl + 24 + 100

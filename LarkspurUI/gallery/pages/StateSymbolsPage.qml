@@ -8,6 +8,12 @@ Item {
     property bool dark: false
     // What the picture must show (see Gallery.h).
     readonly property var pieces: [12, 16, 24].reduce((all, size) => all.concat(faces.map(face => "symbol:" + face.name + ":" + size)), [])
+    // What it must look like (see Looks.h in the kit's tests): the faces in their order in
+    // each row, the rows from the smallest size down.
+    readonly property var looks: [
+        {piece: "symbol:found 3:12", leftOf: "symbol:waiting:12"}, {piece: "symbol:waiting:16", leftOf: "symbol:done:16"},
+        {piece: "symbol:done:12", above: "symbol:done:16"}, {piece: "symbol:done:16", above: "symbol:done:24"}
+    ]
     readonly property var faces: [
         { name: "found 3", face: StateFaces.found(3) },
         { name: "found 12", face: StateFaces.found(12) },

@@ -1,8 +1,10 @@
 // orrery-views-gallery --out DIR: draws each window of the application in each named window
 // state, dark and light, and writes one PNG image per picture into DIR (made when missing),
 // named "<window>-<state>-<dark|light>.png". Exits with 0 when every image was written, 1
-// when one could not be, 2 for bad arguments.
+// when one could not be or QML printed a warning or an error while they were drawn, 2 for
+// bad arguments.
 #include "LarkspurUI/KitImports.h"
+#include "Orrery/views/tests/support/WarningWatch.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orrery-views-gallery: cannot make %s\n", qPrintable(out.path()));
         return 1;
     }
+    std::atomic<int> warnings = 0;
+    const orrery::views::test::WarningWatch watch([&](const QString&) { ++warnings; });
     try {
         QQmlEngine engine;
         larkspur::ui::addKitImports(engine);
@@ -91,6 +96,10 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orrery-views-gallery: %s\n", error.what());
+        return 1;
+    }
+    if (warnings > 0) {
+        std::fprintf(stderr, "orrery-views-gallery: QML printed %d warnings or errors\n", int(warnings));
         return 1;
     }
     return 0;

@@ -11,8 +11,9 @@ import Orrery.Views
 Item {
     id: files
     property var model
-    readonly property bool usable: model !== undefined && model.activity === "idle" && model.isSetUp === true
-    readonly property var ticked: model !== undefined ? model.files.fileSources : []
+    // The model is undefined until it is given and null once it is gone, at the end.
+    readonly property bool usable: !!model && model.activity === "idle" && model.isSetUp === true
+    readonly property var ticked: model ? model.files.fileSources : []
     readonly property var offered: model ? model.files.offeredSources : []
     readonly property var sources: CardPieces.fileSources.filter(source => offered.includes(source.name))
     // The row keeps measuring while it is hidden: a positioner lays out the children it was

@@ -8,6 +8,7 @@
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/MainBundle.h"
 #include "LarkspurKit/SettingsTab.h"
+#include "LarkspurUI/ApplicationIcon.h"
 #include "LarkspurUI/Kit.h"
 #include "LarkspurUI/KitImports.h"
 #include "Orrery/RecordingNotifier.h"
@@ -321,6 +322,21 @@ TEST_F(SettingsWindowTest, TheAboutTabSaysWhatTheApplicationDoesAndListsTheFamil
     EXPECT_EQ(shown.window().height(), int(shown.host.glass.content()->implicitHeight()));
     QQuickItem& list = shown.item("otherApps");
     EXPECT_LE(list.mapToScene(QPointF(0, list.height())).y(), shown.window().height());
+}
+
+// Run from the build, where no icon theme knows the application, its header still shows
+// the application's icon: the program's own copy beside it.
+TEST_F(SettingsWindowTest, TheHeaderShowsTheApplicationsOwnIconWithoutAnIconTheme) {
+    const QIcon kept = QGuiApplication::windowIcon();
+    const QString id = QString::fromStdString(larkspur::MainBundle::identifier());
+    ASSERT_TRUE(QIcon::fromTheme(id).isNull()) << "the test's folders hold no icon theme";
+    QGuiApplication::setWindowIcon(larkspur::ui::ApplicationIcon::named(id));
+    {
+        Shown shown(model(), engine);
+        const QImage image = shown.picture();
+        EXPECT_TRUE(shot::showsPiece(shown.window(), image, shown.item("settingsIcon")));
+    }
+    QGuiApplication::setWindowIcon(kept);
 }
 
 // ---- Pictures

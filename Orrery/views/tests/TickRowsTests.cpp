@@ -133,6 +133,18 @@ TEST(FileTicks, DuringABackupTheFileTicksAreDisabledAndTheScheduleTicksAreNot) {
     EXPECT_TRUE(scene.item("connectTick").isEnabled());
 }
 
+// The model goes before the window's items at the end: the ticks then read no model, and
+// say nothing (the program fails on a printed warning).
+TEST(FileTicks, AModelThatIsGoneLeavesTheTicksOffAndSilent) {
+    WindowState state("ready");
+    ViewScene scene(fileTicks(400), {.model = &state.model(), .height = 120});
+    QQuickItem& files = scene.item("files");
+    EXPECT_TRUE(files.property("usable").toBool());
+    files.setProperty("model", QVariant::fromValue<QObject*>(nullptr));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(files.property("usable").toBool());
+}
+
 TEST(FileTicks, SideBySideWhenTheyFitElseStackedAndEachSwitchesItsSource) {
     for (const bool dark : {true, false}) {
         SCOPED_TRACE(dark);

@@ -9,6 +9,7 @@
 #include "platform/photos/PicturesIndex.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sched.h>
 #include <unistd.h>
@@ -430,6 +431,54 @@ TEST_F(PicturesTest, ResourcesDeliverTheFilesBytesAndAVanishedFileFailsWith260) 
     ASSERT_TRUE(vanished);
     EXPECT_EQ(vanished->domain, cocoaErrorDomain);
     EXPECT_EQ(vanished->code, fileReadNoSuchFileCode);
+}
+
+// Bytes this process has had read(2) give it so far.
+int64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// A picture is read for showing up to a bound: a photo of 3 GiB (sparse: it takes no room)
+// gives no image, reads nothing of itself and takes no memory; before, it was read whole
+// (and copied) and crashed the windows at every launch.
+TEST_F(PicturesTest, APictureIsReadForShowingOnlyUpToItsBoundAndNotOnceCancelled) {
+    writeFile(pictures / "Panorama.tif", "II*");
+    fs::resize_file(pictures / "Panorama.tif", uintmax_t{3} << 30);
+    const std::string photo(64 * 1024, 'p');
+    writeFile(pictures / "IMG_1.JPG", photo);
+    auto library = open();
+    const auto assets = assetsOf(*library);
+    const auto picture = [&](const Asset& asset) {
+        std::promise<std::optional<Image>> image;
+        library->requestImage(asset, 112, 112, 1, {}, [&](std::optional<Image> got) { image.set_value(std::move(got)); });
+        return image.get_future().get();
+    };
+    const int64_t before = bytesRead();
+    EXPECT_FALSE(picture(assets.at("Panorama.tif")));
+    EXPECT_LT(bytesRead() - before, largestImageBytes);
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "kilobytes at the most";
+    EXPECT_TRUE(picture(assets.at("IMG_1.JPG")));
+
+    // At the bound a file is read; past it, or once its request is cancelled, nothing is.
+    const FolderFile::Descriptor folder(::open(pictures.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::atomic<bool> cancelled = false;
+    const auto size = static_cast<int64_t>(photo.size());
+    const auto upTo = FileDelivery::readUpTo(folder.get(), "IMG_1.JPG", size, cancelled);
+    ASSERT_TRUE(upTo);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(upTo->data()), upTo->size()), photo);
+    const int64_t then = bytesRead();
+    EXPECT_FALSE(FileDelivery::readUpTo(folder.get(), "IMG_1.JPG", size - 1, cancelled));
+    cancelled = true;
+    EXPECT_FALSE(FileDelivery::readUpTo(folder.get(), "IMG_1.JPG", size, cancelled));
+    EXPECT_LT(bytesRead() - then, 4096) << "what reading the counter itself reads";
 }
 
 TEST_F(PicturesTest, AuthorizationAllowsAMissingOrReadableFolderAndDeniesAnUnlistableOne) {

@@ -94,6 +94,7 @@ WindowState::WindowState(const std::string& name) {
     const auto found = std::ranges::find(list, name, &std::pair<std::string, Arrange>::first);
     if (found == list.end()) throw std::invalid_argument("no window state named " + name);
     const Calendar calendar{.timeZone = "UTC"};
+    const Access access = name == "no-access" ? Access::denied : Access::allowed;
     ModelServices services{
         .scheduler = scheduler_,
         .workers = workers_,
@@ -104,8 +105,10 @@ WindowState::WindowState(const std::string& name) {
         .notifier = notifier_.notifier(),
         .mac = calls_.calls(),
         .network = std::make_shared<orrery::test::SwitchedNetworkWatch>(),
-        .readAccess = [] { return Access::allowed; },
-        .askAccess = [](std::function<void(Access)> answer) { answer(Access::allowed); },
+        // The photos are unreadable in the no-access state however often the window asks,
+        // as when the window appears and refreshes.
+        .readAccess = [access] { return access; },
+        .askAccess = [access](std::function<void(Access)> answer) { answer(access); },
         .makeDrive = [](const Path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("no drive here"); },
         .driveFacts = [](const Path&) -> std::optional<ModelServices::Verdict> {
             return ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = "Photos Drive"};

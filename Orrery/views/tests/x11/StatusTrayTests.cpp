@@ -10,6 +10,7 @@
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "OrreryCore/Words.h"
 
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -212,6 +213,39 @@ TEST_F(StatusTray, TheItemRegistersWhileShownAndAnActivateTogglesThePanel) {
     EXPECT_EQ(watcher->items().size(), 1);
     ModelProbe(model).setProgress(std::nullopt);
     EXPECT_TRUE(spinUntil([&] { return watcher->items().isEmpty(); })) << "nothing runs and both are off";
+}
+
+// The panel hangs at the point of the click, the pointer on the item, kept inside the
+// screen's available area: under a point in the top right corner, above one at the bottom.
+TEST_F(StatusTray, ThePanelHangsAtTheClickInsideTheScreen) {
+    watcher->setPresent(true);
+    WindowState state("ready");
+    QSystemTrayIcon tray;
+    StatusController status(state.model(), tray, engine, [] {});
+    state.model().scheduling()->setNightly(true);
+    ASSERT_TRUE(spinUntil([&] { return watcher->items().size() == 1; }));
+    const QString item = watcher->items().constFirst();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+
+    const auto openAt = [&](QPoint pointer) -> QRect {
+        QCursor::setPos(pointer);
+        spinUntil([&] { return QCursor::pos() == pointer; });
+        ask(item, itemInterface, QStringLiteral("Activate"), {pointer.x(), pointer.y()});
+        if (!spinUntil([&] { return status.panel().shownPanel() != nullptr; })) return {};
+        const QRect placed = status.panel().shownPanel()->geometry();
+        ask(item, itemInterface, QStringLiteral("Activate"), {pointer.x(), pointer.y()});
+        spinUntil([&] { return !status.panel().isShown(); });
+        return placed;
+    };
+    const QRect corner = openAt(QPoint(area.right() - 2, 5));
+    ASSERT_TRUE(corner.isValid()) << "the host's Activate opens the panel";
+    EXPECT_EQ(corner.right(), area.right() - 8) << "8 pt inside the right edge";
+    EXPECT_EQ(corner.top(), std::max(area.top(), 5 + 1 + 6)) << "under the point";
+
+    const QRect low = openAt(QPoint(area.center().x(), area.bottom() - 10));
+    ASSERT_TRUE(low.isValid());
+    EXPECT_NEAR(low.center().x(), area.center().x(), 1) << "centred on the point";
+    EXPECT_EQ(low.bottom() + 1, area.bottom() - 10 - 6) << "above a point at the bottom";
 }
 
 TEST_F(StatusTray, WithoutAWatcherNoTrayIsAvailable) {

@@ -81,7 +81,7 @@ void AppDelegate::runEnded() {
     }
     const AppRules::WorkEnded facts{.quitWhenRunEnds = quitWhenRunEnds,
                                     .scheduleOn = scheduleOn(),
-                                    .filesRunning = model().filesRunning(),
+                                    .busy = model().isRunning(),
                                     .mainWindowVisible = windows_.anyVisible()};
     if (AppRules::quitsWhenWorkEnds(facts)) terminate();
 }
@@ -106,7 +106,7 @@ void AppDelegate::lastWindowClosed() {
 }
 
 void AppDelegate::willTerminate() {
-    if (model_ && model_->driver) model_->driver->stop(StopReason::user());
+    if (model_) model_->endWork();
 }
 
 void AppDelegate::terminate() {

@@ -72,7 +72,9 @@ public:
     bool shouldTerminateAfterLastWindowClosed();
     // What the desktop does when the last window has closed.
     void lastWindowClosed();
-    // Tells a running backup to stop for the user; waits for nothing.
+    // Tells every run and check of the model to stop for the user, and lets none start;
+    // waits for nothing (the program lets the event loop turn, for a bounded time, until
+    // they have ended and saved their state).
     void willTerminate();
     // Ends the application: willTerminate(), then the event loop.
     void terminate();

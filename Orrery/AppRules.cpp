@@ -15,7 +15,7 @@ LastWindow lastWindowClosed(bool busy, bool scheduleOn) {
 }
 
 bool quitsWhenWorkEnds(const WorkEnded& facts) {
-    return facts.quitWhenRunEnds && !facts.scheduleOn && !facts.filesRunning && !facts.mainWindowVisible;
+    return facts.quitWhenRunEnds && !facts.scheduleOn && !facts.busy && !facts.mainWindowVisible;
 }
 
 bool reopenShows(bool hasVisibleWindows) { return !hasVisibleWindows; }

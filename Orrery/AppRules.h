@@ -27,18 +27,19 @@ struct LastWindow {
     bool quitWhenRunEnds = false;  // it quits once the running work has ended
     bool operator==(const LastWindow&) const = default;
 };
-// The last window closed: with a schedule on the application stays; while a backup or a
-// check runs it stays and, without a schedule, quits when the work ends; else it quits.
+// The last window closed: with a schedule on the application stays; while work runs (a
+// backup, its files run, a chained run about to start, a check) it stays and, without a
+// schedule, quits when the work ends; else it quits.
 LastWindow lastWindowClosed(bool busy, bool scheduleOn);
 
 struct WorkEnded {
     bool quitWhenRunEnds = false;
     bool scheduleOn = false;
-    bool filesRunning = false;
+    bool busy = false;  // other work still goes: a files run, a chained run about to start
     bool mainWindowVisible = false;
 };
 // The work ended: the application quits when the user asked for that by closing the last
-// window, unless a schedule is on, a files run still goes or a main window is shown again.
+// window, unless a schedule is on, other work still goes or a main window is shown again.
 bool quitsWhenWorkEnds(const WorkEnded& facts);
 
 // A reopen shows the main window only when no window is visible.

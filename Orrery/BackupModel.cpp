@@ -70,6 +70,8 @@ void BackupModel::restoreRecords() {
     lastCheck_ = storedRecord::read<LastCheck>(defaults, "lastCheck");
     saveLastCheck();
     backupRef_ = storedRecord::read<BackupRef>(defaults, "backup");
+    driveVolumes_ = storedRecord::read<std::map<std::string, DriveVolume>>(defaults, "driveVolumes").value_or(
+        std::map<std::string, DriveVolume>{});
     otherDrive_ = storedRecord::read<DriveSlot>(defaults, "otherDrive");
     saveOtherDrive();
     schedule_ = storedRecord::read<Schedule>(defaults, "schedule").value_or(defaultSchedule());
@@ -83,6 +85,10 @@ void BackupModel::saveLastCheck() {
 
 void BackupModel::saveBackupRef() {
     storedRecord::write(context_->defaults(), "backup", backupRef_);
+}
+
+void BackupModel::saveDriveVolumes() {
+    storedRecord::write(context_->defaults(), "driveVolumes", std::optional(driveVolumes_));
 }
 
 void BackupModel::saveOtherDrive() {
@@ -118,6 +124,18 @@ void to_json(larkspur::Json& out, const BackupModel::BackupRef& ref) {
 void from_json(const larkspur::Json& in, BackupModel::BackupRef& ref) {
     ref.path = json::required<std::string>(in, "path");
     ref.id = json::required<std::string>(in, "id");
+}
+
+void to_json(larkspur::Json& out, const DriveVolume& known) {
+    json::put(out, "uuid", known.volume.uuid);
+    json::put(out, "device", known.volume.device);
+    json::put(out, "name", known.name);
+}
+
+void from_json(const larkspur::Json& in, DriveVolume& known) {
+    known.volume.uuid = json::optional<std::string>(in, "uuid");
+    known.volume.device = json::required<std::string>(in, "device");
+    known.name = json::required<std::string>(in, "name");
 }
 
 void to_json(larkspur::Json& out, const BackupModel::LastBackup& last) {

@@ -67,6 +67,8 @@ class FilesStateStore;
 // The live source of that name over the user's folder for it (the XDG user directory for
 // "Desktop" and "Documents"); none for any other name.
 std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name);
+// The folder that source reads; none for any other name.
+std::optional<std::filesystem::path> liveFileSourceFolder(const std::string& name);
 
 class BackupModel : public QObject {
     Q_OBJECT
@@ -172,6 +174,8 @@ public:
     // How the latest run ended, when it stopped: its report's stop, else, before any run
     // of this model, the history's for the current backup.
     std::optional<StopReason> latestStop() const;
+    // How many files the latest run could not copy, read as latestStop() reads its stop.
+    int64_t latestSkipped() const;
     bool paused() const { return paused_; }
     const std::optional<LastBackup>& lastBackup() const { return lastBackup_; }
     const std::optional<LastCheck>& lastCheck() const { return lastCheck_; }
@@ -234,7 +238,9 @@ public:
 
     // Derived values.
     Activity activity() const;
-    // A photos run or a running check; a files run alone does not count.
+    // Work the model started still goes: a photos run, its files run, the chained run on
+    // the second drive that is about to start, or a check. The application stays while it
+    // does, so that each run ends and saves its state.
     bool isRunning() const;
     Screen screen() const;
     bool canBackUp() const;
@@ -304,6 +310,8 @@ public:
     void saveLastCheck();
     void saveBackupRef();
     void saveOtherDrive();
+    // Stores under "driveVolumes" the volume each backup was last seen on, by identifier.
+    void saveDriveVolumes();
 
     // Notices.
     void setNoticesOn(bool on);
@@ -335,8 +343,28 @@ public:
     // folder's record names; none when the folder holds no record or no such run.
     std::optional<LastBackup> lastBackupIn(const Path& folder) const;
     void adoptDestination(const std::optional<Path>& old);
-    // Recomputes and publishes every drive fact, also those that stay as they were.
+    // Recomputes and publishes every drive fact, also those that stay as they were. A folder
+    // that is not its backup's drive (isOwnDrive) is a drive that is not connected.
     void refreshDrive();
+    // Whether the destination, holding the backup record `info` on the volume `verdict`
+    // tells, is the drive of its backup: a folder remembered for a backup seen on a drive
+    // before must hold a backup record (an unmounted drive leaves an empty mount point
+    // behind), and that backup must lie on the volume it was last seen on. True for a
+    // backup not seen on a drive yet, and where the volume cannot be told.
+    bool isOwnDrive(const std::optional<BackupInfo>& info, const ModelServices::Verdict& verdict) const;
+    // The same, read again now for `folder`: before a run or a check opens the drive.
+    bool stillOwnDrive(const Path& folder) const;
+    // The user chose `folder` himself (Choose Folder, a drop, use-folder, a second drive):
+    // what it holds is the backup from now on. A folder remembered for a backup whose
+    // record has left it starts a backup of its own; a backup whose record lies on another
+    // volume than the one it was seen on has that drive now, and takes the record files on
+    // it as its own. Only while nothing runs.
+    void claimFolder(const Path& folder);
+    // Remembers the volume and name of the drive the destination's record lies on.
+    void rememberVolume(const ModelServices::Verdict& verdict);
+    // The name of the destination's drive while it is not connected: the one it had while
+    // it was, else one made from the path (never "/").
+    std::string goneDriveName(const Path& folder) const;
     // The folder's backup record and the local catalog found for it, taking the drive's
     // copy of the catalog back first when the local one is missing.
     Facts loadFacts(const Path& folder);
@@ -403,6 +431,11 @@ public:
     void togglePause();
     // Stops the running check, else the files run, else the photos run; each ends by itself.
     Q_INVOKABLE void stop();
+    // At the application's end: the photos run, the files run and the check are each told
+    // to stop for the user, and no run, files run, chained run or check starts from now on.
+    // Each ends by itself at its next safe point, saving its state; isRunning() says when
+    // all have.
+    void endWork();
     // At the process's end: waits, at most `within`, for the history saves still queued, so
     // that the entry of a run that just ended is in its file; whether they all ran.
     bool settleSaves(std::chrono::milliseconds within) { return historySaves_->settle(within); }
@@ -418,6 +451,9 @@ public:
     void chainOtherDrive(const RunReport& report, bool wasChained);
     // Starts the chained run on the second drive, unless something else runs by then.
     void runChained(RunPolicy::Trigger trigger);
+    // The chained run has started or will not, once a scheduled start's look at the network
+    // is back: the pending chain is over, and the work's end is told when nothing runs.
+    void chainSettled();
 
     // Triggers and the timed schedule, on the main thread.
     //
@@ -453,7 +489,13 @@ public:
     //
     // Ticks or unticks a source and stores the ticked ones sorted under "fileSources"; a
     // ticked source that cannot be read is refused at once, an unticked one no longer is.
-    void setFileSource(const std::string& name, bool on);
+    // A source whose folder holds the backup folder (or is it, or lies directly in it) is
+    // not ticked: refused, with the reason, which is also answered.
+    std::optional<std::string> setFileSource(const std::string& name, bool on);
+    // The source among `sources` whose folder `folder` is, lies in or directly holds: a
+    // backup there would copy itself, or its files run would copy the backup; none when
+    // there is none.
+    std::optional<std::string> sharedFileSource(const Path& folder, const std::set<std::string>& sources) const;
     // Hands back the cloud items an earlier files run downloaded and left listed in
     // "files/pulled.json"; an unreadable or empty ledger is left as it is.
     void loadPulledLedger();
@@ -467,6 +509,9 @@ public:
     // Makes the source of that name; none for a name it does not know. Defaults to
     // makeLiveFileSource.
     std::function<std::shared_ptr<FileSource>(const std::string& name)> makeFileSource = makeLiveFileSource;
+    // The folder the source of that name reads; none for a name it does not know. Defaults
+    // to liveFileSourceFolder.
+    std::function<std::optional<Path>(const std::string& name)> fileSourceFolder = liveFileSourceFolder;
     // The worker job of the source the files run has in hand.
     Workers::Handle filesTask;
 
@@ -542,6 +587,12 @@ public:
     double windowNeeded = 0;
     bool ejectPressed = false;
     bool chained = false;
+    // The chained run on the second drive was posted and has not been decided yet.
+    bool chainPending = false;
+    // A scheduled start is looking at the network before it starts its run.
+    bool probing = false;
+    // endWork() was called: nothing new starts.
+    bool ending = false;
     std::optional<RunPolicy::Trigger> pending;
     // The wait after a mount before its trigger is considered; at most one.
     MainScheduler::Handle settling;
@@ -730,6 +781,8 @@ private:
     // The driver's progress callback for the run `id`; called on the driver's threads.
     BackupDriver::ProgressCallback progressCallback(const std::string& id);
     void progressArrived(const RunProgress& p, const std::string& id);
+    // One journal line for each file the run skipped, with why.
+    void logSkips(const RunReport& report) const;
     void recordHistory(const RunReport& report, const std::string& id);
     void answerCheck(const RunReport& report);
     void forgetTakenBack(const RunReport& report, const std::string& id);
@@ -760,6 +813,8 @@ private:
     mutable DerivedValues derived_;
     bool announcing_ = false;  // this turn's announcement is queued
     std::optional<BackupRef> backupRef_;
+    // By backup identifier.
+    std::map<std::string, DriveVolume> driveVolumes_;
     std::optional<larkspur::Date> nightlySince_;
     bool windowUserSized_ = false;
     double restingFor_ = 12.0;

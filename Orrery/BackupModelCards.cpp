@@ -48,11 +48,15 @@ std::string filesFirstLine(const std::optional<FilesReport>& report, bool someSo
     return key::filesNotYet();
 }
 
-// One line for each refused source, in the order the files run takes them.
-Lines refusedLines(const std::set<std::string>& refused) {
+// One line for each refused source, in the order the files run takes them: a ticked one
+// the system would not let us read, or one whose tick was refused for holding the backup
+// folder.
+Lines refusedLines(const std::set<std::string>& refused, const std::set<std::string>& ticked) {
     Lines lines;
     for (const char* name : BackupModel::fileSourceNames) {
-        if (refused.contains(name)) lines.push_back(key::filesRefused(Words::fileSourceName(name)));
+        if (!refused.contains(name)) continue;
+        const std::string shown = Words::fileSourceName(name);
+        lines.push_back(ticked.contains(name) ? key::filesRefused(shown) : key::filesHoldsBackup(shown));
     }
     return lines;
 }
@@ -143,12 +147,12 @@ std::vector<std::string> BackupModel::filesCardLines() const {
     Lines lines{filesFirstLine(filesReport_, someSourceRead)};
     if (filesReport_ && filesReport_->waiting >= 1) lines.push_back(key::filesWaiting(filesReport_->waiting));
     if (filesReport_ && filesReport_->gone >= 1) lines.push_back(key::filesGone(filesReport_->gone));
-    std::ranges::move(refusedLines(filesRefused_), std::back_inserter(lines));
+    std::ranges::move(refusedLines(filesRefused_, fileSources_), std::back_inserter(lines));
     return lines;
 }
 
 std::set<std::string> BackupModel::refusedFilesLine() const {
-    Lines lines = refusedLines(filesRefused_);
+    Lines lines = refusedLines(filesRefused_, fileSources_);
     return {std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end())};
 }
 

@@ -53,6 +53,12 @@ bool BackupModel::canCheck() const {
 
 std::optional<std::pair<std::shared_ptr<DriveWriter>, BackupModel::Path>> BackupModel::checkInputs() {
     if (!destination_ || !facts_.info || !facts_.catalog) return std::nullopt;
+    // A check of whatever lies at the drive's place would find every copy missing.
+    if (!stillOwnDrive(*destination_)) {
+        logFailure("Check My Backup: " + destination_->string() + " is not the drive its backup is on");
+        refreshDrive();
+        return std::nullopt;
+    }
     try {
         auto writer = services_.makeDrive(*destination_);
         if (!writer) return std::nullopt;
@@ -64,7 +70,7 @@ std::optional<std::pair<std::shared_ptr<DriveWriter>, BackupModel::Path>> Backup
 }
 
 void BackupModel::checkBackup() {
-    if (!canCheck()) return;
+    if (ending || !canCheck()) return;
     auto inputs = checkInputs();
     if (!inputs) return;
     setReport(std::nullopt);

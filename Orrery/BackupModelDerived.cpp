@@ -13,7 +13,7 @@ BackupModel::Activity BackupModel::activity() const {
 }
 
 bool BackupModel::isRunning() const {
-    return progress_.has_value() || (check_ && check_->isRunning());
+    return progress_.has_value() || filesRunning_ || chainPending || (check_ && check_->isRunning());
 }
 
 BackupModel::Screen BackupModel::screen() const {

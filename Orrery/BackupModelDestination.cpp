@@ -4,6 +4,7 @@
 #include "OrreryCore/DriveCard.h"
 #include "OrreryCore/DriveMatch.h"
 #include "OrreryCore/WordsKey.h"
+#include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/VolumeFacts.h"
 
 #include <fmt/format.h>
@@ -65,6 +66,10 @@ void BackupModel::adoptDestination(const std::optional<Path>& old) {
         refreshDrive();
         return;
     }
+    // A source whose tick was refused for holding the old folder may hold no backup now.
+    auto refused = filesRefused_;
+    std::erase_if(refused, [this](const std::string& name) { return !fileSources_.contains(name); });
+    if (refused != filesRefused_) setFilesRefused(std::move(refused));
     // A drive that settles after mounting belonged to the old destination.
     settling.cancel();
     if (!progress_) {
@@ -93,19 +98,25 @@ void BackupModel::refreshDrive() {
     const Path folder = *destination_;
     setFacts(loadFacts(folder));
     const auto verdict = exists(*services_.calls, folder) ? services_.driveFacts(folder) : std::nullopt;
-    if (!verdict || !verdict->volumeName) {
-        // Unplugged, or its volume cannot be read: the name comes from the path alone.
-        setDriveName(DriveSlot{.path = folder.string()}.name());
+    if (!verdict || !verdict->volumeName || !isOwnDrive(facts_.info, *verdict)) {
+        // Unplugged, its volume cannot be read, or what lies at its place is not the drive
+        // (the empty mount point an unmounted drive leaves): the drive is not connected,
+        // and keeps the name it had, else one from the path.
+        setDriveName(goneDriveName(folder));
         setDriveUse(std::nullopt);
         setDriveFree(std::nullopt);
         setFolderLine(std::nullopt);
         return;
     }
+    rememberVolume(*verdict);
     setDriveName(*verdict->volumeName);
     DriveUse use = verdict->use;
     // The library's own folder is refused as a library package is, after cloud storage only.
     if (use != DriveUse::unusable(DriveUse::Reason::cloudFolder()) && sharesLibrary(folder))
         use = DriveUse::unusable(DriveUse::Reason::photosLibrary());
+    if (use == DriveUse::usable()) {
+        if (auto source = sharedFileSource(folder, fileSources_)) use = DriveUse::unusable(DriveUse::Reason::fileSource(*source));
+    }
     if (use == DriveUse::usable() && holdsOtherFiles(folder, facts_)) use = DriveUse::unusable(DriveUse::Reason::otherFiles());
     setDriveUse(use);
     setDriveFree(services_.freeSpace(folder));
@@ -114,6 +125,69 @@ void BackupModel::refreshDrive() {
     setFolderLine(DriveCard::folderName(folder.string(), mount ? std::optional(mount->string()) : std::nullopt,
                                         resolveLinks));
     setSameDisk(services_.onStartupDisk(folder));
+}
+
+bool BackupModel::isOwnDrive(const std::optional<BackupInfo>& info, const ModelServices::Verdict& verdict) const {
+    // The backup the folder holds, else the one remembered for it.
+    const auto id = info ? std::optional(info->id) : backupId(backupRef_);
+    const auto known = id ? driveVolumes_.find(*id) : driveVolumes_.end();
+    if (known == driveVolumes_.end()) return true;
+    if (!info) return false;
+    return !verdict.volumeId || verdict.volumeId->sameVolume(known->second.volume);
+}
+
+bool BackupModel::stillOwnDrive(const Path& folder) const {
+    const auto verdict = exists(*services_.calls, folder) ? services_.driveFacts(folder) : std::nullopt;
+    // A folder that is not there, or whose volume cannot be read, fails to open on its own.
+    if (!verdict) return true;
+    return isOwnDrive(VolumeFacts::info(folder.string(), *services_.calls), *verdict);
+}
+
+void BackupModel::rememberVolume(const ModelServices::Verdict& verdict) {
+    if (!facts_.info || !verdict.volumeId || !verdict.volumeName) return;
+    DriveVolume seen{.volume = *verdict.volumeId, .name = *verdict.volumeName};
+    auto& known = driveVolumes_[facts_.info->id];
+    if (known == seen) return;
+    known = std::move(seen);
+    saveDriveVolumes();
+}
+
+std::string BackupModel::goneDriveName(const Path& folder) const {
+    const auto id = facts_.info ? std::optional(facts_.info->id) : backupId(backupRef_);
+    if (const auto known = id ? driveVolumes_.find(*id) : driveVolumes_.end(); known != driveVolumes_.end())
+        return known->second.name;
+    std::string name = DriveSlot{.path = folder.string()}.name();
+    // A folder at the top of the computer's own disk, or the disk itself.
+    if (name.empty() || name == "/") return std::string(VolumeFacts::computerDisk);
+    return name;
+}
+
+void BackupModel::claimFolder(const Path& folder) {
+    if (activity() != Activity::idle) return;
+    const auto info = VolumeFacts::info(folder.string(), *services_.calls);
+    if (!info) {
+        // The backup remembered for the folder was made on a drive that is not there: the
+        // folder starts a new backup rather than pass for that one.
+        if (backupRef_ && backupRef_->path == folder.string() && driveVolumes_.contains(backupRef_->id))
+            rememberBackup(std::nullopt);
+        return;
+    }
+    const auto known = driveVolumes_.find(info->id);
+    if (known == driveVolumes_.end()) return;
+    const auto verdict = exists(*services_.calls, folder) ? services_.driveFacts(folder) : std::nullopt;
+    if (!verdict || !verdict->volumeId || verdict->volumeId->sameVolume(known->second.volume)) return;
+    // The backup's record on another drive (a copy, a clone): that drive is the backup's
+    // now, and the record files on it were written by this backup, whatever the hashes
+    // remembered for the drive before.
+    driveVolumes_.erase(known);
+    saveDriveVolumes();
+    const Path catalog = catalogForBackup(info->id);
+    if (!exists(*services_.calls, catalog)) return;
+    try {
+        CatalogStore(catalog, false).forgetOwn();
+    } catch (const std::exception& error) {
+        logFailure("the record files of " + catalog.string() + " could not be forgotten: " + error.what());
+    }
 }
 
 bool BackupModel::sharesLibrary(const Path& folder) const {
@@ -146,13 +220,19 @@ bool BackupModel::otherDriveHere() const {
 void BackupModel::chooseFolder() {
     const auto urls = services_.mac.openPanel(folderAsk());
     if (urls.empty()) return;
-    if (auto folder = FileUrl::path(urls.front())) takeDestination(*folder);
+    if (auto folder = FileUrl::path(urls.front())) {
+        claimFolder(*folder);
+        takeDestination(*folder);
+    }
 }
 
 void BackupModel::addSecondDrive() {
     const auto urls = services_.mac.openPanel(folderAsk());
     if (urls.empty()) return;
-    if (auto folder = FileUrl::path(urls.front())) switchDestination(*folder);
+    if (auto folder = FileUrl::path(urls.front())) {
+        claimFolder(*folder);
+        switchDestination(*folder);
+    }
 }
 
 void BackupModel::switchDestination(const Path& folder) {

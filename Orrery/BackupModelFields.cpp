@@ -61,6 +61,13 @@ std::optional<StopReason> BackupModel::latestStop() const {
     return runs.empty() ? std::nullopt : runs.front().stop;
 }
 
+int64_t BackupModel::latestSkipped() const {
+    if (report_) return static_cast<int64_t>(report_->skipped.size());
+    if (reportSet_) return 0;
+    const auto runs = driveHistory();
+    return runs.empty() ? 0 : runs.front().skippedCount;
+}
+
 void BackupModel::setPaused(bool value) {
     publish(paused_, value, photos_, &hub::PhotosRun::pausedChanged, Field::paused);
 }

@@ -7,6 +7,9 @@
 #include "OrreryCore/FilesDriver.h"
 #include "drive-and-files/FileSources.h"
 #include "drive-and-files/FilesStateStore.h"
+#include "drive-and-files/VolumeFacts.h"
+#include "OrreryCore/WordsHistory.h"
+#include "OrreryCore/WordsKey.h"
 
 #include <exception>
 #include <iterator>
@@ -32,6 +35,23 @@ std::optional<std::string> stopFailure(const std::optional<StopReason>& stop) {
 
 std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name) {
     return FileSources::make(name, UserFolders::current());
+}
+
+std::optional<std::filesystem::path> liveFileSourceFolder(const std::string& name) {
+    auto folder = FileSources::folder(name, UserFolders::current());
+    if (!folder) return std::nullopt;
+    return std::filesystem::path(*folder);
+}
+
+std::optional<std::string> BackupModel::sharedFileSource(const Path& folder,
+                                                         const std::set<std::string>& sources) const {
+    if (!fileSourceFolder) return std::nullopt;
+    for (const char* name : fileSourceNames) {
+        if (!sources.contains(name)) continue;
+        const auto source = fileSourceFolder(name);
+        if (source && VolumeFacts::sharesLibrary(folder.string(), source->string())) return name;
+    }
+    return std::nullopt;
 }
 
 FilesStateStore BackupModel::filesStore() {
@@ -61,9 +81,15 @@ std::vector<std::string> BackupModel::offeredFileSources() const {
     return offered;
 }
 
-void BackupModel::setFileSource(const std::string& name, bool on) {
+std::optional<std::string> BackupModel::setFileSource(const std::string& name, bool on) {
     auto sources = fileSources_;
     auto refused = filesRefused_;
+    if (on && !fileSources_.contains(name) && destination_ && sharedFileSource(*destination_, {name})) {
+        // Ticked, each run would copy the backup into itself.
+        refused.insert(name);
+        if (refused != filesRefused_) setFilesRefused(std::move(refused));
+        return Words::key::filesHoldsBackup(Words::fileSourceName(name));
+    }
     if (on) {
         sources.insert(name);
     } else {
@@ -80,6 +106,7 @@ void BackupModel::setFileSource(const std::string& name, bool on) {
         }
     }
     if (refused != filesRefused_) setFilesRefused(std::move(refused));
+    return std::nullopt;
 }
 
 void BackupModel::loadPulledLedger() {
@@ -104,7 +131,7 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
     }
     const auto id = backupId(backupRef_);
     std::shared_ptr<DriveWriter> drive;
-    if (!sources.empty() && !report.stop && destination_ && id) {
+    if (!sources.empty() && !report.stop && !ending && destination_ && id) {
         try {
             drive = services_.makeDrive(*destination_);
         } catch (...) {
@@ -147,8 +174,9 @@ void BackupModel::filesEnded(const FilesDriver::Outcome& outcome, const RunRepor
     setFilesRefused(std::move(refused));
     setFilesRunning(false);
     services_.awake->release();
-    if (onRunEnd) onRunEnd();
+    // The chained run is posted first, so that the end of the work counts it as going on.
     if (outcome.total.stop != StopReason::user()) chainOtherDrive(photos, wasChained);
+    if (onRunEnd) onRunEnd();
 }
 
 void BackupModel::moveGoneFilesToRemoved() {

@@ -75,4 +75,13 @@ void BackupModel::stop() {
     if (driver) driver->stop(StopReason::user());
 }
 
+void BackupModel::endWork() {
+    ending = true;
+    settling.cancel();
+    // Requests only: each run ends by itself at its next safe point and saves its state.
+    if (driver) driver->stop(StopReason::user());
+    if (filesStop) filesStop->stop();
+    if (checkStop) checkStop->stop();
+}
+
 }  // namespace orrery

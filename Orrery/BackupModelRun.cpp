@@ -21,7 +21,7 @@ namespace orrery {
 
 void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved,
                          NotchPlan::Origin origin) {
-    if (!canBackUp()) return;
+    if (ending || !canBackUp()) return;
     if (!source_ || !destination_) return;
     const bool wasChained = std::exchange(chained, false);
     setOrigin(origin);
@@ -48,6 +48,11 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
 
 std::optional<BackupModel::Opened> BackupModel::openRun(const Path& folder, RunSettings& settings) {
     Opened opened;
+    // The drive may have gone since its facts were read, its mount point left behind.
+    if (!stillOwnDrive(folder)) {
+        logFailure("the backup could not start: " + folder.string() + " is not the drive its backup is on");
+        return std::nullopt;
+    }
     try {
         opened.writer = services_.makeDrive(folder);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "LarkspurKit/Log.h"
 #include "OrreryCore/History.h"
 #include "OrreryCore/NoticePlan.h"
+#include "OrreryCore/WordsProgress.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/HistoryStore.h"
 
@@ -38,6 +39,7 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
     services_.awake->release();
     const auto& info = context.settings.info;
     const std::optional<std::string> id = info ? std::optional(info->id) : backupId(backupRef_);
+    logSkips(report);
     if (id) recordHistory(report, *id);
     runFiles(report, context.wasChained);
     if (id) {
@@ -55,6 +57,17 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
     refreshPreview(true);
     services_.announce(foot(true).line);
     if (onRunEnd) onRunEnd();
+}
+
+void BackupModel::logSkips(const RunReport& report) const {
+    if (report.skipped.empty()) return;
+    const larkspur::Log log(context_->bundleId(), "model");
+    for (const auto& skip : report.skipped) {
+        const auto* failed = std::get_if<BackupRunTypes::Skip::Reason::Failed>(&skip.reason.value);
+        const std::string why = failed && !failed->text.empty() ? failed->text : Words::skipReason(skip.reason);
+        const std::string named = skip.name == skip.asset ? skip.name : skip.name + " (" + skip.asset + ")";
+        log.write(larkspur::Log::Level::notice, named + " was not copied: " + why);
+    }
 }
 
 void BackupModel::recordHistory(const RunReport& report, const std::string& id) {

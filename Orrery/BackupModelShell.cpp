@@ -91,6 +91,12 @@ std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refu
     if (!S_ISDIR(status.st_mode)) return named + ": " + std::strerror(ENOTDIR);
     // Taking it would write the backup into the library it reads.
     if (refuseLibrary && sharesLibrary(folder)) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
+    // Taking it would copy the backup into itself at each files run.
+    if (refuseLibrary) {
+        if (auto source = sharedFileSource(folder, fileSources_))
+            return Words::driveRefusal(DriveUse::Reason::fileSource(*source));
+    }
+    claimFolder(folder);
     takeDestination(folder);
     return std::nullopt;
 }

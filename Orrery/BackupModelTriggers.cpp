@@ -48,6 +48,7 @@ void BackupModel::start() {
 }
 
 void BackupModel::consider(Trigger trigger) {
+    if (ending) return;
     checkStaleBackup();
     if (trigger != Trigger::manual && !driveUse_ && activity() == Activity::idle && otherDriveHere()) {
         switchToOtherDrive();
@@ -81,16 +82,18 @@ void BackupModel::startScheduled(NotchPlan::Origin origin) {
         return;
     }
     const std::optional<std::string> path = destination_ ? std::optional(destination_->string()) : std::nullopt;
+    probing = true;
     services_.workers->start(
         [limited = services_.networkLimited](std::stop_token) { return limited(); },
         weakly(this, [options, path, origin](BackupModel& m, bool limited) {
+            m.probing = false;
             // The user may have switched the schedules off or moved the backup meanwhile.
-            if (!m.schedule_.isOn()) return;
             const std::optional<std::string> now =
                 m.destination_ ? std::optional(m.destination_->string()) : std::nullopt;
-            if (now != path) return;
-            m.backUp(options.scheduledDownloads && (!options.avoidLimitedNetwork || !limited), true, std::nullopt,
-                     origin);
+            if (m.schedule_.isOn() && now == path)
+                m.backUp(options.scheduledDownloads && (!options.avoidLimitedNetwork || !limited), true,
+                         std::nullopt, origin);
+            m.chainSettled();
         }));
 }
 
@@ -205,7 +208,9 @@ void BackupModel::powerChanged() {
 void BackupModel::didWake() { checkStaleBackup(); }
 
 void BackupModel::chainOtherDrive(const RunReport& report, bool wasChained) {
-    if (wasChained || !otherDrive_ || origin_ == NotchPlan::Origin::manual || report.stop == StopReason::user()) return;
+    if (ending || wasChained || !otherDrive_ || origin_ == NotchPlan::Origin::manual ||
+        report.stop == StopReason::user())
+        return;
     const Path folder(otherDrive_->path);
     if (!exists(*services_.calls, folder)) return;
     const auto facts = services_.driveFacts(folder);
@@ -214,15 +219,29 @@ void BackupModel::chainOtherDrive(const RunReport& report, bool wasChained) {
     const auto answer =
         RunPolicy::decide(trigger, schedule_, last, services_.clock.now(), services_.power.now(), services_.calendar);
     if (!facts || !answer.runs()) return;
-    // Posted, so that the chained run starts after this run's end has returned.
+    // Posted, so that the chained run starts after this run's end has returned; the work
+    // counts as going on until then.
+    chainPending = true;
     services_.scheduler->post(weakly(this, [trigger](BackupModel& m) { m.runChained(trigger); }));
 }
 
 void BackupModel::runChained(Trigger trigger) {
-    if (activity() != Activity::idle) return;
+    if (activity() != Activity::idle) {
+        // Other work took the drive's turn; its end is the end of the work.
+        chainPending = false;
+        return;
+    }
     switchToOtherDrive();
     chained = true;
     consider(trigger);
+    chainSettled();
+}
+
+void BackupModel::chainSettled() {
+    if (!chainPending || probing) return;
+    chainPending = false;
+    // No chained run started: the work has ended after all.
+    if (!isRunning() && onRunEnd) onRunEnd();
 }
 
 }  // namespace orrery

@@ -67,7 +67,7 @@ ModelServices ModelServices::live(const larkspur::AppContext& context, std::shar
         .driveFacts = [](const Path& folder) -> std::optional<Verdict> {
             auto use = VolumeFacts::use(folder.string(), homeFolder());
             if (!use) return std::nullopt;
-            return Verdict{.use = use->use, .volumeName = use->volume};
+            return Verdict{.use = use->use, .volumeName = use->volume, .volumeId = use->identity};
         },
         // Linux has no privacy pane for the photo library (a folder it may not read is fixed
         // with the folder's permissions), so nothing is offered to open.

@@ -10,6 +10,7 @@
 #include "OrreryCore/DriveUse.h"
 #include "OrreryCore/JobCarry.h"
 #include "OrreryCore/Layout.h"
+#include "drive-and-files/VolumeFacts.h"
 #include "photos-source/LivePhotoSource.h"
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +28,15 @@ struct BackupRef {
     std::string path;
     std::string id;
     friend bool operator==(const BackupRef&, const BackupRef&) = default;
+};
+
+// The volume a backup's record was last seen on, and the name the drive had there: a
+// folder of that backup on another volume is not its drive, and a drive that has gone
+// keeps its name.
+struct DriveVolume {
+    VolumeFacts::Identity volume;
+    std::string name;
+    friend bool operator==(const DriveVolume&, const DriveVolume&) = default;
 };
 
 // The last complete backup of the drive.
@@ -98,6 +108,8 @@ struct Foot {
 
 void to_json(larkspur::Json& json, const BackupRef& ref);
 void from_json(const larkspur::Json& json, BackupRef& ref);
+void to_json(larkspur::Json& json, const DriveVolume& known);
+void from_json(const larkspur::Json& json, DriveVolume& known);
 void to_json(larkspur::Json& json, const LastBackup& last);
 void from_json(const larkspur::Json& json, LastBackup& last);
 

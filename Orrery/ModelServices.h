@@ -22,6 +22,7 @@
 #include "OrreryCore/NetworkWatch.h"
 #include "OrreryCore/RunSettings.h"
 #include "drive-and-files/SystemCalls.h"
+#include "drive-and-files/VolumeFacts.h"
 #include "photos-source/LivePhotoSource.h"
 #include <cstdint>
 #include <filesystem>
@@ -37,10 +38,12 @@ namespace orrery {
 struct ModelServices {
     using Access = LivePhotoSource::Access;
     using Path = std::filesystem::path;
-    // A folder's verdict and the name of its volume (none when it cannot be read).
+    // A folder's verdict, the name of its volume (none when it cannot be read) and which
+    // volume it is (none where that is not known).
     struct Verdict {
         DriveUse use;
         std::optional<std::string> volumeName;
+        std::optional<VolumeFacts::Identity> volumeId;
     };
 
     std::shared_ptr<MainScheduler> scheduler;

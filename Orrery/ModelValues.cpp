@@ -36,6 +36,7 @@ QVariantList listOf(const Range& items) {
 // The payload fields of the variants' alternatives that carry any; an empty alternative
 // has none.
 QVariantMap fields(const DriveUse::Reason::Format& format) { return {{"name", text(format.name)}}; }
+QVariantMap fields(const DriveUse::Reason::FileSource& source) { return {{"name", text(source.name)}}; }
 QVariantMap fields(const DriveUse::Unusable& unusable) { return {{"reason", toQml(unusable.reason)}}; }
 QVariantMap fields(const StopReason::NotEnoughRoom& room) {
     return {{"need", toQml(room.need)}, {"free", toQml(room.free)}};

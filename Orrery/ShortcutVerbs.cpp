@@ -88,7 +88,9 @@ int run(const std::vector<std::string>& arguments, QDBusConnection bus, const st
     // An instance on its way out answered: the bus starts a new one for the second call.
     if (isError(answer, ShortcutsBus::closingError)) answer = bus.call(call, QDBus::Block, answerMilliseconds);
 
-    if (isError(answer, ShortcutsBus::refusedError)) {
+    // The application's own refusal, and the bus's or the application's refusal of a caller
+    // who is not its user: nothing was done, and there is nothing else to say.
+    if (isError(answer, ShortcutsBus::refusedError) || isError(answer, "org.freedesktop.DBus.Error.AccessDenied")) {
         print(answer.errorMessage().toStdString());
         return 1;
     }

@@ -2,10 +2,10 @@
 
 #include "LarkspurKit/Log.h"
 #include "OrreryCore/ShortcutReply.h"
+#include "OrreryCore/WordsFooter.h"
+#include "OrreryCore/WordsHero.h"
 #include "OrreryCore/WordsKey.h"
 #include "OrreryCore/WordsProgress.h"
-
-
 
 namespace orrery::Shortcuts {
 
@@ -15,12 +15,27 @@ using Activity = BackupModel::Activity;
 
 Answer refused(std::string line) { return Answer{.line = std::move(line), .refused = true}; }
 
+// The command that sets the backup folder, for a caller that has none yet.
+constexpr const char* setFolderHint = "Choose a folder with: orrery use-folder DIR";
+
+// Why no backup can start, as the footer says it, with what the footer leaves to the drive
+// card: the drive's reason, or how to set a folder.
+std::string whyNot(const BackupModel& model) {
+    // A drive that is not connected, whatever the last run's report says.
+    if (model.destination() && !model.driveUse()) return Words::footPlugIn(model.driveName(), model.resumeCounts());
+    std::string line = model.foot(true).line;
+    const auto reason = model.driveUse() ? model.driveUse()->reason() : std::nullopt;
+    if (!model.destination()) line += ". " + std::string(setFolderHint) + ".";
+    else if (reason) line += ". " + Words::driveRefusal(*reason);
+    return line;
+}
+
 }  // namespace
 
 Answer backUpNowReply(BackupModel& model) {
     if (model.activity() == Activity::check) return refused(model.foot(true).line);
     const bool running = model.activity() == Activity::backup;
-    const ShortcutReply::Reply reply = ShortcutReply::start(running, model.canBackUp(), model.foot(true).line);
+    const ShortcutReply::Reply reply = ShortcutReply::start(running, model.canBackUp(), whyNot(model));
     if (reply.starts) model.backUp(true, true, std::nullopt, NotchPlan::Origin::manual);
     // A backup that refused at its start (no room, the drive left) has ended already.
     const bool runs = model.activity() == Activity::backup;
@@ -55,7 +70,12 @@ std::string currentBackup(BackupModel* model) {
 
 std::string lastBackup(BackupModel* model) {
     if (!model) return Words::key::cardNever();
-    return ShortcutReply::join(model->lastBackupLines());
+    std::vector<std::string> lines = model->lastBackupLines();
+    // The card shows the files the run could not copy below its lines, while no run or
+    // check is shown.
+    if (const int64_t skipped = model->latestSkipped(); skipped >= 1 && !model->progress() && !model->check())
+        lines.push_back(Words::key::cardSkipped(skipped));
+    return ShortcutReply::join(lines);
 }
 
 Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
@@ -68,9 +88,12 @@ Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
         return refused(std::move(*why));
     }
     log.write(larkspur::Log::Level::notice, "the backup folder is now " + named);
-    std::string line = named;
+    // Taken, as a dropped folder is, but a folder that cannot hold a backup is no success:
+    // the first line says why.
+    const auto reason = model->driveUse() ? model->driveUse()->reason() : std::nullopt;
+    std::string line = reason ? named + ": " + Words::driveRefusal(*reason) : named;
     for (const std::string& card : model->driveCardLines()) line += "\n" + card;
-    return Answer{.line = std::move(line)};
+    return Answer{.line = std::move(line), .refused = reason.has_value()};
 }
 
 }  // namespace orrery::Shortcuts

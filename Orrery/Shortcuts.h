@@ -21,7 +21,9 @@ struct Answer {
 
 // Back Up Now's decision over a refreshed model: during a check the footer's full line;
 // otherwise the start reply, starting a manual backup when it says so. Refused when no
-// backup runs afterwards: the line then tells why none could start.
+// backup runs afterwards: the line then tells why none could start, with the drive card's
+// reason for a drive that cannot hold a backup, and the command that sets a folder when
+// there is none.
 Answer backUpNowReply(BackupModel& model);
 // Back Up Now: awaits the model's refresh, then answers with backUpNowReply. `answer` is
 // called on the main thread, at once without a model (refused), and never when the model
@@ -34,8 +36,9 @@ std::string stopBackup(BackupModel* model);
 std::string currentBackup(BackupModel* model);
 std::string lastBackup(BackupModel* model);
 // The folder at the absolute `path` as a folder dropped on the main window. Taken: the
-// folder and the drive card's lines on it, one a line (a folder whose drive cannot hold a backup is
-// taken, and the lines say why). Refused, with the reason, and the destination unchanged:
+// folder and the drive card's lines on it, one a line. A folder whose drive cannot hold a
+// backup is taken too, but refused: its first line is the folder and why, the card's lines
+// follow. Refused, with the reason, and the destination unchanged:
 // no model, a relative path, work going on, a path that is no folder, or a folder that
 // is, lies in or holds the photo library.
 Answer useFolder(BackupModel* model, const std::filesystem::path& path);

@@ -50,8 +50,6 @@ BackupDriver::BackupDriver(Ports ports, RunSettings settings, ProgressCallback o
 // keep the shared state alive themselves.
 BackupDriver::~BackupDriver() { shared_->stream->close(); }
 
-void BackupDriver::planWith(Planner planner) { planner_ = std::move(planner); }
-
 void BackupDriver::stop(StopReason reason) {
     {
         std::scoped_lock lock(shared_->lock);
@@ -71,11 +69,6 @@ std::optional<StopReason> BackupDriver::stopAsked() const {
 RunProgress BackupDriver::progress() const {
     std::scoped_lock lock(shared_->lock);
     return shared_->progress;
-}
-
-int64_t BackupDriver::reserved() const {
-    std::scoped_lock lock(shared_->lock);
-    return shared_->reserved;
 }
 
 // ---- Progress ----
@@ -119,26 +112,11 @@ void CrossThreadState::setWaitingForNetwork(bool waiting, bool force) {
     update(force, [&](RunProgress& p) { p.waitingForNetwork = waiting; });
 }
 
-void BackupDriver::noteStarted(const Job& job, bool startupDiskLow) { shared_->noteStarted(job, startupDiskLow); }
-void BackupDriver::countBytes(int64_t bytes) { shared_->countBytes(bytes); }
-void BackupDriver::countFiles(int64_t files, int64_t downloaded, bool force) {
-    shared_->countFiles(files, downloaded, force);
-}
-
-JobResult BackupDriver::fetch(const Job& job, int64_t fallbackSize, std::stop_token stop) {
-    return shared_->fetch(job, fallbackSize, std::move(stop));
-}
-
-void BackupDriver::noteLanded(RunProgress& progress, int64_t year, const AssetRow& asset) {
+void CrossThreadState::noteLanded(RunProgress& progress, int64_t year, const AssetRow& asset) {
     progress.landedByYear[year] += 1;
     if (!asset.hidden) progress.recent = Recent::merge(progress.recent, {asset.id});
 }
 
-// ---- Numbered names ----
-
-std::string BackupDriver::numberedPath(const std::string& path, int64_t n, int64_t nameLimit) {
-    return RecordWriter::numberedPath(path, n, nameLimit);
-}
 
 // ---- The run ----
 

@@ -52,7 +52,6 @@ class CrossThreadState;
 class RunLoop;
 class FolderHold;
 struct StoreEnd;
-struct JobResult;
 
 class BackupDriver {
 public:
@@ -89,34 +88,15 @@ public:
     // The progress as it stands (whether sent or not).
     RunProgress progress() const;
 
-    // ---- For tests: hooks into the run's workings ----
+private:
+    // The test probe (testing/BackupDriverProbe.h) reaches the run's workings.
+    friend class BackupDriverProbe;
 
-    // The planner the preparation calls; BackupPlanner::plan unless `planWith` replaced it.
+    // The planner the preparation calls: BackupPlanner::plan, unless a test's probe gave one.
     using Planner = std::function<Plan(const LibrarySnapshot& snapshot,
                                        const std::map<std::string, std::vector<ResourceRow>>& resources,
                                        const Catalog& catalog, const PlanOptions& options)>;
-    // Plans the run with `planner` instead of the backup planner (for tests that hand-make
-    // the plan). Before run().
-    void planWith(Planner planner);
 
-    // The progress changes the run makes, paced as the run paces them.
-    void countBytes(int64_t bytes);
-    void countFiles(int64_t files, int64_t downloaded, bool force);
-    void noteStarted(const Job& job, bool startupDiskLow);
-    // The landed change: one more asset of `year`, and the asset to the recent list unless hidden.
-    static void noteLanded(RunProgress& progress, int64_t year, const AssetRow& asset);
-
-    // One job's work as a job task does it: room reservation, parts, the read, sealing.
-    // Never throws. The result's type is in BackupDriverState.h.
-    JobResult fetch(const Job& job, int64_t fallbackSize, std::stop_token stop);
-    // Bytes reserved on the drive by running jobs now.
-    int64_t reserved() const;
-
-    // The path with " (n)" after the stem of its last component, in the same folder, cut
-    // before the counter to the drive's name limit: the name a commit tries next.
-    static std::string numberedPath(const std::string& path, int64_t n, int64_t nameLimit = PathRules::nameBytes);
-
-private:
     std::unique_ptr<RunLoop> prepare(RunReport& report, FolderHold& folder);
     void closeRun(RunLoop& loop, RunReport& report, StoreEnd& end);
     // What the run's end leaves in the store besides the catalog: the carry and the recent

@@ -3,6 +3,7 @@
 // second full flush, and only then the catalog entries, the carry and the events. And the
 // drain at the end of the loop.
 #include "OrreryCore/BackupDriverState.h"
+#include "OrreryCore/RecordWriter.h"
 #include "OrreryCore/PathRules.h"
 #include "OrreryCore/Saturating.h"
 
@@ -283,7 +284,7 @@ void RunLoop::completeJob(const Job& job, BatchSaves& saves) {
     saves.add(asset);
     const int64_t year = row->created ? shared_->settings.layout.calendar.components(*row->created).year : 0;
     const AssetRow assetRow = *row;
-    shared_->update(false, [&](RunProgress& p) { BackupDriver::noteLanded(p, year, assetRow); });
+    shared_->update(false, [&](RunProgress& p) { CrossThreadState::noteLanded(p, year, assetRow); });
 }
 
 void RunLoop::tellOutcome(const Job& job, const std::optional<Failure>& failure) {
@@ -315,7 +316,7 @@ std::optional<LandedPart> RunLoop::commit(const BackupDriver::Pending& pending, 
 
     std::optional<std::pair<std::string, std::string>> aside;
     for (int64_t n = 1; n <= 1000; ++n) {
-        const std::string candidate = n == 1 ? base : BackupDriver::numberedPath(base, n, drive.nameLimit());
+        const std::string candidate = n == 1 ? base : RecordWriter::numberedPath(base, n, drive.nameLimit());
         // Another copy of this run is planned at that name: leave it free for it.
         if (n >= 2 && copyTargets_.contains(foldedName(candidate))) continue;
         std::optional<std::string> expected;

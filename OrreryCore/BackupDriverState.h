@@ -108,6 +108,8 @@ struct CrossThreadState {
     void countBytes(int64_t bytes);
     void countFiles(int64_t files, int64_t downloaded, bool force);
     void setWaitingForNetwork(bool waiting, bool force);
+    // The landed change: one more asset of `year`, and the asset to the recent list unless hidden.
+    static void noteLanded(RunProgress& progress, int64_t year, const AssetRow& asset);
 
     // ---- Jobs ----
     // A job's work and its task body (stores the result, then posts done).

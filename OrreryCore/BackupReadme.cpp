@@ -83,7 +83,10 @@ std::string readme(LayoutKind layout, std::string_view appName, const LibraryTra
                   "Export Photo Details makes.");
     if (plain)
         paragraph("Each of these folders holds one file per photo, exactly as your Pictures folder holds it, under "
-                  "its own name. If a file is changed on the drive, it stays where it is and a fresh copy goes beside "
+                  "its own name. A photo's XMP sidecar, where a photo app keeps its tags and edits, is in the "
+                  "folder's \"" +
+                  extras +
+                  "\" folder. If a file is changed on the drive, it stays where it is and a fresh copy goes beside "
                   "it.");
     else
         paragraph("Each of these folders holds one file per photo: the version you see in your library (the edited "
@@ -99,6 +102,10 @@ std::string readme(LayoutKind layout, std::string_view appName, const LibraryTra
                     "holds it.");
         out += item("IMG_1234\x01(2).jpg: a newer version of a file that was rewritten in your Pictures folder; the "
                     "earlier copy stays beside it.");
+        out += item("In \"" + extras +
+                    "\": IMG_1234.AAE, the XMP sidecar of IMG_1234.jpg (IMG_1234.jpg.xmp or IMG_1234.xmp in your "
+                    "Pictures folder) under the photo's name. Give it its own name back to use it again. Only its "
+                    "latest version is kept: a sidecar that changes is copied again over the earlier copy.");
     } else {
         out += item("IMG_1234.heic, .jpg, .png or .mov: the photo or video. For an edited photo this is the edit; "
                     "otherwise it is the original exactly as your library holds it.");

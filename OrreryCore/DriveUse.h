@@ -27,7 +27,14 @@ struct DriveUse {
         struct OtherFiles { friend bool operator==(const OtherFiles&, const OtherFiles&) = default; };
         // The folder lies in a cloud-storage folder: one a sync client keeps or mounts.
         struct CloudFolder { friend bool operator==(const CloudFolder&, const CloudFolder&) = default; };
-        using Case = std::variant<Format, ReadOnly, Network, TimeMachine, PhotosLibrary, OtherFiles, CloudFolder>;
+        // The folder is, lies inside or directly holds the folder of a ticked file source,
+        // `name` ("Desktop", "Documents"): each run would copy the backup into itself.
+        struct FileSource {
+            std::string name;
+            friend bool operator==(const FileSource&, const FileSource&) = default;
+        };
+        using Case =
+            std::variant<Format, ReadOnly, Network, TimeMachine, PhotosLibrary, OtherFiles, CloudFolder, FileSource>;
 
         Case value;
 
@@ -38,6 +45,7 @@ struct DriveUse {
         static Reason photosLibrary() { return {PhotosLibrary{}}; }
         static Reason otherFiles() { return {OtherFiles{}}; }
         static Reason cloudFolder() { return {CloudFolder{}}; }
+        static Reason fileSource(std::string name) { return {FileSource{std::move(name)}}; }
 
         template <class C> bool is() const { return std::holds_alternative<C>(value); }
         std::string_view caseName() const;

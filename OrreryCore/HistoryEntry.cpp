@@ -1,6 +1,7 @@
 #include "OrreryCore/HistoryEntry.h"
 
 #include "LarkspurKit/Json.h"
+#include "LarkspurKit/Unicode.h"
 #include "LarkspurKit/Uuid.h"
 
 #include <algorithm>
@@ -18,7 +19,24 @@ std::optional<StopReason> withoutText(const std::optional<StopReason>& stop) {
     return stop;
 }
 
-Reason withoutText(const Reason& reason) { return reason.is<Reason::Failed>() ? Reason::failed("") : reason; }
+// The text cut by whole characters to at most `limit` UTF-16 code units.
+std::string bounded(const std::string& text, int64_t limit) {
+    if (larkspur::Unicode::utf16Length(text) <= limit) return text;
+    const auto bounds = larkspur::Unicode::graphemeBounds(text);
+    size_t cut = 0;
+    int64_t units = 0;
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+        units += larkspur::Unicode::utf16Length(std::string_view(text).substr(bounds[i], bounds[i + 1] - bounds[i]));
+        if (units > limit) break;
+        cut = bounds[i + 1];
+    }
+    return text.substr(0, cut);
+}
+
+Reason boundedText(const Reason& reason) {
+    const auto* failed = std::get_if<Reason::Failed>(&reason.value);
+    return failed ? Reason::failed(bounded(failed->text, HistoryEntry::reasonTextLimit)) : reason;
+}
 
 }  // namespace
 
@@ -41,7 +59,7 @@ HistoryEntry HistoryEntry::make(const RunReport& report, larkspur::Date date, st
     const size_t kept = std::min(report.skipped.size(), skippedLimit);
     entry.skipped.reserve(kept);
     for (size_t i = 0; i < kept; ++i)
-        entry.skipped.push_back({.name = report.skipped[i].name, .reason = withoutText(report.skipped[i].reason)});
+        entry.skipped.push_back({.name = report.skipped[i].name, .reason = boundedText(report.skipped[i].reason)});
     return entry;
 }
 

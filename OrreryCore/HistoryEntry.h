@@ -40,9 +40,13 @@ struct HistoryEntry {
 
     // The most skips an entry names.
     static constexpr size_t skippedLimit = 100;
+    // The longest text a skip's failure keeps, in UTF-16 code units.
+    static constexpr int64_t reasonTextLimit = 300;
 
-    // The entry of a finished run, under a new identifier. Failure texts are dropped: they
-    // may name paths and say nothing the history window shows.
+    // The entry of a finished run, under a new identifier. The stop's failure text is
+    // dropped: it may name paths and says nothing the history window shows. A skip's failure
+    // text is kept, cut by whole characters to reasonTextLimit: it is the only record of why
+    // that file was not copied. (Entries written before kept it empty.)
     static HistoryEntry make(const RunReport& report, larkspur::Date date, std::string backupId, std::string drive,
                              NotchPlan::Origin origin);
 

@@ -2,6 +2,7 @@
 
 #include "OrreryCore/Overloaded.h"
 #include "OrreryCore/Saturating.h"
+#include "OrreryCore/WordsHistory.h"
 #include "OrreryCore/WordsKey.h"
 
 #include "LarkspurKit/Formatting.h"
@@ -52,6 +53,7 @@ std::string driveRefusal(const DriveUse::Reason& reason) {
                           [](const Reason::PhotosLibrary&) { return key::drivePhotosLibrary(); },
                           [](const Reason::OtherFiles&) { return key::driveOtherFiles(); },
                           [](const Reason::CloudFolder&) { return key::driveCloudFolder(); },
+                          [](const Reason::FileSource& r) { return key::driveFileSource(fileSourceName(r.name)); },
                       },
                       reason.value);
 }

@@ -38,8 +38,12 @@ std::string word(const Args&... given) {
     const std::array<TextArg, sizeof...(Args)> values = {TextArg(given)...};
     std::array<TextArg, larkspur::Placeholders::maxArguments> filled{};
     size_t next = 0;
+    // Each argument is made anew from the case it holds: copying the whole variant copies
+    // the bytes of the case it does not hold too, which g++ 12 takes for a read of an
+    // uninitialised value.
+    const auto copied = [](const TextArg& value) { return std::visit([](auto held) { return TextArg(held); }, value); };
     for (size_t i = 0; i < d.arguments.size(); ++i)
-        filled[i] = d.arguments[i] == 'A' ? TextArg(std::string_view(appName())) : values[next++];
+        filled[i] = d.arguments[i] == 'A' ? TextArg(std::string_view(appName())) : copied(values[next++]);
     const std::span arguments(filled.data(), d.arguments.size());
     if constexpr (constexpr auto counted = countedArgument(d.arguments); counted.has_value()) {
         return text(d.key, d.english, arguments, Counted{.count = std::get<int64_t>(filled[*counted]), .one = d.one});
@@ -91,6 +95,7 @@ std::string driveTimeMachine() { return word<Key::driveTimeMachine>(); }
 std::string drivePhotosLibrary() { return word<Key::drivePhotosLibrary>(); }
 std::string driveOtherFiles() { return word<Key::driveOtherFiles>(); }
 std::string driveCloudFolder() { return word<Key::driveCloudFolder>(); }
+std::string driveFileSource(std::string_view source) { return word<Key::driveFileSource>(source); }
 std::string driveRoomTimes(int64_t times) { return word<Key::driveRoomTimes>(times); }
 std::string driveRoomNeeds(std::string_view missing, std::string_view drive) {
     return word<Key::driveRoomNeeds>(missing, drive);
@@ -288,6 +293,7 @@ std::string filesUpToDate() { return word<Key::filesUpToDate>(); }
 std::string filesWaiting(int64_t count) { return word<Key::filesWaiting>(count); }
 std::string filesGone(int64_t count) { return word<Key::filesGone>(count); }
 std::string filesRefused(std::string_view folder) { return word<Key::filesRefused>(folder); }
+std::string filesHoldsBackup(std::string_view folder) { return word<Key::filesHoldsBackup>(folder); }
 std::string filesMoveToRemoved() { return word<Key::filesMoveToRemoved>(); }
 std::string filesIcloud() { return word<Key::filesIcloud>(); }
 std::string filesDesktop() { return word<Key::filesDesktop>(); }

@@ -32,7 +32,9 @@ function(orrery_info_json out)
   set(json "{}")
   while(entries)
     list(POP_FRONT entries key value)
-    if(value STREQUAL "")
+    # A build folder configured before these values defaulted to empty may still hold
+    # "PLACEHOLDER" in its cache: that too is left out.
+    if(value STREQUAL "" OR value MATCHES "PLACEHOLDER")
       continue()
     endif()
     string(REPLACE "\\" "\\\\" value "${value}")

@@ -451,6 +451,14 @@ void CatalogStore::putCopyRecord(const std::optional<std::string>& sha256) {
     }
 }
 
+void CatalogStore::forgetOwn() {
+    // The copy's record first, as putOwn writes it: a failure between the two leaves a map
+    // without the copy, which the next run takes as it finds it anyway.
+    putCopyRecord(std::nullopt);
+    std::scoped_lock hold(lock_);
+    eraseState("own");
+}
+
 void CatalogStore::reset() {
     std::scoped_lock hold(lock_);
     changing();
@@ -563,14 +571,18 @@ std::optional<JobCarry> CatalogStore::carry() {
     return json::decodeText<JobCarry>(*bytes);
 }
 
+void CatalogStore::eraseState(std::string_view key) {
+    if (!value(key)) return;  // nothing to delete
+    changing();
+    sqlite::Statement erase(*db_, "DELETE FROM state WHERE key = ?");
+    erase.bindText(1, key);
+    erase.run();
+}
+
 void CatalogStore::setCarry(const std::optional<JobCarry>& carry) {
     if (!carry) {
         std::scoped_lock hold(lock_);
-        if (!value("carry")) return;  // nothing to delete
-        changing();
-        sqlite::Statement erase(*db_, "DELETE FROM state WHERE key = ?");
-        erase.bindText(1, "carry");
-        erase.run();
+        eraseState("carry");
         return;
     }
     std::string body = encoded(*carry);

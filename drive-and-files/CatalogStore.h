@@ -54,6 +54,9 @@ public:
     void putAlbums(const std::map<std::string, CatalogAlbum>& albums) override;
     void setLayout(LayoutKind layout) override;
     void putOwn(const std::map<std::string, std::string>& own) override;
+    // Forgets which record files the backup wrote itself, the copy's record beside the
+    // database too: the next run takes those it finds on the drive as its own.
+    void forgetOwn();
     void reset() override;
     // The database image with its header's write and read versions set to 1 (a rollback
     // journal), so that the copy opens without the live file's write-ahead log.
@@ -99,6 +102,8 @@ private:
     // Each expects `lock_` to be held.
     std::optional<std::string> value(std::string_view key);
     void putState(std::string_view key, std::string_view bytes);
+    // Deletes the state value `key` when there is one.
+    void eraseState(std::string_view key);
     std::optional<LayoutKind> storedLayout();
     // The hash recorded for the catalog's copy on the drive, kept beside the database; none
     // when none was recorded.

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace orrery::FileSources {
@@ -18,6 +20,10 @@ inline constexpr std::array<std::string_view, 3> names = {"iCloud Drive", "Deskt
 // at its usual place under the home folder, which normally does not exist.
 std::unique_ptr<FileSource> make(std::string_view name, const UserFolders& folders,
                                  LiveFileSource::Options options = {});
+
+// The folder the source of that name reads; none for another name, and for a user
+// directory set to the home folder.
+std::optional<std::string> folder(std::string_view name, const UserFolders& folders);
 
 // Whether the folder of the source of that name is on this computer (a folder, or a link
 // to one); false for any other name.

@@ -149,30 +149,47 @@ std::string volumeKey(std::string_view source) {
     return out;
 }
 
-std::optional<std::string> label(const std::string& source, const std::string& byLabel) {
+namespace {
+
+// The name of the first link in `links` that leads to the device `source` leads to; none
+// when none does or `source` is no path.
+std::optional<std::string> linkTo(const std::string& source, const std::string& links) {
     namespace fs = std::filesystem;
     std::error_code failed;
     if (source.empty() || source.front() != '/') return std::nullopt;
     const fs::path device = fs::canonical(source, failed);
     if (failed) return std::nullopt;
-    for (fs::directory_iterator it(byLabel, failed), end; !failed && it != end; it.increment(failed)) {
+    for (fs::directory_iterator it(links, failed), end; !failed && it != end; it.increment(failed)) {
         std::error_code unresolved;
         if (fs::canonical(it->path(), unresolved) != device || unresolved) continue;
-        const std::string name = it->path().filename().string();
-        std::string decoded;
-        for (size_t i = 0; i < name.size(); ++i) {
-            unsigned value = 0;
-            if (name.compare(i, 2, "\\x") == 0 && i + 4 <= name.size() &&
-                std::from_chars(name.data() + i + 2, name.data() + i + 4, value, 16).ptr == name.data() + i + 4) {
-                decoded.push_back(static_cast<char>(value));
-                i += 3;
-            } else {
-                decoded.push_back(name[i]);
-            }
-        }
-        return larkspur::Unicode::repaired(decoded);
+        return it->path().filename().string();
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> label(const std::string& source, const std::string& byLabel) {
+    const auto name = linkTo(source, byLabel);
+    if (!name) return std::nullopt;
+    std::string decoded;
+    for (size_t i = 0; i < name->size(); ++i) {
+        unsigned value = 0;
+        if (name->compare(i, 2, "\\x") == 0 && i + 4 <= name->size() &&
+            std::from_chars(name->data() + i + 2, name->data() + i + 4, value, 16).ptr == name->data() + i + 4) {
+            decoded.push_back(static_cast<char>(value));
+            i += 3;
+        } else {
+            decoded.push_back((*name)[i]);
+        }
+    }
+    return larkspur::Unicode::repaired(decoded);
+}
+
+std::optional<std::string> uuid(const std::string& source, const std::string& byUuid) {
+    static constexpr std::string_view named = "/dev/disk/by-uuid/";
+    if (source.starts_with(named) && source.size() > named.size()) return source.substr(named.size());
+    return linkTo(source, byUuid);
 }
 
 }  // namespace orrery::MountTable

@@ -56,4 +56,8 @@ std::string volumeKey(std::string_view source);
 // links of `byLabel` that lead to it, udev's \xNN escapes decoded; nullopt when none does.
 std::optional<std::string> label(const std::string& source, const std::string& byLabel = "/dev/disk/by-label");
 
+// The UUID of the file system mounted from `source`: the name of the link of `byUuid` that
+// leads to it (or the one `source` names itself); nullopt when none does.
+std::optional<std::string> uuid(const std::string& source, const std::string& byUuid = "/dev/disk/by-uuid");
+
 }  // namespace orrery::MountTable

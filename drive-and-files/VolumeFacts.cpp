@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -54,6 +55,7 @@ struct Volume {
     std::string mountPoint;  // where it is mounted
     std::string source;      // what it was mounted from; empty when unknown
     bool readOnly = false;
+    dev_t device = 0;        // the block device it is mounted from, else the file system's own
 };
 
 // The topmost folder on the way to `folder` that lies on the folder's own device: where
@@ -81,11 +83,16 @@ std::optional<Volume> volumeOf(const std::string& folder, SystemCalls& calls) {
                   .readOnly = (static_cast<unsigned long>(facts.f_flags) & ST_RDONLY) != 0};
     struct ::stat status {};
     const auto table = calls.stat(folder, status) == 0 ? calls.mountInfo() : std::nullopt;
+    volume.device = status.st_dev;
     // The mount table names FUSE volumes by what serves them, which statfs cannot.
     if (const auto mount = table ? MountTable::holdingFolder(*table, status.st_dev, folder) : std::nullopt) {
         volume.type = mount->type;
         volume.mountPoint = larkspur::Unicode::repaired(mount->mountPoint);
         volume.source = mount->source;
+        // Btrfs gives its files a device number of each mount's own: its block device stays.
+        struct ::stat node {};
+        if (volume.source.starts_with("/dev/") && calls.stat(volume.source, node) == 0 && S_ISBLK(node.st_mode))
+            volume.device = node.st_rdev;
     } else {
         volume.mountPoint = larkspur::Unicode::repaired(topOnDevice(folder, calls));
     }
@@ -115,13 +122,19 @@ int64_t blockSize(const struct ::statvfs& status) {
     return static_cast<int64_t>(status.f_frsize != 0 ? status.f_frsize : status.f_bsize);
 }
 
-// The volume's label, else the last component of its mount point.
+// The volume's label, else the last component of its mount point, else (the root file
+// system) the computer's disk, as a file manager names them.
 std::string volumeName(const Volume& volume) {
     if (auto label = MountTable::label(volume.source); label && !label->empty()) return *label;
     std::string point = volume.mountPoint;
-    while (point.size() > 1 && point.back() == '/') point.pop_back();
-    if (point == "/") return point;
-    return point.substr(point.rfind('/') + 1);
+    while (!point.empty() && point.back() == '/') point.pop_back();
+    std::string last = point.substr(point.rfind('/') + 1);
+    return last.empty() ? std::string(computerDisk) : last;
+}
+
+Identity identityOf(const Volume& volume) {
+    return Identity{.uuid = MountTable::uuid(volume.source),
+                    .device = std::to_string(major(volume.device)) + ":" + std::to_string(minor(volume.device))};
 }
 
 }  // namespace
@@ -136,7 +149,18 @@ std::optional<VolumeUse> use(const std::string& folder, const std::string& home,
         .photosLibrary = holdsPhotosLibrary(folder, calls),
         .cloudFolder = CloudFolder::contains(folder, home) || CloudFolder::isCloudMount(volume->type),
     };
-    return VolumeUse{.use = DriveUse::check(facts), .volume = volumeName(*volume)};
+    return VolumeUse{.use = DriveUse::check(facts), .volume = volumeName(*volume), .identity = identityOf(*volume)};
+}
+
+bool Identity::sameVolume(const Identity& other) const {
+    if (uuid && other.uuid) return *uuid == *other.uuid;
+    return device == other.device;
+}
+
+std::optional<Identity> identity(const std::string& folder, SystemCalls& calls) {
+    const auto volume = volumeOf(folder, calls);
+    if (!volume) return std::nullopt;
+    return identityOf(*volume);
 }
 
 bool isTimeMachine(const std::string& mountPoint, SystemCalls& calls) {

@@ -8,17 +8,39 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orrery::VolumeFacts {
 
-// The verdict on `folder` as the home of a backup, and the name of its volume.
+// Which volume a folder lies on, to tell a drive from whatever lies at its place later (an
+// unmounted drive leaves its mount point behind, an empty folder of the disk beneath): the
+// file system's UUID where the system names one, and the device it is mounted from
+// ("major:minor"; the block device's for a file system mounted from one).
+struct Identity {
+    std::optional<std::string> uuid;
+    std::string device;
+
+    // One volume: their UUIDs are equal, or, where either has none, their devices are.
+    bool sameVolume(const Identity& other) const;
+    friend bool operator==(const Identity&, const Identity&) = default;
+};
+
+// The name of the computer's own disk (the root file system) when it has no label: a
+// folder there is never named "/".
+inline constexpr std::string_view computerDisk = "Computer";
+
+// The verdict on `folder` as the home of a backup, the name of its volume (its label, else
+// its mount point's last component, else computerDisk), and which volume it is.
 struct VolumeUse {
     DriveUse use;
     std::string volume;
+    Identity identity;
 };
 // None only when statfs fails for the folder. `home` is the user's home folder.
 std::optional<VolumeUse> use(const std::string& folder, const std::string& home,
                              SystemCalls& calls = *liveSystemCalls());
+// The identity of the volume holding `folder`; none when statfs fails.
+std::optional<Identity> identity(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
 // Whether the volume mounted at `mountPoint` holds Time Machine backups.
 bool isTimeMachine(const std::string& mountPoint, SystemCalls& calls = *liveSystemCalls());
 // Whether `folder` is or lies inside a photo library package, or directly holds one.

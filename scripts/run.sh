@@ -3,15 +3,17 @@
 # configuration, then, on a session bus of its own (dbus-run-session), starts the
 # application in the background over the bundled fixture library, makes a new folder
 # under runs/ the backup folder, backs up with `orrery back-up-now`, follows
-# `orrery current-backup` until the run has ended, prints `orrery last-backup` and checks
-# the backup's checksum list with `sha256sum -c`. Exits with sha256sum's status (1 also
-# when no backup could start).
+# `orrery current-backup` until the run has ended, however it ends, prints
+# `orrery last-backup` and checks the backup's checksum list with `sha256sum -c`. Exits
+# with sha256sum's status, and 1 when no backup could start or the run stopped before
+# its end (its stop line is then the last one followed).
 #   --library DIR  back up this library folder or Pictures folder instead of the fixture
 #   --to DIR       back up into DIR (made when missing) instead of a new folder under runs/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-orrery="$root/build/release/bin/orrery"
+# ORRERY_BIN names another build's program (the tests run the job over the debug build).
+orrery="${ORRERY_BIN:-$root/build/release/bin/orrery}"
 
 if [[ -z "${ORRERY_RUN_INSIDE:-}" ]]; then
   library="$root/fixtures/library"
@@ -80,24 +82,34 @@ end_instance() {
 }
 trap end_instance EXIT
 
-"$orrery" use-folder "$ORRERY_TO" || { echo "run.sh: the application did not take $ORRERY_TO" >&2; exit 1; }
+"$orrery" use-folder "$ORRERY_TO" || { echo "run.sh: $ORRERY_TO cannot hold the backup" >&2; exit 1; }
 echo "\$ orrery back-up-now"
 started=$("$orrery" back-up-now)
 echo "$started"
 [[ "$started" == "Backup started" ]] || exit 1
 
 echo "\$ orrery current-backup   (until the run has ended)"
+# A run that went to its end leaves "No backup is running right now"; one that stopped
+# (for room, a drive that left, a failure) leaves its stop line, which current-backup then
+# repeats and the last-backup card shows too. While a run goes on, the card shows its
+# progress instead, never the status line.
 shown=""
+stopped=""
 while :; do
   line=$("$orrery" current-backup)
   [[ "$line" != "$shown" ]] && echo "$line"
   shown=$line
   [[ "$line" == "No backup is running right now" ]] && break
+  if "$orrery" last-backup | grep -qF -- "$line"; then stopped=$line; break; fi
   sleep 0.5
 done
 
 echo "\$ orrery last-backup"
 "$orrery" last-backup
+if [[ -n "$stopped" ]]; then
+  echo "run.sh: the backup stopped before its end: $stopped" >&2
+  exit 1
+fi
 echo
 echo "The backup is in $ORRERY_TO. Its checksum list, checked by sha256sum:"
 cd "$ORRERY_TO"

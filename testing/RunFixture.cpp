@@ -2,7 +2,7 @@
 
 namespace orrery::test {
 
-BackupDriver::Planner planPhotos(ScriptedPhotoSource& source, const std::vector<PlannedPhoto>& photos,
+BackupDriverProbe::Planner planPhotos(ScriptedPhotoSource& source, const std::vector<PlannedPhoto>& photos,
                                  const Catalog& catalog) {
     struct {
         Plan plan;

@@ -2,6 +2,7 @@
 // Hand-made runs for the driver's tests: photos in a scripted library and the plan that
 // copies each of them to its spots.
 #include "OrreryCore/BackupDriver.h"
+#include "testing/BackupDriverProbe.h"
 #include "testing/ScriptedPhotoSource.h"
 
 #include <string>
@@ -22,7 +23,7 @@ struct PlannedPhoto {
 // Adds the photos to the library and returns a planner that plans to copy every photo to
 // its spots (new entries for assets `catalog` lacks), whatever the run hands it. A test
 // that starts from a catalog stores it in the run's store itself.
-BackupDriver::Planner planPhotos(ScriptedPhotoSource& source, const std::vector<PlannedPhoto>& photos,
+BackupDriverProbe::Planner planPhotos(ScriptedPhotoSource& source, const std::vector<PlannedPhoto>& photos,
                                  const Catalog& catalog = {});
 
 // `count` photos "P0".."P<n-1>" of a few hundred distinct bytes each.

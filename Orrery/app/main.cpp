@@ -14,6 +14,7 @@
 #include "Orrery/LiveWorkers.h"
 #include "Orrery/Menus.h"
 #include "Orrery/ShortcutsBus.h"
+#include "Orrery/SessionWatch.h"
 #include "Orrery/SingleInstance.h"
 #include "Orrery/TerminationSignals.h"
 #include "Orrery/app/CommandLine.h"
@@ -34,6 +35,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QIcon>
@@ -41,6 +43,7 @@
 #include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -53,6 +56,13 @@ Q_IMPORT_QML_PLUGIN(Larkspur_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Orrery_ViewsPlugin)
 
 using namespace orrery;
+
+namespace {
+
+// How long the quit waits for the runs told to stop to reach their safe point.
+constexpr std::chrono::seconds workWindDown{10};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Verbs, --help, --version and wrong arguments, as bin/orrery answers them, for a start
@@ -209,6 +219,17 @@ int main(int argc, char** argv) {
     }
     appDelegate.didFinishLaunching(!launch.background);
     shortcuts.launched(appDelegate);
+    // An instance on a session bus ends with it, as at a quit; one started without a bus
+    // (a plain --headless in a console) has no session to follow.
+    std::optional<SessionWatch> sessionWatch;
+    if (session.isConnected())
+        sessionWatch.emplace(
+            *appDelegate.model().services().scheduler, [&session] { return session.isConnected(); },
+            [&] {
+                log.write(larkspur::Log::Level::notice,
+                          "the session bus connection was lost: the application ends with its session");
+                appDelegate.terminate();
+            });
     app->exec();
 
     // The name goes first, so that no call is routed here after it; the calls routed here
@@ -221,14 +242,27 @@ int main(int argc, char** argv) {
         session.interface()->isServiceRegistered(QString::fromStdString(id));
     }
 
+    // Each run and check was told to stop at the quit: it ends at its next safe point and
+    // saves its state (the catalog, the files state, the history) on this thread, so that
+    // the next run carries on from there. The event loop turns until all have ended, for a
+    // bounded time: a run held up by its drive is left to the end below.
+    BackupModel& model = appDelegate.model();
+    model.endWork();
+    const auto deadline = std::chrono::steady_clock::now() + workWindDown;
+    while (model.isRunning() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (model.isRunning())
+        log.write(larkspur::Log::Level::notice, "the work told to stop had not ended after " +
+                                                    std::to_string(workWindDown.count()) + " s: it is cut short");
+
     // The history of a run that ended just before the quit is still being saved on a
     // worker; the end below would cut it short.
-    appDelegate.model().settleSaves(std::chrono::seconds(5));
+    model.settleSaves(std::chrono::seconds(5));
 
     // A run told to stop, or a worker, may still be inside the engine: the process ends
     // without destroying the static objects those threads use. The engine's write order
     // keeps the drive and the catalog sound after such an end.
-    if (appDelegate.model().driver || LiveWorkers::busy() > 0) {
+    if (model.driver || LiveWorkers::busy() > 0) {
         std::fflush(nullptr);
         std::quick_exit(0);
     }

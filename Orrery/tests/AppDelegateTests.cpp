@@ -155,6 +155,35 @@ TEST_F(AppDelegateTest, ClosingTheLastWindowDuringARunQuitsWhenTheRunAndItsFiles
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(AppDelegateTest, AWindowClosedWhileOnlyTheFilesRunGoesQuitsWhenItEnds) {
+    // A background launch whose call started a run: the photos part ended before the
+    // answer went, the files part still writes.
+    launch(false, false);
+    delegate.callStarted();
+    scheduler->advance(0.5);
+    EXPECT_FALSE(windows.anyVisible());
+    runStarts();
+    ModelProbe(delegate.model()).setFilesRunning(true);
+    runEnds();
+    delegate.callAnswered();
+    EXPECT_EQ(quits, 0) << "the files run keeps the application";
+    EXPECT_TRUE(delegate.quitWhenRunEnds);
+    ModelProbe(delegate.model()).setFilesRunning(false);
+    delegate.model().onRunEnd();
+    EXPECT_EQ(quits, 1);
+
+    // The same when the main window is closed during the files run.
+    quits = 0;
+    delegate.quitWhenRunEnds = false;
+    windows.open();
+    ModelProbe(delegate.model()).setFilesRunning(true);
+    delegate.closeMainWindows();
+    EXPECT_EQ(quits, 0);
+    ModelProbe(delegate.model()).setFilesRunning(false);
+    delegate.model().onRunEnd();
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(AppDelegateTest, ShowingTheWindowAgainCancelsThePendingQuit) {
     launch(true, false);
     runStarts();
@@ -191,15 +220,21 @@ TEST_F(AppDelegateTest, AReopenWithAVisibleWindowDoesNothing) {
     EXPECT_EQ(log.entries().back().message, "the main window is in front");
 }
 
-TEST_F(AppDelegateTest, TerminationStopsARunningBackupForTheUserAndWaitsForNothing) {
+TEST_F(AppDelegateTest, TerminationStopsEveryRunForTheUserAndWaitsForNothing) {
     launch(true, false);
     delegate.terminate();  // no run: nothing to stop
     EXPECT_EQ(quits, 1);
+    BackupModel& m = delegate.model();
     auto driver = std::make_shared<StopRecorder>();
-    delegate.model().driver = driver;
+    m.driver = driver;
+    m.filesStop = std::make_shared<FilesStop>();
+    m.checkStop = std::make_shared<FilesStop>();
     delegate.terminate();
     EXPECT_EQ(driver->stopped, std::vector<StopReason>{StopReason::user()});
+    EXPECT_TRUE(m.filesStop->isStopped());
+    EXPECT_TRUE(m.checkStop->isStopped());
     EXPECT_EQ(quits, 2);
+
 }
 
 TEST(LaunchArguments, ReadsTheLaunchFactsAndRefusesWhatItDoesNotKnow) {

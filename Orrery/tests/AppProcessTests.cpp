@@ -5,10 +5,12 @@
 #include "LarkspurKit/JournalLog.h"
 #include "LarkspurKit/MainBundle.h"
 #include "Orrery/LaunchArguments.h"
+#include "Orrery/SessionWatch.h"
 #include "Orrery/StoredRecord.h"
 #include "Orrery/tests/EventLoop.h"
 #include "OrreryCore/Renamed.h"
 #include "OrreryCore/Schedule.h"
+#include "OrreryCore/WordsHero.h"
 #include "OrreryCore/WordsKey.h"
 #include "testing/PrivateBus.h"
 #include "testing/TempHome.h"
@@ -20,6 +22,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,7 +61,7 @@ protected:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
-        QDBusConnection::disconnectFromBus(connectionName);
+        for (const QString& name : connections) QDBusConnection::disconnectFromBus(name);
     }
 
     // Starts `orrery` with `arguments` and the library; its output goes to output(n), n
@@ -153,12 +157,36 @@ protected:
         return files;
     }
 
-    bool nameOwned() {
-        QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), connectionName);
+    bool nameOwned() { return nameOwnedOn(bus.address()); }
+    bool ownsNameSoon() { return ownsNameSoonOn(bus.address()); }
+    // The same on another bus than the fixture's.
+    bool nameOwnedOn(const std::string& address) {
+        const QString name = connectionName + QString::fromStdString(address == bus.address() ? "" : address);
+        QDBusConnection client = QDBusConnection::connectToBus(QString::fromStdString(address), name);
+        connections.insert(name);
         return client.interface()->isServiceRegistered(QString::fromStdString(id)).value();
     }
-    bool ownsNameSoon() {
-        return spinUntil([&] { return nameOwned(); }, std::chrono::seconds(60));
+    bool ownsNameSoonOn(const std::string& address) {
+        return spinUntil([&] { return nameOwnedOn(address); }, std::chrono::seconds(60));
+    }
+    // Makes `Documents` hold `count` documents of 4 MiB, enough that a files run goes on
+    // for a while, and ticks it as a file source in the stored settings.
+    void tickLargeDocuments(int count) {
+        const fs::path defaultsFile = home.home() / ".config" / id / "defaults.json";
+        larkspur::Json defaults = larkspur::Json::parse(readFile(defaultsFile));
+        defaults["fileSources"] = {"Documents"};
+        writeFile(defaultsFile, defaults.dump());
+        fs::create_directories(home.home() / "Documents");
+        for (int n = 0; n < count; ++n)
+            writeFile(home.home() / "Documents" / ("doc-" + std::to_string(n) + ".bin"),
+                      std::string(4 << 20, static_cast<char>('a' + n % 26)) + std::to_string(n));
+    }
+    // The documents of tickLargeDocuments on the drive.
+    static int documentsIn(const fs::path& backup) {
+        int found = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(backup))
+            if (entry.is_regular_file() && entry.path().filename().string().starts_with("doc-")) ++found;
+        return found;
     }
     // Whether `text` appears `times` times in the output of process `n`, waiting for it.
     bool logs(int process, const std::string& text, int times = 1) {
@@ -188,6 +216,7 @@ protected:
     std::string command = ORRERY_PROGRAM;
     const std::string id = larkspur::MainBundle::identifier();
     const QString connectionName = QStringLiteral("app-process-test");
+    std::set<QString> connections;
     std::vector<pid_t> running;
     int started = 0;
 };
@@ -479,16 +508,94 @@ TEST_F(AppProcess, ManyCallsThatStartAnInstanceWhichQuitsMeanwhileAreAllAnswered
     EXPECT_TRUE(spinUntil([&] { return !nameOwned(); }, std::chrono::seconds(60))) << "the instance quit";
 }
 
+TEST_F(AppProcess, AnInstanceStartedForOneBackupStaysUntilItsFilesRunHasEnded) {
+    // The backup folder is chosen and Documents ticked; then no instance runs.
+    const fs::path backup = home.home() / "Backup";
+    fs::create_directories(backup);
+    const pid_t first = start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+    ASSERT_EQ(verb({"use-folder", backup.string()}).status, 0);
+    ASSERT_EQ(terminate(first), 0);
+    // Enough documents that the files part goes on well after the photos part, and after
+    // the background instance has closed its window.
+    const int documents = 40;
+    tickLargeDocuments(documents);
+
+    // The bus starts an instance in the background for the call; it quits by itself once
+    // the run, files part included, has ended.
+    fs::copy_file(fs::path(ORRERY_SHARE) / "dbus-1/services" / (id + ".service"),
+                  bus.serviceFolder() / (id + ".service"));
+    EXPECT_EQ(verb({"back-up-now"}).out, "Backup started");
+    ASSERT_TRUE(spinUntil([&] { return !nameOwned(); }, std::chrono::seconds(120))) << "the instance quit";
+    EXPECT_EQ(documentsIn(backup), documents);
+    EXPECT_TRUE(fs::is_empty(backup / "Backup info" / "In progress"));
+}
+
+TEST_F(AppProcess, AnInstanceEndsWithItsSessionBusAndTheNextSessionsInstanceCarriesOnItsRun) {
+    const fs::path backup = home.home() / "Backup";
+    fs::create_directories(backup);
+    auto session = std::make_unique<PrivateBus>();
+    home.set("DBUS_SESSION_BUS_ADDRESS", session->address());
+    const pid_t setUp = start({});
+    ASSERT_TRUE(ownsNameSoonOn(session->address())) << readFile(output(0));
+    ASSERT_EQ(verb({"use-folder", backup.string()}).status, 0);
+    ASSERT_EQ(terminate(setUp), 0);
+    // Enough documents that the run outlasts the instance's look at its bus (every 2 s) on a
+    // fast machine: with 40, one run finished them all before the loss was seen.
+    const int documents = 120;
+    tickLargeDocuments(documents);
+
+    // The session ends while the run copies the documents.
+    const pid_t app = start({});
+    ASSERT_TRUE(ownsNameSoonOn(session->address())) << readFile(output(1));
+    ASSERT_EQ(verb({"back-up-now"}).out, "Backup started");
+    ASSERT_TRUE(spinUntil([&] { return documentsIn(backup) >= 1; }, std::chrono::seconds(60)));
+    const auto ended = std::chrono::steady_clock::now();
+    session.reset();
+    ASSERT_EQ(exitStatus(app), 0) << readFile(output(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(15));
+    EXPECT_LT(documentsIn(backup), documents) << "the run was cut short";
+    EXPECT_TRUE(fs::is_empty(backup / "Backup info" / "In progress"));
+    {
+        const int lock = ::open((backup / "Backup info" / ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
+        EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the folder's lock is free";
+        ::close(lock);
+    }
+    if (logsToOutput())
+        EXPECT_NE(readFile(output(1)).find("the session bus connection was lost"), std::string::npos);
+
+    // The next session's instance carries the run on to its end.
+    PrivateBus next;
+    home.set("DBUS_SESSION_BUS_ADDRESS", next.address());
+    const pid_t carrying = start({});
+    ASSERT_TRUE(ownsNameSoonOn(next.address())) << readFile(output(2));
+    EXPECT_EQ(verb({"back-up-now"}).out, "Backup started") << readFile(output(2));
+    ASSERT_TRUE(idleSoon()) << readFile(output(2));
+    EXPECT_EQ(documentsIn(backup), documents);
+    EXPECT_TRUE(checksumsVerify(backup));
+    EXPECT_TRUE(fs::is_empty(backup / "Backup info" / "In progress"));
+    EXPECT_EQ(terminate(carrying), 0);
+
+    // An instance started without any session bus has no session to end with.
+    home.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home.home() / "no-bus").string());
+    const pid_t busless = start({"--headless"});
+    std::this_thread::sleep_for(std::chrono::duration<double>(3 * SessionWatch::interval));
+    EXPECT_EQ(::waitpid(busless, nullptr, WNOHANG), 0) << "still running";
+    EXPECT_EQ(terminate(busless), 0);
+}
+
 TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermination) {
     const fs::path backup = home.home() / "Backup";
     fs::create_directories(backup);
     const pid_t app = start({});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
 
-    // Nothing to back up to yet: the answer says why, and nothing starts.
+    // Nothing to back up to yet: the answer says why and how to choose a folder, and
+    // nothing starts.
     Said said = verb({"back-up-now"});
     EXPECT_EQ(said.status, 1) << said.err;
-    EXPECT_EQ(said.out, Words::key::footNeedsDrive());
+    EXPECT_EQ(said.out, Words::key::footNeedsDrive() + ". Choose a folder with: orrery use-folder DIR.");
     EXPECT_EQ(said.err, "");
 
     // Each refusal says why and leaves the destination as it was.
@@ -509,15 +616,16 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
         EXPECT_EQ(said.out, reason);
         EXPECT_EQ(said.err, "");
     }
-    // A memory file system is taken, and the answer says why it cannot hold a backup.
+    // A memory file system is taken as the folder, but the verb fails and its first line says
+    // why it cannot hold a backup; Back Up Now then gives the same reason.
     if (readFile("/proc/mounts").find(" /dev/shm tmpfs ") != std::string::npos) {
+        const std::string why = Words::driveRefusal(DriveUse::Reason::format("tmpfs"));
         said = verb({"use-folder", "/dev/shm"});
-        EXPECT_EQ(said.status, 0) << said.err;
-        EXPECT_TRUE(said.out.starts_with("/dev/shm\n")) << said.out;
-        EXPECT_NE(said.out.find("tmpfs"), std::string::npos) << said.out;
+        EXPECT_EQ(said.status, 1) << said.err;
+        EXPECT_TRUE(said.out.starts_with("/dev/shm: " + why + "\n")) << said.out;
         said = verb({"back-up-now"});
         EXPECT_EQ(said.status, 1);
-        EXPECT_EQ(said.out, Words::key::footNeedsAnotherDrive());
+        EXPECT_EQ(said.out, Words::key::footNeedsAnotherDrive() + ". " + why);
     }
     // A relative path is the caller's; the answer is the folder and its drive's verdict.
     {
@@ -597,6 +705,79 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
     EXPECT_NE(line.find(" was disconnected. Plug it back in and the next backup carries on."), std::string::npos)
         << line;
     EXPECT_EQ(terminate(fourth), 0);
+}
+
+// A small Linux drive, mounted from an image for the length of a test (root only).
+class LoopDrive {
+public:
+    explicit LoopDrive(const fs::path& folder, int megabytes = 32) : image_(folder.string() + ".img"), folder_(folder) {
+        fs::create_directories(folder);
+        if (::geteuid() != 0) return;
+        const std::string image = "'" + image_.string() + "'";
+        if (!run("truncate -s " + std::to_string(megabytes) + "M " + image + " && mkfs.ext4 -q -F " + image)) return;
+        mounted_ = run("mount -o loop " + image + " '" + folder.string() + "'");
+    }
+    ~LoopDrive() {
+        if (mounted_) run("umount '" + folder_.string() + "'");
+    }
+    LoopDrive(const LoopDrive&) = delete;
+    LoopDrive& operator=(const LoopDrive&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    static bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+    fs::path image_;
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(AppProcess, TheMainJobEndsWithTheStopLineAndFailsWhenTheRunStopsForRoom) {
+    // Every backup leaves 1 GiB free on its drive: a drive of 32 MB stops the run for room.
+    const fs::path drive = home.home() / "Small";
+    LoopDrive small(drive);
+    if (!small.mounted()) GTEST_SKIP() << "no loop device can be mounted here";
+    const fs::path library = home.home() / "library";
+    // A verb that comes before the job's own instance owns the name has the bus start one.
+    writeFile(bus.serviceFolder() / (id + ".service"), "[D-BUS Service]\nName=" + id + "\nExec=" +
+                                                           std::string(ORRERY_PROGRAM) + " --background --library " +
+                                                           library.string() + "\n");
+    const char* root = std::getenv("ORRERY_SOURCE_DIR");
+    const fs::path said = home.home() / "run.out";
+    const std::string command = "cd '" + std::string(root ? root : ".") + "' && ORRERY_RUN_INSIDE=1 ORRERY_BIN='" +
+                                ORRERY_PROGRAM + "' ORRERY_ID='" + id + "' ORRERY_LIBRARY='" + library.string() +
+                                "' ORRERY_TO='" + drive.string() + "' timeout 300 bash scripts/run.sh >'" +
+                                said.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string out = readFile(said);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    // The stop line, up to its first figure.
+    const std::string stopLine = Words::key::stopRoom("\x01", "\x01", "\x01");
+    const std::string opening = stopLine.substr(0, stopLine.find('\x01'));
+    EXPECT_NE(out.find("Backup started"), std::string::npos) << out;
+    EXPECT_NE(out.find("run.sh: the backup stopped before its end: " + opening), std::string::npos) << out;
+    EXPECT_EQ(out.find("sha256sum"), std::string::npos) << out;
+}
+
+TEST_F(AppProcess, AVerbOfAnotherUserFailsWithTheRefusalAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "calling as another user needs root";
+    start({});
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+    // Let the other user reach the bus's socket, as a bus made for other users would.
+    const std::string address = bus.address();
+    const size_t at = address.find("path=") + 5;
+    const fs::path socket = address.substr(at, address.find(',', at) - at);
+    fs::permissions(socket.parent_path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    fs::permissions(socket, fs::perms::all);
+    const std::string program = command;
+    command = "/usr/bin/setpriv";
+    for (const std::string verb : {"current-backup", "last-backup", "back-up-now"}) {
+        SCOPED_TRACE(verb);
+        const Said said =
+            verbs(1, {"--reuid=65534", "--regid=65534", "--clear-groups", program, verb}).front();
+        EXPECT_EQ(said.status, 1) << said.out << said.err;
+        EXPECT_EQ(said.out, "only the user who runs the application may use its shortcuts") << said.err;
+    }
 }
 
 }  // namespace

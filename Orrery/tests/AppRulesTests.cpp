@@ -66,7 +66,7 @@ TEST(AppRules, TheEndOfTheWorkQuitsOnlyWhenAskedAndNothingHoldsTheApplication) {
     const std::vector<Case> cases{
         {"asked, nothing else", {.quitWhenRunEnds = true}, true},
         {"not asked", {}, false},
-        {"asked, a files run follows", {.quitWhenRunEnds = true, .filesRunning = true}, false},
+        {"asked, a files run follows", {.quitWhenRunEnds = true, .busy = true}, false},
         {"asked, the main window shown again", {.quitWhenRunEnds = true, .mainWindowVisible = true}, false},
         {"asked, a schedule turned on since", {.quitWhenRunEnds = true, .scheduleOn = true}, false},
     };

@@ -163,7 +163,7 @@ const DerivedCase derivedCases[] = {
     {"verdict unknown", Access::allowed, "/d", {}, false, false, {}, {Screen::Ready{}}, Activity::idle, false, false},
     {"drive unusable", Access::allowed, "/d", readOnly, false, false, {}, {Screen::Unusable{"Drive",
      DriveUse::Reason::readOnly()}}, Activity::idle, false, false},
-    {"files run alone", Access::allowed, "/d", usable, false, true, {}, {Screen::Ready{}}, Activity::backup, false,
+    {"files run alone", Access::allowed, "/d", usable, false, true, {}, {Screen::Ready{}}, Activity::backup, true,
      false},
     {"check running", Access::allowed, "/d", usable, false, false, BackupModel::Check::running(1, 4),
      {Screen::Ready{}}, Activity::check, true, false},

@@ -3,10 +3,12 @@
 
 #include "Orrery/FileUrl.h"
 #include "Orrery/ModelValues.h"
+#include "OrreryCore/WordsHero.h"
 #include "OrreryCore/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -376,6 +378,83 @@ TEST_F(DestinationTest, ABackupIsFoundOnTheVolumeItWasSavedOnOnlyByItsIdentifier
     mountPoint.reset();
     EXPECT_EQ(model->findBackup("/media/alice/Photos/b", "B1", "/media/alice/Photos1"), std::nullopt);
     EXPECT_EQ(model->findBackup(photos, "B1", "/media/alice/Photos1"), std::nullopt);
+}
+
+TEST_F(DestinationTest, ABackupsFolderWithoutItsRecordIsNotConnectedUntilTheUserChoosesItForANewBackup) {
+    const Path drive = folder("PhotoDrive");
+    writeInfo(drive, "X");
+    VolumeFacts::Identity at{.uuid = "DRIVE", .device = "8:17"};
+    std::string name = "PhotoDrive";
+    driveFacts = [&](const Path&) {
+        return std::optional(ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = name, .volumeId = at});
+    };
+    const auto model = makeModel();
+    ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = drive.string(), .id = "X"});
+    model->saveBackupRef();
+    model->changeDestination(drive);
+    ASSERT_EQ(model->driveUse(), DriveUse::usable());
+
+    // Unmounted: its mount point is left, an empty folder of the computer's own disk.
+    std::filesystem::remove_all(drive / "Backup info");
+    at = VolumeFacts::Identity{.uuid = "ROOT", .device = "259:2"};
+    name = std::string(VolumeFacts::computerDisk);
+    model->refreshDrive();
+    EXPECT_EQ(model->driveUse(), std::nullopt);
+    EXPECT_EQ(model->driveFree(), std::nullopt);
+    EXPECT_EQ(model->driveName(), "PhotoDrive") << "a drive that has gone keeps its name";
+    EXPECT_FALSE(model->canBackUp());
+    EXPECT_EQ(model->foot(true).line, Words::key::driveAway("PhotoDrive"));
+    // So after a restart too.
+    const auto again = makeModel();
+    EXPECT_EQ(again->driveUse(), std::nullopt);
+    EXPECT_EQ(again->driveName(), "PhotoDrive");
+
+    // Chosen by the user, the folder is a new backup of its own, on the disk it lies on.
+    EXPECT_EQ(model->drive()->take(drive), std::nullopt);
+    EXPECT_EQ(model->backupRef(), std::nullopt);
+    EXPECT_EQ(model->driveUse(), DriveUse::usable());
+    EXPECT_EQ(model->driveName(), VolumeFacts::computerDisk);
+}
+
+TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOfASourceHoldingTheBackup) {
+    const Path documents = folder("Documents");
+    const Path inside = folder("Documents/Backup");
+    const Path holding = volume.path();
+    const Path elsewhere = folder("Elsewhere");
+    const auto model = makeModel();
+    model->makeFileSource = [](const std::string&) { return nullptr; };
+    model->fileSourceFolder = [&](const std::string& name) {
+        return name == "Documents" ? std::optional(documents) : std::nullopt;
+    };
+    model->changeDestination(elsewhere);
+    ASSERT_EQ(model->setFileSource("Documents", true), std::nullopt);
+    const DriveUse::Reason reason = DriveUse::Reason::fileSource("Documents");
+    for (const Path& shared : {inside, holding, documents}) {
+        SCOPED_TRACE(shared.string());
+        // Named by the user, it is refused with the reason and the destination stays.
+        EXPECT_EQ(model->drive()->take(shared), Words::driveRefusal(reason));
+        EXPECT_EQ(model->destination(), elsewhere);
+    }
+    // Dropped, it becomes the folder, which cannot hold a backup for that reason.
+    model->changeDestination(inside);
+    EXPECT_EQ(model->driveUse(), DriveUse::unusable(reason));
+    EXPECT_FALSE(model->canBackUp());
+
+    // Unticked, the folder can hold the backup; ticking Documents again is refused, with its reason.
+    model->setFileSource("Documents", false);
+    model->refreshDrive();
+    EXPECT_EQ(model->driveUse(), DriveUse::usable());
+    const std::string holds = Words::key::filesHoldsBackup("Documents");
+    EXPECT_EQ(model->setFileSource("Documents", true), holds);
+    EXPECT_FALSE(model->fileSources().contains("Documents"));
+    EXPECT_EQ(model->refusedFilesLine(), std::set<std::string>{holds});
+    EXPECT_EQ(model->driveUse(), DriveUse::usable());
+
+    // With the backup elsewhere the refusal goes, and the tick is taken.
+    model->changeDestination(elsewhere);
+    EXPECT_TRUE(model->refusedFilesLine().empty());
+    EXPECT_EQ(model->setFileSource("Documents", true), std::nullopt);
+    EXPECT_TRUE(model->fileSources().contains("Documents"));
 }
 
 }  // namespace

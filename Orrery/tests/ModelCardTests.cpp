@@ -430,9 +430,10 @@ TEST_F(ModelCardTest, FilesCardFromTheLastFilesRun) {
     };
     for (const auto& c : cases) EXPECT_EQ(cards(c.setup).filesCardLines(), c.expected) << c.name;
 
+    // A source refused while not ticked is one whose tick was refused for holding the backup.
     const BackupModel& refused = cards(ran(FilesReport{}, {"Documents", "iCloud Drive"}));
     EXPECT_EQ(refused.refusedFilesLine(), (std::set<std::string>{refusedLine("Documents"),
-                                                                  refusedLine("iCloud Drive")}));
+                                                                  key::filesHoldsBackup("iCloud Drive")}));
     EXPECT_TRUE(cards().refusedFilesLine().empty());
 }
 

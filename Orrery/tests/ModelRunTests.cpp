@@ -71,10 +71,11 @@ TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(ModelRunStart, NothingStartsDuringACheckOrWithoutADestination) {
+TEST_F(ModelRunStart, NothingStartsDuringACheckWithoutADestinationOrOnceTheApplicationEnds) {
     const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> cases{
         {"check running", [](BackupModel& m) { ModelProbe(m).setCheck(BackupModel::Check::running(1, 9)); }},
         {"no destination", [](BackupModel& m) { ModelProbe(m).setDestination(std::nullopt); }},
+        {"the application ends", [](BackupModel& m) { m.endWork(); }},
     };
     for (const auto& [name, arrange] : cases) {
         SCOPED_TRACE(name);

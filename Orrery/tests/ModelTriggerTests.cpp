@@ -319,6 +319,10 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
         const Path b = secondDrive(m);
         ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
         started(schedule);
+        // At each end of work, whether the model still counts work as going: the chained
+        // run about to start keeps an application that quits when the work ends.
+        std::vector<bool> busyAtEnd;
+        m.onRunEnd = [&m, &busyAtEnd] { busyAtEnd.push_back(m.isRunning()); };
         const size_t first = drivers.size();
         m.consider(trigger);
         probe();
@@ -326,6 +330,7 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
         EXPECT_EQ(drivers.back()->settings.info->id, idA);
         finish(*drivers.back(), clean());
         probe();
+        EXPECT_EQ(busyAtEnd, std::vector<bool>{true});
         ASSERT_EQ(drivers.size(), first + 2);
         EXPECT_EQ(m.destination(), b);
         EXPECT_EQ(drivers.back()->settings.info->id, idB);
@@ -333,6 +338,7 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
         EXPECT_FALSE(m.chained);
         finish(*drivers.back(), clean());
         work();
+        EXPECT_EQ(busyAtEnd, (std::vector<bool>{true, false}));
         EXPECT_EQ(drivers.size(), first + 2);
         EXPECT_EQ(m.destination(), b);
     }

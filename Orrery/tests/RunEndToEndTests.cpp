@@ -4,18 +4,30 @@
 #include "Orrery/LiveWorkers.h"
 #include "Orrery/ModelProbe.h"
 #include "Orrery/QtMainScheduler.h"
+#include "Orrery/Shortcuts.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
 #include "OrreryCore/WordsKey.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/HistoryStore.h"
+#include "drive-and-files/MountTable.h"
+#include "drive-and-files/VolumeFacts.h"
 #include "platform/photos/LibraryFolder.h"
+#include "platform/photos/PicturesFolder.h"
 #include "platform/volumes/UnmountWarnings.h"
 #include "drive-and-files/EjectApproval.h"
 #include "testing/TempDir.h"
 
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 
 namespace orrery::test {
@@ -35,9 +47,12 @@ protected:
     // leaves at once instead, without destroying them).
     ~RunEndToEnd() override { EXPECT_TRUE(spinUntil([] { return LiveWorkers::busy() == 0; })); }
 
-    std::unique_ptr<BackupModel> makeLive() {
+    // Over the fixture library, or over a Pictures folder when one is given.
+    std::unique_ptr<BackupModel> makeLive(std::optional<fs::path> pictures = std::nullopt) {
         auto main = std::make_shared<QtMainScheduler>();
         ModelServices live = services();
+        if (driveFacts) live.driveFacts = driveFacts;
+        if (mountPath) live.mountPath = mountPath;
         live.scheduler = main;
         live.workers = std::make_shared<LiveWorkers>(main);
         live.makeDrive = [this](const fs::path& folder) -> std::shared_ptr<DriveWriter> {
@@ -48,7 +63,10 @@ protected:
             settings.floor = 0;
             return settings;
         };
-        auto photos = std::make_shared<LivePhotoSource>(std::make_shared<platform::photos::LibraryFolder>(dir / "library"));
+        std::shared_ptr<platform::photos::PhotoLibrary> library;
+        if (pictures) library = std::make_shared<platform::photos::PicturesFolder>(*pictures, platform::photos::PicturesFolder::Options{});
+        else library = std::make_shared<platform::photos::LibraryFolder>(dir / "library");
+        auto photos = std::make_shared<LivePhotoSource>(library);
         auto model = std::make_unique<BackupModel>(context, photos, std::move(live));
         model->changeDestination(backup);
         return model;
@@ -63,13 +81,78 @@ protected:
         return model.report().value_or(RunReport{});
     }
 
-    void expectChecksumsPass() {
-        const std::string command = "cd '" + backup.string() + "' && sha256sum --quiet -c 'Backup info/checksums.sha256'";
+    void expectChecksumsPass(const fs::path& folder) {
+        const std::string command = "cd '" + folder.string() + "' && sha256sum --quiet -c 'Backup info/checksums.sha256'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    void expectChecksumsPass() { expectChecksumsPass(backup); }
+    // A photo of the Pictures folder, its bytes its own, dated by its modification time.
+    void addPicture(const std::string& name) {
+        writeFile(pictures / name, "the picture " + name);
+        const timespec times[2] = {{1'714'550'400, 0}, {1'714'550'400, 0}};
+        ::utimensat(AT_FDCWD, (pictures / name).c_str(), times, 0);
+    }
+    // Whether the folder's checksum list names a file of that name.
+    static bool listed(const fs::path& folder, const std::string& name) {
+        return readFile(folder / "Backup info/checksums.sha256").find(name) != std::string::npos;
+    }
+    static bool emptyFolder(const fs::path& folder) { return fs::is_empty(folder); }
+
+    // The first run onto the drive, the drive leaving with its mount point left behind
+    // (`unmount`), Back Up Now refused as for a drive that is not connected with nothing
+    // written there, and the run once it is back (`remount`) completing with the drive's
+    // record rewritten.
+    void backUpAcrossAnUnmount(const std::function<void()>& unmount, const std::function<void()>& remount,
+                               const std::string& driveName) {
+        addPicture("IMG_1.JPG");
+        auto model = makeLive(pictures);
+        ASSERT_TRUE(model->canBackUp());
+        ASSERT_EQ(backUpNow(*model, 1).stop, std::nullopt);
+        EXPECT_EQ(model->driveName(), driveName);
+
+        // Gone after the drive facts were read: the run does not start.
+        unmount();
+        ASSERT_TRUE(emptyFolder(backup));
+        model->backUp(true, true, std::nullopt, NotchPlan::Origin::manual);
+        EXPECT_FALSE(model->progress());
+        EXPECT_EQ(model->driveUse(), std::nullopt);
+        // Nor does a check, which would find every copy missing.
+        remount();
+        model->refreshDrive();
+        ASSERT_TRUE(model->canCheck());
+        unmount();
+        model->checkBackup();
+        EXPECT_FALSE(model->check());
+        EXPECT_EQ(model->driveUse(), std::nullopt);
+        // And as Back Up Now answers after its refresh.
+        model->refreshDrive();
+        const Shortcuts::Answer answer = Shortcuts::backUpNowReply(*model);
+        EXPECT_TRUE(answer.refused);
+        EXPECT_EQ(answer.line, Words::key::driveAway(driveName));
+        EXPECT_EQ(model->driveName(), driveName) << "the drive keeps its name";
+        const std::vector<std::string> lines = model->driveCardLines();
+        EXPECT_NE(std::ranges::find(lines, Words::key::cardNotConnected()), lines.end());
+        EXPECT_TRUE(emptyFolder(backup)) << "nothing is written at the drive's place";
+
+        addPicture("IMG_2.JPG");
+        remount();
+        model->refreshDrive();
+        ASSERT_TRUE(model->canBackUp());
+        now = now.adding(3600);
+        const RunReport back = backUpNow(*model, 2);
+        EXPECT_EQ(back.stop, std::nullopt);
+        EXPECT_EQ(back.copied, 1);
+        EXPECT_TRUE(back.conflicts.empty()) << back.conflicts.front();
+        EXPECT_TRUE(listed(backup, "IMG_2.JPG")) << "the record is rewritten";
+        expectChecksumsPass();
     }
 
     TempDir dir;
     fs::path backup = dir / "Backup";
+    fs::path pictures = dir / "Pictures";
+    // Replace the fixture's drive facts and mount points when set.
+    std::function<std::optional<ModelServices::Verdict>(const fs::path&)> driveFacts;
+    std::function<std::optional<fs::path>(const fs::path&)> mountPath;
     fs::path historyFile = context->folders().app / "history.json";
     EjectApproval approval{std::make_unique<platform::RecordingUnmountWarnings>()};
 };
@@ -168,6 +251,120 @@ TEST_F(RunEndToEnd, ACheckFindsWhatLeftTheDriveAndCopyAgainHasTheNextRunRestoreI
     EXPECT_TRUE(after.report.missing.empty());
     EXPECT_TRUE(after.report.changed.empty());
     EXPECT_EQ(model->checksDone(), 2);
+}
+
+// The drive's volume as the test has it: the test doubles of the volume facts.
+TEST_F(RunEndToEnd, ADriveGoneFromItsMountPointTakesNoBackupThereAndItsOwnNextRunCompletes) {
+    fs::create_directories(pictures);
+    VolumeFacts::Identity at{.uuid = "4A1B-DRIVE", .device = "8:17"};
+    std::string label = "PhotoDrive";
+    driveFacts = [&](const fs::path&) {
+        return std::optional(ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = label, .volumeId = at});
+    };
+    const fs::path away = dir / "away";
+    backUpAcrossAnUnmount(
+        [&] {
+            fs::rename(backup, away);
+            fs::create_directories(backup);
+            at = VolumeFacts::Identity{.uuid = "ROOT-UUID", .device = "259:2"};
+            label = std::string(VolumeFacts::computerDisk);
+        },
+        [&] {
+            fs::remove(backup);
+            fs::rename(away, backup);
+            at = VolumeFacts::Identity{.uuid = "4A1B-DRIVE", .device = "8:17"};
+            label = "PhotoDrive";
+        },
+        "PhotoDrive");
+}
+
+// A real drive: an ext4 image mounted on the backup folder (root only). Its loop device
+// stays the same across the unmount, as a drive's does while it stays plugged in.
+TEST_F(RunEndToEnd, AnUnmountedDriveTakesNoBackupAtItsMountPointAndItsOwnNextRunCompletes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    fs::create_directories(pictures);
+    const fs::path image = dir / "drive.img";
+    const auto run = [](const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; };
+    if (!run("truncate -s 2G '" + image.string() + "' && mkfs.ext4 -q -F -L PhotoDrive '" + image.string() + "'"))
+        GTEST_SKIP() << "no ext4 image can be made here";
+    const fs::path attached = dir / "loop";
+    if (std::system(("losetup --find --show '" + image.string() + "' > '" + attached.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no loop device can be mounted here";
+    std::string device = readFile(attached);
+    while (!device.empty() && device.back() == '\n') device.pop_back();
+    const std::string mount = "mount '" + device + "' '" + backup.string() + "'";
+    bool mounted = run(mount);
+    const auto detached = qScopeGuard([&] {
+        if (mounted) run("umount -l '" + backup.string() + "'");
+        run("losetup -d '" + device + "'");
+    });
+    if (!mounted) GTEST_SKIP() << "no loop device can be mounted here";
+    driveFacts = [](const fs::path& folder) -> std::optional<ModelServices::Verdict> {
+        const auto use = VolumeFacts::use(folder.string(), folder.string());
+        if (!use) return std::nullopt;
+        return ModelServices::Verdict{.use = use->use, .volumeName = use->volume, .volumeId = use->identity};
+    };
+    mountPath = [](const fs::path& folder) -> std::optional<fs::path> {
+        auto mount = VolumeFacts::mountPath(folder.string());
+        if (!mount) return std::nullopt;
+        return fs::path(*mount);
+    };
+    // Its label where udev links it, else its mount point's name, as a file manager shows it.
+    const std::string name = VolumeFacts::use(backup.string(), backup.string())->volume;
+    EXPECT_NE(name, "/");
+    backUpAcrossAnUnmount(
+        [&] {
+            // As `umount -l` leaves a drive mounted by fstab or systemd: its mount point stays.
+            ASSERT_TRUE(run("umount -l '" + backup.string() + "'"));
+            mounted = false;
+        },
+        [&] {
+            ASSERT_TRUE(run(mount));
+            mounted = true;
+        },
+        name);
+}
+
+// A backup copied onto another drive is that backup's only once the user chooses it there;
+// the record files on it are then taken as the backup's own, whatever the hashes kept for
+// the drive it was made on.
+TEST_F(RunEndToEnd, ABackupCopiedToAnotherDriveIsItsDriveOnlyOnceTheUserChoosesIt) {
+    fs::create_directories(pictures);
+    const fs::path copy = dir / "Copy";
+    driveFacts = [&](const fs::path& folder) {
+        const bool onCopy = folder.string().starts_with(copy.string());
+        return std::optional(ModelServices::Verdict{
+            .use = DriveUse::usable(),
+            .volumeName = onCopy ? "Spare" : "PhotoDrive",
+            .volumeId = VolumeFacts::Identity{.uuid = onCopy ? "SPARE" : "PHOTODRIVE", .device = onCopy ? "8:33" : "8:17"}});
+    };
+    addPicture("IMG_1.JPG");
+    auto model = makeLive(pictures);
+    ASSERT_EQ(backUpNow(*model, 1).stop, std::nullopt);
+    const fs::path catalog = *model->facts().catalog;
+    ASSERT_TRUE(CatalogStore(catalog, true).load()->own);
+    fs::copy(backup, copy, fs::copy_options::recursive);
+
+    // Another volume at a place the backup is not remembered at: not its drive.
+    model->changeDestination(copy);
+    EXPECT_FALSE(model->canBackUp());
+    EXPECT_EQ(model->driveUse(), std::nullopt);
+    EXPECT_EQ(model->driveName(), "PhotoDrive");
+
+    EXPECT_EQ(model->drive()->take(copy), std::nullopt);
+    ASSERT_TRUE(model->canBackUp());
+    EXPECT_EQ(model->driveName(), "Spare");
+    EXPECT_EQ(CatalogStore(catalog, true).load()->own, std::nullopt);
+    addPicture("IMG_2.JPG");
+    now = now.adding(3600);
+    const RunReport report = backUpNow(*model, 2);
+    EXPECT_EQ(report.stop, std::nullopt);
+    EXPECT_TRUE(report.conflicts.empty()) << report.conflicts.front();
+    EXPECT_TRUE(listed(copy, "IMG_2.JPG"));
+    expectChecksumsPass(copy);
+    // The drive it was made on is not the backup's now.
+    model->changeDestination(backup);
+    EXPECT_FALSE(model->canBackUp());
 }
 
 }  // namespace

@@ -56,23 +56,32 @@ TEST_F(ShortcutTest, BackUpNowAnswersOnlyOnceTheRefreshHasCountedTheLibrary) {
 }
 
 TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndStartsNothing) {
-    const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> cases{
-        {"check running", [](BackupModel& m) { ModelProbe(m).setCheck(BackupModel::Check::running(1, 9)); }},
-        {"no destination", [](BackupModel& m) { m.changeDestination(std::nullopt); }},
-        {"no photos access", [](BackupModel& m) { ModelProbe(m).setAccess(BackupModel::Access::denied); }},
+    // Each case, and what the answer adds to the footer's line: the drive card's reason,
+    // or the command that sets a folder.
+    const struct {
+        std::string name;
+        std::function<void(BackupModel&)> arrange;
+        std::string added;
+    } cases[] = {
+        {"check running", [](BackupModel& m) { ModelProbe(m).setCheck(BackupModel::Check::running(1, 9)); }, ""},
+        {"no destination", [](BackupModel& m) { m.changeDestination(std::nullopt); },
+         ". Choose a folder with: orrery use-folder DIR."},
+        {"no photos access", [](BackupModel& m) { ModelProbe(m).setAccess(BackupModel::Access::denied); }, ""},
         {"drive gone", [this](BackupModel& m) {
              fs::remove_all(backup);
              m.refreshDrive();
-         }},
+         }, ""},
+        {"read-only drive", [](BackupModel& m) { ModelProbe(m).setDriveUse(DriveUse::unusable(DriveUse::Reason::readOnly())); },
+         ". " + Words::key::driveReadOnly()},
     };
-    for (const auto& [name, arrange] : cases) {
-        SCOPED_TRACE(name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         BackupModel& m = model();
-        arrange(m);
+        c.arrange(m);
         const std::string line = m.foot(true).line;
         EXPECT_FALSE(line.empty());
         EXPECT_NE(line, Words::key::axStarted());
-        EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = line, .refused = true}));
+        EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = line + c.added, .refused = true}));
         EXPECT_TRUE(drivers.empty());
         EXPECT_NE(m.activity(), Activity::backup);
         ModelProbe(m).setCheck(std::nullopt);
@@ -135,6 +144,41 @@ TEST_F(ShortcutTest, LastBackupJoinsTheCardsLinesAlsoBeforeAnyBackup) {
     EXPECT_EQ(answer, ShortcutReply::join(lines));
     EXPECT_NE(answer.find(lines[0]), std::string::npos);
     EXPECT_TRUE(answer.ends_with(".")) << answer;
+}
+
+TEST_F(ShortcutTest, ASkippedFileIsLoggedWithWhyKeptInTheHistoryAndCountedByLastBackup) {
+    BackupModel& m = ready();
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    RunReport report = clean();
+    report.skipped = {BackupRunTypes::Skip::make("Trips/IMG_2.JPG",
+                                                 BackupRunTypes::Skip::Reason::failed("Permission denied"), "IMG_2.JPG"),
+                      BackupRunTypes::Skip::make("IMG_3.JPG", BackupRunTypes::Skip::Reason::readBack())};
+    const RecordingLog log;
+    finish(*driver, report);
+    workers->runJobs();
+
+    std::vector<std::string> lines;
+    for (const auto& entry : log.entries()) lines.push_back(entry.message);
+    const std::vector<std::string> expected{"IMG_2.JPG (Trips/IMG_2.JPG) was not copied: Permission denied",
+                                            "IMG_3.JPG was not copied: " + Words::key::skipReadBack()};
+    for (const std::string& line : expected) EXPECT_NE(std::ranges::find(lines, line), lines.end()) << line;
+    const auto saved = savedHistory();
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_EQ(saved[0].skipped.size(), 2u);
+    EXPECT_EQ(saved[0].skipped[0].reason, BackupRunTypes::Skip::Reason::failed("Permission denied"));
+
+    // The reply says what the card shows below its lines: that files were skipped.
+    std::vector<std::string> reply = m.lastBackupLines();
+    reply.push_back(Words::key::cardSkipped(2));
+    EXPECT_EQ(Shortcuts::lastBackup(&m), ShortcutReply::join(reply));
+    // Also in an instance that started after the run, from the history.
+    BackupModel later(context, photos, runServices());
+    EXPECT_EQ(later.latestSkipped(), 2);
+    EXPECT_NE(Shortcuts::lastBackup(&later).find(Words::key::cardSkipped(2)), std::string::npos);
+    // While a check is shown the card lists nothing skipped, and the reply neither.
+    ModelProbe(m).setCheck(BackupModel::Check::running(1, 9));
+    EXPECT_EQ(Shortcuts::lastBackup(&m).find(Words::key::cardSkipped(2)), std::string::npos);
 }
 
 TEST_F(ShortcutTest, CurrentBackupWhenIdleTellsHowTheLatestRunStoppedUntilACheckSpeaks) {

@@ -8,6 +8,7 @@
 #include "testing/RunFixture.h"
 #include "testing/ScriptedPhotoSource.h"
 #include "testing/SwitchedNetworkWatch.h"
+#include "testing/BackupDriverProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ TEST_F(DriverLoop, aJobFetchedAgainAfterAPauseTakesTheFirstResultAndDiscardsTheL
             secondCancelled = stopped;
         }
     });
-    driver->planWith(planner);
+    BackupDriverProbe(*driver).planWith(planner);
     auto running = std::async(std::launch::async, [&] { return driver->run(); });
 
     ASSERT_TRUE(scripted->waitUntilHanging(1));
@@ -211,7 +212,7 @@ TEST_F(DriverLoop, aSuccessThatComesAfterItsJobLandedIsDiscardedInTheDrain) {
             if (!draining) std::this_thread::sleep_for(1ms);
         }
     });
-    driver->planWith(planner);
+    BackupDriverProbe(*driver).planWith(planner);
     const RunReport report = driver->run();
 
     EXPECT_TRUE(draining);
@@ -258,7 +259,7 @@ TEST_F(DriverLoop, aFailureFromAStaleLaunchCausesNoEvent) {
             driver->resume();
         }
     });
-    driver->planWith(planner);
+    BackupDriverProbe(*driver).planWith(planner);
     const RunReport report = driver->run();
 
     EXPECT_EQ(report.stop, std::nullopt);

@@ -10,6 +10,7 @@
 #include "testing/RunFixture.h"
 #include "testing/ScriptedPhotoSource.h"
 #include "testing/SwitchedNetworkWatch.h"
+#include "testing/BackupDriverProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST_F(Driver, aHandMadePlanRunsThreeJobsAtATimeAndCommitsBatchesInTheDurability
     // The first three reads wait until the test has seen that no fourth one started.
     for (int i = 0; i < 3; ++i) source->hangRead(photos[i].id, photos[i].filename, ReadAt{.read = 1});
     auto driver = make();
-    driver->planWith(planPhotos(*source, photos));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, photos));
 
     auto report = std::async(std::launch::async, [&] { return driver->run(); });
     ASSERT_TRUE(source->waitUntilHanging(3));
@@ -181,7 +182,7 @@ TEST_F(Driver, aCommittedPhotosPartIsNotHeldForTheRestOfTheRun) {
     drive = counting;
     settings.batchFiles = 2;
     auto driver = make();
-    driver->planWith(planPhotos(*source, somePhotos(7)));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(7)));
     const RunReport report = driver->run();
     ASSERT_EQ(report.stop, std::nullopt);
     ASSERT_EQ(report.copied, 7);
@@ -222,7 +223,7 @@ TEST_F(Driver, everyNameFitsTheLimitTheDriveTells) {
 
 TEST_F(Driver, aStopBeforeRunIsKeptFirstAndEndsTheRunBeforeAnyJob) {
     auto driver = make();
-    driver->planWith(planPhotos(*source, somePhotos(2)));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(2)));
     driver->stop(StopReason::user());
     driver->stop(StopReason::driveFull());
     EXPECT_EQ(driver->stopAsked(), StopReason::user());
@@ -255,7 +256,7 @@ TEST_F(Driver, theCarryStaysOnlyWhenAssetsWaitForICloudAfterACopyingRunThatMayDo
         auto planned = planPhotos(*source, photos);
         if (c.oneWaits) source->failRead("W", "W.JPG", SourceFailure::notLocal());
         auto driver = make();
-        driver->planWith(std::move(planned));
+        BackupDriverProbe(*driver).planWith(std::move(planned));
         const RunReport report = driver->run();
         EXPECT_EQ(report.stop, std::nullopt);
         EXPECT_EQ(report.carried.files, 1);
@@ -266,7 +267,7 @@ TEST_F(Driver, theCarryStaysOnlyWhenAssetsWaitForICloudAfterACopyingRunThatMayDo
 TEST_F(Driver, aStoppedRunNeverRemovesTheCarry) {
     store->setCarry(JobCarry{.files = 5});
     auto driver = make();
-    driver->planWith(planPhotos(*source, somePhotos(1)));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(1)));
     driver->stop(StopReason::ejected());
     EXPECT_EQ(driver->run().stop, StopReason::ejected());
     EXPECT_TRUE(store->carry().has_value());
@@ -277,7 +278,7 @@ TEST_F(Driver, aStoppedRunNeverRemovesTheCarry) {
 TEST_F(Driver, theCatalogCopyHoldsTheCarryAndRecentFilesAsTheRunLeavesThem) {
     store->setCarry(JobCarry{.files = 5});
     auto driver = make();
-    driver->planWith(planPhotos(*source, somePhotos(2)));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(2)));
     EXPECT_EQ(driver->run().stop, std::nullopt);
 
     const larkspur::Json copy = larkspur::json::parse(drive->bytes("Backup info/catalog.sqlite").value_or(""));
@@ -304,7 +305,7 @@ TEST_F(Driver, aRunThatStopsAfterItsCarryWentIntoTheCopyGetsItBack) {
     store = std::make_shared<LeavingAtTheCopy>(drive);
     store->setCarry(JobCarry{.files = 5});
     auto driver = make();
-    driver->planWith(planPhotos(*source, somePhotos(1)));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(1)));
     EXPECT_EQ(driver->run().stop, StopReason::driveLeft());
     // As the commits left it: the five carried and the one copied.
     ASSERT_TRUE(store->carry().has_value());
@@ -329,7 +330,7 @@ TEST_F(Driver, errorsThatReachTheRunBecomeItsStopAndKeepWhatWasCounted) {
         // committed before.
         store->failCall(CatalogOp::put, 3, c.failure);
         auto driver = make();
-        driver->planWith(planPhotos(*source, somePhotos(5)));
+        BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(5)));
         const RunReport report = driver->run();
         EXPECT_EQ(report.stop, c.stop);
         EXPECT_EQ(report.copied, 3);  // the third one's file counted before its save failed
@@ -353,7 +354,7 @@ TEST_F(Driver, aRunIntoAFolderAnotherRunHoldsEndsWithTheLocksTextAndChangesNothi
     drive->takeElsewhere();
     const Unchanged before{drive->files(), store->load(), store->carry()};
     auto driver = make();
-    driver->planWith(planPhotos(*source, somePhotos(2)));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(2)));
     const RunReport report = driver->run();
     EXPECT_EQ(report.stop, StopReason::failed(Words::folderBusy()));
     EXPECT_EQ(source->readsStarted(), 0);
@@ -364,7 +365,7 @@ TEST_F(Driver, aRunIntoAFolderAnotherRunHoldsEndsWithTheLocksTextAndChangesNothi
     // Once the other run is over, the next run takes the folder for its whole length.
     drive->takeElsewhere(false);
     auto next = make();
-    next->planWith(planPhotos(*source, somePhotos(2)));
+    BackupDriverProbe(*next).planWith(planPhotos(*source, somePhotos(2)));
     EXPECT_EQ(next->run().stop, std::nullopt);
     const std::vector<DriveCall> calls = drive->calls();
     const auto at = [&](DriveOp op) { return std::ranges::find(calls, op, &DriveCall::op) - calls.begin(); };
@@ -379,7 +380,7 @@ TEST_F(Driver, aRunWhoseCatalogAnotherRunHoldsEndsWithTheLocksTextAndLetsTheFold
     store->takeElsewhere();
     const Unchanged before{drive->files(), store->load(), store->carry()};
     auto driver = make();
-    driver->planWith(planPhotos(*source, somePhotos(2)));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(2)));
     EXPECT_EQ(driver->run().stop, StopReason::failed(Words::folderBusy()));
     EXPECT_EQ((Unchanged{drive->files(), store->load(), store->carry()}), before);
     EXPECT_EQ(drive->callCount(DriveOp::clearInProgress), 0);
@@ -391,7 +392,7 @@ TEST_F(Driver, aFolderThatCannotBeTakenEndsTheRunAtOnceWithOneFailure) {
     const std::string text = "can't write in /media/backup/Photos/Backup info: Permission denied";
     drive->failFrom(DriveOp::lockFolder, 1, DriveFailure::other(text));
     auto driver = make();
-    driver->planWith(planPhotos(*source, somePhotos(3)));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(3)));
     const RunReport report = driver->run();
     EXPECT_EQ(report.stop, StopReason::failed(text));
     EXPECT_TRUE(report.skipped.empty());
@@ -402,7 +403,7 @@ TEST_F(Driver, aFolderThatCannotBeTakenEndsTheRunAtOnceWithOneFailure) {
 TEST_F(Driver, aRecordTheDriveRefusesStopsTheRunWithItsPathAndTheSystemsText) {
     drive->failAt(DriveOp::write, "Backup info/checksums.sha256", DriveFailure::other("Read-only file system"));
     auto driver = make();
-    driver->planWith(planPhotos(*source, somePhotos(2)));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(2)));
     const RunReport report = driver->run();
     EXPECT_EQ(report.stop, StopReason::failed("can't write Backup info/checksums.sha256: Read-only file system"));
     EXPECT_EQ(report.copied, 2);
@@ -415,12 +416,12 @@ TEST_F(Driver, aRecordTheDriveRefusesStopsTheRunWithItsPathAndTheSystemsText) {
 TEST_F(Driver, progressIsPacedUnlessForcedAndItsSequenceHasNoGaps) {
     std::vector<RunProgress> sent;
     auto driver = make([&](const RunProgress& p) { sent.push_back(p); });
-    driver->countBytes(10);  // the first paced change goes: lastSent lies 1 s back
+    BackupDriverProbe(*driver).countBytes(10);  // the first paced change goes: lastSent lies 1 s back
     clock->advance(100ms);
-    driver->countBytes(10);  // 0.1 s later: held back
-    driver->countFiles(1, 0, true);  // forced: goes at once
+    BackupDriverProbe(*driver).countBytes(10);  // 0.1 s later: held back
+    BackupDriverProbe(*driver).countFiles(1, 0, true);  // forced: goes at once
     clock->advance(250ms);
-    driver->countBytes(5);  // 0.25 s after the last report: goes
+    BackupDriverProbe(*driver).countBytes(5);  // 0.25 s after the last report: goes
     ASSERT_EQ(sent.size(), 3u);
     for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i].sequence, static_cast<int64_t>(i + 1));
     EXPECT_EQ(sent[1].bytesDone, 20);  // the held change is carried by the next report
@@ -429,8 +430,8 @@ TEST_F(Driver, progressIsPacedUnlessForcedAndItsSequenceHasNoGaps) {
 
 TEST_F(Driver, withoutACallbackProgressIsKeptButNeverNumbered) {
     auto driver = make();
-    driver->countBytes(10);
-    driver->countFiles(2, 1, true);
+    BackupDriverProbe(*driver).countBytes(10);
+    BackupDriverProbe(*driver).countFiles(2, 1, true);
     EXPECT_EQ(driver->progress().sequence, 0);
     EXPECT_EQ(driver->progress().bytesDone, 10);
     EXPECT_EQ(driver->progress().downloaded, 1);
@@ -438,9 +439,10 @@ TEST_F(Driver, withoutACallbackProgressIsKeptButNeverNumbered) {
 
 TEST_F(Driver, landingAssetsKeepsRecentUniqueAndBoundedAndCountsUndatedUnderYearZero) {
     RunProgress progress;
-    for (int i = 0; i < 30; ++i) BackupDriver::noteLanded(progress, 2024, AssetRow{.id = "A" + std::to_string(i)});
-    BackupDriver::noteLanded(progress, 0, AssetRow{.id = "A10"});
-    BackupDriver::noteLanded(progress, 0, AssetRow{.id = "H", .hidden = true});
+    for (int i = 0; i < 30; ++i)
+        BackupDriverProbe::noteLanded(progress, 2024, AssetRow{.id = "A" + std::to_string(i)});
+    BackupDriverProbe::noteLanded(progress, 0, AssetRow{.id = "A10"});
+    BackupDriverProbe::noteLanded(progress, 0, AssetRow{.id = "H", .hidden = true});
     EXPECT_EQ(progress.recent.size(), 24u);
     EXPECT_EQ(progress.recent.back(), "A10");
     EXPECT_EQ(std::count(progress.recent.begin(), progress.recent.end(), "A10"), 1);
@@ -450,10 +452,10 @@ TEST_F(Driver, landingAssetsKeepsRecentUniqueAndBoundedAndCountsUndatedUnderYear
 TEST_F(Driver, aStartupDiskNoteSetsTheFlagForGoodAndIsSentAtOnce) {
     std::vector<RunProgress> sent;
     auto driver = make([&](const RunProgress& p) { sent.push_back(p); });
-    driver->countBytes(1);  // uses the first paced slot
+    BackupDriverProbe(*driver).countBytes(1);  // uses the first paced slot
     const Job job{.id = 0, .asset = "A", .resource = ResourceRow{.type = 1, .filename = "x.jpg"}};
-    driver->noteStarted(job, true);
-    driver->noteStarted(job, false);
+    BackupDriverProbe(*driver).noteStarted(job, true);
+    BackupDriverProbe(*driver).noteStarted(job, false);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_TRUE(sent[1].startupDiskLow);
     EXPECT_TRUE(driver->progress().startupDiskLow);
@@ -468,7 +470,7 @@ TEST_F(Driver, aCallbackThatStopsTheRunDoesNotDeadlockAndTheLastReportIsFinishin
         if (p.phase == RunProgress::Phase::copying) self->stop(StopReason::user());
     });
     self = driver.get();
-    driver->planWith(planPhotos(*source, somePhotos(3)));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(3)));
     const RunReport report = driver->run();
     EXPECT_EQ(report.stop, StopReason::user());
     ASSERT_FALSE(sent.empty());
@@ -488,17 +490,17 @@ TEST_F(Driver, aReservationExactlyAtTheFloorSucceedsAndOneByteLessIsAFullDrive) 
                   .spots = {Spot{.path = "a/a.jpg", .role = Role::original()}, Spot{.path = "b/a.jpg", .role = Role::original()}}};
     // Size 1 in units of 4096, two spots: 8192 bytes needed.
     settings.floor = 100'000 - 8192;
-    auto fits = make()->fetch(job, 0, {});
+    auto fits = BackupDriverProbe(*make()).fetch(job, 0, {});
     EXPECT_EQ(fits.failure, std::nullopt);
     EXPECT_EQ(fits.pending.size(), 2u);
     for (const auto& pending : fits.pending) drive->discard(pending.part);
 
     settings.floor = 100'000 - 8192 + 1;
     auto driver = make();
-    auto refused = driver->fetch(job, 0, {});
+    auto refused = BackupDriverProbe(*driver).fetch(job, 0, {});
     EXPECT_EQ(refused.failure, BackupRun::Failure::drive(DriveFailure::full()));
     EXPECT_EQ(drive->callCount(DriveOp::makePart), 2);  // only the first job made parts
-    EXPECT_EQ(driver->reserved(), 0);
+    EXPECT_EQ(BackupDriverProbe(*driver).reserved(), 0);
 }
 
 // A size near the largest count, rounded up to whole units and counted for each spot, is
@@ -514,8 +516,9 @@ TEST_F(Driver, aHugeSizeIsAFullDriveNotASumThatWraps) {
                       .spots = {Spot{.path = "a/a.jpg", .role = Role::original()},
                                 Spot{.path = "b/a.jpg", .role = Role::original()}}};
         auto driver = make();
-        EXPECT_EQ(driver->fetch(job, 0, {}).failure, BackupRun::Failure::drive(DriveFailure::full())) << size;
-        EXPECT_EQ(driver->reserved(), 0);
+        EXPECT_EQ(BackupDriverProbe(*driver).fetch(job, 0, {}).failure, BackupRun::Failure::drive(DriveFailure::full()))
+            << size;
+        EXPECT_EQ(BackupDriverProbe(*driver).reserved(), 0);
     }
     EXPECT_EQ(drive->callCount(DriveOp::makePart), 0);
 }
@@ -527,11 +530,11 @@ TEST_F(Driver, aJobThatFailsMidReadDiscardsItsPartsAndTakesItsBytesBack) {
     auto driver = make();
     const Job job{.id = 0, .asset = "A", .resource = ResourceRow{.type = 1, .filename = "a.jpg", .size = 450},
                   .spots = {Spot{.path = "a.jpg", .role = Role::original()}}};
-    const auto result = driver->fetch(job, 0, {});
+    const auto result = BackupDriverProbe(*driver).fetch(job, 0, {});
     EXPECT_EQ(result.failure, BackupRun::Failure::source(SourceFailure::network(-1001)));
     EXPECT_EQ(driver->progress().bytesDone, 0);
     EXPECT_TRUE(drive->partFiles().empty());
-    EXPECT_EQ(driver->reserved(), 0);
+    EXPECT_EQ(BackupDriverProbe(*driver).reserved(), 0);
 }
 
 // ---- Commits ----
@@ -543,7 +546,7 @@ TEST_F(Driver, aReadBackFailureOnTheSecondOfThreePartsNamesNoneAndTakesTheCounts
                        .spots = {Spot{.path = "x/a.jpg", .role = Role::original()}, Spot{.path = "y/a.jpg", .role = Role::original()},
                                  Spot{.path = "z/a.jpg", .role = Role::original()}}};
     auto driver = make();
-    driver->planWith(planPhotos(*source, {photo}));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, {photo}));
     const RunReport report = driver->run();
     for (const char* path : {"x/a.jpg", "y/a.jpg", "z/a.jpg"}) EXPECT_FALSE(drive->bytes(path)) << path;
     EXPECT_TRUE(drive->partFiles().empty());
@@ -565,7 +568,7 @@ RunReport replaceRun(const std::shared_ptr<MemoryDrive>& drive, ScriptedPhotoSou
     PlannedPhoto photo{.id = "A", .filename = "IMG_1.JPG", .bytes = "new",
                        .spots = {Spot{.path = path, .role = Role::original(), .replacing = true}}};
     auto driver = make();
-    driver->planWith(planPhotos(source, {photo}, catalog));
+    BackupDriverProbe(*driver).planWith(planPhotos(source, {photo}, catalog));
     store.setLayout(catalog.layout);
     store.put(catalog.entries.at("A"));
     return driver->run();
@@ -595,7 +598,7 @@ TEST_F(Driver, identicalBytesAlreadyAtTheTargetCountAsLanded) {
     const auto photos = somePhotos(1);
     drive->putFile("2024/05/" + photos[0].filename, photos[0].bytes);
     auto driver = make();
-    driver->planWith(planPhotos(*source, photos));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, photos));
     const RunReport report = driver->run();
     // The preparation finds the file on the drive and records it; the hand-made plan copies
     // it all the same, and its commit takes the identical file for the copy.
@@ -612,7 +615,7 @@ TEST_F(Driver, aFullDriveOnTheSecondNamingKeepsAndRecordsTheFirst) {
     PlannedPhoto photo{.id = "A", .filename = "a.jpg", .bytes = "abc",
                        .spots = {Spot{.path = "x/a.jpg", .role = Role::original()}, Spot{.path = "y/a.jpg", .role = Role::original()}}};
     auto driver = make();
-    driver->planWith(planPhotos(*source, {photo}));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, {photo}));
     const RunReport report = driver->run();
     EXPECT_EQ(report.stop, StopReason::driveFull());
     EXPECT_EQ(drive->bytes("x/a.jpg"), "abc");
@@ -631,7 +634,7 @@ TEST_F(Driver, aNumberedNamePlannedForAnotherCopyIsLeftToIt) {
                        .spots = {Spot{.path = "f/a (3).jpg", .role = Role::original()}}};
     settings.atOnce = 1;
     auto driver = make();
-    driver->planWith(planPhotos(*source, {first, other}));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, {first, other}));
     driver->run();
     EXPECT_EQ(drive->bytes("f/a (4).jpg"), "mine");
     EXPECT_EQ(drive->bytes("f/a (3).jpg"), "theirs");
@@ -642,7 +645,7 @@ TEST_F(Driver, aNumberedNamePlannedForAnotherCopyIsLeftToIt) {
 RunReport stopWithOneWritten(BackupDriver& driver, ScriptedPhotoSource& source, const std::vector<PlannedPhoto>& photos,
                              const StopReason& reason) {
     source.hangRead(photos[1].id, photos[1].filename);
-    driver.planWith(planPhotos(source, photos));
+    BackupDriverProbe(driver).planWith(planPhotos(source, photos));
     auto report = std::async(std::launch::async, [&] { return driver.run(); });
     EXPECT_TRUE(eventually([&] { return driver.progress().filesDone == 1; }));
     EXPECT_TRUE(source.waitUntilHanging(1));
@@ -725,7 +728,7 @@ TEST_F(Driver, aReadThatHangsPastTheDrainsWaitDoesNotHangTheRun) {
     auto stubborn = std::make_shared<StubbornSource>(source);
     auto driver = std::make_unique<BackupDriver>(BackupDriver::Ports{stubborn, drive, store, network}, settings,
                                                  BackupDriver::ProgressCallback{}, clock);
-    driver->planWith(planPhotos(*source, somePhotos(1)));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(1)));
     auto report = std::async(std::launch::async, [&] { return driver->run(); });
     stubborn->waitStuck();
     driver->stop(StopReason::user());
@@ -759,7 +762,7 @@ TEST_F(Driver, retriesWaitOnTheClockAndANetworkThatReturnsClearsTheWait) {
         std::scoped_lock lock(sentLock);
         sent.push_back(p);
     });
-    driver->planWith(planPhotos(*source, photos));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, photos));
     auto report = std::async(std::launch::async, [&] { return driver->run(); });
     // Job 0 failed and waits 5 s on the clock; job 1 went offline and waits for the network.
     ASSERT_TRUE(network->waitUntilWaiting(1));
@@ -779,7 +782,7 @@ TEST_F(Driver, aNetworkThatStaysAwayStopsTheRunOffline) {
     source->failRead(photos[0].id, photos[0].filename, SourceFailure::offline());
     network->close();
     auto driver = make();
-    driver->planWith(planPhotos(*source, photos));
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, photos));
     auto report = std::async(std::launch::async, [&] { return driver->run(); });
     ASSERT_TRUE(network->waitUntilWaiting(1));
     network->expireWaits();
@@ -833,7 +836,7 @@ TEST_F(Driver, aDriveThatLeavesWhileItsCallsOverlapEndsTheRunDriveLeftRecordingN
         }
         if (call) drive->leaveAtCall(*call);
         auto driver = make();
-        driver->planWith(planPhotos(*source, photos, catalog));
+        BackupDriverProbe(*driver).planWith(planPhotos(*source, photos, catalog));
         return driver->run();
     };
 

@@ -236,7 +236,7 @@ TEST(BackupFiles, TheReadmeSpeaksOfWhatTheBackupHolds) {
         const char* name;
         LibraryTraits library;
         std::vector<std::string> sources;
-        bool edits;   // edits, Live Photos, RAW halves and edit records
+        bool edits;   // edits, Live Photos and RAW halves
         bool hiding;  // a photo you hide
         bool cloudDrive;
     } kinds[] = {
@@ -250,8 +250,12 @@ TEST(BackupFiles, TheReadmeSpeaksOfWhatTheBackupHolds) {
             const std::string text = BackupFiles::readme(layout, "Orrery", kind.library, kind.sources);
             std::string flat;
             for (char c : text) flat += c == '\n' ? ' ' : c;
-            for (const char* word : {"Live Photo", ".AAE", "_edited", "Originals and extras", "edited photo"})
+            for (const char* word : {"Live Photo", "_edited", "edited photo"})
                 EXPECT_EQ(flat.find(word) != std::string::npos, kind.edits) << word;
+            // Every kind keeps something in the extras folder: edits, or a Pictures folder's sidecars.
+            EXPECT_NE(flat.find("\"Originals and extras\""), std::string::npos);
+            EXPECT_NE(flat.find(".AAE"), std::string::npos);
+            EXPECT_EQ(flat.find("XMP sidecar") != std::string::npos, kind.library.plainFolder);
             EXPECT_EQ(flat.find("A photo you hide") != std::string::npos, kind.hiding);
             EXPECT_EQ(flat.find("iCloud Drive") != std::string::npos, kind.cloudDrive);
             EXPECT_EQ(flat.find("only in the cloud") != std::string::npos, kind.cloudDrive);

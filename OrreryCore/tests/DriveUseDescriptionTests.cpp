@@ -20,6 +20,7 @@ TEST(DriveUse, Description) {
         {DriveUse::unusable(Reason::photosLibrary()), "refused: photosLibrary"},
         {DriveUse::unusable(Reason::otherFiles()), "refused: otherFiles"},
         {DriveUse::unusable(Reason::cloudFolder()), "refused: cloudFolder"},
+        {DriveUse::unusable(Reason::fileSource("Desktop")), "refused: fileSource"},
         {DriveUse::unusable(Reason::format("FAT32")), "refused: format FAT32"},
         {DriveUse::unusable(Reason::format("NTFS")), "refused: format NTFS"},
         {DriveUse::unusable(Reason::format("ntfs")), "refused: format other"},

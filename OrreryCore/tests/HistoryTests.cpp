@@ -66,24 +66,38 @@ TEST(HistoryEntry, EveryNewEntryHasItsOwnUpperCaseId) {
     for (char c : first.id) EXPECT_FALSE(c >= 'a' && c <= 'z') << first.id;
 }
 
-TEST(HistoryEntry, FailureTextsAreDroppedOtherReasonsKept) {
+TEST(HistoryEntry, TheStopsFailureTextIsDroppedASkipsIsKeptWithinItsLimit) {
     RunReport report;
     report.stop = StopReason::failed("cannot open /media/secret/path");
-    report.skipped = {BackupRunTypes::Skip::make("a", Reason::failed("disk said no"), "A.JPG"),
+    // A long text of characters of two UTF-16 units (and four bytes) each.
+    std::string endless;
+    for (int i = 0; i < 400; ++i) endless += "\U0001F600";
+    report.skipped = {BackupRunTypes::Skip::make("a", Reason::failed("Permission denied"), "A.JPG"),
                       BackupRunTypes::Skip::make("b", Reason::goneFromPhotos(), "B.JPG"),
-                      BackupRunTypes::Skip::make("c", Reason::driveRefused(), "C.JPG")};
+                      BackupRunTypes::Skip::make("c", Reason::driveRefused(), "C.JPG"),
+                      BackupRunTypes::Skip::make("d", Reason::failed(endless), "D.JPG")};
     const HistoryEntry entry = entryFor(report);
 
     EXPECT_EQ(entry.stop, StopReason::failed(""));
-    ASSERT_EQ(entry.skipped.size(), 3u);
-    EXPECT_EQ(entry.skipped[0].reason, Reason::failed(""));
+    ASSERT_EQ(entry.skipped.size(), 4u);
+    EXPECT_EQ(entry.skipped[0].reason, Reason::failed("Permission denied"));
     EXPECT_EQ(entry.skipped[1].reason, Reason::goneFromPhotos());
     EXPECT_EQ(entry.skipped[2].reason, Reason::driveRefused());
+    const auto* cut = std::get_if<Reason::Failed>(&entry.skipped[3].reason.value);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->text, endless.substr(0, HistoryEntry::reasonTextLimit / 2 * 4)) << "whole characters up to the limit";
 
     const std::string text = json::dump(json::encode(entry));
     EXPECT_NE(text.find(R"("stop":{"failed":{"_0":""}})"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"({"name":"A.JPG","reason":{"failed":{"_0":""}}})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"({"name":"A.JPG","reason":{"failed":{"_0":"Permission denied"}}})"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("secret"), std::string::npos);
+    EXPECT_EQ(json::decode<HistoryEntry>(json::encode(entry)), entry);
+
+    // An entry written before the text was kept reads as it was.
+    const auto old = json::decode<HistoryEntry::Skipped>(
+        larkspur::Json::parse(R"({"name":"A.JPG","reason":{"failed":{"_0":""}}})"));
+    EXPECT_EQ(old.reason, Reason::failed(""));
 }
 
 TEST(HistoryEntry, OtherStopsAreKeptWithTheirValues) {

@@ -7,6 +7,7 @@
 #include "OrreryCore/BackupDriver.h"
 #include "OrreryCore/BackupFiles.h"
 #include "OrreryCore/BackupPlanner.h"
+#include "OrreryCore/RecordWriter.h"
 #include "OrreryCore/Words.h"
 #include "testing/FailureOf.h"
 #include "testing/ManualClock.h"
@@ -532,7 +533,7 @@ TEST_F(Preparation, aFileTheCatalogDoesNotKnowAtAPlannedPathMakesThePlanChooseAn
     EXPECT_EQ(plansMade, 2);  // the first plan, and one with the taken name
     const std::string path = prepared->plan.actions.at(0).as<Action::Copy>()->to.at(0).path;
     EXPECT_NE(path, planned.path);
-    EXPECT_EQ(path, BackupDriver::numberedPath(planned.path, 2));
+    EXPECT_EQ(path, RecordWriter::numberedPath(planned.path, 2));
 }
 
 // ---- The folder's lock ----

@@ -58,6 +58,8 @@ TEST(WordsHero, EachRefusalIsOneSentence) {
          "It holds other files and no backup of Orrery's. Pick an empty folder, or the folder of your backup."},
         {Words::driveRefusal(Reason::cloudFolder()),
          "It syncs to a cloud service, so Orrery can't check what arrives there. Pick a folder on a drive."},
+        {Words::driveRefusal(Reason::fileSource("Documents")),
+         "It's inside your Documents folder, which is backed up too, or holds it. Pick a folder of its own on a drive."},
     };
     for (const HeroCase& c : cases) EXPECT_EQ(c.text, c.english);
 }

@@ -6,6 +6,7 @@
 #include "testing/RunFixture.h"
 #include "testing/ScriptedPhotoSource.h"
 #include "testing/SwitchedNetworkWatch.h"
+#include "testing/BackupDriverProbe.h"
 
 #include <future>
 
@@ -47,7 +48,7 @@ TEST_F(WriterTest, aHandMadePlanLandsInARealFolderThreeJobsAtATimeInOrderedBatch
     withReplace[6].spots = {Spot{.path = "2024/05/IMG_6.JPG", .role = Role::original(), .replacing = true}};
 
     BackupDriver driver({source, writer, store, std::make_shared<SwitchedNetworkWatch>()}, settings, {}, clock);
-    driver.planWith(planPhotos(*source, withReplace, catalog));
+    BackupDriverProbe(driver).planWith(planPhotos(*source, withReplace, catalog));
     store->setLayout(catalog.layout);
     store->put(catalog.entries.at("P6"));
     auto running = std::async(std::launch::async, [&] { return driver.run(); });

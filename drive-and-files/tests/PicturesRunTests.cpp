@@ -170,6 +170,41 @@ TEST_F(PicturesRun, APhotoRewrittenInPlaceHasItsNewBytesCopiedAndItsOldKept) {
     EXPECT_EQ(run().copied, 0);
 }
 
+// A photo's XMP sidecar (its tags and edits, kept by digiKam, darktable and the like) is
+// backed up as its adjustment data, in "Originals and extras" under the photo's name; written
+// again, it is copied again; a sidecar whose photo is absent is left out, and no error.
+TEST_F(PicturesRun, APhotosSidecarIsCopiedBesideItAndCopiedAgainOnceChanged) {
+    const fs::path sidecar = pictures / "Trips/2024/Rome/IMG_1.JPG.xmp";
+    writeFile(sidecar, "<x:xmpmeta>Rating 3</x:xmpmeta>");
+    setModified(sidecar, 1'714'550'400);
+    writeFile(pictures / "Family/IMG_3.xmp", "<x:xmpmeta>stem</x:xmpmeta>");
+    writeFile(pictures / "Family/IMG_8.JPG.xmp", "<x:xmpmeta>of no photo</x:xmpmeta>");
+    const RunReport first = run();
+    EXPECT_EQ(first.stop, std::nullopt);
+    EXPECT_EQ(first.copied, 8);
+    EXPECT_TRUE(first.skipped.empty());
+    const std::string copy = "2024/Trips/2024/Rome/Originals and extras/IMG_1.AAE";
+    auto onDrive = filesOnDrive();
+    EXPECT_EQ(onDrive.at(copy), "<x:xmpmeta>Rating 3</x:xmpmeta>");
+    EXPECT_EQ(onDrive.at("2024/Family/Originals and extras/IMG_3.AAE"), "<x:xmpmeta>stem</x:xmpmeta>");
+    EXPECT_EQ(onDrive.at("2024/Trips/2024/Rome/IMG_1.JPG"), std::string(300, 'a'));
+    EXPECT_EQ(onDrive.size(), 8u);
+    EXPECT_TRUE(checksumsPass());
+    EXPECT_EQ(run().copied, 0);
+
+    writeFile(sidecar, "<x:xmpmeta>Rating 5</x:xmpmeta>");
+    setModified(sidecar, 1'714'560'000);
+    const RunReport changed = run();
+    EXPECT_EQ(changed.stop, std::nullopt);
+    EXPECT_EQ(changed.copied, 1);
+    EXPECT_TRUE(changed.skipped.empty());
+    onDrive = filesOnDrive();
+    EXPECT_EQ(onDrive.at(copy), "<x:xmpmeta>Rating 5</x:xmpmeta>");
+    EXPECT_EQ(onDrive.at("2024/Trips/2024/Rome/IMG_1.JPG"), std::string(300, 'a')) << "the photo is not copied again";
+    EXPECT_TRUE(checksumsPass());
+    EXPECT_EQ(run().copied, 0);
+}
+
 // "Café.jpg" composed and decomposed: two files in one folder, each with its own bytes.
 TEST_F(PicturesRun, TwoNamesThatReadAlikeAreTwoPhotosEachWithItsBytes) {
     writeFile(pictures / "Caf\xC3\xA9.jpg", "composed");

@@ -130,6 +130,30 @@ TEST_F(VolumeFactsTest, TheMountedFileSystemDecidesAnOrdinaryFolder) {
     }
 }
 
+TEST_F(VolumeFactsTest, AFolderOfTheComputersOwnDiskIsNamedAsAFileManagerNamesIt) {
+    // The folder's file system is the one mounted at "/", with no label.
+    fs::create_directories(drive / "Backup");
+    struct ::stat status {};
+    ASSERT_EQ(::stat(drive.c_str(), &status), 0);
+    const std::string numbers = std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
+    calls->setMountInfo("22 1 " + numbers + " / / rw - ext4 /dev/sdz2 rw\n");
+    const auto found = useOf(drive / "Backup");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->volume, VolumeFacts::computerDisk);
+    // Without a UUID the volume is known by its device.
+    EXPECT_EQ(found->identity, (VolumeFacts::Identity{.uuid = std::nullopt, .device = numbers}));
+    EXPECT_EQ(VolumeFacts::identity((drive / "Backup").string(), *calls), found->identity);
+}
+
+TEST(VolumeIdentityTest, OneVolumeHasOneUuidElseOneDevice) {
+    using Identity = VolumeFacts::Identity;
+    const Identity drive{.uuid = "4A1B", .device = "8:17"};
+    EXPECT_TRUE(drive.sameVolume(Identity{.uuid = "4A1B", .device = "8:33"})) << "plugged into another port";
+    EXPECT_FALSE(drive.sameVolume(Identity{.uuid = "77C0", .device = "8:17"})) << "another drive in its place";
+    EXPECT_TRUE(drive.sameVolume(Identity{.uuid = std::nullopt, .device = "8:17"}));
+    EXPECT_FALSE(drive.sameVolume(Identity{.uuid = std::nullopt, .device = "259:2"})) << "the disk beneath";
+}
+
 TEST_F(VolumeFactsTest, AReadOnlyVolumeIsRefusedForItsFormatFirst) {
     calls->addVolumeFlags(ST_RDONLY);
     EXPECT_EQ(verdict(driveOf("ext4")), refused(UseReason::readOnly()));
@@ -413,6 +437,19 @@ TEST_F(VolumeFactsTest, TheBackupIdentityIsNeverReadThroughALinkNorWhenHuge) {
     EXPECT_LE(calls->count(Call::read, "backup.json"), BackupInfo::largestFile / 16384 + 2);
 }
 
+TEST(MountLabelTest, TheUuidIsTheUdevLinkLeadingToTheDeviceOrTheOneMountedFrom) {
+    TempDir dir;
+    writeFile(dir / "dev/sdz1", "");
+    writeFile(dir / "dev/sdz2", "");
+    fs::create_directories(dir / "by-uuid");
+    fs::create_symlink("../dev/sdz1", dir / "by-uuid/0b4e-77c1");
+    const std::string uuids = (dir / "by-uuid").string();
+    EXPECT_EQ(MountTable::uuid((dir / "dev/sdz1").string(), uuids), "0b4e-77c1");
+    EXPECT_EQ(MountTable::uuid((dir / "dev/sdz2").string(), uuids), std::nullopt);
+    EXPECT_EQ(MountTable::uuid("/dev/disk/by-uuid/5f3a-0001", uuids), "5f3a-0001");
+    EXPECT_EQ(MountTable::uuid("tmpfs", uuids), std::nullopt);
+}
+
 TEST(MountLabelTest, TheLabelIsTheUdevLinkLeadingToTheDevice) {
     TempDir dir;
     writeFile(dir / "dev/sdz1", "");
@@ -462,6 +499,12 @@ TEST_F(RealMountTest, AMemoryFileSystemIsRefusedForItsFormat) {
     EXPECT_LE(*before, 1 << 20);
     writeFile(volume / "Backup/filler", std::string(256 << 10, 'x'));
     EXPECT_LE(*VolumeFacts::freeBytes(volume.string()), *before - (256 << 10));
+    // Unmounted, it leaves its mount point: a folder of another volume.
+    ASSERT_EQ(::umount2(volume.c_str(), MNT_DETACH), 0);
+    mounted = false;
+    const auto left = VolumeFacts::identity(volume.string());
+    ASSERT_TRUE(left.has_value());
+    EXPECT_FALSE(left->sameVolume(found->identity));
 }
 
 TEST_F(RealMountTest, ALinuxDriveIsUsableUnlessMountedReadOnly) {

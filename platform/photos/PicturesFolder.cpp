@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 namespace platform::photos {
 
@@ -23,6 +24,7 @@ using Walked = PicturesWalk::File;
 
 constexpr int64_t photoResource = 1;
 constexpr int64_t videoResource = 2;
+constexpr int64_t adjustmentResource = 7;
 // The error the library gives for a resource it does not know.
 constexpr int64_t unknownResourceCode = 3303;
 // The error a cloud-identifier lookup gives for an asset that has none.
@@ -54,14 +56,46 @@ bool matches(const PicturesIndex::Entry& entry, const Walked& file) {
     return entry.size == file.size && entry.modifiedNs == file.modifiedNs && entry.inode == file.inode;
 }
 
-Asset assetOf(const Walked& file, const FileMetadata& metadata) {
-    const double modified = static_cast<double>(file.modifiedNs / 1'000'000'000) +
-                            static_cast<double>(file.modifiedNs % 1'000'000'000) / 1e9;
-    return Asset{.localIdentifier = file.id,
-                 .creationDate = Date::fromUnix(metadata.date.value_or(modified)),
-                 .modificationDate = Date::fromUnix(modified),
-                 .location = metadata.location,
-                 .mediaType = file.mediaType};
+double seconds(int64_t nanoseconds) {
+    return static_cast<double>(nanoseconds / 1'000'000'000) + static_cast<double>(nanoseconds % 1'000'000'000) / 1e9;
+}
+
+Asset assetOf(const Walked& file, const FileMetadata& metadata, const PicturesWalk::Sidecar* sidecar) {
+    const double modified = seconds(file.modifiedNs);
+    Asset asset{.localIdentifier = file.id,
+                .creationDate = Date::fromUnix(metadata.date.value_or(modified)),
+                .modificationDate = Date::fromUnix(modified),
+                .location = metadata.location,
+                .mediaType = file.mediaType};
+    if (sidecar) asset.adjustmentTimestamp = Date::fromUnix(seconds(sidecar->modifiedNs));
+    return asset;
+}
+
+std::string_view lastComponent(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Each file's sidecar in its own folder: "<its name>.xmp", else "<its name without its
+// extension>.xmp", as spelled on the disk (".xmp" in any case; of two, the first walked);
+// -1 for none. A RAW and JPEG pair may share one "IMG_1.xmp".
+std::vector<int32_t> sidecarsOf(const std::vector<Walked>& files, const std::vector<PicturesWalk::Sidecar>& sidecars) {
+    std::vector<int32_t> out(files.size(), -1);
+    if (sidecars.empty()) return out;
+    std::map<std::pair<int32_t, std::string_view>, int32_t> byBase;
+    for (size_t i = 0; i < sidecars.size(); ++i) {
+        std::string_view base = lastComponent(sidecars[i].path);
+        base.remove_suffix(std::string_view(".xmp").size());
+        byBase.emplace(std::pair{sidecars[i].folder, base}, static_cast<int32_t>(i));
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string_view name = lastComponent(files[i].path);
+        auto at = byBase.find({files[i].folder, name});
+        if (const size_t dot = name.rfind('.'); at == byBase.end() && dot != std::string_view::npos)
+            at = byBase.find({files[i].folder, name.substr(0, dot)});
+        if (at != byBase.end()) out[i] = at->second;
+    }
+    return out;
 }
 
 // The collections tree: an album for every folder that directly holds files, and a folder
@@ -84,16 +118,20 @@ public:
         std::vector<CollectionNode> out;
         for (const size_t i : children_[static_cast<size_t>(parent + 1)]) {
             const PicturesWalk::Folder& folder = folders_[i];
+            // Each node is made in its place in the list: a node built as a temporary and
+            // moved in makes g++ 12 take the moved title for one read uninitialised.
+            const auto add = [&](Collection::Kind kind, std::string id) -> CollectionNode& {
+                CollectionNode& node = out.emplace_back();
+                node.collection.kind = kind;
+                node.collection.localIdentifier = std::move(id);
+                node.collection.localizedTitle = folder.title;
+                return node;
+            };
             if (!members_[i].empty())
-                out.push_back({.collection = {.kind = Collection::Kind::album,
-                                              .localIdentifier = PicturesFolder::albumId(folder.path),
-                                              .localizedTitle = folder.title},
-                               .members = std::move(members_[i])});
+                add(Collection::Kind::album, PicturesFolder::albumId(folder.path)).members = std::move(members_[i]);
             if (below_[i])
-                out.push_back({.collection = {.kind = Collection::Kind::folder,
-                                              .localIdentifier = PicturesFolder::folderId(folder.path),
-                                              .localizedTitle = folder.title},
-                               .children = build(static_cast<int32_t>(i))});
+                add(Collection::Kind::folder, PicturesFolder::folderId(folder.path)).children =
+                    build(static_cast<int32_t>(i));
         }
         return out;
     }
@@ -197,11 +235,17 @@ std::shared_ptr<const PicturesFolder::Model> PicturesFolder::refresh(PicturesRec
         PicturesWalk::Found found = PicturesWalk::walk(model->folder.get(), seen.get());
         model->files = std::move(found.files);
         folders = std::move(found.folders);
+        model->sidecars = std::move(found.sidecars);
     }
+    model->sidecarOf = sidecarsOf(model->files, model->sidecars);
     const std::vector<FileMetadata> metadata = metadataOf(*model);
     auto assets = std::make_shared<std::vector<Asset>>();
     assets->reserve(model->files.size());
-    for (size_t i = 0; i < model->files.size(); ++i) assets->push_back(assetOf(model->files[i], metadata[i]));
+    for (size_t i = 0; i < model->files.size(); ++i) {
+        const int32_t sidecar = model->sidecarOf[i];
+        assets->push_back(assetOf(model->files[i], metadata[i],
+                                  sidecar < 0 ? nullptr : &model->sidecars[static_cast<size_t>(sidecar)]));
+    }
     model->index = AssetIndex(*assets);
     model->assets = std::move(assets);
     model->tree = TreeBuilder(folders, model->files).build(-1);
@@ -297,32 +341,43 @@ std::vector<Resource> PicturesFolder::assetResources(const Asset& asset) {
     const auto position = model->index.find(*model->assets, asset.localIdentifier);
     if (!position) return {};
     const Walked& file = model->files[*position];
-    return {Resource{.assetLocalIdentifier = file.id,
-                     .type = file.mediaType == MediaType::video ? videoResource : photoResource,
-                     .filename = file.name,
-                     .dataSize = file.size}};
+    std::vector<Resource> out{Resource{.assetLocalIdentifier = file.id,
+                                       .type = file.mediaType == MediaType::video ? videoResource : photoResource,
+                                       .filename = file.name,
+                                       .dataSize = file.size}};
+    if (const int32_t at = model->sidecarOf[*position]; at >= 0) {
+        const PicturesWalk::Sidecar& sidecar = model->sidecars[static_cast<size_t>(at)];
+        out.push_back(Resource{.assetLocalIdentifier = file.id,
+                               .type = adjustmentResource,
+                               .filename = sidecar.name,
+                               .dataSize = sidecar.size});
+    }
+    return out;
 }
 
-std::optional<size_t> PicturesFolder::find(const Model& model, const Resource& resource) {
+const std::string* PicturesFolder::pathOf(const Model& model, const Resource& resource) {
     const auto position = model.index.find(*model.assets, resource.assetLocalIdentifier);
-    if (!position) return std::nullopt;
+    if (!position) return nullptr;
     const Walked& file = model.files[*position];
     const int64_t type = file.mediaType == MediaType::video ? videoResource : photoResource;
-    if (resource.type != type || resource.filename != file.name) return std::nullopt;
-    return position;
+    if (resource.type == type && resource.filename == file.name) return &file.path;
+    if (const int32_t at = model.sidecarOf[*position]; at >= 0 && resource.type == adjustmentResource) {
+        const PicturesWalk::Sidecar& sidecar = model.sidecars[static_cast<size_t>(at)];
+        if (resource.filename == sidecar.name) return &sidecar.path;
+    }
+    return nullptr;
 }
 
 RequestId PicturesFolder::requestData(const Resource& resource, const DataRequestOptions&,
                                       std::function<void(Bytes)> dataReceived,
                                       std::function<void(std::optional<Error>)> completion) {
     auto model = current();
-    const auto position = find(*model, resource);
-    return workers_.start([model = std::move(model), position, pieceBytes = options_.pieceBytes,
+    const std::string* path = pathOf(*model, resource);  // lives as long as the model
+    return workers_.start([model = std::move(model), path, pieceBytes = options_.pieceBytes,
                            data = std::move(dataReceived),
                            completion = std::move(completion)](const std::atomic<bool>& cancelled) {
-        if (!position) return completion(Error::make(photosErrorDomain, unknownResourceCode));
-        completion(FileDelivery::deliver(model->folder.get(), model->files[*position].path, pieceBytes, data,
-                                         cancelled));
+        if (!path) return completion(Error::make(photosErrorDomain, unknownResourceCode));
+        completion(FileDelivery::deliver(model->folder.get(), *path, pieceBytes, data, cancelled));
     });
 }
 

@@ -8,6 +8,12 @@
 // photos or videos is an album of the folder's name, and the folders above it are folders
 // of the tree, so that the user's own folders are the library's albums.
 //
+// A photo's XMP sidecar ("IMG_1.JPG.xmp", else "IMG_1.xmp", beside it: the tags and edits
+// digiKam, darktable and others keep there) is the photo's adjustment data, a resource of
+// its own (type 7), and its modification time the photo's adjustment time: a sidecar
+// written again is an edit, which the backup copies again. A sidecar whose photo is absent
+// belongs to no asset.
+//
 // Every full fetch reads the folder again; what was read from each file's metadata is kept
 // in an index (PicturesIndex) so that only new and changed files are read, on several
 // threads. When the folder gives the last walk's answers again (PicturesRecheck), what the
@@ -83,6 +89,8 @@ private:
         FolderFile::Descriptor folder;  // files are opened below it
         std::shared_ptr<const std::vector<Asset>> assets;
         std::vector<PicturesWalk::File> files;  // of each asset, by its position
+        std::vector<PicturesWalk::Sidecar> sidecars;
+        std::vector<int32_t> sidecarOf;  // of each file, where its sidecar lies in `sidecars`; -1 for none
         AssetIndex index;
         std::vector<CollectionNode> tree;
         struct Placed {
@@ -103,8 +111,9 @@ private:
     // Every file's metadata, from the index where it still matches, else read.
     std::vector<FileMetadata> metadataOf(const Model& model);
     std::shared_ptr<const Model> current();
-    // The position of the asset's file whose resource this is.
-    static std::optional<size_t> find(const Model& model, const Resource& resource);
+    // The path of the file of the resource: the asset's own or its sidecar; none when the
+    // model has no such resource.
+    static const std::string* pathOf(const Model& model, const Resource& resource);
 
     std::filesystem::path folder_;
     Options options_;

@@ -30,6 +30,7 @@ struct Entry {
     std::string name;  // NFC
     bool folder = false;
     std::optional<MediaType> type;
+    bool sidecar = false;
     struct stat status {};
 };
 
@@ -53,14 +54,15 @@ std::vector<Entry> entriesOf(int fd, Witness* witness) {
         Entry entry{.raw = std::string(raw)};
         if (item->d_type != DT_DIR) {
             entry.type = mediaTypeOf(raw);
-            if (!entry.type && item->d_type != DT_UNKNOWN) continue;
+            entry.sidecar = !entry.type && isSidecar(raw);
+            if (!entry.type && !entry.sidecar && item->d_type != DT_UNKNOWN) continue;
         }
         // The kind the entry has now; a link is never followed.
         const bool found = ::fstatat(fd, entry.raw.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) == 0;
         if (witness) witness->status(found ? &entry.status : nullptr);
         if (!found) continue;
         entry.folder = S_ISDIR(entry.status.st_mode);
-        if (!entry.folder && !(S_ISREG(entry.status.st_mode) && entry.type)) continue;
+        if (!entry.folder && !(S_ISREG(entry.status.st_mode) && (entry.type || entry.sidecar))) continue;
         entry.name = nfc(raw);
         out.push_back(std::move(entry));
     }
@@ -84,6 +86,14 @@ public:
                 const int64_t size = static_cast<int64_t>(entry.status.st_size);
                 const int64_t modifiedNs =
                     static_cast<int64_t>(entry.status.st_mtim.tv_sec) * 1'000'000'000 + entry.status.st_mtim.tv_nsec;
+                if (entry.sidecar) {
+                    found.sidecars.push_back({.path = childPath,
+                                              .name = std::move(entry.name),
+                                              .size = size,
+                                              .modifiedNs = modifiedNs,
+                                              .folder = folder});
+                    continue;
+                }
                 found.files.push_back({.id = fileId(childPath, size, modifiedNs),
                                        .path = childPath,
                                        .name = std::move(entry.name),
@@ -117,6 +127,17 @@ std::optional<MediaType> mediaTypeOf(std::string_view name) {
     if (std::ranges::find(imageExtensions, extension) != imageExtensions.end()) return MediaType::image;
     if (std::ranges::find(videoExtensions, extension) != videoExtensions.end()) return MediaType::video;
     return std::nullopt;
+}
+
+bool isSidecar(std::string_view name) {
+    constexpr std::string_view xmp = ".xmp";
+    if (name.size() <= xmp.size()) return false;
+    const std::string_view tail = name.substr(name.size() - xmp.size());
+    for (size_t i = 0; i < xmp.size(); ++i) {
+        const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
+        if (c != xmp[i]) return false;
+    }
+    return true;
 }
 
 std::string pathId(std::string_view raw) {

@@ -4,8 +4,10 @@
 // thumbnail caches, AppleDouble files, trash folders); links are never followed, to files
 // or to folders, so that the walk never loops and never leaves the folder; of the regular
 // files, those whose extension (without regard to case) is in a fixed table of image and
-// video formats are taken, every other file is passed over. Each folder's entries are taken
-// in code-point order of their NFC names.
+// video formats are taken, and XMP sidecars (".xmp", without regard to case: the tags and
+// edits digiKam, darktable and others keep beside a photo) are found apart from them; every
+// other file is passed over. Each folder's entries are taken in code-point order of their
+// NFC names.
 //
 // A file's identifier is made from its path's bytes as stored, with its size and
 // modification time: two names that read alike (one composed, one decomposed) are two
@@ -35,6 +37,16 @@ struct File {
     int32_t folder = -1;  // where it lies in `folders`; -1 for the folder walked itself
 };
 
+// An XMP sidecar: a file of a photo's tags and edits beside it ("IMG_1.JPG.xmp" or
+// "IMG_1.xmp"), no asset of its own.
+struct Sidecar {
+    std::string path;  // as spelled on the disk
+    std::string name;  // its own name, NFC
+    int64_t size = 0;
+    int64_t modifiedNs = 0;  // modification time, nanoseconds since the Unix epoch
+    int32_t folder = -1;     // where it lies in `folders`; -1 for the folder walked itself
+};
+
 // A subfolder of the folder walked.
 struct Folder {
     std::string path;   // pathId of its path relative to the folder walked
@@ -43,8 +55,9 @@ struct Folder {
 };
 
 struct Found {
-    std::vector<File> files;      // in walk order
-    std::vector<Folder> folders;  // each after its parent
+    std::vector<File> files;        // in walk order
+    std::vector<Folder> folders;    // each after its parent
+    std::vector<Sidecar> sidecars;  // in walk order
 };
 
 // Folders deeper than this below the folder walked are not read.
@@ -52,6 +65,8 @@ inline constexpr int maxDepth = 128;
 
 // The media type of a file by its name's extension; none for a file of no format taken.
 std::optional<MediaType> mediaTypeOf(std::string_view name);
+// Whether a file of this name is an XMP sidecar: ".xmp" after a name, without regard to case.
+bool isSidecar(std::string_view name);
 
 // The identity of a path relative to the folder walked, as its bytes are stored: the path
 // itself when it is UTF-8 in composed form (NFC), as nearly every path is; else a dot, the

@@ -3,7 +3,8 @@
 // numbers change ("3 of 10 on Stick" to "4 of 10 on Stick"), the changed characters roll
 // upwards, as when counting up (RollingNumber, with Motion.count); any other change
 // crossfades the old text out and the new one in with Motion.count, at once under reduced
-// motion. A word longer than the whole line (a long drive name) cannot roll: the headline
+// motion, and at once too when it comes sooner after the change before than a crossfade
+// lasts: a count gaining a digit while it counts fast never shows two texts over each other. A word longer than the whole line (a long drive name) cannot roll: the headline
 // then breaks anywhere, as plain text. Drive names are plain text, never markup.
 import QtQuick
 import Larkspur.UI
@@ -44,7 +45,7 @@ Item {
                 if (laid.get(i).word !== now[i].word)
                     laid.set(i, now[i])
         } else {
-            const first = shownText === ""
+            const first = shownText === "" || sinceChange.running
             leaving.text = shownText
             laid.clear()
             for (const token of now)
@@ -53,6 +54,7 @@ Item {
             crossfade.restart(first)
         }
         shownText = text
+        sinceChange.restart()
     }
     onTextChanged: lay()
     Component.onCompleted: {
@@ -138,6 +140,17 @@ Item {
         target: leaving
         property: "opacity"
         to: 0
+        spec: Motion.count
+        reduce: headline.Kit.reduceMotion
+    }
+    // Runs for a crossfade's time after each new text.
+    property real sinceLastText: 1
+    KitAnimation {
+        id: sinceChange
+        target: headline
+        property: "sinceLastText"
+        from: 0
+        to: 1
         spec: Motion.count
         reduce: headline.Kit.reduceMotion
     }

@@ -15,6 +15,7 @@
 #include "Orrery/ManualScheduler.h"
 #include "Orrery/ModelProbe.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
+#include "Orrery/views/tests/support/SeededViews.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "OrreryCore/WordsKey.h"
 #include "testing/ui/Screenshot.h"
@@ -48,7 +49,7 @@ namespace shot = larkspur::ui::test;
 using NotchPlan::Live;
 using NotchPlan::Moment;
 
-constexpr larkspur::Size notch{.width = 200, .height = 32};
+constexpr larkspur::Size notch = seededNotch;
 // Around the shape, the window shows grey, so that its outline shows.
 const QColor around(0x80, 0x80, 0x80);
 constexpr int margin = 20;
@@ -65,14 +66,7 @@ NotchView live(Live mark) {
 
 NotchView moment(Moment which, std::string caption, bool notched, bool look = false,
                  std::optional<double> share = std::nullopt) {
-    return {.mode = NotchMode::moment,
-            .shape = notched ? larkspur::Size{.width = notch.width + 156, .height = notch.height + 30}
-                             : larkspur::Size{.width = 340, .height = 64},
-            .notch = notched ? notch : larkspur::Size{},
-            .moment = which,
-            .caption = std::move(caption),
-            .look = look,
-            .share = share};
+    return notchMoment(which, std::move(caption), notched, look, share);
 }
 
 NotchView card(bool pause, bool size, std::string line = "Copying 1,200 of 4,000 photos to Photos Drive") {

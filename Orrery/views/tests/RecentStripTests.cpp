@@ -5,10 +5,10 @@
 #include "LarkspurUI/KitImports.h"
 #include "Orrery/ModelProbe.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
+#include "Orrery/views/tests/support/SeededViews.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "testing/ui/Screenshot.h"
 
-#include <QBuffer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <memory>
 
@@ -62,20 +61,6 @@ std::vector<std::string> idsUpTo(int count) {
     std::vector<std::string> ids;
     for (int i = 1; i <= count; ++i) ids.push_back("photo-" + std::to_string(i));
     return ids;
-}
-
-// A wide picture of one colour, encoded as PNG.
-platform::photos::Image encodedPicture(const QColor& colour) {
-    QImage drawn(160, 120, QImage::Format_RGB32);
-    drawn.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    drawn.save(&buffer, "PNG");
-    platform::photos::Image image{.targetWidth = 112, .targetHeight = 112};
-    image.encoded.resize(static_cast<std::size_t>(bytes.size()));
-    std::memcpy(image.encoded.data(), bytes.constData(), image.encoded.size());
-    return image;
 }
 
 class RecentStripTest : public ::testing::Test {

@@ -358,6 +358,24 @@ TEST(SceneBand, TheCheckIsDrawnInOnlyAfterARunTheBandSawEnd) {
     }
 }
 
+// A frame of a count that changes fast shows one text: a count that gains a digit sooner
+// after its last change than a crossfade lasts shows at once, not over the old text.
+TEST(SceneBand, ACountGainingADigitWhileItCountsFastShowsOneText) {
+    Band band(copying(8));
+    larkspur::ui::test::StepClock clock;
+    clock.settle();
+    clock.advance(1000);
+    QQuickItem& leaving = band.item("leaving");
+    band.show(copying(9));
+    clock.settle();
+    clock.advance(150);
+    band.show(copying(10));
+    clock.settle();
+    EXPECT_EQ(band.shownWords(), Words::hero(copying(10).step));
+    EXPECT_FALSE(leaving.isVisible());
+    EXPECT_EQ(band.item("words").opacity(), 1);
+}
+
 TEST(SceneBand, UnderReducedMotionTheHeadlineChangesAtOnceAndTheDimmingIsShort) {
     for (const bool reduce : {false, true}) {
         SCOPED_TRACE(reduce ? "reduced" : "full motion");

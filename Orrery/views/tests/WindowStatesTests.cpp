@@ -29,6 +29,8 @@ TEST(WindowStates, EachNamedStateIsTheMomentItNames) {
         {"check", 3, Activity::check, false, true, false},
         {"done", 3, Activity::idle, true, false, false},
         {"problem", 3, Activity::idle, true, false, false},
+        {"full-drive", 3, Activity::idle, true, false, false},
+        {"check-findings", 3, Activity::idle, true, false, false},
     };
     std::vector<std::string> names;
     for (const Expected& expected : table) {

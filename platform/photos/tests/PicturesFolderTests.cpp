@@ -481,6 +481,56 @@ TEST_F(PicturesTest, APictureIsReadForShowingOnlyUpToItsBoundAndNotOnceCancelled
     EXPECT_LT(bytesRead() - then, 4096) << "what reading the counter itself reads";
 }
 
+// A photo's XMP sidecar is its adjustment data: "<name>.xmp" first, else "<stem>.xmp", in
+// any case of ".xmp"; a sidecar of no photo present is nothing. A sidecar written again is
+// found by the next fetch, whose photo then has a new adjustment time; a count does not
+// look at sidecars.
+TEST_F(PicturesTest, APhotosSidecarIsItsAdjustmentDataAndItsTimeTheAdjustmentTime) {
+    writeFile(pictures / "Rome/IMG_1.JPG", "photo 1");
+    writeFile(pictures / "Rome/IMG_1.JPG.xmp", "own sidecar");
+    writeFile(pictures / "Rome/IMG_1.xmp", "stem sidecar");
+    writeFile(pictures / "Rome/IMG_2.CR2", "raw 2");
+    writeFile(pictures / "Rome/IMG_2.JPG", "jpeg 2");
+    writeFile(pictures / "Rome/IMG_2.XMP", "shared sidecar");
+    writeFile(pictures / "Rome/IMG_3.JPG", "photo 3");
+    writeFile(pictures / "Rome/IMG_9.JPG.xmp", "of no photo");
+    writeFile(pictures / "Paris/IMG_3.xmp", "another folder's");
+    setModified(pictures / "Rome/IMG_1.JPG.xmp", 1'714'550'400, 500'000'000);
+    auto library = open();
+    EXPECT_EQ(library->countAssets(FetchOptions{}), 4);
+
+    const auto sidecarOf = [&](const std::string& path) -> std::optional<std::pair<std::string, std::string>> {
+        const auto resources = library->assetResources(assetsOf(*library).at(path));
+        if (resources.size() == 1) return std::nullopt;
+        EXPECT_EQ(resources.size(), 2u);
+        EXPECT_EQ(resources[1].type, 7);
+        std::string got;
+        std::promise<std::optional<Error>> done;
+        library->requestData(resources[1], {}, [&](Bytes piece) { got.append(reinterpret_cast<const char*>(piece.data()), piece.size()); },
+                             [&](std::optional<Error> error) { done.set_value(std::move(error)); });
+        EXPECT_FALSE(done.get_future().get());
+        EXPECT_EQ(resources[1].dataSize, static_cast<int64_t>(got.size()));
+        return std::pair{*resources[1].filename, got};
+    };
+    using Named = std::pair<std::string, std::string>;
+    EXPECT_EQ(sidecarOf("Rome/IMG_1.JPG"), (Named{"IMG_1.JPG.xmp", "own sidecar"}));
+    EXPECT_EQ(sidecarOf("Rome/IMG_2.CR2"), (Named{"IMG_2.XMP", "shared sidecar"}));
+    EXPECT_EQ(sidecarOf("Rome/IMG_2.JPG"), (Named{"IMG_2.XMP", "shared sidecar"}));
+    EXPECT_EQ(sidecarOf("Rome/IMG_3.JPG"), std::nullopt);
+    const Asset first = assetsOf(*library).at("Rome/IMG_1.JPG");
+    ASSERT_TRUE(first.adjustmentTimestamp);
+    EXPECT_NEAR(first.adjustmentTimestamp->unixSeconds(), 1'714'550'400.5, 1e-6);
+    EXPECT_FALSE(first.hasAdjustments) << "no edited picture: the photo shown is its own file";
+    EXPECT_FALSE(assetsOf(*library).at("Rome/IMG_3.JPG").adjustmentTimestamp);
+
+    writeFile(pictures / "Rome/IMG_1.JPG.xmp", "own sidecar, tags changed");
+    setModified(pictures / "Rome/IMG_1.JPG.xmp", 1'714'560'000);
+    const Asset changed = assetsOf(*library).at("Rome/IMG_1.JPG");
+    EXPECT_EQ(changed.localIdentifier, first.localIdentifier) << "the photo itself is the same";
+    EXPECT_NEAR(changed.adjustmentTimestamp->unixSeconds(), 1'714'560'000, 1e-6);
+    EXPECT_EQ(sidecarOf("Rome/IMG_1.JPG"), (Named{"IMG_1.JPG.xmp", "own sidecar, tags changed"}));
+}
+
 TEST_F(PicturesTest, AuthorizationAllowsAMissingOrReadableFolderAndDeniesAnUnlistableOne) {
     auto readable = open();
     EXPECT_EQ(readable->authorizationStatus(readWriteAccessLevel), 3);

@@ -31,6 +31,8 @@ void ready(BackupModel& model, const Path& home) {
     ModelProbe(model).setDriveFree(int64_t{800'000'000'000});
 }
 
+constexpr int64_t fullDriveFree = 150'000'000;
+
 RunProgress copying() {
     return RunProgress{.sequence = 40, .phase = RunProgress::Phase::copying, .filesDone = 1'200, .filesTotal = 4'000,
                        .bytesDone = 3'600'000'000, .bytesTotal = 12'000'000'000};
@@ -72,6 +74,23 @@ const std::vector<std::pair<std::string, Arrange>>& arrangements() {
              ModelProbe(m).setReport(RunReport{.stop = StopReason::failed("The drive stopped answering."), .planned = 4'000,
                                    .copied = 1'200});
          }},
+        {"full-drive",
+         [](BackupModel& m, const Path& home) {
+             ready(m, home);
+             ModelProbe(m).setDriveFree(fullDriveFree);
+             ModelProbe(m).setReport(RunReport{.stop = StopReason::driveFull(), .planned = 4'000, .copied = 2'730});
+         }},
+        {"check-findings",
+         [](BackupModel& m, const Path& home) {
+             ready(m, home);
+             ModelProbe(m).setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 4'000});
+             const BackupCheck::Report found{
+                 .ok = 3'997,
+                 .missing = {"2024/Summer/IMG_2041.heic", "2024/Summer/IMG_2042.heic"},
+                 .changed = {{.path = "2023/Winter/IMG_0117.jpg",
+                              .sha256 = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"}}};
+             ModelProbe(m).setCheck(BackupModel::Check::done(found, 3, false));
+         }},
     };
     return list;
 }
@@ -95,6 +114,8 @@ WindowState::WindowState(const std::string& name) {
     if (found == list.end()) throw std::invalid_argument("no window state named " + name);
     const Calendar calendar{.timeZone = "UTC"};
     const Access access = name == "no-access" ? Access::denied : Access::allowed;
+    // The drive's free room, as the full-drive state's drive tells it when asked again.
+    const int64_t free = name == "full-drive" ? fullDriveFree : int64_t{800'000'000'000};
     ModelServices services{
         .scheduler = scheduler_,
         .workers = workers_,
@@ -115,7 +136,7 @@ WindowState::WindowState(const std::string& name) {
         },
         // As on this desktop: no privacy settings to open.
         .openSettings = nullptr,
-        .freeSpace = [](const Path&) -> std::optional<int64_t> { return int64_t{800'000'000'000}; },
+        .freeSpace = [free](const Path&) -> std::optional<int64_t> { return free; },
         .allocationUnit = [](const Path&) -> int64_t { return 4096; },
         .mountPath = [](const Path&) -> std::optional<Path> { return std::nullopt; },
         .onStartupDisk = [](const Path&) { return false; },

@@ -10,6 +10,8 @@
 //   check      Check My Backup runs
 //   done       the last backup went to its end
 //   problem    the last backup stopped on a failure
+//   full-drive the last backup stopped when the drive was full
+//   check-findings  Check My Backup found files missing and changed
 #include "Orrery/BackupModel.h"
 #include "Orrery/ManualScheduler.h"
 #include "Orrery/ManualWorkers.h"

@@ -103,9 +103,10 @@ std::string readme(LayoutKind layout, std::string_view appName, const LibraryTra
         out += item("IMG_1234\x01(2).jpg: a newer version of a file that was rewritten in your Pictures folder; the "
                     "earlier copy stays beside it.");
         out += item("In \"" + extras +
-                    "\": IMG_1234.AAE, the XMP sidecar of IMG_1234.jpg (IMG_1234.jpg.xmp or IMG_1234.xmp in your "
-                    "Pictures folder) under the photo's name. Give it its own name back to use it again. Only its "
-                    "latest version is kept: a sidecar that changes is copied again over the earlier copy.");
+                    "\": IMG_1234.AAE, under the photo's name: it is the photo's XMP sidecar with its tags and "
+                    "edits (IMG_1234.jpg.xmp or IMG_1234.xmp beside the photo): give it that name back to use it.");
+        out += item("IMG_1234\x01(2).AAE: a later version of the sidecar: each change takes the next number, and "
+                    "the earlier ones stay.");
     } else {
         out += item("IMG_1234.heic, .jpg, .png or .mov: the photo or video. For an edited photo this is the edit; "
                     "otherwise it is the original exactly as your library holds it.");

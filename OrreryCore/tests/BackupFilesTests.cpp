@@ -256,6 +256,14 @@ TEST(BackupFiles, TheReadmeSpeaksOfWhatTheBackupHolds) {
             EXPECT_NE(flat.find("\"Originals and extras\""), std::string::npos);
             EXPECT_NE(flat.find(".AAE"), std::string::npos);
             EXPECT_EQ(flat.find("XMP sidecar") != std::string::npos, kind.library.plainFolder);
+            if (kind.library.plainFolder) {
+                // A Pictures folder's sidecars, and their earlier versions kept under numbers.
+                std::string words;
+                for (char c : flat)
+                    if (c != ' ' || words.empty() || words.back() != ' ') words += c;
+                EXPECT_NE(words.find("it is the photo's XMP sidecar"), std::string::npos);
+                EXPECT_NE(words.find("each change takes the next number, and the earlier ones stay."), std::string::npos);
+            }
             EXPECT_EQ(flat.find("A photo you hide") != std::string::npos, kind.hiding);
             EXPECT_EQ(flat.find("iCloud Drive") != std::string::npos, kind.cloudDrive);
             EXPECT_EQ(flat.find("only in the cloud") != std::string::npos, kind.cloudDrive);

@@ -162,6 +162,11 @@ std::string_view LivePhotoSource::caseName(Access access) {
     return "notAsked";
 }
 
+LibraryTraits LivePhotoSource::traits() const {
+    const platform::photos::Traits traits = library_->traits();
+    return LibraryTraits{.plainFolder = traits.plainFolder, .cloud = traits.cloud, .hidden = traits.hidden};
+}
+
 LivePhotoSource::Access LivePhotoSource::access() const {
     return accessFrom(library_->authorizationStatus(ph::readWriteAccessLevel));
 }
@@ -212,6 +217,7 @@ LibrarySnapshot LivePhotoSource::snapshot(std::stop_token stop) {
     const size_t batches = (count + batchSize - 1) / batchSize;
 
     LibrarySnapshot snapshot;
+    snapshot.editsWrittenOver = library_->editsWrittenOver();
     snapshot.assets.resize(count);
     // In batches, so that the library's objects of one batch are let go before the next;
     // a large library's batches are shared among threads, each row written in its place.

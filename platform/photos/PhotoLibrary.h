@@ -160,9 +160,19 @@ struct Image {
     double targetHeight = 0;
 };
 
+// What a library can hold, so that an application offers only the options that apply.
+struct Traits {
+    bool plainFolder = false;  // plain files in folders: no edits, no Live Photos, nothing hidden
+    bool cloud = false;        // photos kept in a cloud
+    bool hidden = false;       // photos the library hides
+};
+
 class PhotoLibrary {
 public:
     virtual ~PhotoLibrary() = default;
+
+    // A desktop photo library keeps photos in a cloud and hides some.
+    virtual Traits traits() const { return Traits{.cloud = true, .hidden = true}; }
 
     virtual int64_t authorizationStatus(int64_t accessLevel) = 0;
     // The library's folder, when the library cannot be read now because that folder is not
@@ -170,6 +180,10 @@ public:
     // and for a library without a folder. A folder the user may not read is a matter of
     // authorization instead.
     virtual std::optional<std::string> unavailable() { return std::nullopt; }
+    // Whether the library writes an asset's adjustment data over in place and keeps no
+    // earlier version of it (a folder whose XMP sidecars the programs that edit the photos
+    // rewrite); false for a library that keeps the history of its edits itself.
+    virtual bool editsWrittenOver() const { return false; }
     // Asks the user; `handler` receives the resulting status number, on any thread.
     virtual void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) = 0;
 

@@ -10,7 +10,7 @@
 #include "Orrery/FolderFiles.h"
 #include "Orrery/Updater.h"
 #include "Orrery/Weakly.h"
-#include "OrreryCore/Renamed.h"
+#include "OrreryCore/destination/Renamed.h"
 
 #include <algorithm>
 

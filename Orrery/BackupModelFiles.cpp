@@ -3,13 +3,13 @@
 #include "LarkspurKit/Log.h"
 #include "Orrery/CatalogFailure.h"
 #include "Orrery/Weakly.h"
-#include "OrreryCore/FilesBackup.h"
-#include "OrreryCore/FilesDriver.h"
+#include "OrreryCore/files/FilesBackup.h"
+#include "OrreryCore/files/FilesDriver.h"
 #include "drive-and-files/FileSources.h"
 #include "drive-and-files/FilesStateStore.h"
 #include "drive-and-files/VolumeFacts.h"
-#include "OrreryCore/WordsHistory.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsHistory.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <exception>
 #include <iterator>

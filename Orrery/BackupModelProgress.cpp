@@ -1,7 +1,7 @@
 #include "Orrery/BackupModel.h"
 
 #include "Orrery/Weakly.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <algorithm>
 #include <functional>

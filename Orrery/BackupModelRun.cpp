@@ -4,7 +4,7 @@
 #include "Orrery/CatalogFailure.h"
 #include "Orrery/CatalogMove.h"
 #include "Orrery/Weakly.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/VolumeFacts.h"
 

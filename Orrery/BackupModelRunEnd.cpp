@@ -1,9 +1,9 @@
 #include "Orrery/BackupModel.h"
 
 #include "LarkspurKit/Log.h"
-#include "OrreryCore/History.h"
-#include "OrreryCore/NoticePlan.h"
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/catalog/History.h"
+#include "OrreryCore/texts/NoticePlan.h"
+#include "OrreryCore/texts/WordsProgress.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/HistoryStore.h"
 

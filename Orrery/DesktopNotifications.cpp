@@ -2,7 +2,7 @@
 
 #include "Orrery/BackupModel.h"
 #include "Orrery/Weakly.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -10,7 +10,7 @@
 #include "Orrery/BusProperty.h"
 #include "Orrery/Installed.h"
 
-#include "OrreryCore/Power.h"
+#include "OrreryCore/run/Power.h"
 
 #include <memory>
 

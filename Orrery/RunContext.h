@@ -2,8 +2,8 @@
 // What one photos run carries from its start to its end, held by the run's task rather
 // than by the model.
 #include "Orrery/RunDriver.h"
-#include "OrreryCore/Drive.h"
-#include "OrreryCore/RunSettings.h"
+#include "OrreryCore/model/Drive.h"
+#include "OrreryCore/run/RunSettings.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "Orrery/ShortcutVerbs.h"
 
 #include "Orrery/ShortcutsBus.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QDBusMessage>
 

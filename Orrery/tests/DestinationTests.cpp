@@ -3,8 +3,8 @@
 
 #include "Orrery/FileUrl.h"
 #include "Orrery/ModelValues.h"
-#include "OrreryCore/WordsHero.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsHero.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 
 #include <set>

@@ -8,7 +8,7 @@
 #include "Orrery/HeadlessWindows.h"
 #include "Orrery/SettingsSelection.h"
 #include "Orrery/tests/ModelFixture.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QCoreApplication>
 

@@ -4,9 +4,9 @@
 #include "Orrery/ModelProbe.h"
 
 #include "Orrery/StoredRecord.h"
-#include "OrreryCore/BackupPlanner.h"
-#include "OrreryCore/Catalog.h"
-#include "OrreryCore/StateName.h"
+#include "OrreryCore/plan/BackupPlanner.h"
+#include "OrreryCore/catalog/Catalog.h"
+#include "OrreryCore/files/StateName.h"
 #include "drive-and-files/CatalogStore.h"
 #include "testing/RecordingLog.h"
 

@@ -2,7 +2,7 @@
 #include "Orrery/ModelProbe.h"
 #include "Orrery/tests/EventLoop.h"
 
-#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/catalog/BackupFiles.h"
 #include "testing/TempDir.h"
 #include "testing/TmpfsVolume.h"
 

@@ -7,7 +7,7 @@
 #include "Orrery/Shortcuts.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/HistoryStore.h"

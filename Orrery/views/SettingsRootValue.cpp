@@ -2,7 +2,7 @@
 
 #include "Orrery/BackupModel.h"
 #include "Orrery/SettingsSelection.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 namespace orrery::views {
 

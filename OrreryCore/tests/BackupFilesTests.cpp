@@ -1,4 +1,4 @@
-#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/catalog/BackupFiles.h"
 
 #include "LarkspurKit/Unicode.h"
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/texts/WordsProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/SeededViews.h"
 #include "Orrery/views/tests/support/WindowStates.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 

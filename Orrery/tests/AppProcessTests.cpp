@@ -681,7 +681,9 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(2));
     EXPECT_EQ(verb({"back-up-now"}).out, "Backup started") << readFile(output(2));
     ASSERT_TRUE(idleSoon()) << readFile(output(2));
-    EXPECT_EQ(backedUp(other).size(), first.size());
+    // What each instance logged tells which run left a file out, should one be missing.
+    EXPECT_EQ(backedUp(other).size(), first.size())
+        << verb({"last-backup"}).out << "\nterminated:\n" << readFile(output(1)) << "\ncarried on:\n" << readFile(output(2));
     EXPECT_TRUE(checksumsVerify(other));
     EXPECT_EQ(terminate(third), 0);
 

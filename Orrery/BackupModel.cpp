@@ -49,6 +49,7 @@ void BackupModel::restore() {
     auto sources = defaults.texts("fileSources").value_or(std::vector<std::string>{});
     fileSources_ = std::set<std::string>(sources.begin(), sources.end());
     access_ = services_.readAccess();
+    libraryMissing_ = services_.libraryUnavailable();
     settings = std::make_shared<RunSettings>(services_.settings(services_.clock.now()));
     if (auto path = defaults.text("destination")) destination_ = Path(*path);
     adoptDestination(std::nullopt);

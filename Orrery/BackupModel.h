@@ -161,6 +161,9 @@ public:
     // changes what it may through its controller or the operations here.
     Access access() const { return access_; }
     const std::optional<LibraryCounts>& counts() const { return counts_; }
+    // The library's folder while the library cannot be read because the folder is not there
+    // or cannot be listed: no run starts then, and nothing is taken for deleted.
+    const std::optional<std::string>& libraryMissing() const { return libraryMissing_; }
     const std::optional<Path>& destination() const { return destination_; }
     const std::string& driveName() const { return driveName_; }
     const std::optional<DriveUse>& driveUse() const { return driveUse_; }
@@ -687,6 +690,7 @@ private:
     // derived values that read it.
     void setAccess(Access value);
     void setCounts(std::optional<LibraryCounts> value);
+    void setLibraryMissing(std::optional<std::string> value);
     void setDestination(std::optional<Path> value);
     void setDriveName(std::string value);
     void setDriveUse(std::optional<DriveUse> value);
@@ -732,7 +736,7 @@ private:
         progress, report, paused, lastBackup, lastCheck, backupBytes, years, recent, runRecent, sameDisk,
         schedule, waiting, timeLeft, check, options, preview, shownPercent, windowShows, otherDrive, checksDone,
         fileSources, filesReport, filesRunning, filesRefused, noticesOn, noticesRefused, history, origin,
-        exportFailed, backupRef, nightlySince, windowUserSized, restingFor
+        exportFailed, backupRef, nightlySince, windowUserSized, restingFor, libraryMissing
     };
     static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
     enum class Derived : std::size_t { foot, shortFoot, screen, scene, activity, canBackUp, canCheck, canExport, isSetUp, hasPhotosAccess, hasBackupRecord, layoutKind, otherDriveHere, runHadProblems, photosCardLines, driveCardLines, lastBackupLines, nextBackupLine, nextBackupShort, filesCardLines, cardWarnings, refusedFilesLine, scheduleDriveName, nextCardTitle, shownYears, recentIds, checkLookCount, driveHistory };
@@ -810,6 +814,7 @@ private:
 
     Access access_ = Access::notAsked;
     std::optional<LibraryCounts> counts_;
+    std::optional<std::string> libraryMissing_;
     std::optional<Path> destination_;
     std::string driveName_;
     std::optional<DriveUse> driveUse_;

@@ -81,6 +81,7 @@ std::vector<std::string> BackupModel::photosCardLines() const {
             return {key::accessNoneYet(), key::accessPromiseRead(), key::accessPromiseChecked(),
                     key::accessPromiseFiles()};
     }
+    if (libraryMissing_ && !progress_) return {key::libraryMissing(*libraryMissing_), key::libraryMissingLine()};
     if (!counts_) return {};
     Lines lines;
     if (access_ == Access::limited) {

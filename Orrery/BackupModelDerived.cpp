@@ -28,7 +28,7 @@ BackupModel::Screen BackupModel::screen() const {
 }
 
 bool BackupModel::canBackUp() const {
-    return screen() == Screen{Screen::Ready{}} && activity() == Activity::idle && driveUse_ &&
+    return screen() == Screen{Screen::Ready{}} && activity() == Activity::idle && !libraryMissing_ && driveUse_ &&
            std::holds_alternative<DriveUse::Usable>(driveUse_->value) && source_ && destination_;
 }
 

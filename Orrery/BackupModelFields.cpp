@@ -12,6 +12,10 @@ void BackupModel::setCounts(std::optional<LibraryCounts> value) {
     publish(counts_, std::move(value), library_, &hub::LibraryFacts::countsChanged, Field::counts);
 }
 
+void BackupModel::setLibraryMissing(std::optional<std::string> value) {
+    publish(libraryMissing_, std::move(value), library_, &hub::LibraryFacts::missingChanged, Field::libraryMissing);
+}
+
 void BackupModel::setDestination(std::optional<Path> value) {
     publish(destination_, std::move(value), drive_, &hub::Destination::destinationChanged, Field::destination);
 }

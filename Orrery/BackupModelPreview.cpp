@@ -72,11 +72,13 @@ std::optional<std::string> failureOf(const std::string& what, std::exception_ptr
 
 void BackupModel::refresh(std::function<void()> done) {
     setAccess(services_.readAccess());
+    setLibraryMissing(services_.libraryUnavailable());
     refreshDrive();
     if (!hasPhotosAccess()) {
         if (!destination_ || (driveUse_ && !isUsable(driveUse_))) setYears({});
     }
-    if (!hasPhotosAccess() || !source_) {
+    // A missing library is not counted: it is no library of no photos.
+    if (!hasPhotosAccess() || libraryMissing_ || !source_) {
         if (done) done();
         return;
     }

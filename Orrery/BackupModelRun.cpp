@@ -21,7 +21,11 @@ namespace orrery {
 
 void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved,
                          NotchPlan::Origin origin) {
-    if (ending || !canBackUp()) return;
+    if (ending) return;
+    // Looked at again: a library whose folder went since the last refresh starts no run.
+    setLibraryMissing(services_.libraryUnavailable());
+    if (libraryMissing_) logFailure("no backup started: the library folder " + *libraryMissing_ + " is missing");
+    if (!canBackUp()) return;
     if (!source_ || !destination_) return;
     const bool wasChained = std::exchange(chained, false);
     setOrigin(origin);

@@ -38,6 +38,7 @@ bool isNone(const QVariant& value) {
 LibraryFacts::LibraryFacts(BackupModel& model) : QObject(&model), model_(model) {}
 QVariant LibraryFacts::access() const { return qml::toQml(model_.access()); }
 QVariant LibraryFacts::counts() const { return qml::toQml(model_.counts()); }
+QVariant LibraryFacts::missing() const { return qml::toQml(model_.libraryMissing()); }
 QVariant LibraryFacts::years() const { return qml::toQml(model_.years()); }
 QVariant LibraryFacts::recent() const { return qml::toQml(model_.recent()); }
 void LibraryFacts::refresh() { model_.refresh(); }

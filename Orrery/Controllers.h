@@ -32,6 +32,8 @@ class LibraryFacts : public QObject {
     Q_PROPERTY(QVariant access READ access NOTIFY accessChanged)
     // The library's counts; undefined until counted.
     Q_PROPERTY(QVariant counts READ counts NOTIFY countsChanged)
+    // The library's folder while it is missing (not there, or not listable); else undefined.
+    Q_PROPERTY(QVariant missing READ missing NOTIFY missingChanged)
     // The year boxes of the current backup, newest year first.
     Q_PROPERTY(QVariant years READ years NOTIFY yearsChanged)
     // The backup's stored recently copied asset identifiers, newest first.
@@ -41,6 +43,7 @@ public:
     explicit LibraryFacts(BackupModel& model);
     QVariant access() const;
     QVariant counts() const;
+    QVariant missing() const;
     QVariant years() const;
     QVariant recent() const;
 
@@ -54,6 +57,7 @@ public:
 signals:
     void accessChanged();
     void countsChanged();
+    void missingChanged();
     void yearsChanged();
     void recentChanged();
 

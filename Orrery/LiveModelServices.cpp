@@ -55,6 +55,7 @@ ModelServices ModelServices::live(const larkspur::AppContext& context, std::shar
         .mac = larkspur::MacCalls::live(),
         .network = std::make_shared<PathNetworkWatch>(),
         .readAccess = [photos] { return photos->access(); },
+        .libraryUnavailable = [photos] { return photos->unavailable(); },
         // The request waits for the user: on a worker, so that the windows go on meanwhile.
         .askAccess =
             [photos, workers](std::function<void(Access)> answer) {

@@ -61,6 +61,9 @@ struct ModelServices {
     std::shared_ptr<NetworkWatch> network;
 
     std::function<Access()> readAccess;
+    // The photo library's folder while the library cannot be read because that folder is not
+    // there or cannot be listed; none otherwise.
+    std::function<std::optional<std::string>()> libraryUnavailable = [] { return std::optional<std::string>(); };
     // Asks the user for access to the photos without waiting for the answer: `answer` runs
     // later, on the main thread, with the access the user left.
     std::function<void(std::function<void(Access)> answer)> askAccess;

@@ -166,6 +166,8 @@ LivePhotoSource::Access LivePhotoSource::access() const {
     return accessFrom(library_->authorizationStatus(ph::readWriteAccessLevel));
 }
 
+std::optional<std::string> LivePhotoSource::unavailable() const { return library_->unavailable(); }
+
 LivePhotoSource::Access LivePhotoSource::ask() const {
     auto answer = std::make_shared<larkspur::SettleOnce<int64_t>>();
     library_->requestAuthorization(ph::readWriteAccessLevel, [answer](int64_t status) { answer->settle(status); });

@@ -27,6 +27,9 @@ public:
     static std::string_view caseName(Access access);
     // The current authorization; never asks the user.
     Access access() const;
+    // The library's folder while the library cannot be read because that folder is not
+    // there or cannot be listed; none otherwise.
+    std::optional<std::string> unavailable() const;
     // Asks the user and waits for the answer.
     Access ask() const;
 

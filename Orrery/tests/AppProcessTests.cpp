@@ -520,6 +520,10 @@ TEST_F(AppProcess, AnInstanceStartedForOneBackupStaysUntilItsFilesRunHasEnded) {
     // the background instance has closed its window.
     const int documents = 40;
     tickLargeDocuments(documents);
+    // The bus starts the instance without "--library": its library is the home's Pictures
+    // folder, there but empty, so that the photos part ends at once (a missing one would
+    // start no run at all).
+    fs::create_directories(home.home() / "Pictures");
 
     // The bus starts an instance in the background for the call; it quits by itself once
     // the run, files part included, has ended.
@@ -562,8 +566,9 @@ TEST_F(AppProcess, AnInstanceEndsWithItsSessionBusAndTheNextSessionsInstanceCarr
         EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the folder's lock is free";
         ::close(lock);
     }
-    if (logsToOutput())
+    if (logsToOutput()) {
         EXPECT_NE(readFile(output(1)).find("the session bus connection was lost"), std::string::npos);
+    }
 
     // The next session's instance carries the run on to its end.
     PrivateBus next;

@@ -146,6 +146,39 @@ TEST_F(ShortcutTest, LastBackupJoinsTheCardsLinesAlsoBeforeAnyBackup) {
     EXPECT_TRUE(answer.ends_with(".")) << answer;
 }
 
+TEST_F(ShortcutTest, AMissingLibraryFolderStartsNoRunAndTheCardAndTheVerbsNameIt) {
+    std::optional<std::string> missing = "/media/alice/Photos/Pictures";
+    ModelServices services = runServices();
+    services.libraryUnavailable = [&missing] { return missing; };
+    BackupModel m(context, photos, std::move(services));
+    m.changeDestination(backup);
+    const std::string line = Words::key::libraryMissing(*missing);
+    EXPECT_EQ(m.libraryMissing(), missing);
+    EXPECT_FALSE(m.canBackUp());
+    EXPECT_EQ(m.photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
+    // Also over the summary of the run before, which would otherwise take the footer.
+    ModelProbe(m).setReport(clean());
+    EXPECT_EQ(m.foot(true).line, line);
+
+    std::vector<Shortcuts::Answer> answers;
+    Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+    workers->runJobs();
+    scheduler->drain();
+    EXPECT_EQ(answers, (std::vector<Shortcuts::Answer>{{.line = line, .refused = true}}));
+    m.consider(RunPolicy::Trigger::manual);
+    EXPECT_TRUE(drivers.empty()) << "no run, so nothing on the drive is taken for deleted";
+
+    // The folder is back: the next refresh lets the backup run.
+    missing.reset();
+    Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+    workers->runJobs();
+    scheduler->drain();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers.back(), (Shortcuts::Answer{.line = Words::key::axStarted()}));
+    EXPECT_EQ(drivers.size(), 1u);
+    EXPECT_EQ(m.libraryMissing(), std::nullopt);
+}
+
 TEST_F(ShortcutTest, ASkippedFileIsLoggedWithWhyKeptInTheHistoryAndCountedByLastBackup) {
     BackupModel& m = ready();
     ScriptedDriver* driver = backUpNow();

@@ -196,6 +196,8 @@ std::string skipDriveRefused() { return word<Key::skipDriveRefused>(); }
 std::string skipFailed() { return word<Key::skipFailed>(); }
 std::string footNeedsBoth() { return word<Key::footNeedsBoth>(); }
 std::string footNeedsAccess() { return word<Key::footNeedsAccess>(); }
+std::string libraryMissing(std::string_view folder) { return word<Key::libraryMissing>(folder); }
+std::string libraryMissingLine() { return word<Key::libraryMissingLine>(); }
 std::string footNeedsDrive() { return word<Key::footNeedsDrive>(); }
 std::string footNeedsAnotherDrive() { return word<Key::footNeedsAnotherDrive>(); }
 std::string footCopied(int64_t percent) { return word<Key::footCopied>(percent); }

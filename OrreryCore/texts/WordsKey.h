@@ -143,6 +143,8 @@ std::string skipDriveRefused();
 std::string skipFailed();
 std::string footNeedsBoth();
 std::string footNeedsAccess();
+std::string libraryMissing(std::string_view folder);
+std::string libraryMissingLine();
 std::string footNeedsDrive();
 std::string footNeedsAnotherDrive();
 std::string footCopied(int64_t percent);

@@ -27,8 +27,8 @@ std::optional<fs::path> givenFolder(const std::vector<std::string>& arguments) {
 std::shared_ptr<PhotoLibrary> open(const std::optional<fs::path>& folder, std::string_view bundleId) {
     const fs::path chosen = folder.value_or(picturesFolder());
     std::error_code ignored;
-    // A folder named that is not there is a mistake; a Pictures folder not made yet is
-    // an empty library.
+    // A folder named that is not there is a mistake; a Pictures folder not there (not made
+    // yet, or on a disk not mounted) is a library that is not available until it is.
     if (folder && !fs::is_directory(chosen, ignored)) throw std::runtime_error("there is no folder at " + chosen.string());
     if (fs::is_regular_file(chosen / "library.json", ignored)) return std::make_shared<LibraryFolder>(chosen);
     PicturesFolder::Options options;

@@ -24,8 +24,9 @@ std::filesystem::path picturesFolder();
 // argument or it is the last one.
 std::optional<std::filesystem::path> givenFolder(const std::vector<std::string>& arguments);
 
-// Opens the library in `folder`, or in the Pictures folder when none is given. A Pictures
-// folder's index lies in the cache folder of the application `bundleId`
+// Opens the library in `folder`, or in the Pictures folder when none is given (a Pictures
+// folder not there is opened all the same, as a library that is unavailable until it is
+// there). A Pictures folder's index lies in the cache folder of the application `bundleId`
 // ($XDG_CACHE_HOME/<bundleId>, else ~/.cache/<bundleId>). Throws std::runtime_error when
 // the folder given is no folder, and what opening a library folder throws.
 std::shared_ptr<PhotoLibrary> open(const std::optional<std::filesystem::path>& folder, std::string_view bundleId);

@@ -19,7 +19,7 @@ Error offlineError() {
 
 }  // namespace
 
-LibraryFolder::LibraryFolder(const std::filesystem::path& folder) {
+LibraryFolder::LibraryFolder(const std::filesystem::path& folder) : folder_(folder) {
     const std::filesystem::path file = folder / "library.json";
     const auto cannotRead = [&](const std::string& why) {
         return LibraryFolderError("cannot read " + file.string() + ": " + why);
@@ -76,6 +76,11 @@ LibraryFolder::~LibraryFolder() = default;
 void LibraryFolder::setNetwork(bool up) { networkUp_ = up; }
 
 int64_t LibraryFolder::authorizationStatus(int64_t) { return status_; }
+
+std::optional<std::string> LibraryFolder::unavailable() {
+    if (FolderFile::openFolder(folder_.string())) return std::nullopt;
+    return folder_.string();
+}
 
 void LibraryFolder::requestAuthorization(int64_t, std::function<void(int64_t)> handler) {
     // The user, asked for the first time, allows.

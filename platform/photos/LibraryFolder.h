@@ -45,6 +45,7 @@ public:
     int64_t pieceBytes() const { return pieceBytes_; }
 
     int64_t authorizationStatus(int64_t accessLevel) override;
+    std::optional<std::string> unavailable() override;
     void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) override;
     std::shared_ptr<const FetchResult> fetchAssets(const FetchOptions& options) override;
     std::shared_ptr<const FetchResult> fetchAssets(MediaType mediaType, const FetchOptions& options) override;
@@ -78,6 +79,7 @@ private:
                  const std::function<void(std::optional<Error>)>& completion, const std::atomic<bool>& cancelled);
 
     // Read from the file once; not changed after.
+    std::filesystem::path folder_;
     FolderFile::Descriptor folderFd_;  // every file is opened below it
     std::shared_ptr<const std::vector<Asset>> assets_;  // shared with the fetches over all of them
     AssetIndex assetIndex_;   // of *assets_

@@ -165,6 +165,11 @@ public:
     virtual ~PhotoLibrary() = default;
 
     virtual int64_t authorizationStatus(int64_t accessLevel) = 0;
+    // The library's folder, when the library cannot be read now because that folder is not
+    // there or cannot be listed (a disk not mounted, a folder moved away); none when it can,
+    // and for a library without a folder. A folder the user may not read is a matter of
+    // authorization instead.
+    virtual std::optional<std::string> unavailable() { return std::nullopt; }
     // Asks the user; `handler` receives the resulting status number, on any thread.
     virtual void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) = 0;
 

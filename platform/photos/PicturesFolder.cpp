@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
+#include <stdexcept>
 
 namespace platform::photos {
 
@@ -159,9 +161,21 @@ int PicturesFolder::openFolder() const {
 
 int64_t PicturesFolder::authorizationStatus(int64_t) {
     const FolderFile::Descriptor fd(openFolder());
-    // A folder that is missing is an empty library; only a refusal to list it denies.
+    // Only a refusal to list the folder denies; a missing one is unavailable().
     if (!fd && (errno == EACCES || errno == EPERM)) return static_cast<int64_t>(AuthorizationStatus::denied);
     return static_cast<int64_t>(AuthorizationStatus::authorized);
+}
+
+std::optional<std::string> PicturesFolder::unavailable() {
+    const FolderFile::Descriptor fd(openFolder());
+    if (fd || errno == EACCES || errno == EPERM) return std::nullopt;
+    return folder_.string();
+}
+
+void PicturesFolder::throwIfUnavailable() {
+    const FolderFile::Descriptor fd(openFolder());
+    if (fd || errno == EACCES || errno == EPERM) return;
+    throw std::runtime_error("the library folder " + folder_.string() + " cannot be listed: " + std::strerror(errno));
 }
 
 void PicturesFolder::requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) {
@@ -277,10 +291,12 @@ std::shared_ptr<const PicturesFolder::Model> PicturesFolder::current() {
 }
 
 std::shared_ptr<const FetchResult> PicturesFolder::fetchAssets(const FetchOptions& options) {
+    throwIfUnavailable();
     return AssetList::filtered(refresh(PicturesRecheck::Look::everything)->assets, options);
 }
 
 int64_t PicturesFolder::countAssets(const FetchOptions& options) {
+    throwIfUnavailable();
     return AssetList::filtered(refresh(PicturesRecheck::Look::listings)->assets, options)->count();
 }
 

@@ -62,7 +62,10 @@ public:
     static std::string folderId(std::string_view path) { return "folder:" + std::string(path); }
 
     int64_t authorizationStatus(int64_t accessLevel) override;
+    std::optional<std::string> unavailable() override;
     void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) override;
+    // Throws std::runtime_error while the folder is unavailable: a folder that is not there
+    // is no library, never an empty one, lest a run take every photo for deleted.
     std::shared_ptr<const FetchResult> fetchAssets(const FetchOptions& options) override;
     std::shared_ptr<const FetchResult> fetchAssets(MediaType mediaType, const FetchOptions& options) override;
     std::shared_ptr<const FetchResult> fetchAssets(const std::vector<std::string>& localIdentifiers,
@@ -83,6 +86,8 @@ public:
     void cancelImageRequest(RequestId id) override;
 
 private:
+    // Throws std::runtime_error with the system's text while unavailable().
+    void throwIfUnavailable();
     // What one reading of the folder found; never changed after, shared by what uses it.
     struct Model {
         FolderFile::Descriptor folder;  // files are opened below it

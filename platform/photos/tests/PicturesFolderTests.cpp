@@ -531,14 +531,23 @@ TEST_F(PicturesTest, APhotosSidecarIsItsAdjustmentDataAndItsTimeTheAdjustmentTim
     EXPECT_EQ(sidecarOf("Rome/IMG_1.JPG"), (Named{"IMG_1.JPG.xmp", "own sidecar, tags changed"}));
 }
 
-TEST_F(PicturesTest, AuthorizationAllowsAMissingOrReadableFolderAndDeniesAnUnlistableOne) {
+TEST_F(PicturesTest, AMissingFolderIsUnavailableNeverEmptyAndAnUnlistableOneIsDenied) {
     auto readable = open();
     EXPECT_EQ(readable->authorizationStatus(readWriteAccessLevel), 3);
+    EXPECT_EQ(readable->unavailable(), std::nullopt);
 
+    // Moved away, or on a disk that is not mounted: no library, rather than one of no photos.
     fs::remove_all(pictures);
-    auto missing = open();
-    EXPECT_EQ(missing->authorizationStatus(readWriteAccessLevel), 3);
-    EXPECT_EQ(missing->fetchAssets(FetchOptions{})->count(), 0);
+    const auto fresh = open();
+    for (PicturesFolder* missing : {readable.get(), fresh.get()}) {
+        EXPECT_EQ(missing->authorizationStatus(readWriteAccessLevel), 3);
+        EXPECT_EQ(missing->unavailable(), pictures.string());
+        EXPECT_THROW(missing->fetchAssets(FetchOptions{}), std::runtime_error);
+        EXPECT_THROW(missing->countAssets(FetchOptions{}), std::runtime_error);
+    }
+    writeFile(pictures, "a file where the folder was");
+    EXPECT_EQ(open()->unavailable(), pictures.string());
+    fs::remove(pictures);
 
     writeFile(pictures / "a.jpg", "bytes");
     auto unlistable = open([](const char*) {
@@ -549,6 +558,7 @@ TEST_F(PicturesTest, AuthorizationAllowsAMissingOrReadableFolderAndDeniesAnUnlis
     std::promise<int64_t> answer;
     unlistable->requestAuthorization(readWriteAccessLevel, [&](int64_t status) { answer.set_value(status); });
     EXPECT_EQ(answer.get_future().get(), 2);
+    EXPECT_EQ(unlistable->unavailable(), std::nullopt) << "a refusal is a matter of access";
     EXPECT_EQ(unlistable->fetchAssets(FetchOptions{})->count(), 0);
 }
 

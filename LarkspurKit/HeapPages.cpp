@@ -1,5 +1,7 @@
 #include "LarkspurKit/HeapPages.h"
 
+#include "LarkspurKit/Workers.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -83,10 +85,10 @@ void releaseFreeHeap() {
 
 void freeAside(std::move_only_function<void()> release) noexcept {
     try {
-        std::thread([job = std::move(release)]() mutable { job(); }).detach();
+        Workers::post([job = std::move(release)]() mutable { job(); });
     } catch (...) {
-        // No thread (or no memory for one): the job, with what it holds, went as the
-        // thread's start failed.
+        // No worker (or no memory for one): the job, with what it holds, went as the
+        // post failed.
     }
 }
 

@@ -5,6 +5,7 @@
 #define SD_JOURNAL_SUPPRESS_LOCATION
 #include <systemd/sd-journal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -58,12 +59,25 @@ void writeToStandardError(const Log::Entry& entry) {
 
 JournalLog::JournalLog(const std::filesystem::path& socket) : journal_(isSocket(socket)) {}
 
+std::vector<std::string> JournalLog::fieldsOf(const Log::Entry& entry) {
+    std::vector<std::string> fields{"MESSAGE=" + entry.message,
+                                    "PRIORITY=" + std::to_string(priorityOf(entry.level)),
+                                    "SYSLOG_IDENTIFIER=" + entry.subsystem,
+                                    "LARKSPUR_SUBSYSTEM=" + entry.subsystem,
+                                    "LARKSPUR_CATEGORY=" + entry.category};
+    for (const auto& [name, value] : entry.fields) fields.push_back(name + "=" + value);
+    return fields;
+}
+
 void JournalLog::write(const Log::Entry& entry) {
-    if (journal_ && sd_journal_send("MESSAGE=%s", entry.message.c_str(), "PRIORITY=%i", priorityOf(entry.level),
-                                    "SYSLOG_IDENTIFIER=%s", entry.subsystem.c_str(), "LARKSPUR_SUBSYSTEM=%s",
-                                    entry.subsystem.c_str(), "LARKSPUR_CATEGORY=%s", entry.category.c_str(),
-                                    nullptr) >= 0)
-        return;
+    if (journal_) {
+        const std::vector<std::string> fields = fieldsOf(entry);
+        std::vector<iovec> parts;
+        parts.reserve(fields.size());
+        for (const std::string& field : fields)
+            parts.push_back(iovec{.iov_base = const_cast<char*>(field.data()), .iov_len = field.size()});
+        if (sd_journal_sendv(parts.data(), static_cast<int>(parts.size())) >= 0) return;
+    }
     writeToStandardError(entry);
 }
 

@@ -18,8 +18,12 @@ std::shared_ptr<Log::Backend> installed;  // guarded by backendLock; the journal
 Log::Log(std::string subsystem, std::string category)
     : subsystem_(std::move(subsystem)), category_(std::move(category)) {}
 
-void Log::write(Level level, std::string_view message) const {
-    const Entry entry{.subsystem = subsystem_, .category = category_, .level = level, .message = std::string(message)};
+void Log::write(Level level, std::string_view message, std::vector<std::pair<std::string, std::string>> fields) const {
+    const Entry entry{.subsystem = subsystem_,
+                      .category = category_,
+                      .level = level,
+                      .message = std::string(message),
+                      .fields = std::move(fields)};
     LogRing::process().add(std::chrono::system_clock::now(), entry);
     // The backend writes outside the lock, so a slow one never holds up another thread's install.
     backend()->write(entry);

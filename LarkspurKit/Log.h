@@ -3,10 +3,13 @@
 // identifier), a category within it ("store", ...), a level and the message. Every Log
 // writes to one process-wide backend: the systemd journal (JournalLog) unless another is
 // installed, as tests do with a recording one. Every line is also kept in the process's
-// LogRing, whatever the backend, for the support report.
+// LogRing, whatever the backend, for the support report. A line may carry fields beside its
+// message (NAME=value, NAME in upper case), which the journal stores as its own fields.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace larkspur {
 
@@ -19,6 +22,7 @@ public:
         std::string category;
         Level level = Level::notice;
         std::string message;
+        std::vector<std::pair<std::string, std::string>> fields;
 
         bool operator==(const Entry&) const = default;
     };
@@ -36,7 +40,8 @@ public:
     const std::string& subsystem() const { return subsystem_; }
     const std::string& category() const { return category_; }
 
-    void write(Level level, std::string_view message) const;
+    void write(Level level, std::string_view message,
+               std::vector<std::pair<std::string, std::string>> fields = {}) const;
     void error(std::string_view message) const { write(Level::error, message); }
 
     // The backend lines go to now; the live journal until another is installed.

@@ -2,7 +2,9 @@
 // Pure work over many items cut into contiguous ranges, one range per thread, so that a
 // large library's per-item work takes a fraction of its time on one core. Each range
 // writes only its own outputs; the caller merges them in range order, so that the result
-// is the one a single pass gives. Every thread is joined before the call returns.
+// is the one a single pass gives. Every range has returned before the call returns.
+#include "LarkspurKit/Workers.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <exception>
@@ -22,8 +24,8 @@ inline size_t rangesFor(size_t count, size_t minimum) {
     return std::min(workThreads(), count / minimum);
 }
 
-// Calls `work(0)` .. `work(count - 1)`, each on a thread of its own where one can be had;
-// the calling thread takes the first and any that found no thread. When several fail, the
+// Calls `work(0)` .. `work(count - 1)`, each on a worker of its own where one can be had;
+// the calling thread takes the first and any that found no worker. When several fail, the
 // exception of the lowest is rethrown, as a single pass in order would have met it first.
 template <class Work>
 void runEach(size_t count, const Work& work) {
@@ -37,14 +39,14 @@ void runEach(size_t count, const Work& work) {
         }
     };
     {
-        std::vector<std::jthread> threads;
-        threads.reserve(count - 1);
+        std::vector<WorkerTask> tasks;
+        tasks.reserve(count - 1);
         size_t started = 1;
         for (; started < count; ++started) {
             try {
-                threads.emplace_back(guarded, started);
+                tasks.emplace_back([&guarded, started] { guarded(started); });
             } catch (const std::system_error&) {
-                break;  // no thread to be had: the rest run here
+                break;  // no worker to be had: the rest run here
             }
         }
         guarded(0);

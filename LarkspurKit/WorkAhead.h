@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "LarkspurKit/Workers.h"
+
 namespace larkspur {
 
 template <class T>
@@ -33,7 +35,7 @@ public:
     WorkAhead(std::vector<Step> steps, bool onThread) : steps_(std::move(steps)) {
         if (!onThread || steps_.empty()) return;
         try {
-            thread_ = std::jthread([this](std::stop_token stop) { runAll(stop); });
+            thread_ = WorkerTask([this](std::stop_token stop) { runAll(stop); });
         } catch (const std::system_error&) {
             // No thread to be had: the steps run in place.
         }
@@ -123,7 +125,7 @@ private:
     size_t done_ = 0;             // guarded by lock_: steps finished without failure
     size_t used_ = 0;             // guarded by lock_: results used and let go
     std::exception_ptr failure_;  // guarded by lock_: the step that failed
-    std::jthread thread_;         // last: started once everything it uses is made
+    WorkerTask thread_;           // last: started once everything it uses is made
 };
 
 }  // namespace larkspur

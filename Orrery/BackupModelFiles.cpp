@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/Log.h"
 #include "Orrery/CatalogFailure.h"
+#include "Orrery/RunEndLine.h"
 #include "Orrery/Weakly.h"
 #include "OrreryCore/files/FilesBackup.h"
 #include "OrreryCore/files/FilesDriver.h"
@@ -11,6 +12,7 @@
 #include "OrreryCore/texts/WordsHistory.h"
 #include "OrreryCore/texts/WordsKey.h"
 
+#include <chrono>
 #include <exception>
 #include <iterator>
 
@@ -143,6 +145,7 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
                            .drive = drive,
                            .state = std::make_shared<FilesStateStore>(filesStore())},
         FilesDriver::Settings{.backupId = *id, .startupFree = services_.startupFree, .stop = filesStop}, {});
+    const larkspur::Clock::Instant started = services_.steady->now();
     filesTask = services_.workers->start(
         [driver, drive](std::stop_token token) {
             // The parts a killed run left in "In progress" go first, while no run holds the
@@ -150,10 +153,19 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
             FilesBackup::clearLeftoverParts(*drive);
             return driver->run(std::move(token));
         },
-        weakly(this, [report, wasChained, folder = *destination_](BackupModel& m, FilesDriver::Outcome outcome) {
+        weakly(this, [report, wasChained, started, folder = *destination_](BackupModel& m, FilesDriver::Outcome outcome) {
             // The sources that could not be listed, and the files left out, are logged by the run.
             if (const auto why = stopFailure(outcome.total.stop))
                 m.logFailure("the files backup into " + folder.string() + " stopped: " + *why);
+            RunEndLine::write(
+                m.context_->bundleId(),
+                RunEndLine::Facts{
+                    .kind = "files backup",
+                    .stop = outcome.total.stop,
+                    .added = outcome.total.copied,
+                    .skipped = static_cast<int64_t>(outcome.total.skipped.size()),
+                    .left = outcome.total.waiting,
+                    .seconds = std::chrono::duration<double>(m.services_.steady->now() - started).count()});
             m.filesEnded(outcome, report, wasChained);
         }));
 }

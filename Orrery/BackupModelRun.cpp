@@ -37,6 +37,7 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
         refreshDrive();
         return;
     }
+    const larkspur::Clock::Instant started = services_.steady->now();
     runId = larkspur::Uuid::make();
     driver = services_.makeRun(BackupDriver::Ports{source_, opened->writer, opened->store, services_.network}, run,
                                progressCallback(runId));
@@ -46,8 +47,12 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
     services_.awake->hold();
     services_.announce(Words::key::axStarted());
     ejectPressed = false;
-    startRunTask(RunContext{
-        .driver = driver, .writer = opened->writer, .settings = std::move(run), .wasChained = wasChained, .queued = queued});
+    startRunTask(RunContext{.driver = driver,
+                            .writer = opened->writer,
+                            .settings = std::move(run),
+                            .wasChained = wasChained,
+                            .queued = queued,
+                            .started = started});
 }
 
 std::optional<BackupModel::Opened> BackupModel::openRun(const Path& folder, RunSettings& settings) {

@@ -2,12 +2,14 @@
 
 #include "LarkspurKit/Log.h"
 #include "OrreryCore/catalog/History.h"
+#include "Orrery/RunEndLine.h"
 #include "OrreryCore/texts/NoticePlan.h"
 #include "OrreryCore/texts/WordsProgress.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/HistoryStore.h"
 
 #include <algorithm>
+#include <chrono>
 
 // The end of a photos run: what it leaves in the history, the notices, the check and the
 // last-backup facts, and what follows it.
@@ -28,6 +30,16 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
     if (report.stop == StopReason::driveLeft() && (ejectPressed || released(context.writer))) {
         report.stop = StopReason::ejected();
     }
+    RunEndLine::write(context_->bundleId(), RunEndLine::Facts{.kind = "backup",
+                                                              .stop = report.stop,
+                                                              .added = report.copiedWithCarry(),
+                                                              .updated = report.updated,
+                                                              .skipped = static_cast<int64_t>(report.skipped.size()),
+                                                              .left = std::max<int64_t>(0, report.plannedWithCarry() -
+                                                                                               report.copiedWithCarry()),
+                                                              .seconds = std::chrono::duration<double>(
+                                                                             services_.steady->now() - context.started)
+                                                                             .count()});
     driver.reset();
     // Both read the run's progress, so they come before it is cleared.
     setYears(shownYears());

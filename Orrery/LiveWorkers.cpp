@@ -1,10 +1,10 @@
 #include "Orrery/LiveWorkers.h"
 
 #include "LarkspurKit/HeapPages.h"
+#include "LarkspurKit/Workers.h"
 
 #include <atomic>
 #include <utility>
-#include <thread>
 
 namespace orrery {
 
@@ -18,15 +18,20 @@ int64_t LiveWorkers::busy() { return jobs.load(); }
 
 void LiveWorkers::run(MainScheduler::Task work) {
     ++jobs;
-    std::thread([work = std::move(work)]() mutable {
-        // What the job holds goes with it, before it counts as ended.
-        std::exchange(work, nullptr)();
-        // The last job out gives the free pages of every thread's heap back to the system.
-        // A run, a preview or a check frees its tables as it ends, but the allocator keeps
-        // them in the heaps of the threads that used them, and the next jobs' new threads
-        // take other heaps: an application left open would grow from run to run.
-        if (--jobs == 0) larkspur::releaseFreeHeap();
-    }).detach();
+    try {
+        larkspur::Workers::post([work = std::move(work)]() mutable {
+            // What the job holds goes with it, before it counts as ended.
+            std::exchange(work, nullptr)();
+            // The last job out gives the free pages of every thread's heap back to the system.
+            // A run, a preview or a check frees its tables as it ends, but the allocator keeps
+            // them in the heaps of the threads that used them, and the next jobs' workers may
+            // take other heaps: an application left open would grow from run to run.
+            if (--jobs == 0) larkspur::releaseFreeHeap();
+        });
+    } catch (...) {
+        --jobs;
+        throw;
+    }
 }
 
 }  // namespace orrery

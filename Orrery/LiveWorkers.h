@@ -1,5 +1,5 @@
 #pragma once
-// Workers on threads of their own, detached: nothing ever waits for a job to end, and a
+// Jobs on the process's workers (larkspur::Workers), let go: nothing ever waits for a job to end, and a
 // job keeps what it needs (the scheduler included) alive until it has.
 #include "Orrery/Workers.h"
 

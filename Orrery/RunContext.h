@@ -1,6 +1,7 @@
 #pragma once
 // What one photos run carries from its start to its end, held by the run's task rather
 // than by the model.
+#include "LarkspurKit/Clock.h"
 #include "Orrery/RunDriver.h"
 #include "OrreryCore/model/Drive.h"
 #include "OrreryCore/run/RunSettings.h"
@@ -19,6 +20,8 @@ struct RunContext {
     bool wasChained = false;
     // At the start, the finished check's Copy Again was queued for this run.
     bool queued = false;
+    // When the run was asked for, on the model's steady clock: the run's end line says how long it took.
+    larkspur::Clock::Instant started{};
 };
 
 }  // namespace orrery

@@ -2,41 +2,47 @@
 // folder, backed up with `orrery back-up-now` onto a drive, beside what a Linux user would
 // run instead over the same folder onto the same drive.
 //
-//   orrery-app-road [--dir DIR] [--photos 20000] [--folders 200] [--runs 10] [--rewritten 100]
+//   orrery-app-road [--dir DIR] [--photos 20000] [--folders 200] [--pairs 7] [--rewritten 100]
 //                   [--keep]
 //
-// --keep leaves the Pictures folder, the home and the logs (app.log, bus.log) in DIR/app-road;
-// the drive always goes.
+// --keep leaves each fixture's Pictures folder, home and logs (app.log, bus.log) in
+// DIR/app-road/<fixture>; the drive always goes.
 //
-// It makes a Pictures folder of `--photos` small valid JPEGs (2 to 8 KiB, EXIF dates over
-// the years, "Year N/Album M" folders), a drive (as root: an ext4 volume on a loop device
-// over a file in DIR; otherwise a plain folder in DIR, and it says so), a session bus of its
-// own (dbus-daemon) and a home with its own XDG folders whose Pictures folder is the one
-// made. It starts the application there as the user opens it (its main window open, so that
-// it stays between runs), makes a folder
-// of the drive its backup folder (`orrery use-folder`) and waits until it is idle. Then it
-// makes `--runs` runs in one loop, each timed from the verb `orrery back-up-now` to the
-// model's own end of the run (the history it saves when a run ends), each followed at once
-// by the same case for `rsync -a --fsync` (the durable peer) and `rsync -a`, each into a
-// mirror of its own on the same drive:
-//   run 1         the first backup;
-//   even runs     nothing changed;
-//   odd runs      `--rewritten` photos rewritten in place (the same size, new bytes, a new
-//                 time) just before; the run counts only when their new bytes reached the
-//                 drive (their hashes in the checksum list, and the files named there hold
-//                 them).
-// For each pass: the wall time, what the drive's device wrote (its counters in /sys, after a
-// `sync -f` of the drive so that writes left in the cache count too; root and a loop device
-// only) and what the process wrote (/proc/PID/io for ours, whose count includes the local
-// catalog and the Pictures index on the other disk; the kernel's block count for the
-// peers), and the application's resident memory once it is idle again. The machine's load
-// is printed with every pass. Figures on a loaded machine move from pass to pass.
+// Two fixtures in one round, each a Pictures folder of `--photos` small valid JPEGs with
+// unique bytes in `--folders` "Year N/Album M" folders: "synthetic", of 2 to 8 KiB with EXIF
+// dates over the years, and "photos", of 4 to 20 KB, half of them with EXIF dates and half
+// with none. For each: a drive (as root an ext4 volume on a loop device over a file in DIR,
+// not throttled, its writes counted by the device; otherwise a plain folder, and it says
+// so), a session bus of its own (dbus-daemon) and a home with its own XDG folders whose
+// Pictures folder is the one made. It starts the application there as the user opens it
+// (its main window open, so that it stays between runs) and waits until it is idle.
 //
-// Targets: the first backup at most 3 times `rsync -a --fsync`, writing at most 1.3 times
-// the photos' bytes to the drive; nothing changed at most 1.0 times `rsync -a` (medians);
-// the rewritten photos at most 2 times `rsync -a --fsync` (medians); the resident memory
-// idle after the last run at most 25 MB above idle after the first, and at most 120 MB
-// idle. Exits 0 when every target was met, 3 when one was missed, 1 on an error.
+// Our runs are timed from the start of the verb `orrery back-up-now` to the line the
+// application logs when the run ends (the journal where one runs, else its standard error),
+// as a user waits for it. Each case is `--pairs` interleaved pairs, ours and the peers' in
+// turn, ours first in odd pairs and the peers first in even ones:
+//   first backup     into a new backup folder (`orrery use-folder`) each pair, beside
+//                    `rsync -a --fsync` and `rsync -a` followed by `sync -f` into new mirrors
+//                    on the same drive, and `restic backup` into a new repository when restic
+//                    is installed (bench/run.sh installs it);
+//   nothing changed  on the last pair's backup and mirrors, beside `rsync -a` and
+//                    `rsync -a --fsync`;
+//   rewritten        `--rewritten` photos rewritten in place (the same size, new bytes, a new
+//                    time) just before, beside the same; each pair checks that their new
+//                    bytes reached the drive (their hashes in the checksum list, and the files
+//                    named there hold them).
+// Each case reports the median of the pairs' ratios with their range and the machine's load
+// over its passes (ratios hold better than times on a busy machine). Also: what the drive's
+// device wrote in each pass (its counters in /sys after a `sync -f` of the drive, so that
+// writes left in the cache count too; root and a loop device only), and the application's
+// resident memory once it is idle after each run.
+//
+// Goals: the first backup at most 0.25 times `rsync -a --fsync` and at most 5 times `rsync -a`
+// followed by `sync`, writing at most 1.15 times what `rsync -a` writes to the drive; nothing
+// changed at most 0.8 times `rsync -a`; the rewritten photos at most 1.5 times
+// `rsync -a --fsync` (medians of the pairs' ratios); the resident memory idle at most 120 MB
+// over the first ten runs and at most 5 MB more after the last run than after the tenth.
+// Exits 0 when every goal held with both fixtures, 3 when one was missed, 1 on an error.
 #include "bench/support/Measure.h"
 #include "bench/support/Pictures.h"
 #include "bench/support/SlowDevice.h"
@@ -225,15 +231,24 @@ public:
         const fs::path config = home / ".config", data = home / ".local/share", cache = home / ".cache";
         for (const fs::path& folder : {config, data / id_, cache}) fs::create_directories(folder);
         std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
-        history_ = data / id_ / "history.json";
         environment_ = {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
                         "XDG_DATA_HOME=" + data.string(), "XDG_CACHE_HOME=" + cache.string(),
                         "XDG_STATE_HOME=" + (home / ".local/state").string()};
         startBus();
         // Opened as the user opens it, its main window open: it stays when a run ends.
         app_.emplace(std::vector<std::string>{orrery_.string()}, environment_, work_ / "app.log");
+        // Its log: the journal where one runs, else its standard error.
+        log_ = work_ / "app.log";
+        if (fs::exists("/run/systemd/journal/socket") && have("journalctl")) {
+            log_ = work_ / "journal.log";
+            journal_.emplace(std::vector<std::string>{"journalctl", "--follow", "--lines=0", "--output=cat",
+                                                      "--identifier=" + id_},
+                             std::vector<std::string>{}, log_);
+        }
+        std::ofstream(log_, std::ios::app).flush();
     }
     ~Road() {
+        journal_.reset();
         app_.reset();
         bus_.reset();
     }
@@ -263,12 +278,19 @@ public:
         return child.output.substr(0, child.output.find('\n'));
     }
 
-    // `orrery back-up-now`, then the wait for the history the model saves when the run
-    // ends: the seconds from the verb to then.
-    double backUp() const {
+    // `orrery back-up-now`, then the wait for the line the application logs when the run
+    // ends: the seconds from the verb's start to then, and what the line says.
+    struct RunEnd {
+        double seconds = 0;   // from the verb's start to the line
+        double reported = 0;  // the run's own time, as the line gives it
+        bool finished = false;
+        int64_t added = 0;
+        std::string line;
+    };
+    RunEnd backUp() {
         const int watch = ::inotify_init1(IN_CLOEXEC);
-        if (watch < 0 || ::inotify_add_watch(watch, history_.parent_path().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
-            throw std::runtime_error("cannot watch " + history_.parent_path().string());
+        if (watch < 0 || ::inotify_add_watch(watch, log_.c_str(), IN_MODIFY) < 0)
+            throw std::runtime_error("cannot watch " + log_.string());
         const double start = now();
         const std::string answer = verb({"back-up-now"});
         if (answer != "Backup started") {
@@ -276,29 +298,22 @@ public:
             throw std::runtime_error("orrery back-up-now answered: " + answer);
         }
         for (;;) {
+            if (const auto line = nextRunEnd()) {
+                RunEnd end{.seconds = now() - start, .line = *line};
+                ::close(watch);
+                end.finished = line->find(" ended, finished:") != std::string::npos;
+                const size_t added = line->find(": added ");
+                if (added != std::string::npos) end.added = std::stoll(line->substr(added + 8));
+                const size_t in = line->rfind(", in ");
+                if (in != std::string::npos) end.reported = std::stod(line->substr(in + 5));
+                return end;
+            }
             if (!app_->running()) throw std::runtime_error("the application ended during the run (see app.log)");
             pollfd ready{.fd = watch, .events = POLLIN, .revents = 0};
             if (::poll(&ready, 1, 1000) <= 0) continue;
             alignas(inotify_event) char buffer[4096];
-            const ssize_t got = ::read(watch, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && std::string_view(event->name) == history_.filename().string()) {
-                    const double seconds = now() - start;
-                    ::close(watch);
-                    return seconds;
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
+            [[maybe_unused]] const ssize_t got = ::read(watch, buffer, sizeof buffer);
         }
-    }
-
-    // The history's entries, newest first (a run that changed nothing adds none).
-    larkspur::Json history() const {
-        if (!fs::exists(history_)) return larkspur::Json::array();
-        larkspur::Json list = larkspur::Json::parse(readFile(history_));
-        if (!list.is_array()) throw std::runtime_error("the history is not a list");
-        return list;
     }
 
 private:
@@ -326,12 +341,29 @@ private:
         environment_.push_back("DBUS_SESSION_BUS_ADDRESS=" + line);
     }
 
+    // The next run's end line of the log after those already read.
+    std::optional<std::string> nextRunEnd() {
+        std::ifstream in(log_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(read_));
+        std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = 0;;) {
+            const size_t end = rest.find('\n', at);
+            if (end == std::string::npos) return std::nullopt;  // a line not yet whole waits
+            std::string line = rest.substr(at, end - at);
+            read_ += end + 1 - at;
+            at = end + 1;
+            if (line.find("The backup run ended") != std::string::npos) return line;
+        }
+    }
+
     fs::path work_, orrery_;
     std::string id_;
-    fs::path history_;
     std::vector<std::string> environment_;
+    fs::path log_;
+    size_t read_ = 0;  // the bytes of the log read so far
     std::optional<Background> bus_;
     std::optional<Background> app_;
+    std::optional<Background> journal_;
 };
 
 // ---- Passes ----
@@ -343,70 +375,52 @@ struct Pass {
     double load = 0;
 };
 
-Pass peer(const Drive& drive, const std::vector<std::string>& argv) {
+// A peer's pass: the commands in turn, timed together.
+Pass peer(const Drive& drive, const std::vector<std::vector<std::string>>& commands,
+          const std::vector<std::string>& environment = {}) {
     Pass pass;
     const std::optional<int64_t> before = drive.flushedWrites();
     pass.load = load();
-    const Child child = run(argv);
-    if (child.status != 0) throw std::runtime_error(argv[0] + " failed with status " + std::to_string(child.status));
-    pass.seconds = child.seconds;
-    pass.process = child.writtenBytes;
+    for (const auto& argv : commands) {
+        const Child child = run(argv, environment);
+        if (child.status != 0) throw std::runtime_error(argv[0] + " failed with status " + std::to_string(child.status));
+        pass.seconds += child.seconds;
+        pass.process += child.writtenBytes;
+    }
     if (const auto after = drive.flushedWrites(); after && before) pass.drive = *after - *before;
     return pass;
 }
 
 struct OurPass {
     Pass pass;
-    int64_t copied = 0;
+    Road::RunEnd end;
     int64_t resident = 0;  // idle after the run
     int64_t peak = 0;      // the process's peak so far
 };
 
-OurPass ours(const Road& road, const Drive& drive) {
+OurPass ours(Road& road, const Drive& drive) {
     OurPass mine;
     const std::optional<int64_t> before = drive.flushedWrites();
     const int64_t writtenBefore = figuresOf(road.pid()).written;
-    const size_t entriesBefore = road.history().size();
     mine.pass.load = load();
-    mine.pass.seconds = road.backUp();
+    mine.end = road.backUp();
+    mine.pass.seconds = mine.end.seconds;
+    if (!mine.end.finished) throw std::runtime_error("our run did not finish: " + mine.end.line);
     if (!settle(road.pid(), 600)) std::printf("  (the application did not go idle within 600 s)\n");
     const ProcessFigures after = figuresOf(road.pid());
     mine.pass.process = after.written - writtenBefore;
     if (const auto flushed = drive.flushedWrites(); flushed && before) mine.pass.drive = *flushed - *before;
     mine.resident = after.resident;
     mine.peak = after.peak;
-    const larkspur::Json history = road.history();
-    if (history.size() > entriesBefore) {
-        const larkspur::Json& last = history.front();
-        if (last.contains("stop") && !last["stop"].is_null()) throw std::runtime_error("our run stopped: " + last.dump());
-        mine.copied = last.at("copied").get<int64_t>();
-    }
     return mine;
 }
 
 std::string driveText(const std::optional<int64_t>& bytes) { return bytes ? bytesText(*bytes) : "not counted"; }
 
-std::string passLine(const Pass& pass) {
-    return secondsText(pass.seconds) + ", drive " + driveText(pass.drive) + ", process " + bytesText(pass.process);
-}
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::vector<double> times(const std::vector<Pass>& passes) {
-    std::vector<double> out;
-    for (const Pass& pass : passes) out.push_back(pass.seconds);
-    return out;
-}
-
-std::optional<int64_t> mostDrive(const std::vector<Pass>& passes) {
-    std::optional<int64_t> most;
-    for (const Pass& pass : passes)
-        if (pass.drive) most = std::max(most.value_or(0), *pass.drive);
-    return most;
 }
 
 // How many of the rewritten photos have their new bytes on the drive: their hash in the
@@ -428,56 +442,133 @@ int64_t reachedDrive(const fs::path& pictures, const std::vector<fs::path>& rewr
 
 std::string megabytes(int64_t bytes) { return fixed(static_cast<double>(bytes) / 1e6) + " MB"; }
 
-// The whole benchmark in `work`; 0 when every target was met, 3 when one was missed.
-int measure(const Arguments& args, const fs::path& work) {
-    const int64_t photos = sizeArgument(args.get("photos").value_or("20000"));
-    const int64_t folders = sizeArgument(args.get("folders").value_or("200"));
-    const int runs = static_cast<int>(sizeArgument(args.get("runs").value_or("10")));
-    const int64_t rewrittenCount = sizeArgument(args.get("rewritten").value_or("100"));
-    if (photos < 1 || folders < 1 || runs < 1 || rewrittenCount < 1 || rewrittenCount > photos)
-        throw std::invalid_argument("give at least one photo, folder, run and rewritten photo, and no more rewritten than photos");
-    for (const char* tool : {"rsync", "dbus-daemon", "dbus-send", "sync"})
-        if (!have(tool)) throw std::runtime_error(std::string(tool) + " is not on PATH");
-    const fs::path orrery = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "orrery";
-    if (!fs::exists(orrery)) throw std::runtime_error("no application at " + orrery.string() + " (build the orrery target)");
+// The pairs of one case against one peer: ours and theirs in turn, the ratio of each pair.
+struct Pairs {
+    std::vector<double> ours, theirs, ratios, loads;
 
+    void add(const Pass& mine, const Pass& peer) {
+        ours.push_back(mine.seconds);
+        theirs.push_back(peer.seconds);
+        ratios.push_back(mine.seconds / peer.seconds);
+        loads.push_back(mine.load);
+        loads.push_back(peer.load);
+    }
+    double ratio() const { return median(ratios); }
+    // "0.52 (0.47 to 0.61)"
+    std::string ratioText() const {
+        return fixed(ratio(), 2) + " (" + fixed(*std::ranges::min_element(ratios), 2) + " to " +
+               fixed(*std::ranges::max_element(ratios), 2) + ")";
+    }
+    std::string loadText() const {
+        return fixed(*std::ranges::min_element(loads)) + " to " + fixed(*std::ranges::max_element(loads));
+    }
+    std::string timesText() const {
+        return secondsText(median(ours)) + " / " + secondsText(median(theirs));
+    }
+};
+
+struct Fixture {
+    std::string name;
+    std::string description;
+    PicturesShape shape;
+};
+
+// One fixture's round: the application on a home of its own, the pairs of each case. True
+// when every goal held.
+bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int64_t rewrittenCount,
+                    const fs::path& orrery, bool restic) {
     const fs::path pictures = work / "Pictures";
     const double made = now();
-    const PicturesTree tree = makePictures(
-        pictures, PicturesShape{.files = photos, .folders = folders, .minBytes = 2 * KiB, .maxBytes = 8 * KiB});
+    const PicturesTree tree = makePictures(pictures, fixture.shape);
+    const int64_t photos = fixture.shape.files;
+    if (rewrittenCount > photos) throw std::invalid_argument("more rewritten photos than photos");
     const Drive drive = makeDrive(work, tree.bytes);
-    std::printf("\nThe user's road: %lld JPEGs of 2 to 8 KiB (%s) in %lld folders, made in %s; the drive: %s; "
-                "load %.1f\n",
-                static_cast<long long>(photos), megabytes(tree.bytes).c_str(), static_cast<long long>(folders),
+    std::printf("\n%s: %lld JPEGs, %s (%s), in %lld folders, made in %s; the drive: %s; load %.1f\n",
+                fixture.name.c_str(), static_cast<long long>(photos), fixture.description.c_str(),
+                megabytes(tree.bytes).c_str(), static_cast<long long>(fixture.shape.folders),
                 secondsText(now() - made).c_str(), drive.description.c_str(), load());
-    const fs::path backup = drive.root / "Backup", durable = drive.root / "rsync-fsync", plain = drive.root / "rsync";
-    fs::create_directories(backup);
 
     Road road(work, pictures, orrery);
     road.waitForName(120);
     if (!settle(road.pid(), 600)) std::printf("  (the application did not go idle within 600 s of its start)\n");
-    road.verb({"use-folder", backup.string()});
-    settle(road.pid(), 600);
     const int64_t startResident = figuresOf(road.pid()).resident;
     std::printf("  started, idle: resident %s\n", bytesText(startResident).c_str());
     std::fflush(stdout);
 
-    const auto rsyncArgs = [&](bool fsync, const fs::path& to) {
+    const auto rsync = [&](bool fsync, const fs::path& to) {
         std::vector<std::string> argv{"rsync", "-a"};
         if (fsync) argv.push_back("--fsync");
         argv.push_back(pictures.string() + "/");
         argv.push_back(to.string() + "/");
         return argv;
     };
-    Random random(11);
-    OurPass first;
-    Pass firstDurable, firstPlain;
-    std::vector<Pass> same, sameDurable, samePlain, changed, changedDurable, changedPlain;
+    const auto syncDrive = std::vector<std::string>{"sync", "-f", drive.root.string()};
+    const std::vector<std::string> resticEnvironment{"RESTIC_PASSWORD=app-road"};
+    const auto resticBackup = [&](const fs::path& repository) {
+        return std::vector<std::string>{"restic", "--repo", repository.string(), "--quiet", "backup",
+                                        pictures.string()};
+    };
+
+    Pairs firstDurable, firstPlain, firstRestic, sameDurable, samePlain, changedDurable, changedPlain;
+    std::vector<double> bytesRatios;
     std::vector<int64_t> residents;
-    int64_t peak = 0, firstPeak = 0;
+    int64_t peak = 0;
     std::vector<int64_t> reached;
-    for (int i = 1; i <= runs; ++i) {
-        const bool rewrite = i > 1 && i % 2 == 1;
+    fs::path backup, durable, plain, repository;
+
+    // The first backup, `pairs` times, each into folders of its own; ours first in odd
+    // pairs, the peers first in even ones. Only the last pair's folders stay.
+    for (int k = 1; k <= pairs; ++k) {
+        for (const fs::path& old : {backup, durable, plain, repository})
+            if (!old.empty()) fs::remove_all(old);
+        backup = drive.root / ("Backup " + std::to_string(k));
+        durable = drive.root / ("rsync-fsync " + std::to_string(k));
+        plain = drive.root / ("rsync " + std::to_string(k));
+        repository = drive.root / ("restic " + std::to_string(k));
+        fs::create_directories(backup);
+        road.verb({"use-folder", backup.string()});
+        settle(road.pid(), 600);
+        if (restic) {
+            const Child init = run({"restic", "--repo", repository.string(), "--quiet", "init"}, resticEnvironment);
+            if (init.status != 0) throw std::runtime_error("restic init failed");
+        }
+        OurPass mine;
+        Pass theirsDurable, theirsPlain, theirsRestic;
+        const auto peers = [&] {
+            theirsDurable = peer(drive, {rsync(true, durable)});
+            theirsPlain = peer(drive, {rsync(false, plain), syncDrive});
+            if (restic) theirsRestic = peer(drive, {resticBackup(repository)}, resticEnvironment);
+        };
+        if (k % 2 == 0) peers();
+        mine = ours(road, drive);
+        if (k % 2 == 1) peers();
+        if (mine.end.added != photos)
+            throw std::runtime_error("the first backup added " + std::to_string(mine.end.added) + " files, not " +
+                                     std::to_string(photos));
+        firstDurable.add(mine.pass, theirsDurable);
+        firstPlain.add(mine.pass, theirsPlain);
+        if (restic) firstRestic.add(mine.pass, theirsRestic);
+        if (mine.pass.drive && theirsPlain.drive)
+            bytesRatios.push_back(static_cast<double>(*mine.pass.drive) / static_cast<double>(*theirsPlain.drive));
+        residents.push_back(mine.resident);
+        peak = std::max(peak, mine.peak);
+        std::printf("  first backup %d (load %.1f): ours %s (the run's own %s), drive %s, idle resident %s; "
+                    "rsync -a --fsync %s, drive %s; rsync -a and sync %s, drive %s",
+                    k, mine.pass.load, secondsText(mine.pass.seconds).c_str(), secondsText(mine.end.reported).c_str(),
+                    driveText(mine.pass.drive).c_str(), bytesText(mine.resident).c_str(),
+                    secondsText(theirsDurable.seconds).c_str(), driveText(theirsDurable.drive).c_str(),
+                    secondsText(theirsPlain.seconds).c_str(), driveText(theirsPlain.drive).c_str());
+        if (restic) std::printf("; restic %s, drive %s", secondsText(theirsRestic.seconds).c_str(),
+                                driveText(theirsRestic.drive).c_str());
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+
+    // Then on the last backup, in turn, a run with nothing changed and one after
+    // `rewrittenCount` photos were rewritten in place, `pairs` of each.
+    Random random(fixture.shape.seed + 11);
+    for (int i = 1; i <= 2 * pairs; ++i) {
+        const bool rewrite = i % 2 == 0;
         std::vector<fs::path> rewritten;
         if (rewrite) {
             std::set<size_t> picked;
@@ -487,92 +578,123 @@ int measure(const Arguments& args, const fs::path& work) {
                 rewritten.push_back(tree.files[at]);
             }
         }
-        const OurPass mine = ours(road, drive);
-        const Pass theirsDurable = peer(drive, rsyncArgs(true, durable));
-        const Pass theirsPlain = peer(drive, rsyncArgs(false, plain));
+        OurPass mine;
+        Pass theirsDurable, theirsPlain;
+        const auto peers = [&] {
+            theirsDurable = peer(drive, {rsync(true, durable)});
+            theirsPlain = peer(drive, {rsync(false, plain)});
+        };
+        if ((i + 1) / 2 % 2 == 0) peers();
+        mine = ours(road, drive);
+        if ((i + 1) / 2 % 2 == 1) peers();
         residents.push_back(mine.resident);
         peak = std::max(peak, mine.peak);
-        const char* what = i == 1 ? "first backup" : rewrite ? "rewritten" : "nothing changed";
-        std::printf("  run %d, %s (load %.1f): ours %s, copied %lld, idle resident %s; rsync -a --fsync %s; "
-                    "rsync -a %s\n",
-                    i, what, mine.pass.load, passLine(mine.pass).c_str(), static_cast<long long>(mine.copied),
-                    bytesText(mine.resident).c_str(), passLine(theirsDurable).c_str(),
-                    passLine(theirsPlain).c_str());
-        if (i == 1) {
-            if (mine.copied != photos)
-                throw std::runtime_error("the first backup copied " + std::to_string(mine.copied) + " photos, not " +
-                                         std::to_string(photos));
-            first = mine;
-            firstPeak = mine.peak;
-            firstDurable = theirsDurable;
-            firstPlain = theirsPlain;
-        } else if (rewrite) {
+        std::printf("  %s (load %.1f): ours %s (the run's own %s), added %lld, drive %s, idle resident %s; "
+                    "rsync -a --fsync %s, drive %s; rsync -a %s\n",
+                    rewrite ? "rewritten" : "nothing changed", mine.pass.load, secondsText(mine.pass.seconds).c_str(),
+                    secondsText(mine.end.reported).c_str(), static_cast<long long>(mine.end.added),
+                    driveText(mine.pass.drive).c_str(), bytesText(mine.resident).c_str(),
+                    secondsText(theirsDurable.seconds).c_str(), driveText(theirsDurable.drive).c_str(),
+                    secondsText(theirsPlain.seconds).c_str());
+        if (rewrite) {
             reached.push_back(reachedDrive(pictures, rewritten, backup));
-            std::printf("    %lld of %lld rewritten photos have their new bytes on the drive\n",
-                        static_cast<long long>(reached.back()), static_cast<long long>(rewrittenCount));
-            changed.push_back(mine.pass);
-            changedDurable.push_back(theirsDurable);
-            changedPlain.push_back(theirsPlain);
+            if (reached.back() != rewrittenCount)
+                std::printf("    only %lld of %lld rewritten photos have their new bytes on the drive\n",
+                            static_cast<long long>(reached.back()), static_cast<long long>(rewrittenCount));
+            changedDurable.add(mine.pass, theirsDurable);
+            changedPlain.add(mine.pass, theirsPlain);
         } else {
-            if (mine.copied != 0) throw std::runtime_error("the run with nothing changed copied photos");
-            same.push_back(mine.pass);
-            sameDurable.push_back(theirsDurable);
-            samePlain.push_back(theirsPlain);
+            if (mine.end.added != 0) throw std::runtime_error("the run with nothing changed added files");
+            sameDurable.add(mine.pass, theirsDurable);
+            samePlain.add(mine.pass, theirsPlain);
         }
         std::fflush(stdout);
     }
 
-    header("The user's road, " + std::to_string(photos) + " photos (" + megabytes(tree.bytes) + "), load " +
-               fixed(first.pass.load) + " at the first backup",
-           "rsync -a --fsync / -a");
+    header(fixture.name + ", " + std::to_string(photos) + " photos (" + megabytes(tree.bytes) + "), " +
+               std::to_string(pairs) + " pairs of each case",
+           "peer (median)");
     bool met = true;
     const auto judged = [&](bool ok) {
         met = met && ok;
         return ok;
     };
-    const double firstRatio = first.pass.seconds / firstDurable.seconds;
-    row("first backup: time", secondsText(first.pass.seconds),
-        secondsText(firstDurable.seconds) + " / " + secondsText(firstPlain.seconds), firstRatio,
-        "<= 3 x --fsync", judged(firstRatio <= 3));
-    if (first.pass.drive) {
-        const double share = static_cast<double>(*first.pass.drive) / static_cast<double>(tree.bytes);
-        row("first backup: drive written", megabytes(*first.pass.drive),
-            driveText(firstDurable.drive) + " / " + driveText(firstPlain.drive), share, "<= 1.3 x photos",
-            judged(share <= 1.3));
+    const auto pairRow = [&](const std::string& what, const Pairs& pairs, const std::string& peerName,
+                             std::optional<double> goal) {
+        row(what + " / " + peerName + ", load " + pairs.loadText(), pairs.timesText(), "", pairs.ratio(),
+            goal ? "<= " + fixed(*goal, 2) + ": " + pairs.ratioText() : pairs.ratioText(),
+            goal ? std::optional(judged(pairs.ratio() <= *goal)) : std::nullopt);
+    };
+    pairRow("first backup", firstDurable, "rsync -a --fsync", 0.25);
+    pairRow("first backup", firstPlain, "rsync -a and sync", 5.0);
+    if (restic) pairRow("first backup", firstRestic, "restic backup", std::nullopt);
+    if (!bytesRatios.empty()) {
+        const double ratio = median(bytesRatios);
+        row("first backup: drive written / rsync -a's", "", "", ratio,
+            "<= 1.15: " + fixed(ratio, 2) + " (" + fixed(*std::ranges::min_element(bytesRatios), 2) + " to " +
+                fixed(*std::ranges::max_element(bytesRatios), 2) + ")",
+            judged(ratio <= 1.15));
     } else {
-        row("first backup: drive written", "not counted", "", std::nullopt, "<= 1.3 x photos");
+        row("first backup: drive written / rsync -a's", "not counted (no loop device)", "", std::nullopt);
     }
-    row("first backup: process wrote", megabytes(first.pass.process),
-        megabytes(firstDurable.process) + " / " + megabytes(firstPlain.process), std::nullopt);
-    if (!same.empty()) {
-        const double ourTime = median(times(same)), peerTime = median(times(samePlain));
-        row("nothing changed: median of " + std::to_string(same.size()), secondsText(ourTime),
-            secondsText(median(times(sameDurable))) + " / " + secondsText(peerTime), ourTime / peerTime,
-            "<= 1.0 x -a", judged(ourTime <= peerTime));
-        row("nothing changed: drive written, most", driveText(mostDrive(same)),
-            driveText(mostDrive(sameDurable)) + " / " + driveText(mostDrive(samePlain)), std::nullopt);
-    }
-    if (!changed.empty()) {
-        const double ourTime = median(times(changed)), peerTime = median(times(changedDurable));
-        const bool all = std::ranges::all_of(reached, [&](int64_t n) { return n == rewrittenCount; });
-        row(std::to_string(rewrittenCount) + " rewritten: median of " + std::to_string(changed.size()),
-            secondsText(ourTime), secondsText(peerTime) + " / " + secondsText(median(times(changedPlain))),
-            ourTime / peerTime, "<= 2 x --fsync", judged(all && ourTime <= 2 * peerTime));
-        std::string counts;
-        for (int64_t n : reached) counts += (counts.empty() ? "" : ", ") + std::to_string(n);
-        row("  their new bytes on the drive", counts + " of " + std::to_string(rewrittenCount), "", std::nullopt,
-            "all", all);
-    }
+    pairRow("nothing changed", samePlain, "rsync -a", 0.8);
+    pairRow("nothing changed", sameDurable, "rsync -a --fsync", std::nullopt);
+    pairRow(std::to_string(rewrittenCount) + " rewritten", changedDurable, "rsync -a --fsync", 1.5);
+    pairRow(std::to_string(rewrittenCount) + " rewritten", changedPlain, "rsync -a", std::nullopt);
+    const bool all = std::ranges::all_of(reached, [&](int64_t n) { return n == rewrittenCount; });
+    row("  their new bytes on the drive, every pair", all ? "yes" : "no", "", std::nullopt, "all", judged(all));
     std::string idle;
     for (int64_t r : residents) idle += (idle.empty() ? "" : ", ") + fixed(static_cast<double>(r) / 1e6, 0);
-    row("resident idle: start, each run (MB)", fixed(static_cast<double>(startResident) / 1e6, 0) + "; " + idle, "",
+    row("resident idle: start; each run (MB)", fixed(static_cast<double>(startResident) / 1e6, 0) + "; " + idle, "",
         std::nullopt);
-    const int64_t growth = residents.back() - residents.front();
-    const int64_t most = *std::max_element(residents.begin(), residents.end());
-    row("resident idle: last - first run", megabytes(growth), "", std::nullopt, "<= 25 MB", judged(growth <= 25'000'000));
-    row("resident idle: the most", megabytes(most), "", std::nullopt, "<= 120 MB", judged(most <= 120'000'000));
-    row("resident peak: first run / all", megabytes(firstPeak) + " / " + megabytes(peak), "", std::nullopt);
+    const size_t tenth = std::min<size_t>(residents.size(), 10) - 1;
+    const int64_t most = *std::max_element(residents.begin(), residents.begin() + static_cast<ptrdiff_t>(tenth) + 1);
+    row("resident idle: the most in the first 10 runs", megabytes(most), "", std::nullopt, "<= 120 MB",
+        judged(most <= 120'000'000));
+    const int64_t growth = residents.back() - residents[tenth];
+    row("resident idle: last run - 10th run", megabytes(growth), "", std::nullopt, "<= 5 MB",
+        judged(growth <= 5'000'000));
+    row("resident peak", megabytes(peak), "", std::nullopt);
     std::printf("  load now %.1f\n", load());
+    return met;
+}
+
+// The whole benchmark in `work`; 0 when every goal was met, 3 when one was missed.
+int measure(const Arguments& args, const fs::path& work) {
+    const int64_t photos = sizeArgument(args.get("photos").value_or("20000"));
+    const int64_t folders = sizeArgument(args.get("folders").value_or("200"));
+    const int pairs = static_cast<int>(sizeArgument(args.get("pairs").value_or("7")));
+    const int64_t rewrittenCount = sizeArgument(args.get("rewritten").value_or("100"));
+    if (photos < 1 || folders < 1 || pairs < 1 || rewrittenCount < 1)
+        throw std::invalid_argument("give at least one photo, folder, pair and rewritten photo");
+    for (const char* tool : {"rsync", "dbus-daemon", "dbus-send", "sync"})
+        if (!have(tool)) throw std::runtime_error(std::string(tool) + " is not on PATH");
+    const bool restic = have("restic");
+    if (!restic) std::printf("restic is not installed: the first backup is not measured beside it\n");
+    const fs::path orrery = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "orrery";
+    if (!fs::exists(orrery)) throw std::runtime_error("no application at " + orrery.string() + " (build the orrery target)");
+
+    const std::vector<Fixture> fixtures{
+        {.name = "synthetic",
+         .description = "2 to 8 KiB, EXIF dates",
+         .shape = {.files = photos, .folders = folders, .minBytes = 2 * KiB, .maxBytes = 8 * KiB, .seed = 1}},
+        {.name = "photos",
+         .description = "4 to 20 KB, unique bytes, half with EXIF dates",
+         .shape = {.files = photos,
+                   .folders = folders,
+                   .minBytes = 4000,
+                   .maxBytes = 20000,
+                   .seed = 7,
+                   .undatedEvery = 2}},
+    };
+    bool met = true;
+    for (const Fixture& fixture : fixtures) {
+        const fs::path folder = work / fixture.name;
+        fs::create_directories(folder);
+        met = measureFixture(fixture, folder, pairs, rewrittenCount, orrery, restic) && met;
+        if (!args.has("keep")) removeOwn(work, folder);
+    }
+    std::printf("\n%s\n", met ? "Every goal held." : "A goal was missed.");
     return met ? 0 : 3;
 }
 

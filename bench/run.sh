@@ -22,8 +22,8 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 
-# The peer tools besides coreutils (cp, sync, sha256sum): rsync.
-scripts/setup.sh rsync
+# The peer tools besides coreutils (cp, sync, sha256sum): rsync, and restic beside the user's road.
+scripts/setup.sh rsync restic
 
 cmake --preset release >/dev/null
 cmake --build --preset release
@@ -35,7 +35,7 @@ echo "Benchmarks in $dir ($(df -hT "$dir" | awk 'NR==2 {print $2 " on " $1}')); 
 status=0
 if [[ $quick -eq 1 ]]; then
   # The user's road first: the application itself over a Pictures folder.
-  "$bin/orrery-app-road" --dir "$dir" --photos 2000 --folders 20 --runs 4 || status=1
+  "$bin/orrery-app-road" --dir "$dir" --photos 2000 --folders 20 --pairs 2 || status=1
   lib="$dir/library-check"
   rm -rf -- "$lib"
   "$bin/orrery-make-library" --assets 2000 --albums 200 --check "$lib" && rm -rf -- "$lib" || status=1
@@ -56,7 +56,7 @@ if [[ $quick -eq 1 ]]; then
 else
   # The user's road first: the application itself over a Pictures folder of 20,000 photos,
   # ten runs (root: on a loop-mounted ext4 drive whose writes are counted).
-  "$bin/orrery-app-road" --dir "$dir" --photos 20000 --folders 200 --runs 10 || status=1
+  "$bin/orrery-app-road" --dir "$dir" --photos 20000 --folders 200 --pairs 7 || status=1
   lib="$dir/library-check"
   rm -rf -- "$lib"
   "$bin/orrery-make-library" --assets 100000 --check "$lib" && rm -rf -- "$lib" || status=1

@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/BestEffort.h"
+#include "LarkspurKit/Workers.h"
 #include "OrreryCore/catalog/BackupFiles.h"
 #include "drive-and-files/CatalogRows.h"
 #include "drive-and-files/SettledStatus.h"
@@ -237,7 +238,7 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<bool> done_;  // guarded by lock_
-    std::vector<std::jthread> workers_;  // declared last: joined before the rest goes
+    std::vector<larkspur::WorkerTask> workers_;  // declared last: joined before the rest goes
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Reads a part back from the medium while its later bytes are still being written. Each
 // whole window the part sends out is, once its write-back has finished and its pages are
-// clean, dropped from the cache, read back and hashed here, on a thread of its own; after
+// clean, dropped from the cache, read back and hashed here, on a worker of its own; after
 // the part's full flush only what is left is dropped and read. A page written back and
 // dropped can only come from the drive, and the full flush still comes before the seal
 // answers, so the read-back proves what it proved when it all came after the flush. Any
@@ -9,6 +9,8 @@
 #include "drive-and-files/DriveHasher.h"
 #include "drive-and-files/DrivePaths.h"
 #include "drive-and-files/SystemCalls.h"
+
+#include "LarkspurKit/Workers.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -19,7 +21,6 @@
 #include <span>
 #include <stop_token>
 #include <string>
-#include <thread>
 
 namespace orrery {
 
@@ -34,7 +35,7 @@ public:
     using PathHook = std::function<void(const std::string& path)>;
 
     // Starts reading back the part file at `path` (in the parts folder `paths` reaches) on a
-    // thread of its own; `beforeReadBack` is called there as the read-back begins. Every
+    // worker of its own; `beforeReadBack` is called there as the read-back begins. Every
     // reference outlives this.
     EarlyReadBack(SystemCalls& calls, DrivePaths& paths, DriveHasher& hasher, const PathHook& beforeReadBack,
                   std::string path);
@@ -69,7 +70,7 @@ private:
     bool flushed_ = false;               // guarded by lock_
     std::optional<std::string> result_;  // the worker's until it is joined
     std::exception_ptr failure_;         // the worker's until it is joined
-    std::jthread worker_;                // last: stopped and joined before anything it uses goes
+    larkspur::WorkerTask worker_;        // last: stopped and joined before anything it uses goes
 };
 
 }  // namespace orrery

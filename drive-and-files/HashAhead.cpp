@@ -12,7 +12,7 @@ void HashAhead::start(const std::vector<std::string>& paths) noexcept {
             std::scoped_lock guard(lock_);
             ahead_ = paths;
         }
-        worker_ = std::jthread([this](const std::stop_token& stop) { work(stop); });
+        worker_ = larkspur::WorkerTask([this](const std::stop_token& stop) { work(stop); });
     } catch (const std::exception&) {  // no thread or no memory for the list
         {
             std::scoped_lock guard(lock_);

@@ -1,8 +1,10 @@
 #pragma once
-// Hashes a list of files ahead of their callers on a thread of its own, one after the
+// Hashes a list of files ahead of their callers on a worker of its own, one after the
 // other; a caller that wants one still to be hashed there waits for it. One list at a time,
 // from one caller. What the hashing learns is kept by the hashing itself (the writer's
 // HashMemo); a file that fails is passed over, and its caller meets the failure itself.
+#include "LarkspurKit/Workers.h"
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -37,7 +39,7 @@ private:
     std::mutex lock_;
     std::condition_variable done_;
     std::vector<std::string> ahead_;  // still to be hashed, the one at work first; guarded by lock_
-    std::jthread worker_;             // last: stopped and joined before anything it uses goes
+    larkspur::WorkerTask worker_;     // last: stopped and joined before anything it uses goes
 };
 
 }  // namespace orrery

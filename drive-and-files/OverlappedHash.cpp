@@ -4,7 +4,7 @@ namespace orrery {
 
 OverlappedHash::OverlappedHash() {
     for (auto& block : blocks_) block = std::make_unique_for_overwrite<std::byte[]>(blockSize);
-    worker_ = std::thread([this] { work(); });
+    worker_ = larkspur::WorkerTask([this] { work(); });
 }
 
 OverlappedHash::~OverlappedHash() {

@@ -1,9 +1,10 @@
 #pragma once
-// Hashes blocks on a worker thread, in the order they are handed over, while the caller
+// Hashes blocks on one of the process's workers, in the order they are handed over, while the caller
 // reads the next one into another of its few buffers: the medium keeps reading while a
 // block is hashed. Only the caller reads and asks to stop; the worker only hashes. After a
-// finished hash it is ready for the next file, buffers and thread kept.
+// finished hash it is ready for the next file, buffers and worker kept.
 #include "LarkspurKit/Sha256.h"
+#include "LarkspurKit/Workers.h"
 
 #include <array>
 #include <condition_variable>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <span>
-#include <thread>
 
 namespace orrery {
 
@@ -49,7 +49,7 @@ private:
     size_t queued_ = 0;                    // buffers handed over and not yet hashed; guarded by lock_
     bool closing_ = false;                 // guarded by lock_
     std::exception_ptr failure_;           // guarded by lock_
-    std::thread worker_;
+    larkspur::WorkerTask worker_;
 };
 
 }  // namespace orrery

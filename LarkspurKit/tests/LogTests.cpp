@@ -91,6 +91,18 @@ TEST(JournalLog, WithoutAJournalLinesGoToStandardError) {
               "org.example.app [store] error: state.json unreadable\norg.example.app [net] debug: two\nlines\n");
 }
 
+TEST(JournalLog, ALineGoesToTheJournalWithItsOwnFieldsAfterTheCommonOnes) {
+    const Log::Entry line{.subsystem = "org.example.app",
+                          .category = "run",
+                          .level = Log::Level::notice,
+                          .message = "ended",
+                          .fields = {{"EXAMPLE_ADDED", "12"}, {"EXAMPLE_END", "stopped: the drive left"}}};
+    EXPECT_THAT(JournalLog::fieldsOf(line),
+                testing::ElementsAre("MESSAGE=ended", "PRIORITY=5", "SYSLOG_IDENTIFIER=org.example.app",
+                                     "LARKSPUR_SUBSYSTEM=org.example.app", "LARKSPUR_CATEGORY=run",
+                                     "EXAMPLE_ADDED=12", "EXAMPLE_END=stopped: the drive left"));
+}
+
 // The lines of `subsystem` that journalctl shows, message text only.
 std::string journalLines(const std::string& subsystem) {
     const std::string command = "journalctl --no-pager -o cat -t '" + subsystem + "' 2>/dev/null";

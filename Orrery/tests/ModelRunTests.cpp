@@ -7,8 +7,11 @@
 #include "OrreryCore/texts/WordsProgress.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "testing/ManualClock.h"
 #include "testing/RecordingLog.h"
 #include "testing/TempDir.h"
+
+#include <gmock/gmock.h>
 
 #include <QCoreApplication>
 #include <QObject>
@@ -442,6 +445,54 @@ TEST_F(ModelRunEnd, TheTakenBackMarkGoesAfterACleanRunAndStaysAfterAnEarlyFailur
         const auto taken = defaults().texts("takenBack").value();
         EXPECT_EQ(taken, kept ? (std::vector<std::string>{idB, idA}) : (std::vector<std::string>{idB}));
     }
+}
+
+// The log lines of the category "run".
+std::vector<larkspur::Log::Entry> runLines(const RecordingLog& log) {
+    std::vector<larkspur::Log::Entry> lines;
+    for (const auto& entry : log.entries())
+        if (entry.category == "run") lines.push_back(entry);
+    return lines;
+}
+
+TEST_F(ModelRunEnd, EachRunEndsInOneLogLineOfHowItEndedWhatItAddedSkippedAndLeftAndHowLongItTook) {
+    auto clock = std::make_shared<ManualClock>();
+    steady = clock;
+    model();
+    const RecordingLog log;
+
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    clock->advance(std::chrono::milliseconds(2500));
+    RunReport whole = copied(12);
+    whole.updated = 2;
+    whole.skipped = {BackupRunTypes::Skip::make("A", BackupRunTypes::Skip::Reason::readBack(), "IMG_1.JPG")};
+    finish(*driver, whole);
+    auto lines = runLines(log);
+    ASSERT_EQ(lines.size(), 1u) << "one line at the run's end, none before";
+    EXPECT_EQ(lines[0].level, larkspur::Log::Level::notice);
+    EXPECT_EQ(lines[0].subsystem, context->bundleId());
+    EXPECT_EQ(lines[0].message,
+              "The backup run ended, finished: added 12 files (2 of them new edits), skipped 1, left 0, in 2.500 s");
+    EXPECT_THAT(lines[0].fields, testing::IsSupersetOf({std::pair<std::string, std::string>{"ORRERY_RUN_END", "finished"},
+                                                        {"ORRERY_ADDED", "12"},
+                                                        {"ORRERY_SKIPPED", "1"},
+                                                        {"ORRERY_LEFT", "0"},
+                                                        {"ORRERY_SECONDS", "2.500"}}));
+
+    // A run stopped early counts the files it carried on and those it left.
+    driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    clock->advance(std::chrono::milliseconds(40));
+    RunReport cut = copied(4, StopReason::failed("the catalog could not be read"));
+    cut.planned = 10;
+    cut.carried.files = 3;
+    finish(*driver, cut);
+    lines = runLines(log);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].message, "The backup run ended, stopped (failed: the catalog could not be read): added 7 files "
+                                "(0 of them new edits), skipped 0, left 6, in 0.040 s");
+    EXPECT_THAT(lines[1].fields, testing::Contains(std::pair<std::string, std::string>{"ORRERY_RUN_END", "failed"}));
 }
 
 TEST_F(ModelRunEnd, AnEmptyRunLeavesTheHistoryButSavesItAgain) {

@@ -22,6 +22,7 @@ ModelServices RunFixture::runServices() {
     all.calls = faulty;
     all.workers = runWorkers;
     all.awake = awake;
+    if (steady) all.steady = steady;
     all.mountPath = [this](const Path&) { return mountPoint; };
     all.makeDrive = [this](const Path& folder) -> std::shared_ptr<DriveWriter> {
         auto writer = FileDriveWriter::open(folder.string(), FileDriveWriter::Options{.approval = &approval});

@@ -83,6 +83,8 @@ protected:
     std::shared_ptr<CountingAwake> awake = std::make_shared<CountingAwake>();
     std::shared_ptr<Workers> runWorkers = workers;
     std::shared_ptr<ScriptedPhotoSource> photos;
+    // The model's steady clock, when a test sets one before the model is made.
+    std::shared_ptr<larkspur::Clock> steady;
 
 private:
     std::unique_ptr<BackupModel> model_;

@@ -126,7 +126,7 @@ private:
     std::vector<Outcome> outcomes_;  // guarded by lock_
     std::vector<char> done_;         // guarded by lock_
     size_t next_ = 0;                // guarded by lock_
-    std::vector<std::jthread> workers_;  // last: joined before the rest goes
+    std::vector<larkspur::WorkerTask> workers_;  // last: joined before the rest goes
 };
 
 // The reason a job that failed in a commit after the loop ended is reported under.
@@ -350,7 +350,7 @@ void RunLoop::discardParts(const JobResult& result) {
 void RunLoop::waitForLaunches(larkspur::Clock::Duration upTo) {
     if (launches_.empty()) return;
     auto fired = std::make_shared<bool>(false);  // guarded by the shared lock
-    std::jthread timer([shared = shared_, fired, upTo](std::stop_token stop) {
+    larkspur::WorkerTask timer([shared = shared_, fired, upTo](std::stop_token stop) {
         shared->clock->sleepFor(upTo, stop);
         {
             std::scoped_lock lock(shared->lock);

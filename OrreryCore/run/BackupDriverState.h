@@ -2,6 +2,7 @@
 // The driver's insides, shared by its source files and by the tests that reach into a job.
 #include "LarkspurKit/MessageStream.h"
 #include "LarkspurKit/NumberFlags.h"
+#include "LarkspurKit/Workers.h"
 #include "OrreryCore/run/BackupDriver.h"
 #include "OrreryCore/run/RunPreparation.h"
 
@@ -150,25 +151,21 @@ struct StoreEnd {
     std::optional<JobCarry> clearedCarry;  // removed before the copy; put back if the run then stops
 };
 
-// Timer tasks (retry timers, network waits, batch timers): threads that wait on the clock or
-// the network watch, both of which end at once when their stop is requested, so joining
-// them after a stop is bounded. Finished ones are joined as new ones start.
+// Timer tasks (retry timers, network waits, batch timers): jobs on the process's workers that
+// wait on the clock or the network watch, both of which end at once when their stop is
+// requested, so joining them after a stop is bounded. Finished ones are let go as new ones
+// start.
 class TimerTasks {
 public:
     // The new task's stop, for a timer that is cancelled on its own.
     template <class F>
     std::stop_source start(F body) {
         reap();
-        auto ended = std::make_shared<std::atomic<bool>>(false);
-        tasks_.push_back(Task{std::jthread([ended, body = std::move(body)](std::stop_token stop) mutable {
-                                  body(stop);
-                                  ended->store(true);
-                              }),
-                              ended});
-        return tasks_.back().thread.get_stop_source();
+        tasks_.emplace_back([body = std::move(body)](std::stop_token stop) mutable { body(stop); });
+        return tasks_.back().get_stop_source();
     }
     void cancelAll() {
-        for (Task& task : tasks_) task.thread.request_stop();
+        for (larkspur::WorkerTask& task : tasks_) task.request_stop();
     }
     void joinAll() {
         cancelAll();
@@ -178,36 +175,27 @@ public:
     ~TimerTasks() { joinAll(); }
 
 private:
-    struct Task {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> ended;
-    };
     void reap() {
-        std::erase_if(tasks_, [](const Task& task) { return task.ended->load(); });
+        std::erase_if(tasks_, [](const larkspur::WorkerTask& task) { return task.done(); });
     }
-    std::vector<Task> tasks_;
+    std::vector<larkspur::WorkerTask> tasks_;
 };
 
-// Job tasks. A job may hang in a platform call, so it is never joined while it runs: a task
-// is joined only once its body has returned (its thread is then ending), and whatever is
-// still running when the run ends is let go, holding the shared state it needs.
+// Job tasks, on the process's workers. A job may hang in a platform call, so it is never
+// joined while it runs: a task is joined only once its body has returned or is about to,
+// and whatever is still running when the run ends is let go, holding the shared state it
+// needs.
 class JobTasks {
 public:
     void start(int64_t launch, std::function<void()> body) {
         reap({});
-        auto returned = std::make_shared<std::atomic<bool>>(false);
-        tasks_.push_back(Task{launch, std::thread([returned, body = std::move(body)]() mutable {
-                                          body();
-                                          body = nullptr;  // its captures go before it is seen to end
-                                          returned->store(true);
-                                      }),
-                              returned});
+        tasks_.push_back(Task{launch, larkspur::WorkerTask(std::move(body))});
     }
     // Joins the tasks that have returned or that `ending` says are about to (their result is
     // stored: all that is left is a post, which never blocks) and lets the others go.
     void release(const std::function<bool(int64_t launch)>& ending) {
         reap(ending);
-        for (Task& task : tasks_) task.thread.detach();
+        for (Task& task : tasks_) task.task.detach();
         tasks_.clear();
     }
     ~JobTasks() { release({}); }
@@ -215,13 +203,12 @@ public:
 private:
     struct Task {
         int64_t launch = 0;
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> returned;
+        larkspur::WorkerTask task;  // its captures go before it counts as done
     };
     void reap(const std::function<bool(int64_t launch)>& ending) {
         std::erase_if(tasks_, [&](Task& task) {
-            if (!task.returned->load() && !(ending && ending(task.launch))) return false;
-            task.thread.join();
+            if (!task.task.done() && !(ending && ending(task.launch))) return false;
+            task.task.join();
             return true;
         });
     }

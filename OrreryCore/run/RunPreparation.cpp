@@ -6,6 +6,7 @@
 #include "OrreryCore/catalog/BackupFiles.h"
 #include "OrreryCore/plan/FoundOnDrive.h"
 #include "LarkspurKit/IdTable.h"
+#include "LarkspurKit/Workers.h"
 #include "OrreryCore/catalog/MissingFiles.h"
 #include "OrreryCore/model/PathRules.h"
 #include "OrreryCore/plan/PlannerAssets.h"
@@ -172,7 +173,7 @@ private:
         std::exception_ptr loadFailed;
         {
             std::latch loadEnded(1);
-            std::jthread loading([&] {
+            larkspur::WorkerTask loading([&] {
                 try {
                     larkspur::bestEffort([&] { out_.storeAtLoad = store_.settledState(); });
                     loaded_ = store_.load();
@@ -323,7 +324,7 @@ private:
         std::exception_ptr needsFailed;
         std::vector<std::string> missing;
         {
-            std::jthread asking([&] {
+            larkspur::WorkerTask asking([&] {
                 try {
                     needed_ = askNeeds();
                 } catch (...) {

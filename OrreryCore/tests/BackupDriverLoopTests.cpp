@@ -2,6 +2,7 @@
 // first task still ends, and a failure of a launch that is no longer the job's latest.
 #include "OrreryCore/run/BackupDriver.h"
 
+#include "LarkspurKit/Workers.h"
 #include "testing/ManualClock.h"
 #include "testing/MemoryCatalogStore.h"
 #include "testing/MemoryDrive.h"
@@ -16,8 +17,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <future>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <set>
 
 namespace orrery::test {
 namespace {
@@ -47,8 +47,17 @@ public:
             std::scoped_lock lock(mutex_);
             number = ++reads_;
             stops_[number] = stop;
-            threads_[number] = static_cast<int64_t>(::syscall(SYS_gettid));
         }
+        // The job task that reads runs on one of the process's workers: told when it has
+        // returned, as its own thread would have ended.
+        if (!larkspur::Workers::afterThisJob([this, number] {
+                {
+                    std::scoped_lock lock(mutex_);
+                    ended_.insert(number);
+                }
+                taskEnded_.notify_all();
+            }))
+            ADD_FAILURE() << "a read outside a job task";
         readOnThisThread = number;
         readReturned = false;
         if (beforeRead) beforeRead(number);
@@ -73,16 +82,10 @@ public:
         never.wait_for(lock, stop, 10s, [] { return false; });
         return stop.stop_requested();
     }
-    // Waits (bounded) until the thread that made the read has ended; whether it has.
-    bool waitUntilThreadEnded(int64_t read) {
-        int64_t thread = 0;
-        {
-            std::scoped_lock lock(mutex_);
-            thread = threads_.at(read);
-        }
-        const std::filesystem::path task = "/proc/self/task/" + std::to_string(thread);
-        for (int i = 0; i < 10'000 && std::filesystem::exists(task); ++i) std::this_thread::sleep_for(1ms);
-        return !std::filesystem::exists(task);
+    // Waits (bounded) until the job task that made the read has returned; whether it has.
+    bool waitUntilTaskEnded(int64_t read) {
+        std::unique_lock lock(mutex_);
+        return taskEnded_.wait_for(lock, 10s, [&] { return ended_.contains(read); });
     }
 
 private:
@@ -90,7 +93,8 @@ private:
     std::mutex mutex_;
     int64_t reads_ = 0;
     std::map<int64_t, std::stop_token> stops_;
-    std::map<int64_t, int64_t> threads_;
+    std::set<int64_t> ended_;  // the reads whose job task has returned
+    std::condition_variable taskEnded_;
 };
 
 class DriverLoop : public ::testing::Test {
@@ -247,7 +251,7 @@ TEST_F(DriverLoop, aFailureFromAStaleLaunchCausesNoEvent) {
     // The second read begins only once the first task has posted its result.
     source->beforeRead = [&](int64_t read) {
         if (read == 2) {
-            EXPECT_TRUE(source->waitUntilThreadEnded(1));
+            EXPECT_TRUE(source->waitUntilTaskEnded(1));
         }
     };
     std::atomic<bool> paused = false;

@@ -3,6 +3,7 @@
 
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/Sha256.h"
+#include "LarkspurKit/Workers.h"
 #include "OrreryCore/texts/Words.h"
 #include "testing/ManualClock.h"
 #include "testing/MemoryCatalogStore.h"
@@ -713,18 +714,8 @@ private:
     bool stuck_ = false, released_ = false, ended_ = false;
 };
 
-// The threads of this process now.
-int64_t threadsNow() {
-    int64_t count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
-}
-
 TEST_F(Driver, aReadThatHangsPastTheDrainsWaitDoesNotHangTheRun) {
-    // A thread made and joined first, so that any thread a runtime starts beside the first
-    // one (a sanitizer's) is already counted.
-    std::thread([] {}).join();
-    const int64_t threadsBefore = threadsNow();
+    const size_t busyBefore = larkspur::Workers::busy();
     auto stubborn = std::make_shared<StubbornSource>(source);
     auto driver = std::make_unique<BackupDriver>(BackupDriver::Ports{stubborn, drive, store, network}, settings,
                                                  BackupDriver::ProgressCallback{}, clock);
@@ -744,8 +735,8 @@ TEST_F(Driver, aReadThatHangsPastTheDrainsWaitDoesNotHangTheRun) {
     stubborn->release();
     EXPECT_TRUE(eventually([&] { return source->reads().size() == 1 && drive->partFiles().empty(); }));
     EXPECT_FALSE(drive->bytes("2024/05/IMG_0.JPG"));
-    // And its thread ends.
-    EXPECT_TRUE(eventually([&] { return threadsNow() <= threadsBefore; }));
+    // And its task ends: the worker it held is free again.
+    EXPECT_TRUE(eventually([&] { return larkspur::Workers::busy() <= busyBefore; }));
 }
 
 // ---- The event loop ----

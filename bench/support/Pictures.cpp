@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -69,12 +70,21 @@ void writeWhole(const fs::path& file, const std::string& bytes) {
 
 }  // namespace
 
-std::string jpegTaken(const std::string& when, const std::string& padding) {
-    std::string out = "\xFF\xD8" + segment(0xE1, exif(when));
+namespace {
+
+std::string jpeg(const std::optional<std::string>& when, const std::string& padding) {
+    std::string out = "\xFF\xD8";
+    if (when) out += segment(0xE1, exif(*when));
     for (size_t at = 0; at < padding.size(); at += 65533)
         out += segment(0xFE, padding.substr(at, 65533));
     return out + pixel();
 }
+
+}  // namespace
+
+std::string jpegTaken(const std::string& when, const std::string& padding) { return jpeg(when, padding); }
+
+std::string jpegUndated(const std::string& padding) { return jpeg(std::nullopt, padding); }
 
 PicturesTree makePictures(const fs::path& root, const PicturesShape& shape) {
     Random random(shape.seed);
@@ -97,7 +107,8 @@ PicturesTree makePictures(const fs::path& root, const PicturesShape& shape) {
                     shape.minBytes + random.below(static_cast<uint64_t>(shape.maxBytes - shape.minBytes + 1)));
                 padding = noise(random, static_cast<size_t>(std::max<int64_t>(0, size - bare)));
             }
-            const std::string bytes = jpegTaken(when, padding);
+            const bool undated = shape.undatedEvery > 0 && static_cast<int64_t>(tree.files.size()) % shape.undatedEvery == 1;
+            const std::string bytes = undated ? jpegUndated(padding) : jpegTaken(when, padding);
             fs::path file = folder / ("IMG_" + std::to_string(i) + ".JPG");
             writeWhole(root / file, bytes);
             tree.bytes += static_cast<int64_t>(bytes.size());

@@ -23,7 +23,7 @@ RequestId RequestWorkers::start(std::function<void(const std::atomic<bool>&)> jo
         id = nextId_++;
         // Let go of workers that are done, except one that is this very thread.
         for (auto it = work_.begin(); it != work_.end();) {
-            if (it->second->finished && it->second->thread.get_id() != std::this_thread::get_id()) {
+            if (it->second->finished && !it->second->task.runsHere()) {
                 finished.push_back(std::move(it->second));
                 it = work_.erase(it);
             } else {
@@ -32,7 +32,7 @@ RequestId RequestWorkers::start(std::function<void(const std::atomic<bool>&)> jo
         }
         work_.emplace(id, work);
         Work* raw = work.get();
-        work->thread = std::jthread([raw, job = std::move(job)] {
+        work->task = larkspur::WorkerTask([raw, job = std::move(job)] {
             job(raw->cancelled);
             raw->finished = true;
         });

@@ -1,16 +1,17 @@
 #pragma once
-// The worker threads of a library's data and image requests: one thread per request, each
-// with a cancellation flag the request's job watches. Workers that are done are let go
+// The workers of a library's data and image requests: each request a job on one of the
+// process's workers, with a cancellation flag the request's job watches. Workers that are done are let go
 // when the next one starts; the owner's destruction cancels what still runs and waits for
 // it, so a job may use its owner's members.
 #include "platform/photos/PhotoLibrary.h"
+
+#include "LarkspurKit/Workers.h"
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace platform::photos {
 
@@ -21,7 +22,7 @@ public:
     RequestWorkers(const RequestWorkers&) = delete;
     RequestWorkers& operator=(const RequestWorkers&) = delete;
 
-    // Runs `job` on a thread of its own; it learns of cancellation through its flag.
+    // Runs `job` on a worker; it learns of cancellation through its flag.
     RequestId start(std::function<void(const std::atomic<bool>& cancelled)> job);
     // Sets the request's cancellation flag; nothing for a request that is done or unknown.
     void cancel(RequestId id);
@@ -30,7 +31,7 @@ private:
     struct Work {
         std::atomic<bool> cancelled{false};
         std::atomic<bool> finished{false};
-        std::jthread thread;
+        larkspur::WorkerTask task;
     };
 
     std::mutex mutex_;

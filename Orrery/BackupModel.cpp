@@ -44,7 +44,9 @@ void BackupModel::logFailure(std::string_view failure) const {
 
 void BackupModel::restore() {
     auto& defaults = context_->defaults();
-    history_ = HistoryStore(context_->folders().app / "history.json").load();
+    history_ = HistoryStore(context_->folders().app / "history.json", services_.calls, services_.clock.now,
+                            [this](const std::string& line) { logFailure(line); })
+                   .load();
     noticesOn_ = defaults.boolean("notices").value_or(false);
     auto sources = defaults.texts("fileSources").value_or(std::vector<std::string>{});
     fileSources_ = std::set<std::string>(sources.begin(), sources.end());

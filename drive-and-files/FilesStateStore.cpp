@@ -67,13 +67,7 @@ T FilesStateStore::toSave(const std::filesystem::path& file, size_t limit) const
     if (read.found != Found::damaged) return std::move(read.value);
     const std::string name = "files/" + file.filename().string();
     const std::optional<std::filesystem::path> aside = moveDamagedAside(*calls_, file, now_());
-    if (log_) {
-        if (aside)
-            log_(fmt::format("{} could not be read ({}) and was moved to {}", name, read.why,
-                             aside->filename().string()));
-        else
-            log_(fmt::format("{} could not be read ({}) and could not be moved aside", name, read.why));
-    }
+    if (log_) log_(damagedLine(name, read.why, aside));
     return std::move(read.value);
 }
 

@@ -47,8 +47,8 @@ std::optional<std::vector<HistoryEntry>> decodeList(std::string_view text) {
 }  // namespace
 
 HistoryStore::HistoryStore(std::filesystem::path file, std::shared_ptr<SystemCalls> calls,
-                           std::function<larkspur::Date()> now)
-    : file_(std::move(file)), calls_(std::move(calls)), now_(std::move(now)) {}
+                           std::function<larkspur::Date()> now, std::function<void(const std::string&)> log)
+    : file_(std::move(file)), calls_(std::move(calls)), now_(std::move(now)), log_(std::move(log)) {}
 
 std::vector<HistoryEntry> HistoryStore::load() const {
     const json::DateStyleScope seconds(json::DateStyle::seconds);
@@ -56,18 +56,21 @@ std::vector<HistoryEntry> HistoryStore::load() const {
     if (!bytes) {
         // Only a file that is not there is an empty history; one that cannot be read now
         // may well be readable later and must survive the next save.
-        if (bytes.error() != ENOENT) moveAside();
+        if (bytes.error() != ENOENT) moveAside(larkspur::StateFile::describe(bytes.error()));
         return {};
     }
     std::optional<std::vector<HistoryEntry>> list = decodeList(*bytes);
     if (!list) {
-        moveAside();
+        moveAside("it is not a list of runs");
         return {};
     }
     return std::move(*list);
 }
 
-void HistoryStore::moveAside() const { moveDamagedAside(*calls_, file_, now_()); }
+void HistoryStore::moveAside(std::string_view why) const {
+    const std::optional<std::filesystem::path> aside = moveDamagedAside(*calls_, file_, now_());
+    if (log_) log_(damagedLine(file_.filename().string(), why, aside));
+}
 
 std::optional<std::string> HistoryStore::save(const std::vector<HistoryEntry>& list) const {
     try {

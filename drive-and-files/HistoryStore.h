@@ -11,15 +11,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orrery {
 
 class HistoryStore {
 public:
-    // `now` names a damaged file when the first name for it is taken.
+    // `now` names a damaged file when the first name for it is taken; `log` is given a line
+    // for each damaged file, saying why and where it went.
     explicit HistoryStore(std::filesystem::path file, std::shared_ptr<SystemCalls> calls = liveSystemCalls(),
-                          std::function<larkspur::Date()> now = &larkspur::Date::now);
+                          std::function<larkspur::Date()> now = &larkspur::Date::now,
+                          std::function<void(const std::string&)> log = {});
 
     const std::filesystem::path& file() const { return file_; }
 
@@ -35,11 +38,12 @@ public:
     std::optional<std::string> save(const std::vector<HistoryEntry>& list) const;
 
 private:
-    void moveAside() const;
+    void moveAside(std::string_view why) const;
 
     std::filesystem::path file_;
     std::shared_ptr<SystemCalls> calls_;
     std::function<larkspur::Date()> now_;
+    std::function<void(const std::string&)> log_;
 };
 
 }  // namespace orrery

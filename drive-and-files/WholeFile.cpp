@@ -54,4 +54,9 @@ std::optional<std::filesystem::path> moveDamagedAside(SystemCalls& calls, const 
     return second;
 }
 
+std::string damagedLine(std::string_view name, std::string_view why, const std::optional<std::filesystem::path>& aside) {
+    if (aside) return fmt::format("{} could not be read ({}) and was moved to {}", name, why, aside->filename().string());
+    return fmt::format("{} could not be read ({}) and could not be moved aside", name, why);
+}
+
 }  // namespace orrery

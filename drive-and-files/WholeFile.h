@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orrery {
 
@@ -26,5 +27,9 @@ std::expected<std::string, int> readWholeFile(SystemCalls& calls, const std::str
 // Answers where the file went; none when it stayed.
 std::optional<std::filesystem::path> moveDamagedAside(SystemCalls& calls, const std::filesystem::path& file,
                                                       larkspur::Date now);
+
+// The log line of a damaged state file, `name` as the line shows it, `why` what was wrong
+// with it, and `aside` where moveDamagedAside put it (none when it stayed).
+std::string damagedLine(std::string_view name, std::string_view why, const std::optional<std::filesystem::path>& aside);
 
 }  // namespace orrery

@@ -212,6 +212,7 @@ LibrarySnapshot LivePhotoSource::snapshot(std::stop_token stop) {
     const size_t batches = (count + batchSize - 1) / batchSize;
 
     LibrarySnapshot snapshot;
+    snapshot.editsWrittenOver = library_->editsWrittenOver();
     snapshot.assets.resize(count);
     // In batches, so that the library's objects of one batch are let go before the next;
     // a large library's batches are shared among threads, each row written in its place.

@@ -77,9 +77,12 @@ std::string readme(LayoutKind layout, std::string_view appName) {
                 "RAW+JPEG photo.");
     out += item("IMG_1234_edited.mov: the video of an edited Live Photo.");
     out += item("IMG_1234.AAE: a photo app's record of an edit, not a picture, so image viewers do not open it; "
-                "that is expected. It stays so that the edit is not lost.");
+                "that is expected. It stays so that the edit is not lost. Backed up from a Pictures folder, it is "
+                "the photo's XMP sidecar with its tags and edits (IMG_1234.jpg.xmp or IMG_1234.xmp beside the "
+                "photo): give it that name back to use it.");
     out += item("IMG_1234\x01(2).AAE: a second edit record that some edits have. It is copied so that every "
-                "part of a photo is kept.");
+                "part of a photo is kept. Backed up from a Pictures folder, it is a later version of the "
+                "sidecar: each change takes the next number, and the earlier ones stay.");
     out += item("Any other file with _edited in its name: an older edit that was later changed or undone.");
     out += item("Backup info/README.txt: this note.");
     out += item("Backup info/manifest.csv: every file of the backup with its size, checksum, date taken and kind.");

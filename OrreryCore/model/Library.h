@@ -141,6 +141,11 @@ struct LibraryCounts {
 struct LibrarySnapshot {
     std::vector<AssetRow> assets;  // in the source's order
     std::vector<AlbumRow> albums;  // every album, those inside folders included
+    // The library writes an edit over in place and keeps no earlier version of it (a
+    // Pictures folder's XMP sidecars): the drive then keeps a changed edit's earlier files,
+    // set aside, and copies its new ones beside them under names of their own, where the
+    // edits of a library that keeps them itself are replaced.
+    bool editsWrittenOver = false;
 
     LibraryCounts counts(bool includeHidden) const;
 

@@ -72,6 +72,7 @@ struct Planner {
     const std::map<std::string, std::vector<ResourceRow>>& resources;
     const Catalog& catalog;
     const PlanOptions& options;
+    bool editsWrittenOver = false;  // of the library, LibrarySnapshot::editsWrittenOver
     std::string removedFolder;
     std::vector<Action> changes;
     std::vector<Action> copies;
@@ -125,7 +126,10 @@ struct Planner {
             const bool hasMain = hasMainFile(here);
             for (const ResourceRow& resource : kept) {
                 const Role role = *resource.role();
-                if (const std::optional<size_t> i = resourceIndex(here, resource.type)) {
+                // The only copy of an edit its library wrote over is the one on the drive:
+                // that file is left here to be set aside below, and the edit named afresh.
+                const bool keepEarlier = changed && editsWrittenOver && isEditRole(role);
+                if (const std::optional<size_t> i = keepEarlier ? std::nullopt : resourceIndex(here, resource.type)) {
                     if (changed && isEditRole(role))
                         copies.of(resource).push_back(Spot{.path = here[*i].path, .role = role, .replacing = true});
                     here.erase(here.begin() + static_cast<std::ptrdiff_t>(*i));
@@ -136,8 +140,8 @@ struct Planner {
                 const std::string name = resourceName(stem, target, folder, resource.type, resource.filename, registry());
                 copies.of(resource).push_back(Spot{.path = joinPath(target, name), .role = role, .replacing = false});
             }
-            // An edit reverted or replaced by fewer files: its leftover files no longer
-            // stand for the asset.
+            // An edit reverted, replaced by fewer files, or kept as an earlier version: its
+            // leftover files no longer stand for the asset.
             if (changed)
                 for (const CatalogFile& file : here)
                     if (isEditRole(file.role)) retire(file, asset.id, changes);
@@ -221,6 +225,7 @@ public:
               .resources = resources,
               .catalog = catalog,
               .options = options,
+              .editsWrittenOver = snapshot.editsWrittenOver,
               .removedFolder = removedFolderName(options.runDate, options.layout),
               .changes = {},
               .copies = {},

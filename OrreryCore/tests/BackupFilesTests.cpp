@@ -213,6 +213,9 @@ TEST(BackupFiles, ReadmeHeadingsNamesAndLines) {
         }
         EXPECT_NE(flat.find("copy the year folders, or a month or album folder, back into a Pictures folder"),
                   std::string::npos);
+        // A Pictures folder's sidecars, and their earlier versions kept under numbers.
+        EXPECT_NE(flat.find("it is the photo's XMP sidecar"), std::string::npos);
+        EXPECT_NE(flat.find("each change takes the next number, and the earlier ones stay."), std::string::npos);
         // Read on this system: its places and programs have their names here, not the other
         // platform's, and no menu is named that does not exist. The stored names stay.
         for (const char* word : {"Finder", " Mac ", "Terminal", "macOS", "File >", "in Photos", "into Photos",

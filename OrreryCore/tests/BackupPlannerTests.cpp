@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <tuple>
 
 using namespace orrery;
 using namespace orrery::BackupPlanner;
@@ -293,6 +294,30 @@ TEST(BackupPlanner, AChangedEditReplacesTheEditFilesAndLeavesTheOriginal) {
     EXPECT_EQ(plan.knownBytes, 128);
     EXPECT_EQ(plan.extraCopies, 0);
     backup.expectInStep(library);
+}
+
+// A library that writes its edits over (a Pictures folder's sidecars) leaves the drive the
+// only earlier version of an edit: its file is set aside where it lies and the new one named
+// beside it, a number further at each change; the original is never copied again.
+TEST(BackupPlanner, AnEditItsLibraryWritesOverKeepsEachEarlierVersionSetAside) {
+    Library library;
+    library.snapshot.editsWrittenOver = true;
+    library.add("A", {resource(1, "IMG_1.JPG"), resource(7, "IMG_1.JPG.xmp", 10)}).adjusted = june2024;
+    Backup backup;
+    backup.run(library);
+
+    const std::string extras = "2024/06/Originals and extras/";
+    for (const auto& [adjusted, size, earlier, next] :
+         {std::tuple{1718100000, 12, "IMG_1.AAE", "IMG_1 (2).AAE"}, std::tuple{1718200000, 9, "IMG_1 (2).AAE", "IMG_1 (3).AAE"}}) {
+        library.asset("A").adjusted = Date::fromUnix(adjusted);
+        library.resources["A"] = {resource(1, "IMG_1.JPG"), resource(7, "IMG_1.JPG.xmp", size)};
+        const Plan plan = backup.run(library);
+        EXPECT_EQ(plan.actions, (Actions{goneMark("A", extras + earlier),
+                                         copy("A", resource(7, "IMG_1.JPG.xmp", size),
+                                              {plannedSpot(extras + next, Role::adjustments())})}));
+        EXPECT_EQ(plan.copyCount, 1);
+        backup.expectInStep(library);
+    }
 }
 
 TEST(BackupPlanner, ARevertedEditRetiresTheEditFilesAndKeepsTheMainFile) {

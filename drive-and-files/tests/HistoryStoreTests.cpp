@@ -55,7 +55,8 @@ struct HistoryStoreTest : ::testing::Test {
     TempDir dir;
     fs::path file = dir / "state/history.json";
     std::shared_ptr<FaultyCalls> calls = std::make_shared<FaultyCalls>();
-    HistoryStore store{file, calls, [] { return now; }};
+    std::vector<std::string> logged;
+    HistoryStore store{file, calls, [] { return now; }, [this](const std::string& line) { logged.push_back(line); }};
 };
 
 TEST_F(HistoryStoreTest, SaveThenLoadRoundTripsByteForByte) {
@@ -106,14 +107,26 @@ TEST_F(HistoryStoreTest, DropsElementsThatDoNotDecodeAndLeavesTheFile) {
     EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.json"});
 }
 
-TEST_F(HistoryStoreTest, AFileThatIsNotAJsonArrayIsMovedAside) {
+TEST_F(HistoryStoreTest, AFileThatIsNotAJsonArrayIsMovedAsideWithALogLine) {
     for (const std::string text : {"{}", "not json", "", R"({"entries":[]})", "[1,"}) {
         fs::remove_all(file.parent_path());
+        logged.clear();
         writeFile(file, text);
         EXPECT_TRUE(store.load().empty()) << text;
         EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.damaged.json"}) << text;
         EXPECT_EQ(readFile(dir / "state/history.damaged.json"), text);
+        EXPECT_EQ(logged, std::vector<std::string>{"history.json could not be read (it is not a list of runs) and was "
+                                                   "moved to history.damaged.json"})
+            << text;
     }
+    // A good file, or none, says nothing.
+    writeFile(file, "[" + validEntryText() + "]");
+    fs::remove(dir / "state/history.damaged.json");
+    logged.clear();
+    EXPECT_EQ(store.load().size(), 1u);
+    fs::remove(file);
+    EXPECT_TRUE(store.load().empty());
+    EXPECT_TRUE(logged.empty());
 }
 
 TEST_F(HistoryStoreTest, ASecondDamagedFileTakesTheNameWithTheSeconds) {
@@ -175,7 +188,11 @@ TEST_F(HistoryStoreTest, ALinkOrAFileTooLargeIsMovedAsideUnread) {
         fs::create_directories(file.parent_path());
         make();
         const bool link = fs::is_symlink(file);
+        logged.clear();
         EXPECT_TRUE(store.load().empty()) << name;
+        ASSERT_EQ(logged.size(), 1u) << name;
+        EXPECT_TRUE(logged[0].starts_with("history.json could not be read (")) << logged[0];
+        EXPECT_TRUE(logged[0].ends_with(") and was moved to history.damaged.json")) << logged[0];
         EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.damaged.json"}) << name;
         EXPECT_EQ(fs::is_symlink(dir / "state/history.damaged.json"), link) << name;
     }
@@ -210,11 +227,15 @@ TEST_F(HistoryStoreTest, AFailedMoveLeavesTheFileInPlace) {
         auto faulty = std::make_shared<FaultyCalls>();
         if (c.call != Call::renameExclusive) faulty->add({.call = Call::renameExclusive, .error = ENOSYS, .times = 0});
         faulty->add({.call = c.call, .error = c.error, .times = 0, .path = c.path});
-        const HistoryStore failing(file, faulty, [] { return now; });
+        std::vector<std::string> said;
+        const HistoryStore failing(file, faulty, [] { return now; }, [&](const std::string& line) { said.push_back(line); });
 
         EXPECT_TRUE(failing.load().empty()) << callName(c.call);
         EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.json"}) << callName(c.call);
         EXPECT_EQ(readFile(file), "{}");
+        EXPECT_EQ(said, std::vector<std::string>{"history.json could not be read (it is not a list of runs) and could "
+                                                 "not be moved aside"})
+            << callName(c.call);
     }
 }
 

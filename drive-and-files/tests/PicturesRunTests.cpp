@@ -172,8 +172,10 @@ TEST_F(PicturesRun, APhotoRewrittenInPlaceHasItsNewBytesCopiedAndItsOldKept) {
 
 // A photo's XMP sidecar (its tags and edits, kept by digiKam, darktable and the like) is
 // backed up as its adjustment data, in "Originals and extras" under the photo's name; written
-// again, it is copied again; a sidecar whose photo is absent is left out, and no error.
-TEST_F(PicturesRun, APhotosSidecarIsCopiedBesideItAndCopiedAgainOnceChanged) {
+// again, it is copied again beside its earlier copy, which stays, set aside, since the
+// drive's is its only earlier version; a sidecar whose photo is absent is left out, and no
+// error.
+TEST_F(PicturesRun, APhotosSidecarIsCopiedBesideItAndCopiedAgainOnceChangedKeepingItsEarlierVersion) {
     const fs::path sidecar = pictures / "Trips/2024/Rome/IMG_1.JPG.xmp";
     writeFile(sidecar, "<x:xmpmeta>Rating 3</x:xmpmeta>");
     setModified(sidecar, 1'714'550'400);
@@ -199,10 +201,32 @@ TEST_F(PicturesRun, APhotosSidecarIsCopiedBesideItAndCopiedAgainOnceChanged) {
     EXPECT_EQ(changed.copied, 1);
     EXPECT_TRUE(changed.skipped.empty());
     onDrive = filesOnDrive();
-    EXPECT_EQ(onDrive.at(copy), "<x:xmpmeta>Rating 5</x:xmpmeta>");
+    const std::string again = "2024/Trips/2024/Rome/Originals and extras/IMG_1 (2).AAE";
+    EXPECT_EQ(onDrive.at(again), "<x:xmpmeta>Rating 5</x:xmpmeta>");
+    EXPECT_EQ(onDrive.at(copy), "<x:xmpmeta>Rating 3</x:xmpmeta>") << "the earlier version is kept";
     EXPECT_EQ(onDrive.at("2024/Trips/2024/Rome/IMG_1.JPG"), std::string(300, 'a')) << "the photo is not copied again";
+    EXPECT_EQ(onDrive.size(), 9u);
     EXPECT_TRUE(checksumsPass());
+    const std::string listed = readFile(backup / "Backup info/checksums.sha256");
+    EXPECT_TRUE(listed.contains("  " + copy + "\n") && listed.contains("  " + again + "\n")) << listed;
+    const std::string manifest = readFile(backup / "Backup info/manifest.csv");
+    const size_t row = manifest.find(copy);
+    ASSERT_NE(row, std::string::npos) << manifest;
+    EXPECT_TRUE(manifest.substr(row, manifest.find('\n', row) - row).contains("Set aside")) << manifest;
     EXPECT_EQ(run().copied, 0);
+
+    // Written again, and then gone: each version stays.
+    writeFile(sidecar, "<x:xmpmeta>Rating 1</x:xmpmeta>");
+    setModified(sidecar, 1'714'570'000);
+    EXPECT_EQ(run().copied, 1);
+    fs::remove(sidecar);
+    EXPECT_EQ(run().copied, 0);
+    onDrive = filesOnDrive();
+    EXPECT_EQ(onDrive.at("2024/Trips/2024/Rome/Originals and extras/IMG_1 (3).AAE"), "<x:xmpmeta>Rating 1</x:xmpmeta>");
+    EXPECT_EQ(onDrive.at(again), "<x:xmpmeta>Rating 5</x:xmpmeta>");
+    EXPECT_EQ(onDrive.at(copy), "<x:xmpmeta>Rating 3</x:xmpmeta>");
+    EXPECT_EQ(onDrive.size(), 10u);
+    EXPECT_TRUE(checksumsPass());
 }
 
 // "Café.jpg" composed and decomposed: two files in one folder, each with its own bytes.

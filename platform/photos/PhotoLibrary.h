@@ -170,6 +170,10 @@ public:
     // and for a library without a folder. A folder the user may not read is a matter of
     // authorization instead.
     virtual std::optional<std::string> unavailable() { return std::nullopt; }
+    // Whether the library writes an asset's adjustment data over in place and keeps no
+    // earlier version of it (a folder whose XMP sidecars the programs that edit the photos
+    // rewrite); false for a library that keeps the history of its edits itself.
+    virtual bool editsWrittenOver() const { return false; }
     // Asks the user; `handler` receives the resulting status number, on any thread.
     virtual void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) = 0;
 

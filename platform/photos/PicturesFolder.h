@@ -11,8 +11,9 @@
 // A photo's XMP sidecar ("IMG_1.JPG.xmp", else "IMG_1.xmp", beside it: the tags and edits
 // digiKam, darktable and others keep there) is the photo's adjustment data, a resource of
 // its own (type 7), and its modification time the photo's adjustment time: a sidecar
-// written again is an edit, which the backup copies again. A sidecar whose photo is absent
-// belongs to no asset.
+// written again is an edit, which the backup copies again; its earlier version, which
+// nothing here keeps, stays on the drive (editsWrittenOver). A sidecar whose photo is
+// absent belongs to no asset.
 //
 // Every full fetch reads the folder again; what was read from each file's metadata is kept
 // in an index (PicturesIndex) so that only new and changed files are read, on several
@@ -63,6 +64,8 @@ public:
 
     int64_t authorizationStatus(int64_t accessLevel) override;
     std::optional<std::string> unavailable() override;
+    // A sidecar is rewritten in place by whatever edits the photo.
+    bool editsWrittenOver() const override { return true; }
     void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) override;
     // Throws std::runtime_error while the folder is unavailable: a folder that is not there
     // is no library, never an empty one, lest a run take every photo for deleted.

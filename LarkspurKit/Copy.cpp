@@ -45,6 +45,10 @@ std::string privacy(const Product& product) {
                 "other apps.",
                 product.name);
 }
+std::string privacyWithoutUpdates(const Product& product) {
+    return text("settings.privacyWithoutUpdates",
+                "Nothing leaves your computer. %@ goes online only to list the family's other apps.", product.name);
+}
 std::string siteLink(const Product& product) { return text("settings.siteLink", "%@ on the web", product.name); }
 std::string supportLine(std::string_view email) {
     return text("settings.supportLine", "Questions? Write to %@.", email);

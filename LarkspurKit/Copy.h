@@ -36,6 +36,8 @@ std::string checkForUpdates();
 // `version` as the About tab shows it: "1.2 (34)".
 std::string version(std::string_view version);
 std::string privacy(const Product& product);
+// The same for a build whose updates are not set up, which never looks for one.
+std::string privacyWithoutUpdates(const Product& product);
 std::string siteLink(const Product& product);
 std::string supportLine(std::string_view email);
 // Names the family (`spurName`).

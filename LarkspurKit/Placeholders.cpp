@@ -4,7 +4,7 @@
 
 namespace larkspur::Placeholders {
 
-std::string fill(std::string_view text, std::span<const TextArg> arguments) {
+std::string fill(std::string_view text, std::span<const TextArg> arguments, const IntegerWriter& integers) {
     std::string out;
     out.reserve(text.size() + 16);
     size_t next = 0;  // the argument an unnumbered placeholder takes
@@ -25,7 +25,9 @@ std::string fill(std::string_view text, std::span<const TextArg> arguments) {
                           (piece.kind == Kind::integer) == std::holds_alternative<int64_t>(arguments[index]);
         if (!fits) {
             out += covered;
-        } else if (const auto* number = std::get_if<int64_t>(&arguments[index])) {
+        } else if (const auto* number = std::get_if<int64_t>(&arguments[index]); number && integers) {
+            out += integers(*number);
+        } else if (number) {
             char digits[24];
             const auto written = std::to_chars(digits, digits + sizeof digits, *number);
             out.append(digits, written.ptr);
@@ -37,10 +39,10 @@ std::string fill(std::string_view text, std::span<const TextArg> arguments) {
 }
 
 std::string localized(std::optional<std::string_view> translation, std::string_view english,
-                      std::span<const TextArg> arguments) {
+                      std::span<const TextArg> arguments, const IntegerWriter& integers) {
     const auto wanted = signature(english);
-    if (translation && wanted && signature(*translation) == wanted) return fill(*translation, arguments);
-    return fill(english, arguments);
+    if (translation && wanted && signature(*translation) == wanted) return fill(*translation, arguments, integers);
+    return fill(english, arguments, integers);
 }
 
 }  // namespace larkspur::Placeholders

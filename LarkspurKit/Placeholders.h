@@ -2,9 +2,9 @@
 // Texts with placeholders, filled without printf: a translation is outside input, so it
 // may never decide how many arguments are read or of which type.
 //
-// "%lld" stands for an integer argument (written in plain decimal) and "%@" for a text
-// argument (written as it is), taken in order; a translation may number them instead,
-// "%2$@" or "%1$lld", to put them in another order or use one twice. "%%" and a "%" that
+// "%lld" stands for an integer argument (written in plain decimal unless the caller says
+// how) and "%@" for a text argument (written as it is), taken in order; a translation may
+// number them instead, "%2$@" or "%1$lld", to put them in another order or use one twice. "%%" and a "%" that
 // starts no placeholder are a literal percent sign ("%lld% copied").
 //
 // A text table pairs every key with an English default, whose placeholders fix the
@@ -15,6 +15,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -138,14 +139,17 @@ private:
     std::string_view text_;
 };
 
+// How an integer argument is written; plain decimal when empty.
+using IntegerWriter = std::function<std::string(int64_t)>;
+
 // The text with its placeholders replaced by the arguments. A placeholder that asks for
 // an argument not given, or of another kind, is written as it stands.
-std::string fill(std::string_view text, std::span<const TextArg> arguments);
+std::string fill(std::string_view text, std::span<const TextArg> arguments, const IntegerWriter& integers = {});
 
 // The translation filled with the arguments when its placeholders ask for the same
 // arguments as the English default's, else the English default filled.
 std::string localized(std::optional<std::string_view> translation, std::string_view english,
-                      std::span<const TextArg> arguments);
+                      std::span<const TextArg> arguments, const IntegerWriter& integers = {});
 
 template <Argument T>
 TextArg argument(const T& value) {

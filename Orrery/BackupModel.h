@@ -202,6 +202,9 @@ public:
     const std::optional<DriveSlot>& otherDrive() const { return otherDrive_; }
     int64_t checksDone() const { return checksDone_; }
     const std::set<std::string>& fileSources() const { return fileSources_; }
+    // The file sources the Files card offers, in fileSourceNames' order: those whose folder
+    // is on this computer, and any ticked one.
+    std::vector<std::string> offeredFileSources() const;
     const std::optional<FilesReport>& filesReport() const { return filesReport_; }
     bool filesRunning() const { return filesRunning_; }
     const std::set<std::string>& filesRefused() const { return filesRefused_; }
@@ -335,6 +338,13 @@ public:
     // it stores the destination, clears what belonged to the old folder and refreshes the
     // drive's facts. (destinationChanged() is the field's change signal.)
     void changeDestination(std::optional<Path> folder);
+    // A folder the user takes as the destination (the panel, a drop, `orrery use-folder`,
+    // adding a second drive): when it is another folder, the last backup becomes that
+    // folder's, lastBackupIn, before the change.
+    void takeDestination(const Path& folder);
+    // The newest run in the history that ended without a stop reason of the backup the
+    // folder's record names; none when the folder holds no record or no such run.
+    std::optional<LastBackup> lastBackupIn(const Path& folder) const;
     void adoptDestination(const std::optional<Path>& old);
     // Recomputes and publishes every drive fact, also those that stay as they were. A folder
     // that is not its backup's drive (isOwnDrive) is a drive that is not connected.
@@ -568,6 +578,7 @@ public:
     // Plain fields.
     const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
     ModelServices& services() { return services_; }
+    const ModelServices& services() const { return services_; }
     const std::shared_ptr<PhotoSource>& source() const { return source_; }
     std::optional<std::string> renderBackupId;
     std::function<void()> onRunEnd;

@@ -40,6 +40,21 @@ void BackupModel::changeDestination(std::optional<Path> folder) {
     adoptDestination(old);
 }
 
+void BackupModel::takeDestination(const Path& folder) {
+    // The card must never claim a backup that the new folder does not hold.
+    if (!destination_ || destination_->string() != folder.string()) setLastBackup(lastBackupIn(folder));
+    changeDestination(folder);
+}
+
+std::optional<BackupModel::LastBackup> BackupModel::lastBackupIn(const Path& folder) const {
+    const auto info = VolumeFacts::info(folder.string(), *services_.calls);
+    if (!info) return std::nullopt;
+    for (const HistoryEntry& entry : history_) {
+        if (entry.backupId == info->id && !entry.stop) return LastBackup{.date = entry.date, .added = entry.copied};
+    }
+    return std::nullopt;
+}
+
 void BackupModel::adoptDestination(const std::optional<Path>& old) {
     auto& defaults = context_->defaults();
     if (destination_) {
@@ -207,7 +222,7 @@ void BackupModel::chooseFolder() {
     if (urls.empty()) return;
     if (auto folder = FileUrl::path(urls.front())) {
         claimFolder(*folder);
-        changeDestination(std::move(*folder));
+        takeDestination(*folder);
     }
 }
 
@@ -225,18 +240,10 @@ void BackupModel::switchDestination(const Path& folder) {
     const DriveSlot mine = makeSlot(*destination_);
     if (folder.string() == mine.path) return;
     setOtherDrive(mine);
-    std::optional<LastBackup> last;
     if (const auto info = VolumeFacts::info(folder.string(), *services_.calls)) {
         rememberBackup(BackupRef{.path = folder.string(), .id = info->id});
-        for (const HistoryEntry& entry : history_) {
-            if (entry.backupId == info->id && !entry.stop) {
-                last = LastBackup{.date = entry.date, .added = entry.copied};
-                break;
-            }
-        }
     }
-    setLastBackup(last);
-    changeDestination(folder);
+    takeDestination(folder);
 }
 
 void BackupModel::switchToOtherDrive() {

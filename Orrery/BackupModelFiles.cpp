@@ -74,6 +74,15 @@ std::optional<BackupModel::Path> BackupModel::filesCatalogURL() const {
     return filesCatalogURL(*id);
 }
 
+std::vector<std::string> BackupModel::offeredFileSources() const {
+    std::vector<std::string> offered;
+    for (const char* name : fileSourceNames) {
+        const bool here = !services_.fileSourceHere || services_.fileSourceHere(name);
+        if (here || fileSources_.contains(name)) offered.emplace_back(name);
+    }
+    return offered;
+}
+
 std::optional<std::string> BackupModel::setFileSource(const std::string& name, bool on) {
     auto sources = fileSources_;
     auto refused = filesRefused_;

@@ -93,6 +93,8 @@ RunSettings BackupModel::runSettings(bool network) const {
     run.includeHidden = options_.includeHidden;
     run.removedFolder = options_.removedFolder;
     run.network = network;
+    run.library = services_.libraryTraits;
+    run.fileSources = offeredFileSources();
     return run;
 }
 

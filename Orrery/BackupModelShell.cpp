@@ -97,7 +97,7 @@ std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refu
             return Words::driveRefusal(DriveUse::Reason::fileSource(*source));
     }
     claimFolder(folder);
-    changeDestination(folder);
+    takeDestination(folder);
     return std::nullopt;
 }
 

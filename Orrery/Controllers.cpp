@@ -136,6 +136,11 @@ void PhotosRun::togglePause() { model_.togglePause(); }
 
 FilesRun::FilesRun(BackupModel& model) : QObject(&model), model_(model) {}
 QStringList FilesRun::fileSources() const { return names(model_.fileSources()); }
+QStringList FilesRun::offeredSources() const {
+    QStringList offered;
+    for (const std::string& name : model_.offeredFileSources()) offered.append(QString::fromStdString(name));
+    return offered;
+}
 QStringList FilesRun::filesRefused() const { return names(model_.filesRefused()); }
 bool FilesRun::filesRunning() const { return model_.filesRunning(); }
 QVariant FilesRun::filesReport() const { return qml::toQml(model_.filesReport()); }

@@ -205,6 +205,8 @@ class FilesRun : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("the model makes its controllers")
     Q_PROPERTY(QStringList fileSources READ fileSources NOTIFY fileSourcesChanged)
+    // The sources the Files card offers a tick for (BackupModel::offeredFileSources).
+    Q_PROPERTY(QStringList offeredSources READ offeredSources NOTIFY fileSourcesChanged)
     Q_PROPERTY(QStringList filesRefused READ filesRefused NOTIFY filesRefusedChanged)
     Q_PROPERTY(bool filesRunning READ filesRunning NOTIFY filesRunningChanged)
     // The last files run's report; undefined before one.
@@ -213,6 +215,7 @@ class FilesRun : public QObject {
 public:
     explicit FilesRun(BackupModel& model);
     QStringList fileSources() const;
+    QStringList offeredSources() const;
     QStringList filesRefused() const;
     bool filesRunning() const;
     QVariant filesReport() const;

@@ -6,6 +6,7 @@
 #include "Orrery/StartupDisk.h"
 #include "Orrery/SystemAwake.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "drive-and-files/FileSources.h"
 #include "drive-and-files/VolumeFacts.h"
 #include "photos-source/PathNetworkWatch.h"
 
@@ -69,8 +70,11 @@ ModelServices ModelServices::live(const larkspur::AppContext& context, std::shar
             if (!use) return std::nullopt;
             return Verdict{.use = use->use, .volumeName = use->volume, .volumeId = use->identity};
         },
-        // Linux has no privacy pane for the photo library, so there is nothing to open.
-        .openSettings = [] {},
+        // Linux has no privacy pane for the photo library (a folder it may not read is fixed
+        // with the folder's permissions), so nothing is offered to open.
+        .libraryTraits = photos->traits(),
+        .fileSourceHere = [](const std::string& name) { return FileSources::here(name, UserFolders::current()); },
+        .openSettings = nullptr,
         .freeSpace = [](const Path& path) { return VolumeFacts::freeBytes(path.string()); },
         .allocationUnit = [](const Path& path) { return VolumeFacts::allocationUnit(path.string()).value_or(1); },
         .mountPath = [](const Path& folder) -> std::optional<Path> {

@@ -18,6 +18,7 @@
 #include "OrreryCore/model/Calendar.h"
 #include "OrreryCore/model/Drive.h"
 #include "OrreryCore/destination/DriveUse.h"
+#include "OrreryCore/model/LibraryTraits.h"
 #include "OrreryCore/model/NetworkWatch.h"
 #include "OrreryCore/run/RunSettings.h"
 #include "drive-and-files/SystemCalls.h"
@@ -78,6 +79,13 @@ struct ModelServices {
     // The folder the photo library is read from, when it is one: a destination that is
     // that folder, lies in it or holds it is refused as a photo library.
     std::optional<Path> library;
+    // What that library can hold: the windows offer only the options that apply.
+    LibraryTraits libraryTraits;
+    // Whether the file source of that name ("iCloud Drive", ...) has its folder on this
+    // computer; one that has not is not offered.
+    std::function<bool(const std::string& name)> fileSourceHere;
+    // Opens the desktop's privacy settings for the photo library; empty where the desktop
+    // has none, and then nothing offers it.
     std::function<void()> openSettings;
     std::function<std::optional<int64_t>(const Path& path)> freeSpace;
     std::function<int64_t(const Path& path)> allocationUnit;

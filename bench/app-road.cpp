@@ -41,7 +41,8 @@
 // followed by `sync`, writing at most 1.15 times what `rsync -a` writes to the drive; nothing
 // changed at most 0.8 times `rsync -a`; the rewritten photos at most 1.5 times
 // `rsync -a --fsync` (medians of the pairs' ratios); the resident memory idle at most 120 MB
-// over the first ten runs and at most 5 MB more after the last run than after the tenth.
+// over the first ten runs and at most 5 MB more after the last run than after the tenth (a
+// round of ten runs or fewer, `--pairs` 3 or less, cannot show that one and misses it).
 // Exits 0 when every goal held with both fixtures, 3 when one was missed, 1 on an error.
 #include "bench/support/Measure.h"
 #include "bench/support/Pictures.h"
@@ -651,9 +652,16 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
     const int64_t most = *std::max_element(residents.begin(), residents.begin() + static_cast<ptrdiff_t>(tenth) + 1);
     row("resident idle: the most in the first 10 runs", megabytes(most), "", std::nullopt, "<= 120 MB",
         judged(most <= 120'000'000));
-    const int64_t growth = residents.back() - residents[tenth];
-    row("resident idle: last run - 10th run", megabytes(growth), "", std::nullopt, "<= 5 MB",
-        judged(growth <= 5'000'000));
+    if (residents.size() > 10) {
+        const int64_t growth = residents.back() - residents[tenth];
+        row("resident idle: last run - 10th run", megabytes(growth), "", std::nullopt, "<= 5 MB",
+            judged(growth <= 5'000'000));
+    } else {
+        // With ten runs or fewer there is no run after the tenth to compare: the goal is not
+        // shown to hold, so it counts as missed.
+        row("resident idle: last run - 10th run", "not measured (" + std::to_string(residents.size()) + " runs)", "",
+            std::nullopt, "<= 5 MB", judged(false));
+    }
     row("resident peak", megabytes(peak), "", std::nullopt);
     std::printf("  load now %.1f\n", load());
     return met;

@@ -25,4 +25,8 @@ std::unique_ptr<FileSource> make(std::string_view name, const UserFolders& folde
 // directory set to the home folder.
 std::optional<std::string> folder(std::string_view name, const UserFolders& folders);
 
+// Whether the folder of the source of that name is on this computer (a folder, or a link
+// to one); false for any other name.
+bool here(std::string_view name, const UserFolders& folders);
+
 }  // namespace orrery::FileSources

@@ -162,6 +162,11 @@ std::string_view LivePhotoSource::caseName(Access access) {
     return "notAsked";
 }
 
+LibraryTraits LivePhotoSource::traits() const {
+    const platform::photos::Traits traits = library_->traits();
+    return LibraryTraits{.plainFolder = traits.plainFolder, .cloud = traits.cloud, .hidden = traits.hidden};
+}
+
 LivePhotoSource::Access LivePhotoSource::access() const {
     return accessFrom(library_->authorizationStatus(ph::readWriteAccessLevel));
 }

@@ -4,6 +4,7 @@
 // authorization and thumbnails the application asks for. It holds no state of its own
 // beyond the library it reads: every call asks the library afresh, so one instance may
 // serve any number of concurrent callers.
+#include "OrreryCore/model/LibraryTraits.h"
 #include "OrreryCore/model/PhotoSource.h"
 #include "platform/photos/PhotoLibrary.h"
 
@@ -32,6 +33,8 @@ public:
     std::optional<std::string> unavailable() const;
     // Asks the user and waits for the answer.
     Access ask() const;
+    // What the library can hold.
+    LibraryTraits traits() const;
 
     LibrarySnapshot snapshot(std::stop_token stop) override;
     LibraryCounts counts(bool includeHidden, std::stop_token stop) override;

@@ -27,6 +27,7 @@
 #include "Orrery/views/ThumbProvider.h"
 #include "Orrery/views/WindowHosts.h"
 #include "Orrery/views/WindowRules.h"
+#include "OrreryCore/texts/Words.h"
 #include "LarkspurUI/ApplicationIcon.h"
 #include "LarkspurUI/KitImports.h"
 #include "LarkspurUI/NotchClaimBus.h"
@@ -135,6 +136,9 @@ int main(int argc, char** argv) {
     try {
         context = AppDelegate::makeContext(arguments);
         library = platform::photos::LibraryChoice::open(launch.library, context->bundleId());
+        // The texts that name the photo library name the Pictures folder when that is the library.
+        Words::installPicturesFolder(library->traits().plainFolder);
+        Words::installCounts();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orrery: %s\n", e.what());
         return 1;

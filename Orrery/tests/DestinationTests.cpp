@@ -7,6 +7,7 @@
 #include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,6 +199,46 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     EXPECT_TRUE(model->report());
     EXPECT_EQ(model->check(), done);
     EXPECT_TRUE(model->years().empty());
+}
+
+TEST_F(DestinationTest, AFolderTakenByAnyRoadShowsTheLastBackupItHolds) {
+    const Path first = folder("First");
+    const Path second = folder("Second");
+    const Path empty = folder("Empty");
+    writeInfo(first, "B1");
+    writeInfo(second, "B2");
+    const HistoryEntry stopped{.date = larkspur::Date{900}, .backupId = "B2", .copied = 9, .stop = StopReason::user()};
+    const HistoryEntry finished{.date = larkspur::Date{800}, .backupId = "B2", .copied = 4};
+    const HistoryEntry other{.date = larkspur::Date{600}, .backupId = "B1", .copied = 20000};
+    const LastBackup shown{.date = larkspur::Date{600}, .added = 20000};
+    const std::function<void(BackupModel&, const Path&)> roads[] = {
+        [&](BackupModel& model, const Path& to) {
+            calls.openAnswer = {FileUrl::of(to)};
+            model.chooseFolder();
+        },
+        [](BackupModel& model, const Path& to) { EXPECT_TRUE(model.dropFolder({FileUrl::of(to)})); },
+        [](BackupModel& model, const Path& to) { EXPECT_EQ(model.takeFolder(to, true), std::nullopt); },
+    };
+    for (const auto& road : roads) {
+        const auto model = makeModel();
+        ModelProbe(*model).setHistory({stopped, finished, other});
+        model->changeDestination(first);
+        ModelProbe(*model).setLastBackup(shown);
+        // The same folder again keeps the card as it is.
+        road(*model, first);
+        EXPECT_EQ(model->lastBackup(), shown);
+        // The newest run of the folder's own backup that was not stopped.
+        road(*model, second);
+        EXPECT_EQ(model->destination(), second);
+        EXPECT_EQ(model->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 4}));
+        // A folder without a backup has no last backup, in memory and in the defaults.
+        road(*model, empty);
+        EXPECT_EQ(model->destination(), empty);
+        EXPECT_EQ(model->lastBackup(), std::nullopt);
+        EXPECT_EQ(defaults().bytes("lastBackup"), std::nullopt);
+        road(*model, first);
+        EXPECT_EQ(model->lastBackup(), shown);
+    }
 }
 
 TEST_F(DestinationTest, AddingASecondDriveKeepsTheCurrentOneInTheSlot) {

@@ -63,7 +63,10 @@ bool BackupSettingsValue::includeHidden() const { return model_ && model_->optio
 bool BackupSettingsValue::removedFolder() const { return model_ && model_->options().removedFolder; }
 bool BackupSettingsValue::scheduledDownloads() const { return model_ && model_->options().scheduledDownloads; }
 bool BackupSettingsValue::avoidLimitedNetwork() const { return model_ && model_->options().avoidLimitedNetwork; }
-bool BackupSettingsValue::showsCloud() const { return model_ && model_->schedule().isOn(); }
+bool BackupSettingsValue::showsCloud() const {
+    return model_ && model_->schedule().isOn() && model_->services().libraryTraits.cloud;
+}
+bool BackupSettingsValue::showsHidden() const { return model_ && model_->services().libraryTraits.hidden; }
 
 QVariantMap BackupSettingsValue::texts() const {
     namespace key = Words::key;
@@ -74,7 +77,6 @@ QVariantMap BackupSettingsValue::texts() const {
         {QStringLiteral("hiddenDetail"), text(key::settingsHiddenDetail())},
         {QStringLiteral("removed"), text(key::settingsRemoved())},
         {QStringLiteral("removedDetail"), text(key::settingsRemovedDetail())},
-        {QStringLiteral("hiddenLocked"), text(key::settingsHiddenLocked())},
         {QStringLiteral("cloud"), text(key::settingsIcloud())},
         {QStringLiteral("scheduledDownloads"), text(key::settingsScheduledDownloads())},
         {QStringLiteral("scheduledDownloadsDetail"), text(key::settingsScheduledDownloadsDetail())},

@@ -37,11 +37,14 @@ class BackupSettingsValue : public QObject {
     Q_PROPERTY(bool removedFolder READ removedFolder NOTIFY changed)
     Q_PROPERTY(bool scheduledDownloads READ scheduledDownloads NOTIFY changed)
     Q_PROPERTY(bool avoidLimitedNetwork READ avoidLimitedNetwork NOTIFY changed)
-    // The cloud card is about scheduled backups: true while either schedule is on.
+    // The cloud card is about scheduled downloads: true while either schedule is on and the
+    // library keeps photos in a cloud.
     Q_PROPERTY(bool showsCloud READ showsCloud NOTIFY changed)
+    // The hidden photos switch: true where the library hides photos.
+    Q_PROPERTY(bool showsHidden READ showsHidden NOTIFY changed)
     // The tab's fixed texts by name: folders, photosSection, hidden, hiddenDetail, removed,
-    // removedDetail, hiddenLocked, cloud, scheduledDownloads, scheduledDownloadsDetail,
-    // avoidLimited, avoidLimitedDetail.
+    // removedDetail, cloud, scheduledDownloads, scheduledDownloadsDetail, avoidLimited,
+    // avoidLimitedDetail.
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
 public:
@@ -58,6 +61,7 @@ public:
     bool removedFolder() const;
     bool scheduledDownloads() const;
     bool avoidLimitedNetwork() const;
+    bool showsHidden() const;
     bool showsCloud() const;
     QVariantMap texts() const;
 

@@ -46,6 +46,7 @@ Rule factsOf(const BackupModel& model, bool dropping) {
     // other binding to them.
     return Rule{
         .access = accessOf(model.access()),
+        .privacySettings = static_cast<bool>(model.services().openSettings),
         .hasDestination = model.destination().has_value(),
         .driveName = model.driveName(),
         .driveUse = model.driveUse(),

@@ -4,6 +4,8 @@
 #include "Orrery/SettingsSelection.h"
 #include "OrreryCore/texts/WordsKey.h"
 
+#include "LarkspurKit/Copy.h"
+
 namespace orrery::views {
 
 SettingsRootValue::SettingsRootValue(QObject* parent) : QObject(parent) {}
@@ -40,6 +42,11 @@ QStringList SettingsRootValue::tabs() const {
 }
 
 QString SettingsRootValue::aboutLine() const { return QString::fromStdString(Words::key::settingsAbout()); }
+
+QString SettingsRootValue::privacyWithoutUpdates() const {
+    if (!model_) return {};
+    return QString::fromStdString(larkspur::Copy::Settings::privacyWithoutUpdates(model_->context()->product()));
+}
 
 QString SettingsRootValue::tabTitle(const QString& tab) const {
     const auto known = orreryTab(tab.toStdString());

@@ -35,6 +35,9 @@ class SettingsRootValue : public QObject {
     // The application as the About tab shows it; none without a model.
     Q_PROPERTY(larkspur::ui::AboutContext* about READ about NOTIFY modelChanged)
     Q_PROPERTY(QString aboutLine READ aboutLine CONSTANT)
+    // The About tab's privacy line while updates are not set up: the application never goes
+    // online to look for one.
+    Q_PROPERTY(QString privacyWithoutUpdates READ privacyWithoutUpdates NOTIFY modelChanged)
 
 public:
     explicit SettingsRootValue(QObject* parent = nullptr);
@@ -47,6 +50,7 @@ public:
     larkspur::ui::SettingsCalls* system() const { return system_.get(); }
     larkspur::ui::AboutContext* about() const { return about_.get(); }
     QString aboutLine() const;
+    QString privacyWithoutUpdates() const;
 
     // The title of the tab of that raw value; empty for a text that names no tab.
     Q_INVOKABLE QString tabTitle(const QString& tab) const;

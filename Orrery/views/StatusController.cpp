@@ -67,11 +67,31 @@ std::unique_ptr<QQuickItem> makeMenu(QQmlEngine& engine, BackupModel& model) {
     return std::unique_ptr<QQuickItem>(item);
 }
 
+// The glyph as the protocol's pixmaps, at one and two pixels a point.
+std::vector<platform::tray::Pixmap> glyphPixmaps() {
+    std::vector<platform::tray::Pixmap> pixmaps;
+    for (const qreal scale : {1.0, 2.0}) {
+        const QImage image = GlyphShape::trayImage(scale).convertToFormat(QImage::Format_ARGB32);
+        platform::tray::Pixmap pixmap{.width = image.width(), .height = image.height(), .argb = {}};
+        pixmap.argb.reserve(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()) * 4);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                for (const int channel : {qAlpha(pixel), qRed(pixel), qGreen(pixel), qBlue(pixel)})
+                    pixmap.argb.push_back(static_cast<uint8_t>(channel));
+            }
+        }
+        pixmaps.push_back(std::move(pixmap));
+    }
+    return pixmaps;
+}
+
 }  // namespace
 
 StatusController::StatusController(BackupModel& model, QSystemTrayIcon& tray, QQmlEngine& engine,
-                                   std::function<void()> openWindow, QObject* parent)
-    : QObject(parent), model_(&model), tray_(tray) {
+                                   std::function<void()> openWindow, std::unique_ptr<platform::tray::StatusItem> item,
+                                   QObject* parent)
+    : QObject(parent), model_(&model), tray_(tray), statusItem_(item ? std::move(item) : chooseItem()) {
     const std::string& id = model.context()->bundleId();
     // The themed icon the item names; without it, hosts that look names up show the pixmap.
     try {
@@ -95,10 +115,23 @@ StatusController::StatusController(BackupModel& model, QSystemTrayIcon& tray, QQ
         if (self) self->panel_->close();
     };
 
-    // The panel hangs under the icon's geometry where the tray gives one (an embedded tray
-    // icon), else under the pointer, which is on the item the user just clicked. A
-    // StatusNotifier host's Activate(x, y) carries the point too, but Qt's tray icon passes
-    // on only that a click happened.
+    if (statusItem_) {
+        // The panel hangs at the point the host gives with the click.
+        statusItem_->setLook(platform::tray::Look{.id = id,
+                                                  .title = Words::appName(),
+                                                  .iconName = iconName(id).toStdString(),
+                                                  .pixmaps = glyphPixmaps(),
+                                                  .toolTip = Words::appName()});
+        statusItem_->onActivate = [self = QPointer<StatusController>(this)](platform::tray::Point at) {
+            if (self) self->item_.activate(QPoint(at.x, at.y));
+        };
+        statusItem_->onContextMenu = [self = QPointer<StatusController>(this)](platform::tray::Point at) {
+            if (self) self->menu_.popup(QPoint(at.x, at.y));
+        };
+    }
+    // The toolkit's icon: the panel hangs under the icon's geometry where the tray gives
+    // one (an embedded tray icon), else under the pointer, which is on the item the user
+    // just clicked.
     connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::Trigger) return;
         const QRect icon = tray_.geometry();
@@ -126,6 +159,11 @@ StatusController::~StatusController() {
 
 bool StatusController::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
+std::unique_ptr<platform::tray::StatusItem> StatusController::chooseItem() {
+    if (!platform::tray::watcherPresent()) return nullptr;
+    return platform::tray::makeBusStatusItem();
+}
+
 void StatusController::togglePanel() {
     if (panel_->isShown()) {
         panel_->close();
@@ -135,7 +173,11 @@ void StatusController::togglePanel() {
 }
 
 void StatusController::setVisible(bool visible) {
-    tray_.setVisible(visible);
+    if (statusItem_) {
+        statusItem_->setVisible(visible);
+    } else {
+        tray_.setVisible(visible);
+    }
     if (!visible) panel_->close();
 }
 

@@ -5,6 +5,10 @@
 // the status, the progress, the next backup and the buttons; a second click closes it.
 // Hiding the item closes the panel.
 //
+// Where a StatusNotifier watcher is on the session bus, the item is the platform's own
+// StatusNotifierItem, which passes on the point the host gives with a click; elsewhere it
+// is `tray`, the toolkit's tray icon, which tells only that a click happened.
+//
 // Tray hosts differ: the item carries its themed icon name, "<application id>-symbolic"
 // (installed by installSymbolicIcon), for hosts that look names up, and the 18 x 18 glyph
 // mask for those that take pixmaps; hosts do not tint masks, which is why the name comes
@@ -18,6 +22,7 @@
 #include "LarkspurUI/TrayItem.h"
 #include "Orrery/views/StatusMenuValues.h"
 #include "Orrery/views/core/StatusRules.h"
+#include "platform/tray/StatusItem.h"
 
 #include <QMenu>
 #include <QObject>
@@ -47,12 +52,18 @@ public:
     // Builds the item's icon, tooltip and menu on `tray`, the panel (its QML made by
     // `engine`), and the visibility that follows `model`, which takes effect at once.
     // `tray`, `engine` and the model must outlive the controller unless the model goes
-    // first. `openWindow` brings the main window forward.
+    // first. `openWindow` brings the main window forward. `item`, when given, is the tray
+    // item in place of `tray`; else the bus's StatusNotifierItem while a watcher is on the
+    // bus (chooseItem).
     StatusController(BackupModel& model, QSystemTrayIcon& tray, QQmlEngine& engine,
-                     std::function<void()> openWindow, QObject* parent = nullptr);
+                     std::function<void()> openWindow, std::unique_ptr<platform::tray::StatusItem> item = nullptr,
+                     QObject* parent = nullptr);
     ~StatusController() override;
 
     static bool available();
+    // The StatusNotifierItem over the session bus while a tray watcher is on it; none
+    // otherwise, and the toolkit's tray icon stands in.
+    static std::unique_ptr<platform::tray::StatusItem> chooseItem();
 
     // Opens the panel under the item where it was last clicked, or closes it when shown.
     void togglePanel();
@@ -69,6 +80,8 @@ public:
     larkspur::ui::MenuBarPanel& panel() { return *panel_; }
     larkspur::ui::TrayItem& item() { return item_; }
     QMenu& menu() { return menu_; }
+    // The item in the tray in place of the toolkit's icon; none when that icon is used.
+    platform::tray::StatusItem* statusItem() { return statusItem_.get(); }
     StatusMenuValues& values() { return *values_; }
 
 private:
@@ -77,6 +90,7 @@ private:
 
     QPointer<BackupModel> model_;
     QSystemTrayIcon& tray_;
+    std::unique_ptr<platform::tray::StatusItem> statusItem_;
     larkspur::ui::TrayItem item_;
     std::unique_ptr<larkspur::ui::MenuBarPanel> panel_;
     QPointer<StatusMenuValues> values_;

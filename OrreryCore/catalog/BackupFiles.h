@@ -6,6 +6,7 @@
 #include "OrreryCore/catalog/Catalog.h"
 #include "OrreryCore/model/Layout.h"
 #include "OrreryCore/model/Library.h"
+#include "OrreryCore/model/LibraryTraits.h"
 
 #include <functional>
 #include <map>
@@ -58,7 +59,10 @@ std::string manifestOfRows(const std::vector<FileRow>& rows, const Calendar& cal
 // The bytes of "Photo details.csv": the same rows with each photo's details.
 std::string photoDetails(const std::map<std::string, CatalogEntry>& catalog, const Calendar& calendar);
 
-// The README of the backup folder, in plain ASCII, lines ended by a line feed.
-std::string readme(LayoutKind layout, std::string_view appName);
+// The README of the backup folder, in plain ASCII, lines ended by a line feed. It speaks
+// of what the library can hold (no edits, Live Photos or hiding for a plain folder) and
+// of the file sources offered, by their folder names.
+std::string readme(LayoutKind layout, std::string_view appName, const LibraryTraits& library = {},
+                   const std::vector<std::string>& fileSources = {"iCloud Drive", "Desktop", "Documents"});
 
 }  // namespace orrery::BackupFiles

@@ -148,7 +148,9 @@ void RunClosing::closeSteps(const Inputs& inputs) {
     if (const std::optional<std::string> same = memo_->unchanged(readme)) {
         records_.keepFound(readme, *same);
     } else {
-        records_.write(BackupFiles::readme(catalog_.layout, appName()), readme);
+        records_.write(BackupFiles::readme(catalog_.layout, appName(), inputs.settings.library,
+                                          inputs.settings.fileSources),
+                       readme);
     }
     if (inputs.entriesDone) inputs.entriesDone();
     writeCatalogCopy();

@@ -4,6 +4,7 @@
 #include "LarkspurKit/Date.h"
 #include "OrreryCore/catalog/BackupInfo.h"
 #include "OrreryCore/model/Layout.h"
+#include "OrreryCore/model/LibraryTraits.h"
 
 #include <chrono>
 #include <cstdint>
@@ -61,6 +62,10 @@ struct RunSettings {
     bool removalBrake = true;
     // How many missing files the user approved to copy again.
     std::optional<int64_t> missingApproved;
+    // What the library can hold and the file sources offered on this computer, by their
+    // folder names: the README on the drive speaks of those.
+    LibraryTraits library;
+    std::vector<std::string> fileSources{"iCloud Drive", "Desktop", "Documents"};
 
     // Settings with every default but the two given.
     RunSettings(Layout layout, Date runDate) : layout(std::move(layout)), runDate(runDate) {}

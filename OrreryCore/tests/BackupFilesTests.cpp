@@ -1,4 +1,5 @@
 #include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/model/LibraryTraits.h"
 
 #include "LarkspurKit/Unicode.h"
 
@@ -213,9 +214,6 @@ TEST(BackupFiles, ReadmeHeadingsNamesAndLines) {
         }
         EXPECT_NE(flat.find("copy the year folders, or a month or album folder, back into a Pictures folder"),
                   std::string::npos);
-        // A Pictures folder's sidecars, and their earlier versions kept under numbers.
-        EXPECT_NE(flat.find("it is the photo's XMP sidecar"), std::string::npos);
-        EXPECT_NE(flat.find("each change takes the next number, and the earlier ones stay."), std::string::npos);
         // Read on this system: its places and programs have their names here, not the other
         // platform's, and no menu is named that does not exist. The stored names stay.
         for (const char* word : {"Finder", " Mac ", "Terminal", "macOS", "File >", "in Photos", "into Photos",
@@ -229,6 +227,64 @@ TEST(BackupFiles, ReadmeHeadingsNamesAndLines) {
         EXPECT_EQ(text.find("2024/06 June/IMG_1234.heic") != std::string::npos, !albums);
     }
     EXPECT_EQ(count(BackupFiles::readme(LayoutKind::byDate, "Backup Tool"), "Backup Tool"), 10u);
+}
+
+TEST(BackupFiles, TheReadmeSpeaksOfWhatTheBackupHolds) {
+    const std::vector<std::string> linux{"Desktop", "Documents"};
+    const std::vector<std::string> all{"iCloud Drive", "Desktop", "Documents"};
+    const struct {
+        const char* name;
+        LibraryTraits library;
+        std::vector<std::string> sources;
+        bool edits;   // edits, Live Photos and RAW halves
+        bool hiding;  // a photo you hide
+        bool cloudDrive;
+    } kinds[] = {
+        {"Pictures folder", {.plainFolder = true, .cloud = false, .hidden = false}, linux, false, false, false},
+        {"library with a cloud", {.plainFolder = false, .cloud = true, .hidden = true}, all, true, true, true},
+        {"library without a cloud", {.plainFolder = false, .cloud = false, .hidden = true}, linux, true, true, false},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        for (LayoutKind layout : {LayoutKind::yearThenAlbum, LayoutKind::byDate}) {
+            const std::string text = BackupFiles::readme(layout, "Orrery", kind.library, kind.sources);
+            std::string flat;
+            for (char c : text) flat += c == '\n' ? ' ' : c;
+            for (const char* word : {"Live Photo", "_edited", "edited photo"})
+                EXPECT_EQ(flat.find(word) != std::string::npos, kind.edits) << word;
+            // Every kind keeps something in the extras folder: edits, or a Pictures folder's sidecars.
+            EXPECT_NE(flat.find("\"Originals and extras\""), std::string::npos);
+            EXPECT_NE(flat.find(".AAE"), std::string::npos);
+            EXPECT_EQ(flat.find("XMP sidecar") != std::string::npos, kind.library.plainFolder);
+            if (kind.library.plainFolder) {
+                // A Pictures folder's sidecars, and their earlier versions kept under numbers.
+                std::string words;
+                for (char c : flat)
+                    if (c != ' ' || words.empty() || words.back() != ' ') words += c;
+                EXPECT_NE(words.find("it is the photo's XMP sidecar"), std::string::npos);
+                EXPECT_NE(words.find("each change takes the next number, and the earlier ones stay."), std::string::npos);
+            }
+            EXPECT_EQ(flat.find("A photo you hide") != std::string::npos, kind.hiding);
+            EXPECT_EQ(flat.find("iCloud Drive") != std::string::npos, kind.cloudDrive);
+            EXPECT_EQ(flat.find("only in the cloud") != std::string::npos, kind.cloudDrive);
+            EXPECT_EQ(flat.find("your Pictures folder") != std::string::npos, kind.library.plainFolder);
+            EXPECT_EQ(flat.find("PHOTOS YOU DELETE FROM YOUR PICTURES FOLDER") != std::string::npos,
+                      kind.library.plainFolder);
+            // The stored names stay whatever the library.
+            EXPECT_EQ(count(flat, "\"Removed from Photos\""), 1u);
+            EXPECT_EQ(count(flat, "says No under In Photos."), 1u);
+            for (std::string line; const char c : text) {
+                if (c != '\n') {
+                    line += c;
+                    continue;
+                }
+                EXPECT_LE(line.size(), 110u) << line;
+                line.clear();
+            }
+        }
+    }
+    // Without a file source offered there is nothing to say of files.
+    EXPECT_EQ(BackupFiles::readme(LayoutKind::byDate, "Orrery", {}, {}).find("YOUR FILES"), std::string::npos);
 }
 
 }  // namespace

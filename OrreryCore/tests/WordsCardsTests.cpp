@@ -19,7 +19,7 @@ TEST(WordsCards, EachCardTextPicksItsKey) {
         // Without a new item only the size of the edits is worth saying.
         {Words::runToCopy(0, 3'000'000), "About 3 MB to copy"},
         {Words::runToCopy(-1, 3'000'000), "About 3 MB to copy"},
-        {Words::runToCopy(1, 3'000'000), "1 new items, about 3 MB to copy"},
+        {Words::runToCopy(1, 3'000'000), "1 new item, about 3 MB to copy"},
         {Words::runToCopy(12, 0), "12 new items, about 0 KB to copy"},
         {Words::yearsAx("2024", 12, 12, "Photos Disk", false), "2024, 12 items, all on Photos Disk"},
         {Words::yearsAx("2024", 12, 5, "Photos Disk", true), "2024, 12 items, 5 on Photos Disk, copying now"},

@@ -69,7 +69,7 @@ TEST(WordsHistory, DetailsJoinWhatTheRunDid) {
         {Words::historyDetails(runEntry(12, 3, 0, 0, StopReason::driveFull(), 0)),
          "Added 12 files \u00B7 Tidied 3 files \u00B7 Photos Disk was full"},
         {Words::historyDetails(runEntry(1, 2, 3, 4, std::nullopt, 0)),
-         "Added 1 files \u00B7 Tidied 2 files \u00B7 3 set aside \u00B7 4 are waiting for the cloud"},
+         "Added 1 file \u00B7 Tidied 2 files \u00B7 3 set aside \u00B7 4 are waiting for the cloud"},
         // The skipped count stands only alone: not beside other parts, nor beside a stop.
         {Words::historyDetails(runEntry(0, 0, 0, 0, std::nullopt, 2)), "2 couldn't be copied"},
         {Words::historyDetails(runEntry(5, 0, 0, 0, std::nullopt, 2)), "Added 5 files"},

@@ -1,5 +1,7 @@
 #include "OrreryCore/texts/WordsProgress.h"
 
+#include "OrreryCore/texts/Words.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,6 +58,7 @@ TEST(WordsProgress, PhasesSizesStopsAndSkipsPickTheirKeys) {
 }
 
 TEST(WordsProgress, TimeLeftRoundsToMinutesThenHours) {
+    Words::installCounts();  // the huge count is grouped
     struct Left {
         std::optional<double> seconds;
         std::optional<std::string> english;
@@ -66,19 +69,19 @@ TEST(WordsProgress, TimeLeftRoundsToMinutesThenHours) {
         {std::nullopt, std::nullopt},
         {-5, "Under a minute left"},
         {59.9, "Under a minute left"},
-        {60, "About 1 minutes left"},
-        {89.9, "About 1 minutes left"},
+        {60, "About 1 minute left"},
+        {89.9, "About 1 minute left"},
         {90, "About 2 minutes left"},  // halves away from zero
         {3'569, "About 59 minutes left"},
         // 59.5 minutes round to 60, which is said in hours.
-        {3'570, "About 1 hours left"},
-        {5'399, "About 1 hours left"},
+        {3'570, "About 1 hour left"},
+        {5'399, "About 1 hour left"},
         {5'400, "About 2 hours left"},
         // Not a number of seconds is no estimate; a huge one stops short of overflowing.
         {nan, std::nullopt},
         {infinity, std::nullopt},
         {-infinity, std::nullopt},
-        {1e300, "About 1000000000000000 hours left"},
+        {1e300, "About 1,000,000,000,000,000 hours left"},
     };
     for (const Left& c : cases) EXPECT_EQ(Words::timeLeft(c.seconds), c.english) << c.seconds.value_or(-1);
 }
@@ -102,7 +105,7 @@ TEST(WordsProgress, DoneLinesFollowTheirOrder) {
         .startupDiskLow = true,
     };
     const std::vector<std::string> expected = {
-        "1 files replace older edits.",
+        "1 file replaces an older edit.",
         "2 files moved to new folders.",
         "3 files moved to the Removed folder.",
         "4 older files stay on the drive. Export Photo Details marks them Set aside.",

@@ -14,14 +14,14 @@ TEST(WordsTable, HoldsEveryFamilyWithItsCount) {
     std::map<std::string, int> families;
     for (const Words::Definition& d : Words::table) ++families[std::string(d.key.substr(0, d.key.find('.')))];
     const std::map<std::string, int> expected = {
-        {"hero", 11},    {"access", 10}, {"drive", 24},    {"count", 4},    {"card", 22},  {"run", 6},
-        {"recent", 3},   {"years", 8},   {"last", 2},      {"progress", 14}, {"done", 15}, {"stop", 8},
-        {"skip", 4},     {"foot", 22},   {"next", 20},     {"history", 21}, {"notice", 9}, {"files", 13},
+        {"hero", 13},    {"access", 12}, {"drive", 25},    {"count", 4},    {"card", 22},  {"run", 7},
+        {"recent", 3},   {"years", 8},   {"last", 2},      {"progress", 14}, {"done", 16}, {"stop", 8},
+        {"skip", 6},     {"foot", 24},   {"next", 20},     {"history", 21}, {"notice", 9}, {"files", 13},
         {"check", 12},   {"export", 3},  {"menu", 6},      {"notch", 7},    {"shortcut", 4}, {"ax", 5},
-        {"help", 1},     {"settings", 26}, {"repeat", 11}, {"library", 2},
+        {"help", 1},     {"settings", 27}, {"repeat", 11}, {"library", 2},
     };
     EXPECT_EQ(families, expected);
-    EXPECT_EQ(Words::table.size(), 293u);
+    EXPECT_EQ(Words::table.size(), 305u);
 }
 
 // The table itself passes these checks when it compiles; here they must refuse what breaks
@@ -64,7 +64,13 @@ TEST(WordsTable, PlaceholdersFollowTheArguments) {
     EXPECT_FALSE(Words::checks::placeholdersFit("%lld files left, about %@", "SI"));
     EXPECT_FALSE(Words::checks::placeholdersFit("%lld files left", "IS"));
     EXPECT_FALSE(Words::checks::placeholdersFit("%2$@ %1$@", "SS"));
-    EXPECT_EQ(Words::definition(Words::Key::checkUnknown).arguments, "IA");
+    EXPECT_TRUE(Words::checks::placeholdersFit("%lld of %lld files", "IN"));
+    EXPECT_FALSE(Words::checks::placeholdersFit("%@ of %lld files", "NI"));
+    EXPECT_EQ(Words::definition(Words::Key::checkUnknown).arguments, "NA");
+    EXPECT_EQ(Words::definition(Words::Key::checkUnknown).one, "%lld file on the drive wasn't made by %@. It stays as it is.");
+    // A text that names the photo library says the Pictures folder in its twin.
+    EXPECT_EQ(Words::picturesTwin(Words::Key::runUpToDate), Words::Key::runUpToDatePictures);
+    EXPECT_EQ(Words::picturesTwin(Words::Key::cardNext), std::nullopt);
 }
 
 }  // namespace

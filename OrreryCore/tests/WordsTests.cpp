@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,10 +149,10 @@ TEST(Words, EachTextWithArgumentsReadsItsEnglishFilled) {
         {Words::key::noticeLookBody(), "Open Orrery to see which, in History."},
         {Words::key::noticeCheckBody(), "Open Orrery to see the check's findings."},
         {Words::key::noticeRefused(), "Notifications are off for Orrery: no notification service is running."},
-        {Words::key::filesWaiting(42), "42 waiting to download from iCloud"},
+        {Words::key::filesWaiting(42), "42 waiting to download from the cloud"},
         {Words::key::filesGone(42), "42 deleted on this computer, kept on the drive"},
         {Words::key::filesRefused("Desktop"),
-         "Turn on access to Desktop in Settings, under Privacy & Security, then Files and Folders."},
+         "Turn on access to Desktop in the file manager, under the folder's Properties, then Permissions."},
         {Words::key::checkFiles(42, 7), "42 of 7 files"},
         {Words::key::checkAllOK(42), "All 42 files match their copies"},
         {Words::key::checkNeedsLook(42), "42 files need a look"},
@@ -167,14 +168,92 @@ TEST(Words, EachTextWithArgumentsReadsItsEnglishFilled) {
          "They go to Removed from Photos on the same drive. Orrery never deletes anything there. You empty it "
          "yourself in the file manager."},
         {Words::key::settingsWhileOpen(),
-         "Orrery runs these from the menu bar while it's open. Quitting it stops them."},
+         "Orrery runs these from the tray while it's open. Quitting it stops them."},
     };
     for (const Case& c : cases) EXPECT_EQ(c.text, c.english);
 }
 
-TEST(Words, ACountOfOneKeepsThePluralNoun) {
-    EXPECT_EQ(Words::key::checkMissing(1), "1 files are missing from the drive.");
-    EXPECT_EQ(Words::key::countPhotos(1), "1 photos");
+using Variables = std::map<std::string, std::string>;
+
+// Sets the locale variables while it lives, and puts back what was there.
+class LocaleVariables {
+public:
+    explicit LocaleVariables(const Variables& values) {
+        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_MESSAGES", "LANG"}) {
+            const char* was = std::getenv(name);
+            saved_[name] = was ? std::optional<std::string>(was) : std::nullopt;
+            const auto given = values.find(name);
+            if (given != values.end())
+                ::setenv(name, given->second.c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    }
+    ~LocaleVariables() {
+        for (const auto& [name, value] : saved_) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+    LocaleVariables(const LocaleVariables&) = delete;
+    LocaleVariables& operator=(const LocaleVariables&) = delete;
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(Words, ACountOfOneTakesTheSingularNoun) {
+    const LocaleVariables english(Variables{});
+    const struct {
+        std::string text;
+        std::string english;
+    } cases[] = {
+        {Words::key::checkMissing(1), "1 file is missing from the drive."},
+        {Words::key::checkMissing(0), "0 files are missing from the drive."},
+        {Words::key::checkMissing(21), "21 files are missing from the drive."},
+        {Words::key::checkChanged(1), "1 file changed on the drive after it was copied. Nothing was done to it."},
+        {Words::key::countPhotos(1), "1 photo"},
+        {Words::key::countAdded(1), "Added 1 file"},
+        {Words::key::runToCopy(1, "2 MB"), "1 new item, about 2 MB to copy"},
+        {Words::key::historyRuns(1, "Photos Disk"), "1 backup to Photos Disk"},
+        // The noun follows the count before it: the total.
+        {Words::key::cardFilesOf(1, 1), "1 of 1 file"},
+        {Words::key::cardFilesOf(1, 2), "1 of 2 files"},
+        {Words::key::doneKeptFolders(1), "1 old month folder stays, because it holds files Orrery didn't make."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, c.english);
+}
+
+TEST(Words, CountsAreGroupedAsTheUsersLocaleGroupsThem) {
+    Words::installCounts();
+    {
+        const LocaleVariables none(Variables{{"LANG", "C.UTF-8"}});
+        EXPECT_EQ(Words::countLocale(), "en_US");
+        EXPECT_EQ(Words::key::heroCopying(5725, 20000, "Photos Disk"), "5,725 of 20,000 on Photos Disk");
+        EXPECT_EQ(Words::key::countPhotos(20000), "20,000 photos");
+        EXPECT_EQ(Words::key::footCopied(42), "42% copied");
+    }
+    {
+        // The numbers' own variable, and LC_ALL over it.
+        const LocaleVariables german(Variables{{"LANG", "en_US.UTF-8"}, {"LC_NUMERIC", "de_DE.UTF-8"}});
+        EXPECT_EQ(Words::key::heroCopying(5725, 20000, "Photos Disk"), "5.725 of 20.000 on Photos Disk");
+        EXPECT_EQ(Words::key::countPhotos(1), "1 photo") << "English rules for the English noun";
+    }
+    {
+        const LocaleVariables all(Variables{{"LC_ALL", "en_GB.UTF-8"}, {"LC_NUMERIC", "de_DE.UTF-8"}});
+        EXPECT_EQ(Words::count(20000), "20,000");
+    }
+}
+
+TEST(Words, ATranslatedCountTakesTheFormOfItsLanguagesPluralCategory) {
+    Words::installCounts();
+    const LocaleVariables polish(Variables{{"LANG", "pl_PL.UTF-8"}});
+    const EngineTable table({
+        {"check.missing#one", "Brakuje %lld pliku."},
+        {"check.missing#few", "Brakuje %lld plik\u00F3w (few)."},
+        {"check.missing", "Brakuje %lld plik\u00F3w."},
+    });
+    EXPECT_EQ(Words::key::checkMissing(1), "Brakuje 1 pliku.");
+    EXPECT_EQ(Words::key::checkMissing(3), "Brakuje 3 plik\u00F3w (few).");
+    EXPECT_EQ(Words::key::checkMissing(22), "Brakuje 22 plik\u00F3w (few).");
+    EXPECT_EQ(Words::key::checkMissing(5), "Brakuje 5 plik\u00F3w.") << "a category without its own text takes the key's";
 }
 
 TEST(Words, TextsWithoutArgumentsAreTheirDefaults) {

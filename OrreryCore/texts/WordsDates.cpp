@@ -1,5 +1,7 @@
 #include "OrreryCore/texts/WordsDates.h"
 
+#include "OrreryCore/texts/Words.h"
+
 #include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
@@ -57,17 +59,7 @@ std::string styled(icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle ti
 
 }  // namespace
 
-std::string dateLocale() {
-    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (!value || !*value) continue;
-        std::string_view name = value;
-        name = name.substr(0, name.find_first_of(".@"));
-        if (name.empty() || name == "C" || name == "POSIX") continue;
-        return std::string(name);
-    }
-    return "en_US";
-}
+std::string dateLocale() { return userLocale("LC_TIME"); }
 
 std::string hourLabel(int64_t hour, const Calendar& calendar, std::string_view locale) {
     const auto at = hour >= 0 && hour <= 23 ? calendar.atHour(Date{0}, hour) : std::nullopt;

@@ -20,15 +20,19 @@ consteval bool argumentsFit(std::string_view letters) {
     size_t next = 0;
     for (char letter : letters) {
         if (letter == 'A') continue;
-        if (next >= integers.size() || integers[next++] != (letter == 'I')) return false;
+        if (next >= integers.size() || integers[next++] != (letter == 'I' || letter == 'N')) return false;
     }
     return next == integers.size();
 }
 
 // The text of `k` filled with the arguments, the application's name where the table
-// puts it.
+// puts it, its noun in the form its count takes, the Pictures folder named for the photo
+// library when that is the library.
 template <Key k, class... Args>
 std::string word(const Args&... given) {
+    if constexpr (constexpr auto twin = picturesTwin(k); twin.has_value()) {
+        if (picturesFolder()) return word<*twin>(given...);
+    }
     constexpr const Definition& d = definition(k);
     static_assert(argumentsFit<Args...>(d.arguments), "the arguments do not fit the text's placeholders");
     const std::array<TextArg, sizeof...(Args)> values = {TextArg(given)...};
@@ -40,7 +44,12 @@ std::string word(const Args&... given) {
     const auto copied = [](const TextArg& value) { return std::visit([](auto held) { return TextArg(held); }, value); };
     for (size_t i = 0; i < d.arguments.size(); ++i)
         filled[i] = d.arguments[i] == 'A' ? TextArg(std::string_view(appName())) : copied(values[next++]);
-    return text(d.key, d.english, std::span(filled.data(), d.arguments.size()));
+    const std::span arguments(filled.data(), d.arguments.size());
+    if constexpr (constexpr auto counted = countedArgument(d.arguments); counted.has_value()) {
+        return text(d.key, d.english, arguments, Counted{.count = std::get<int64_t>(filled[*counted]), .one = d.one});
+    } else {
+        return text(d.key, d.english, arguments);
+    }
 }
 
 }  // namespace
@@ -343,7 +352,6 @@ std::string settingsLayoutKept() { return word<Key::settingsLayoutKept>(); }
 std::string settingsPhotosSection() { return word<Key::settingsPhotosSection>(); }
 std::string settingsHidden() { return word<Key::settingsHidden>(); }
 std::string settingsHiddenDetail() { return word<Key::settingsHiddenDetail>(); }
-std::string settingsHiddenLocked() { return word<Key::settingsHiddenLocked>(); }
 std::string settingsRemoved() { return word<Key::settingsRemoved>(); }
 std::string settingsRemovedDetail() { return word<Key::settingsRemovedDetail>(); }
 std::string settingsIcloud() { return word<Key::settingsIcloud>(); }

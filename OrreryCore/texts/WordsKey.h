@@ -280,7 +280,6 @@ std::string settingsLayoutKept();
 std::string settingsPhotosSection();
 std::string settingsHidden();
 std::string settingsHiddenDetail();
-std::string settingsHiddenLocked();
 std::string settingsRemoved();
 std::string settingsRemovedDetail();
 std::string settingsIcloud();

@@ -1,14 +1,19 @@
 #pragma once
 // The engine's text table as data: for each text its operation's name, its key, its
-// English default and the arguments its placeholders take (OrreryCore/texts/WordsTable.inc).
-// The table is checked when it is compiled: keys unique and well formed, each operation
-// named after its key, each default's placeholders those of its arguments, in order, and
-// no character outside ASCII but the ellipsis that ends four texts.
+// English default, the arguments its placeholders take and, for a text that counts a
+// noun, its English for a count of one, and for a text that names the photo library the
+// text said in its place for a Pictures folder (OrreryCore/texts/WordsTable.inc). The table is checked
+// when it is compiled: keys unique and well formed, each operation named after its key,
+// each default's placeholders (and those of its English for one) those of its
+// arguments, in order, one form exactly for the texts with a count, and no character
+// outside ASCII but the ellipsis that ends four texts.
 #include "LarkspurKit/Placeholders.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace orrery::Words {
@@ -17,22 +22,87 @@ struct Definition {
     std::string_view name;       // the operation: the key's components in lowerCamelCase
     std::string_view key;        // "card.next", "history.stop.full"
     std::string_view english;    // the English default
-    std::string_view arguments;  // I an integer, S a text, A the application's name
+    std::string_view arguments;  // I an integer, N the integer counting the noun, S a text, A the application's name
+    std::string_view one;        // the English for a count of one; empty for a text without N
 };
 
 enum class Key : size_t {
 #define WORD(name, key, english, arguments) name,
+#define ONE(name, english)
+#define PICTURES(name, twin)
 #include "OrreryCore/texts/WordsTable.inc"
+#undef PICTURES
+#undef ONE
 #undef WORD
 };
 
-inline constexpr std::array table = {
-#define WORD(name, key, english, arguments) Definition{#name, key, english, arguments},
+namespace detail {
+
+struct One {
+    Key key;
+    std::string_view english;
+};
+
+inline constexpr One ones[] = {
+#define WORD(name, key, english, arguments)
+#define ONE(name, english) One{Key::name, english},
+#define PICTURES(name, twin)
 #include "OrreryCore/texts/WordsTable.inc"
+#undef PICTURES
+#undef ONE
+#undef WORD
+};
+
+struct Twin {
+    Key key;
+    Key twin;
+};
+
+inline constexpr Twin twins[] = {
+#define WORD(name, key, english, arguments)
+#define ONE(name, english)
+#define PICTURES(name, twin) Twin{Key::name, Key::twin},
+#include "OrreryCore/texts/WordsTable.inc"
+#undef PICTURES
+#undef ONE
+#undef WORD
+};
+
+consteval std::string_view oneOf(Key key) {
+    for (const One& one : ones)
+        if (one.key == key) return one.english;
+    return {};
+}
+
+}  // namespace detail
+
+inline constexpr std::array table = {
+#define WORD(name, key, english, arguments) Definition{#name, key, english, arguments, detail::oneOf(Key::name)},
+#define ONE(name, english)
+#define PICTURES(name, twin)
+#include "OrreryCore/texts/WordsTable.inc"
+#undef PICTURES
+#undef ONE
 #undef WORD
 };
 
 constexpr const Definition& definition(Key key) { return table[static_cast<size_t>(key)]; }
+
+// The text said in place of `key` when the library is a Pictures folder; none for a text
+// that does not name the photo library.
+constexpr std::optional<Key> picturesTwin(Key key) {
+    for (const detail::Twin& twin : detail::twins)
+        if (twin.key == key) return twin.twin;
+    return std::nullopt;
+}
+
+// The position among a text's arguments of the count that decides its noun (its N); none
+// for a text without one.
+constexpr std::optional<size_t> countedArgument(std::string_view arguments) {
+    const size_t at = arguments.find('N');
+    if (at == std::string_view::npos) return std::nullopt;
+    return at;
+}
 
 namespace checks {
 
@@ -82,12 +152,48 @@ constexpr bool placeholdersFit(std::string_view english, std::string_view argume
         if (piece.type != Piece::Type::placeholder) continue;
         if (piece.position || next >= arguments.size()) return false;
         const char letter = arguments[next++];
-        if (letter != (piece.kind == Kind::integer ? 'I' : letter == 'A' ? 'A' : 'S')) return false;
+        const bool integer = letter == 'I' || letter == 'N';
+        if (integer != (piece.kind == Kind::integer)) return false;
+        if (!integer && letter != 'A' && letter != 'S') return false;
     }
     return next == arguments.size();
 }
 
 constexpr std::string_view ellipsis = "\u2026";
+
+constexpr bool plainAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// At most one counted argument; the English for one exactly for the text that has it,
+// fitting the same arguments, in plain ASCII.
+constexpr bool countFits(const Definition& d) {
+    const size_t counted = static_cast<size_t>(std::count(d.arguments.begin(), d.arguments.end(), 'N'));
+    if (counted > 1 || (counted == 1) != !d.one.empty()) return false;
+    return d.one.empty() || (placeholdersFit(d.one, d.arguments) && plainAscii(d.one));
+}
+
+// A twin takes the same arguments as its text and has no twin of its own.
+consteval bool everyTwinFits() {
+    for (const detail::Twin& twin : detail::twins) {
+        if (table[static_cast<size_t>(twin.key)].arguments != table[static_cast<size_t>(twin.twin)].arguments)
+            return false;
+        if (picturesTwin(twin.twin) || twin.key == twin.twin) return false;
+    }
+    return true;
+}
+
+// Each ONE line follows a text that counts.
+consteval bool everyOneBelongs() {
+    for (size_t i = 0; i < std::size(detail::ones); ++i) {
+        if (table[static_cast<size_t>(detail::ones[i].key)].one != detail::ones[i].english) return false;
+        for (size_t j = i + 1; j < std::size(detail::ones); ++j)
+            if (detail::ones[j].key == detail::ones[i].key) return false;
+    }
+    return true;
+}
 
 // Plain ASCII, but for the ellipsis that ends the four texts that open a panel.
 constexpr bool charactersAllowed(const Definition& d) {
@@ -98,21 +204,19 @@ constexpr bool charactersAllowed(const Definition& d) {
         if (!text.ends_with(ellipsis)) return false;
         text.remove_suffix(ellipsis.size());
     }
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    return plainAscii(text);
 }
 
 consteval bool everyTextChecks() {
     for (size_t i = 0; i < table.size(); ++i) {
         const Definition& d = table[i];
         if (!wellFormed(d.key) || !namedAfter(d.name, d.key) || !placeholdersFit(d.english, d.arguments) ||
-            !charactersAllowed(d))
+            !charactersAllowed(d) || !countFits(d))
             return false;
         for (size_t j = i + 1; j < table.size(); ++j)
             if (table[j].key == d.key) return false;
     }
-    return true;
+    return everyOneBelongs() && everyTwinFits();
 }
 
 static_assert(everyTextChecks(), "a line of WordsTable.inc breaks the table's rules");

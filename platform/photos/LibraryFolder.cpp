@@ -75,6 +75,8 @@ LibraryFolder::~LibraryFolder() = default;
 
 void LibraryFolder::setNetwork(bool up) { networkUp_ = up; }
 
+Traits LibraryFolder::traits() const { return Traits{.cloud = resources_.anyCloud(), .hidden = true}; }
+
 int64_t LibraryFolder::authorizationStatus(int64_t) { return status_; }
 
 std::optional<std::string> LibraryFolder::unavailable() {

@@ -44,6 +44,9 @@ public:
     void setNetwork(bool up);
     int64_t pieceBytes() const { return pieceBytes_; }
 
+    // Hidden assets always may be; a cloud when an asset has a cloud identifier or a
+    // resource is only in the cloud.
+    Traits traits() const override;
     int64_t authorizationStatus(int64_t accessLevel) override;
     std::optional<std::string> unavailable() override;
     void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) override;

@@ -160,9 +160,19 @@ struct Image {
     double targetHeight = 0;
 };
 
+// What a library can hold, so that an application offers only the options that apply.
+struct Traits {
+    bool plainFolder = false;  // plain files in folders: no edits, no Live Photos, nothing hidden
+    bool cloud = false;        // photos kept in a cloud
+    bool hidden = false;       // photos the library hides
+};
+
 class PhotoLibrary {
 public:
     virtual ~PhotoLibrary() = default;
+
+    // A desktop photo library keeps photos in a cloud and hides some.
+    virtual Traits traits() const { return Traits{.cloud = true, .hidden = true}; }
 
     virtual int64_t authorizationStatus(int64_t accessLevel) = 0;
     // The library's folder, when the library cannot be read now because that folder is not

@@ -62,6 +62,7 @@ public:
     static std::string albumId(std::string_view path) { return "album:" + std::string(path); }
     static std::string folderId(std::string_view path) { return "folder:" + std::string(path); }
 
+    Traits traits() const override { return Traits{.plainFolder = true}; }
     int64_t authorizationStatus(int64_t accessLevel) override;
     std::optional<std::string> unavailable() override;
     // A sidecar is rewritten in place by whatever edits the photo.

@@ -84,6 +84,11 @@ std::span<const ResourceTable::Entry> ResourceTable::of(size_t position) const {
     return std::span(entries_).subspan(first, end - first);
 }
 
+bool ResourceTable::anyCloud() const {
+    return std::ranges::any_of(assets_, [](const AssetRow& row) { return row.hasCloudIdentifier; }) ||
+           std::ranges::any_of(entries_, [](const Entry& entry) { return entry.cloud; });
+}
+
 std::optional<std::string_view> ResourceTable::cloudIdentifier(size_t position) const {
     const AssetRow& row = assets_.at(position);
     if (!row.hasCloudIdentifier) return std::nullopt;

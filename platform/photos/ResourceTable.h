@@ -47,6 +47,8 @@ public:
     // The resources of the asset at `position`, in the library's order.
     std::span<const Entry> of(size_t position) const;
     std::optional<std::string_view> cloudIdentifier(size_t position) const;
+    // Whether an asset has a cloud identifier or a resource is only in the cloud.
+    bool anyCloud() const;
     std::string_view text(Text text) const { return std::string_view(texts_).substr(text.offset, text.size); }
     const Error* failure(const Entry& entry) const { return entry.failure < 0 ? nullptr : &failures_[entry.failure]; }
     // The resource as the library tells it of the asset with that identifier.

@@ -47,7 +47,7 @@ std::optional<Op> opNamed(std::string_view name) {
 
 std::optional<std::string> litAction(const Facts& facts) {
     if (facts.access == Access::notAsked) return Words::key::accessAllowButton();
-    if (facts.access == Access::denied) return Words::key::accessOpenSettings();
+    if (facts.access == Access::denied && facts.privacySettings) return Words::key::accessOpenSettings();
     if (driveToChoose(facts)) return Words::key::driveChooseDrive();
     return std::nullopt;
 }
@@ -60,7 +60,9 @@ std::optional<std::string> lit(const Facts& facts) {
 std::vector<Action> accessActions(const Facts& facts) {
     switch (facts.access) {
     case Access::notAsked: return {{Words::key::accessAllowButton(), Op::allowAccess}};
-    case Access::denied: return {{Words::key::accessOpenSettings(), Op::openSettings}};
+    case Access::denied:
+        if (facts.privacySettings) return {{Words::key::accessOpenSettings(), Op::openSettings}};
+        return {};
     case Access::restricted:
     case Access::allowed:
     case Access::limited: return {};

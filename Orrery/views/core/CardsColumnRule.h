@@ -54,6 +54,8 @@ struct Action {
 // The model's facts the column reads, and the window's drop state.
 struct Facts {
     Access access = Access::notAsked;
+    // The desktop has privacy settings for the photo library that Open Settings shows.
+    bool privacySettings = false;
     bool hasDestination = false;
     std::string driveName;
     std::optional<DriveUse> driveUse;
@@ -76,13 +78,14 @@ struct Facts {
     std::vector<std::string> driveCardLines;
 };
 
-// The action to light, first rule winning: access not asked, access denied, no
-// destination, an unusable drive; none once the drive is usable or not yet judged.
+// The action to light, first rule winning: access not asked, access denied where the
+// desktop has privacy settings to open, no destination, an unusable drive; none once the
+// drive is usable or not yet judged.
 std::optional<std::string> litAction(const Facts& facts);
 // What the two cards of the first row light: litAction, none while a folder hovers.
 std::optional<std::string> lit(const Facts& facts);
 
-// The Photos card's actions.
+// The Photos card's actions: Allow Access, or Open Settings where there are settings to open.
 std::vector<Action> accessActions(const Facts& facts);
 // The Drive card's actions: Choose Drive… or Change Folder, then Add a Second Drive… or
 // Forget <the second drive>.

@@ -1,7 +1,8 @@
 // The settings window's Backup tab: the Folders card (the layout, chosen with a chip until
 // the drive holds a record of this backup, then the recorded one, fixed), the What gets
-// copied card (hidden photos, the Removed folder), and while a schedule is on the cloud
-// card (downloads in scheduled backups and, while those are on, avoiding limited networks).
+// copied card (hidden photos where the library hides some, the Removed folder), and while a
+// schedule is on and the library keeps photos in a cloud the cloud card (downloads in
+// scheduled backups and, while those are on, avoiding metered connections).
 //   BackupSettings { width: parent.width; model: window.model }
 // Every control shows the model's options and changes them only through the model; a
 // change is stored and takes effect at once.
@@ -64,6 +65,7 @@ Column {
         title: value.texts.photosSection
         OptionSwitch {
             objectName: "hiddenSwitch"
+            visible: value.showsHidden
             field: "includeHidden"
             title: value.texts.hidden
             detail: value.texts.hiddenDetail
@@ -73,10 +75,6 @@ Column {
             field: "removedFolder"
             title: value.texts.removed
             detail: value.texts.removedDetail
-        }
-        SettingsRow {
-            objectName: "hiddenLockedNote"
-            detail: value.texts.hiddenLocked
         }
     }
 

@@ -1,6 +1,6 @@
-// The Files card's accessory: one tick per file source (iCloud Drive, Desktop, Documents),
-// side by side when they fit the width, stacked otherwise; usable only while nothing runs
-// and the model is set up.
+// The Files card's accessory: one tick per file source the model offers (of iCloud Drive,
+// Desktop, Documents: those on this computer, and any ticked), side by side when they fit
+// the width, stacked otherwise; usable only while nothing runs and the model is set up.
 //   FileTicks { model: window.model }
 // A tick shows whether the model's `fileSources` holds the source and changes it through
 // the model.
@@ -14,6 +14,8 @@ Item {
     // The model is undefined until it is given and null once it is gone, at the end.
     readonly property bool usable: !!model && model.activity === "idle" && model.isSetUp === true
     readonly property var ticked: model ? model.files.fileSources : []
+    readonly property var offered: model ? model.files.offeredSources : []
+    readonly property var sources: CardPieces.fileSources.filter(source => offered.includes(source.name))
     // The row keeps measuring while it is hidden: a positioner lays out the children it was
     // not told to hide.
     readonly property bool sideBySide: row.implicitWidth <= width
@@ -42,7 +44,7 @@ Item {
         visible: files.sideBySide
         spacing: 16
         Repeater {
-            model: CardPieces.fileSources
+            model: files.sources
             delegate: SourceTick { objectName: "rowTick:" + modelData.name }
         }
     }
@@ -53,7 +55,7 @@ Item {
         visible: !files.sideBySide
         spacing: 8
         Repeater {
-            model: CardPieces.fileSources
+            model: files.sources
             delegate: SourceTick { objectName: "stackTick:" + modelData.name }
         }
     }

@@ -430,6 +430,26 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
     }
 }
 
+TEST(CardsColumn, APhotosCardWithoutAccessOffersSettingsOnlyWhereTheDesktopHasThem) {
+    // The window states' services are this desktop's: no privacy settings for the photos.
+    Column c("no-access");
+    c.turn();
+    EXPECT_TRUE(c.titles("photosCard").isEmpty());
+    EXPECT_EQ(c.card("photosCard").property("lit").toString(), q(Words::key::driveChooseDrive()))
+        << "the lit action is the drive's, not a button that does nothing";
+    EXPECT_EQ(c.titles("driveCard"), QStringList{q(Words::key::driveChooseDrive())});
+
+    int opened = 0;
+    c.model().services().openSettings = [&] { ++opened; };
+    ModelProbe(c.model()).setAccess(Access::allowed);
+    ModelProbe(c.model()).setAccess(Access::denied);
+    c.turn();
+    EXPECT_EQ(c.titles("photosCard"), QStringList{q(Words::key::accessOpenSettings())});
+    EXPECT_EQ(c.card("photosCard").property("lit").toString(), q(Words::key::accessOpenSettings()));
+    EXPECT_TRUE(c.run("photosCard", q(Words::key::accessOpenSettings())));
+    EXPECT_EQ(opened, 1);
+}
+
 TEST(CardsColumn, AFolderHoveringTurnsTheDriveCardIntoTheDropTargetWithinAQuickFade) {
     larkspur::ui::test::StepClock clock;
     Column c("no-drive");

@@ -274,7 +274,7 @@ TEST_F(HistoryWindowTest, WithoutRunsTheEmptyStateFillsTheWindow) {
     ModelProbe(model()).setHistory({seeded().front()});
     settle();
     EXPECT_FALSE(find("emptyState")->isVisible());
-    EXPECT_EQ(find("runs")->property("text").toString(), "1 backups to Photos Drive");
+    EXPECT_EQ(find("runs")->property("text").toString(), "1 backup to Photos Drive");
     EXPECT_EQ(groups().size(), 1u);
 }
 

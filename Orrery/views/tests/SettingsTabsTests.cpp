@@ -5,6 +5,7 @@
 #include "Orrery/ModelProbe.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "LarkspurKit/Json.h"
+#include "OrreryCore/texts/Words.h"
 #include "OrreryCore/texts/WordsDates.h"
 #include "OrreryCore/texts/WordsKey.h"
 #include "testing/RecordingCalls.h"
@@ -120,8 +121,6 @@ TEST(BackupSettings, TwoCardsWithoutASchedulesAndTheCloudCardWhileEitherIsOn) {
         EXPECT_TRUE(scene.shows("foldersCard"));
         EXPECT_TRUE(scene.shows("copiedCard"));
         EXPECT_EQ(scene.shows("cloudCard"), c.cloud);
-        EXPECT_EQ(scene.item("hiddenLockedNote").property("detail").toString().toStdString(),
-                  Words::key::settingsHiddenLocked());
     }
     // A schedule switched on elsewhere adds the card at once, and off removes it.
     WindowState state("ready");
@@ -132,6 +131,53 @@ TEST(BackupSettings, TwoCardsWithoutASchedulesAndTheCloudCardWhileEitherIsOn) {
     EXPECT_TRUE(scene.shows("cloudCard"));
     state.model().setNightly(false);
     EXPECT_FALSE(scene.shows("cloudCard"));
+}
+
+// Names the Pictures folder for the photo library while it lives.
+class PicturesWords {
+public:
+    explicit PicturesWords(bool on) { Words::installPicturesFolder(on); }
+    ~PicturesWords() { Words::installPicturesFolder(false); }
+    PicturesWords(const PicturesWords&) = delete;
+    PicturesWords& operator=(const PicturesWords&) = delete;
+};
+
+TEST(BackupSettings, OnlyTheOptionsAndWordsThatApplyToTheLibraryShow) {
+    const struct {
+        const char* name;
+        LibraryTraits library;
+        bool hidden;
+        bool cloud;
+        std::string named;  // how the texts name the library
+    } kinds[] = {
+        {"Pictures folder", {.plainFolder = true, .cloud = false, .hidden = false}, false, false, "the Pictures folder"},
+        {"library with a cloud", {.plainFolder = false, .cloud = true, .hidden = true}, true, true, "Photos"},
+        {"library without a cloud", {.plainFolder = false, .cloud = false, .hidden = true}, true, false, "Photos"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const PicturesWords words(kind.library.plainFolder);
+        WindowState state("ready");
+        state.model().services().libraryTraits = kind.library;
+        ModelProbe(state.model()).setSchedule(Schedule{.nightly = true});
+        ViewScene scene(backupTab, setup(state));
+        EXPECT_EQ(scene.shows("hiddenSwitch"), kind.hidden);
+        EXPECT_TRUE(scene.shows("removedSwitch"));
+        EXPECT_EQ(scene.shows("cloudCard"), kind.cloud);
+        EXPECT_EQ(Words::key::runUpToDate("Photos Drive"), "Everything in " + kind.named + " is already on Photos Drive");
+        EXPECT_EQ(Words::key::heroEmpty(), "Nothing in " + kind.named + " to back up yet");
+        EXPECT_TRUE(Words::key::drivePhotosLibrary().starts_with(
+            kind.library.plainFolder ? "It's inside your Pictures folder" : "It's inside your Photos library"));
+        // The other platform's words are nowhere, whatever the library.
+        for (const std::string& text : {Words::key::settingsWhileOpen(), Words::key::settingsAvoidLimited(),
+                                        Words::key::settingsAvoidLimitedDetail(), Words::key::settingsHiddenDetail(),
+                                        Words::key::filesWaiting(2), Words::key::accessDeniedLine(),
+                                        Words::key::filesRefused("Desktop")}) {
+            for (const char* word :
+                 {"menu bar", "iCloud", "iPhone", "Low Data Mode", "Hidden album", "Privacy & Security"})
+                EXPECT_EQ(text.find(word), std::string::npos) << text;
+        }
+    }
 }
 
 TEST(BackupSettings, DownloadsOffHidesTheLimitedNetworkSwitchAndKeepsItsValue) {

@@ -4,6 +4,7 @@
 #include "Orrery/views/SettingsWindow.h"
 #include "Orrery/views/SettingsRootValue.h"
 
+#include "LarkspurKit/Copy.h"
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/MainBundle.h"
 #include "LarkspurKit/SettingsTab.h"
@@ -272,6 +273,21 @@ TEST_F(SettingsWindowTest, AConfiguredUpdaterIsCheckedThroughWhileItLivesAndNotO
     EXPECT_EQ(warnings, std::vector<std::string>{});
     EXPECT_FALSE(shown.item("checkForUpdates").isEnabled());
     EXPECT_EQ(shown.text("updatesRow", "detail").toStdString(), "Updates aren't set up in this build yet.");
+}
+
+TEST_F(SettingsWindowTest, TheAboutTabSaysItLooksForUpdatesOnlyWhenTheyAreSetUp) {
+    const larkspur::Product& product = model().context()->product();
+    {
+        Shown shown(model(), engine);
+        shown.choose("About");
+        EXPECT_EQ(shown.text("privacy").toStdString(), larkspur::Copy::Settings::privacyWithoutUpdates(product));
+        EXPECT_EQ(shown.text("privacy").toStdString().find("updates"), std::string::npos);
+    }
+    auto record = std::make_shared<RecordingUpdateFramework>();
+    const auto updater = std::make_unique<Updater>(configuredUpdates(), record->make());
+    Shown shown(model(), engine, *updater);
+    shown.choose("About");
+    EXPECT_EQ(shown.text("privacy").toStdString(), larkspur::Copy::Settings::privacy(product));
 }
 
 // Two applications of the family, as a catalogue would list them.

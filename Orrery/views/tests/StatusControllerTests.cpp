@@ -12,6 +12,7 @@
 #include "testing/TempHome.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QFile>
 #include <QQmlEngine>
 
@@ -119,6 +120,47 @@ TEST_F(StatusControllerTest, TheContextMenuCarriesThePanelsRowsAndFollowsTheMode
     ASSERT_NE(open, nullptr);
     open->trigger();
     EXPECT_EQ(opened, 1);
+}
+
+// With a StatusNotifier item of its own in the tray, the toolkit's icon stays hidden, the
+// item follows the model, carries the name, the themed icon and the glyph's mask, and a
+// click opens the panel at the point the host gives with it, not at the pointer.
+TEST_F(StatusControllerTest, AnItemOfItsOwnOpensThePanelAtTheHostsPoint) {
+    WindowState state("ready");
+    BackupModel& model = state.model();
+    auto owned = std::make_unique<platform::tray::RecordingStatusItem>();
+    platform::tray::RecordingStatusItem& item = *owned;
+    StatusController status(model, tray, engine, [] {}, std::move(owned));
+    EXPECT_EQ(status.statusItem(), &item);
+    EXPECT_FALSE(item.isVisible());
+
+    ASSERT_EQ(item.looks.size(), 1u);
+    const platform::tray::Look& look = item.looks.front();
+    EXPECT_EQ(look.title, Words::appName());
+    EXPECT_EQ(look.iconName, "org.example.orrery-symbolic");
+    ASSERT_FALSE(look.pixmaps.empty());
+    const platform::tray::Pixmap& small = look.pixmaps.front();
+    const QImage mask = GlyphShape::trayImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(QSize(small.width, small.height), mask.size());
+    ASSERT_EQ(small.argb.size(), size_t(18 * 18 * 4));
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 18; ++x)
+            ASSERT_EQ(small.argb[size_t(y * 18 + x) * 4], qAlpha(mask.pixel(x, y))) << x << ", " << y;
+
+    ModelProbe(model).setSchedule(Schedule{.onConnect = true});
+    EXPECT_TRUE(item.isVisible());
+    EXPECT_FALSE(tray.isVisible()) << "one item in the tray, not two";
+
+    QCursor::setPos(QPoint(3, 700));
+    item.activate({.x = 1500, .y = 5});
+    ASSERT_TRUE(status.panel().isShown());
+    EXPECT_EQ(status.item().frame(), QRect(1500, 5, 1, 1));
+    item.activate({.x = 1500, .y = 5});
+    EXPECT_FALSE(status.panel().isShown()) << "a second click closes it";
+
+    ModelProbe(model).setSchedule(Schedule{});
+    EXPECT_FALSE(item.isVisible());
+    EXPECT_EQ(item.visibilities, (std::vector<bool>{false, true, false})) << "hidden at launch, shown, hidden";
 }
 
 TEST_F(StatusControllerTest, TheSymbolicIconIsInstalledOnceUnderTheUsersIcons) {

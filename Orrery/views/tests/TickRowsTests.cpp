@@ -175,6 +175,25 @@ TEST(FileTicks, SideBySideWhenTheyFitElseStackedAndEachSwitchesItsSource) {
     }
 }
 
+TEST(FileTicks, ASourceWhoseFolderIsNotOnThisComputerHasNoTickUnlessTicked) {
+    WindowState state("ready");
+    state.model().services().fileSourceHere = [](const std::string& name) { return name != "iCloud Drive"; };
+    {
+        ViewScene scene(fileTicks(400), {.model = &state.model(), .width = 440, .height = 60});
+        EXPECT_FALSE(scene.shows("rowTick:iCloud Drive"));
+        EXPECT_TRUE(scene.shows("rowTick:Desktop"));
+        EXPECT_TRUE(scene.shows("rowTick:Documents"));
+    }
+    // Ticked before (stored from another computer), it stays to be unticked.
+    ModelProbe(state.model()).setFileSources({"iCloud Drive"});
+    ViewScene scene(fileTicks(400), {.model = &state.model(), .width = 440, .height = 60});
+    EXPECT_TRUE(scene.shows("rowTick:iCloud Drive"));
+    click(scene.window(), scene.item("rowTick:iCloud Drive"));
+    EXPECT_TRUE(state.model().fileSources().empty());
+    scene.settle();
+    EXPECT_FALSE(scene.shows("rowTick:iCloud Drive"));
+}
+
 QByteArray driveSwitch(bool here, bool enabled) {
     return QByteArray("property int picks: 0\n"
                       "readonly property color accentTop: Kit.accentTop\n"

@@ -198,7 +198,8 @@ TEST(CardsColumnRule, TheFirstMatchingRuleLightsItsAction) {
     const std::vector<Row> rows{
         {"not asked, unusable drive", {.access = Access::notAsked, .hasDestination = true, .driveUse = unusable},
          Words::key::accessAllowButton()},
-        {"denied, no drive", {.access = Access::denied}, Words::key::accessOpenSettings()},
+        {"denied, settings to open", {.access = Access::denied, .privacySettings = true}, Words::key::accessOpenSettings()},
+        {"denied, no settings to open: the drive", {.access = Access::denied}, Words::key::driveChooseDrive()},
         {"restricted falls through to the drive", {.access = Access::restricted}, Words::key::driveChooseDrive()},
         {"limited, unusable drive", {.access = Access::limited, .hasDestination = true, .driveUse = unusable},
          Words::key::driveChooseDrive()},
@@ -217,8 +218,10 @@ TEST(CardsColumnRule, TheFirstMatchingRuleLightsItsAction) {
 }
 
 TEST(CardsColumnRule, AccessOffersAllowThenSettingsThenNothing) {
-    EXPECT_EQ(accessActions({.access = Access::denied}),
+    EXPECT_EQ(accessActions({.access = Access::denied, .privacySettings = true}),
               (std::vector<Action>{{Words::key::accessOpenSettings(), Op::openSettings}}));
+    // A desktop without privacy settings for the photos has nothing the button could open.
+    EXPECT_TRUE(accessActions({.access = Access::denied}).empty());
     for (const Access access : {Access::restricted, Access::allowed, Access::limited})
         EXPECT_TRUE(accessActions({.access = access}).empty());
 }

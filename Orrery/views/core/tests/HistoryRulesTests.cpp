@@ -148,7 +148,7 @@ TEST(HistoryRules, OriginsAndTheRunsLine) {
     EXPECT_EQ(HistoryRules::runsLine({}, "Photos Drive"), "");
     const std::vector<HistoryEntry> runs{HistoryEntry{.drive = "New Name"}, HistoryEntry{.drive = "Old Name"}};
     EXPECT_EQ(HistoryRules::runsLine(runs, "Photos Drive"), "2 backups to New Name");
-    EXPECT_EQ(HistoryRules::runsLine({HistoryEntry{}}, "Photos Drive"), "1 backups to Photos Drive");
+    EXPECT_EQ(HistoryRules::runsLine({HistoryEntry{}}, "Photos Drive"), "1 backup to Photos Drive");
 }
 
 }  // namespace

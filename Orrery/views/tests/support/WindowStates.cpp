@@ -134,7 +134,8 @@ WindowState::WindowState(const std::string& name) {
         .driveFacts = [](const Path&) -> std::optional<ModelServices::Verdict> {
             return ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = "Photos Drive"};
         },
-        .openSettings = [] {},
+        // As on this desktop: no privacy settings to open.
+        .openSettings = nullptr,
         .freeSpace = [free](const Path&) -> std::optional<int64_t> { return free; },
         .allocationUnit = [](const Path&) -> int64_t { return 4096; },
         .mountPath = [](const Path&) -> std::optional<Path> { return std::nullopt; },

@@ -1,8 +1,8 @@
 // The tray item as a tray host sees it: on a virtual X server, with a StatusNotifier
 // watcher of the test's own on the private session bus (a desktop's tray host registers
 // one), the item registers while the model has it shown and unregisters when it hides, an
-// Activate from the host toggles the panel, and the item exports its title and themed icon
-// name. Without a watcher no tray is available.
+// Activate from the host toggles the panel and places it at the host's point, and the item
+// exports its title and themed icon name. Without a watcher no tray is available.
 #include "LarkspurUI/KitImports.h"
 #include "Orrery/ModelProbe.h"
 #include "Orrery/views/StatusController.h"
@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -248,6 +249,33 @@ TEST_F(StatusTray, ThePanelHangsAtTheClickInsideTheScreen) {
     EXPECT_EQ(low.bottom() + 1, area.bottom() - 10 - 6) << "above a point at the bottom";
 }
 
+// The host's point, not the pointer: Activate(1500, 5) with the pointer at the bottom left
+// opens the panel under that point, kept inside the available area.
+TEST_F(StatusTray, ThePanelOpensAtTheHostsActivatePoint) {
+    watcher->setPresent(true);
+    WindowState state("ready");
+    QSystemTrayIcon tray;
+    StatusController status(state.model(), tray, engine, [] {});
+    ASSERT_NE(status.statusItem(), nullptr) << "a watcher is on the bus: the item is the application's own";
+    state.model().scheduling()->setNightly(true);
+    ASSERT_TRUE(spinUntil([&] { return watcher->items().size() == 1; }));
+    const QString item = watcher->items().constFirst();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint pointer(area.left() + 3, area.bottom() - 3);
+    QCursor::setPos(pointer);
+    spinUntil([&] { return QCursor::pos() == pointer; });
+
+    ask(item, itemInterface, QStringLiteral("Activate"), {1500, 5});
+    ASSERT_TRUE(spinUntil([&] { return status.panel().shownPanel() != nullptr; }));
+    const QRect placed = status.panel().shownPanel()->geometry();
+    EXPECT_EQ(placed.top(), std::max(area.top(), 5 + 1 + 6)) << "under the point, not above the pointer";
+    const int half = placed.width() / 2;
+    const int centre = std::clamp(1500, area.left() + 8 + half, area.right() - 8 - half);
+    EXPECT_NEAR(placed.center().x(), centre, 1) << "at the point's x, inside the area";
+    EXPECT_TRUE(area.contains(placed)) << placed.x() << ", " << placed.y();
+    EXPECT_FALSE(tray.isVisible()) << "the toolkit's icon stays out of the tray";
+}
+
 TEST_F(StatusTray, WithoutAWatcherNoTrayIsAvailable) {
     watcher->setPresent(false);
     EXPECT_FALSE(StatusController::available());
@@ -255,6 +283,7 @@ TEST_F(StatusTray, WithoutAWatcherNoTrayIsAvailable) {
     QSystemTrayIcon tray;
     StatusController status(state.model(), tray, engine, [] {});
     EXPECT_FALSE(status.property("available").toBool());
+    EXPECT_EQ(status.statusItem(), nullptr) << "the toolkit's icon stands in";
 }
 
 }  // namespace

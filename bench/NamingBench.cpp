@@ -7,7 +7,7 @@
 // them into the same few months, so one folder holds thousands of files of one name.
 //
 // Run: cmake --preset release && cmake --build --preset release && build/release/bench/NamingBench
-#include "OrreryCore/PlannerNames.h"
+#include "OrreryCore/plan/PlannerNames.h"
 
 #include <benchmark/benchmark.h>
 

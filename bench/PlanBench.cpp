@@ -8,8 +8,8 @@
 // in which every file landed. Setting it up is not timed.
 //
 // Run: cmake --preset release && cmake --build --preset release && build/release/bench/PlanBench
-#include "OrreryCore/BackupPlanner.h"
-#include "OrreryCore/PlannerAssets.h"
+#include "OrreryCore/plan/BackupPlanner.h"
+#include "OrreryCore/plan/PlannerAssets.h"
 
 #include <benchmark/benchmark.h>
 

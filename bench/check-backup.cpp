@@ -10,7 +10,7 @@
 #include "bench/support/Measure.h"
 #include "bench/support/Synthetic.h"
 
-#include "OrreryCore/BackupCheck.h"
+#include "OrreryCore/catalog/BackupCheck.h"
 #include "drive-and-files/FileDriveWriter.h"
 
 #include <malloc.h>

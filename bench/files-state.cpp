@@ -12,7 +12,7 @@
 #include "bench/support/Measure.h"
 
 #include "LarkspurKit/HeapPages.h"
-#include "OrreryCore/FilesBackup.h"
+#include "OrreryCore/files/FilesBackup.h"
 #include "drive-and-files/FilesStateStore.h"
 
 #include <algorithm>

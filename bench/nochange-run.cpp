@@ -33,7 +33,7 @@
 
 #include "LarkspurKit/HeapPages.h"
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/run/BackupDriver.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "photos-source/LivePhotoSource.h"

@@ -15,9 +15,9 @@
 #include "bench/support/Synthetic.h"
 
 #include "Orrery/model/BackupModel.h"
-#include "OrreryCore/BackupPlanner.h"
-#include "OrreryCore/Catalog.h"
-#include "OrreryCore/PlannerAssets.h"
+#include "OrreryCore/plan/BackupPlanner.h"
+#include "OrreryCore/catalog/Catalog.h"
+#include "OrreryCore/plan/PlannerAssets.h"
 #include "drive-and-files/CatalogStore.h"
 #include "photos-source/LivePhotoSource.h"
 #include "platform/photos/LibraryFolder.h"

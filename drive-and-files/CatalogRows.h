@@ -6,7 +6,7 @@
 // kit's strict rules that larkspur::json reads by too. A row that does not decode is read
 // again by larkspur::json, which gives the same error with its text (simdjson's syntax
 // errors say other things).
-#include "OrreryCore/Catalog.h"
+#include "OrreryCore/catalog/Catalog.h"
 
 #include <memory>
 #include <optional>

@@ -3,13 +3,13 @@
 #include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/BestEffort.h"
 #include "LarkspurKit/Workers.h"
-#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/catalog/BackupFiles.h"
 #include "drive-and-files/CatalogRows.h"
 #include "drive-and-files/SettledStatus.h"
 #include "drive-and-files/Sqlite.h"
 
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/Failures.h"
+#include "OrreryCore/model/Failures.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

@@ -18,7 +18,7 @@
 //
 // Every step of a statement answers a row or the end of the rows; any other result (an
 // I/O error, a damaged page) is an error of the store, never a short catalog.
-#include "OrreryCore/CatalogStoring.h"
+#include "OrreryCore/catalog/CatalogStoring.h"
 
 #include <filesystem>
 #include <memory>

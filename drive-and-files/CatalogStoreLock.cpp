@@ -1,8 +1,8 @@
 // The catalog's hold for one run: a lock file beside the database.
 #include "drive-and-files/CatalogStore.h"
 
-#include "OrreryCore/Failures.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/model/Failures.h"
+#include "OrreryCore/texts/Words.h"
 #include "drive-and-files/FileLock.h"
 
 #include <fcntl.h>

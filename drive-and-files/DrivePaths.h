@@ -5,7 +5,7 @@
 // Every descriptor opened on the way is held through a DescriptorHolder (the writer), which
 // can point them all at /dev/null when the drive is let go, and which says whether the
 // drive is still there: a failure is `gone` whenever the drive left, whatever the error.
-#include "OrreryCore/Drive.h"
+#include "OrreryCore/model/Drive.h"
 #include "drive-and-files/SystemCalls.h"
 
 #include <atomic>

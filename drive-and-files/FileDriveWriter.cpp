@@ -3,7 +3,7 @@
 
 #include "LarkspurKit/Unicode.h"
 #include "LarkspurKit/Uuid.h"
-#include "OrreryCore/PathRules.h"
+#include "OrreryCore/model/PathRules.h"
 #include "drive-and-files/EjectApproval.h"
 #include "LarkspurKit/FolderWalk.h"
 #include "drive-and-files/MountTable.h"

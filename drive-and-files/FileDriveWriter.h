@@ -17,7 +17,7 @@
 // EarlyReadBack for a part read back while written), the hashes it took (HashMemo) and the
 // hashing ahead of its callers (HashAhead).
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/Drive.h"
+#include "OrreryCore/model/Drive.h"
 #include "drive-and-files/DriveHasher.h"
 #include "drive-and-files/DrivePaths.h"
 #include "drive-and-files/EarlyReadBack.h"

@@ -3,7 +3,7 @@
 #include "drive-and-files/FileDriveWriter.h"
 
 #include "LarkspurKit/FolderWalk.h"
-#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/catalog/BackupFiles.h"
 
 #include <fcntl.h>
 #include <sys/statvfs.h>

@@ -3,7 +3,7 @@
 
 #include "LarkspurKit/AppContext.h"
 #include "LarkspurKit/Log.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 #include "drive-and-files/FolderLock.h"
 
 

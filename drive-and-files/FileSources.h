@@ -1,6 +1,6 @@
 #pragma once
 // The file sources the files backup knows, by name, in the order runs take them.
-#include "OrreryCore/FileSource.h"
+#include "OrreryCore/model/FileSource.h"
 #include "drive-and-files/LiveFileSource.h"
 #include "drive-and-files/UserFolders.h"
 

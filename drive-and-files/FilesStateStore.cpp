@@ -1,7 +1,7 @@
 #include "drive-and-files/FilesStateStore.h"
 
 #include "LarkspurKit/AtomicWrite.h"
-#include "OrreryCore/StateName.h"
+#include "OrreryCore/files/StateName.h"
 #include "drive-and-files/WholeFile.h"
 
 #include "LarkspurKit/StateFile.h"

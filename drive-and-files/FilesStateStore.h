@@ -16,9 +16,9 @@
 // the old file and is not reported.
 #include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/Date.h"
-#include "OrreryCore/FilesCatalog.h"
-#include "OrreryCore/FilesStateStoring.h"
-#include "OrreryCore/PulledLedger.h"
+#include "OrreryCore/files/FilesCatalog.h"
+#include "OrreryCore/files/FilesStateStoring.h"
+#include "OrreryCore/files/PulledLedger.h"
 #include "drive-and-files/SystemCalls.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 // The run history's file, "history.json" in the application's state folder: one compact
 // JSON array of entries, newest first.
-#include "OrreryCore/HistoryEntry.h"
+#include "OrreryCore/catalog/HistoryEntry.h"
 #include "drive-and-files/SystemCalls.h"
 
 #include "LarkspurKit/Date.h"

@@ -1,10 +1,10 @@
 #include "drive-and-files/LiveFileSource.h"
 
 #include "LarkspurKit/Unicode.h"
-#include "OrreryCore/Failures.h"
-#include "OrreryCore/FileError.h"
+#include "OrreryCore/model/Failures.h"
+#include "OrreryCore/model/FileError.h"
 #include "LarkspurKit/FolderWalk.h"
-#include "OrreryCore/SourceNames.h"
+#include "OrreryCore/files/SourceNames.h"
 #include "drive-and-files/SourceFolders.h"
 
 #include <fcntl.h>

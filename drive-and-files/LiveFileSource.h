@@ -14,7 +14,7 @@
 // when they run as root. The source holds no state beyond its name and root, and may be
 // used from any thread.
 #include "LarkspurKit/Clock.h"
-#include "OrreryCore/FileSource.h"
+#include "OrreryCore/model/FileSource.h"
 #include "drive-and-files/SourceFolders.h"
 #include "drive-and-files/SystemCalls.h"
 #include "platform/cloud/CloudItems.h"

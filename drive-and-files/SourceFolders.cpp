@@ -2,9 +2,9 @@
 
 #include "LarkspurKit/FolderWalk.h"
 #include "LarkspurKit/Unicode.h"
-#include "OrreryCore/Failures.h"
-#include "OrreryCore/PathRules.h"
-#include "OrreryCore/SourceNames.h"
+#include "OrreryCore/model/Failures.h"
+#include "OrreryCore/model/PathRules.h"
+#include "OrreryCore/files/SourceNames.h"
 #include "drive-and-files/LiveFileSource.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // two files; `find` takes each component by those bytes, else (a path an older listing gave
 // as repaired NFC text) the first entry of its folder whose repaired NFC form equals it.
 #include "LarkspurKit/Date.h"
-#include "OrreryCore/FileSource.h"
+#include "OrreryCore/model/FileSource.h"
 #include "drive-and-files/SystemCalls.h"
 #include "platform/cloud/CloudItems.h"
 

@@ -3,7 +3,7 @@
 // StoreError(SQLite's message); a step answers only "a row" or
 // "done" and turns every other result into an error, so a damaged page or an I/O error
 // can never pass for the end of the rows.
-#include "OrreryCore/Failures.h"
+#include "OrreryCore/model/Failures.h"
 
 #include <cstddef>
 #include <cstdint>

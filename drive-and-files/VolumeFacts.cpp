@@ -1,7 +1,7 @@
 #include "drive-and-files/VolumeFacts.h"
 
 #include "LarkspurKit/Unicode.h"
-#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/catalog/BackupFiles.h"
 #include "drive-and-files/CloudFolder.h"
 #include "LarkspurKit/FolderWalk.h"
 #include "drive-and-files/MountTable.h"

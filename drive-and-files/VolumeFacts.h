@@ -1,8 +1,8 @@
 #pragma once
 // What a folder's volume says about the folder before any drive writer is open. Each asks
 // the system through `calls`; none fails.
-#include "OrreryCore/BackupInfo.h"
-#include "OrreryCore/DriveUse.h"
+#include "OrreryCore/catalog/BackupInfo.h"
+#include "OrreryCore/destination/DriveUse.h"
 #include "drive-and-files/SystemCalls.h"
 
 #include <cstdint>

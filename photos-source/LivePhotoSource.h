@@ -4,8 +4,8 @@
 // authorization and thumbnails the application asks for. It holds no state of its own
 // beyond the library it reads: every call asks the library afresh, so one instance may
 // serve any number of concurrent callers.
-#include "OrreryCore/LibraryTraits.h"
-#include "OrreryCore/PhotoSource.h"
+#include "OrreryCore/model/LibraryTraits.h"
+#include "OrreryCore/model/PhotoSource.h"
 #include "platform/photos/PhotoLibrary.h"
 
 #include <exception>

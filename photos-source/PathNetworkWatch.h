@@ -2,7 +2,7 @@
 // The network watch: waits for a usable network path, and tells whether the current path
 // is expensive or constrained. Each question makes, starts and cancels a path monitor of
 // its own; nothing is shared between calls.
-#include "OrreryCore/NetworkWatch.h"
+#include "OrreryCore/model/NetworkWatch.h"
 #include "platform/network/NetworkMonitor.h"
 
 #include <memory>

@@ -12,7 +12,7 @@
 // counts and conflicts, and "calls", the drive calls made. Exits 0 when the run returned,
 // 2 on bad arguments, 3 when the run could not be set up.
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/run/BackupDriver.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/EjectApproval.h"
 #include "drive-and-files/FaultyCalls.h"

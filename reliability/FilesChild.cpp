@@ -29,8 +29,8 @@
 // arguments, 3 when the drive could not be opened.
 #include "LarkspurKit/AtomicWrite.h"
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/FilesBackup.h"
-#include "OrreryCore/FilesDriver.h"
+#include "OrreryCore/files/FilesBackup.h"
+#include "OrreryCore/files/FilesDriver.h"
 #include "drive-and-files/EjectApproval.h"
 #include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/FileDriveWriter.h"

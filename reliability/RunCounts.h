@@ -2,7 +2,7 @@
 // A finished run's stop reason and counts as one JSON object, as the programs that make a
 // whole run in a child process print them for the process that started it.
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/RunReport.h"
+#include "OrreryCore/model/RunReport.h"
 
 namespace orrery::reliability {
 

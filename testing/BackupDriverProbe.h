@@ -2,8 +2,8 @@
 // The driver's workings as its tests reach them, and only its tests: a hand-made plan in
 // place of the planner's, the paced progress changes, one job's fetch and the bytes it
 // reserves. The driver names this class its friend and shows none of it on its own face.
-#include "OrreryCore/BackupDriver.h"
-#include "OrreryCore/BackupDriverState.h"
+#include "OrreryCore/run/BackupDriver.h"
+#include "OrreryCore/run/BackupDriverState.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 // What a drive call ended with, for tests that compare failures as values.
-#include "OrreryCore/Drive.h"
+#include "OrreryCore/model/Drive.h"
 
 #include <functional>
 #include <optional>

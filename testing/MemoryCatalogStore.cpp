@@ -1,8 +1,8 @@
 #include "testing/MemoryCatalogStore.h"
 
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/BackupFiles.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/texts/Words.h"
 
 #include <array>
 

@@ -4,8 +4,8 @@
 // failures injected on chosen calls and a count of the calls made.
 //
 // Thread-safe: every operation runs under one lock.
-#include "OrreryCore/CatalogStoring.h"
-#include "OrreryCore/Failures.h"
+#include "OrreryCore/catalog/CatalogStoring.h"
+#include "OrreryCore/model/Failures.h"
 
 #include <cstdint>
 #include <map>

@@ -2,8 +2,8 @@
 
 #include "LarkspurKit/Sha256.h"
 #include "LarkspurKit/Uuid.h"
-#include "OrreryCore/BackupFiles.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/texts/Words.h"
 
 #include <algorithm>
 #include <array>

@@ -27,7 +27,7 @@
 // instead of passing for a drive failure.
 //
 // Thread-safe: every operation, parts' writes included, runs under one lock.
-#include "OrreryCore/Drive.h"
+#include "OrreryCore/model/Drive.h"
 
 #include <cstdint>
 #include <map>

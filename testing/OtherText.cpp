@@ -1,6 +1,6 @@
 #include "testing/OtherText.h"
 
-#include "OrreryCore/Failures.h"
+#include "OrreryCore/model/Failures.h"
 
 namespace orrery::test {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Readable test output for the engine's failure values: GoogleTest finds these by
 // argument-dependent lookup wherever this header is included.
-#include "OrreryCore/Drive.h"
-#include "OrreryCore/DriveUse.h"
-#include "OrreryCore/Failures.h"
+#include "OrreryCore/model/Drive.h"
+#include "OrreryCore/destination/DriveUse.h"
+#include "OrreryCore/model/Failures.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Hand-made runs for the driver's tests: photos in a scripted library and the plan that
 // copies each of them to its spots.
-#include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/run/BackupDriver.h"
 #include "testing/BackupDriverProbe.h"
 #include "testing/ScriptedPhotoSource.h"
 

@@ -11,7 +11,7 @@
 // stop is requested.
 //
 // Thread-safe: reads run concurrently; callbacks run outside the source's lock.
-#include "OrreryCore/PhotoSource.h"
+#include "OrreryCore/model/PhotoSource.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -5,7 +5,7 @@
 // until the test opens it (true), the time limit passes or the test expires the waits
 // (false), or the stop is requested (false). The time limit is waited for on a condition
 // variable, so a test never sleeps: it opens the network or expires the waits instead.
-#include "OrreryCore/NetworkWatch.h"
+#include "OrreryCore/model/NetworkWatch.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -3,7 +3,7 @@
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/Sha256.h"
 #include "LarkspurKit/Unicode.h"
-#include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/run/BackupDriver.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/VolumeFacts.h"

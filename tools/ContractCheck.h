@@ -10,7 +10,7 @@
 // goes to "drive" and the catalog database to "catalog.sqlite" beside it; nothing is
 // removed, so a work folder that already holds its backup (complete or interrupted) is
 // simply backed up to again. Each run must write every record file of the backup.
-#include "OrreryCore/RunReport.h"
+#include "OrreryCore/model/RunReport.h"
 #include "platform/photos/PhotoLibrary.h"
 
 #include <cstdint>

@@ -27,7 +27,7 @@
 #include "Orrery/views/ThumbProvider.h"
 #include "Orrery/views/WindowHosts.h"
 #include "Orrery/views/WindowRules.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 #include "LarkspurUI/ApplicationIcon.h"
 #include "LarkspurUI/KitImports.h"
 #include "LarkspurUI/NotchClaimBus.h"

@@ -1,9 +1,9 @@
 #include "Orrery/model/BackupModel.h"
 
-#include "OrreryCore/WordsDates.h"
-#include "OrreryCore/WordsFooter.h"
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/texts/WordsDates.h"
+#include "OrreryCore/texts/WordsFooter.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsProgress.h"
 
 #include <iterator>
 

@@ -1,10 +1,10 @@
 #include "Orrery/model/BackupModel.h"
 
 #include "OrreryCore/Saturating.h"
-#include "OrreryCore/WordsHero.h"
-#include "OrreryCore/WordsHistory.h"
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/texts/WordsHero.h"
+#include "OrreryCore/texts/WordsHistory.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsProgress.h"
 
 #include "LarkspurKit/Formatting.h"
 

@@ -2,9 +2,9 @@
 
 #include "LarkspurKit/Sha256.h"
 #include "Orrery/model/CatalogFailure.h"
-#include "OrreryCore/BackupFiles.h"
-#include "OrreryCore/PathPieces.h"
-#include "OrreryCore/StateName.h"
+#include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/model/PathPieces.h"
+#include "OrreryCore/files/StateName.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/CopyAnew.h"
 #include "drive-and-files/VolumeFacts.h"

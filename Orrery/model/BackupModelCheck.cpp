@@ -3,7 +3,7 @@
 #include "LarkspurKit/Uuid.h"
 #include "Orrery/model/CatalogFailure.h"
 #include "Orrery/runtime/Weakly.h"
-#include "OrreryCore/NoticePlan.h"
+#include "OrreryCore/texts/NoticePlan.h"
 #include "drive-and-files/CatalogStore.h"
 
 #include <chrono>

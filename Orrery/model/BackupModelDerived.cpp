@@ -1,6 +1,6 @@
 #include "Orrery/model/BackupModel.h"
 
-#include "OrreryCore/History.h"
+#include "OrreryCore/catalog/History.h"
 
 // The values the views read, computed from the published fields on every read.
 

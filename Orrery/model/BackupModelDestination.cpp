@@ -1,9 +1,9 @@
 #include "Orrery/model/BackupModel.h"
 
 #include "Orrery/model/FileUrl.h"
-#include "OrreryCore/DriveCard.h"
-#include "OrreryCore/DriveMatch.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/DriveCard.h"
+#include "OrreryCore/destination/DriveMatch.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/VolumeFacts.h"
 

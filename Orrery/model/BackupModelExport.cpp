@@ -3,8 +3,8 @@
 #include "Orrery/model/CatalogFailure.h"
 #include "Orrery/model/FileUrl.h"
 #include "Orrery/runtime/Weakly.h"
-#include "OrreryCore/BackupFiles.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 
 #include <fcntl.h>

@@ -4,13 +4,13 @@
 #include "Orrery/model/CatalogFailure.h"
 #include "Orrery/model/RunEndLine.h"
 #include "Orrery/runtime/Weakly.h"
-#include "OrreryCore/FilesBackup.h"
-#include "OrreryCore/FilesDriver.h"
+#include "OrreryCore/files/FilesBackup.h"
+#include "OrreryCore/files/FilesDriver.h"
 #include "drive-and-files/FileSources.h"
 #include "drive-and-files/FilesStateStore.h"
 #include "drive-and-files/VolumeFacts.h"
-#include "OrreryCore/WordsHistory.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsHistory.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <chrono>
 #include <exception>

@@ -1,9 +1,9 @@
 #include "Orrery/model/BackupModel.h"
 
-#include "OrreryCore/WordsCards.h"
-#include "OrreryCore/WordsFooter.h"
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/texts/WordsCards.h"
+#include "OrreryCore/texts/WordsFooter.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsProgress.h"
 
 #include "LarkspurKit/Formatting.h"
 

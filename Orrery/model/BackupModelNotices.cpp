@@ -1,7 +1,7 @@
 #include "Orrery/model/BackupModel.h"
 
-#include "OrreryCore/NoticePlan.h"
-#include "OrreryCore/WordsHistory.h"
+#include "OrreryCore/texts/NoticePlan.h"
+#include "OrreryCore/texts/WordsHistory.h"
 #include <algorithm>
 
 // Switching notifications on and off, and posting the notices the engine plans.

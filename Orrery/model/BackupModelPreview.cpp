@@ -2,9 +2,9 @@
 
 #include "Orrery/model/CatalogFailure.h"
 #include "Orrery/runtime/Weakly.h"
-#include "OrreryCore/Catalog.h"
-#include "OrreryCore/Recent.h"
-#include "OrreryCore/YearStrip.h"
+#include "OrreryCore/catalog/Catalog.h"
+#include "OrreryCore/run/Recent.h"
+#include "OrreryCore/texts/YearStrip.h"
 #include "LarkspurKit/Cancelled.h"
 #include "drive-and-files/CatalogStore.h"
 

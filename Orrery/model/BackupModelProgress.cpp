@@ -1,7 +1,7 @@
 #include "Orrery/model/BackupModel.h"
 
 #include "Orrery/runtime/Weakly.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <algorithm>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "Orrery/model/CatalogFailure.h"
 #include "Orrery/model/CatalogMove.h"
 #include "Orrery/runtime/Weakly.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/VolumeFacts.h"
 

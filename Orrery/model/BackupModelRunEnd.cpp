@@ -1,10 +1,10 @@
 #include "Orrery/model/BackupModel.h"
 
 #include "LarkspurKit/Log.h"
-#include "OrreryCore/History.h"
+#include "OrreryCore/catalog/History.h"
 #include "Orrery/model/RunEndLine.h"
-#include "OrreryCore/NoticePlan.h"
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/texts/NoticePlan.h"
+#include "OrreryCore/texts/WordsProgress.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/HistoryStore.h"
 

@@ -2,9 +2,9 @@
 
 #include "Orrery/model/FileUrl.h"
 #include "LarkspurKit/KernelRelease.h"
-#include "OrreryCore/Diagnostics.h"
-#include "OrreryCore/Dropped.h"
-#include "OrreryCore/WordsHero.h"
+#include "OrreryCore/texts/Diagnostics.h"
+#include "OrreryCore/texts/Dropped.h"
+#include "OrreryCore/texts/WordsHero.h"
 #include "drive-and-files/VolumeFacts.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "Orrery/model/CatalogFailure.h"
 
-#include "OrreryCore/Failures.h"
+#include "OrreryCore/model/Failures.h"
 #include "drive-and-files/Sqlite.h"
 
 #include <sys/stat.h>

@@ -5,11 +5,11 @@
 // (the values the windows bind to) does not need the model itself.
 #include "LarkspurKit/Date.h"
 #include "LarkspurKit/JsonFwd.h"
-#include "OrreryCore/BackupCheck.h"
-#include "OrreryCore/BackupInfo.h"
-#include "OrreryCore/DriveUse.h"
-#include "OrreryCore/JobCarry.h"
-#include "OrreryCore/Layout.h"
+#include "OrreryCore/catalog/BackupCheck.h"
+#include "OrreryCore/catalog/BackupInfo.h"
+#include "OrreryCore/destination/DriveUse.h"
+#include "OrreryCore/model/JobCarry.h"
+#include "OrreryCore/model/Layout.h"
 #include "drive-and-files/VolumeFacts.h"
 #include "photos-source/LivePhotoSource.h"
 #include <cstdint>

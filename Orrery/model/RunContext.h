@@ -3,8 +3,8 @@
 // than by the model.
 #include "LarkspurKit/Clock.h"
 #include "Orrery/model/RunDriver.h"
-#include "OrreryCore/Drive.h"
-#include "OrreryCore/RunSettings.h"
+#include "OrreryCore/model/Drive.h"
+#include "OrreryCore/run/RunSettings.h"
 
 #include <memory>
 

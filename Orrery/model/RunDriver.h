@@ -5,11 +5,11 @@
 // RunDriver is the photos run, with pause and resume; the live one is the engine's
 // BackupDriver, and tests hand the model one they script. FilesRunDriver is the files run
 // that follows a clean photos run; the live one is the engine's FilesDriver.
-#include "OrreryCore/BackupDriver.h"
-#include "OrreryCore/FilesDriver.h"
-#include "OrreryCore/RunReport.h"
-#include "OrreryCore/RunSettings.h"
-#include "OrreryCore/StopReason.h"
+#include "OrreryCore/run/BackupDriver.h"
+#include "OrreryCore/files/FilesDriver.h"
+#include "OrreryCore/model/RunReport.h"
+#include "OrreryCore/run/RunSettings.h"
+#include "OrreryCore/model/StopReason.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 // and left, and how long it took from the moment it was asked for. The journal gets the
 // same facts as fields of their own (ORRERY_RUN_KIND, ORRERY_RUN_END, ORRERY_ADDED,
 // ORRERY_UPDATED, ORRERY_SKIPPED, ORRERY_LEFT, ORRERY_SECONDS), in the category "run".
-#include "OrreryCore/StopReason.h"
+#include "OrreryCore/model/StopReason.h"
 
 #include <cstdint>
 #include <optional>

@@ -10,7 +10,7 @@
 #include "Orrery/shell/AppRules.h"
 #include "Orrery/shell/FolderFiles.h"
 #include "Orrery/shell/Updater.h"
-#include "OrreryCore/Renamed.h"
+#include "OrreryCore/destination/Renamed.h"
 
 #include <algorithm>
 

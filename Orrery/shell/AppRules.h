@@ -3,7 +3,7 @@
 // delegate reads: whether the window opened at launch closes again, whether closing the
 // last window quits, whether the end of the work quits, what a reopen and a request to
 // show the main window do.
-#include "OrreryCore/Schedule.h"
+#include "OrreryCore/run/Schedule.h"
 
 namespace orrery::AppRules {
 

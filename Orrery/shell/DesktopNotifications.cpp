@@ -2,7 +2,7 @@
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/runtime/Weakly.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -2,7 +2,7 @@
 // The file operations of the former name's folder copy, on the real file system. The copy
 // goes file by file and is flushed to the medium before it reports success, so that a
 // copy renamed into place is whole even after a power cut.
-#include "OrreryCore/Renamed.h"
+#include "OrreryCore/destination/Renamed.h"
 
 namespace orrery {
 

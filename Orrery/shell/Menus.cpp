@@ -2,8 +2,8 @@
 
 #include "LarkspurKit/Copy.h"
 #include "Orrery/shell/AppDelegate.h"
-#include "OrreryCore/Words.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/Words.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QVariantMap>
 

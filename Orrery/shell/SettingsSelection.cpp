@@ -3,7 +3,7 @@
 #include "LarkspurKit/Copy.h"
 #include "LarkspurKit/SettingsTab.h"
 #include "LarkspurKit/UserDefaults.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 namespace orrery {
 

@@ -1,7 +1,7 @@
 #include "Orrery/shell/ShortcutVerbs.h"
 
 #include "Orrery/shell/ShortcutsBus.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QDBusMessage>
 

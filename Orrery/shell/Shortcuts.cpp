@@ -1,11 +1,11 @@
 #include "Orrery/shell/Shortcuts.h"
 
 #include "LarkspurKit/Log.h"
-#include "OrreryCore/ShortcutReply.h"
-#include "OrreryCore/WordsFooter.h"
-#include "OrreryCore/WordsHero.h"
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/texts/ShortcutReply.h"
+#include "OrreryCore/texts/WordsFooter.h"
+#include "OrreryCore/texts/WordsHero.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsProgress.h"
 
 namespace orrery::Shortcuts {
 

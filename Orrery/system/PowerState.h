@@ -10,7 +10,7 @@
 #include "Orrery/system/BusProperty.h"
 #include "Orrery/system/Installed.h"
 
-#include "OrreryCore/Power.h"
+#include "OrreryCore/run/Power.h"
 
 #include <memory>
 

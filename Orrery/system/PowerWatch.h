@@ -3,7 +3,7 @@
 // callback called on the main thread whenever either value changes, and returns the
 // closure that removes it. After that closure has run the callback never comes again.
 // Called on the main thread.
-#include "OrreryCore/Power.h"
+#include "OrreryCore/run/Power.h"
 
 #include <functional>
 

@@ -9,7 +9,7 @@
 #include "Orrery/system/TerminationSignals.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
-#include "OrreryCore/Renamed.h"
+#include "OrreryCore/destination/Renamed.h"
 #include "testing/RecordingLog.h"
 
 #include <csignal>

@@ -2,8 +2,8 @@
 #include "testing/model/ModelProbe.h"
 
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/BackupFiles.h"
-#include "OrreryCore/StateName.h"
+#include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/files/StateName.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/Sqlite.h"
 #include "testing/RecordingLog.h"

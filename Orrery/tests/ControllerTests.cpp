@@ -3,7 +3,7 @@
 #include "Orrery/tests/DriveFixture.h"
 #include "testing/model/ModelProbe.h"
 
-#include "OrreryCore/RunProgress.h"
+#include "OrreryCore/run/RunProgress.h"
 #include "testing/RecordingLog.h"
 
 #include <QUrl>

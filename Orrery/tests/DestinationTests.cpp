@@ -3,8 +3,8 @@
 
 #include "Orrery/model/FileUrl.h"
 #include "Orrery/model/ModelValues.h"
-#include "OrreryCore/WordsHero.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsHero.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 
 #include <functional>

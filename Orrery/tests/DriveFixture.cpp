@@ -1,6 +1,6 @@
 #include "Orrery/tests/DriveFixture.h"
 
-#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/catalog/BackupFiles.h"
 #include "drive-and-files/CatalogStore.h"
 
 namespace orrery::test {

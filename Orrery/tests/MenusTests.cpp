@@ -8,7 +8,7 @@
 #include "Orrery/shell/HeadlessWindows.h"
 #include "Orrery/shell/SettingsSelection.h"
 #include "Orrery/tests/ModelFixture.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QCoreApplication>
 

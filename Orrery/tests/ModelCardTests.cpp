@@ -1,12 +1,12 @@
 #include "Orrery/tests/SetUpModelFixture.h"
 #include "testing/model/ModelProbe.h"
 
-#include "OrreryCore/WordsDates.h"
-#include "OrreryCore/WordsFooter.h"
-#include "OrreryCore/WordsHero.h"
-#include "OrreryCore/WordsHistory.h"
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/texts/WordsDates.h"
+#include "OrreryCore/texts/WordsFooter.h"
+#include "OrreryCore/texts/WordsHero.h"
+#include "OrreryCore/texts/WordsHistory.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsProgress.h"
 
 #include "LarkspurKit/Formatting.h"
 

@@ -6,7 +6,7 @@
 #include "Orrery/model/StoredRecord.h"
 #include "testing/model/ManualScheduler.h"
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/StateName.h"
+#include "OrreryCore/files/StateName.h"
 #include "drive-and-files/CatalogStore.h"
 #include "testing/RecordingLog.h"
 #include "testing/TempDir.h"

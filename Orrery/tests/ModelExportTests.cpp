@@ -4,9 +4,9 @@
 #include "testing/model/ModelProbe.h"
 
 #include "Orrery/model/FileUrl.h"
-#include "OrreryCore/BackupFiles.h"
-#include "OrreryCore/StateName.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/files/StateName.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 #include "testing/RecordingLog.h"
 #include "testing/TempDir.h"

@@ -5,7 +5,7 @@
 #include "testing/model/ModelProbe.h"
 
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/FilesStateStore.h"
 #include "drive-and-files/LiveFileSource.h"
 #include "testing/FakeCloud.h"

@@ -1,9 +1,9 @@
 #include "Orrery/tests/SetUpModelFixture.h"
 #include "testing/model/ModelProbe.h"
 
-#include "OrreryCore/WordsCards.h"
-#include "OrreryCore/WordsFooter.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsCards.h"
+#include "OrreryCore/texts/WordsFooter.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <functional>
 #include <limits>

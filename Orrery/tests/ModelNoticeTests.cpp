@@ -1,8 +1,8 @@
 #include "Orrery/tests/ModelFixture.h"
 #include "testing/model/ModelProbe.h"
 
-#include "OrreryCore/NoticePlan.h"
-#include "OrreryCore/WordsHistory.h"
+#include "OrreryCore/texts/NoticePlan.h"
+#include "OrreryCore/texts/WordsHistory.h"
 
 #include <string>
 #include <vector>

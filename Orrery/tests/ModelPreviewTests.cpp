@@ -4,9 +4,9 @@
 #include "testing/model/ModelProbe.h"
 
 #include "Orrery/model/StoredRecord.h"
-#include "OrreryCore/BackupPlanner.h"
-#include "OrreryCore/Catalog.h"
-#include "OrreryCore/StateName.h"
+#include "OrreryCore/plan/BackupPlanner.h"
+#include "OrreryCore/catalog/Catalog.h"
+#include "OrreryCore/files/StateName.h"
 #include "drive-and-files/CatalogStore.h"
 #include "testing/RecordingLog.h"
 

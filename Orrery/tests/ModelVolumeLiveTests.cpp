@@ -2,7 +2,7 @@
 #include "Orrery/tests/ModelFixture.h"
 #include "testing/model/ModelProbe.h"
 
-#include "OrreryCore/BackupFiles.h"
+#include "OrreryCore/catalog/BackupFiles.h"
 #include "testing/TempDir.h"
 #include "testing/TmpfsVolume.h"
 

@@ -7,7 +7,7 @@
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
 #include "testing/model/ModelProbe.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/HistoryStore.h"

@@ -3,9 +3,9 @@
 #include "testing/model/ModelProbe.h"
 
 #include "Orrery/tests/RunFixture.h"
-#include "OrreryCore/ShortcutReply.h"
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/texts/ShortcutReply.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsProgress.h"
 #include "testing/RecordingLog.h"
 
 #include <filesystem>

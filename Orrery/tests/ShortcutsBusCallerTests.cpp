@@ -6,7 +6,7 @@
 #include "Orrery/shell/ShortcutsBus.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "testing/ScriptedPhotoSource.h"
 
 #include "testing/PrivateBus.h"

@@ -4,8 +4,8 @@
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/model/StoredRecord.h"
 #include "Orrery/views/core/BackupSettingsRule.h"
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsSettings.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsSettings.h"
 
 #include <optional>
 

@@ -3,8 +3,8 @@
 #include "LarkspurKit/Copy.h"
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/CardRule.h"
-#include "OrreryCore/WordsHistory.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsHistory.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QVariantMap>
 

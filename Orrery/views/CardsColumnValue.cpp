@@ -5,7 +5,7 @@
 #include "Orrery/model/Controllers.h"
 #include "Orrery/model/FileUrl.h"
 #include "Orrery/views/core/CardsColumnRule.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 namespace orrery::views {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/HistoryRules.h"
-#include "OrreryCore/WordsDates.h"
+#include "OrreryCore/texts/WordsDates.h"
 
 #include <QStringList>
 

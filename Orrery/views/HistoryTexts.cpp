@@ -1,6 +1,6 @@
 #include "Orrery/views/HistoryTexts.h"
 
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 namespace orrery::views {
 

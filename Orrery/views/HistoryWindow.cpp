@@ -1,7 +1,7 @@
 #include "Orrery/views/HistoryWindow.h"
 
 #include "Orrery/views/SecondaryWindow.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 #include "Orrery/views/LiveWindows.h"
 
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

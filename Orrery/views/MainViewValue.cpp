@@ -2,7 +2,7 @@
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/MainViewRules.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QGuiApplication>
 

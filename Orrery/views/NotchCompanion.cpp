@@ -7,7 +7,7 @@
 #include "LarkspurUI/NotchPanel.h"
 #include "LarkspurUI/NotchScreens.h"
 #include "Orrery/model/BackupModel.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 
 #include <QCursor>
 #include <QFontMetricsF>

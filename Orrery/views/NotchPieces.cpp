@@ -1,7 +1,7 @@
 #include "Orrery/views/NotchPieces.h"
 
 #include "Orrery/views/core/NotchLook.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QVariantMap>
 

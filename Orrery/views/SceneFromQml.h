@@ -1,6 +1,6 @@
 #pragma once
 // The hero band's scene read back from the map the model gives QML (ModelValues).
-#include "OrreryCore/SteadScene.h"
+#include "OrreryCore/texts/SteadScene.h"
 
 #include <QVariant>
 

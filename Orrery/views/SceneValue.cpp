@@ -3,7 +3,7 @@
 #include "Orrery/views/SceneCloudPath.h"
 #include "Orrery/views/SceneFromQml.h"
 #include "Orrery/views/core/SceneArt.h"
-#include "OrreryCore/WordsHero.h"
+#include "OrreryCore/texts/WordsHero.h"
 
 #include <QPointF>
 

@@ -4,9 +4,9 @@
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/views/ScheduleTicksValue.h"
 #include "Orrery/views/core/ScheduleSettingsRule.h"
-#include "OrreryCore/WordsDates.h"
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsSettings.h"
+#include "OrreryCore/texts/WordsDates.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsSettings.h"
 
 #include <QLocale>
 

@@ -3,8 +3,8 @@
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/ScheduleTickRule.h"
-#include "OrreryCore/WordsDates.h"
-#include "OrreryCore/WordsFooter.h"
+#include "OrreryCore/texts/WordsDates.h"
+#include "OrreryCore/texts/WordsFooter.h"
 
 #include <exception>
 

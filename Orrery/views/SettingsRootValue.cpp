@@ -2,7 +2,7 @@
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/shell/SettingsSelection.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include "LarkspurKit/Copy.h"
 

@@ -2,7 +2,7 @@
 
 #include "LarkspurKit/Log.h"
 #include "Orrery/views/SecondaryWindow.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

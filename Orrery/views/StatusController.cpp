@@ -5,7 +5,7 @@
 #include "Orrery/model/Controllers.h"
 #include "Orrery/views/GlyphShape.h"
 #include "Orrery/views/StatusMenuValues.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 
 #include <QAction>
 #include <QCursor>

@@ -2,8 +2,8 @@
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/StatusRules.h"
-#include "OrreryCore/Words.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/Words.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QVariantMap>
 

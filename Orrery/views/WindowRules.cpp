@@ -1,6 +1,6 @@
 #include "Orrery/views/WindowRules.h"
 
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "OrreryCore/Adopt.h"
+#include "OrreryCore/catalog/Adopt.h"
 
 #include "CheckFixture.h"
 #include "testing/MemoryCatalogStore.h"

@@ -1,4 +1,4 @@
-#include "OrreryCore/BackupCheck.h"
+#include "OrreryCore/catalog/BackupCheck.h"
 
 #include "CheckFixture.h"
 #include "testing/MemoryDrive.h"

@@ -1,6 +1,6 @@
 // The event loop's stale and duplicate results: a job fetched again after a pause while its
 // first task still ends, and a failure of a launch that is no longer the job's latest.
-#include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/run/BackupDriver.h"
 
 #include "LarkspurKit/Workers.h"
 #include "testing/ManualClock.h"

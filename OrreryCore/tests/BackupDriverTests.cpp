@@ -1,10 +1,10 @@
-#include "OrreryCore/BackupDriver.h"
-#include "OrreryCore/BackupDriverState.h"  // a job's result
+#include "OrreryCore/run/BackupDriver.h"
+#include "OrreryCore/run/BackupDriverState.h"  // a job's result
 
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/Sha256.h"
 #include "LarkspurKit/Workers.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 #include "testing/ManualClock.h"
 #include "testing/MemoryCatalogStore.h"
 #include "testing/MemoryDrive.h"

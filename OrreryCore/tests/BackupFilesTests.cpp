@@ -1,5 +1,5 @@
-#include "OrreryCore/BackupFiles.h"
-#include "OrreryCore/LibraryTraits.h"
+#include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/model/LibraryTraits.h"
 
 #include "LarkspurKit/Unicode.h"
 

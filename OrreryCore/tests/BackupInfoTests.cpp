@@ -1,4 +1,4 @@
-#include "OrreryCore/BackupInfo.h"
+#include "OrreryCore/catalog/BackupInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/BackupOptions.h"
+#include "OrreryCore/plan/BackupOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OrreryCore/BackupPlanner.h"
-#include "OrreryCore/PlannerAssets.h"
+#include "OrreryCore/plan/BackupPlanner.h"
+#include "OrreryCore/plan/PlannerAssets.h"
 
 #include <gtest/gtest.h>
 

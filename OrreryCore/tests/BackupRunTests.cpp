@@ -1,4 +1,4 @@
-#include "OrreryCore/BackupRun.h"
+#include "OrreryCore/run/BackupRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/Calendar.h"
+#include "OrreryCore/model/Calendar.h"
 #include "OrreryCore/tests/WallClock.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "OrreryCore/BackupCheck.h"
-#include "OrreryCore/Catalog.h"
+#include "OrreryCore/catalog/BackupCheck.h"
+#include "OrreryCore/catalog/Catalog.h"
 
 #include "CheckFixture.h"
 

@@ -1,5 +1,5 @@
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/Catalog.h"
+#include "OrreryCore/catalog/Catalog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Small catalogs for the tests of the check, the missing-files test, adoption and files
 // found on the drive: files with the SHA-256 of a given content.
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/Catalog.h"
+#include "OrreryCore/catalog/Catalog.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "OrreryCore/Diagnostics.h"
+#include "OrreryCore/texts/Diagnostics.h"
 #include "OrreryCore/tests/WallClock.h"
 
 #include <gtest/gtest.h>

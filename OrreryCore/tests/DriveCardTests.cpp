@@ -1,6 +1,6 @@
-#include "OrreryCore/DriveCard.h"
+#include "OrreryCore/texts/DriveCard.h"
 
-#include "OrreryCore/Catalog.h"
+#include "OrreryCore/catalog/Catalog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/DriveMatch.h"
+#include "OrreryCore/destination/DriveMatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OrreryCore/DriveSlot.h"
-#include "OrreryCore/SecondDrive.h"
+#include "OrreryCore/destination/DriveSlot.h"
+#include "OrreryCore/run/SecondDrive.h"
 
 #include "LarkspurKit/Json.h"
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/DriveUse.h"
+#include "OrreryCore/destination/DriveUse.h"
 
 #include <gtest/gtest.h>
 

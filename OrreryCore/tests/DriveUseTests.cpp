@@ -1,4 +1,4 @@
-#include "OrreryCore/DriveUse.h"
+#include "OrreryCore/destination/DriveUse.h"
 #include "testing/Printers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "OrreryCore/Dropped.h"
+#include "OrreryCore/texts/Dropped.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "OrreryCore/Drive.h"
-#include "OrreryCore/DriveStop.h"
-#include "OrreryCore/Failures.h"
-#include "OrreryCore/NetworkWatch.h"
-#include "OrreryCore/PhotoSource.h"
+#include "OrreryCore/model/Drive.h"
+#include "OrreryCore/model/DriveStop.h"
+#include "OrreryCore/model/Failures.h"
+#include "OrreryCore/model/NetworkWatch.h"
+#include "OrreryCore/model/PhotoSource.h"
 
 #include <gtest/gtest.h>
 

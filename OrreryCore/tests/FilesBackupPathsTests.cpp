@@ -1,7 +1,7 @@
-#include "OrreryCore/FilesBackup.h"
+#include "OrreryCore/files/FilesBackup.h"
 
-#include "OrreryCore/FilesStop.h"
-#include "OrreryCore/SourceNames.h"
+#include "OrreryCore/files/FilesStop.h"
+#include "OrreryCore/files/SourceNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OrreryCore/FilesCatalog.h"
-#include "OrreryCore/PulledLedger.h"
+#include "OrreryCore/files/FilesCatalog.h"
+#include "OrreryCore/files/PulledLedger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "LarkspurKit/Unicode.h"
-#include "OrreryCore/FolderReconciliation.h"
-#include "OrreryCore/PlannerNames.h"
+#include "OrreryCore/plan/FolderReconciliation.h"
+#include "OrreryCore/plan/PlannerNames.h"
 
 #include <gtest/gtest.h>
 

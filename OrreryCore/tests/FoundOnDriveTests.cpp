@@ -1,4 +1,4 @@
-#include "OrreryCore/FoundOnDrive.h"
+#include "OrreryCore/plan/FoundOnDrive.h"
 
 #include "CheckFixture.h"
 #include "testing/MemoryCatalogStore.h"

@@ -1,8 +1,8 @@
-#include "OrreryCore/Glance.h"
+#include "OrreryCore/texts/Glance.h"
 
-#include "OrreryCore/BackupPlanner.h"
-#include "OrreryCore/Catalog.h"
-#include "OrreryCore/RunSettings.h"
+#include "OrreryCore/plan/BackupPlanner.h"
+#include "OrreryCore/catalog/Catalog.h"
+#include "OrreryCore/run/RunSettings.h"
 #include "testing/ScriptedPhotoSource.h"
 
 #include <gtest/gtest.h>

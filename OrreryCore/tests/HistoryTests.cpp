@@ -1,5 +1,5 @@
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/History.h"
+#include "OrreryCore/catalog/History.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OrreryCore/BucketOrder.h"
-#include "OrreryCore/MapWalk.h"
+#include "OrreryCore/plan/BucketOrder.h"
+#include "OrreryCore/plan/MapWalk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/LastCheck.h"
+#include "OrreryCore/catalog/LastCheck.h"
 
 #include "LarkspurKit/Json.h"
 

@@ -1,7 +1,7 @@
 #include "LarkspurKit/Json.h"
 #include "LarkspurKit/Unicode.h"
-#include "OrreryCore/Layout.h"
-#include "OrreryCore/PathRules.h"
+#include "OrreryCore/model/Layout.h"
+#include "OrreryCore/model/PathRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/Library.h"
-#include "OrreryCore/Recent.h"
+#include "OrreryCore/model/Library.h"
+#include "OrreryCore/run/Recent.h"
 
 #include <gtest/gtest.h>
 

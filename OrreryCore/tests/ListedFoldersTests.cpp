@@ -1,4 +1,4 @@
-#include "OrreryCore/ListedFolders.h"
+#include "OrreryCore/plan/ListedFolders.h"
 
 #include "testing/MemoryDrive.h"
 #include "testing/Printers.h"

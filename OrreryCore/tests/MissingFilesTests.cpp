@@ -1,4 +1,4 @@
-#include "OrreryCore/MissingFiles.h"
+#include "OrreryCore/catalog/MissingFiles.h"
 
 #include "CheckFixture.h"
 #include "testing/FailureOf.h"

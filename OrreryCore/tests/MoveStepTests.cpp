@@ -1,4 +1,4 @@
-#include "OrreryCore/MoveStep.h"
+#include "OrreryCore/run/MoveStep.h"
 
 #include "LarkspurKit/Sha256.h"
 #include "testing/MemoryCatalogStore.h"

@@ -1,5 +1,5 @@
-#include "OrreryCore/NameRegistry.h"
-#include "OrreryCore/PathRules.h"
+#include "OrreryCore/plan/NameRegistry.h"
+#include "OrreryCore/model/PathRules.h"
 
 #include <gtest/gtest.h>
 

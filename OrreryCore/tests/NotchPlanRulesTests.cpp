@@ -1,4 +1,4 @@
-#include "OrreryCore/NotchPlanRules.h"
+#include "OrreryCore/texts/NotchPlanRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/NoticePlan.h"
+#include "OrreryCore/texts/NoticePlan.h"
 
 #include <gtest/gtest.h>
 

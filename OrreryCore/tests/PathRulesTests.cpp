@@ -1,5 +1,5 @@
 #include "LarkspurKit/Unicode.h"
-#include "OrreryCore/PathRules.h"
+#include "OrreryCore/model/PathRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/Plan.h"
+#include "OrreryCore/model/Plan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OrreryCore/PlannerAssets.h"
-#include "OrreryCore/UniqueAssets.h"
+#include "OrreryCore/plan/PlannerAssets.h"
+#include "OrreryCore/plan/UniqueAssets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "LarkspurKit/Unicode.h"
-#include "OrreryCore/PathRules.h"
-#include "OrreryCore/PlannerNames.h"
+#include "OrreryCore/model/PathRules.h"
+#include "OrreryCore/plan/PlannerNames.h"
 
 #include <gtest/gtest.h>
 

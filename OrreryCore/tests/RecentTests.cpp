@@ -1,7 +1,7 @@
-#include "OrreryCore/Recent.h"
+#include "OrreryCore/run/Recent.h"
 
-#include "OrreryCore/Catalog.h"
-#include "OrreryCore/Library.h"
+#include "OrreryCore/catalog/Catalog.h"
+#include "OrreryCore/model/Library.h"
 
 #include <gtest/gtest.h>
 

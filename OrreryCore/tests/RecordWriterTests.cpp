@@ -1,4 +1,4 @@
-#include "OrreryCore/RecordWriter.h"
+#include "OrreryCore/run/RecordWriter.h"
 
 #include "LarkspurKit/Sha256.h"
 #include "testing/MemoryCatalogStore.h"

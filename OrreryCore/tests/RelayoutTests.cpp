@@ -1,6 +1,6 @@
-#include "OrreryCore/PathRules.h"
-#include "OrreryCore/PlannerNames.h"
-#include "OrreryCore/Relayout.h"
+#include "OrreryCore/model/PathRules.h"
+#include "OrreryCore/plan/PlannerNames.h"
+#include "OrreryCore/plan/Relayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/Renamed.h"
+#include "OrreryCore/destination/Renamed.h"
 
 #include "LarkspurKit/Json.h"
 

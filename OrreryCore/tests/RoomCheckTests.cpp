@@ -1,4 +1,4 @@
-#include "OrreryCore/RoomCheck.h"
+#include "OrreryCore/run/RoomCheck.h"
 
 #include "OrreryCore/Saturating.h"
 

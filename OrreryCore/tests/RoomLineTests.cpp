@@ -1,4 +1,4 @@
-#include "OrreryCore/RoomLine.h"
+#include "OrreryCore/texts/RoomLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "OrreryCore/RunClosing.h"
+#include "OrreryCore/run/RunClosing.h"
 
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/BackupFiles.h"
-#include "OrreryCore/ChecksumList.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/catalog/ChecksumList.h"
+#include "OrreryCore/texts/Words.h"
 #include "testing/MemoryCatalogStore.h"
 #include "testing/MemoryDrive.h"
 

@@ -1,9 +1,9 @@
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/BackupRunTypes.h"
-#include "OrreryCore/JobCarry.h"
-#include "OrreryCore/RunProgress.h"
-#include "OrreryCore/RunReport.h"
-#include "OrreryCore/StopReason.h"
+#include "OrreryCore/model/BackupRunTypes.h"
+#include "OrreryCore/model/JobCarry.h"
+#include "OrreryCore/run/RunProgress.h"
+#include "OrreryCore/model/RunReport.h"
+#include "OrreryCore/model/StopReason.h"
 
 #include <gtest/gtest.h>
 

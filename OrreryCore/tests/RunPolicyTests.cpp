@@ -1,4 +1,4 @@
-#include "OrreryCore/RunPolicy.h"
+#include "OrreryCore/run/RunPolicy.h"
 #include "OrreryCore/tests/WallClock.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The preparing stage of a photos run over the test doubles: a catalog taken back from
 // another library, the hold on missing files, the removal brake, a stop during
 // re-attachment, names occupied on the drive, the identity file and a plan with no copies.
-#include "OrreryCore/RunPreparation.h"
+#include "OrreryCore/run/RunPreparation.h"
 
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/BackupDriver.h"
-#include "OrreryCore/BackupFiles.h"
-#include "OrreryCore/BackupPlanner.h"
-#include "OrreryCore/RecordWriter.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/run/BackupDriver.h"
+#include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/plan/BackupPlanner.h"
+#include "OrreryCore/run/RecordWriter.h"
+#include "OrreryCore/texts/Words.h"
 #include "testing/FailureOf.h"
 #include "testing/ManualClock.h"
 #include "testing/MemoryCatalogStore.h"

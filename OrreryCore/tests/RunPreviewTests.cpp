@@ -1,6 +1,6 @@
-#include "OrreryCore/RunPreview.h"
+#include "OrreryCore/plan/RunPreview.h"
 
-#include "OrreryCore/Plan.h"
+#include "OrreryCore/model/Plan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/RunSettings.h"
+#include "OrreryCore/run/RunSettings.h"
 
 #include <gtest/gtest.h>
 

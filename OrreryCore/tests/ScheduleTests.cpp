@@ -1,5 +1,5 @@
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/Schedule.h"
+#include "OrreryCore/run/Schedule.h"
 #include "OrreryCore/tests/WallClock.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "OrreryCore/ShortcutReply.h"
+#include "OrreryCore/texts/ShortcutReply.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/SourceNames.h"
+#include "OrreryCore/files/SourceNames.h"
 
 #include "LarkspurKit/Unicode.h"
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/StateName.h"
+#include "OrreryCore/files/StateName.h"
 
 #include "LarkspurKit/Sha256.h"
 

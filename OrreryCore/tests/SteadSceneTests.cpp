@@ -1,4 +1,4 @@
-#include "OrreryCore/SteadScene.h"
+#include "OrreryCore/texts/SteadScene.h"
 
 #include <gtest/gtest.h>
 

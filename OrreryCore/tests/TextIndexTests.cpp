@@ -1,6 +1,6 @@
-#include "OrreryCore/TextArena.h"
-#include "OrreryCore/TextIndex.h"
-#include "OrreryCore/TextSort.h"
+#include "OrreryCore/plan/TextArena.h"
+#include "OrreryCore/plan/TextIndex.h"
+#include "OrreryCore/plan/TextSort.h"
 
 #include <gtest/gtest.h>
 

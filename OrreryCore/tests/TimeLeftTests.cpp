@@ -1,4 +1,4 @@
-#include "OrreryCore/TimeLeft.h"
+#include "OrreryCore/run/TimeLeft.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/VolumeRoots.h"
+#include "OrreryCore/destination/VolumeRoots.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/WindowFit.h"
+#include "OrreryCore/texts/WindowFit.h"
 
 #include <gtest/gtest.h>
 

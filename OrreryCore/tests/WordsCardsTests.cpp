@@ -1,4 +1,4 @@
-#include "OrreryCore/WordsCards.h"
+#include "OrreryCore/texts/WordsCards.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/WordsDates.h"
+#include "OrreryCore/texts/WordsDates.h"
 
 #include <gtest/gtest.h>
 

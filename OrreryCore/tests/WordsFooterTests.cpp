@@ -1,6 +1,6 @@
-#include "OrreryCore/WordsFooter.h"
+#include "OrreryCore/texts/WordsFooter.h"
 
-#include "OrreryCore/WordsDates.h"
+#include "OrreryCore/texts/WordsDates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/WordsHero.h"
+#include "OrreryCore/texts/WordsHero.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/WordsHistory.h"
+#include "OrreryCore/texts/WordsHistory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/texts/WordsProgress.h"
 
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 
 #include <gtest/gtest.h>
 

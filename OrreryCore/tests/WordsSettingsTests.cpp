@@ -1,4 +1,4 @@
-#include "OrreryCore/WordsSettings.h"
+#include "OrreryCore/texts/WordsSettings.h"
 
 #include <gtest/gtest.h>
 

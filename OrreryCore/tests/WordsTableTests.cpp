@@ -1,4 +1,4 @@
-#include "OrreryCore/WordsTable.h"
+#include "OrreryCore/texts/WordsTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LarkspurKit/MainBundle.h"
-#include "OrreryCore/Words.h"
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsTable.h"
+#include "OrreryCore/texts/Words.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsTable.h"
 
 #include <gtest/gtest.h>
 

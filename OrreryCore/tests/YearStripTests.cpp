@@ -1,8 +1,8 @@
-#include "OrreryCore/YearStrip.h"
+#include "OrreryCore/texts/YearStrip.h"
 
-#include "OrreryCore/Catalog.h"
-#include "OrreryCore/Library.h"
-#include "OrreryCore/Plan.h"
+#include "OrreryCore/catalog/Catalog.h"
+#include "OrreryCore/model/Library.h"
+#include "OrreryCore/model/Plan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "bench/support/Synthetic.h"
 
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/PlannerNames.h"
+#include "OrreryCore/plan/PlannerNames.h"
 
 #include <nlohmann/json.hpp>
 

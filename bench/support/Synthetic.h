@@ -3,7 +3,7 @@
 // names that repeat every 10,000 photos, edits, Live Photos, RAW and JPEG pairs, videos,
 // nested album folders), made deterministically from a seed, written as a library folder
 // (docs/library-folder.md) or turned straight into catalog entries.
-#include "OrreryCore/Catalog.h"
+#include "OrreryCore/catalog/Catalog.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The check over a real backup folder, read through the file writer.
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/BackupCheck.h"
+#include "OrreryCore/catalog/BackupCheck.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "testing/TempDir.h"
 

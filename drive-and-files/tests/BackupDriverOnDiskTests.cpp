@@ -1,5 +1,5 @@
 // A hand-made plan run by the driver into a real folder through the file writer.
-#include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/run/BackupDriver.h"
 #include "drive-and-files/tests/WriterFixture.h"
 #include "testing/ManualClock.h"
 #include "testing/MemoryCatalogStore.h"

@@ -3,8 +3,8 @@
 #include "drive-and-files/Sqlite.h"
 
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/Failures.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/model/Failures.h"
+#include "OrreryCore/texts/Words.h"
 #include "testing/OtherText.h"
 #include "testing/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "OrreryCore/MissingFiles.h"
+#include "OrreryCore/catalog/MissingFiles.h"
 #include "drive-and-files/tests/WriterFixture.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // A files run of several sources through the engine's files driver, over live sources,
 // the drive writer and the state store in temporary folders.
-#include "OrreryCore/FilesDriver.h"
+#include "OrreryCore/files/FilesDriver.h"
 #include "drive-and-files/FilesStateStore.h"
 #include "drive-and-files/tests/FilesRunFixture.h"
 

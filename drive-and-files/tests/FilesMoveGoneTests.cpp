@@ -1,4 +1,4 @@
-#include "OrreryCore/FilesBackup.h"
+#include "OrreryCore/files/FilesBackup.h"
 #include "WriterFixture.h"
 
 #include <gtest/gtest.h>

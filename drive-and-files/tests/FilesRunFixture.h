@@ -3,7 +3,7 @@
 // with its cloud items kept by a FakeCloud, a FileDriveWriter over another temporary
 // folder, both reaching the system through FaultyCalls; the free space, the stop and the
 // ledger's saves scripted.
-#include "OrreryCore/FilesBackup.h"
+#include "OrreryCore/files/FilesBackup.h"
 #include "drive-and-files/EjectApproval.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/tests/SourceFixture.h"

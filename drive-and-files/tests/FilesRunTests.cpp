@@ -1,7 +1,7 @@
 #include "drive-and-files/tests/FilesRunFixture.h"
 
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/SourceNames.h"
+#include "OrreryCore/files/SourceNames.h"
 #include "testing/RecordingLog.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "drive-and-files/FilesStateStore.h"
-#include "OrreryCore/StateName.h"
+#include "OrreryCore/files/StateName.h"
 
-#include "OrreryCore/FilesBackup.h"
+#include "OrreryCore/files/FilesBackup.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The writer's hold on its backup folder: one writer at a time, in this process or another,
 // let go by the system when its holder dies; and the failures of taking it, each naming the
 // folder.
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 #include "drive-and-files/tests/WriterFixture.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "OrreryCore/FileError.h"
+#include "OrreryCore/model/FileError.h"
 #include "drive-and-files/tests/SourceFixture.h"
 
 #include <atomic>

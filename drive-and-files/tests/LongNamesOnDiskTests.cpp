@@ -3,7 +3,7 @@
 // real writer: on the test's own folder, on a small tmpfs, and under a folder so deep that
 // some paths grow past what the system takes.
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/run/BackupDriver.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "testing/ScriptedPhotoSource.h"

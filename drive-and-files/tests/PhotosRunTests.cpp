@@ -2,11 +2,11 @@
 // the fixture library folder read by the live source) into a real folder with a real
 // catalog database: after every run the checksum list passes `sha256sum -c` in the backup
 // folder and Check My Backup finds the backup clean.
-#include "OrreryCore/BackupCheck.h"
-#include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/catalog/BackupCheck.h"
+#include "OrreryCore/run/BackupDriver.h"
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/ChecksumList.h"
-#include "OrreryCore/RunClosing.h"
+#include "OrreryCore/catalog/ChecksumList.h"
+#include "OrreryCore/run/RunClosing.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/tests/ForwardingDrive.h"

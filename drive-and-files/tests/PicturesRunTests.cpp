@@ -4,7 +4,7 @@
 // its copy moved rather than copied again, a photo rewritten in place has its new bytes
 // copied beside the old, two names that read alike are two photos, and a file that cannot
 // be read is skipped with the reason.
-#include "OrreryCore/BackupDriver.h"
+#include "OrreryCore/run/BackupDriver.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "photos-source/LivePhotoSource.h"

@@ -2,9 +2,9 @@
 // real backup folder: after a run that changed nothing, the next closing in the same process
 // takes every record as found without reading it, and any change the records could depend
 // on sends the closing back to making, hashing and comparing them.
-#include "OrreryCore/BackupDriver.h"
-#include "OrreryCore/BackupFiles.h"
-#include "OrreryCore/RecordMemo.h"
+#include "OrreryCore/run/BackupDriver.h"
+#include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/run/RecordMemo.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/FileDriveWriter.h"

@@ -1,6 +1,6 @@
 #include "drive-and-files/Sqlite.h"
 
-#include "OrreryCore/Failures.h"
+#include "OrreryCore/model/Failures.h"
 #include "testing/OtherText.h"
 #include "testing/TempDir.h"
 

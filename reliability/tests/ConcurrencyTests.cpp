@@ -1,6 +1,6 @@
 // Two runs into one backup folder, or with one catalog, at the same time: the locks of the
 // folder and of the catalog let one through and end the other before it changes anything.
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 #include "drive-and-files/CatalogStore.h"
 #include "reliability/tests/CrashHarness.h"
 

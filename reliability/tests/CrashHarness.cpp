@@ -2,8 +2,8 @@
 
 #include "LarkspurKit/Csv.h"
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/BackupCheck.h"
-#include "OrreryCore/PathRules.h"
+#include "OrreryCore/catalog/BackupCheck.h"
+#include "OrreryCore/model/PathRules.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/EjectApproval.h"
 #include "drive-and-files/FileDriveWriter.h"

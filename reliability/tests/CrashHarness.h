@@ -3,7 +3,7 @@
 // photos, the child run as a process (killed or not), and what must hold of a backup
 // folder afterwards.
 #include "LarkspurKit/Json.h"
-#include "OrreryCore/Catalog.h"
+#include "OrreryCore/catalog/Catalog.h"
 #include "testing/TempDir.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "reliability/tests/CrashHarness.h"
 
 #include "LarkspurKit/Csv.h"
-#include "OrreryCore/PathRules.h"
+#include "OrreryCore/model/PathRules.h"
 #include "drive-and-files/CatalogStore.h"
 
 #include <gtest/gtest.h>

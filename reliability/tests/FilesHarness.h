@@ -2,8 +2,8 @@
 // The files backup's side of the crash and fault tests: a source folder ("Documents"), a
 // backup folder and a state folder in one temporary folder, the files child run over them,
 // and what must hold of the backup afterwards.
-#include "OrreryCore/FilesCatalog.h"
-#include "OrreryCore/PulledLedger.h"
+#include "OrreryCore/files/FilesCatalog.h"
+#include "OrreryCore/files/PulledLedger.h"
 #include "reliability/tests/CrashHarness.h"
 
 #include <ctime>

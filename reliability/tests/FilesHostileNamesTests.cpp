@@ -2,7 +2,7 @@
 #include "reliability/tests/FilesHarness.h"
 
 #include "LarkspurKit/Unicode.h"
-#include "OrreryCore/PathRules.h"
+#include "OrreryCore/model/PathRules.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include "tools/ContractCheck.h"
 
 #include "LarkspurKit/Sha256.h"
-#include "OrreryCore/Failures.h"
+#include "OrreryCore/model/Failures.h"
 #include "drive-and-files/CatalogStore.h"
 #include "platform/photos/LibraryFolder.h"
 #include "platform/photos/ScriptedLibrary.h"

@@ -5,8 +5,8 @@
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
-#include "OrreryCore/NoticePlan.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/NoticePlan.h"
+#include "OrreryCore/texts/Words.h"
 #include "testing/RecordingLog.h"
 #include "testing/ui/FakeNotificationServer.h"
 

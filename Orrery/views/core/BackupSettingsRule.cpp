@@ -1,7 +1,7 @@
 #include "Orrery/views/core/BackupSettingsRule.h"
 
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsSettings.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsSettings.h"
 
 #include <utility>
 

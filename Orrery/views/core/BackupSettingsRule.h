@@ -1,8 +1,8 @@
 #pragma once
 // The rules of the settings' Backup tab: what the Folders row says and whether it offers a
 // choice, and the options with one choice changed.
-#include "OrreryCore/BackupOptions.h"
-#include "OrreryCore/Layout.h"
+#include "OrreryCore/plan/BackupOptions.h"
+#include "OrreryCore/model/Layout.h"
 
 #include <array>
 #include <optional>

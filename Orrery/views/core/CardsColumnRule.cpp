@@ -1,7 +1,7 @@
 #include "Orrery/views/core/CardsColumnRule.h"
 
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsProgress.h"
 
 #include <array>
 #include <utility>

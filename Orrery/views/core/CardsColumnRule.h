@@ -4,11 +4,11 @@
 // switch, the lines the Drive card shows while a folder hovers, the backup card's footnote
 // and skipped rows. Everything is computed again from a plain snapshot of the model's facts
 // (and the window's drop state) at every change; nothing is kept.
-#include "OrreryCore/DriveSlot.h"
-#include "OrreryCore/DriveUse.h"
-#include "OrreryCore/FilesReport.h"
-#include "OrreryCore/RunProgress.h"
-#include "OrreryCore/RunReport.h"
+#include "OrreryCore/destination/DriveSlot.h"
+#include "OrreryCore/destination/DriveUse.h"
+#include "OrreryCore/files/FilesReport.h"
+#include "OrreryCore/run/RunProgress.h"
+#include "OrreryCore/model/RunReport.h"
 
 #include <optional>
 #include <set>

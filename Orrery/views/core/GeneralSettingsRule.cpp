@@ -1,6 +1,6 @@
 #include "Orrery/views/core/GeneralSettingsRule.h"
 
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 namespace orrery::views::GeneralSettingsRule {
 

@@ -1,8 +1,8 @@
 #include "Orrery/views/core/HistoryRules.h"
 
-#include "OrreryCore/WordsDates.h"
-#include "OrreryCore/WordsHistory.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsDates.h"
+#include "OrreryCore/texts/WordsHistory.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 namespace orrery::views::HistoryRules {
 

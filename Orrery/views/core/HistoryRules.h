@@ -4,8 +4,8 @@
 // run's row: its details, time, origin, whether it had a problem, and its block of skipped
 // files.
 #include "LarkspurKit/Date.h"
-#include "OrreryCore/Calendar.h"
-#include "OrreryCore/HistoryEntry.h"
+#include "OrreryCore/model/Calendar.h"
+#include "OrreryCore/catalog/HistoryEntry.h"
 
 #include <optional>
 #include <string>

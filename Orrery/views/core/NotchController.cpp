@@ -3,8 +3,8 @@
 #include "LarkspurKit/NotchLayout.h"
 #include "LarkspurKit/NotchRule.h"
 #include "LarkspurUI/core/Motion.h"
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/WordsProgress.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/WordsProgress.h"
 
 #include <algorithm>
 #include <chrono>

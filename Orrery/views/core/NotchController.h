@@ -18,9 +18,9 @@
 #include "LarkspurUI/core/AnimSpec.h"
 #include "LarkspurUI/core/NotchClaimer.h"
 #include "LarkspurUI/core/NotchGeometry.h"
-#include "OrreryCore/NotchPlanRules.h"
-#include "OrreryCore/RunProgress.h"
-#include "OrreryCore/StopReason.h"
+#include "OrreryCore/texts/NotchPlanRules.h"
+#include "OrreryCore/run/RunProgress.h"
+#include "OrreryCore/model/StopReason.h"
 
 #include <cstdint>
 #include <functional>

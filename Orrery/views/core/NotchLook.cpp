@@ -1,7 +1,7 @@
 #include "Orrery/views/core/NotchLook.h"
 
 #include "LarkspurKit/Formatting.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // shape's corners, the ring's sweep, the percents beside the notch, the moment's mark and
 // the card's buttons.
 #include "Orrery/views/core/NotchController.h"
-#include "OrreryCore/NotchPlanRules.h"
+#include "OrreryCore/texts/NotchPlanRules.h"
 
 #include <optional>
 #include <string>

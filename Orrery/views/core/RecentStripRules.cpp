@@ -1,6 +1,6 @@
 #include "Orrery/views/core/RecentStripRules.h"
 
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <algorithm>
 #include <cmath>

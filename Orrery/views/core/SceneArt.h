@@ -2,7 +2,7 @@
 // The hero band's drawing decided without a display: how the finished mark is drawn after
 // each scene change, the outline of the cloud, the packets' path, and which pieces the
 // drawing shows for a scene. The canvas is 176 x 64 points, origin top left, y downwards.
-#include "OrreryCore/SteadScene.h"
+#include "OrreryCore/texts/SteadScene.h"
 
 #include <array>
 

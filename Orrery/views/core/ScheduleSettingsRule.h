@@ -2,7 +2,7 @@
 // The rules of the settings' Schedule tab: which rows show for a schedule, the order of the
 // weekday choices in the user's week, and what choosing a weekday, a day of the month or an
 // hour makes of the schedule.
-#include "OrreryCore/Schedule.h"
+#include "OrreryCore/run/Schedule.h"
 
 #include <array>
 #include <cstdint>

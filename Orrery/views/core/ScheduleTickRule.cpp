@@ -1,7 +1,7 @@
 #include "Orrery/views/core/ScheduleTickRule.h"
 
-#include "OrreryCore/WordsFooter.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsFooter.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 namespace orrery::views::ScheduleTickRule {
 

@@ -2,8 +2,8 @@
 // The rules of the Next backup card's two ticks: the note under them, and what ticking
 // "each time the drive connects" does beyond the schedule.
 #include "LarkspurKit/LoginItem.h"
-#include "OrreryCore/DriveUse.h"
-#include "OrreryCore/Schedule.h"
+#include "OrreryCore/destination/DriveUse.h"
+#include "OrreryCore/run/Schedule.h"
 
 #include <optional>
 #include <string>

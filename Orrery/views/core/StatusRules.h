@@ -2,7 +2,7 @@
 // What the tray item and its panel show, and when: the item stands in the tray while a run
 // goes on or a schedule is on; the panel's progress, lines and buttons follow the model's
 // activity and whether a backup can start.
-#include "OrreryCore/Schedule.h"
+#include "OrreryCore/run/Schedule.h"
 
 #include <optional>
 #include <string>

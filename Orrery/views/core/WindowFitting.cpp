@@ -1,6 +1,6 @@
 #include "Orrery/views/core/WindowFitting.h"
 
-#include "OrreryCore/WindowFit.h"
+#include "OrreryCore/texts/WindowFit.h"
 
 #include <algorithm>
 

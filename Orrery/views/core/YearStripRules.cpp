@@ -1,8 +1,8 @@
 #include "Orrery/views/core/YearStripRules.h"
 
-#include "OrreryCore/WordsCards.h"
-#include "OrreryCore/WordsKey.h"
-#include "OrreryCore/YearStrip.h"
+#include "OrreryCore/texts/WordsCards.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "OrreryCore/texts/YearStrip.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // and what each box says, offers and draws. The strip lays its boxes out in columns at
 // least 104 points wide with 12 points between them, two rows at most; older years beyond
 // that fold into one "earlier" box.
-#include "OrreryCore/YearBox.h"
+#include "OrreryCore/texts/YearBox.h"
 
 #include <cstdint>
 #include <string>

@@ -23,8 +23,8 @@
 #include "Orrery/views/tests/support/SeededViews.h"
 #include "Orrery/views/tests/support/WarningWatch.h"
 #include "Orrery/views/tests/support/WindowStates.h"
-#include "OrreryCore/History.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/catalog/History.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QApplication>
 #include <QCoreApplication>

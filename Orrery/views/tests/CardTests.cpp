@@ -5,7 +5,7 @@
 
 #include "LarkspurUI/tests/AccentProbe.h"
 #include "LarkspurKit/Copy.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "testing/ui/Screenshot.h"
 
 #include <QCoreApplication>

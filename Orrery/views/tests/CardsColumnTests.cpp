@@ -10,7 +10,7 @@
 #include "Orrery/views/core/CardsColumnRule.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "testing/model/ModelProbe.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "testing/MemoryDrive.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"

@@ -9,8 +9,8 @@
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "testing/model/ModelProbe.h"
-#include "OrreryCore/History.h"
-#include "OrreryCore/WordsDates.h"
+#include "OrreryCore/catalog/History.h"
+#include "OrreryCore/texts/WordsDates.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 

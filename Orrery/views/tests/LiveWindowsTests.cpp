@@ -5,7 +5,7 @@
 
 #include "LarkspurUI/KitImports.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 #include "testing/RecordingLog.h"
 #include "testing/ui/Screenshot.h"
 

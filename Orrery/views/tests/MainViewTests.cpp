@@ -9,7 +9,7 @@
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "testing/model/ModelProbe.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 

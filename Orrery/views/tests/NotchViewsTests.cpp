@@ -17,7 +17,7 @@
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "testing/model/ManualScheduler.h"
 #include "testing/model/ModelProbe.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 

@@ -9,7 +9,7 @@
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
-#include "OrreryCore/WordsHero.h"
+#include "OrreryCore/texts/WordsHero.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 

@@ -16,7 +16,7 @@
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "testing/model/RecordingNotifier.h"
 #include "testing/model/RecordingUpdateFramework.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 

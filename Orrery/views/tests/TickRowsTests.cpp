@@ -5,9 +5,9 @@
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "testing/model/ModelProbe.h"
 #include "LarkspurKit/Copy.h"
-#include "OrreryCore/WordsDates.h"
-#include "OrreryCore/WordsFooter.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsDates.h"
+#include "OrreryCore/texts/WordsFooter.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "testing/RecordingCalls.h"
 #include "testing/ui/Screenshot.h"
 

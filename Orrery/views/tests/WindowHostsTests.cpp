@@ -11,8 +11,8 @@
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "testing/model/ModelProbe.h"
-#include "OrreryCore/Words.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/Words.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "testing/ui/Screenshot.h"
 
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 #include "Orrery/views/core/CardsColumnRule.h"
 
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Orrery/views/core/GeneralSettingsRule.h"
 #include "Orrery/views/core/ScheduleSettingsRule.h"
 
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <gtest/gtest.h>
 

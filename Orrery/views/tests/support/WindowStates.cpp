@@ -4,7 +4,7 @@
 #include "LarkspurKit/Json.h"
 #include "testing/model/NoAwake.h"
 #include "testing/model/NoTimer.h"
-#include "OrreryCore/Words.h"
+#include "OrreryCore/texts/Words.h"
 #include "testing/ScriptedPhotoSource.h"
 #include "testing/SwitchedNetworkWatch.h"
 

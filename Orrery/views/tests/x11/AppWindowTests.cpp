@@ -4,8 +4,8 @@
 #include "LarkspurKit/UserDefaults.h"
 #include "Orrery/model/StoredRecord.h"
 #include "Orrery/shell/LaunchArguments.h"
-#include "OrreryCore/Schedule.h"
-#include "OrreryCore/WordsKey.h"
+#include "OrreryCore/run/Schedule.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "testing/TempHome.h"
 
 #include <QCoreApplication>

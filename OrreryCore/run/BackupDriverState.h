@@ -1,0 +1,357 @@
+#pragma once
+// The driver's insides, shared by its source files and by the tests that reach into a job.
+#include "LarkspurKit/MessageStream.h"
+#include "LarkspurKit/NumberFlags.h"
+#include "LarkspurKit/Workers.h"
+#include "OrreryCore/run/BackupDriver.h"
+#include "OrreryCore/run/RunPreparation.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace orrery {
+
+// A sealed part awaiting its commit.
+struct BackupDriver::Pending {
+    PartHandle part;
+    Spot spot;  // where it is to go
+    Sealed sealed;
+};
+
+// A part that got its final name.
+struct LandedPart {
+    Spot spot;  // the path actually used
+    Sealed sealed;
+    // The file found at the planned path, changed on the drive and left there: its path
+    // and its current SHA-256.
+    std::optional<std::pair<std::string, std::string>> aside;
+    bool inPlace = false;  // it replaced the catalog's old version at its path
+};
+
+// What one job task returns.
+struct JobResult {
+    std::vector<LandedPart> landed;    // filled only inside a commit
+    std::vector<BackupDriver::Pending> pending;  // one per spot, in spot order, on success
+    std::optional<BackupRun::Failure> failure;
+    bool fromNetwork = false;  // the source said the bytes came over the network
+};
+
+using larkspur::NumberFlags;
+
+// What the run's tasks post to the run's own task.
+struct RunMessage {
+    struct Event {
+        BackupRun::Event event;
+    };
+    // A job task ended; its result waits under its launch number.
+    struct Done {
+        int64_t launch = 0;
+        int64_t attempt = 0;
+    };
+    // The batch timer of the batch with this sequence number ran out.
+    struct FlushDue {
+        int64_t sequence = 0;
+    };
+    using Case = std::variant<Event, Done, FlushDue>;
+    Case value;
+};
+
+// What the run's task shares with job and timer tasks, and with the threads that call
+// stop, pause, resume and progress. Tasks hold it by shared pointer, so a task that
+// outlives the run (or the driver) still finds everything it touches.
+//
+// Locks: `lock` (stop request, reserved bytes, job results, progress), `reservationLock`
+// (the drive's free room read and a reservation made from it, as one step) and
+// `commitLock` (the naming of committed files). `reservationLock` may be held while `lock`
+// is taken, never the other way round; `commitLock` is never held with either, and no
+// callback runs under any of them.
+struct CrossThreadState {
+    BackupDriver::Ports ports;
+    const RunSettings settings;
+    const BackupDriver::ProgressCallback onProgress;
+    const std::shared_ptr<larkspur::Clock> clock;
+    const std::shared_ptr<larkspur::MessageStream<RunMessage>> stream =
+        std::make_shared<larkspur::MessageStream<RunMessage>>();
+
+    mutable std::mutex lock;
+    std::optional<StopReason> stopAsked;       // guarded by lock
+    int64_t reserved = 0;                      // guarded by lock, changed under reservationLock too
+    std::map<int64_t, JobResult> ended;        // guarded by lock: launch -> result not yet taken
+    NumberFlags taken;                         // guarded by lock: launches whose result the run took
+    std::condition_variable endedChanged;      // with lock: a result was stored, or a wait ran out
+    RunProgress progress;                      // guarded by lock
+    larkspur::Clock::Instant lastSent;         // guarded by lock
+    bool sendingClosed = false;                // guarded by lock: the run ended, nothing more is sent
+
+    // Held across the drive's free-room call, which may take a while (a file system
+    // query), so that `lock`, which every progress change takes, is not.
+    std::mutex reservationLock;
+    std::mutex commitLock;  // serialises the naming of committed files
+
+    CrossThreadState(BackupDriver::Ports ports, RunSettings settings, BackupDriver::ProgressCallback onProgress,
+                     std::shared_ptr<larkspur::Clock> clock);
+
+    void post(BackupRun::Event event) { stream->post(RunMessage{RunMessage::Event{std::move(event)}}); }
+
+    // ---- Progress: each change under `lock`, sent at most every 0.25 s unless forced ----
+    // The paced send: the change under `lock`, the callback after it.
+    void update(bool force, const std::function<void(RunProgress&)>& change);
+    void noteStarted(const Job& job, bool startupDiskLow);
+    void countBytes(int64_t bytes);
+    void countFiles(int64_t files, int64_t downloaded, bool force);
+    void setWaitingForNetwork(bool waiting, bool force);
+    // The landed change: one more asset of `year`, and the asset to the recent list unless hidden.
+    static void noteLanded(RunProgress& progress, int64_t year, const AssetRow& asset);
+
+    // ---- Jobs ----
+    // A job's work and its task body (stores the result, then posts done).
+    JobResult fetch(const Job& job, int64_t fallbackSize, std::stop_token stop);
+    // Gives bytes of a reservation back.
+    void giveBack(int64_t bytes);
+    void jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop);
+};
+
+// The run's hold on the backup folder and the catalog, let go when the run returns. Only
+// what it took: a hold that failed never lets go of another run's.
+class FolderHold {
+public:
+    FolderHold(DriveWriter& drive, CatalogStoring& store) : drive_(drive), store_(store) {}
+    ~FolderHold() {
+        if (storeHeld_) store_.unlock();
+        if (folderHeld_) drive_.unlockFolder();
+    }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+    void take() {
+        drive_.lockFolder();
+        folderHeld_ = true;
+        store_.lock();
+        storeHeld_ = true;
+    }
+
+private:
+    DriveWriter& drive_;
+    CatalogStoring& store_;
+    bool folderHeld_ = false;
+    bool storeHeld_ = false;
+};
+
+// What the run's end did to the store besides the catalog (BackupDriver::settleStore).
+struct StoreEnd {
+    bool recentStored = false;
+    std::optional<JobCarry> clearedCarry;  // removed before the copy; put back if the run then stops
+};
+
+// Timer tasks (retry timers, network waits, batch timers): jobs on the process's workers that
+// wait on the clock or the network watch, both of which end at once when their stop is
+// requested, so joining them after a stop is bounded. Finished ones are let go as new ones
+// start.
+class TimerTasks {
+public:
+    // The new task's stop, for a timer that is cancelled on its own.
+    template <class F>
+    std::stop_source start(F body) {
+        reap();
+        tasks_.emplace_back([body = std::move(body)](std::stop_token stop) mutable { body(stop); });
+        return tasks_.back().get_stop_source();
+    }
+    void cancelAll() {
+        for (larkspur::WorkerTask& task : tasks_) task.request_stop();
+    }
+    void joinAll() {
+        cancelAll();
+        tasks_.clear();
+    }
+    size_t size() const { return tasks_.size(); }
+    ~TimerTasks() { joinAll(); }
+
+private:
+    void reap() {
+        std::erase_if(tasks_, [](const larkspur::WorkerTask& task) { return task.done(); });
+    }
+    std::vector<larkspur::WorkerTask> tasks_;
+};
+
+// Job tasks, on the process's workers. A job may hang in a platform call, so it is never
+// joined while it runs: a task is joined only once its body has returned or is about to,
+// and whatever is still running when the run ends is let go, holding the shared state it
+// needs.
+class JobTasks {
+public:
+    void start(int64_t launch, std::function<void()> body) {
+        reap({});
+        tasks_.push_back(Task{launch, larkspur::WorkerTask(std::move(body))});
+    }
+    // Joins the tasks that have returned or that `ending` says are about to (their result is
+    // stored: all that is left is a post, which never blocks) and lets the others go.
+    void release(const std::function<bool(int64_t launch)>& ending) {
+        reap(ending);
+        for (Task& task : tasks_) task.task.detach();
+        tasks_.clear();
+    }
+    ~JobTasks() { release({}); }
+
+private:
+    struct Task {
+        int64_t launch = 0;
+        larkspur::WorkerTask task;  // its captures go before it counts as done
+    };
+    void reap(const std::function<bool(int64_t launch)>& ending) {
+        std::erase_if(tasks_, [&](Task& task) {
+            if (!task.task.done() && !(ending && ending(task.launch))) return false;
+            task.task.join();
+            return true;
+        });
+    }
+    std::vector<Task> tasks_;
+};
+
+// The copying stage, on the run's own task: one message at a time into the state
+// machine, its effects carried out (job tasks, cancels, retry timers, network waits),
+// finished jobs collected into batches and committed, and the drain at the end. It owns
+// the state machine, the launch tables, the batch and the preparation's result. No lock:
+// one task only.
+class RunLoop {
+public:
+    // What the copying did, for the run's report.
+    struct Counts {
+        int64_t copied = 0;
+        int64_t updated = 0;
+        int64_t putBack = 0;
+        int64_t downloaded = 0;
+    };
+
+    // Builds the jobs of the prepared plan and the tables the commits read. `carried`: the
+    // work earlier stopped runs left.
+    RunLoop(std::shared_ptr<CrossThreadState> shared, RunPreparation::Prepared prepared, const JobCarry& carried);
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    // Until the state machine finishes, then the drain. Throws the failure of a commit
+    // (after a drain that commits nothing more).
+    void run();
+
+    const Counts& counts() const { return counts_; }
+    // The state machine's outcome, once it finished.
+    const std::optional<BackupRun::Outcome>& outcome() const { return outcome_; }
+    // The carry as the run started it: what earlier runs left and what this one plans.
+    const JobCarry& newCarry() const { return newCarry_; }
+    // The copies the plan holds, and whether every one has a known size.
+    int64_t plannedCopies() const { return plannedCopies_; }
+    bool sizesKnown() const { return sizesKnown_; }
+    RunPreparation::Prepared& prepared() { return prepared_; }
+    // Assets with a copy job that did not complete.
+    std::set<std::string> unfinishedAssets() const;
+    // Jobs that failed in a commit after the loop had ended.
+    const std::vector<BackupRun::Skip>& lateSkips() const { return lateSkips_; }
+
+    // Gives up the largest tables of the preparation's result to threads of their own that
+    // free them while the run goes on to its end; they are empty after.
+    void startFreeing();
+    // Joins the job tasks whose result is stored and lets the others go.
+    void releaseJobTasks();
+
+private:
+    struct Launch {
+        int64_t job = 0;
+        std::shared_ptr<std::stop_source> stop;
+    };
+
+    // Carries out the effects; whether the state machine finished.
+    bool carryOut(std::vector<BackupRun::Effect> effects);
+    void launch(const Job& job);
+    // The job's latest launch number; 0 when it was never launched.
+    int64_t latestLaunch(int64_t job) const;
+    // The effects of the result a launch stored; none when the result was not taken (an
+    // unknown launch). A success for a job that landed meanwhile is discarded.
+    std::optional<std::vector<BackupRun::Effect>> takeResult(const RunMessage::Done& done);
+    void collect(const Job& job, JobResult result);
+    // Gives up the written parts of a result that will not be committed.
+    void discardParts(const JobResult& result);
+    void addToCountedFiles(const Job& job, const JobResult& result);
+    void takeBackCountedFiles(const Job& job, const JobResult& result);
+
+    // The commit of the batch, in the order that keeps the catalog from ever naming a file
+    // that is not durable and readable.
+    void commitBatch();
+    // Reads every part of every entry back and names the parts of the entries that read
+    // back well; each entry's failure, if any.
+    std::vector<std::optional<BackupRun::Failure>> readBackAndName(std::vector<std::pair<Job, JobResult>>& entries);
+    // What a batch's entries changed that the store is to save, in one write after them.
+    struct BatchSaves {
+        std::vector<std::string> assets;  // each asset whose catalog entry changed, once, in order
+        bool carry = false;               // the carry changed
+        void add(const std::string& asset);
+    };
+    // The catalog, the counts and the carry for one named entry; what to save goes to `saves`.
+    void recordEntry(const Job& job, const JobResult& result, const std::optional<BackupRun::Failure>& failure,
+                     BatchSaves& saves);
+    // The number of landed files that are new to the catalog; each landed file put in it.
+    int64_t putLandedFiles(const std::string& asset, const JobResult& result);
+    void carryForward(const Job& job, const JobResult& result, int64_t newFiles, BatchSaves& saves);
+    void completeJob(const Job& job, BatchSaves& saves);
+    // The batch's changed entries and carry, saved by the store in one write.
+    void save(const BatchSaves& saves);
+    void tellOutcome(const Job& job, const std::optional<BackupRun::Failure>& failure);
+    std::optional<LandedPart> commit(const BackupDriver::Pending& pending, const std::string& asset);
+
+    void drain(bool commit);
+    void dropCommitTables();
+    void waitForLaunches(larkspur::Clock::Duration upTo);
+
+    const std::shared_ptr<CrossThreadState> shared_;
+
+    BackupRun machine_{{}, 1, RetryRule{}};
+
+    // The preparation's result, held for the commits and the closing stage. Its plan went
+    // into the state machine's jobs and is let go; its missing-file counts are counted down
+    // as files are put back.
+    RunPreparation::Prepared prepared_;
+    // Tables made from it for the commits, let go when the loop ends.
+    std::map<std::string, std::map<std::string, std::string>> hashesByAsset_;  // asset -> path -> sha256
+    std::set<std::string> copyTargets_;           // name keys of every copy spot path
+    // Assets with a job that did not complete -> their jobs not yet landed (0 for an asset
+    // whose jobs all landed but that could not be marked complete).
+    std::map<std::string, int64_t> jobsPerAsset_;
+    int64_t averageFileSize_ = 5'000'000;
+    JobCarry newCarry_;
+    int64_t plannedCopies_ = 0;
+    bool sizesKnown_ = true;
+
+    // Launches.
+    int64_t launchCounter_ = 0;
+    std::map<int64_t, Launch> launches_;
+    std::vector<int64_t> latestLaunch_;  // job -> its latest launch; 0: none
+    NumberFlags accepted_;
+    JobTasks jobTasks_;
+    TimerTasks timers_;
+
+    // The commit batch.
+    std::vector<std::pair<Job, JobResult>> batch_;
+    int64_t batchBytes_ = 0;
+    int64_t batchSequence_ = 0;
+    // The batch's timer, cancelled when the batch is committed sooner: a timer thread left
+    // to sleep out every batch's wait keeps dozens alive at once, each with a heap of the
+    // allocator's own.
+    std::stop_source batchTimer_{std::nostopstate};
+    bool finished_ = false;
+    NumberFlags countedDownloads_;
+    NumberFlags carriedJobs_;
+    NumberFlags landedJobs_;
+    std::vector<BackupRun::Skip> lateSkips_;
+
+    Counts counts_;
+    std::optional<BackupRun::Outcome> outcome_;
+};
+
+}  // namespace orrery

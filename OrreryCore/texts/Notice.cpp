@@ -1,0 +1,13 @@
+#include "OrreryCore/texts/Notice.h"
+
+#include <array>
+
+namespace orrery {
+
+namespace {
+constexpr std::array<std::string_view, 4> kindCases = {"stale", "look", "checkLook", "full"};
+}  // namespace
+
+std::string_view Notice::Kind::caseName() const { return kindCases[value.index()]; }
+
+}  // namespace orrery

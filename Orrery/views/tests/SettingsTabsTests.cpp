@@ -168,15 +168,16 @@ TEST(BackupSettings, OnlyTheOptionsAndWordsThatApplyToTheLibraryShow) {
         EXPECT_EQ(Words::key::heroEmpty(), "Nothing in " + kind.named + " to back up yet");
         EXPECT_TRUE(Words::key::drivePhotosLibrary().starts_with(
             kind.library.plainFolder ? "It's inside your Pictures folder" : "It's inside your Photos library"));
-        // The other platform's words are nowhere, whatever the library.
-        for (const std::string& text : {Words::key::settingsWhileOpen(), Words::key::settingsAvoidLimited(),
-                                        Words::key::settingsAvoidLimitedDetail(), Words::key::settingsHiddenDetail(),
-                                        Words::key::filesWaiting(2), Words::key::accessDeniedLine(),
-                                        Words::key::filesRefused("Desktop")}) {
-            for (const char* word :
-                 {"menu bar", "iCloud", "iPhone", "Low Data Mode", "Hidden album", "Privacy & Security"})
-                EXPECT_EQ(text.find(word), std::string::npos) << text;
-        }
+        // Each text names the Linux counterpart of what it points at, whatever the library.
+        const std::vector<std::pair<std::string, std::string>> linuxWords{
+            {Words::key::settingsWhileOpen(), "from the tray"},
+            {Words::key::settingsAvoidLimited(), "metered connection"},
+            {Words::key::settingsAvoidLimitedDetail(), "a phone's hotspot"},
+            {Words::key::settingsHiddenDetail(), "plain files"},
+            {Words::key::accessDeniedLine(), "in the file manager"},
+            {Words::key::filesRefused("Desktop"), "in the file manager"},
+        };
+        for (const auto& [text, word] : linuxWords) EXPECT_NE(text.find(word), std::string::npos) << text;
     }
 }
 

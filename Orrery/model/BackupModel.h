@@ -413,11 +413,16 @@ public:
     // progress and its end come back to the main thread, and those of an earlier run, or
     // progress after the end, are dropped.
     //
-    // Starts a run when one can start (access, a usable destination, a photo source,
+    // Each starts a run when one can start (access, a usable destination, a photo source,
     // nothing running); otherwise nothing happens and nothing is shown. A drive writer,
     // catalog or recorded layout that cannot be opened or read refreshes the drive's facts
     // and starts nothing.
-    void backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved, NotchPlan::Origin origin);
+    //
+    // Back Up Now: a manual run with downloads and the removal brake.
+    void backUpNow();
+    // A manual run without the removal brake, so that the removals it held back go: the
+    // report that offered them goes first, and the drive's facts are read again for the run.
+    void backUpMovingHeldBack();
     // The base settings with the layout this backup uses, the options' hidden and removed
     // choices, and `network`.
     RunSettings runSettings(bool network) const;
@@ -778,6 +783,10 @@ private:
         std::shared_ptr<DriveWriter> writer;
         std::shared_ptr<CatalogStoring> store;
     };
+    // The run every start above and the scheduled ones make: `network` allows downloads,
+    // `removalBrake` holds back large removals, `missingApproved` counts the missing files
+    // the user approved to copy again, `origin` says what started it.
+    void backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved, NotchPlan::Origin origin);
     // Opens the writer and the catalog and completes `settings`; none when either fails.
     std::optional<Opened> openRun(const Path& folder, RunSettings& settings);
     void resetShownState();

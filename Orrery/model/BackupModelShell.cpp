@@ -50,7 +50,7 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
     const Diagnostics::Facts facts{
         .app = appVersion(context_->config()),
         .kernel = larkspur::KernelRelease::version(larkspur::KernelRelease::current().value_or("")),
-        .access = std::string(LivePhotoSource::caseName(access_)),
+        .access = std::string(caseName(access_)),
         .drive = driveUse_,
         .fsType = destination_ ? VolumeFacts::typeName(destination_->string(), calls) : std::nullopt,
         .free = driveFree_,

@@ -88,7 +88,7 @@ protected:
     // A photos run of `origin` that ends with `result`, and everything that follows it.
     void photosRun(RunReport result, Origin origin = Origin::manual) {
         const size_t before = drivers.size();
-        m().backUp(true, true, std::nullopt, origin);
+        ModelProbe(m()).startRun(origin);
         ASSERT_EQ(drivers.size(), before + 1);
         finish(*drivers.back(), std::move(result));
         settle();
@@ -231,7 +231,7 @@ TEST_F(FilesModel, AUsersStopEndsTheFilesRunWithoutChaining) {
     sourceFolder("Documents", {{"b.txt", "beta"}});
     tick({"Desktop", "Documents"});
     secondDrive();
-    m().backUp(true, true, std::nullopt, Origin::nightly);
+    ModelProbe(m()).startRun(Origin::nightly);
     finish(*drivers.back(), clean());
     ASSERT_TRUE(m().filesRunning());
     EXPECT_EQ(m().activity(), BackupModel::Activity::backup);

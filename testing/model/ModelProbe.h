@@ -49,6 +49,10 @@ public:
     void setOrigin(NotchPlan::Origin value) { model_.setOrigin(std::move(value)); }
     void setExportFailed(bool value) { model_.setExportFailed(std::move(value)); }
 
+    // A run started as a trigger of `origin` starts one, downloads allowed and the removal
+    // brake on, without the policy's look at power and the network first.
+    void startRun(NotchPlan::Origin origin) { model_.backUp(true, true, std::nullopt, origin); }
+
     // The plain fields the rules read, assigned without storing them.
     void setBackupRef(std::optional<BackupModel::BackupRef> value) {
         model_.backupRef_ = std::move(value);

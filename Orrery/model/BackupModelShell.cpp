@@ -19,6 +19,10 @@
 
 namespace orrery {
 
+void BackupModel::showHistory() {
+    if (openHistory) openHistory();
+}
+
 namespace {
 
 // "1.4 (212)": the version and the build of the application's Info.json, "?" for either
@@ -80,8 +84,10 @@ bool BackupModel::dropFolder(const std::vector<larkspur::Url>& urls) {
         return decoded && services_.calls->stat(decoded->string(), status) == 0 && S_ISDIR(status.st_mode);
     };
     if (!Dropped::folder(urls, isFolder)) return false;
-    return !takeFolder(*decoded, false);
+    return !takeFolder(*decoded, /*refuseLibrary=*/false);
 }
+
+std::optional<std::string> BackupModel::useFolder(const Path& folder) { return takeFolder(folder, true); }
 
 std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refuseLibrary) {
     const std::string named = folder.string();

@@ -71,7 +71,7 @@ QString Destination::useFolder(const QString& path) {
 
 std::optional<std::string> Destination::take(const std::filesystem::path& folder) {
     if (!folder.is_absolute()) return folder.string() + ": not an absolute path";
-    return model_.takeFolder(folder, true);
+    return model_.useFolder(folder);
 }
 
 bool Destination::dropFolder(const QVariantList& urls) {

@@ -46,14 +46,14 @@ protected:
             model_ = std::make_unique<BackupModel>(context, photos, std::move(all));
             model_->changeDestination(backup);
             ModelProbe(*model_).setBackupRef(BackupModel::BackupRef{backup.string(), idA});
-            model_->makeFileSource = [this](const std::string& name) -> std::shared_ptr<FileSource> {
+            ModelProbe(*model_).setFileSourceMaker([this](const std::string& name) -> std::shared_ptr<FileSource> {
                 const auto found = sources.find(name);
                 if (found == sources.end()) return nullptr;
                 LiveFileSource::Options options;
                 if (const auto cloud = clouds.find(name); cloud != clouds.end()) options.cloud = cloud->second;
                 return std::make_shared<LiveFileSource>(name, found->second.string(), options);
-            };
-            model_->onRunEnd = [this] { ++runEnds; };
+            });
+            model_->setOnRunEnd([this] { ++runEnds; });
         }
         return *model_;
     }

@@ -182,9 +182,7 @@ void CardsColumnValue::run(BackupModel& model, CardsColumnRule::Op op) {
     case Op::copyAgain: model.copyAgain(); return;
     case Op::copyMissing: model.backUpApprovingMissing(); return;
     case Op::check: model.checkBackup(); return;
-    case Op::history:
-        if (model.openHistory) model.openHistory();
-        return;
+    case Op::history: model.showHistory(); return;
     case Op::exportDetails: model.exportPhotoDetails(); return;
     case Op::moveGoneFiles: model.moveGoneFilesToRemoved(); return;
     }

@@ -8,8 +8,6 @@
 // rows, each announced by `changed` whenever a value it reads changes (CardsColumnRule
 // decides them). `run(action.op)` runs an action's operation on the model, `switchDrive()`
 // the drive switch's pick.
-#include "Orrery/views/core/CardsColumnRule.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +19,10 @@
 
 namespace orrery {
 class BackupModel;
+}
+
+namespace orrery::views::CardsColumnRule {
+enum class Op;
 }
 
 namespace orrery::views {

@@ -327,7 +327,7 @@ struct Asked {
             answer(Access::allowed);
         };
         services.openSettings = [this] { ++settings; };
-        model.openHistory = [this] { ++histories; };
+        model.setOpenHistory([this] { ++histories; });
     }
 };
 

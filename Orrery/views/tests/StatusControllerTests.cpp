@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,9 +117,47 @@ TEST_F(StatusControllerTest, TheContextMenuCarriesThePanelsRowsAndFollowsTheMode
                                        rows(status.menu()).end()[-2] == "Back Up Now"; }))
         << testing::PrintToString(rows(status.menu()));
 
-    QAction* open = status.menu().findChild<QAction*>(QStringLiteral("open"));
-    ASSERT_NE(open, nullptr);
-    open->trigger();
+    const QList<QAction*> actions = status.menu().actions();
+    const auto open = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+        return action->text().toStdString() == "Open " + Words::appName();
+    });
+    ASSERT_NE(open, actions.end());
+    (*open)->trigger();
+    EXPECT_EQ(opened, 1);
+}
+
+// The item publishes the context menu's own rows, with their enabled states and actions,
+// and follows the model with it. Each button keeps its id: a click the host sends for Stop
+// after the run has ended reaches nothing, not the Back Up Now in its place.
+TEST_F(StatusControllerTest, TheItemPublishesTheContextMenusRowsAndActions) {
+    WindowState state("copying");
+    BackupModel& model = state.model();
+    auto owned = std::make_unique<platform::tray::RecordingStatusItem>();
+    platform::tray::RecordingStatusItem& item = *owned;
+    StatusController status(model, tray, engine, [this] { ++opened; }, std::move(owned));
+    const auto published = [&] {
+        std::vector<std::string> all;
+        for (const platform::tray::MenuEntry& entry : item.menu.entries)
+            all.push_back(entry.separator ? "-" : entry.enabled ? entry.label : "[" + entry.label + "]");
+        return all;
+    };
+    const auto idOf = [&](const std::string& label) {
+        for (const platform::tray::MenuEntry& entry : item.menu.entries)
+            if (entry.label == label) return entry.id;
+        return 0;
+    };
+    EXPECT_EQ(published(), rows(status.menu()));
+    const int stop = idOf("Stop");
+    ASSERT_GT(stop, 0);
+
+    ModelProbe(model).setProgress(std::nullopt);
+    ModelProbe(model).setShownPercent(0);
+    ASSERT_TRUE(spinUntil([&] { return idOf("Back Up Now") > 0; })) << testing::PrintToString(published());
+    EXPECT_EQ(published(), rows(status.menu()));
+    EXPECT_NE(idOf("Back Up Now"), stop);
+    EXPECT_FALSE(item.click(stop));
+    EXPECT_FALSE(item.click(idOf(item.menu.entries.front().label))) << "a line is not a button";
+    EXPECT_TRUE(item.click(idOf("Open " + Words::appName())));
     EXPECT_EQ(opened, 1);
 }
 

@@ -283,8 +283,11 @@ public:
         qDBusRegisterMetaType<QList<int>>();
     }
 
-    bool publish() { return bus_.registerVirtualObject(menuPath, this); }
-    void withdraw() { bus_.unregisterObject(menuPath); }
+    bool publish() { return published_ = bus_.registerVirtualObject(menuPath, this); }
+    void withdraw() {
+        if (published_) bus_.unregisterObject(menuPath);
+        published_ = false;
+    }
 
     // Hosts showing the menu are told of a change: the new layout's revision, and the
     // properties that changed on entries that stayed.
@@ -292,9 +295,11 @@ public:
         std::map<int, QVariantMap> before = std::exchange(shown_, {});
         menu_ = menu;
         collect(menu_.entries);
-        if (shown_ == before && sameShape(menu_.entries, shape_)) return;
-        shape_ = shapeOf(menu_.entries);
+        Shape shape = shapeOf(menu_.entries);
+        if (shown_ == before && shape == shape_) return;
+        shape_ = std::move(shape);
         ++revision_;
+        if (!published_) return;
         BusMenuPropertiesList updated;
         BusMenuRemovedList removed;
         for (const auto& [id, properties] : shown_) {
@@ -434,7 +439,7 @@ private:
     using Shape = std::vector<std::pair<int, std::vector<int>>>;
 
     static Shape shapeOf(const std::vector<MenuEntry>& entries) {
-        Shape shape{{0, {}}};
+        Shape shape;
         const std::function<void(int, const std::vector<MenuEntry>&)> walk = [&](int parent, const auto& children) {
             std::vector<int> ids;
             for (const MenuEntry& child : children) ids.push_back(child.id);
@@ -444,7 +449,6 @@ private:
         walk(0, entries);
         return shape;
     }
-    static bool sameShape(const std::vector<MenuEntry>& entries, const Shape& shape) { return shapeOf(entries) == shape; }
 
     void collect(const std::vector<MenuEntry>& entries) {
         for (const MenuEntry& entry : entries) {
@@ -484,6 +488,7 @@ private:
     std::map<int, QVariantMap> shown_;
     Shape shape_{{0, {}}};
     uint revision_ = 1;
+    bool published_ = false;
 };
 
 BusPixmaps busPixmaps(const std::vector<Pixmap>& pixmaps) {

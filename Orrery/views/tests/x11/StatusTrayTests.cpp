@@ -354,8 +354,9 @@ TEST_F(StatusTray, AHostDrawsTheItemsMenuFromTheBus) {
     const QString item = watcher->items().constFirst();
     const QString menu = itemProperty(item, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
     ASSERT_FALSE(menu.isEmpty());
-    EXPECT_EQ(labels(menuRows(item, menu)), contextRows(status.menu()));
-    ASSERT_NE(std::ranges::find(contextRows(status.menu()), "Back Up Now"), contextRows(status.menu()).end());
+    const std::vector<std::string> before = contextRows(status.menu());
+    EXPECT_EQ(labels(menuRows(item, menu)), before);
+    ASSERT_NE(std::ranges::find(before, "Back Up Now"), before.end());
 
     LayoutListener listener;
     ASSERT_TRUE(QDBusConnection::sessionBus().connect(item, menu, menuInterface, QStringLiteral("LayoutUpdated"),
@@ -364,8 +365,9 @@ TEST_F(StatusTray, AHostDrawsTheItemsMenuFromTheBus) {
     ModelProbe(model).setProgress(RunProgress{});
     ASSERT_TRUE(spinUntil([&] { return !listener.revisions.empty(); })) << "a run starts: Stop takes Back Up Now's place";
     const auto rows = menuRows(item, menu);
-    EXPECT_EQ(labels(rows), contextRows(status.menu()));
-    EXPECT_NE(std::ranges::find(labels(rows), "Stop"), labels(rows).end());
+    const std::vector<std::string> after = labels(rows);
+    EXPECT_EQ(after, contextRows(status.menu()));
+    EXPECT_NE(std::ranges::find(after, "Stop"), after.end());
 
     const auto open = std::ranges::find(rows, "Open " + Words::appName(), &std::pair<int, std::string>::second);
     ASSERT_NE(open, rows.end());

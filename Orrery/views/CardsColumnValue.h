@@ -1,10 +1,13 @@
 #pragma once
 // The cards column's decisions over the central model, for QML:
 //   CardsColumnValue { id: cards; model: column.model; dropping: column.dropping }
-// the lit action, each card's actions ({title, op} maps, in the order the card shows them),
+// the lit action, each card's actions ({title, op, forgets} maps, in the order the card shows
+// them: `op` the action's operation, which QML hands back to `run` as it is, `forgets` true
+// for the one that forgets the second drive),
 // the Drive card's lines and second-drive switch, the backup card's footnote and skipped
 // rows, each announced by `changed` whenever a value it reads changes (CardsColumnRule
-// decides them). `run(op)` runs an action's operation, or the switch's pick, on the model.
+// decides them). `run(action.op)` runs an action's operation on the model, `switchDrive()`
+// the drive switch's pick.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,6 +26,12 @@ enum class Op;
 }
 
 namespace orrery::views {
+
+// An action's operation as it travels through QML: a value QML keeps and hands back, never
+// reads.
+struct CardOperation {
+    CardsColumnRule::Op op;
+};
 
 class CardsColumnValue : public QObject {
     Q_OBJECT
@@ -73,9 +82,10 @@ public:
     QString nextTitle() const;
     QString filesTitle() const;
 
-    // Runs the operation of that name (CardsColumnRule::opName) on the model; an unknown
-    // name does nothing. "switchDrive" is the drive switch's pick.
-    Q_INVOKABLE void run(const QString& op);
+    // Runs an action's operation (its `op`) on the model; anything else does nothing.
+    Q_INVOKABLE void run(const QVariant& op);
+    // The drive switch's pick: the second drive becomes the destination.
+    Q_INVOKABLE void switchDrive();
 
     // What runs an operation: by default run(model, op) below; a test records instead.
     using Runner = std::function<void(CardsColumnRule::Op)>;
@@ -90,9 +100,14 @@ signals:
     void changed();
 
 private:
+    // Runs `op` through the runner, else on the model.
+    void perform(CardsColumnRule::Op op);
+
     QPointer<BackupModel> model_;
     bool dropping_ = false;
     Runner runner_;
 };
 
 }  // namespace orrery::views
+
+Q_DECLARE_METATYPE(orrery::views::CardOperation)

@@ -1,5 +1,6 @@
 #include "Orrery/views/BackupSettingsValue.h"
 #include "Orrery/views/ModelListening.h"
+#include "Orrery/views/QtText.h"
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/model/StoredRecord.h"
@@ -10,11 +11,6 @@
 #include <optional>
 
 namespace orrery::views {
-namespace {
-
-QString text(const std::string& words) { return QString::fromStdString(words); }
-
-}  // namespace
 
 BackupSettingsValue::BackupSettingsValue(QObject* parent) : QObject(parent) {}
 

@@ -3,8 +3,12 @@
 //   CardsColumnValue { id: cards; model: column.model; dropping: column.dropping }
 // the lit action, each card's actions ({title, op} maps, in the order the card shows them),
 // the Drive card's lines and second-drive switch, the backup card's footnote and skipped
-// rows, each announced by `changed` whenever a value it reads changes (CardsColumnRule
-// decides them). `run(op)` runs an action's operation, or the switch's pick, on the model.
+// rows, each announced by `changed` once a turn when the model's facts they read differ,
+// or when the drop state changes (CardsColumnRule decides them). `run(op)` runs an
+// action's operation, or the switch's pick, on the model.
+#include "Orrery/views/ModelDerived.h"
+#include "Orrery/views/core/CardsColumnRule.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,14 +17,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-
-namespace orrery {
-class BackupModel;
-}
-
-namespace orrery::views::CardsColumnRule {
-enum class Op;
-}
 
 namespace orrery::views {
 
@@ -90,7 +86,12 @@ signals:
     void changed();
 
 private:
+    // The model's facts and the window's drop state, as the rules read them.
+    CardsColumnRule::Facts facts() const;
+
     QPointer<BackupModel> model_;
+    // The model's facts, the drop state left out.
+    ModelDerived<CardsColumnRule::Facts> facts_;
     bool dropping_ = false;
     Runner runner_;
 };

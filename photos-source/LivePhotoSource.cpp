@@ -151,17 +151,6 @@ LivePhotoSource::Access LivePhotoSource::accessFrom(int64_t status) {
     }
 }
 
-std::string_view LivePhotoSource::caseName(Access access) {
-    switch (access) {
-        case Access::notAsked: return "notAsked";
-        case Access::denied: return "denied";
-        case Access::restricted: return "restricted";
-        case Access::allowed: return "allowed";
-        case Access::limited: return "limited";
-    }
-    return "notAsked";
-}
-
 LibraryTraits LivePhotoSource::traits() const {
     const platform::photos::Traits traits = library_->traits();
     return LibraryTraits{.plainFolder = traits.plainFolder, .cloud = traits.cloud, .hidden = traits.hidden};

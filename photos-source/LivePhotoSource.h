@@ -6,6 +6,7 @@
 // serve any number of concurrent callers.
 #include "OrreryCore/model/LibraryTraits.h"
 #include "OrreryCore/model/PhotoSource.h"
+#include "OrreryCore/model/PhotosAccess.h"
 #include "platform/photos/PhotoLibrary.h"
 
 #include <exception>
@@ -17,15 +18,12 @@ namespace orrery {
 
 class LivePhotoSource : public PhotoSource {
 public:
-    // The application's view of the library's authorization at the read-and-write level.
-    enum class Access { notAsked, denied, restricted, allowed, limited };
+    using Access = PhotosAccess;
 
     explicit LivePhotoSource(std::shared_ptr<platform::photos::PhotoLibrary> library);
 
     // The library's authorization status number, mapped; unknown numbers read as notAsked.
     static Access accessFrom(int64_t status);
-    // The case's name, "notAsked" ... "limited".
-    static std::string_view caseName(Access access);
     // The current authorization; never asks the user.
     Access access() const;
     // The library's folder while the library cannot be read because that folder is not

@@ -260,7 +260,7 @@ std::vector<std::string> Check::run() {
 
     const LivePhotoSource::Access access = source->access();
     report.check(access == LivePhotoSource::Access::allowed,
-                 "Photos access is allowed (" + std::string(LivePhotoSource::caseName(access)) + ")");
+                 "Photos access is allowed (" + std::string(caseName(access)) + ")");
     if (access != LivePhotoSource::Access::allowed) {
         report.info(std::string(accessOff));
         return std::move(report.lines);

@@ -166,13 +166,13 @@ int main(int argc, char** argv) {
         }
         auto model = std::make_unique<BackupModel>(context, source, std::move(services));
         if (notifications) notifications->reportFailuresTo(*model);
-        model->thumbs = [source](const std::string& asset, int64_t pixels, std::stop_token stop) {
+        model->installThumbs([source](const std::string& asset, int64_t pixels, std::stop_token stop) {
             return source->thumb(asset, pixels, stop);
-        };
+        });
         if (engine) {
             const QString name = QString::fromLatin1(views::ThumbProvider::name);
             engine->removeImageProvider(name);
-            engine->addImageProvider(name, new views::ThumbProvider(model->thumbs, model->services().workers));
+            engine->addImageProvider(name, new views::ThumbProvider(model->thumbs(), model->services().workers));
         }
         return model;
     };
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
     // A run told to stop, or a worker, may still be inside the engine: the process ends
     // without destroying the static objects those threads use. The engine's write order
     // keeps the drive and the catalog sound after such an end.
-    if (model.driver || LiveWorkers::busy() > 0) {
+    if (model.holdsRunDriver() || LiveWorkers::busy() > 0) {
         std::fflush(nullptr);
         std::quick_exit(0);
     }

@@ -401,11 +401,10 @@ public:
     Q_INVOKABLE QVariant writeDiagnostics();
     // Makes the first dropped folder the destination; false when none was, or work runs.
     bool dropFolder(const std::vector<larkspur::Url>& urls);
-    // Makes the folder at `folder` the destination, as `orrery use-folder` and a drop ask:
-    // why it was not taken (work runs, it cannot be read or is no folder, or, when
-    // `refuseLibrary`, it shares the photo library's folder), or none once it is the
-    // destination. A drop leaves the library's folder to the drive's verdict.
-    std::optional<std::string> takeFolder(const Path& folder, bool refuseLibrary);
+    // Makes the folder at `folder` the destination, as `orrery use-folder` asks: why it was
+    // not taken (work runs, it cannot be read or is no folder, or it shares the photo
+    // library's folder), or none once it is the destination.
+    std::optional<std::string> useFolder(const Path& folder);
     // Whether `folder` is the photo library's folder, lies in it or holds it (real paths).
     bool sharesLibrary(const Path& folder) const;
 
@@ -413,11 +412,16 @@ public:
     // progress and its end come back to the main thread, and those of an earlier run, or
     // progress after the end, are dropped.
     //
-    // Starts a run when one can start (access, a usable destination, a photo source,
+    // Each starts a run when one can start (access, a usable destination, a photo source,
     // nothing running); otherwise nothing happens and nothing is shown. A drive writer,
     // catalog or recorded layout that cannot be opened or read refreshes the drive's facts
     // and starts nothing.
-    void backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved, NotchPlan::Origin origin);
+    //
+    // Back Up Now: a manual run with downloads and the removal brake.
+    void backUpNow();
+    // A manual run without the removal brake, so that the removals it held back go: the
+    // report that offered them goes first, and the drive's facts are read again for the run.
+    void backUpMovingHeldBack();
     // The base settings with the layout this backup uses, the options' hidden and removed
     // choices, and `network`.
     RunSettings runSettings(bool network) const;
@@ -509,14 +513,6 @@ public:
     // Moves the drive copies of files deleted from every source into the source's removed
     // folder on the drive; only while nothing runs. A source that fails is passed over.
     void moveGoneFilesToRemoved();
-    // Makes the source of that name; none for a name it does not know. Defaults to
-    // makeLiveFileSource.
-    std::function<std::shared_ptr<FileSource>(const std::string& name)> makeFileSource = makeLiveFileSource;
-    // The folder the source of that name reads; none for a name it does not know. Defaults
-    // to liveFileSourceFolder.
-    std::function<std::optional<Path>(const std::string& name)> fileSourceFolder = liveFileSourceFolder;
-    // The worker job of the source the files run has in hand.
-    Workers::Handle filesTask;
 
     // Check My Backup and Copy Again at the Next Backup, on the main thread. Each runs its
     // worker off the main thread; what comes back for another check id is dropped.
@@ -568,7 +564,6 @@ public:
     static std::expected<Glance, std::optional<std::string>> makeGlance(
         PhotoSource& source, const std::optional<Path>& catalogFile, const RunSettings& settings,
         const std::set<std::string>& queued, larkspur::Clock& clock, std::stop_token stop);
-    Workers::Handle libraryTask;
 
     // Export Photo Details: the local catalog as comma-separated text, to a place the user
     // picks.
@@ -580,45 +575,24 @@ public:
     ModelServices& services() { return services_; }
     const ModelServices& services() const { return services_; }
     const std::shared_ptr<PhotoSource>& source() const { return source_; }
-    std::optional<std::string> renderBackupId;
-    std::function<void()> onRunEnd;
-    std::function<void()> openHistory;
-    std::shared_ptr<RunSettings> settings;
-    double settle = 30.0;
-    larkspur::Date runRecentAt = larkspur::Date{-1e12};
-    larkspur::Date previewAt = larkspur::Date{-1e12};
-    double windowNeeded = 0;
-    bool ejectPressed = false;
-    bool chained = false;
-    // The chained run on the second drive was posted and has not been decided yet.
-    bool chainPending = false;
-    // A scheduled start is looking at the network before it starts its run.
-    bool probing = false;
-    // endWork() was called: nothing new starts.
-    bool ending = false;
-    std::optional<RunPolicy::Trigger> pending;
-    // The wait after a mount before its trigger is considered; at most one.
-    MainScheduler::Handle settling;
-    std::vector<std::function<void()>> stopWatching;
-    std::string runId;
-    std::string checkId;
-    // Present from the driver's making until its run has ended.
-    std::shared_ptr<RunDriver> driver;
-    Workers::Handle runTask;
-    // The estimator behind `timeLeft`.
-    TimeLeft clock;
-    Workers::Handle previewTask;
-    std::shared_ptr<StopFlag> checkStop;
-    std::shared_ptr<FilesStop> filesStop;
-
-    // Installed by the application entry.
+    // Installed by the application entry: called when a photos run, a files run or a check
+    // has ended.
+    void setOnRunEnd(std::function<void()> callback) { onRunEnd = std::move(callback); }
+    // Installed by the application entry: shows the history window.
+    void setOpenHistory(std::function<void()> show) { openHistory = std::move(show); }
+    // Shows the history window, once the application entry has installed it.
+    void showHistory();
     // The loader of thumbnails for the recent strip: a square rendering of an asset at a
     // pixel size; it yields no image until the application installs the library's.
     using Thumbs = std::function<std::optional<platform::photos::Image>(const std::string& id, int64_t pixels,
                                                                         std::stop_token stop)>;
-    Thumbs thumbs = [](const std::string&, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {
-        return std::nullopt;
-    };
+    const Thumbs& thumbs() const { return thumbs_; }
+    void installThumbs(Thumbs loader) { thumbs_ = std::move(loader); }
+    // The main window measured the height its content needs; 0 while it needs none.
+    void contentNeeds(double height) { windowNeeded_ = height; }
+    double windowNeeded() const { return windowNeeded_; }
+    // A photos run's driver is held: from its making until its run has ended.
+    bool holdsRunDriver() const { return driver != nullptr; }
     // The thumbnails a window starts with before its own loads: empty when the model is made
     // and never filled.
     const std::map<std::string, platform::photos::Image> renderThumbs;
@@ -789,11 +763,19 @@ private:
     // Writes a failure of the model's work to the journal: what failed and the system's text.
     void logFailure(std::string_view failure) const;
 
+    // Makes the folder at `folder` the destination, as use-folder and a drop ask: why it
+    // was not taken, or none once it is the destination. A drop leaves the library's folder
+    // to the drive's verdict (`refuseLibrary` false).
+    std::optional<std::string> takeFolder(const Path& folder, bool refuseLibrary);
     // What a run needs opened before it can start.
     struct Opened {
         std::shared_ptr<DriveWriter> writer;
         std::shared_ptr<CatalogStoring> store;
     };
+    // The run every start above and the scheduled ones make: `network` allows downloads,
+    // `removalBrake` holds back large removals, `missingApproved` counts the missing files
+    // the user approved to copy again, `origin` says what started it.
+    void backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved, NotchPlan::Origin origin);
     // Opens the writer and the catalog and completes `settings`; none when either fails.
     std::optional<Opened> openRun(const Path& folder, RunSettings& settings);
     void resetShownState();
@@ -816,6 +798,54 @@ private:
     // the photos run it followed.
     void filesEnded(const FilesDriver::Outcome& outcome, const RunReport& photos, bool wasChained);
     FilesStateStore filesStore();
+
+    // Plain fields: internal records no view draws, and the handles of the model's tasks.
+    // The backup whose history a window drawn without a live backup shows; none in normal
+    // operation.
+    std::optional<std::string> renderBackupId;
+    std::function<void()> onRunEnd;
+    std::function<void()> openHistory;
+    std::shared_ptr<RunSettings> settings;
+    double settle = 30.0;
+    larkspur::Date runRecentAt = larkspur::Date{-1e12};
+    larkspur::Date previewAt = larkspur::Date{-1e12};
+    bool ejectPressed = false;
+    bool chained = false;
+    // The chained run on the second drive was posted and has not been decided yet.
+    bool chainPending = false;
+    // A scheduled start is looking at the network before it starts its run.
+    bool probing = false;
+    // endWork() was called: nothing new starts.
+    bool ending = false;
+    std::optional<RunPolicy::Trigger> pending;
+    // The wait after a mount before its trigger is considered; at most one.
+    MainScheduler::Handle settling;
+    std::vector<std::function<void()>> stopWatching;
+    std::string runId;
+    std::string checkId;
+    // Present from the driver's making until its run has ended.
+    std::shared_ptr<RunDriver> driver;
+    Workers::Handle runTask;
+    // The estimator behind `timeLeft`.
+    TimeLeft clock;
+    Workers::Handle previewTask;
+    std::shared_ptr<StopFlag> checkStop;
+    std::shared_ptr<FilesStop> filesStop;
+
+    Thumbs thumbs_ = [](const std::string&, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {
+        return std::nullopt;
+    };
+    double windowNeeded_ = 0;
+    // Makes the source of that name; none for a name it does not know. Defaults to
+    // makeLiveFileSource.
+    std::function<std::shared_ptr<FileSource>(const std::string& name)> makeFileSource = makeLiveFileSource;
+    // The folder the source of that name reads; none for a name it does not know. Defaults
+    // to liveFileSourceFolder.
+    std::function<std::optional<Path>(const std::string& name)> fileSourceFolder = liveFileSourceFolder;
+    // The worker job of the source the files run has in hand.
+    Workers::Handle filesTask;
+    // The worker job that counts the library's years.
+    Workers::Handle libraryTask;
 
     std::shared_ptr<larkspur::AppContext> context_;
     std::shared_ptr<PhotoSource> source_;

@@ -116,11 +116,19 @@ void BackupModel::settleCopyAgain(const RunReport& report) {
     if (lastCheck_ && lastCheck_->look >= 1) setLastCheck(std::nullopt);
 }
 
+void BackupModel::backUpNow() { backUp(true, true, std::nullopt, NotchPlan::Origin::manual); }
+
+void BackupModel::backUpMovingHeldBack() {
+    setReport(std::nullopt);
+    refreshDrive();
+    backUp(true, false, std::nullopt, NotchPlan::Origin::manual);
+}
+
 void BackupModel::backUpApprovingMissing() {
     const int64_t approved = report_ ? report_->missingHeld : 0;
     setReport(std::nullopt);
     refreshDrive();
-    backUp(true, true, approved, NotchPlan::Origin::manual);
+    backUp(/*network=*/true, /*removalBrake=*/true, approved, NotchPlan::Origin::manual);
 }
 
 bool BackupModel::runHadProblems() const {

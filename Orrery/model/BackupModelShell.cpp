@@ -19,6 +19,10 @@
 
 namespace orrery {
 
+void BackupModel::showHistory() {
+    if (openHistory) openHistory();
+}
+
 namespace {
 
 // "1.4 (212)": the version and the build of the application's Info.json, "?" for either
@@ -50,7 +54,7 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
     const Diagnostics::Facts facts{
         .app = appVersion(context_->config()),
         .kernel = larkspur::KernelRelease::version(larkspur::KernelRelease::current().value_or("")),
-        .access = std::string(LivePhotoSource::caseName(access_)),
+        .access = std::string(caseName(access_)),
         .drive = driveUse_,
         .fsType = destination_ ? VolumeFacts::typeName(destination_->string(), calls) : std::nullopt,
         .free = driveFree_,
@@ -80,8 +84,10 @@ bool BackupModel::dropFolder(const std::vector<larkspur::Url>& urls) {
         return decoded && services_.calls->stat(decoded->string(), status) == 0 && S_ISDIR(status.st_mode);
     };
     if (!Dropped::folder(urls, isFolder)) return false;
-    return !takeFolder(*decoded, false);
+    return !takeFolder(*decoded, /*refuseLibrary=*/false);
 }
+
+std::optional<std::string> BackupModel::useFolder(const Path& folder) { return takeFolder(folder, true); }
 
 std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refuseLibrary) {
     const std::string named = folder.string();

@@ -22,12 +22,6 @@ QStringList names(const std::set<std::string>& set) {
     return list;
 }
 
-std::optional<NotchPlan::Origin> originNamed(std::string_view name) {
-    for (const auto origin : {NotchPlan::Origin::manual, NotchPlan::Origin::nightly, NotchPlan::Origin::connected})
-        if (caseName(origin) == name) return origin;
-    return std::nullopt;
-}
-
 // Whether a window's write means "none": undefined or null.
 bool isNone(const QVariant& value) {
     return !value.isValid() || value.isNull();
@@ -77,7 +71,7 @@ QString Destination::useFolder(const QString& path) {
 
 std::optional<std::string> Destination::take(const std::filesystem::path& folder) {
     if (!folder.is_absolute()) return folder.string() + ": not an absolute path";
-    return model_.takeFolder(folder, true);
+    return model_.useFolder(folder);
 }
 
 bool Destination::dropFolder(const QVariantList& urls) {
@@ -123,14 +117,8 @@ QVariant PhotosRun::timeLeft() const { return qml::toQml(model_.timeLeft()); }
 QVariant PhotosRun::runRecent() const { return qml::toQml(model_.runRecent()); }
 bool PhotosRun::exportFailed() const { return model_.exportFailed(); }
 
-void PhotosRun::backUp(bool network, bool removalBrake, const QVariant& missingApproved, const QString& origin) {
-    const auto from = originNamed(origin.toStdString());
-    if (!from) return model_.logRefusal("backUp", "no such origin: " + origin.toStdString());
-    std::optional<int64_t> approved;
-    if (!isNone(missingApproved)) approved = missingApproved.toLongLong();
-    model_.backUp(network, removalBrake, approved, *from);
-}
-
+void PhotosRun::backUpNow() { model_.backUpNow(); }
+void PhotosRun::backUpMovingHeldBack() { model_.backUpMovingHeldBack(); }
 void PhotosRun::backUpApprovingMissing() { model_.backUpApprovingMissing(); }
 void PhotosRun::togglePause() { model_.togglePause(); }
 

@@ -176,10 +176,8 @@ public:
     QVariant runRecent() const;
     bool exportFailed() const;
 
-    // `missingApproved` a count, or undefined; `origin` an origin's name. An unknown
-    // origin is refused (logged, nothing starts).
-    Q_INVOKABLE void backUp(bool network, bool removalBrake, const QVariant& missingApproved,
-                            const QString& origin);
+    Q_INVOKABLE void backUpNow();
+    Q_INVOKABLE void backUpMovingHeldBack();
     Q_INVOKABLE void backUpApprovingMissing();
     Q_INVOKABLE void togglePause();
 

@@ -8,6 +8,7 @@
 #include "OrreryCore/catalog/BackupCheck.h"
 #include "OrreryCore/catalog/BackupInfo.h"
 #include "OrreryCore/destination/DriveUse.h"
+#include "OrreryCore/model/Activity.h"
 #include "OrreryCore/model/JobCarry.h"
 #include "OrreryCore/model/Layout.h"
 #include "drive-and-files/VolumeFacts.h"
@@ -20,8 +21,6 @@
 #include <variant>
 
 namespace orrery {
-
-enum class Activity { idle, backup, check };
 
 // The backup identity remembered for a folder.
 struct BackupRef {

@@ -109,7 +109,7 @@ QVariant toQml(const std::optional<std::filesystem::path>& folder) {
 QVariant toQml(const std::vector<std::string>& texts) { return listOf(texts); }
 QVariant toQml(const std::set<std::string>& texts) { return listOf(texts); }
 
-QVariant toQml(LivePhotoSource::Access access) { return text(LivePhotoSource::caseName(access)); }
+QVariant toQml(LivePhotoSource::Access access) { return text(caseName(access)); }
 QVariant toQml(LayoutKind layout) { return text(rawValue(layout)); }
 QVariant toQml(Schedule::Repeat repeats) { return text(rawValue(repeats)); }
 QVariant toQml(NotchPlan::Origin origin) { return text(NotchPlan::caseName(origin)); }

@@ -48,8 +48,8 @@ bool AppDelegate::scheduleOn() { return AppRules::scheduleOn(model().schedule())
 void AppDelegate::willFinishLaunching(bool atLogin) { launchedAtLogin = atLogin; }
 
 void AppDelegate::didFinishLaunching(bool defaultLaunch) {
-    model().openHistory = weakly(this, [](AppDelegate& self) { self.showHistoryWindow(); });
-    model().onRunEnd = weakly(this, [](AppDelegate& self) { self.runEnded(); });
+    model().setOpenHistory(weakly(this, [](AppDelegate& self) { self.showHistoryWindow(); }));
+    model().setOnRunEnd(weakly(this, [](AppDelegate& self) { self.runEnded(); }));
     // Made now, so that a configured update framework starts with the application.
     Updater::shared();
     model().start();

@@ -36,7 +36,7 @@ Answer backUpNowReply(BackupModel& model) {
     if (model.activity() == Activity::check) return refused(model.foot(true).line);
     const bool running = model.activity() == Activity::backup;
     const ShortcutReply::Reply reply = ShortcutReply::start(running, model.canBackUp(), whyNot(model));
-    if (reply.starts) model.backUp(true, true, std::nullopt, NotchPlan::Origin::manual);
+    if (reply.starts) model.backUpNow();
     // A backup that refused at its start (no room, the drive left) has ended already.
     const bool runs = model.activity() == Activity::backup;
     if (reply.starts && !runs) return refused(model.foot(true).line);

@@ -52,8 +52,8 @@ protected:
     // The run ends as the model ends one: the progress goes, then the run-end callback.
     void runEnds() {
         ModelProbe(delegate.model()).setProgress(std::nullopt);
-        ASSERT_TRUE(delegate.model().onRunEnd);
-        delegate.model().onRunEnd();
+        ASSERT_TRUE(ModelProbe(delegate.model()).onRunEnd());
+        ModelProbe(delegate.model()).onRunEnd()();
     }
 
     RecordingLog log;
@@ -66,8 +66,8 @@ protected:
 TEST_F(AppDelegateTest, LaunchingFinishedStartsTheModel) {
     EXPECT_EQ(volumes.watching(), 0u);
     launch(true, false);
-    EXPECT_TRUE(delegate.model().openHistory);
-    EXPECT_TRUE(delegate.model().onRunEnd);
+    EXPECT_TRUE(ModelProbe(delegate.model()).openHistory());
+    EXPECT_TRUE(ModelProbe(delegate.model()).onRunEnd());
     EXPECT_EQ(volumes.watching(), 1u) << "start() installed the watchers";
 }
 
@@ -151,7 +151,7 @@ TEST_F(AppDelegateTest, ClosingTheLastWindowDuringARunQuitsWhenTheRunAndItsFiles
     runEnds();
     EXPECT_EQ(quits, 0);
     ModelProbe(delegate.model()).setFilesRunning(false);
-    delegate.model().onRunEnd();
+    ModelProbe(delegate.model()).onRunEnd()();
     EXPECT_EQ(quits, 1);
 }
 
@@ -169,7 +169,7 @@ TEST_F(AppDelegateTest, AWindowClosedWhileOnlyTheFilesRunGoesQuitsWhenItEnds) {
     EXPECT_EQ(quits, 0) << "the files run keeps the application";
     EXPECT_TRUE(delegate.quitWhenRunEnds);
     ModelProbe(delegate.model()).setFilesRunning(false);
-    delegate.model().onRunEnd();
+    ModelProbe(delegate.model()).onRunEnd()();
     EXPECT_EQ(quits, 1);
 
     // The same when the main window is closed during the files run.
@@ -180,7 +180,7 @@ TEST_F(AppDelegateTest, AWindowClosedWhileOnlyTheFilesRunGoesQuitsWhenItEnds) {
     delegate.closeMainWindows();
     EXPECT_EQ(quits, 0);
     ModelProbe(delegate.model()).setFilesRunning(false);
-    delegate.model().onRunEnd();
+    ModelProbe(delegate.model()).onRunEnd()();
     EXPECT_EQ(quits, 1);
 }
 
@@ -226,13 +226,13 @@ TEST_F(AppDelegateTest, TerminationStopsEveryRunForTheUserAndWaitsForNothing) {
     EXPECT_EQ(quits, 1);
     BackupModel& m = delegate.model();
     auto driver = std::make_shared<StopRecorder>();
-    m.driver = driver;
-    m.filesStop = std::make_shared<FilesStop>();
-    m.checkStop = std::make_shared<FilesStop>();
+    ModelProbe(m).driver() = driver;
+    ModelProbe(m).filesStop() = std::make_shared<FilesStop>();
+    ModelProbe(m).checkStop() = std::make_shared<FilesStop>();
     delegate.terminate();
     EXPECT_EQ(driver->stopped, std::vector<StopReason>{StopReason::user()});
-    EXPECT_TRUE(m.filesStop->isStopped());
-    EXPECT_TRUE(m.checkStop->isStopped());
+    EXPECT_TRUE(ModelProbe(m).filesStop()->isStopped());
+    EXPECT_TRUE(ModelProbe(m).checkStop()->isStopped());
     EXPECT_EQ(quits, 2);
 
 }

@@ -37,8 +37,8 @@ TEST_F(ModelStateTest, EmptyDefaultsGiveAModelWithNothingSetUp) {
     EXPECT_EQ(model->screen(), Screen{Screen::NoDrive{}});
     EXPECT_FALSE(model->canBackUp());
     EXPECT_EQ(model->access(), Access::allowed);
-    EXPECT_EQ(model->settings->runDate, now);
-    EXPECT_NE(model->runId, model->checkId);
+    EXPECT_EQ(ModelProbe(*model).settings()->runDate, now);
+    EXPECT_NE(ModelProbe(*model).runId(), ModelProbe(*model).checkId());
     // The optional records are written back as null, never left undecodable.
     EXPECT_EQ(text(defaults().bytes("lastCheck")), "null");
     EXPECT_EQ(text(defaults().bytes("otherDrive")), "null");
@@ -271,7 +271,7 @@ TEST_F(ModelStateTest, DriveHistoryTakesTheCurrentBackupsEntries) {
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = "/media/me/Other", .id = "B"});
     EXPECT_TRUE(model->driveHistory().empty()) << "the remembered identity belongs to another folder";
 
-    model->renderBackupId = "B";
+    ModelProbe(*model).setRenderBackupId("B");
     EXPECT_EQ(model->driveHistory(), std::vector{entry("B")});
 
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = "/media/me/Drive", .id = "A"});

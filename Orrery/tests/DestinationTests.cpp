@@ -217,7 +217,7 @@ TEST_F(DestinationTest, AFolderTakenByAnyRoadShowsTheLastBackupItHolds) {
             model.chooseFolder();
         },
         [](BackupModel& model, const Path& to) { EXPECT_TRUE(model.dropFolder({FileUrl::of(to)})); },
-        [](BackupModel& model, const Path& to) { EXPECT_EQ(model.takeFolder(to, true), std::nullopt); },
+        [](BackupModel& model, const Path& to) { EXPECT_EQ(model.useFolder(to), std::nullopt); },
     };
     for (const auto& road : roads) {
         const auto model = makeModel();
@@ -282,7 +282,7 @@ TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
     model->changeDestination(first);
     ModelProbe(*model).setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
     ModelProbe(*model).setOtherDrive(DriveSlot{.path = second.string(), .backupId = "B2", .lastDate = larkspur::Date{800}});
-    model->pending = RunPolicy::Trigger::connected;
+    ModelProbe(*model).pending() = RunPolicy::Trigger::connected;
     ModelProbe(*model).setWaiting(RunPolicy::Wait::battery);
     EXPECT_TRUE(model->otherDriveHere());
 
@@ -291,7 +291,7 @@ TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
     EXPECT_EQ(model->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 0}));
     EXPECT_EQ(model->otherDrive(), (DriveSlot{.path = first.string(), .lastDate = larkspur::Date{500}, .lastAdded = 3}));
     EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
-    EXPECT_EQ(model->pending, std::nullopt);
+    EXPECT_EQ(ModelProbe(*model).pending(), std::nullopt);
     EXPECT_EQ(model->waiting(), std::nullopt);
 
     std::filesystem::remove_all(first);
@@ -422,10 +422,10 @@ TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOf
     const Path holding = volume.path();
     const Path elsewhere = folder("Elsewhere");
     const auto model = makeModel();
-    model->makeFileSource = [](const std::string&) { return nullptr; };
-    model->fileSourceFolder = [&](const std::string& name) {
+    ModelProbe(*model).setFileSourceMaker([](const std::string&) { return nullptr; });
+    ModelProbe(*model).setFileSourceFolder([&](const std::string& name) {
         return name == "Documents" ? std::optional(documents) : std::nullopt;
-    };
+    });
     model->changeDestination(elsewhere);
     ASSERT_EQ(model->setFileSource("Documents", true), std::nullopt);
     const DriveUse::Reason reason = DriveUse::Reason::fileSource("Documents");

@@ -205,7 +205,7 @@ TEST_F(MenusTest, ChoosingARowDoesItsCommandOnlyWhileItIsEnabled) {
     // Pause and Resume reach the run, and the row's title turns at once.
     auto driver = std::make_shared<PauseRecorder>();
     arrange(running(RunProgress::Phase::looking));
-    model().driver = driver;
+    ModelProbe(model()).driver() = driver;
     row(pause).trigger();
     EXPECT_EQ(driver->pauses, 0) << "still looking";
     arrange(running(RunProgress::Phase::copying));
@@ -219,7 +219,7 @@ TEST_F(MenusTest, ChoosingARowDoesItsCommandOnlyWhileItIsEnabled) {
     row(stop).trigger();
     EXPECT_EQ(driver->stops, 1);
     row(divider).trigger();
-    model().driver.reset();
+    ModelProbe(model()).driver().reset();
 
     // The diagnostic file is written under the state folder and revealed.
     row(diagnostics).trigger();
@@ -240,8 +240,8 @@ TEST_F(MenusTest, TheModelsOpenHistoryShowsTheHistoryWindowOnceLaunchingHasFinis
     delegate.showHistoryWindow();
     EXPECT_EQ(historyShown, 1);
     delegate.didFinishLaunching(true);
-    ASSERT_TRUE(model().openHistory);
-    model().openHistory();
+    ASSERT_TRUE(ModelProbe(model()).openHistory());
+    model().showHistory();
     EXPECT_EQ(historyShown, 2);
     // Without a host to show them, nothing shows and nothing fails.
     delegate.openHistoryWindow = nullptr;

@@ -130,7 +130,7 @@ TEST_F(ModelCheck, TwoMissingAndOneChangedNeedALookOfThree) {
     BackupModel& m = checkModel();
     ModelProbe(m).setReport(RunReport{});
     int ended = 0;
-    m.onRunEnd = [&] { ++ended; };
+    m.setOnRunEnd([&] { ++ended; });
     m.checkBackup();
     EXPECT_EQ(m.report(), std::nullopt);
     finishWork();

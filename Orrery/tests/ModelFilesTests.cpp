@@ -46,14 +46,14 @@ protected:
             model_ = std::make_unique<BackupModel>(context, photos, std::move(all));
             model_->changeDestination(backup);
             ModelProbe(*model_).setBackupRef(BackupModel::BackupRef{backup.string(), idA});
-            model_->makeFileSource = [this](const std::string& name) -> std::shared_ptr<FileSource> {
+            ModelProbe(*model_).setFileSourceMaker([this](const std::string& name) -> std::shared_ptr<FileSource> {
                 const auto found = sources.find(name);
                 if (found == sources.end()) return nullptr;
                 LiveFileSource::Options options;
                 if (const auto cloud = clouds.find(name); cloud != clouds.end()) options.cloud = cloud->second;
                 return std::make_shared<LiveFileSource>(name, found->second.string(), options);
-            };
-            model_->onRunEnd = [this] { ++runEnds; };
+            });
+            model_->setOnRunEnd([this] { ++runEnds; });
         }
         return *model_;
     }
@@ -88,7 +88,7 @@ protected:
     // A photos run of `origin` that ends with `result`, and everything that follows it.
     void photosRun(RunReport result, Origin origin = Origin::manual) {
         const size_t before = drivers.size();
-        m().backUp(true, true, std::nullopt, origin);
+        ModelProbe(m()).startRun(origin);
         ASSERT_EQ(drivers.size(), before + 1);
         finish(*drivers.back(), std::move(result));
         settle();
@@ -231,7 +231,7 @@ TEST_F(FilesModel, AUsersStopEndsTheFilesRunWithoutChaining) {
     sourceFolder("Documents", {{"b.txt", "beta"}});
     tick({"Desktop", "Documents"});
     secondDrive();
-    m().backUp(true, true, std::nullopt, Origin::nightly);
+    ModelProbe(m()).startRun(Origin::nightly);
     finish(*drivers.back(), clean());
     ASSERT_TRUE(m().filesRunning());
     EXPECT_EQ(m().activity(), BackupModel::Activity::backup);

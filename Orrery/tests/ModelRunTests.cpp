@@ -47,7 +47,7 @@ using ModelRunStart = RunFixture;
 TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
     BackupModel& m = model();
     int ended = 0;
-    m.onRunEnd = [&] { ++ended; };
+    m.setOnRunEnd([&] { ++ended; });
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(m.progress(), RunProgress{});
@@ -60,7 +60,7 @@ TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
     EXPECT_EQ(driver->settings.info->version, 2);
 
     finish(*driver, copied(3));
-    EXPECT_EQ(m.driver, nullptr);
+    EXPECT_EQ(ModelProbe(m).driver(), nullptr);
     EXPECT_EQ(m.progress(), std::nullopt);
     EXPECT_EQ(m.report(), copied(3));
     EXPECT_EQ(awake->released, 1);
@@ -108,7 +108,7 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
     BackupModel& m = model();
     // A file where the catalogs folder should be: no database can be made under it.
     writeFile(stateFolder() / "catalogs", "not a folder");
-    m.chained = true;
+    ModelProbe(m).chained() = true;
     ModelProbe(m).setOrigin(NotchPlan::Origin::nightly);
     int refreshed = 0;
     QObject::connect(m.drive(), &hub::Destination::driveUseChanged, [&] { ++refreshed; });
@@ -122,7 +122,7 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
     EXPECT_NE(line.find(std::strerror(ENOTDIR)), std::string::npos) << line;
     EXPECT_GE(refreshed, 1);
     EXPECT_EQ(m.progress(), std::nullopt);
-    EXPECT_FALSE(m.chained);
+    EXPECT_FALSE(ModelProbe(m).chained());
     EXPECT_EQ(m.origin(), NotchPlan::Origin::manual);
     EXPECT_EQ(m.backupRef()->path, backup.string());
 }
@@ -332,28 +332,28 @@ TEST_F(ModelRunProgress, PauseClearsTheEstimateUntil30SecondsOfProgressAfterTheR
 
 TEST_F(ModelRunProgress, StopStopsOnlyTheCheckOrTheFilesRunOrElseThePhotosRun) {
     BackupModel& m = model();
-    m.checkStop = std::make_shared<BackupModel::StopFlag>();
-    m.filesStop = std::make_shared<FilesStop>();
+    ModelProbe(m).checkStop() = std::make_shared<BackupModel::StopFlag>();
+    ModelProbe(m).filesStop() = std::make_shared<FilesStop>();
     ModelProbe(m).setCheck(BackupModel::Check::running(1, 4));
     m.stop();
-    EXPECT_TRUE(m.checkStop->isStopped());
-    EXPECT_FALSE(m.filesStop->isStopped());
+    EXPECT_TRUE(ModelProbe(m).checkStop()->isStopped());
+    EXPECT_FALSE(ModelProbe(m).filesStop()->isStopped());
 
     ModelProbe(m).setCheck(std::nullopt);
-    m.checkStop = std::make_shared<BackupModel::StopFlag>();
+    ModelProbe(m).checkStop() = std::make_shared<BackupModel::StopFlag>();
     ModelProbe(m).setFilesRunning(true);
     m.stop();
-    EXPECT_TRUE(m.filesStop->isStopped());
-    EXPECT_FALSE(m.checkStop->isStopped());
+    EXPECT_TRUE(ModelProbe(m).filesStop()->isStopped());
+    EXPECT_FALSE(ModelProbe(m).checkStop()->isStopped());
 
     ModelProbe(m).setFilesRunning(false);
-    m.filesStop = std::make_shared<FilesStop>();
+    ModelProbe(m).filesStop() = std::make_shared<FilesStop>();
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     m.stop();
     EXPECT_EQ(driver->stopped, StopReason::user());
-    EXPECT_FALSE(m.filesStop->isStopped());
-    EXPECT_FALSE(m.checkStop->isStopped());
+    EXPECT_FALSE(ModelProbe(m).filesStop()->isStopped());
+    EXPECT_FALSE(ModelProbe(m).checkStop()->isStopped());
 }
 
 using ModelRunEnd = RunFixture;
@@ -375,7 +375,7 @@ TEST_F(ModelRunEnd, AnEjectEndsAsEjectedAndAPulledCableAsDriveLeft) {
         BackupModel& m = model();
         ScriptedDriver* driver = backUpNow();
         ASSERT_NE(driver, nullptr);
-        m.ejectPressed = c.pressed;
+        ModelProbe(m).ejectPressed() = c.pressed;
         if (c.released) writers.back()->letGo();
         finish(*driver, copied(0, StopReason::driveLeft()));
         EXPECT_EQ(m.report()->stop, c.shown);

@@ -78,7 +78,7 @@ TEST_F(Triggers, AMissedSlotAtLaunchWaitsOnBatteryAndRunsWhenPluggedIn) {
     EXPECT_EQ(this->power.watching(), 1u);
     EXPECT_EQ(wake.watching(), 1u);
     EXPECT_EQ(m.waiting(), RunPolicy::Wait::battery);
-    EXPECT_EQ(m.pending, Trigger::nightly);
+    EXPECT_EQ(ModelProbe(m).pending(), Trigger::nightly);
     EXPECT_TRUE(drivers.empty());
 
     power.set(Power{});
@@ -86,7 +86,7 @@ TEST_F(Triggers, AMissedSlotAtLaunchWaitsOnBatteryAndRunsWhenPluggedIn) {
     ASSERT_EQ(drivers.size(), 1u);
     EXPECT_EQ(m.origin(), Origin::nightly);
     EXPECT_EQ(m.waiting(), std::nullopt);
-    EXPECT_EQ(m.pending, std::nullopt);
+    EXPECT_EQ(ModelProbe(m).pending(), std::nullopt);
     const RunSettings& run = drivers[0]->settings;
     EXPECT_TRUE(run.removalBrake);
     EXPECT_EQ(run.missingApproved, std::nullopt);
@@ -206,7 +206,7 @@ TEST_F(Triggers, BothSchedulesOffForgetTheTriggerThatWaitsForPower) {
     ASSERT_EQ(m.waiting(), RunPolicy::Wait::lowPower);
     m.scheduleChanged(timed(false, false));
     EXPECT_EQ(m.waiting(), std::nullopt);
-    EXPECT_EQ(m.pending, std::nullopt);
+    EXPECT_EQ(ModelProbe(m).pending(), std::nullopt);
     power.set(Power{});
     work();
     EXPECT_TRUE(drivers.empty());
@@ -265,7 +265,7 @@ TEST_F(Triggers, WillUnmountDuringARunEndsItEjectedAndAnotherDrivesTouchesNothin
     ASSERT_NE(driver, nullptr);
     volumes.willUnmount("/media/alice/Other");
     EXPECT_TRUE(driver->calls.empty());
-    EXPECT_FALSE(m.ejectPressed);
+    EXPECT_FALSE(ModelProbe(m).ejectPressed());
     volumes.willUnmount(volume.path().string());
     EXPECT_EQ(driver->stopped, StopReason::driveLeft());
     finish(*driver, RunReport{});
@@ -322,7 +322,7 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
         // At each end of work, whether the model still counts work as going: the chained
         // run about to start keeps an application that quits when the work ends.
         std::vector<bool> busyAtEnd;
-        m.onRunEnd = [&m, &busyAtEnd] { busyAtEnd.push_back(m.isRunning()); };
+        m.setOnRunEnd([&m, &busyAtEnd] { busyAtEnd.push_back(m.isRunning()); });
         const size_t first = drivers.size();
         m.consider(trigger);
         probe();
@@ -335,7 +335,7 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
         EXPECT_EQ(m.destination(), b);
         EXPECT_EQ(drivers.back()->settings.info->id, idB);
         EXPECT_EQ(m.origin(), origin);
-        EXPECT_FALSE(m.chained);
+        EXPECT_FALSE(ModelProbe(m).chained());
         finish(*drivers.back(), clean());
         work();
         EXPECT_EQ(busyAtEnd, (std::vector<bool>{true, false}));

@@ -59,7 +59,7 @@ TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsid
     EXPECT_EQ(m.waiting(), std::nullopt);
     scheduler->advance(1);
     EXPECT_EQ(m.waiting(), RunPolicy::Wait::battery);
-    EXPECT_EQ(m.pending, RunPolicy::Trigger::connected);
+    EXPECT_EQ(ModelProbe(m).pending(), RunPolicy::Trigger::connected);
 }
 
 }  // namespace

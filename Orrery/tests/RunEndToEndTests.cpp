@@ -74,7 +74,7 @@ protected:
 
     // Back Up Now, then the event loop until the run has ended and its history is saved.
     RunReport backUpNow(BackupModel& model, size_t historyAfter) {
-        model.backUp(true, true, std::nullopt, NotchPlan::Origin::manual);
+        model.backUpNow();
         EXPECT_TRUE(model.progress());
         EXPECT_TRUE(spinUntil([&] { return !model.progress() && model.report(); }));
         EXPECT_TRUE(spinUntil([&] { return fs::exists(historyFile) && HistoryStore(historyFile).load().size() == historyAfter; }));
@@ -113,7 +113,7 @@ protected:
         // Gone after the drive facts were read: the run does not start.
         unmount();
         ASSERT_TRUE(emptyFolder(backup));
-        model->backUp(true, true, std::nullopt, NotchPlan::Origin::manual);
+        model->backUpNow();
         EXPECT_FALSE(model->progress());
         EXPECT_EQ(model->driveUse(), std::nullopt);
         // Nor does a check, which would find every copy missing.

@@ -46,7 +46,7 @@ BackupModel& RunFixture::model() {
 
 ScriptedDriver* RunFixture::backUpNow() {
     const size_t before = drivers.size();
-    model().backUp(true, true, std::nullopt, NotchPlan::Origin::manual);
+    model().backUpNow();
     return drivers.size() > before ? drivers.back().get() : nullptr;
 }
 

@@ -103,15 +103,15 @@ TEST_F(ShortcutTest, WithoutAModelEachShortcutAnswersItsFixedTextAndTouchesNothi
 
 TEST_F(ShortcutTest, StopBackupStopsOnlyWhatRunsAndSaysWhetherItDid) {
     BackupModel& m = ready();
-    m.checkStop = std::make_shared<BackupModel::StopFlag>();
-    m.filesStop = std::make_shared<FilesStop>();
+    ModelProbe(m).checkStop() = std::make_shared<BackupModel::StopFlag>();
+    ModelProbe(m).filesStop() = std::make_shared<FilesStop>();
     EXPECT_EQ(Shortcuts::stopBackup(&m), Words::key::shortcutNothing());
-    EXPECT_FALSE(m.checkStop->isStopped());
-    EXPECT_FALSE(m.filesStop->isStopped());
+    EXPECT_FALSE(ModelProbe(m).checkStop()->isStopped());
+    EXPECT_FALSE(ModelProbe(m).filesStop()->isStopped());
 
     ModelProbe(m).setCheck(BackupModel::Check::running(1, 9));
     EXPECT_EQ(Shortcuts::stopBackup(&m), Words::key::shortcutStopped());
-    EXPECT_TRUE(m.checkStop->isStopped());
+    EXPECT_TRUE(ModelProbe(m).checkStop()->isStopped());
 
     ModelProbe(m).setCheck(std::nullopt);
     ScriptedDriver* driver = backUpNow();

@@ -11,31 +11,12 @@ namespace {
 
 using Rule = CardsColumnRule::Facts;
 
-CardsColumnRule::Access accessOf(BackupModel::Access access) {
-    switch (access) {
-    case BackupModel::Access::notAsked: return CardsColumnRule::Access::notAsked;
-    case BackupModel::Access::denied: return CardsColumnRule::Access::denied;
-    case BackupModel::Access::restricted: return CardsColumnRule::Access::restricted;
-    case BackupModel::Access::allowed: return CardsColumnRule::Access::allowed;
-    case BackupModel::Access::limited: return CardsColumnRule::Access::limited;
-    }
-    return CardsColumnRule::Access::notAsked;
-}
-
-CardsColumnRule::Activity activityOf(Activity activity) {
-    switch (activity) {
-    case Activity::idle: return CardsColumnRule::Activity::idle;
-    case Activity::backup: return CardsColumnRule::Activity::backup;
-    case Activity::check: return CardsColumnRule::Activity::check;
-    }
-    return CardsColumnRule::Activity::idle;
-}
-
 QVariantList actionList(const std::vector<CardsColumnRule::Action>& actions) {
     QVariantList list;
     for (const auto& action : actions)
         list.append(QVariantMap{{"title", QString::fromStdString(action.title)},
-                                {"op", QString::fromStdString(std::string(CardsColumnRule::opName(action.op)))}});
+                                {"op", QVariant::fromValue(CardOperation{action.op})},
+                                {"forgets", action.op == CardsColumnRule::Op::forgetOtherDrive}});
     return list;
 }
 
@@ -44,7 +25,7 @@ Rule factsOf(const BackupModel& model) {
     // The derived values as the model publishes them, so that the cards agree with every
     // other binding to them.
     return Rule{
-        .access = accessOf(model.access()),
+        .access = model.access(),
         .privacySettings = static_cast<bool>(model.services().openSettings),
         .hasDestination = model.destination().has_value(),
         .driveName = model.driveName(),
@@ -57,7 +38,7 @@ Rule factsOf(const BackupModel& model) {
         .otherDriveHere = model.otherDriveHereValue().toBool(),
         .filesReport = model.filesReport(),
         .filesRefused = model.filesRefused(),
-        .activity = activityOf(model.activity()),
+        .activity = model.activity(),
         .runHadProblems = model.runHadProblemsValue().toBool(),
         .canCheck = model.canCheckValue().toBool(),
         .canExport = model.canExportValue().toBool(),
@@ -144,18 +125,23 @@ QVariantList CardsColumnValue::skipped() const {
     return rows;
 }
 
-bool CardsColumnValue::idle() const { return facts_.get() && facts_.get()->activity == CardsColumnRule::Activity::idle; }
+bool CardsColumnValue::idle() const { return facts_.get() && facts_.get()->activity == Activity::idle; }
 
 QString CardsColumnValue::photosTitle() const { return QString::fromStdString(Words::key::cardPhotos()); }
 QString CardsColumnValue::driveTitle() const { return QString::fromStdString(Words::key::cardDrive()); }
 QString CardsColumnValue::nextTitle() const { return QString::fromStdString(Words::key::cardNext()); }
 QString CardsColumnValue::filesTitle() const { return QString::fromStdString(Words::key::filesCard()); }
 
-void CardsColumnValue::run(const QString& op) {
-    const auto named = CardsColumnRule::opNamed(op.toStdString());
-    if (!named) return;
-    if (runner_) return runner_(*named);
-    if (model_) run(*model_, *named);
+void CardsColumnValue::run(const QVariant& op) {
+    if (op.metaType() != QMetaType::fromType<CardOperation>()) return;
+    perform(op.value<CardOperation>().op);
+}
+
+void CardsColumnValue::switchDrive() { perform(CardsColumnRule::Op::switchDrive); }
+
+void CardsColumnValue::perform(CardsColumnRule::Op op) {
+    if (runner_) return runner_(op);
+    if (model_) run(*model_, op);
 }
 
 void CardsColumnValue::run(BackupModel& model, CardsColumnRule::Op op) {
@@ -170,19 +156,11 @@ void CardsColumnValue::run(BackupModel& model, CardsColumnRule::Op op) {
     case Op::show:
         if (model.destination()) model.services().mac.open(FileUrl::of(*model.destination()));
         return;
-    case Op::moveHeldBack:
-        // The held-back removals go once the brake is off: the report that offered them
-        // goes first, and the drive's facts are read again for the run.
-        model.clearReport();
-        model.refreshDrive();
-        model.backUp(true, false, std::nullopt, NotchPlan::Origin::manual);
-        return;
+    case Op::moveHeldBack: model.backUpMovingHeldBack(); return;
     case Op::copyAgain: model.copyAgain(); return;
     case Op::copyMissing: model.backUpApprovingMissing(); return;
     case Op::check: model.checkBackup(); return;
-    case Op::history:
-        if (model.openHistory) model.openHistory();
-        return;
+    case Op::history: model.showHistory(); return;
     case Op::exportDetails: model.exportPhotoDetails(); return;
     case Op::moveGoneFiles: model.moveGoneFilesToRemoved(); return;
     }

@@ -1,11 +1,13 @@
 #pragma once
 // The cards column's decisions over the central model, for QML:
 //   CardsColumnValue { id: cards; model: column.model; dropping: column.dropping }
-// the lit action, each card's actions ({title, op} maps, in the order the card shows them),
+// the lit action, each card's actions ({title, op, forgets} maps, in the order the card shows
+// them: `op` the action's operation, which QML hands back to `run` as it is, `forgets` true
+// for the one that forgets the second drive),
 // the Drive card's lines and second-drive switch, the backup card's footnote and skipped
 // rows, each announced by `changed` once a turn when the model's facts they read differ,
-// or when the drop state changes (CardsColumnRule decides them). `run(op)` runs an
-// action's operation, or the switch's pick, on the model.
+// or when the drop state changes (CardsColumnRule decides them). `run(action.op)` runs an
+// action's operation on the model, `switchDrive()` the drive switch's pick.
 #include "Orrery/views/ModelDerived.h"
 #include "Orrery/views/core/CardsColumnRule.h"
 
@@ -19,6 +21,12 @@
 #include <functional>
 
 namespace orrery::views {
+
+// An action's operation as it travels through QML: a value QML keeps and hands back, never
+// reads.
+struct CardOperation {
+    CardsColumnRule::Op op;
+};
 
 class CardsColumnValue : public QObject {
     Q_OBJECT
@@ -69,9 +77,10 @@ public:
     QString nextTitle() const;
     QString filesTitle() const;
 
-    // Runs the operation of that name (CardsColumnRule::opName) on the model; an unknown
-    // name does nothing. "switchDrive" is the drive switch's pick.
-    Q_INVOKABLE void run(const QString& op);
+    // Runs an action's operation (its `op`) on the model; anything else does nothing.
+    Q_INVOKABLE void run(const QVariant& op);
+    // The drive switch's pick: the second drive becomes the destination.
+    Q_INVOKABLE void switchDrive();
 
     // What runs an operation: by default run(model, op) below; a test records instead.
     using Runner = std::function<void(CardsColumnRule::Op)>;
@@ -88,6 +97,8 @@ signals:
 private:
     // The model's facts and the window's drop state, as the rules read them.
     CardsColumnRule::Facts facts() const;
+    // Runs `op` through the runner, else on the model.
+    void perform(CardsColumnRule::Op op);
 
     QPointer<BackupModel> model_;
     // The model's facts, the drop state left out.
@@ -97,3 +108,5 @@ private:
 };
 
 }  // namespace orrery::views
+
+Q_DECLARE_METATYPE(orrery::views::CardOperation)

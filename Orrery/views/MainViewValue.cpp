@@ -52,7 +52,7 @@ larkspur::ui::AccentValue MainViewValue::accent() const {
 }
 
 void MainViewValue::keepNeeded() {
-    if (model_) model_->windowNeeded = MainViewRules::neededHeight(foot_, cards_).value_or(0);
+    if (model_) model_->contentNeeds(MainViewRules::neededHeight(foot_, cards_).value_or(0));
 }
 
 void MainViewValue::componentComplete() {

@@ -3,7 +3,7 @@
 //   MainViewValue { id: measures; model: view.model
 //                   footHeight: foot.height; cardsHeight: scroll.contentHeight; visibleHeight: scroll.height }
 // From the three measured heights it tells whether the cards' bottom edge fades, the inset
-// below them, and the content height the window needs (kept in the model's windowNeeded,
+// below them, and the content height the window needs (told to the model's contentNeeds,
 // 0 while there is none). It refreshes the model once when the view first has a model and
 // again each time the application becomes active; refreshes may overlap, as they may.
 #include "LarkspurUI/AccentValue.h"

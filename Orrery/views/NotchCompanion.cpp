@@ -159,11 +159,7 @@ void NotchCompanion::open() { controller_->open(); }
 
 NotchFacts NotchCompanion::facts() const {
     NotchFacts facts;
-    switch (model_.activity()) {
-        case Activity::idle: facts.activity = NotchFacts::Activity::idle; break;
-        case Activity::backup: facts.activity = NotchFacts::Activity::backup; break;
-        case Activity::check: facts.activity = NotchFacts::Activity::check; break;
-    }
+    facts.activity = model_.activity();
     facts.progress = model_.progress();
     if (const auto& check = model_.check()) {
         if (const auto* running = std::get_if<Check::Running>(&check->value))

@@ -22,7 +22,7 @@ std::shared_ptr<RecentThumbs::Loader> makeLoader(BackupModel& model) {
         if (!image.isNull()) start.emplace(id, std::move(image));
     }
     ModelServices& services = model.services();
-    Loader::Thumbs thumbs = [workers = services.workers, source = model.thumbs](const std::string& id, int64_t pixels,
+    Loader::Thumbs thumbs = [workers = services.workers, source = model.thumbs()](const std::string& id, int64_t pixels,
                                                                                Loader::Answer answer) {
         workers->start(
             [source, id, pixels](std::stop_token stop) {

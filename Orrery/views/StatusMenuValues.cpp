@@ -100,8 +100,7 @@ void StatusMenuValues::press(const QString& kind) {
                     break;
                 case StatusRules::Step::stop: model_->stop(); break;
                 case StatusRules::Step::backUp:
-                    model_->backUp(/*network=*/true, /*removalBrake=*/true, /*missingApproved=*/std::nullopt,
-                                   NotchPlan::Origin::manual);
+                    model_->backUpNow();
                     break;
                 case StatusRules::Step::openWindow:
                     if (openWindow) openWindow();

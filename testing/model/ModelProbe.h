@@ -49,6 +49,10 @@ public:
     void setOrigin(NotchPlan::Origin value) { model_.setOrigin(std::move(value)); }
     void setExportFailed(bool value) { model_.setExportFailed(std::move(value)); }
 
+    // A run started as a trigger of `origin` starts one, downloads allowed and the removal
+    // brake on, without the policy's look at power and the network first.
+    void startRun(NotchPlan::Origin origin) { model_.backUp(true, true, std::nullopt, origin); }
+
     // The plain fields the rules read, assigned without storing them.
     void setBackupRef(std::optional<BackupModel::BackupRef> value) {
         model_.backupRef_ = std::move(value);
@@ -57,6 +61,29 @@ public:
     void setNightlySince(std::optional<larkspur::Date> value) {
         model_.nightlySince_ = value;
         model_.touch(BackupModel::Field::nightlySince);
+    }
+
+    // The plain fields a test sets up or looks at as the model's own operations would.
+    std::shared_ptr<RunDriver>& driver() { return model_.driver; }
+    std::shared_ptr<BackupModel::StopFlag>& checkStop() { return model_.checkStop; }
+    std::shared_ptr<FilesStop>& filesStop() { return model_.filesStop; }
+    bool& chained() { return model_.chained; }
+    bool& ejectPressed() { return model_.ejectPressed; }
+    std::optional<RunPolicy::Trigger>& pending() { return model_.pending; }
+    const std::string& runId() const { return model_.runId; }
+    const std::string& checkId() const { return model_.checkId; }
+    const std::shared_ptr<RunSettings>& settings() const { return model_.settings; }
+    const std::function<void()>& onRunEnd() const { return model_.onRunEnd; }
+    const std::function<void()>& openHistory() const { return model_.openHistory; }
+    void setRenderBackupId(std::optional<std::string> id) {
+        model_.renderBackupId = std::move(id);
+        model_.touch(BackupModel::Field::backupRef);
+    }
+    void setFileSourceMaker(std::function<std::shared_ptr<FileSource>(const std::string& name)> make) {
+        model_.makeFileSource = std::move(make);
+    }
+    void setFileSourceFolder(std::function<std::optional<BackupModel::Path>(const std::string& name)> folder) {
+        model_.fileSourceFolder = std::move(folder);
     }
 
 private:

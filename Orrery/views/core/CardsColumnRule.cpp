@@ -3,28 +3,8 @@
 #include "OrreryCore/texts/WordsKey.h"
 #include "OrreryCore/texts/WordsProgress.h"
 
-#include <array>
-#include <utility>
-
 namespace orrery::views::CardsColumnRule {
 namespace {
-
-constexpr std::array<std::pair<Op, std::string_view>, 14> opNames{{
-    {Op::allowAccess, "allowAccess"},
-    {Op::openSettings, "openSettings"},
-    {Op::chooseFolder, "chooseFolder"},
-    {Op::addSecondDrive, "addSecondDrive"},
-    {Op::forgetOtherDrive, "forgetOtherDrive"},
-    {Op::switchDrive, "switchDrive"},
-    {Op::show, "show"},
-    {Op::moveHeldBack, "moveHeldBack"},
-    {Op::copyAgain, "copyAgain"},
-    {Op::copyMissing, "copyMissing"},
-    {Op::check, "check"},
-    {Op::history, "history"},
-    {Op::exportDetails, "exportDetails"},
-    {Op::moveGoneFiles, "moveGoneFiles"},
-}};
 
 bool driveUnusable(const Facts& facts) { return facts.driveUse && !facts.driveUse->isUsable(); }
 
@@ -32,18 +12,6 @@ bool driveUnusable(const Facts& facts) { return facts.driveUse && !facts.driveUs
 bool driveToChoose(const Facts& facts) { return !facts.hasDestination || driveUnusable(facts); }
 
 }  // namespace
-
-std::string_view opName(Op op) {
-    for (const auto& [each, name] : opNames)
-        if (each == op) return name;
-    return {};
-}
-
-std::optional<Op> opNamed(std::string_view name) {
-    for (const auto& [op, each] : opNames)
-        if (each == name) return op;
-    return std::nullopt;
-}
 
 std::optional<std::string> litAction(const Facts& facts) {
     if (facts.access == Access::notAsked) return Words::key::accessAllowButton();

@@ -7,23 +7,22 @@
 #include "OrreryCore/destination/DriveSlot.h"
 #include "OrreryCore/destination/DriveUse.h"
 #include "OrreryCore/files/FilesReport.h"
+#include "OrreryCore/model/Activity.h"
+#include "OrreryCore/model/PhotosAccess.h"
 #include "OrreryCore/run/RunProgress.h"
 #include "OrreryCore/model/RunReport.h"
 
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace orrery::views::CardsColumnRule {
 
-// Access to the photos, as the model publishes it.
-enum class Access { notAsked, denied, restricted, allowed, limited };
-// What runs: nothing, a backup (photos or files), or a check.
-enum class Activity { idle, backup, check };
+using Access = PhotosAccess;
 
-// What an action runs; the Qt layer maps each to the model's operation.
+// What an action runs: the Qt layer hands it back as it was given and runs the model's
+// operation of that kind.
 enum class Op {
     allowAccess,       // ask for access, store the answer, refresh
     openSettings,      // the desktop's privacy settings for the photos
@@ -40,10 +39,6 @@ enum class Op {
     exportDetails,
     moveGoneFiles,     // gone files to the removed folder
 };
-// The operation's name as the Qt layer knows it ("allowAccess", "show", ...).
-std::string_view opName(Op op);
-// The operation of that name; none for a name not listed.
-std::optional<Op> opNamed(std::string_view name);
 
 struct Action {
     std::string title;

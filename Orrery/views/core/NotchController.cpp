@@ -14,7 +14,6 @@ namespace orrery::views {
 
 using larkspur::Size;
 using larkspur::ui::Frame;
-using Activity = NotchFacts::Activity;
 
 std::string_view caseName(NotchMode mode) {
     switch (mode) {

@@ -18,6 +18,7 @@
 #include "LarkspurUI/core/AnimSpec.h"
 #include "LarkspurUI/core/NotchClaimer.h"
 #include "LarkspurUI/core/NotchGeometry.h"
+#include "OrreryCore/model/Activity.h"
 #include "OrreryCore/texts/NotchPlanRules.h"
 #include "OrreryCore/run/RunProgress.h"
 #include "OrreryCore/model/StopReason.h"
@@ -60,8 +61,6 @@ struct NotchView {
 
 // What the controller reads of the central model, read afresh whenever it decides.
 struct NotchFacts {
-    enum class Activity { idle, backup, check };
-
     Activity activity = Activity::idle;
     std::optional<RunProgress> progress;
     // A running check's (checked, total).
@@ -232,7 +231,7 @@ private:
     void expandCard();
 
     void refreshLive(const NotchFacts& facts);
-    bool busy(const NotchFacts& facts) const { return facts.activity != NotchFacts::Activity::idle; }
+    bool busy(const NotchFacts& facts) const { return facts.activity != Activity::idle; }
     // The panel's frame for a shape of this size: on the notch, or the pill below the bar.
     larkspur::ui::Frame panelFrame(larkspur::Size size) const;
     larkspur::Size liveSize() const;
@@ -252,7 +251,7 @@ private:
     Slot collapseWork_;
     Slot hoverWork_;
     Slot momentWait_;
-    NotchFacts::Activity wasActivity_ = NotchFacts::Activity::idle;
+    Activity wasActivity_ = Activity::idle;
     uint64_t nextTask_ = 0;
     int depth_ = 0;
     // Tasks hold this weakly and do nothing once the controller is gone.

@@ -91,10 +91,10 @@ void seedData(BackupModel& model, const std::string& state) {
     std::vector<std::string> recent;
     for (int i = 1; i <= 8; ++i) recent.push_back("photo-" + std::to_string(i));
     probe.setRecent(recent);
-    model.thumbs = [](const std::string& id, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {
+    model.installThumbs([](const std::string& id, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {
         const int index = std::stoi(id.substr(id.find('-') + 1));
         return encodedPicture(QColor::fromHsv((index * 47) % 360, 150, 210));
-    };
+    });
 }
 
 // Runs the model's workers and main-thread posts, the event loop and the animations (on

@@ -31,11 +31,11 @@ Column {
 
     // The actions as a card takes them: {title, run}.
     function actions(list) {
-        return Array.from(list, (action) => ({ title: action.title, run: () => column.perform(action.op) }))
+        return Array.from(list, (action) => ({ title: action.title, run: () => column.perform(action) }))
     }
-    function perform(op) {
-        driveMotion = op === "forgetOtherDrive" ? Motion.quick : Motion.none
-        value.run(op)
+    function perform(action) {
+        driveMotion = action.forgets ? Motion.quick : Motion.none
+        value.run(action.op)
     }
     // The switch cross-fades the Drive card: its picture before the switch fades out over
     // the card as the model now shows it. Without motion, or when no picture can be taken,
@@ -47,10 +47,10 @@ Column {
             driveBefore.source = picture.url
             driveBefore.width = driveCard.width
             driveBefore.height = driveCard.height
-            value.run("switchDrive")
+            value.switchDrive()
             driveFade.restart()
         })
-        if (!taken) value.run("switchDrive")
+        if (!taken) value.switchDrive()
     }
     // The model's check mark as a state face.
     function face(mark) {

@@ -133,7 +133,7 @@ Item {
             label: view.foot.label !== undefined ? view.foot.label : ""
         } : null
         note: view.foot && view.foot.note !== undefined ? { text: view.foot.note, hint: "" } : null
-        onRun: view.model.photos.backUp(true, true, undefined, "manual")
+        onRun: view.model.photos.backUpNow()
 
         // The bar's new face comes in with the kit's snappy spring.
         KitAnimation {

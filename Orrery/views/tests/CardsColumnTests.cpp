@@ -219,11 +219,16 @@ TEST(CardsColumn, TheCardsReadTheModelAndFollowTheRun) {
     EXPECT_TRUE(c->scene.item("driveSwitch").isEnabled());
 }
 
-// Everything the value offers, as QML reads it.
+// Everything the value offers, as QML reads it; an action by its title.
 QVariantList offered(const CardsColumnValue& value) {
-    return {value.lit(),       value.accessActions(), value.driveActions(), value.doneActions(),
-            value.filesActions(), value.driveLines(),  value.driveSwitch(),  value.footnote(),
-            value.skipped(),   value.idle()};
+    const auto titles = [](const QVariantList& actions) {
+        QStringList titles;
+        for (const QVariant& action : actions) titles.append(action.toMap().value("title").toString());
+        return titles;
+    };
+    return {value.lit(),           titles(value.accessActions()), titles(value.driveActions()),
+            titles(value.doneActions()), titles(value.filesActions()), value.driveLines(),
+            value.driveSwitch(),   value.footnote(), value.skipped(), value.idle()};
 }
 
 // The value lists no signals to follow: whichever field carries a fact its rules read, the
@@ -383,7 +388,7 @@ struct Asked {
             answer(Access::allowed);
         };
         services.openSettings = [this] { ++settings; };
-        model.openHistory = [this] { ++histories; };
+        model.setOpenHistory([this] { ++histories; });
     }
 };
 
@@ -392,7 +397,7 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
     struct Case {
         const char* name;
         const char* state;  // one of the nine
-        const char* op;
+        Op op;
         std::function<void(Column&, const Asked&)> check;
     };
     const auto nothingRuns = [](const Asked& asked) {
@@ -400,40 +405,40 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
         EXPECT_EQ(asked.access + asked.settings + asked.histories, 0);
     };
     const std::vector<Case> cases{
-        {"allow access", "no-access", "allowAccess",
+        {"allow access", "no-access", Op::allowAccess,
          [](Column& c, const Asked& asked) {
              EXPECT_EQ(asked.access, 1);
              EXPECT_EQ(c.model().access(), Access::allowed) << "the answer is stored";
          }},
-        {"settings", "no-access", "openSettings", [](Column&, const Asked& asked) { EXPECT_EQ(asked.settings, 1); }},
-        {"choose", "ready", "chooseFolder",
+        {"settings", "no-access", Op::openSettings, [](Column&, const Asked& asked) { EXPECT_EQ(asked.settings, 1); }},
+        {"choose", "ready", Op::chooseFolder,
          [&](Column& c, const Asked& asked) {
              EXPECT_EQ(c.state.calls().openAsks.size(), 1u);
              nothingRuns(asked);
          }},
-        {"add a second drive", "ready", "addSecondDrive",
+        {"add a second drive", "ready", Op::addSecondDrive,
          [&](Column& c, const Asked& asked) {
              EXPECT_EQ(c.state.calls().openAsks.size(), 1u);
              nothingRuns(asked);
          }},
-        {"forget", "second-drive", "forgetOtherDrive",
+        {"forget", "second-drive", Op::forgetOtherDrive,
          [](Column& c, const Asked&) {
              EXPECT_EQ(c.model().otherDrive(), std::nullopt);
              EXPECT_EQ(storedRecord::read<DriveSlot>(c.model().context()->defaults(), "otherDrive"), std::nullopt)
                  << "and stored";
          }},
-        {"switch", "second-drive", "switchDrive",
+        {"switch", "second-drive", Op::switchDrive,
          [](Column& c, const Asked&) {
              EXPECT_EQ(c.model().destination(), Path(travel.path));
              ASSERT_TRUE(c.model().otherDrive());
              EXPECT_EQ(Path(c.model().otherDrive()->path).filename(), "Orrery backup");
          }},
-        {"show", "held-back", "show",
+        {"show", "held-back", Op::show,
          [&](Column& c, const Asked& asked) {
              EXPECT_EQ(c.state.calls().opened, std::vector<larkspur::Url>{FileUrl::of(*c.model().destination())});
              nothingRuns(asked);
          }},
-        {"move held back", "held-back", "moveHeldBack",
+        {"move held back", "held-back", Op::moveHeldBack,
          [](Column& c, const Asked& asked) {
              ASSERT_EQ(asked.runs.size(), 1u);
              EXPECT_FALSE(asked.runs[0].removalBrake);
@@ -441,33 +446,33 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
              EXPECT_EQ(c.model().report(), std::nullopt);
              EXPECT_EQ(c.model().origin(), NotchPlan::Origin::manual);
          }},
-        {"copy them again", "held-back", "copyMissing",
+        {"copy them again", "held-back", Op::copyMissing,
          [](Column& c, const Asked& asked) {
              ASSERT_EQ(asked.runs.size(), 1u);
              EXPECT_TRUE(asked.runs[0].removalBrake);
              EXPECT_EQ(asked.runs[0].missingApproved, std::optional<int64_t>(2));
              EXPECT_EQ(c.model().report(), std::nullopt);
          }},
-        {"check", "held-back", "check",
+        {"check", "held-back", Op::check,
          [&](Column& c, const Asked& asked) {
              ASSERT_TRUE(c.model().check());
              EXPECT_TRUE(c.model().check()->isRunning());
              nothingRuns(asked);
          }},
-        {"copy again", "held-back", "copyAgain",
+        {"copy again", "held-back", Op::copyAgain,
          [&](Column& c, const Asked& asked) {
              // The catalog is marked on a worker, over the drive opened for it.
              EXPECT_EQ(asked.drives, std::vector<Path>{*c.model().destination()});
              EXPECT_FALSE(c.model().check()->isRunning());
              nothingRuns(asked);
          }},
-        {"history", "held-back", "history", [](Column&, const Asked& asked) { EXPECT_EQ(asked.histories, 1); }},
-        {"export", "held-back", "exportDetails",
+        {"history", "held-back", Op::history, [](Column&, const Asked& asked) { EXPECT_EQ(asked.histories, 1); }},
+        {"export", "held-back", Op::exportDetails,
          [&](Column& c, const Asked& asked) {
              EXPECT_EQ(c.state.calls().saveAsks.size(), 1u);
              nothingRuns(asked);
          }},
-        {"files gone", "held-back", "moveGoneFiles",
+        {"files gone", "held-back", Op::moveGoneFiles,
          [&](Column& c, const Asked& asked) {
              EXPECT_EQ(asked.drives, std::vector<Path>{*c.model().destination()});
              nothingRuns(asked);
@@ -480,7 +485,7 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
         auto made = seeded(states.at(c.state));
         Asked asked;
         asked.record(made->model());
-        made->value().run(c.op);
+        CardsColumnValue::run(made->model(), c.op);
         made->turn();
         c.check(*made, asked);
     }

@@ -105,7 +105,7 @@ TEST_F(MainViewTest, MeasuresItsPartsFadesOnlyWhenTheCardsOverflowAndKeepsTheHei
 
         const double needed = std::ceil(foot.height() + content + 38);
         EXPECT_EQ(measures.property("neededHeight").toDouble(), needed);
-        EXPECT_EQ(state.model().windowNeeded, needed);
+        EXPECT_EQ(state.model().windowNeeded(), needed);
     }
 }
 
@@ -135,9 +135,9 @@ TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsStopReachesTheModel) {
             EXPECT_EQ(scene.item("also").property("text").toString(), c.also);
         }
         if (std::string(c.state) == "check") {
-            state.model().checkStop = std::make_shared<BackupModel::StopFlag>();
+            ModelProbe(state.model()).checkStop() = std::make_shared<BackupModel::StopFlag>();
             click(scene.window(), scene.item("stop"));
-            EXPECT_TRUE(state.model().checkStop->isStopped());
+            EXPECT_TRUE(ModelProbe(state.model()).checkStop()->isStopped());
         }
     }
 }

@@ -75,13 +75,13 @@ protected:
         ModelProbe(model).setRecent(recent);
         int hue = 0;
         for (const std::string& id : pictured) colours[id] = QColor::fromHsv((hue += 47) % 360, 200, 220);
-        model.thumbs = [this](const std::string& id, int64_t pixels, std::stop_token) -> std::optional<platform::photos::Image> {
+        model.installThumbs([this](const std::string& id, int64_t pixels, std::stop_token) -> std::optional<platform::photos::Image> {
             asked.push_back(id);
             EXPECT_EQ(pixels, 112);
             const auto found = colours.find(id);
             if (found == colours.end()) return std::nullopt;
             return encodedPicture(found->second);
-        };
+        });
         QCoreApplication::processEvents();  // the hub tells its derived values once per turn
     }
     // The page over the seeded model, in `into` (shown or not), in the appearance asked.

@@ -174,15 +174,15 @@ TEST_F(StatusMenuTest, StopLeavesThePanelOpenAndTheOtherButtonsCloseItBeforeActi
     {
         WindowState state("check");
         BackupModel& model = state.model();
-        model.checkStop = std::make_shared<BackupModel::StopFlag>();
+        ModelProbe(model).checkStop() = std::make_shared<BackupModel::StopFlag>();
         StatusMenuValues values;
         values.setModel(&model);
         wire(values, model);
         values.press(QStringLiteral("backUpNow"));  // not offered while a check runs
         EXPECT_TRUE(done.empty());
-        EXPECT_FALSE(model.checkStop->isStopped());
+        EXPECT_FALSE(ModelProbe(model).checkStop()->isStopped());
         values.press(QStringLiteral("stop"));
-        EXPECT_TRUE(model.checkStop->isStopped());
+        EXPECT_TRUE(ModelProbe(model).checkStop()->isStopped());
         EXPECT_TRUE(done.empty()) << "Stop keeps the panel open";
     }
     {

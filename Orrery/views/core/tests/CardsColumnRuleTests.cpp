@@ -247,17 +247,5 @@ TEST(CardsColumnRule, TheBackupCardListsSkippedFilesOnlyOutsideARunAndACheck) {
     EXPECT_EQ(footnote(facts), "") << "a run that copies nothing yet has no footnote";
 }
 
-TEST(CardsColumnRule, OperationsAreFoundByTheirNames) {
-    for (const Op op : {Op::allowAccess, Op::openSettings, Op::chooseFolder, Op::addSecondDrive, Op::forgetOtherDrive,
-                        Op::switchDrive, Op::show, Op::moveHeldBack, Op::copyAgain, Op::copyMissing, Op::check, Op::history,
-                        Op::exportDetails, Op::moveGoneFiles}) {
-        SCOPED_TRACE(std::string(opName(op)));
-        EXPECT_FALSE(opName(op).empty());
-        EXPECT_EQ(opNamed(opName(op)), op);
-    }
-    EXPECT_EQ(opNamed("switch"), std::nullopt);
-    EXPECT_EQ(opNamed(""), std::nullopt);
-}
-
 }  // namespace
 }  // namespace orrery::views

@@ -18,7 +18,6 @@ using larkspur::Size;
 using larkspur::ui::Frame;
 using larkspur::ui::NotchClaimer;
 using larkspur::ui::NotchGeometry;
-using Activity = NotchFacts::Activity;
 using Live = NotchPlan::Live;
 
 // A clock that moves only when the tasks below move it, by whole nanoseconds.

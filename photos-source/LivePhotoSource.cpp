@@ -219,6 +219,18 @@ LibrarySnapshot LivePhotoSource::snapshot(std::stop_token stop) {
             snapshot.assets[at++] = row(std::move(asset));
     });
 
+    // A library that keeps nothing in a cloud has no cloud identifier to give: asking it
+    // for every asset's would only build and drop an error for each.
+    if (library_->traits().cloud) addCloudIdentifiers(snapshot, batches, stop);
+
+    int64_t albums = 0;
+    for (const ph::Collection& collection : library_->fetchTopLevelUserCollections())
+        walk(*library_, collection, {}, &snapshot.albums, albums, stop);
+    return snapshot;
+}
+
+void LivePhotoSource::addCloudIdentifiers(LibrarySnapshot& snapshot, size_t batches, std::stop_token stop) {
+    const size_t count = snapshot.assets.size();
     // Views of the rows' identifiers: the rows stay where they are from here on.
     larkspur::IdTable<size_t> index(snapshot.assets.size());
     for (size_t i = 0; i < snapshot.assets.size(); ++i) index.insert(snapshot.assets[i].id, i);
@@ -242,12 +254,6 @@ LibrarySnapshot LivePhotoSource::snapshot(std::stop_token stop) {
     });
     for (auto& answers : found)
         for (auto& [at, cloudId] : answers) snapshot.assets[at].cloudId = std::move(cloudId);
-    found.clear();
-
-    int64_t albums = 0;
-    for (const ph::Collection& collection : library_->fetchTopLevelUserCollections())
-        walk(*library_, collection, {}, &snapshot.albums, albums, stop);
-    return snapshot;
 }
 
 LibraryCounts LivePhotoSource::counts(bool includeHidden, std::stop_token stop) {

@@ -56,6 +56,9 @@ public:
     static constexpr int64_t batchSize = 1000;
 
 private:
+    // The snapshot's cloud identifiers, asked `batchSize` rows at a time.
+    void addCloudIdentifiers(LibrarySnapshot& snapshot, size_t batches, std::stop_token stop);
+
     std::shared_ptr<platform::photos::PhotoLibrary> library_;
 };
 

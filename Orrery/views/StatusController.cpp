@@ -187,21 +187,75 @@ void StatusController::follow() {
         setVisible(*visible);
 }
 
-void StatusController::rebuildMenu() {
-    menu_.clear();
-    for (const QVariant& line : values_->lines()) {
-        QAction* row = menu_.addAction(line.toMap().value(QStringLiteral("text")).toString());
-        row->setEnabled(false);
+namespace {
+
+// The entry ids the host sees. Each button keeps one id for its kind, so that a click the
+// host sends for a button that has since gone (Back Up Now, once a run has started) finds
+// nothing instead of the button now in its place (Stop).
+constexpr int separatorId = 100;
+int buttonId(const QString& kind) {
+    static const QStringList kinds{QStringLiteral("stop"), QStringLiteral("backUpNow"), QStringLiteral("open")};
+    const qsizetype known = kinds.indexOf(kind);
+    return known >= 0 ? separatorId + 1 + static_cast<int>(known) : 0;
+}
+
+// `entries` as rows of `menu`, submenus and checks included.
+void fill(QMenu& menu, const std::vector<platform::tray::MenuEntry>& entries) {
+    for (const platform::tray::MenuEntry& entry : entries) {
+        if (entry.separator) {
+            menu.addSeparator();
+            continue;
+        }
+        // A single "&" would mark a mnemonic.
+        QString label = QString::fromStdString(entry.label);
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = nullptr;
+        if (entry.children.empty()) {
+            action = menu.addAction(label);
+        } else {
+            QMenu* submenu = menu.addMenu(label);
+            fill(*submenu, entry.children);
+            action = submenu->menuAction();
+        }
+        action->setEnabled(entry.enabled);
+        if (entry.checked) {
+            action->setCheckable(true);
+            action->setChecked(*entry.checked);
+        }
+        if (entry.activate) QObject::connect(action, &QAction::triggered, &menu, entry.activate);
     }
-    menu_.addSeparator();
+}
+
+}  // namespace
+
+platform::tray::Menu StatusController::menuEntries() const {
+    platform::tray::Menu menu;
+    if (!values_) return menu;
+    int lineId = 0;
+    for (const QVariant& line : values_->lines()) {
+        menu.entries.push_back({.id = ++lineId,
+                                .label = line.toMap().value(QStringLiteral("text")).toString().toStdString(),
+                                .enabled = false});
+    }
+    menu.entries.push_back({.id = separatorId, .separator = true});
+    int otherId = separatorId + 10;
     for (const QVariant& button : values_->buttons()) {
         const QString kind = button.toMap().value(QStringLiteral("kind")).toString();
-        QAction* action = menu_.addAction(button.toMap().value(QStringLiteral("title")).toString());
-        action->setObjectName(kind);
-        connect(action, &QAction::triggered, values_.data(), [values = values_, kind] {
-            if (values) values->press(kind);
-        });
+        const int id = buttonId(kind);
+        menu.entries.push_back({.id = id > 0 ? id : ++otherId,
+                                .label = button.toMap().value(QStringLiteral("title")).toString().toStdString(),
+                                .activate = [values = values_, kind] {
+                                    if (values) values->press(kind);
+                                }});
     }
+    return menu;
+}
+
+void StatusController::rebuildMenu() {
+    const platform::tray::Menu menu = menuEntries();
+    menu_.clear();
+    fill(menu_, menu.entries);
+    if (statusItem_) statusItem_->setMenu(menu);
 }
 
 QString StatusController::iconName(const std::string& id) { return QString::fromStdString(id) + QStringLiteral("-symbolic"); }

@@ -13,8 +13,9 @@
 // (installed by installSymbolicIcon), for hosts that look names up, and the 18 x 18 glyph
 // mask for those that take pixmaps; hosts do not tint masks, which is why the name comes
 // first. Several hosts show only the item's menu and never report a click, so the item
-// also has a context menu with the panel's rows: the status and next-backup lines
-// (disabled), then Stop or Back Up Now, then Open, rebuilt as the model changes.
+// also has a menu with the panel's rows: the status and next-backup lines (disabled), then
+// Stop or Back Up Now, then Open, rebuilt as the model changes. It is the toolkit's context
+// menu, and the item publishes the same rows for hosts that draw the menu themselves.
 //
 // The model is held weakly: once it is gone the item keeps what it showed and its buttons
 // do nothing. Main thread only.
@@ -86,6 +87,9 @@ public:
 
 private:
     void follow();
+    // The tray menu's rows, read from the panel's values: the one list both the toolkit's
+    // context menu and the item's published menu are made from.
+    platform::tray::Menu menuEntries() const;
     void rebuildMenu();
 
     QPointer<BackupModel> model_;

@@ -368,9 +368,17 @@ void RunClosing::removeOldDetailsFiles() {
 
 // Year and two-digit month folders that an older layout made and that hold nothing now.
 void RunClosing::removeEmptyDateFolders() {
-    std::unordered_set<std::string> known = knownKeys(catalog_);
-    if (catalog_.own)
-        for (const auto& [path, hash] : *catalog_.own) known.insert(foldedName(path));
+    // The keys of every file the backup knows, made only for a month folder that stays: a
+    // backup whose months all carry their names has no such folder, and pays for none.
+    std::optional<std::unordered_set<std::string>> known;
+    const auto isKnown = [&](const std::string& path) {
+        if (!known) {
+            known = knownKeys(catalog_);
+            if (catalog_.own)
+                for (const auto& [own, hash] : *catalog_.own) known->insert(foldedName(own));
+        }
+        return known->contains(foldedName(path));
+    };
     const std::string extrasKey = foldedName(Layout::extras);
 
     std::vector<std::string> years;
@@ -395,7 +403,7 @@ void RunClosing::removeEmptyDateFolders() {
                 continue;
             }
             const auto foreign = [&](const std::string& parent, const std::string& name) {
-                return !name.starts_with(".") && !known.contains(foldedName(parent + "/" + name));
+                return !name.starts_with(".") && !isKnown(parent + "/" + name);
             };
             bool kept = false;
             for (const std::string& name : drive_.names(folder))

@@ -67,6 +67,26 @@ TEST(LivePhotoSourceSnapshot, ReadsAssetsAndCloudIdentifiersInBatchesOfAThousand
     }
 }
 
+// A library without a cloud is not asked for cloud identifiers: its rows have none, and
+// the rows and albums are read as from any library. A library with a cloud, of any
+// size, is still asked (above).
+TEST(LivePhotoSourceSnapshot, AsksALibraryWithoutACloudForNoCloudIdentifier) {
+    Fixture f;
+    f.library->libraryTraits = {.plainFolder = true};
+    for (int i = 0; i < 1500; ++i) {
+        f.library->assets.push_back(asset("A" + std::to_string(i)));
+        f.library->cloud["A" + std::to_string(i)] = {.cloudIdentifier = "C" + std::to_string(i)};
+    }
+    f.library->collections = {{.collection = album("L1", "Trip"), .members = {"A3", "A1400"}}};
+    const LibrarySnapshot snapshot = f.source.snapshot({});
+    EXPECT_TRUE(f.library->cloudBatches().empty());
+    ASSERT_EQ(snapshot.assets.size(), 1500u);
+    EXPECT_EQ(snapshot.assets[1400].id, "A1400");
+    EXPECT_TRUE(std::ranges::none_of(snapshot.assets, [](const AssetRow& row) { return row.cloudId.has_value(); }));
+    ASSERT_EQ(snapshot.albums.size(), 1u);
+    EXPECT_EQ(snapshot.albums[0].members, (std::vector<std::string>{"A3", "A1400"}));
+}
+
 // A large library's batches are read on several threads: every row still lands in the
 // library's order with its own cloud identifier, every batch is read once, and a row
 // whose identifier repeats an earlier one's leaves the cloud identifier to the first.

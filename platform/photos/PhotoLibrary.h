@@ -163,7 +163,9 @@ struct Image {
 // What a library can hold, so that an application offers only the options that apply.
 struct Traits {
     bool plainFolder = false;  // plain files in folders: no edits, no Live Photos, nothing hidden
-    bool cloud = false;        // photos kept in a cloud
+    // Photos kept in a cloud. A library without one has no cloud identifier for any asset:
+    // its cloudIdentifierMappings answers only errors, and a reader may leave it unasked.
+    bool cloud = false;
     bool hidden = false;       // photos the library hides
 };
 

@@ -45,6 +45,7 @@ public:
     std::map<std::string, std::vector<Resource>> resources;  // by asset identifier
     std::map<std::string, CloudMapping> cloud;               // identifiers left out go unmentioned
     std::vector<Node> collections;                           // the top level
+    Traits libraryTraits{.cloud = true, .hidden = true};     // what traits() answers
 
     // Scripts. Each runs inside the request call, before it returns the identifier.
     // Without one: authorization answers `status`, a data request records itself and
@@ -64,6 +65,7 @@ public:
     // Blocks until the library has received `count` data requests, at most `limit`.
     bool waitForDataRequests(size_t count, std::chrono::milliseconds limit) const;
 
+    Traits traits() const override { return libraryTraits; }
     int64_t authorizationStatus(int64_t accessLevel) override;
     void requestAuthorization(int64_t accessLevel, std::function<void(int64_t)> handler) override;
     std::shared_ptr<const FetchResult> fetchAssets(const FetchOptions& options) override;

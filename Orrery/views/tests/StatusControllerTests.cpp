@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -98,16 +99,35 @@ TEST_F(StatusControllerTest, TheItemIsNamedAndDrawnForEveryKindOfTrayHost) {
     EXPECT_FALSE(status.property("available").toBool());
 }
 
-TEST_F(StatusControllerTest, TheContextMenuCarriesThePanelsRowsAndFollowsTheModel) {
+// The item publishes the context menu's own rows, with their enabled states and actions.
+// Each button keeps its id: a click the host sends for Stop after the run has ended
+// reaches nothing, not the Back Up Now in its place.
+TEST_F(StatusControllerTest, TheMenuCarriesThePanelsRowsAndFollowsTheModel) {
     WindowState state("copying");
     BackupModel& model = state.model();
-    StatusController status(model, tray, engine, [this] { ++opened; });
+    auto owned = std::make_unique<platform::tray::RecordingStatusItem>();
+    platform::tray::RecordingStatusItem& item = *owned;
+    StatusController status(model, tray, engine, [this] { ++opened; }, std::move(owned));
+    const auto published = [&] {
+        std::vector<std::string> all;
+        for (const platform::tray::MenuEntry& entry : item.menu.entries)
+            all.push_back(entry.separator ? "-" : entry.enabled ? entry.label : "[" + entry.label + "]");
+        return all;
+    };
+    const auto idOf = [&](const std::string& label) {
+        for (const platform::tray::MenuEntry& entry : item.menu.entries)
+            if (entry.label == label) return entry.id;
+        return 0;
+    };
     ASSERT_EQ(tray.contextMenu(), &status.menu());
     std::vector<std::string> expected;
     expected.push_back("[" + model.foot(true).line + "]");
     for (const std::string& line : model.nextBackupLine()) expected.push_back("[" + line + "]");
     expected.insert(expected.end(), {"-", "Stop", "Open " + Words::appName()});
     EXPECT_EQ(rows(status.menu()), expected);
+    EXPECT_EQ(published(), expected);
+    const int stop = idOf("Stop");
+    ASSERT_GT(stop, 0);
 
     // The run ends: the menu offers Back Up Now.
     ModelProbe(model).setProgress(std::nullopt);
@@ -115,11 +135,20 @@ TEST_F(StatusControllerTest, TheContextMenuCarriesThePanelsRowsAndFollowsTheMode
     ASSERT_TRUE(spinUntil([&] { return rows(status.menu()).back() == "Open " + Words::appName() &&
                                        rows(status.menu()).end()[-2] == "Back Up Now"; }))
         << testing::PrintToString(rows(status.menu()));
+    EXPECT_EQ(published(), rows(status.menu()));
+    EXPECT_NE(idOf("Back Up Now"), stop);
+    EXPECT_FALSE(item.click(stop));
+    EXPECT_FALSE(item.click(item.menu.entries.front().id)) << "a line is not a button";
 
-    QAction* open = status.menu().findChild<QAction*>(QStringLiteral("open"));
-    ASSERT_NE(open, nullptr);
-    open->trigger();
+    const QList<QAction*> actions = status.menu().actions();
+    const auto open = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+        return action->text().toStdString() == "Open " + Words::appName();
+    });
+    ASSERT_NE(open, actions.end());
+    (*open)->trigger();
     EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(item.click(idOf("Open " + Words::appName())));
+    EXPECT_EQ(opened, 2);
 }
 
 // With a StatusNotifier item of its own in the tray, the toolkit's icon stays hidden, the

@@ -2,7 +2,7 @@
 // watcher of the test's own on the private session bus (a desktop's tray host registers
 // one), the item registers while the model has it shown and unregisters when it hides, an
 // Activate from the host toggles the panel and places it at the host's point, and the item
-// exports its title and themed icon name. Without a watcher no tray is available.
+// exports its title, themed icon name and menu. Without a watcher no tray is available.
 #include "LarkspurUI/KitImports.h"
 #include "Orrery/views/StatusController.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
@@ -14,6 +14,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QMenu>
 #include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
@@ -29,6 +31,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Larkspur_UIPlugin)
 Q_IMPORT_QML_PLUGIN(Orrery_ViewsPlugin)
@@ -139,9 +144,10 @@ private:
 };
 
 // The item's answer to a call of `method` on its interface (or on the properties
-// interface), asked without blocking: the item answers on this thread.
-QDBusMessage ask(const QString& service, const QString& interface, const QString& method, const QVariantList& arguments) {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"), interface, method);
+// interface) at `path`, asked without blocking: the item answers on this thread.
+QDBusMessage ask(const QString& service, const QString& interface, const QString& method, const QVariantList& arguments,
+                 const QString& path = QStringLiteral("/StatusNotifierItem")) {
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
     call.setArguments(arguments);
     QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
     spinUntil([&] { return pending.isFinished(); });
@@ -154,6 +160,63 @@ QVariant itemProperty(const QString& service, const QString& name) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
     return reply.arguments().constFirst().value<QDBusVariant>().variant();
 }
+
+const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+
+// The top rows of the item's menu at `path`, as a host draws them: a label, in brackets when
+// disabled, "-" for a separator; with each row's id.
+std::vector<std::pair<int, std::string>> menuRows(const QString& service, const QString& path) {
+    const QDBusMessage reply = ask(service, menuInterface, QStringLiteral("GetLayout"), {0, 1, QStringList()}, path);
+    std::vector<std::pair<int, std::string>> rows;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) return rows;
+    const QDBusArgument layout = reply.arguments().at(1).value<QDBusArgument>();
+    int id = 0;
+    QVariantMap properties;
+    layout.beginStructure();
+    layout >> id >> properties;
+    layout.beginArray();
+    while (!layout.atEnd()) {
+        QDBusVariant child;
+        layout >> child;
+        const QDBusArgument entry = child.variant().value<QDBusArgument>();
+        entry.beginStructure();
+        entry >> id >> properties;
+        entry.endStructure();
+        const std::string label = properties.value(QStringLiteral("label")).toString().toStdString();
+        if (properties.value(QStringLiteral("type")).toString() == QStringLiteral("separator")) {
+            rows.emplace_back(id, "-");
+        } else {
+            rows.emplace_back(id, properties.value(QStringLiteral("enabled")).toBool() ? label : "[" + label + "]");
+        }
+    }
+    layout.endArray();
+    layout.endStructure();
+    return rows;
+}
+
+std::vector<std::string> labels(const std::vector<std::pair<int, std::string>>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) out.push_back(row.second);
+    return out;
+}
+
+std::vector<std::string> contextRows(QMenu& menu) {
+    std::vector<std::string> out;
+    for (const QAction* action : menu.actions()) {
+        const std::string text = action->text().toStdString();
+        out.push_back(action->isSeparator() ? "-" : action->isEnabled() ? text : "[" + text + "]");
+    }
+    return out;
+}
+
+// The menu's layout revisions, as a host listening to it hears them.
+class LayoutListener : public QObject {
+    Q_OBJECT
+public:
+    std::vector<uint> revisions;
+public slots:
+    void layoutUpdated(uint revision, int) { revisions.push_back(revision); }
+};
 
 class StatusTray : public ::testing::Test {
 protected:
@@ -274,6 +337,43 @@ TEST_F(StatusTray, ThePanelOpensAtTheHostsActivatePoint) {
     EXPECT_NEAR(placed.center().x(), centre, 1) << "at the point's x, inside the area";
     EXPECT_TRUE(area.contains(placed)) << placed.x() << ", " << placed.y();
     EXPECT_FALSE(tray.isVisible()) << "the toolkit's icon stays out of the tray";
+}
+
+// A host that draws the item's menu itself reads it from the object the item's Menu
+// property names: the context menu's rows, following the model, whose Open brings the
+// main window.
+TEST_F(StatusTray, AHostDrawsTheItemsMenuFromTheBus) {
+    watcher->setPresent(true);
+    WindowState state("ready");
+    BackupModel& model = state.model();
+    QSystemTrayIcon tray;
+    int opened = 0;
+    StatusController status(model, tray, engine, [&] { ++opened; });
+    model.scheduling()->setNightly(true);
+    ASSERT_TRUE(spinUntil([&] { return watcher->items().size() == 1; }));
+    const QString item = watcher->items().constFirst();
+    const QString menu = itemProperty(item, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
+    ASSERT_FALSE(menu.isEmpty());
+    const std::vector<std::string> before = contextRows(status.menu());
+    EXPECT_EQ(labels(menuRows(item, menu)), before);
+    ASSERT_NE(std::ranges::find(before, "Back Up Now"), before.end());
+
+    LayoutListener listener;
+    ASSERT_TRUE(QDBusConnection::sessionBus().connect(item, menu, menuInterface, QStringLiteral("LayoutUpdated"),
+                                                      &listener, SLOT(layoutUpdated(uint, int))));
+    menuRows(item, menu);  // a round trip: the host's match rule is in place
+    ModelProbe(model).setProgress(RunProgress{});
+    ASSERT_TRUE(spinUntil([&] { return !listener.revisions.empty(); })) << "a run starts: Stop takes Back Up Now's place";
+    const auto rows = menuRows(item, menu);
+    const std::vector<std::string> after = labels(rows);
+    EXPECT_EQ(after, contextRows(status.menu()));
+    EXPECT_NE(std::ranges::find(after, "Stop"), after.end());
+
+    const auto open = std::ranges::find(rows, "Open " + Words::appName(), &std::pair<int, std::string>::second);
+    ASSERT_NE(open, rows.end());
+    ask(item, menuInterface, QStringLiteral("Event"),
+        {open->first, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}, menu);
+    EXPECT_TRUE(spinUntil([&] { return opened == 1; }));
 }
 
 TEST_F(StatusTray, WithoutAWatcherNoTrayIsAvailable) {

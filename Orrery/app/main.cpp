@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
     // cannot stand where they are put (Wayland); it claims the notch on the session bus.
     std::unique_ptr<views::NotchCompanion> notch;
     if (windowed) {
-        notch = std::make_unique<views::NotchCompanion>(appDelegate.model(),
+        BackupModel& model = appDelegate.model();
+        notch = std::make_unique<views::NotchCompanion>(model, model.services().scheduler, model.services().steady,
                                                         std::make_unique<larkspur::ui::NotchClaimBus>(session),
                                                         views::NotchCompanion::placesPanels());
         views::NotchViews::install(*notch, *engine, larkspur::ui::AccentValue(appDelegate.model().context()->accent()));

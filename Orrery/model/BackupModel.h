@@ -633,6 +633,22 @@ public:
     // How many times a derived value was computed (for tests and benchmarks).
     int64_t derivedEvaluations(std::string_view name) const;
 
+    // A value a window derives from the state, kept as the hub's own derived values are: it
+    // reads whatever it likes, is computed again after any field was assigned (when read, or
+    // in that turn's announcement), and `changed` is called once in the turn when it differs;
+    // `atOnce`, it is computed again at each assignment and told then when it differs. Its
+    // index, for derivedValue and underive.
+    template <class T>
+    std::size_t derive(std::function<T()> rule, std::function<void()> changed, bool atOnce = false) {
+        return derived_.add<T>(std::move(rule), DerivedValues::allFields, [](const T&) { return QVariant(); },
+                               std::move(changed), atOnce);
+    }
+    // The value a window derives at `index`, up to date.
+    template <class T>
+    const T& derivedValue(std::size_t index) const { return derived_.value<T>(index); }
+    // The window's value at `index` is computed no more.
+    void underive(std::size_t index) { derived_.remove(index); }
+
 signals:
     void optionsChanged();
     void windowShowsChanged();

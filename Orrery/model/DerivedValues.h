@@ -23,19 +23,32 @@ public:
 
     // Adds a value: `rule` computes it from the state, `reads` names the fields it depends
     // on, `show` makes it a value QML reads, and `changed` tells views. Its index.
+    // `atOnce` values are computed again as soon as a field they read is assigned, and told
+    // then when they differ, rather than with the turn's announcement.
     template <class T>
     std::size_t add(std::function<T()> rule, Fields reads, std::function<QVariant(const T&)> show,
-                    std::function<void()> changed) {
+                    std::function<void()> changed, bool atOnce = false) {
         values_.push_back(std::make_unique<Value<T>>(std::move(rule), std::move(show)));
         values_.back()->reads = reads;
         values_.back()->changed = std::move(changed);
+        values_.back()->atOnce = atOnce;
         return values_.size() - 1;
     }
+
+    // Drops the value at `index`: it is computed and announced no more. Its index is not
+    // given again.
+    void remove(std::size_t index) { values_[index].reset(); }
 
     // The fields were assigned: the values that read them are stale.
     void touch(Fields fields) {
         for (auto& value : values_)
-            if (value->reads & fields) value->stale = true;
+            if (value && (value->reads & fields)) value->stale = true;
+        for (std::size_t at = 0; at < values_.size(); ++at) {
+            Entry* value = values_[at].get();
+            if (!value || !value->atOnce || !value->stale) continue;
+            value->refresh();
+            tell(*value);
+        }
     }
     // The value at `index` as QML reads it, computed first when stale.
     QVariant read(std::size_t index) {
@@ -47,15 +60,21 @@ public:
         }
         return value.shown;
     }
+    // The value at `index` as C++ reads it, computed first when stale.
+    template <class T>
+    const T& value(std::size_t index) {
+        auto& entry = static_cast<Value<T>&>(*values_[index]);
+        entry.refresh();
+        return entry.value;
+    }
     // Computes what is stale and tells the views of each value that differs from the last
-    // one announced.
+    // one announced. A view told may add or drop values meanwhile: those added are announced
+    // from their next change, those dropped are not told.
     void announce() {
-        for (auto& value : values_) value->refresh();
-        for (auto& value : values_) {
-            if (!value->unannounced) continue;
-            value->unannounced = false;
-            if (value->changed) value->changed();
-        }
+        for (auto& value : values_)
+            if (value) value->refresh();
+        for (std::size_t at = 0; at < values_.size(); ++at)
+            if (Entry* value = values_[at].get()) tell(*value);
     }
     // How many times the value at `index` was computed.
     int64_t evaluations(std::size_t index) const { return values_[index]->evaluations; }
@@ -78,6 +97,7 @@ private:
         }
         Fields reads = 0;
         std::function<void()> changed;
+        bool atOnce = false;
         bool stale = true;
         bool unannounced = false;
         QVariant shown;
@@ -101,6 +121,14 @@ private:
         T value{};
         bool has = false;
     };
+
+    // Tells the views of the value when it changed since it was last announced.
+    static void tell(Entry& value) {
+        if (!value.unannounced) return;
+        value.unannounced = false;
+        // A copy: the listener may drop this very value while it is told.
+        if (const std::function<void()> changed = value.changed) changed();
+    }
 
     std::vector<std::unique_ptr<Entry>> values_;
 };

@@ -5,6 +5,8 @@
 #include "drive-and-files/HistoryStore.h"
 #include "testing/ScriptedPhotoSource.h"
 
+#include <QCoreApplication>
+
 #include <string>
 
 namespace orrery::test {
@@ -187,6 +189,51 @@ TEST_F(ModelStateTest, DerivedValuesFollowTheFields) {
         EXPECT_EQ(model->isRunning(), c.isRunning);
         EXPECT_EQ(model->canBackUp(), c.canBackUp);
     }
+}
+
+TEST_F(ModelStateTest, AWindowsDerivedValueFollowsAnyFieldOnceATurnUntilDropped) {
+    const auto model = make(std::make_shared<ScriptedPhotoSource>());
+    int told = 0;
+    int computed = 0;
+    const std::size_t index = model->derive<std::string>(
+        [&] {
+            ++computed;
+            return model->driveName() + (model->paused() ? " paused" : "");
+        },
+        [&] { ++told; });
+    EXPECT_EQ(model->derivedValue<std::string>(index), "");
+
+    // Read before the turn's announcement, it is already up to date; told once for the turn.
+    ModelProbe(*model).setDriveName("Travel");
+    ModelProbe(*model).setPaused(true);
+    EXPECT_EQ(model->derivedValue<std::string>(index), "Travel paused");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
+
+    // A field it does not read is assigned: computed again, the same, not told.
+    const int before = computed;
+    ModelProbe(*model).setTimeLeft(12.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(computed, before + 1);
+    EXPECT_EQ(told, 1);
+
+    // Dropped: never computed or told again.
+    model->underive(index);
+    ModelProbe(*model).setDriveName("Home");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(computed, before + 1);
+    EXPECT_EQ(told, 1);
+
+    // One told at once hears of each assignment that changes it, before the turn ends.
+    int toldAtOnce = 0;
+    model->derive<bool>([&] { return model->paused(); }, [&] { ++toldAtOnce; }, /*atOnce=*/true);
+    ModelProbe(*model).setPaused(false);
+    EXPECT_EQ(toldAtOnce, 1);
+    ModelProbe(*model).setPaused(false);
+    ModelProbe(*model).setTimeLeft(3.0);
+    EXPECT_EQ(toldAtOnce, 1);
+    ModelProbe(*model).setPaused(true);
+    EXPECT_EQ(toldAtOnce, 2);
 }
 
 TEST_F(ModelStateTest, NoPhotoSourceMeansNoBackup) {

@@ -1,5 +1,4 @@
 #include "Orrery/views/BackupSettingsValue.h"
-#include "Orrery/views/ModelListening.h"
 #include "Orrery/views/QtText.h"
 
 #include "Orrery/model/BackupModel.h"
@@ -19,34 +18,33 @@ QObject* BackupSettingsValue::model() const { return model_; }
 void BackupSettingsValue::setModel(QObject* model) {
     auto* given = qobject_cast<BackupModel*>(model);
     if (given == model_) return;
-    if (model_) stopListening(*model_, *this);
     model_ = given;
-    if (model_) {
-        connect(model_, &BackupModel::optionsChanged, this, &BackupSettingsValue::changed);
-        connect(model_, &BackupModel::hasBackupRecordChanged, this, &BackupSettingsValue::changed);
-        connect(model_, &BackupModel::layoutKindChanged, this, &BackupSettingsValue::changed);
-        // The record's facts, at once rather than with the derived values' next turn.
-        connect(model_->drive(), &hub::Destination::factsChanged, this, &BackupSettingsValue::changed);
-        connect(model_->scheduling(), &hub::Schedule::scheduleChanged, this, &BackupSettingsValue::changed);
-    }
+    read_.follow(given, readFrom, [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();
 }
 
+BackupSettingsValue::Read BackupSettingsValue::readFrom(const BackupModel& model) {
+    return Read{.hasBackupRecord = model.hasBackupRecord(),
+                .layoutKind = model.layoutKind(),
+                .options = model.options(),
+                .scheduleOn = model.schedule().isOn()};
+}
+
 QString BackupSettingsValue::foldersTitle() const {
-    if (!model_) return {};
-    return text(BackupSettingsRule::folders(model_->hasBackupRecord(), model_->layoutKind(), model_->options()).title);
+    const Read* read = read_.get();
+    return read ? text(BackupSettingsRule::folders(read->hasBackupRecord, read->layoutKind, read->options).title) : QString();
 }
 
 QString BackupSettingsValue::foldersDetail() const {
-    if (!model_) return {};
-    return text(BackupSettingsRule::folders(model_->hasBackupRecord(), model_->layoutKind(), model_->options()).detail);
+    const Read* read = read_.get();
+    return read ? text(BackupSettingsRule::folders(read->hasBackupRecord, read->layoutKind, read->options).detail) : QString();
 }
 
-bool BackupSettingsValue::layoutChoosable() const { return model_ && !model_->hasBackupRecord(); }
+bool BackupSettingsValue::layoutChoosable() const { return read_.get() && !read_.get()->hasBackupRecord; }
 
 QString BackupSettingsValue::layout() const {
-    return model_ ? QString::fromUtf8(rawValue(model_->options().layout)) : QString();
+    return read_.get() ? QString::fromUtf8(rawValue(read_.get()->options.layout)) : QString();
 }
 
 QStringList BackupSettingsValue::layouts() const {
@@ -55,12 +53,12 @@ QStringList BackupSettingsValue::layouts() const {
     return names;
 }
 
-bool BackupSettingsValue::includeHidden() const { return model_ && model_->options().includeHidden; }
-bool BackupSettingsValue::removedFolder() const { return model_ && model_->options().removedFolder; }
-bool BackupSettingsValue::scheduledDownloads() const { return model_ && model_->options().scheduledDownloads; }
-bool BackupSettingsValue::avoidLimitedNetwork() const { return model_ && model_->options().avoidLimitedNetwork; }
+bool BackupSettingsValue::includeHidden() const { return read_.get() && read_.get()->options.includeHidden; }
+bool BackupSettingsValue::removedFolder() const { return read_.get() && read_.get()->options.removedFolder; }
+bool BackupSettingsValue::scheduledDownloads() const { return read_.get() && read_.get()->options.scheduledDownloads; }
+bool BackupSettingsValue::avoidLimitedNetwork() const { return read_.get() && read_.get()->options.avoidLimitedNetwork; }
 bool BackupSettingsValue::showsCloud() const {
-    return model_ && model_->schedule().isOn() && model_->services().libraryTraits.cloud;
+    return model_ && read_.get() && read_.get()->scheduleOn && model_->services().libraryTraits.cloud;
 }
 bool BackupSettingsValue::showsHidden() const { return model_ && model_->services().libraryTraits.hidden; }
 

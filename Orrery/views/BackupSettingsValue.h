@@ -3,20 +3,16 @@
 //   BackupSettingsValue { id: options; model: tab.model }
 // the Folders row (its title, its detail and whether it offers the layout chip), the
 // options' layout and four switches, whether the cloud card shows (a schedule is on), the
-// tab's fixed texts, each announced by `changed` whenever what it reads changes; and the
+// tab's fixed texts, each announced by `changed` once a turn when what it reads differs; and the
 // setters, which take effect at once.
+#include "Orrery/views/ModelDerived.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-
-namespace orrery {
-class BackupModel;
-struct BackupOptions;
-enum class LayoutKind;
-}
 
 namespace orrery::views {
 
@@ -87,7 +83,18 @@ signals:
 private:
     static void save(BackupModel& model, const BackupOptions& options);
 
+    // What the tab shows of the model.
+    struct Read {
+        bool hasBackupRecord = false;
+        LayoutKind layoutKind = LayoutKind::yearThenAlbum;
+        BackupOptions options;
+        bool scheduleOn = false;
+        bool operator==(const Read&) const = default;
+    };
+    static Read readFrom(const BackupModel& model);
+
     QPointer<BackupModel> model_;
+    ModelDerived<Read> read_;
 };
 
 }  // namespace orrery::views

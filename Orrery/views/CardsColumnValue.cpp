@@ -1,5 +1,4 @@
 #include "Orrery/views/CardsColumnValue.h"
-#include "Orrery/views/ModelListening.h"
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/model/Controllers.h"
@@ -22,7 +21,7 @@ QVariantList actionList(const std::vector<CardsColumnRule::Action>& actions) {
 }
 
 // The model's facts as the rules read them.
-Rule factsOf(const BackupModel& model, bool dropping) {
+Rule factsOf(const BackupModel& model) {
     // The derived values as the model publishes them, so that the cards agree with every
     // other binding to them.
     return Rule{
@@ -40,7 +39,6 @@ Rule factsOf(const BackupModel& model, bool dropping) {
         .filesReport = model.filesReport(),
         .filesRefused = model.filesRefused(),
         .activity = model.activity(),
-        .dropping = dropping,
         .runHadProblems = model.runHadProblemsValue().toBool(),
         .canCheck = model.canCheckValue().toBool(),
         .canExport = model.canExportValue().toBool(),
@@ -53,11 +51,6 @@ Rule factsOf(const BackupModel& model, bool dropping) {
     };
 }
 
-
-Rule factsOf(const QPointer<BackupModel>& model, bool dropping) {
-    return model ? factsOf(*model, dropping) : Rule{.dropping = dropping};
-}
-
 }  // namespace
 
 CardsColumnValue::CardsColumnValue(QObject* parent) : QObject(parent) {}
@@ -67,32 +60,17 @@ QObject* CardsColumnValue::model() const { return model_; }
 void CardsColumnValue::setModel(QObject* model) {
     auto* given = qobject_cast<BackupModel*>(model);
     if (given == model_) return;
-    if (model_) stopListening(*model_, *this);
     model_ = given;
-    if (model_) {
-        const auto tell = [this] { emit changed(); };
-        connect(model_->library(), &hub::LibraryFacts::accessChanged, this, tell);
-        connect(model_->drive(), &hub::Destination::destinationChanged, this, tell);
-        connect(model_->drive(), &hub::Destination::driveNameChanged, this, tell);
-        connect(model_->drive(), &hub::Destination::driveUseChanged, this, tell);
-        connect(model_->drive(), &hub::Destination::lastBackupChanged, this, tell);
-        connect(model_->drive(), &hub::Destination::otherDriveChanged, this, tell);
-        connect(model_->photos(), &hub::PhotosRun::progressChanged, this, tell);
-        connect(model_->photos(), &hub::PhotosRun::reportChanged, this, tell);
-        connect(model_->files(), &hub::FilesRun::filesReportChanged, this, tell);
-        connect(model_->files(), &hub::FilesRun::filesRefusedChanged, this, tell);
-        connect(model_->files(), &hub::FilesRun::filesRunningChanged, this, tell);
-        connect(model_->checking(), &hub::Check::checkChanged, this, tell);
-        connect(model_, &BackupModel::activityChanged, this, tell);
-        connect(model_, &BackupModel::runHadProblemsChanged, this, tell);
-        connect(model_, &BackupModel::canCheckChanged, this, tell);
-        connect(model_, &BackupModel::canExportChanged, this, tell);
-        connect(model_, &BackupModel::driveHistoryChanged, this, tell);
-        connect(model_, &BackupModel::driveCardLinesChanged, this, tell);
-        connect(model_, &BackupModel::otherDriveHereChanged, this, tell);
-    }
+    facts_.follow(given, factsOf, [this] { emit changed(); });
     emit modelChanged();
     emit changed();
+}
+
+Rule CardsColumnValue::facts() const {
+    const Rule* followed = facts_.get();
+    Rule facts = followed ? *followed : Rule{};
+    facts.dropping = dropping_;
+    return facts;
 }
 
 void CardsColumnValue::setDropping(bool dropping) {
@@ -105,32 +83,32 @@ void CardsColumnValue::setDropping(bool dropping) {
 
 QString CardsColumnValue::lit() const {
     if (!model_) return {};
-    const auto lit = CardsColumnRule::lit(factsOf(model_, dropping_));
+    const auto lit = CardsColumnRule::lit(facts());
     return lit ? QString::fromStdString(*lit) : QString();
 }
 
 QVariantList CardsColumnValue::accessActions() const {
-    return model_ ? actionList(CardsColumnRule::accessActions(factsOf(model_, dropping_))) : QVariantList();
+    return model_ ? actionList(CardsColumnRule::accessActions(facts())) : QVariantList();
 }
 QVariantList CardsColumnValue::driveActions() const {
-    return model_ ? actionList(CardsColumnRule::driveActions(factsOf(model_, dropping_))) : QVariantList();
+    return model_ ? actionList(CardsColumnRule::driveActions(facts())) : QVariantList();
 }
 QVariantList CardsColumnValue::doneActions() const {
-    return model_ ? actionList(CardsColumnRule::doneActions(factsOf(model_, dropping_))) : QVariantList();
+    return model_ ? actionList(CardsColumnRule::doneActions(facts())) : QVariantList();
 }
 QVariantList CardsColumnValue::filesActions() const {
-    return model_ ? actionList(CardsColumnRule::filesActions(factsOf(model_, dropping_))) : QVariantList();
+    return model_ ? actionList(CardsColumnRule::filesActions(facts())) : QVariantList();
 }
 
 QStringList CardsColumnValue::driveLines() const {
     QStringList lines;
-    for (const std::string& line : CardsColumnRule::driveLines(factsOf(model_, dropping_))) lines.append(QString::fromStdString(line));
+    for (const std::string& line : CardsColumnRule::driveLines(facts())) lines.append(QString::fromStdString(line));
     return lines;
 }
 
 QVariant CardsColumnValue::driveSwitch() const {
     if (!model_) return {};
-    const auto shown = CardsColumnRule::driveSwitch(factsOf(model_, dropping_));
+    const auto shown = CardsColumnRule::driveSwitch(facts());
     if (!shown) return {};
     return QVariantMap{{"shown", QString::fromStdString(shown->shown)},
                        {"other", QString::fromStdString(shown->other)},
@@ -138,16 +116,16 @@ QVariant CardsColumnValue::driveSwitch() const {
                        {"enabled", shown->enabled}};
 }
 
-QString CardsColumnValue::footnote() const { return QString::fromStdString(CardsColumnRule::footnote(factsOf(model_, dropping_))); }
+QString CardsColumnValue::footnote() const { return QString::fromStdString(CardsColumnRule::footnote(facts())); }
 
 QVariantList CardsColumnValue::skipped() const {
     QVariantList rows;
-    for (const auto& row : CardsColumnRule::skipped(factsOf(model_, dropping_)))
+    for (const auto& row : CardsColumnRule::skipped(facts()))
         rows.append(QVariantMap{{"name", QString::fromStdString(row.name)}, {"reason", QString::fromStdString(row.reason)}});
     return rows;
 }
 
-bool CardsColumnValue::idle() const { return model_ && model_->activity() == Activity::idle; }
+bool CardsColumnValue::idle() const { return facts_.get() && facts_.get()->activity == Activity::idle; }
 
 QString CardsColumnValue::photosTitle() const { return QString::fromStdString(Words::key::cardPhotos()); }
 QString CardsColumnValue::driveTitle() const { return QString::fromStdString(Words::key::cardDrive()); }

@@ -5,9 +5,12 @@
 // them: `op` the action's operation, which QML hands back to `run` as it is, `forgets` true
 // for the one that forgets the second drive),
 // the Drive card's lines and second-drive switch, the backup card's footnote and skipped
-// rows, each announced by `changed` whenever a value it reads changes (CardsColumnRule
-// decides them). `run(action.op)` runs an action's operation on the model, `switchDrive()`
-// the drive switch's pick.
+// rows, each announced by `changed` once a turn when the model's facts they read differ,
+// or when the drop state changes (CardsColumnRule decides them). `run(action.op)` runs an
+// action's operation on the model, `switchDrive()` the drive switch's pick.
+#include "Orrery/views/ModelDerived.h"
+#include "Orrery/views/core/CardsColumnRule.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,14 +19,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-
-namespace orrery {
-class BackupModel;
-}
-
-namespace orrery::views::CardsColumnRule {
-enum class Op;
-}
 
 namespace orrery::views {
 
@@ -100,10 +95,14 @@ signals:
     void changed();
 
 private:
+    // The model's facts and the window's drop state, as the rules read them.
+    CardsColumnRule::Facts facts() const;
     // Runs `op` through the runner, else on the model.
     void perform(CardsColumnRule::Op op);
 
     QPointer<BackupModel> model_;
+    // The model's facts, the drop state left out.
+    ModelDerived<CardsColumnRule::Facts> facts_;
     bool dropping_ = false;
     Runner runner_;
 };

@@ -1,5 +1,4 @@
 #include "Orrery/views/GeneralSettingsValues.h"
-#include "Orrery/views/ModelListening.h"
 #include "Orrery/views/QtText.h"
 
 #include "LarkspurUI/NotchScreens.h"
@@ -52,23 +51,21 @@ QObject* NoticesSettingValue::model() const { return model_; }
 void NoticesSettingValue::setModel(QObject* model) {
     auto* given = qobject_cast<BackupModel*>(model);
     if (given == model_) return;
-    if (model_) stopListening(*model_, *this);
     model_ = given;
-    if (model_) {
-        connect(model_->notices(), &hub::Notices::noticesOnChanged, this, &NoticesSettingValue::changed);
-        connect(model_->notices(), &hub::Notices::noticesRefusedChanged, this, &NoticesSettingValue::changed);
-    }
+    read_.follow(
+        given, [](const BackupModel& model) { return Read{.on = model.noticesOn(), .refused = model.noticesRefused()}; },
+        [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();
 }
 
-bool NoticesSettingValue::on() const { return model_ && model_->noticesOn(); }
+bool NoticesSettingValue::on() const { return read_.get() && read_.get()->on; }
 
 void NoticesSettingValue::setOn(bool on) {
     if (model_) model_->setNoticesOn(on);
 }
 
-bool NoticesSettingValue::refused() const { return model_ && model_->noticesRefused(); }
+bool NoticesSettingValue::refused() const { return read_.get() && read_.get()->refused; }
 
 QString NoticesSettingValue::title() const { return text(GeneralSettingsRule::noticesSwitch(false).title); }
 QString NoticesSettingValue::detail() const { return text(GeneralSettingsRule::noticesSwitch(refused()).detail); }

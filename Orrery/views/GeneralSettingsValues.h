@@ -8,16 +8,14 @@
 // (never on Linux). The notices switch shows the model's noticesOn, turns notices on or off
 // through the model (which may ask the desktop the first time), and its detail says when
 // the desktop refused them. Main thread only.
+#include "Orrery/views/ModelDerived.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
-
-namespace orrery {
-class BackupModel;
-}
 
 namespace orrery::views {
 
@@ -81,7 +79,15 @@ signals:
     void changed();
 
 private:
+    // The model's notices as the switch shows them.
+    struct Read {
+        bool on = false;
+        bool refused = false;
+        bool operator==(const Read&) const = default;
+    };
+
     QPointer<BackupModel> model_;
+    ModelDerived<Read> read_;
 };
 
 }  // namespace orrery::views

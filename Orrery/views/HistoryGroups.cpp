@@ -1,5 +1,4 @@
 #include "Orrery/views/HistoryGroups.h"
-#include "Orrery/views/ModelListening.h"
 #include "Orrery/views/QtText.h"
 
 #include "Orrery/model/BackupModel.h"
@@ -96,13 +95,8 @@ QObject* HistoryGroups::model() const { return model_.data(); }
 void HistoryGroups::setModel(QObject* model) {
     auto* backup = qobject_cast<BackupModel*>(model);
     if (backup == model_.data()) return;
-    if (model_) stopListening(*model_, *this);
     model_ = backup;
-    if (model_) {
-        connect(model_, &BackupModel::driveHistoryChanged, this, &HistoryGroups::update);
-        // The header falls back on the drive's name when the newest run recorded none.
-        connect(model_->drive(), &hub::Destination::driveNameChanged, this, &HistoryGroups::update);
-    }
+    read_.follow(backup, readFrom, [this] { update(); });
     emit modelChanged();
     update();
 }
@@ -128,13 +122,19 @@ QVariant HistoryGroups::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> HistoryGroups::roleNames() const { return {{TitleRole, "title"}, {RowsRole, "rows"}}; }
 
+HistoryGroups::Read HistoryGroups::readFrom(const BackupModel& model) {
+    return Read{.entries = model.driveHistory(), .driveName = model.driveName()};
+}
+
 void HistoryGroups::update() {
     std::vector<HistoryEntry> entries;
     std::vector<HistoryRules::Group> grouped;
     std::string locale = Words::dateLocale();
     Calendar calendar;
-    if (model_) {
-        entries = model_->driveHistory();
+    std::string driveName;
+    if (const Read* read = read_.get(); read && model_) {
+        entries = read->entries;
+        driveName = read->driveName;
         calendar = model_->services().calendar;
         grouped = HistoryRules::groups(entries, model_->services().clock.now(), calendar, locale);
     }
@@ -167,7 +167,7 @@ void HistoryGroups::update() {
         endInsertRows();
     }
     runs_ = static_cast<int>(entries.size());
-    runsLine_ = text(HistoryRules::runsLine(entries, model_ ? model_->driveName() : std::string()));
+    runsLine_ = text(HistoryRules::runsLine(entries, driveName));
     emit changed();
 }
 

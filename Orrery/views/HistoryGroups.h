@@ -12,16 +12,14 @@
 // HistoryRows roles: entryId, problem, details, time, originSymbol, origin, skipped
 // (whether the run left files uncopied), skippedCount (the count line, empty when the
 // details hold it), skippedRows (a list of lines), startsOpen.
+#include "Orrery/views/ModelDerived.h"
+
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
-
-namespace orrery {
-class BackupModel;
-}
 
 namespace orrery::views {
 
@@ -113,7 +111,17 @@ private:
     // Groups the model's history again and brings the groups to it, position by position.
     void update();
 
+    // What the list shows of the model: the header falls back on the drive's name when the
+    // newest run recorded none.
+    struct Read {
+        std::vector<HistoryEntry> entries;
+        std::string driveName;
+        bool operator==(const Read&) const = default;
+    };
+    static Read readFrom(const BackupModel& model);
+
     QPointer<BackupModel> model_;
+    ModelDerived<Read> read_;
     bool listsOpen_ = false;
     int runs_ = 0;
     QString runsLine_;

@@ -70,11 +70,13 @@ private:
     Frame frame_;
 };
 
-NotchCompanion::NotchCompanion(BackupModel& model, std::unique_ptr<larkspur::ui::NotchClaimer::Bus> bus,
-                               bool enabled, Geometry geometry, QObject* parent)
-    : QObject(parent), model_(model), bus_(std::move(bus)),
+NotchCompanion::NotchCompanion(BackupModel& model, std::shared_ptr<MainScheduler> scheduler,
+                               std::shared_ptr<larkspur::Clock> clock,
+                               std::unique_ptr<larkspur::ui::NotchClaimer::Bus> bus, bool enabled, Geometry geometry,
+                               QObject* parent)
+    : QObject(parent), model_(model), scheduler_(std::move(scheduler)), clock_(std::move(clock)), bus_(std::move(bus)),
       claimer_(std::make_unique<larkspur::ui::NotchClaimer>(*bus_)),
-      tasks_(std::make_unique<Tasks>(*model.services().scheduler)),
+      tasks_(std::make_unique<Tasks>(*scheduler_)),
       life_(std::make_shared<NotchCompanion*>(this)) {
     if (!geometry) geometry = [] { return larkspur::ui::NotchScreens::current(); };
     NotchController::Seams seams{
@@ -108,7 +110,7 @@ NotchCompanion::NotchCompanion(BackupModel& model, std::unique_ptr<larkspur::ui:
                 return std::make_unique<Panel>(content ? content(*this) : nullptr, role, std::move(events));
             },
         .published = [this](const NotchView& view) { state_.take(view); },
-        .clock = model.services().steady.get(),
+        .clock = clock_.get(),
         .tasks = tasks_.get(),
         .claimer = claimer_.get(),
         .pid = static_cast<int32_t>(::getpid()),
@@ -194,7 +196,7 @@ void NotchCompanion::watchScreens() {
 void NotchCompanion::screenChanged() { controller_->screensChanged(); }
 
 void NotchCompanion::post(std::function<void(NotchCompanion&)> task) {
-    model_.services().scheduler->post([weak = std::weak_ptr<NotchCompanion*>(life_), task = std::move(task)] {
+    scheduler_->post([weak = std::weak_ptr<NotchCompanion*>(life_), task = std::move(task)] {
         if (const auto life = weak.lock()) task(**life);
     });
 }

@@ -26,8 +26,13 @@
 #include <functional>
 #include <memory>
 
+namespace larkspur {
+class Clock;
+}
+
 namespace orrery {
 class BackupModel;
+class MainScheduler;
 }
 
 namespace orrery::views {
@@ -41,9 +46,12 @@ class NotchCompanion : public QObject {
 public:
     using Geometry = std::function<larkspur::ui::NotchGeometry()>;
 
-    // Claims the notch over `bus`. `geometry` is where the notch is: the desktop's by default.
-    NotchCompanion(BackupModel& model, std::unique_ptr<larkspur::ui::NotchClaimer::Bus> bus, bool enabled,
-                   Geometry geometry = {}, QObject* parent = nullptr);
+    // Claims the notch over `bus`. Its updates and timed steps run through `scheduler` (the
+    // main thread's), its moments are paced by `clock`. `geometry` is where the notch is: the
+    // desktop's by default.
+    NotchCompanion(BackupModel& model, std::shared_ptr<MainScheduler> scheduler, std::shared_ptr<larkspur::Clock> clock,
+                   std::unique_ptr<larkspur::ui::NotchClaimer::Bus> bus, bool enabled, Geometry geometry = {},
+                   QObject* parent = nullptr);
     ~NotchCompanion() override;
 
     NotchViewState* state() { return &state_; }
@@ -78,6 +86,8 @@ private:
     void post(std::function<void(NotchCompanion&)> task);
 
     BackupModel& model_;
+    std::shared_ptr<MainScheduler> scheduler_;
+    std::shared_ptr<larkspur::Clock> clock_;
     NotchViewState state_;
     std::unique_ptr<larkspur::ui::NotchClaimer::Bus> bus_;
     std::unique_ptr<larkspur::ui::NotchClaimer> claimer_;

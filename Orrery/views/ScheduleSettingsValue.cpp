@@ -1,5 +1,4 @@
 #include "Orrery/views/ScheduleSettingsValue.h"
-#include "Orrery/views/ModelListening.h"
 #include "Orrery/views/QtText.h"
 
 #include "Orrery/model/BackupModel.h"
@@ -37,19 +36,19 @@ QObject* ScheduleSettingsValue::model() const { return model_; }
 void ScheduleSettingsValue::setModel(QObject* model) {
     auto* given = qobject_cast<BackupModel*>(model);
     if (given == model_) return;
-    if (model_) stopListening(*model_, *this);
     model_ = given;
-    if (model_) {
-        connect(model_->scheduling(), &hub::Schedule::scheduleChanged, this, &ScheduleSettingsValue::changed);
-        connect(model_->drive(), &hub::Destination::destinationChanged, this, &ScheduleSettingsValue::changed);
-    }
+    read_.follow(given, readFrom, [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();
 }
 
+ScheduleSettingsValue::Read ScheduleSettingsValue::readFrom(const BackupModel& model) {
+    return Read{.hasDestination = model.destination().has_value(), .schedule = model.schedule()};
+}
+
 QVariantMap ScheduleSettingsValue::rows() const {
     const ScheduleSettingsRule::Rows rows =
-        model_ ? ScheduleSettingsRule::rows(model_->destination().has_value(), model_->schedule())
+        read_.get() ? ScheduleSettingsRule::rows(read_.get()->hasDestination, read_.get()->schedule)
                : ScheduleSettingsRule::Rows{};
     return {
         {QStringLiteral("needsFolder"), rows.needsFolder}, {QStringLiteral("switches"), rows.switches},
@@ -59,19 +58,19 @@ QVariantMap ScheduleSettingsValue::rows() const {
     };
 }
 
-bool ScheduleSettingsValue::onConnect() const { return model_ && model_->schedule().onConnect; }
-bool ScheduleSettingsValue::nightly() const { return model_ && model_->schedule().nightly; }
+bool ScheduleSettingsValue::onConnect() const { return schedule() && schedule()->onConnect; }
+bool ScheduleSettingsValue::nightly() const { return schedule() && schedule()->nightly; }
 
 QString ScheduleSettingsValue::repeats() const {
-    return model_ ? QString::fromUtf8(rawValue(model_->schedule().repeats)) : QString();
+    return schedule() ? QString::fromUtf8(rawValue(schedule()->repeats)) : QString();
 }
 
-qint64 ScheduleSettingsValue::weekday() const { return model_ ? model_->schedule().weekday : 0; }
-qint64 ScheduleSettingsValue::day() const { return model_ ? model_->schedule().day : 0; }
-qint64 ScheduleSettingsValue::hour() const { return model_ ? model_->schedule().hour : 0; }
+qint64 ScheduleSettingsValue::weekday() const { return schedule() ? schedule()->weekday : 0; }
+qint64 ScheduleSettingsValue::day() const { return schedule() ? schedule()->day : 0; }
+qint64 ScheduleSettingsValue::hour() const { return schedule() ? schedule()->hour : 0; }
 
 QString ScheduleSettingsValue::timedTitle() const {
-    return model_ ? text(Words::repeatSwitch(model_->schedule().repeats)) : QString();
+    return schedule() ? text(Words::repeatSwitch(schedule()->repeats)) : QString();
 }
 
 QStringList ScheduleSettingsValue::repeatChoices() const {

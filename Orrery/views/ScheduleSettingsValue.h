@@ -3,8 +3,10 @@
 //   ScheduleSettingsValue { id: schedule; model: tab.model }
 // which rows show, the schedule's fields, the timed switch's title, the choices of the
 // chips (the weekdays in the order of the user's week) and their labels, the tab's fixed
-// texts, each announced by `changed` whenever what it reads changes; and the setters,
+// texts, each announced by `changed` once a turn when what it reads differs; and the setters,
 // each applied at once through the model.
+#include "Orrery/views/ModelDerived.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,10 +16,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
-
-namespace orrery {
-class BackupModel;
-}
 
 namespace orrery::views {
 
@@ -97,7 +95,18 @@ signals:
     void changed();
 
 private:
+    // What the tab shows of the model.
+    struct Read {
+        bool hasDestination = false;
+        Schedule schedule;
+        bool operator==(const Read&) const = default;
+    };
+    static Read readFrom(const BackupModel& model);
+    // The schedule shown; none without a model.
+    const Schedule* schedule() const { return read_.get() ? &read_.get()->schedule : nullptr; }
+
     QPointer<BackupModel> model_;
+    ModelDerived<Read> read_;
 };
 
 }  // namespace orrery::views

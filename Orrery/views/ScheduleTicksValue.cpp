@@ -1,5 +1,4 @@
 #include "Orrery/views/ScheduleTicksValue.h"
-#include "Orrery/views/ModelListening.h"
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/ScheduleTickRule.h"
@@ -17,47 +16,44 @@ QObject* ScheduleTicksValue::model() const { return model_; }
 void ScheduleTicksValue::setModel(QObject* model) {
     auto* given = qobject_cast<BackupModel*>(model);
     if (given == model_) return;
-    if (model_) stopListening(*model_, *this);
     model_ = given;
-    if (model_) {
-        connect(model_->scheduling(), &hub::Schedule::scheduleChanged, this, &ScheduleTicksValue::changed);
-        connect(model_->drive(), &hub::Destination::destinationChanged, this, &ScheduleTicksValue::changed);
-        connect(model_->drive(), &hub::Destination::driveUseChanged, this, &ScheduleTicksValue::changed);
-        connect(model_, &BackupModel::isSetUpChanged, this, &ScheduleTicksValue::changed);
-        connect(model_, &BackupModel::hasPhotosAccessChanged, this, &ScheduleTicksValue::changed);
-        connect(model_, &BackupModel::scheduleDriveNameChanged, this, &ScheduleTicksValue::changed);
-    }
+    shown_.follow(given, shownBy, [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();
 }
 
-QString ScheduleTicksValue::timedLabel() const {
-    if (!model_) return {};
-    return QString::fromStdString(
-        Words::nextTick(model_->schedule(), model_->services().calendar, Words::dateLocale()));
-}
-
-QString ScheduleTicksValue::connectLabel() const {
-    if (!model_) return {};
-    const std::optional<std::string> drive = model_->scheduleDriveName();
-    return QString::fromStdString(Words::nextTickConnect(drive ? std::optional<std::string_view>(*drive) : std::nullopt));
-}
-
-bool ScheduleTicksValue::nightly() const { return model_ && model_->schedule().nightly; }
-bool ScheduleTicksValue::onConnect() const { return model_ && model_->schedule().onConnect; }
-bool ScheduleTicksValue::usable() const { return model_ && model_->isSetUp(); }
-
-QString ScheduleTicksValue::note() const {
-    if (!model_) return {};
+ScheduleTicksValue::Shown ScheduleTicksValue::shownBy(const BackupModel& model) {
+    const std::optional<std::string> drive = model.scheduleDriveName();
     const std::optional<std::string> note = ScheduleTickRule::note(ScheduleTickRule::Facts{
-        .setUp = model_->isSetUp(),
-        .accessMissing = !model_->hasPhotosAccess(),
-        .driveMissing = ScheduleTickRule::driveMissing(model_->destination().has_value(), model_->driveUse()),
-        .onConnect = model_->schedule().onConnect,
-        .nightly = model_->schedule().nightly,
+        .setUp = model.isSetUp(),
+        .accessMissing = !model.hasPhotosAccess(),
+        .driveMissing = ScheduleTickRule::driveMissing(model.destination().has_value(), model.driveUse()),
+        .onConnect = model.schedule().onConnect,
+        .nightly = model.schedule().nightly,
     });
-    return note ? QString::fromStdString(*note) : QString();
+    return Shown{
+        .timedLabel = QString::fromStdString(Words::nextTick(model.schedule(), model.services().calendar, Words::dateLocale())),
+        .connectLabel = QString::fromStdString(
+            Words::nextTickConnect(drive ? std::optional<std::string_view>(*drive) : std::nullopt)),
+        .nightly = model.schedule().nightly,
+        .onConnect = model.schedule().onConnect,
+        .usable = model.isSetUp(),
+        .note = note ? QString::fromStdString(*note) : QString(),
+    };
 }
+
+const ScheduleTicksValue::Shown& ScheduleTicksValue::shown() const {
+    static const Shown none;
+    const Shown* followed = shown_.get();
+    return followed ? *followed : none;
+}
+
+QString ScheduleTicksValue::timedLabel() const { return shown().timedLabel; }
+QString ScheduleTicksValue::connectLabel() const { return shown().connectLabel; }
+bool ScheduleTicksValue::nightly() const { return shown().nightly; }
+bool ScheduleTicksValue::onConnect() const { return shown().onConnect; }
+bool ScheduleTicksValue::usable() const { return shown().usable; }
+QString ScheduleTicksValue::note() const { return shown().note; }
 
 void ScheduleTicksValue::setNightly(bool on) {
     if (model_) model_->setNightly(on);

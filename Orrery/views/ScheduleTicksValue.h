@@ -3,16 +3,14 @@
 //   ScheduleTicksValue { id: ticks; model: window.model }
 // the timed tick's label, the on-connect tick's label, whether the ticks can be used (the
 // model is set up), their states and the note under them, each announced by `changed`
-// whenever a value it reads changes; and the two switches.
+// once a turn when they differ; and the two switches.
+#include "Orrery/views/ModelDerived.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-
-namespace orrery {
-class BackupModel;
-}
 
 namespace orrery::views {
 
@@ -58,7 +56,21 @@ signals:
     void changed();
 
 private:
+    // What the ticks show.
+    struct Shown {
+        QString timedLabel;
+        QString connectLabel;
+        bool nightly = false;
+        bool onConnect = false;
+        bool usable = false;
+        QString note;
+        bool operator==(const Shown&) const = default;
+    };
+    static Shown shownBy(const BackupModel& model);
+    const Shown& shown() const;
+
     QPointer<BackupModel> model_;
+    ModelDerived<Shown> shown_;
 };
 
 }  // namespace orrery::views

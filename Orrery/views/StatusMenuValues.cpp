@@ -50,15 +50,10 @@ QObject* StatusMenuValues::model() const { return model_.data(); }
 void StatusMenuValues::setModel(QObject* model) {
     auto* backup = qobject_cast<BackupModel*>(model);
     if (backup == model_.data()) return;
-    if (model_) disconnect(model_.data(), nullptr, this, nullptr);
     model_ = backup;
-    if (backup) {
-        for (const auto signal : {&BackupModel::footChanged, &BackupModel::nextBackupLineChanged,
-                                  &BackupModel::activityChanged, &BackupModel::canBackUpChanged})
-            connect(backup, signal, this, &StatusMenuValues::recompute);
-    }
+    followed_.follow(backup, shownBy, [this] { take(); });
     emit modelChanged();
-    recompute();
+    take();
 }
 
 QString StatusMenuValues::appName() const { return text(Words::appName()); }
@@ -67,22 +62,26 @@ larkspur::ui::AccentValue StatusMenuValues::accent() const {
     return model_ ? larkspur::ui::AccentValue(model_->context()->accent()) : larkspur::ui::AccentValue();
 }
 
-void StatusMenuValues::recompute() {
-    if (!model_) return;
-    const BackupModel& model = *model_;
+StatusMenuValues::Shown StatusMenuValues::shownBy(const BackupModel& model) {
+    Shown shown;
     const bool busy = model.activity() != Activity::idle;
     const BackupModel::Foot foot = model.foot(true);
-    progressShown_ = StatusRules::showsProgress(busy, foot.value);
-    progress_ = foot.value.value_or(0);
-    progressTitle_ = text(foot.label.value_or(Words::key::axBackupProgress()));
-    lines_.clear();
-    for (const std::string& line : StatusRules::lines(foot.line, model.nextBackupLine())) lines_.append(lineValue(line));
-    buttons_.clear();
-    for (const StatusRules::ShownButton& shown : StatusRules::buttons(busy, model.canBackUp())) {
-        buttons_.append(QVariantMap{{QStringLiteral("kind"), kindName(shown.button)},
-                                    {QStringLiteral("title"), title(shown.button)},
-                                    {QStringLiteral("prominent"), shown.prominent}});
+    shown.progressShown = StatusRules::showsProgress(busy, foot.value);
+    shown.progress = foot.value.value_or(0);
+    shown.progressTitle = text(foot.label.value_or(Words::key::axBackupProgress()));
+    for (const std::string& line : StatusRules::lines(foot.line, model.nextBackupLine())) shown.lines.append(lineValue(line));
+    for (const StatusRules::ShownButton& button : StatusRules::buttons(busy, model.canBackUp())) {
+        shown.buttons.append(QVariantMap{{QStringLiteral("kind"), kindName(button.button)},
+                                         {QStringLiteral("title"), title(button.button)},
+                                         {QStringLiteral("prominent"), button.prominent}});
     }
+    return shown;
+}
+
+void StatusMenuValues::take() {
+    const Shown* followed = followed_.get();
+    if (!followed) return;
+    shown_ = *followed;
     emit changed();
 }
 

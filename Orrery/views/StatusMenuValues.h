@@ -8,6 +8,7 @@
 //            so that the view can roll each number on its own
 //   buttons  each {kind: "stop", "backUpNow" or "open", title, prominent}, leading first
 #include "LarkspurUI/AccentValue.h"
+#include "Orrery/views/ModelDerived.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,10 +17,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-
-namespace orrery {
-class BackupModel;
-}
 
 namespace orrery::views {
 
@@ -44,11 +41,11 @@ public:
     void setModel(QObject* model);
     QString appName() const;
     larkspur::ui::AccentValue accent() const;
-    bool progressShown() const { return progressShown_; }
-    double progress() const { return progress_; }
-    QString progressTitle() const { return progressTitle_; }
-    QVariantList lines() const { return lines_; }
-    QVariantList buttons() const { return buttons_; }
+    bool progressShown() const { return shown_.progressShown; }
+    double progress() const { return shown_.progress; }
+    QString progressTitle() const { return shown_.progressTitle; }
+    QVariantList lines() const { return shown_.lines; }
+    QVariantList buttons() const { return shown_.buttons; }
 
     // A button of `kind` was pressed: Stop stops what runs and leaves the panel open; Back
     // Up Now closes the panel, then starts a backup as a manual one would (network allowed,
@@ -65,14 +62,22 @@ signals:
     void changed();
 
 private:
-    void recompute();
+    struct Shown {
+        bool progressShown = false;
+        double progress = 0;
+        QString progressTitle;
+        QVariantList lines;
+        QVariantList buttons;
+        bool operator==(const Shown&) const = default;
+    };
+    static Shown shownBy(const BackupModel& model);
+    // Takes what the model's state shows now.
+    void take();
 
     QPointer<BackupModel> model_;
-    bool progressShown_ = false;
-    double progress_ = 0;
-    QString progressTitle_;
-    QVariantList lines_;
-    QVariantList buttons_;
+    ModelDerived<Shown> followed_;
+    // Kept when the model goes.
+    Shown shown_;
 };
 
 }  // namespace orrery::views

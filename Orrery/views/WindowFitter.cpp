@@ -31,10 +31,9 @@ QObject* WindowFitter::model() const { return model_.data(); }
 void WindowFitter::setModel(QObject* model) {
     auto* given = qobject_cast<BackupModel*>(model);
     if (given == model_) return;
-    disconnect(activity_);
     model_ = given;
-    // The window may shrink again once a run ends.
-    if (model_) activity_ = connect(model_, &BackupModel::activityChanged, this, &WindowFitter::schedule);
+    busy_.follow(
+        given, [](const BackupModel& model) { return model.activity() != Activity::idle; }, [this] { schedule(); });
     emit modelChanged();
     schedule();
 }
@@ -74,7 +73,7 @@ void WindowFitter::fit() {
         .frame = boxOf(frame),
         .content = double(shown->height()),
         .needed = needed,
-        .growOnly = model_->activity() != Activity::idle,
+        .growOnly = busy_.get() && *busy_.get(),
         .userSized = model_->windowUserSized(),
         .limit = model_->services().windowLimit ? model_->services().windowLimit(shown) : 900.0,
     };

@@ -22,13 +22,10 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "Orrery/views/ModelDerived.h"
 #include "Orrery/views/core/WindowFitting.h"
 
 #include <optional>
-
-namespace orrery {
-class BackupModel;
-}
 
 namespace orrery::views {
 
@@ -69,7 +66,8 @@ private:
     QVariant needed_;
     // A QWindow: while its window is destroyed, the object is no QQuickWindow any longer.
     QPointer<QWindow> window_;
-    QMetaObject::Connection activity_;
+    // Something runs: the window only grows. It may shrink again once a run ends.
+    ModelDerived<bool> busy_;
     // The content height the window came to rest at: an answer to an ask, or as found.
     std::optional<int> expected_;
     WindowFitting::Asks asks_;

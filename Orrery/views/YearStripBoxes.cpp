@@ -1,5 +1,4 @@
 #include "Orrery/views/YearStripBoxes.h"
-#include "Orrery/views/ModelListening.h"
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/model/ModelValues.h"
@@ -15,17 +14,8 @@ QObject* YearStripBoxes::model() const { return model_.data(); }
 void YearStripBoxes::setModel(QObject* model) {
     auto* backup = qobject_cast<BackupModel*>(model);
     if (backup == model_.data()) return;
-    if (model_) stopListening(*model_, *this);
     model_ = backup;
-    if (model_) {
-        // The typed getters compute the shown years afresh, so a box is seen to complete
-        // in the same turn as the progress that completes it, while the run still goes on.
-        connect(model_, &BackupModel::shownYearsChanged, this, &YearStripBoxes::update);
-        connect(model_->library(), &hub::LibraryFacts::yearsChanged, this, &YearStripBoxes::update);
-        connect(model_->photos(), &hub::PhotosRun::progressChanged, this, &YearStripBoxes::update);
-        connect(model_->drive(), &hub::Destination::driveNameChanged, this, &YearStripBoxes::update);
-        connect(model_->drive(), &hub::Destination::driveUseChanged, this, &YearStripBoxes::update);
-    }
+    read_.follow(backup, readFrom, [this] { update(); });
     emit modelChanged();
     update();
 }
@@ -70,12 +60,19 @@ QHash<int, QByteArray> YearStripBoxes::roleNames() const {
             {LabelRole, "label"},   {HintRole, "hint"},         {OpensRole, "opens"},     {DrewRole, "drew"}};
 }
 
+YearStripBoxes::Read YearStripBoxes::readFrom(const BackupModel& model) {
+    return Read{.years = model.shownYears(),
+                .driveName = model.driveName(),
+                .running = model.progress().has_value(),
+                .driveJudged = model.driveUse().has_value()};
+}
+
 void YearStripBoxes::update() {
-    const bool running = model_ && model_->progress().has_value();
+    const Read* read = read_.get();
+    const bool running = read && read->running;
     const std::vector<YearStripRules::BoxFace> faces =
-        model_ ? YearStripRules::faces(model_->shownYears(), width_, model_->driveName(), running,
-                                       model_->driveUse().has_value())
-               : std::vector<YearStripRules::BoxFace>{};
+        read ? YearStripRules::faces(read->years, width_, read->driveName, running, read->driveJudged)
+             : std::vector<YearStripRules::BoxFace>{};
     const int before = count();
     const auto shown = [&](const std::string& key) {
         return std::ranges::any_of(faces, [&](const auto& face) { return face.key == key; });

@@ -8,6 +8,7 @@
 //   Repeater { model: boxes; delegate: YearBoxView { ... } }
 // Roles: box (the box as a map, as the model's years give it), key, title, itemsLine,
 // complete, quiet, partlyDone, progress, label, hint, opens, drew.
+#include "Orrery/views/ModelDerived.h"
 #include "Orrery/views/core/YearStripRules.h"
 
 #include <QAbstractListModel>
@@ -15,10 +16,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
-
-namespace orrery {
-class BackupModel;
-}
 
 namespace orrery::views {
 
@@ -78,7 +75,18 @@ private:
     // removed, rows of boxes still shown are updated in place, new boxes get new rows.
     void update();
 
+    // What the boxes are made of, read from the model.
+    struct Read {
+        std::vector<YearBox> years;
+        std::string driveName;
+        bool running = false;
+        bool driveJudged = false;
+        bool operator==(const Read&) const = default;
+    };
+    static Read readFrom(const BackupModel& model);
+
     QPointer<BackupModel> model_;
+    ModelDerived<Read> read_;
     double width_ = 0;
     std::vector<Row> rows_;
 };

@@ -71,6 +71,8 @@ struct Facts {
     bool canExport = false;
     bool hasDriveHistory = false;
     std::vector<std::string> driveCardLines;
+
+    bool operator==(const Facts&) const = default;
 };
 
 // The action to light, first rule winning: access not asked, access denied where the

@@ -219,6 +219,67 @@ TEST(CardsColumn, TheCardsReadTheModelAndFollowTheRun) {
     EXPECT_TRUE(c->scene.item("driveSwitch").isEnabled());
 }
 
+// Everything the value offers, as QML reads it; an action by its title.
+QVariantList offered(const CardsColumnValue& value) {
+    const auto titles = [](const QVariantList& actions) {
+        QStringList titles;
+        for (const QVariant& action : actions) titles.append(action.toMap().value("title").toString());
+        return titles;
+    };
+    return {value.lit(),           titles(value.accessActions()), titles(value.driveActions()),
+            titles(value.doneActions()), titles(value.filesActions()), value.driveLines(),
+            value.driveSwitch(),   value.footnote(), value.skipped(), value.idle()};
+}
+
+// The value lists no signals to follow: whichever field carries a fact its rules read, the
+// value follows it, told once for the turn however many assignments the turn made, and not
+// told when the facts come out as they were.
+TEST(CardsColumn, TheValueFollowsEachFactOnceATurn) {
+    const RunProgress copying{.current = "IMG_0042.HEIC"};
+    const struct {
+        const char* name;
+        std::function<void(BackupModel&)> change;
+    } cases[] = {
+        {"access", [](BackupModel& m) { ModelProbe(m).setAccess(Access::notAsked); }},
+        {"destination", [](BackupModel& m) { ModelProbe(m).setDestination(std::nullopt); }},
+        {"second drive", [](BackupModel& m) { ModelProbe(m).setOtherDrive(travel); }},
+        {"progress, three reports",
+         [&](BackupModel& m) {
+             for (int64_t done = 1; done <= 3; ++done) {
+                 RunProgress progress = copying;
+                 progress.filesDone = done;
+                 ModelProbe(m).setProgress(progress);
+             }
+         }},
+        {"report",
+         [](BackupModel& m) {
+             ModelProbe(m).setReport(RunReport{
+                 .planned = 1,
+                 .skipped = {BackupRun::Skip{.asset = "a", .reason = BackupRun::Skip::Reason::readBack(), .name = "IMG_1.HEIC"}}});
+         }},
+        {"check", [](BackupModel& m) { ModelProbe(m).setCheck(foundMissing()); }},
+        {"history", [](BackupModel& m) { withRecord(m, m.destination()->parent_path() / "catalog.sqlite"); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Column c("ready");
+        c.turn();
+        const QVariantList before = offered(c.value());
+        int told = 0;
+        QObject::connect(&c.value(), &CardsColumnValue::changed, [&] { ++told; });
+        each.change(c.model());
+        c.turn();
+        EXPECT_EQ(told, 1);
+        EXPECT_NE(offered(c.value()), before);
+
+        // Fields the cards do not show change: nothing to tell.
+        ModelProbe(c.model()).setTimeLeft(42.0);
+        ModelProbe(c.model()).setShownPercent(7);
+        c.turn();
+        EXPECT_EQ(told, 1);
+    }
+}
+
 TEST(CardsColumn, TheYearRowTheRecentStripAndTheSwitchComeWithTheirData) {
     Column c("ready");
     EXPECT_FALSE(c.scene.shows("yearStrip"));

@@ -42,7 +42,8 @@ protected:
     explicit NotchCompanionTest(const std::string& name = "ready") : state(name) { viewsApplication(); }
 
     void make(NotchCompanion::Geometry geometry = {}) {
-        companion = std::make_unique<NotchCompanion>(model(), std::make_unique<RecordingBus>(sent), true,
+        companion = std::make_unique<NotchCompanion>(model(), model().services().scheduler, model().services().steady,
+                                                     std::make_unique<RecordingBus>(sent), true,
                                                      std::move(geometry));
         scheduler().advance(0);
     }

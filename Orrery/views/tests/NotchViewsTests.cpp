@@ -486,7 +486,7 @@ TEST(NotchViews, TheCompanionsPanelsDrawTheWingsInTheApplicationsAccentAndTheSpo
     BackupModel& model = state.model();
     QQmlEngine engine;
     larkspur::ui::addKitImports(engine);
-    NotchCompanion companion(model, std::make_unique<NullBus>(), true, [] {
+    NotchCompanion companion(model, model.services().scheduler, model.services().steady, std::make_unique<NullBus>(), true, [] {
         return larkspur::ui::NotchGeometry{.screen = {.x = 0, .y = 0, .width = 1280, .height = 800},
                                            .centerX = 640,
                                            .notch = {.width = notch.width, .height = notch.height},

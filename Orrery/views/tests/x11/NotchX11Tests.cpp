@@ -96,7 +96,8 @@ TEST(NotchOnScreen, AScheduledBackupShowsItsPillBelowTheTopOfTheScreenThenCollap
     QQmlEngine engine;
     larkspur::ui::addKitImports(engine);
     ASSERT_TRUE(NotchCompanion::placesPanels()) << "panels stand where they are put on X11";
-    NotchCompanion companion(model, std::make_unique<larkspur::ui::NotchClaimBus>(QDBusConnection::sessionBus()),
+    NotchCompanion companion(model, model.services().scheduler, model.services().steady,
+                             std::make_unique<larkspur::ui::NotchClaimBus>(QDBusConnection::sessionBus()),
                              NotchCompanion::placesPanels());
     NotchViews::install(companion, engine, larkspur::ui::AccentValue(model.context()->accent()));
     scheduler.advance(0);

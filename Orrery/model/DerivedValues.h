@@ -28,16 +28,21 @@ public:
     template <class T>
     std::size_t add(std::function<T()> rule, Fields reads, std::function<QVariant(const T&)> show,
                     std::function<void()> changed, bool atOnce = false) {
-        values_.push_back(std::make_unique<Value<T>>(std::move(rule), std::move(show)));
-        values_.back()->reads = reads;
-        values_.back()->changed = std::move(changed);
-        values_.back()->atOnce = atOnce;
-        return values_.size() - 1;
+        auto value = std::make_unique<Value<T>>(std::move(rule), std::move(show));
+        value->reads = reads;
+        value->changed = std::move(changed);
+        value->atOnce = atOnce;
+        return place(std::move(value));
     }
 
-    // Drops the value at `index`: it is computed and announced no more. Its index is not
-    // given again.
-    void remove(std::size_t index) { values_[index].reset(); }
+    // Drops the value at `index`: it is computed and announced no more. Its index may be
+    // given to a value added later, so that windows opened and closed many times leave no
+    // trail of empty places behind them.
+    void remove(std::size_t index) {
+        if (!values_[index]) return;
+        values_[index].reset();
+        free_.push_back(index);
+    }
 
     // The fields were assigned: the values that read them are stale.
     void touch(Fields fields) {
@@ -130,7 +135,21 @@ private:
         if (const std::function<void()> changed = value.changed) changed();
     }
 
+    // Puts a new value in a place a dropped one left, or at the end; its index.
+    std::size_t place(std::unique_ptr<Entry> value) {
+        if (free_.empty()) {
+            values_.push_back(std::move(value));
+            return values_.size() - 1;
+        }
+        const std::size_t index = free_.back();
+        free_.pop_back();
+        values_[index] = std::move(value);
+        return index;
+    }
+
     std::vector<std::unique_ptr<Entry>> values_;
+    // The places of dropped values, to be given again.
+    std::vector<std::size_t> free_;
 };
 
 }  // namespace orrery

@@ -224,9 +224,13 @@ TEST_F(ModelStateTest, AWindowsDerivedValueFollowsAnyFieldOnceATurnUntilDropped)
     EXPECT_EQ(computed, before + 1);
     EXPECT_EQ(told, 1);
 
-    // One told at once hears of each assignment that changes it, before the turn ends.
+    // One told at once hears of each assignment that changes it, before the turn ends. It
+    // takes the dropped value's place (windows opened and closed leave no empty places), and
+    // the dropped value's listener is not told in its stead.
     int toldAtOnce = 0;
-    model->derive<bool>([&] { return model->paused(); }, [&] { ++toldAtOnce; }, /*atOnce=*/true);
+    const std::size_t again =
+        model->derive<bool>([&] { return model->paused(); }, [&] { ++toldAtOnce; }, /*atOnce=*/true);
+    EXPECT_EQ(again, index);
     ModelProbe(*model).setPaused(false);
     EXPECT_EQ(toldAtOnce, 1);
     ModelProbe(*model).setPaused(false);
@@ -234,6 +238,8 @@ TEST_F(ModelStateTest, AWindowsDerivedValueFollowsAnyFieldOnceATurnUntilDropped)
     EXPECT_EQ(toldAtOnce, 1);
     ModelProbe(*model).setPaused(true);
     EXPECT_EQ(toldAtOnce, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
 }
 
 TEST_F(ModelStateTest, NoPhotoSourceMeansNoBackup) {

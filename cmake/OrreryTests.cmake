@@ -6,20 +6,30 @@
 # out: with g++ and the sanitizers, code generation, not parsing, is most of a test file's
 # compile time, and loading the precompiled header cost as much as it saved.
 #
-# The test programs named in ORRERY_UNITY_TEST_PROGRAMS are unity builds when
-# ORRERY_UNITY_TESTS is on (the debug and ThreadSanitizer presets): their test files are
-# compiled eight to a translation unit, in path order (orrery_unity_batches), so the headers, GoogleTest's
-# templates and every inline function they share are parsed and generated once per batch
-# rather than once per file. LarkspurKit's tests took a third of the CPU of compiling them
-# one by one (290 s against 910 s, with the address and undefined-behaviour sanitizers).
-# The files of such a program share one file scope: a name a test file keeps to itself (in
-# its anonymous namespace) must not mean something else in another test file of the same
-# program, and a macro or using-directive a file leaves behind reaches the files after it.
-# The windows' own folder adds its test programs to the list.
-option(ORRERY_UNITY_TESTS "Compile the test programs that allow it eight test files at a time" OFF)
+# The test programs named in ORRERY_UNITY_TEST_PROGRAMS and the libraries named in
+# ORRERY_UNITY_LIBRARIES are unity builds when ORRERY_UNITY is on (the debug and
+# ThreadSanitizer presets): their files are compiled eight to a translation unit, in path
+# order (orrery_unity_batches), so the headers, GoogleTest's templates and every inline
+# function they share are parsed and generated once per batch rather than once per file.
+# LarkspurKit's tests took a third of the CPU of compiling them one by one (290 s against
+# 910 s, with the address and undefined-behaviour sanitizers), the engine's library
+# (OrreryCore) half (330 s against 671 s). The release build compiles every file alone.
+# The files of such a program or library share one file scope: a name a file keeps to
+# itself (in its anonymous namespace) must not mean something else in another file of the
+# same target (a helper two files need lives in a header of its own), and a macro or
+# using-directive a file leaves behind reaches the files after it. A file given definitions
+# of its own must be given them before its target is made, or it would be batched without
+# them. The windows' own folder adds its test programs and libraries to the lists.
+option(ORRERY_UNITY "Compile the test programs and libraries that allow it eight files at a time" OFF)
 set(ORRERY_UNITY_TEST_PROGRAMS LarkspurKitTests LarkspurUICoreTests OrreryPhotosTests OrreryTestingTests
   OrreryToolsTests PlatformTests
   ReliabilityTests OrreryFilesTests OrreryCoreTests OrreryModelTests LarkspurUITests)
+# The model's library (OrreryModel) is left out: a program links the objects of a static
+# library it uses, and a batch joins files that the `orrery` command and the model's small
+# programs need with files that call the kit's desktop calls (LarkspurUI), which those
+# programs do not link.
+set(ORRERY_UNITY_LIBRARIES LarkspurKit LarkspurUICore LarkspurUI OrreryCore Platform OrreryFiles OrreryPhotos
+  OrreryTesting)
 
 # Compiles <target>'s test files <size> to a translation unit, in path order. The batch
 # files name each test file by its path from the source folder, found through the include
@@ -28,6 +38,7 @@ set(ORRERY_UNITY_TEST_PROGRAMS LarkspurKitTests LarkspurUICoreTests OrreryPhotos
 # definitions of its own, or marked SKIP_UNITY_BUILD_INCLUSION (one that moc reads, or that
 # undefines Qt's keywords for a C library's headers), is compiled alone, as CMake does.
 function(orrery_unity_batches target size)
+  get_target_property(type ${target} TYPE)
   get_target_property(sources ${target} SOURCES)
   set(batched "")
   foreach(source IN LISTS sources)
@@ -35,7 +46,14 @@ function(orrery_unity_batches target size)
     get_source_file_property(definitions ${path} COMPILE_DEFINITIONS)
     get_source_file_property(alone ${path} SKIP_UNITY_BUILD_INCLUSION)
     cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" inSources)
-    if(path MATCHES "/tests/[^/]+\\.cpp$" AND inSources AND NOT definitions AND NOT alone)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" generated)
+    # A test program batches its test files; a library every source file of its own.
+    if(type STREQUAL "EXECUTABLE")
+      set(pattern "/tests/[^/]+\\.cpp$")
+    else()
+      set(pattern "\\.cpp$")
+    endif()
+    if(path MATCHES "${pattern}" AND inSources AND NOT generated AND NOT definitions AND NOT alone)
       list(APPEND batched ${path})
     endif()
   endforeach()
@@ -120,7 +138,7 @@ function(orrery_test_program target)
     set_tests_properties(${target}.whole ${target}.shuffled PROPERTIES
       ENVIRONMENT "ORRERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels} TIMEOUT 900)
   endif()
-  if(ORRERY_UNITY_TESTS AND target IN_LIST ORRERY_UNITY_TEST_PROGRAMS)
+  if(ORRERY_UNITY AND target IN_LIST ORRERY_UNITY_TEST_PROGRAMS)
     orrery_unity_batches(${target} 8)
   endif()
   set_property(GLOBAL APPEND PROPERTY ORRERY_TEST_PROGRAMS ${target})

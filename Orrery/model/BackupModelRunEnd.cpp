@@ -116,12 +116,14 @@ void BackupModel::settleCopyAgain(const RunReport& report) {
     if (lastCheck_ && lastCheck_->look >= 1) setLastCheck(std::nullopt);
 }
 
-void BackupModel::backUpNow() { backUp(true, true, std::nullopt, NotchPlan::Origin::manual); }
+void BackupModel::backUpNow() {
+    backUp(/*network=*/true, /*removalBrake=*/true, /*missingApproved=*/std::nullopt, NotchPlan::Origin::manual);
+}
 
 void BackupModel::backUpMovingHeldBack() {
     setReport(std::nullopt);
     refreshDrive();
-    backUp(true, false, std::nullopt, NotchPlan::Origin::manual);
+    backUp(/*network=*/true, /*removalBrake=*/false, /*missingApproved=*/std::nullopt, NotchPlan::Origin::manual);
 }
 
 void BackupModel::backUpApprovingMissing() {

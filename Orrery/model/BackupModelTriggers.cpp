@@ -78,7 +78,7 @@ void BackupModel::consider(Trigger trigger) {
 void BackupModel::startScheduled(NotchPlan::Origin origin) {
     const BackupOptions options = options_;
     if (!options.scheduledDownloads || !options.avoidLimitedNetwork) {
-        backUp(options.scheduledDownloads, true, std::nullopt, origin);
+        backUp(options.scheduledDownloads, /*removalBrake=*/true, /*missingApproved=*/std::nullopt, origin);
         return;
     }
     const std::optional<std::string> path = destination_ ? std::optional(destination_->string()) : std::nullopt;
@@ -91,8 +91,8 @@ void BackupModel::startScheduled(NotchPlan::Origin origin) {
             const std::optional<std::string> now =
                 m.destination_ ? std::optional(m.destination_->string()) : std::nullopt;
             if (m.schedule_.isOn() && now == path)
-                m.backUp(options.scheduledDownloads && (!options.avoidLimitedNetwork || !limited), true,
-                         std::nullopt, origin);
+                m.backUp(options.scheduledDownloads && (!options.avoidLimitedNetwork || !limited),
+                         /*removalBrake=*/true, /*missingApproved=*/std::nullopt, origin);
             m.chainSettled();
         }));
 }

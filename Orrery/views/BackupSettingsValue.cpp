@@ -1,4 +1,5 @@
 #include "Orrery/views/BackupSettingsValue.h"
+#include "Orrery/views/QtText.h"
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/model/StoredRecord.h"
@@ -9,11 +10,6 @@
 #include <optional>
 
 namespace orrery::views {
-namespace {
-
-QString text(const std::string& words) { return QString::fromStdString(words); }
-
-}  // namespace
 
 BackupSettingsValue::BackupSettingsValue(QObject* parent) : QObject(parent) {}
 

@@ -1,4 +1,5 @@
 #include "Orrery/views/CardPieces.h"
+#include "Orrery/views/QtText.h"
 
 #include "LarkspurKit/Copy.h"
 #include "Orrery/model/BackupModel.h"
@@ -13,16 +14,11 @@
 #include <vector>
 
 namespace orrery::views {
-namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
-
-QString CardPieces::more() const { return q(larkspur::Copy::Tools::more()); }
-QString CardPieces::showList() const { return q(Words::key::cardShowList()); }
-QString CardPieces::connected() const { return q(Words::key::cardConnected()); }
-QString CardPieces::notConnected() const { return q(Words::key::cardNotConnected()); }
+QString CardPieces::more() const { return text(larkspur::Copy::Tools::more()); }
+QString CardPieces::showList() const { return text(Words::key::cardShowList()); }
+QString CardPieces::connected() const { return text(Words::key::cardConnected()); }
+QString CardPieces::notConnected() const { return text(Words::key::cardNotConnected()); }
 qreal CardPieces::actionSpacing() const { return CardRule::actionSpacing; }
 qreal CardPieces::skippedListWidth() const { return CardRule::skippedListWidth; }
 
@@ -30,7 +26,7 @@ QVariantList CardPieces::fileSources() const {
     QVariantList sources;
     for (const char* name : BackupModel::fileSourceNames)
         sources.append(QVariantMap{{QStringLiteral("name"), QString::fromUtf8(name)},
-                                   {QStringLiteral("label"), q(Words::fileSourceName(name))}});
+                                   {QStringLiteral("label"), text(Words::fileSourceName(name))}});
     return sources;
 }
 
@@ -38,19 +34,19 @@ QString CardPieces::list(const QStringList& titles) const {
     std::vector<std::string> items;
     items.reserve(titles.size());
     for (const QString& title : titles) items.push_back(title.toStdString());
-    return q(larkspur::Copy::Tools::holds(items));
+    return text(larkspur::Copy::Tools::holds(items));
 }
 
-QString CardPieces::skipped(int count) const { return q(Words::key::cardSkipped(count)); }
+QString CardPieces::skipped(int count) const { return text(Words::key::cardSkipped(count)); }
 
 QString CardPieces::skippedRow(const QString& name, const QString& reason) const {
-    return q(Words::key::historySkippedRow(name.toStdString(), reason.toStdString()));
+    return text(Words::key::historySkippedRow(name.toStdString(), reason.toStdString()));
 }
 
-QString CardPieces::driveShow(const QString& drive) const { return q(Words::key::driveShow(drive.toStdString())); }
+QString CardPieces::driveShow(const QString& drive) const { return text(Words::key::driveShow(drive.toStdString())); }
 
 QString CardPieces::tickState(bool on) const {
-    return q(larkspur::Copy::Ticks::state(on ? larkspur::TickState::on : larkspur::TickState::off));
+    return text(larkspur::Copy::Ticks::state(on ? larkspur::TickState::on : larkspur::TickState::off));
 }
 
 int CardPieces::overflowPills(const QVariantList& pillWidths, qreal moreWidth, qreal width) const {

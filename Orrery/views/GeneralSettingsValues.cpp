@@ -1,4 +1,5 @@
 #include "Orrery/views/GeneralSettingsValues.h"
+#include "Orrery/views/QtText.h"
 
 #include "LarkspurUI/NotchScreens.h"
 #include "Orrery/model/BackupModel.h"
@@ -7,11 +8,6 @@
 #include <utility>
 
 namespace orrery::views {
-namespace {
-
-QString text(const std::string& words) { return QString::fromStdString(words); }
-
-}  // namespace
 
 NotchSettingValue::NotchSettingValue(QObject* parent)
     : QObject(parent), hasNotch_(larkspur::ui::NotchScreens::current().hasNotch) {}

@@ -1,4 +1,5 @@
 #include "Orrery/views/HistoryGroups.h"
+#include "Orrery/views/QtText.h"
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/HistoryRules.h"
@@ -7,12 +8,6 @@
 #include <QStringList>
 
 namespace orrery::views {
-
-namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 struct HistoryRows::Row {
     std::string id;
@@ -65,18 +60,18 @@ QVariant HistoryRows::data(const QModelIndex& index, int role) const {
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     const HistoryRules::RowFace& face = row.face;
     switch (role) {
-    case EntryIdRole: return q(row.id);
+    case EntryIdRole: return text(row.id);
     case ProblemRole: return face.problem;
-    case DetailsRole: return q(face.details);
-    case TimeRole: return q(face.time);
-    case OriginSymbolRole: return q(face.originSymbol);
-    case OriginRole: return q(face.origin);
+    case DetailsRole: return text(face.details);
+    case TimeRole: return text(face.time);
+    case OriginSymbolRole: return text(face.originSymbol);
+    case OriginRole: return text(face.origin);
     case SkippedRole: return face.skipped.has_value();
-    case SkippedCountRole: return face.skipped && face.skipped->count ? q(*face.skipped->count) : QString();
+    case SkippedCountRole: return face.skipped && face.skipped->count ? text(*face.skipped->count) : QString();
     case SkippedRowsRole: {
         QStringList lines;
         if (face.skipped)
-            for (const std::string& line : face.skipped->rows) lines << q(line);
+            for (const std::string& line : face.skipped->rows) lines << text(line);
         return lines;
     }
     case StartsOpenRole: return face.startsOpen;
@@ -157,7 +152,7 @@ void HistoryGroups::update() {
         for (const HistoryEntry& entry : grouped[at].rows)
             rows.push_back({.id = entry.id, .face = HistoryRules::face(entry, calendar, locale, listsOpen_)});
         const int i = static_cast<int>(at);
-        const QString title = q(grouped[at].title);
+        const QString title = text(grouped[at].title);
         if (at < groups_.size()) {
             groups_[at].rows->set(std::move(rows));
             if (groups_[at].title != title) {
@@ -172,7 +167,7 @@ void HistoryGroups::update() {
         endInsertRows();
     }
     runs_ = static_cast<int>(entries.size());
-    runsLine_ = q(HistoryRules::runsLine(entries, driveName));
+    runsLine_ = text(HistoryRules::runsLine(entries, driveName));
     emit changed();
 }
 

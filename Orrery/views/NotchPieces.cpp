@@ -1,4 +1,5 @@
 #include "Orrery/views/NotchPieces.h"
+#include "Orrery/views/QtText.h"
 
 #include "Orrery/views/core/NotchLook.h"
 #include "OrreryCore/texts/WordsKey.h"
@@ -6,11 +7,8 @@
 #include <QVariantMap>
 
 namespace orrery::views {
+
 namespace {
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
-
-QVariant text(const std::optional<std::string>& value) { return value ? QVariant(text(*value)) : QVariant(); }
 
 NotchMode modeNamed(const QString& name) {
     for (const NotchMode mode : {NotchMode::idle, NotchMode::live, NotchMode::moment, NotchMode::card})

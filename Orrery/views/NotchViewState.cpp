@@ -1,13 +1,11 @@
 #include "Orrery/views/NotchViewState.h"
+#include "Orrery/views/QtText.h"
 
 #include <QVariantMap>
 
 namespace orrery::views {
-namespace {
 
-QVariant text(const std::optional<std::string>& value) {
-    return value ? QVariant(QString::fromStdString(*value)) : QVariant();
-}
+namespace {
 
 QString momentName(NotchPlan::Moment moment) {
     switch (moment) {

@@ -1,4 +1,5 @@
 #include "Orrery/views/ScheduleSettingsValue.h"
+#include "Orrery/views/QtText.h"
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/views/ScheduleTicksValue.h"
@@ -12,9 +13,8 @@
 #include <optional>
 
 namespace orrery::views {
-namespace {
 
-QString text(const std::string& words) { return QString::fromStdString(words); }
+namespace {
 
 void apply(BackupModel& model, const ScheduleSettingsRule::Change& change) {
     if (change.stamps) model.saveNightlySince(model.services().clock.now());

@@ -1,4 +1,5 @@
 #include "Orrery/views/StatusMenuValues.h"
+#include "Orrery/views/QtText.h"
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/views/core/StatusRules.h"
@@ -10,8 +11,6 @@
 namespace orrery::views {
 
 namespace {
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
 
 QString kindName(StatusRules::Button button) {
     switch (button) {

@@ -1,5 +1,6 @@
 // The texts' counts through ICU: grouped as the user's locale groups them, and the plural
 // category that picks a translation.
+#include "OrreryCore/texts/IcuText.h"
 #include "OrreryCore/texts/Words.h"
 
 #include <unicode/numberformatter.h>
@@ -12,12 +13,6 @@
 namespace orrery::Words {
 
 namespace {
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 // ICU's formatters and rules are made once per thread and locale: making them is dear,
 // and the texts of a progress report are written many times a second.

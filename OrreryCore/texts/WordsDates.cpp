@@ -1,5 +1,6 @@
 #include "OrreryCore/texts/WordsDates.h"
 
+#include "OrreryCore/texts/IcuText.h"
 #include "OrreryCore/texts/Words.h"
 
 #include <unicode/datefmt.h>
@@ -17,12 +18,6 @@ namespace orrery::Words {
 namespace {
 
 icu::Locale localeOf(std::string_view locale) { return icu::Locale(std::string(locale).c_str()); }
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 double icuTime(Date date) { return date.unixSeconds() * 1000.0; }
 

@@ -51,7 +51,9 @@ public:
 
     // A run started as a trigger of `origin` starts one, downloads allowed and the removal
     // brake on, without the policy's look at power and the network first.
-    void startRun(NotchPlan::Origin origin) { model_.backUp(true, true, std::nullopt, origin); }
+    void startRun(NotchPlan::Origin origin) {
+        model_.backUp(/*network=*/true, /*removalBrake=*/true, /*missingApproved=*/std::nullopt, origin);
+    }
 
     // The plain fields the rules read, assigned without storing them.
     void setBackupRef(std::optional<BackupModel::BackupRef> value) {

@@ -10,15 +10,15 @@ namespace {
 
 using Lamp = SteadScene::Lamp;
 using Mark = ScenePieces::Mark;
-using Step = SteadScene::Step;
+using SceneStep = SteadScene::Step;
 
 SteadScene copying() {
-    return {.step = {Step::Copying{.done = 3, .total = 10, .drive = "Stick"}},
+    return {.step = {SceneStep::Copying{.done = 3, .total = 10, .drive = "Stick"}},
             .streams = true, .lamp = Lamp::on, .running = true};
 }
-SteadScene done() { return {.step = {Step::Done{.total = 10, .drive = "Stick"}}, .lamp = Lamp::done}; }
-SteadScene resting(Lamp lamp) { return {.step = {Step::BacksUpTo{.drive = "Stick"}}, .lamp = lamp}; }
-SteadScene problem() { return {.step = {Step::Stopped{}}, .lamp = Lamp::problem}; }
+SteadScene done() { return {.step = {SceneStep::Done{.total = 10, .drive = "Stick"}}, .lamp = Lamp::done}; }
+SteadScene resting(Lamp lamp) { return {.step = {SceneStep::BacksUpTo{.drive = "Stick"}}, .lamp = lamp}; }
+SteadScene problem() { return {.step = {SceneStep::Stopped{}}, .lamp = Lamp::problem}; }
 
 // The marks of a drawing made on the first scene and shown each later one.
 SceneMarks shown(const std::vector<SteadScene>& scenes) {

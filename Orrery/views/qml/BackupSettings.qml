@@ -12,7 +12,7 @@ import Orrery.Views
 
 Column {
     id: tab
-    property var model
+    required property BackupModel model
 
     width: parent ? parent.width : implicitWidth
     spacing: 12

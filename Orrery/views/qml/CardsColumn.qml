@@ -14,7 +14,7 @@ import Orrery.Views
 Column {
     id: column
     // The central model (a BackupModel).
-    property var model: null
+    required property BackupModel model
     property bool dropping: false
     property bool previewDropping: false
     readonly property bool hovering: dropping || previewDropping

@@ -10,7 +10,7 @@ import Orrery.Views
 
 Item {
     id: files
-    property var model
+    required property BackupModel model
     // The model is undefined until it is given and null once it is gone, at the end.
     readonly property bool usable: !!model && model.activity === "idle" && model.isSetUp === true
     readonly property var ticked: model ? model.files.fileSources : []

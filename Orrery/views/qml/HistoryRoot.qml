@@ -9,7 +9,7 @@ import Orrery.Views
 
 Item {
     id: root
-    property QtObject model: null
+    required property BackupModel model
     property bool listsOpen: false
 
     implicitWidth: 520

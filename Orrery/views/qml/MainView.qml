@@ -17,7 +17,7 @@ import Orrery.Views
 Item {
     id: view
     // The central model (a BackupModel).
-    property var model: null
+    required property BackupModel model
     // Draws the drop look as if a folder hovered (the pictures of the drop state).
     property bool previewDropping: false
     // Whether the window is on screen, as WindowShown reports it.

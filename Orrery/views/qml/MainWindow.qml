@@ -12,7 +12,7 @@ Item {
     // menus; the bar is there only with them (the program always gives them).
     property QtObject menus: null
     // The central model (a BackupModel); the program always gives it.
-    property QtObject model: null
+    required property BackupModel model
 
     Backdrop {
         objectName: "backdrop"

@@ -8,7 +8,7 @@ import Orrery.Views
 
 SettingsSwitch {
     id: row
-    property var model
+    required property BackupModel model
 
     title: value.title
     detail: value.detail

@@ -13,7 +13,7 @@ import Orrery.Views
 Item {
     id: strip
     // A BackupModel: its thumbnails, workers and clock.
-    property var model
+    required property BackupModel model
     // Asset identifiers, newest first.
     property var ids: []
     property bool running: false

@@ -11,7 +11,7 @@ import Orrery.Views
 
 SettingsCard {
     id: tab
-    property var model
+    required property BackupModel model
 
     width: parent ? parent.width : implicitWidth
     title: value.texts.title

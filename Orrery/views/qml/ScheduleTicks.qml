@@ -9,7 +9,7 @@ import Orrery.Views
 
 Column {
     id: ticks
-    property var model
+    required property BackupModel model
 
     width: parent ? parent.width : implicitWidth
     topPadding: 4

@@ -17,7 +17,7 @@ import Orrery.Views
 
 Item {
     id: root
-    property var model
+    required property BackupModel model
     property QtObject selection
     property QtObject updater
 

@@ -9,7 +9,7 @@ import Orrery.Views
 
 Item {
     id: menu
-    required property var model
+    required property BackupModel model
     readonly property alias values: values
 
     width: 300

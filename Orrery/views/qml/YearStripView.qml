@@ -10,7 +10,7 @@ import Orrery.Views
 
 Item {
     id: strip
-    property var model: null
+    required property BackupModel model
 
     implicitHeight: grid.height
 

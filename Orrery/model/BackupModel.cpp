@@ -30,7 +30,11 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       files_(new hub::FilesRun(*this)),
       checking_(new hub::Check(*this)),
       scheduling_(new hub::Schedule(*this)),
-      notices_(new hub::Notices(*this)),
+      notices_(new hub::Notices({.defaults = context_->defaults(),
+                                 .notifier = services_.notifier,
+                                 .windowInFront = [this] { return services_.windowInFront(); },
+                                 .assigned = [this] { touch(Field::notices); }},
+                                this)),
       schedule_(defaultSchedule()) {
     makeDerived();
     restore();
@@ -47,7 +51,6 @@ void BackupModel::restore() {
     history_ = HistoryStore(context_->folders().app / "history.json", services_.calls, services_.clock.now,
                             [this](const std::string& line) { logFailure(line); })
                    .load();
-    noticesOn_ = defaults.boolean("notices").value_or(false);
     auto sources = defaults.texts("fileSources").value_or(std::vector<std::string>{});
     fileSources_ = std::set<std::string>(sources.begin(), sources.end());
     access_ = services_.readAccess();

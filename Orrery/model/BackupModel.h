@@ -10,6 +10,7 @@
 #include "Orrery/model/Controllers.h"
 #include "Orrery/model/DerivedValues.h"
 #include "Orrery/model/ModelRecords.h"
+#include "Orrery/model/Notices.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/RunContext.h"
 #include "Orrery/model/RunDriver.h"
@@ -208,8 +209,6 @@ public:
     const std::optional<FilesReport>& filesReport() const { return filesReport_; }
     bool filesRunning() const { return filesRunning_; }
     const std::set<std::string>& filesRefused() const { return filesRefused_; }
-    bool noticesOn() const { return noticesOn_; }
-    bool noticesRefused() const { return noticesRefused_; }
     const std::vector<HistoryEntry>& history() const { return history_; }
     NotchPlan::Origin origin() const { return origin_; }
     bool exportFailed() const { return exportFailed_; }
@@ -316,17 +315,7 @@ public:
     // Stores under "driveVolumes" the volume each backup was last seen on, by identifier.
     void saveDriveVolumes();
 
-    // Notices.
-    void setNoticesOn(bool on);
-    void refreshNoticesRefused();
-    // Posts the notice unless notices are off or refused, the main window is in front or
-    // its key was sent before; the key is kept only when the post reached the system.
-    void postNotice(const std::optional<Notice>& notice);
-    // The system dropped the notice posted under `key` after taking it: the key leaves the
-    // record, so the notice can come again, and notices count as refused until the refusal
-    // is read again.
-    void noticeFailed(const std::string& key);
-    void clearNotices(const std::string& backupId);
+    // Posts the notice of a backup not made for long, when it is due.
     void checkStaleBackup();
 
     // Where the backup goes: the destination and its drive's facts, the local catalogs,
@@ -725,7 +714,6 @@ private:
     void setFilesReport(std::optional<FilesReport> value);
     void setFilesRunning(bool value);
     void setFilesRefused(std::set<std::string> value);
-    void setNoticesRefused(bool value);
     void setHistory(std::vector<HistoryEntry> value);
     void setOrigin(NotchPlan::Origin value);
     void setExportFailed(bool value);
@@ -736,7 +724,7 @@ private:
         access, counts, destination, driveName, driveUse, facts, driveFree, driveUnit, folderLine, lastPlan,
         progress, report, paused, lastBackup, lastCheck, backupBytes, years, recent, runRecent, sameDisk,
         schedule, waiting, timeLeft, check, options, preview, shownPercent, windowShows, otherDrive, checksDone,
-        fileSources, filesReport, filesRunning, filesRefused, noticesOn, noticesRefused, history, origin,
+        fileSources, filesReport, filesRunning, filesRefused, notices, history, origin,
         exportFailed, backupRef, nightlySince, windowUserSized, restingFor, libraryMissing
     };
     static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
@@ -909,8 +897,6 @@ private:
     std::optional<FilesReport> filesReport_;
     bool filesRunning_ = false;
     std::set<std::string> filesRefused_;
-    bool noticesOn_ = false;
-    bool noticesRefused_ = false;
     std::vector<HistoryEntry> history_;
     NotchPlan::Origin origin_ = NotchPlan::Origin::manual;
     bool exportFailed_ = false;

@@ -131,7 +131,7 @@ void BackupModel::checkFinished(CheckResult result, const std::string& id,
     setChecksDone(checksDone_ + 1);
     const int64_t look = lookCount(report);
     if (!report.stopped) {
-        if (const auto current = backupId(backupRef_)) postNotice(NoticePlan::checkNotice(look, *current));
+        if (const auto current = backupId(backupRef_)) notices_->postNotice(NoticePlan::checkNotice(look, *current));
     }
     if (returned) {
         if (!report.stopped && backupIdAtStart) {

@@ -148,10 +148,6 @@ void BackupModel::setFilesRefused(std::set<std::string> value) {
     publish(filesRefused_, std::move(value), files_, &hub::FilesRun::filesRefusedChanged, Field::filesRefused);
 }
 
-void BackupModel::setNoticesRefused(bool value) {
-    publish(noticesRefused_, value, notices_, &hub::Notices::noticesRefusedChanged, Field::noticesRefused);
-}
-
 void BackupModel::setHistory(std::vector<HistoryEntry> value) {
     publish(history_, std::move(value), this, &BackupModel::historyChanged, Field::history);
 }

@@ -55,8 +55,8 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
     if (id) recordHistory(report, *id);
     runFiles(report, context.wasChained);
     if (id) {
-        postNotice(NoticePlan::afterRun(report, driveName_, *id));
-        if (!report.stop) clearNotices(*id);
+        notices_->postNotice(NoticePlan::afterRun(report, driveName_, *id));
+        if (!report.stop) notices_->clearNotices(*id);
     }
     answerCheck(report);
     if (info) forgetTakenBack(report, info->id);

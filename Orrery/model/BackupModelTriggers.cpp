@@ -36,7 +36,7 @@ void BackupModel::start() {
         weakly(this, [](BackupModel& m, const std::string& volume) { m.volumeUnmounted(volume); })));
     stopWatching.push_back(services_.power.watch(weakly(this, &BackupModel::powerChanged)));
     stopWatching.push_back(services_.wake.watch(weakly(this, &BackupModel::didWake)));
-    refreshNoticesRefused();
+    notices_->refreshNoticesRefused();
     loadPulledLedger();
     services_.scheduler->after(2.0, weakly(this, &BackupModel::checkStaleBackup));
     scheduleNext();

@@ -172,9 +172,4 @@ void Schedule::setRepeat(const QString& repeats) {
     model_.setRepeat(*repeat);
 }
 
-Notices::Notices(BackupModel& model) : QObject(&model), model_(model) {}
-bool Notices::noticesOn() const { return model_.noticesOn(); }
-void Notices::setNoticesOn(bool on) { model_.setNoticesOn(on); }
-bool Notices::noticesRefused() const { return model_.noticesRefused(); }
-
 }  // namespace orrery::hub

@@ -4,7 +4,7 @@
 // assignment emits (also one that leaves the value as it was, so that a bound view always
 // redraws), and offers that concern's operations. The values live in the model, which alone
 // assigns them: the controllers have no setters of their own beyond what a window may
-// change.
+// change. (The notices are a concern that owns its values and operations: Notices.h.)
 //
 // Every property is a value QML can read (see ModelValues.h): an absent value is
 // `undefined`, a record a map, a variant a map with a `kind`.
@@ -294,28 +294,6 @@ signals:
     void scheduleChanged();
     void waitingChanged();
     void nightlySinceChanged();
-
-private:
-    BackupModel& model_;
-};
-
-// The desktop notifications of the backup's ends and warnings.
-class Notices : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its controllers")
-    Q_PROPERTY(bool noticesOn READ noticesOn WRITE setNoticesOn NOTIFY noticesOnChanged)
-    Q_PROPERTY(bool noticesRefused READ noticesRefused NOTIFY noticesRefusedChanged)
-
-public:
-    explicit Notices(BackupModel& model);
-    bool noticesOn() const;
-    void setNoticesOn(bool on);
-    bool noticesRefused() const;
-
-signals:
-    void noticesOnChanged();
-    void noticesRefusedChanged();
 
 private:
     BackupModel& model_;

@@ -63,7 +63,7 @@ bool DesktopNotifications::post(const std::string& id, const std::string& title,
 }
 
 void DesktopNotifications::reportFailuresTo(BackupModel& model) {
-    failed_ = weakly(&model, [](BackupModel& alive, const std::string& id) { alive.noticeFailed(id); });
+    failed_ = weakly(&model, [](BackupModel& alive, const std::string& id) { alive.notices()->noticeFailed(id); });
 }
 
 Notifier DesktopNotifications::live(std::shared_ptr<DesktopNotifications> desktop) {

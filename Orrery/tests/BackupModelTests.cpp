@@ -32,7 +32,7 @@ TEST_F(ModelStateTest, EmptyDefaultsGiveAModelWithNothingSetUp) {
     EXPECT_EQ(model->options(), BackupOptions::standard);
     EXPECT_EQ(model->schedule(), Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1));
     EXPECT_EQ(model->otherDrive(), std::nullopt);
-    EXPECT_FALSE(model->noticesOn());
+    EXPECT_FALSE(model->notices()->noticesOn());
     EXPECT_TRUE(model->fileSources().empty());
     EXPECT_EQ(model->screen(), Screen{Screen::NoDrive{}});
     EXPECT_FALSE(model->canBackUp());
@@ -73,7 +73,7 @@ TEST_F(ModelStateTest, StoredSettingsAreRestored) {
     EXPECT_EQ(model->options(), options);
     EXPECT_EQ(model->nightlySince(), larkspur::Date{700'000'000});
     EXPECT_EQ(model->fileSources(), (std::set<std::string>{"Desktop", "Documents"}));
-    EXPECT_TRUE(model->noticesOn());
+    EXPECT_TRUE(model->notices()->noticesOn());
 }
 
 TEST_F(ModelStateTest, UnreadableValuesFallBack) {
@@ -96,7 +96,7 @@ TEST_F(ModelStateTest, UnreadableValuesFallBack) {
     EXPECT_EQ(model->schedule(), Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1));
     EXPECT_EQ(model->options(), BackupOptions::standard);
     EXPECT_EQ(model->nightlySince(), std::nullopt);
-    EXPECT_FALSE(model->noticesOn());
+    EXPECT_FALSE(model->notices()->noticesOn());
 }
 
 TEST_F(ModelStateTest, RecordsAreStoredAsTheirJsonAndNoneAsNullOrNothing) {

@@ -23,7 +23,7 @@ std::vector<std::string> sent(larkspur::UserDefaults& defaults) {
 TEST_F(ModelNoticeTest, APassedNoticeIsPostedInWordsAndItsKeyKept) {
     defaults().set("notices", true);
     const auto model = make();
-    model->postNotice(full("B"));
+    model->notices()->postNotice(full("B"));
     ASSERT_EQ(notifier.posted.size(), 1u);
     EXPECT_EQ(notifier.posted[0], (RecordingNotifier::Posted{.id = "full-B",
                                                              .title = Words::noticeTitle(Notice::Kind::full("Drive")),
@@ -50,11 +50,13 @@ TEST_F(ModelNoticeTest, ANoticeThatMayNotShowPostsNothing) {
         notifier.posted.clear();
         defaults().set("notices", c.on);
         defaults().set("noticesSent", c.sentBefore);
+        defaults().set("noticesAsked", true);
+        notifier.refuses = c.refused;
         const auto model = make();
-        ModelProbe(*model).setNoticesRefused(c.refused);
+        model->notices()->refreshNoticesRefused();
         windowInFront = c.inFront;
-        model->postNotice(full("B"));
-        model->postNotice(std::nullopt);
+        model->notices()->postNotice(full("B"));
+        model->notices()->postNotice(std::nullopt);
         EXPECT_TRUE(notifier.posted.empty());
         EXPECT_EQ(sent(defaults()), c.sentBefore);
     }
@@ -64,13 +66,13 @@ TEST_F(ModelNoticeTest, ANoticeTheSystemDidNotTakeIsNotMarkedSent) {
     defaults().set("notices", true);
     const auto model = make();
     notifier.accepts = false;
-    model->postNotice(full("B"));
+    model->notices()->postNotice(full("B"));
     EXPECT_EQ(notifier.posted.size(), 1u);
     EXPECT_TRUE(sent(defaults()).empty());
 
     // Once a notification service answers, the same notice still reaches the user.
     notifier.accepts = true;
-    model->postNotice(full("B"));
+    model->notices()->postNotice(full("B"));
     EXPECT_EQ(notifier.posted.size(), 2u);
     EXPECT_EQ(sent(defaults()), std::vector<std::string>{"full-B"});
 }
@@ -80,19 +82,19 @@ TEST_F(ModelNoticeTest, ANoticeTheSystemDroppedLaterComesAgainOnceNoticesAreSwit
     defaults().set("noticesAsked", true);
     defaults().set("noticesSent", std::vector<std::string>{"full-A", "stale-5"});
     const auto model = make();
-    model->postNotice(full("B"));
+    model->notices()->postNotice(full("B"));
     ASSERT_EQ(sent(defaults()), (std::vector<std::string>{"full-A", "stale-5", "full-B"}));
 
-    model->noticeFailed("full-B");
+    model->notices()->noticeFailed("full-B");
     EXPECT_EQ(sent(defaults()), (std::vector<std::string>{"full-A", "stale-5"}));
-    EXPECT_TRUE(model->noticesRefused());
-    model->postNotice(full("B"));
+    EXPECT_TRUE(model->notices()->noticesRefused());
+    model->notices()->postNotice(full("B"));
     EXPECT_EQ(notifier.posted.size(), 1u) << "refused until the refusal is read again";
 
-    model->setNoticesOn(false);
-    model->setNoticesOn(true);
-    EXPECT_FALSE(model->noticesRefused());
-    model->postNotice(full("B"));
+    model->notices()->setNoticesOn(false);
+    model->notices()->setNoticesOn(true);
+    EXPECT_FALSE(model->notices()->noticesRefused());
+    model->notices()->postNotice(full("B"));
     ASSERT_EQ(notifier.posted.size(), 2u);
     EXPECT_EQ(notifier.posted[1].id, "full-B");
     EXPECT_EQ(sent(defaults()), (std::vector<std::string>{"full-A", "stale-5", "full-B"}));
@@ -104,7 +106,7 @@ TEST_F(ModelNoticeTest, OnlyTheLast200KeysAreKept) {
     defaults().set("notices", true);
     defaults().set("noticesSent", before);
     const auto model = make();
-    model->postNotice(full("B"));
+    model->notices()->postNotice(full("B"));
     const auto after = sent(defaults());
     ASSERT_EQ(after.size(), 200u);
     EXPECT_EQ(after.front(), "k1");
@@ -114,7 +116,7 @@ TEST_F(ModelNoticeTest, OnlyTheLast200KeysAreKept) {
 TEST_F(ModelNoticeTest, ClearingRemovesOnlyThatBackupsFullKey) {
     defaults().set("noticesSent", std::vector<std::string>{"full-A", "look-A-1f", "full-B", "stale-5"});
     const auto model = make();
-    model->clearNotices("A");
+    model->notices()->clearNotices("A");
     EXPECT_EQ(sent(defaults()), (std::vector<std::string>{"look-A-1f", "full-B", "stale-5"}));
 }
 
@@ -139,30 +141,31 @@ TEST_F(ModelNoticeTest, TheFirstSwitchOnRefusesNoticesUnlessTheAskIsGranted) {
         defaults().set("noticesAsked", false);
         notifier.granted = granted;
         const auto model = make();
-        ModelProbe(*model).setNoticesRefused(granted);
-        model->setNoticesOn(true);
-        EXPECT_EQ(model->noticesRefused(), !granted);
+        // Refused before, as after a notice the system dropped: a granted ask clears it.
+        if (granted) model->notices()->noticeFailed("full-X");
+        model->notices()->setNoticesOn(true);
+        EXPECT_EQ(model->notices()->noticesRefused(), !granted);
     }
 }
 
 TEST_F(ModelNoticeTest, SwitchingOnAsksOnceThenRereadsTheRefusal) {
     const auto model = make();
     notifier.refuses = true;
-    model->setNoticesOn(true);
+    model->notices()->setNoticesOn(true);
     EXPECT_EQ(defaults().boolean("notices"), true);
     EXPECT_EQ(defaults().boolean("noticesAsked"), true);
     EXPECT_EQ(notifier.asks, 1);
-    EXPECT_FALSE(model->noticesRefused());
+    EXPECT_FALSE(model->notices()->noticesRefused());
 
-    model->setNoticesOn(false);
+    model->notices()->setNoticesOn(false);
     EXPECT_EQ(defaults().boolean("notices"), false);
-    model->refreshNoticesRefused();
+    model->notices()->refreshNoticesRefused();
     EXPECT_EQ(notifier.refusalReads, 0) << "off: the refusal is not read";
 
-    model->setNoticesOn(true);
+    model->notices()->setNoticesOn(true);
     EXPECT_EQ(notifier.asks, 1);
     EXPECT_EQ(notifier.refusalReads, 1);
-    EXPECT_TRUE(model->noticesRefused());
+    EXPECT_TRUE(model->notices()->noticesRefused());
 }
 
 }  // namespace

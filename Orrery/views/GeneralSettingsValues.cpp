@@ -53,7 +53,7 @@ void NoticesSettingValue::setModel(QObject* model) {
     if (given == model_) return;
     model_ = given;
     read_.follow(
-        given, [](const BackupModel& model) { return Read{.on = model.noticesOn(), .refused = model.noticesRefused()}; },
+        given, [](const BackupModel& model) { return Read{.on = model.notices()->noticesOn(), .refused = model.notices()->noticesRefused()}; },
         [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();
@@ -62,7 +62,7 @@ void NoticesSettingValue::setModel(QObject* model) {
 bool NoticesSettingValue::on() const { return read_.get() && read_.get()->on; }
 
 void NoticesSettingValue::setOn(bool on) {
-    if (model_) model_->setNoticesOn(on);
+    if (model_) model_->notices()->setNoticesOn(on);
 }
 
 bool NoticesSettingValue::refused() const { return read_.get() && read_.get()->refused; }

@@ -68,7 +68,7 @@ public:
     QObject* model() const;
     void setModel(QObject* model);
     bool on() const;
-    // The model's setNoticesOn; without a model nothing changes.
+    // The notices concern's setNoticesOn; without a model nothing changes.
     void setOn(bool on);
     bool refused() const;
     QString title() const;

@@ -4,6 +4,7 @@
 // one model, and the model its controllers.
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/model/Controllers.h"
+#include "Orrery/model/Notices.h"
 
 #include <QtQml/qqmlregistration.h>
 

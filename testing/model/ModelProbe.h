@@ -44,7 +44,6 @@ public:
     void setFilesReport(std::optional<FilesReport> value) { model_.setFilesReport(std::move(value)); }
     void setFilesRunning(bool value) { model_.setFilesRunning(std::move(value)); }
     void setFilesRefused(std::set<std::string> value) { model_.setFilesRefused(std::move(value)); }
-    void setNoticesRefused(bool value) { model_.setNoticesRefused(std::move(value)); }
     void setHistory(std::vector<HistoryEntry> value) { model_.setHistory(std::move(value)); }
     void setOrigin(NotchPlan::Origin value) { model_.setOrigin(std::move(value)); }
     void setExportFailed(bool value) { model_.setExportFailed(std::move(value)); }

@@ -127,7 +127,7 @@ TEST_F(NotificationTest, WithoutAServerNotificationsAreRefusedAndNothingIsRecord
     EXPECT_TRUE(notifier.refused());
     EXPECT_FALSE(notifier.post("full-B", "Drive is full", "Free some room on it."));
 
-    BackupModel& notices = makeModel();
+    hub::Notices& notices = *makeModel().notices();
     notices.postNotice(full("B"));
     EXPECT_TRUE(sent().empty());
     notices.refreshNoticesRefused();
@@ -140,7 +140,7 @@ TEST_F(NotificationTest, ANoticeTheServerDoesNotShowLeavesTheRecordAsItWasAndRef
         defaults().set("noticesSent", std::vector<std::string>{"stale-5"});
         std::optional<FakeNotificationServer> server(std::in_place,
                                                      FakeNotificationServer::Behaviour{.notifyFails = !leaves});
-        BackupModel& notices = makeModel();
+        hub::Notices& notices = *makeModel().notices();
         if (leaves) {
             // One notice is shown; then the server goes, and the next notice is posted before
             // the news of it has come.

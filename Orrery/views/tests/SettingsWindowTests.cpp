@@ -212,14 +212,14 @@ TEST_F(SettingsWindowTest, TheNoticesSwitchTurnsNoticesOnThroughTheModelAndSaysW
 
     shown.click(notices);
     EXPECT_EQ(refusing.asks, 1) << "the first time, the desktop is asked";
-    EXPECT_TRUE(model().noticesOn());
+    EXPECT_TRUE(model().notices()->noticesOn());
     EXPECT_EQ(defaults().boolean("notices"), true);
-    EXPECT_TRUE(model().noticesRefused());
+    EXPECT_TRUE(model().notices()->noticesRefused());
     EXPECT_TRUE(notices.property("checked").toBool());
     EXPECT_EQ(said(notices, "detail"), Words::key::noticeRefused());
 
     shown.click(notices);
-    EXPECT_FALSE(model().noticesOn());
+    EXPECT_FALSE(model().notices()->noticesOn());
     EXPECT_FALSE(notices.property("checked").toBool());
 }
 
@@ -402,8 +402,8 @@ TEST_F(SettingsWindowTest, Pictures) {
             RecordingNotifier refusing;
             refusing.granted = false;
             refused.model().services().notifier = refusing.notifier();
-            refused.model().setNoticesOn(true);
-            ASSERT_TRUE(refused.model().noticesRefused());
+            refused.model().notices()->setNoticesOn(true);
+            ASSERT_TRUE(refused.model().notices()->noticesRefused());
             Shown shown(refused.model(), engine, Updater::shared(), dark);
             EXPECT_EQ(shown.item("noticesSetting").property("detail").toString().toStdString(),
                       Words::key::noticeRefused());

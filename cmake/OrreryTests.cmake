@@ -24,12 +24,8 @@ option(ORRERY_UNITY "Compile the test programs and libraries that allow it eight
 set(ORRERY_UNITY_TEST_PROGRAMS LarkspurKitTests LarkspurUICoreTests OrreryPhotosTests OrreryTestingTests
   OrreryToolsTests PlatformTests
   ReliabilityTests OrreryFilesTests OrreryCoreTests OrreryModelTests LarkspurUITests)
-# The model's library (OrreryModel) is left out: a program links the objects of a static
-# library it uses, and a batch joins files that the `orrery` command and the model's small
-# programs need with files that call the kit's desktop calls (LarkspurUI), which those
-# programs do not link.
 set(ORRERY_UNITY_LIBRARIES LarkspurKit LarkspurUICore LarkspurUI OrreryCore Platform OrreryFiles OrreryPhotos
-  OrreryTesting)
+  OrreryTesting OrreryModel)
 
 # Compiles <target>'s test files <size> to a translation unit, in path order. The batch
 # files name each test file by its path from the source folder, found through the include

@@ -38,9 +38,16 @@ std::map<std::string, CatalogEntry> entries(std::initializer_list<CatalogEntry> 
 Plan plan(std::vector<std::string> copies, std::vector<std::string> moves = {}) {
     Plan out;
     for (auto& id : moves) out.actions.push_back({Action::Move{.asset = id, .from = "2024/x.jpg", .to = "2024/y.jpg"}});
-    for (auto& id : copies)
-        out.actions.push_back({Action::Copy{.asset = id, .resource = {.type = 1, .filename = "x.jpg"},
-                                            .to = {Spot{.path = "2024/" + id + ".jpg", .role = Role::original()}}}});
+    // The copy is made a field at a time: made whole in the call, g++ 12 takes the resource's
+    // filename for one read before it is set (-Wmaybe-uninitialized).
+    for (auto& id : copies) {
+        Action::Copy copy;
+        copy.asset = id;
+        copy.resource.type = 1;
+        copy.resource.filename = "x.jpg";
+        copy.to.push_back(Spot{.path = "2024/" + id + ".jpg", .role = Role::original()});
+        out.actions.push_back({std::move(copy)});
+    }
     return out;
 }
 

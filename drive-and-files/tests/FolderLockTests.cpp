@@ -67,11 +67,16 @@ TEST_F(WriterTest, AFolderThatCannotBeTakenFailsNamingItWithTheSystemsText) {
         Fault fault;
         DriveFailure failure;
     };
+    // Named rather than written in the table: g++ 12 takes a fault's path, made in the
+    // table's temporary array, for one read before it is set (-Wmaybe-uninitialized).
     const Fault none{.call = Call::link, .nth = 1000};
+    const Fault noPermission{.call = Call::mkdirAt, .error = EACCES};
+    const Fault readOnly{.call = Call::openAt, .error = EROFS, .path = ".lock"};
+    const Fault noRoom{.call = Call::openAt, .error = ENOSPC, .path = ".lock"};
     const std::vector<Case> cases{
-        {"no permission to make Backup info", {}, {.call = Call::mkdirAt, .error = EACCES},
+        {"no permission to make Backup info", {}, noPermission,
          DriveFailure::other("can't write in " + root + ": Permission denied")},
-        {"a read-only volume", [&] { fs::create_directories(info); }, {.call = Call::openAt, .error = EROFS, .path = ".lock"},
+        {"a read-only volume", [&] { fs::create_directories(info); }, readOnly,
          DriveFailure::other("can't write in " + info + ": Read-only file system")},
         {"Backup info is a file", [&] { writeFile(dir / "Backup info", "x"); }, none,
          DriveFailure::other("can't write in " + info + ": Not a directory")},
@@ -86,7 +91,7 @@ TEST_F(WriterTest, AFolderThatCannotBeTakenFailsNamingItWithTheSystemsText) {
              fs::create_symlink(dir / "elsewhere", dir / "Backup info/.lock");
          },
          none, DriveFailure::other("can't write in " + info + ": Too many levels of symbolic links")},
-        {"a full volume", [&] { fs::create_directories(info); }, {.call = Call::openAt, .error = ENOSPC, .path = ".lock"},
+        {"a full volume", [&] { fs::create_directories(info); }, noRoom,
          DriveFailure::full()},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,9 @@ Item {
     // The application's commands (Menus), which the menu bar places among the standard
     // menus; the bar is there only with them (the program always gives them).
     property QtObject menus: null
-    // The central model (a BackupModel); the program always gives it.
-    required property BackupModel model
+    // The central model; the program always gives it. A window opened without one (the
+    // windows' own tests) shows the backdrop alone.
+    property BackupModel model: null
 
     Backdrop {
         objectName: "backdrop"

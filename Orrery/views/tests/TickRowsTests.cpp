@@ -140,7 +140,7 @@ TEST(FileTicks, AModelThatIsGoneLeavesTheTicksOffAndSilent) {
     ViewScene scene(fileTicks(400), {.model = &state.model(), .height = 120});
     QQuickItem& files = scene.item("files");
     EXPECT_TRUE(files.property("usable").toBool());
-    files.setProperty("model", QVariant::fromValue<QObject*>(nullptr));
+    files.setProperty("model", QVariant::fromValue<BackupModel*>(nullptr));
     QCoreApplication::processEvents();
     EXPECT_FALSE(files.property("usable").toBool());
 }

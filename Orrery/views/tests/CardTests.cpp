@@ -113,9 +113,8 @@ TEST(Card, FiveActionsShowTwoPillsOneOrNoneBesideMoreAsTheWidthAllows) {
             EXPECT_TRUE(menu->property("visible").toBool());
             EXPECT_EQ(menu->property("count").toInt(), c.menu.size());
             // The last item of the menu runs the last action.
-            QObject* last = nullptr;
-            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, *reinterpret_cast<QQuickItem**>(&last)),
-                                      Q_ARG(int, int(c.menu.size() - 1)));
+            QQuickItem* last = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, last), Q_ARG(int, int(c.menu.size() - 1)));
             ASSERT_NE(last, nullptr);
             QMetaObject::invokeMethod(last, "triggered");
             EXPECT_EQ(scene.root().property("ran").toString(), QStringLiteral("Forget Photos Drive"));

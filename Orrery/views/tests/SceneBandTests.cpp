@@ -109,7 +109,10 @@ public:
             return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
         });
         std::string shown;
-        for (QQuickItem* word : words) shown += (shown.empty() ? "" : " ") + word->property("text").toString().toStdString();
+        for (QQuickItem* word : words) {
+            if (!shown.empty()) shown += ' ';
+            shown += word->property("text").toString().toStdString();
+        }
         return shown;
     }
     QColor colour(const char* name) { return root_->property(name).value<QColor>(); }

@@ -3,17 +3,10 @@
 #include "LarkspurKit/Log.h"
 #include "LarkspurKit/Uuid.h"
 #include "Orrery/model/StoredRecord.h"
+#include "Orrery/runtime/Weakly.h"
 #include "drive-and-files/HistoryStore.h"
 
 namespace orrery {
-
-namespace {
-
-Schedule defaultSchedule() {
-    return Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1);
-}
-
-}  // namespace
 
 BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::shared_ptr<PhotoSource> source,
                          ModelServices services, QObject* parent)
@@ -29,13 +22,22 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       photos_(new hub::PhotosRun(*this)),
       files_(new hub::FilesRun(*this)),
       checking_(new hub::Check(*this)),
-      scheduling_(new hub::Schedule(*this)),
+      scheduling_(new hub::Schedule(
+          {.defaults = context_->defaults(),
+           .clock = services_.clock,
+           .calendar = services_.calendar,
+           .timer = services_.nightlyTimer,
+           .desktop = services_.mac,
+           .lastBackupDate = [this] { return lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt; },
+           .slotCame = weakly(this, [](BackupModel& m) { m.consider(RunPolicy::Trigger::nightly); }),
+           .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
+           .assigned = [this] { touch(Field::schedule); }},
+          this)),
       notices_(new hub::Notices({.defaults = context_->defaults(),
                                  .notifier = services_.notifier,
                                  .windowInFront = [this] { return services_.windowInFront(); },
                                  .assigned = [this] { touch(Field::notices); }},
-                                this)),
-      schedule_(defaultSchedule()) {
+                                this)) {
     makeDerived();
     restore();
 }
@@ -80,8 +82,6 @@ void BackupModel::restoreRecords() {
         std::map<std::string, DriveVolume>{});
     otherDrive_ = storedRecord::read<DriveSlot>(defaults, "otherDrive");
     saveOtherDrive();
-    schedule_ = storedRecord::read<Schedule>(defaults, "schedule").value_or(defaultSchedule());
-    nightlySince_ = defaults.date("nightlySince");
     options_ = storedRecord::read<BackupOptions>(defaults, "options").value_or(BackupOptions::standard);
 }
 

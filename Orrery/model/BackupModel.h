@@ -14,6 +14,7 @@
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/RunContext.h"
 #include "Orrery/model/RunDriver.h"
+#include "Orrery/model/Scheduling.h"
 #include "Orrery/runtime/SerialWork.h"
 #include "Orrery/runtime/Workers.h"
 #include "OrreryCore/catalog/BackupCheck.h"
@@ -188,8 +189,6 @@ public:
     const std::vector<std::string>& recent() const { return recent_; }
     const std::vector<std::string>& runRecent() const { return runRecent_; }
     bool sameDisk() const { return sameDisk_; }
-    const Schedule& schedule() const { return schedule_; }
-    std::optional<RunPolicy::Wait> waiting() const { return waiting_; }
     std::optional<double> timeLeft() const { return timeLeft_; }
     const std::optional<Check>& check() const { return check_; }
     const BackupOptions& options() const { return options_; }
@@ -235,8 +234,6 @@ public:
     void logRefusal(std::string_view what, std::string_view why) const;
     // The backup identity remembered for the destination's folder.
     const std::optional<BackupRef>& backupRef() const { return backupRef_; }
-    // The date the timed schedule counts from.
-    const std::optional<larkspur::Date>& nightlySince() const { return nightlySince_; }
 
     // Derived values.
     Activity activity() const;
@@ -248,8 +245,6 @@ public:
     bool canBackUp() const;
     // The entries of the history that belong to the current backup.
     std::vector<HistoryEntry> driveHistory() const;
-    // The later of the last backup's date and `nightlySince`.
-    std::optional<larkspur::Date> lastRunAnchor() const;
     bool hasPhotosAccess() const;
     // Asks the user for access to the photos (the answer comes later, through the services'
     // `askAccess`), publishes the answer and refreshes; nothing once the model is gone.
@@ -463,16 +458,6 @@ public:
     // An automatic run: the removal brake on, no missing files approved, downloads as the
     // options allow, probing the network first when a limited one is to be avoided.
     void startScheduled(NotchPlan::Origin origin);
-    // Arms the timer at the next slot still to come, or disarms it.
-    void scheduleNext();
-    // Makes `value` the schedule, stores it and re-arms; both schedules off forgets a
-    // waiting trigger. (The published field's signal has the same name and no argument.)
-    void scheduleChanged(const Schedule& value);
-    void setNightly(bool on);
-    void setRepeat(Schedule::Repeat repeats);
-    // Sets `nightlySince` and stores it under "nightlySince"; none removes the key.
-    void saveNightlySince(std::optional<larkspur::Date> date);
-    void nightlyFired();
     // The volume watcher's callbacks, with the volume's mount point.
     void volumeMounted(const Path& volume);
     void volumeWillUnmount(const Path& volume);
@@ -701,8 +686,6 @@ private:
     void setRecent(std::vector<std::string> value);
     void setRunRecent(std::vector<std::string> value);
     void setSameDisk(bool value);
-    void setSchedule(Schedule value);
-    void setWaiting(std::optional<RunPolicy::Wait> value);
     void setTimeLeft(std::optional<double> value);
     void setCheck(std::optional<Check> value);
     void setPreview(std::optional<RunPreview> value);
@@ -723,9 +706,9 @@ private:
     enum class Field : unsigned {
         access, counts, destination, driveName, driveUse, facts, driveFree, driveUnit, folderLine, lastPlan,
         progress, report, paused, lastBackup, lastCheck, backupBytes, years, recent, runRecent, sameDisk,
-        schedule, waiting, timeLeft, check, options, preview, shownPercent, windowShows, otherDrive, checksDone,
+        schedule, timeLeft, check, options, preview, shownPercent, windowShows, otherDrive, checksDone,
         fileSources, filesReport, filesRunning, filesRefused, notices, history, origin,
-        exportFailed, backupRef, nightlySince, windowUserSized, restingFor, libraryMissing
+        exportFailed, backupRef, windowUserSized, restingFor, libraryMissing
     };
     static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
     enum class Derived : std::size_t { foot, shortFoot, screen, scene, activity, canBackUp, canCheck, canExport, isSetUp, hasPhotosAccess, hasBackupRecord, layoutKind, otherDriveHere, runHadProblems, photosCardLines, driveCardLines, lastBackupLines, nextBackupLine, nextBackupShort, filesCardLines, cardWarnings, refusedFilesLine, scheduleDriveName, nextCardTitle, shownYears, recentIds, checkLookCount, driveHistory };
@@ -805,7 +788,6 @@ private:
     bool probing = false;
     // endWork() was called: nothing new starts.
     bool ending = false;
-    std::optional<RunPolicy::Trigger> pending;
     // The wait after a mount before its trigger is considered; at most one.
     MainScheduler::Handle settling;
     std::vector<std::function<void()>> stopWatching;
@@ -853,7 +835,6 @@ private:
     std::optional<BackupRef> backupRef_;
     // By backup identifier.
     std::map<std::string, DriveVolume> driveVolumes_;
-    std::optional<larkspur::Date> nightlySince_;
     bool windowUserSized_ = false;
     double restingFor_ = 12.0;
 
@@ -883,8 +864,6 @@ private:
     std::vector<std::string> recent_;
     std::vector<std::string> runRecent_;
     bool sameDisk_ = false;
-    Schedule schedule_;
-    std::optional<RunPolicy::Wait> waiting_;
     std::optional<double> timeLeft_;
     std::optional<Check> check_;
     BackupOptions options_ = BackupOptions::standard;

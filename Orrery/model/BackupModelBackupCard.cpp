@@ -111,22 +111,22 @@ std::vector<std::string> BackupModel::nextPendingLines() const {
 
 std::vector<std::string> BackupModel::nextBackupLine() const {
     Lines lines = nextPendingLines();
-    if (waiting_) {
-        lines.push_back(Words::nextWaits(*waiting_));
+    if (const auto waiting = scheduling_->waiting()) {
+        lines.push_back(Words::nextWaits(*waiting));
         return lines;
     }
-    if (schedule_.onConnect) lines.push_back(Words::nextConnect(scheduleDriveName()));
-    if (schedule_.nightly) {
-        const Date now = services_.clock.now();
-        const auto next = schedule_.nextRun(lastRunAnchor(), now, services_.calendar);
-        lines.push_back(Words::nextTimed(schedule_, next, services_.calendar, Words::dateLocale()));
+    const Schedule& schedule = scheduling_->schedule();
+    if (schedule.onConnect) lines.push_back(Words::nextConnect(scheduleDriveName()));
+    if (schedule.nightly) {
+        lines.push_back(Words::nextTimed(schedule, scheduling_->nextSlot(), services_.calendar, Words::dateLocale()));
     }
-    if (!schedule_.isOn()) lines.push_back(progress_ ? key::nextAfterThis() : key::nextManual());
+    if (!schedule.isOn()) lines.push_back(progress_ ? key::nextAfterThis() : key::nextManual());
     return lines;
 }
 
 std::vector<std::string> BackupModel::nextBackupShort() const {
-    if (waiting_ || !schedule_.nightly || !schedule_.onConnect) return nextBackupLine();
+    const Schedule& schedule = scheduling_->schedule();
+    if (scheduling_->waiting() || !schedule.nightly || !schedule.onConnect) return nextBackupLine();
     // The card has little room: the timed line says enough when both schedules are on.
     Lines lines = nextPendingLines();
     lines.push_back(nextBackupLine().back());

@@ -44,13 +44,6 @@ std::vector<HistoryEntry> BackupModel::driveHistory() const {
     return History::entries(history_, id);
 }
 
-std::optional<larkspur::Date> BackupModel::lastRunAnchor() const {
-    std::optional<larkspur::Date> last = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt;
-    if (!last) return nightlySince_;
-    if (!nightlySince_) return last;
-    return nightlySince_->sinceReference > last->sinceReference ? nightlySince_ : last;
-}
-
 bool BackupModel::hasPhotosAccess() const {
     return access_ == Access::allowed || access_ == Access::limited;
 }

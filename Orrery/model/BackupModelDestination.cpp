@@ -251,8 +251,7 @@ void BackupModel::switchToOtherDrive() {
     settling.cancel();
     const DriveSlot mine = makeSlot(*destination_);
     const DriveSlot other = *otherDrive_;
-    pending.reset();
-    setWaiting(std::nullopt);
+    scheduling_->release();
     setOtherDrive(mine);
     setLastBackup(other.lastDate ? std::optional(LastBackup{.date = *other.lastDate, .added = other.lastAdded.value_or(0)})
                                  : std::nullopt);

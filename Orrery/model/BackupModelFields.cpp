@@ -96,14 +96,6 @@ void BackupModel::setSameDisk(bool value) {
     publish(sameDisk_, value, drive_, &hub::Destination::sameDiskChanged, Field::sameDisk);
 }
 
-void BackupModel::setSchedule(Schedule value) {
-    publish(schedule_, std::move(value), scheduling_, &hub::Schedule::scheduleChanged, Field::schedule);
-}
-
-void BackupModel::setWaiting(std::optional<RunPolicy::Wait> value) {
-    publish(waiting_, std::move(value), scheduling_, &hub::Schedule::waitingChanged, Field::waiting);
-}
-
 void BackupModel::setTimeLeft(std::optional<double> value) {
     publish(timeLeft_, std::move(value), photos_, &hub::PhotosRun::timeLeftChanged, Field::timeLeft);
 }

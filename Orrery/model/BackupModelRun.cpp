@@ -127,8 +127,7 @@ void BackupModel::resetShownState() {
     if (!runHadProblems()) setCheck(std::nullopt);
     setShownPercent(0);
     setPaused(false);
-    pending.reset();
-    setWaiting(std::nullopt);
+    scheduling_->release();
     previewTask.cancel();
     previewTask = {};
     setPreview(std::nullopt);

@@ -65,7 +65,7 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
         setLastBackup(LastBackup{.date = services_.clock.now(), .added = report.copiedWithCarry()});
     }
     refreshDrive();
-    scheduleNext();
+    scheduling_->rearm();
     refreshPreview(true);
     services_.announce(foot(true).line);
     if (onRunEnd) onRunEnd();

@@ -59,7 +59,7 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
         .fsType = destination_ ? VolumeFacts::typeName(destination_->string(), calls) : std::nullopt,
         .free = driveFree_,
         .counts = counts_,
-        .schedule = schedule_,
+        .schedule = scheduling_->schedule(),
         .lastBackup = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt,
         .history = driveHistory(),
     };

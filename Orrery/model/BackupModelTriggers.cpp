@@ -16,12 +16,6 @@ namespace {
 
 using Trigger = RunPolicy::Trigger;
 
-std::optional<larkspur::Date> later(std::optional<larkspur::Date> a, std::optional<larkspur::Date> b) {
-    if (!a) return b;
-    if (!b) return a;
-    return std::max(*a, *b);
-}
-
 }  // namespace
 
 void BackupModel::start() {
@@ -39,12 +33,8 @@ void BackupModel::start() {
     notices_->refreshNoticesRefused();
     loadPulledLedger();
     services_.scheduler->after(2.0, weakly(this, &BackupModel::checkStaleBackup));
-    scheduleNext();
-    if (schedule_.nightly) {
-        // A slot that fell due while the application was not running.
-        const auto next = schedule_.nextRun(lastRunAnchor(), services_.clock.now(), services_.calendar);
-        if (next && *next <= services_.clock.now()) consider(Trigger::nightly);
-    }
+    scheduling_->rearm();
+    if (scheduling_->slotMissed()) consider(Trigger::nightly);
 }
 
 void BackupModel::consider(Trigger trigger) {
@@ -53,11 +43,10 @@ void BackupModel::consider(Trigger trigger) {
     if (trigger != Trigger::manual && !driveUse_ && activity() == Activity::idle && otherDriveHere()) {
         switchToOtherDrive();
     }
-    const RunPolicy::Answer answer = RunPolicy::decide(trigger, schedule_, lastRunAnchor(), services_.clock.now(),
-                                                       services_.power.now(), services_.calendar);
+    const RunPolicy::Answer answer = RunPolicy::decide(trigger, scheduling_->schedule(), scheduling_->anchor(),
+                                                       services_.clock.now(), services_.power.now(), services_.calendar);
     if (answer.runs()) {
-        pending.reset();
-        setWaiting(std::nullopt);
+        scheduling_->release();
         refreshDrive();
         if (!progress_ && report_) setReport(std::nullopt);
         startScheduled(trigger == Trigger::nightly ? NotchPlan::Origin::nightly : NotchPlan::Origin::connected);
@@ -65,14 +54,12 @@ void BackupModel::consider(Trigger trigger) {
         chained = false;
         const auto wait = answer.waitReason();
         if (wait == RunPolicy::Wait::battery || wait == RunPolicy::Wait::lowPower) {
-            pending = trigger;
-            setWaiting(wait);
+            scheduling_->hold(trigger, *wait);
         } else {
-            pending.reset();
-            setWaiting(std::nullopt);
+            scheduling_->release();
         }
     }
-    scheduleNext();
+    scheduling_->rearm();
 }
 
 void BackupModel::startScheduled(NotchPlan::Origin origin) {
@@ -90,72 +77,17 @@ void BackupModel::startScheduled(NotchPlan::Origin origin) {
             // The user may have switched the schedules off or moved the backup meanwhile.
             const std::optional<std::string> now =
                 m.destination_ ? std::optional(m.destination_->string()) : std::nullopt;
-            if (m.schedule_.isOn() && now == path)
+            if (m.scheduling_->schedule().isOn() && now == path)
                 m.backUp(options.scheduledDownloads && (!options.avoidLimitedNetwork || !limited),
                          /*removalBrake=*/true, /*missingApproved=*/std::nullopt, origin);
             m.chainSettled();
         }));
 }
 
-void BackupModel::scheduleNext() {
-    const auto next = schedule_.nextRun(lastRunAnchor(), services_.clock.now(), services_.calendar);
-    // A slot due now is not armed: start() and the timer's own firing take care of it.
-    if (next && *next > services_.clock.now()) {
-        services_.nightlyTimer->arm(next, weakly(this, &BackupModel::nightlyFired));
-    } else {
-        services_.nightlyTimer->arm(std::nullopt, [] {});
-    }
-}
-
-void BackupModel::scheduleChanged(const Schedule& value) {
-    setSchedule(value);
-    storedRecord::write(context_->defaults(), "schedule", std::optional(value));
-    if (!value.isOn()) {
-        pending.reset();
-        setWaiting(std::nullopt);
-    }
-    scheduleNext();
-}
-
-void BackupModel::setNightly(bool on) {
-    // The schedule counts from now, so an old slot does not fire at once.
-    if (on && !schedule_.nightly) saveNightlySince(services_.clock.now());
-    Schedule changed = schedule_;
-    changed.nightly = on;
-    scheduleChanged(changed);
-    if (!on) return;
-    try {
-        if (services_.mac.loginStatus() == larkspur::LoginItem::Status::off) services_.mac.setLogin(true);
-    } catch (const std::exception&) {
-        // Not opening at login only delays the schedule to the next time the user starts us.
-    }
-}
-
-void BackupModel::setRepeat(Schedule::Repeat repeats) {
-    if (repeats == schedule_.repeats) return;
-    saveNightlySince(services_.clock.now());
-    Schedule changed = schedule_;
-    changed.repeats = repeats;
-    scheduleChanged(changed);
-}
-
-void BackupModel::saveNightlySince(std::optional<larkspur::Date> date) {
-    nightlySince_ = date;
-    scheduling_->nightlySinceChanged();
-    touch(Field::nightlySince);
-    if (date) {
-        context_->defaults().set("nightlySince", *date);
-    } else {
-        context_->defaults().remove("nightlySince");
-    }
-}
-
-void BackupModel::nightlyFired() { consider(Trigger::nightly); }
-
 void BackupModel::volumeMounted(const Path& volume) {
     refreshDrive();
     checkStaleBackup();
-    if (!schedule_.isOn()) return;
+    if (!scheduling_->schedule().isOn()) return;
     if (!destination_) return;
     const auto id = backupId(backupRef_);
     const auto found = id ? findBackup(*destination_, *id, volume) : std::nullopt;
@@ -202,7 +134,7 @@ void BackupModel::volumeWillUnmount(const Path& volume) {
 void BackupModel::volumeUnmounted(const Path&) { refreshDrive(); }
 
 void BackupModel::powerChanged() {
-    if (pending) consider(*pending);
+    if (const auto held = scheduling_->held()) consider(*held);
 }
 
 void BackupModel::didWake() { checkStaleBackup(); }
@@ -214,10 +146,9 @@ void BackupModel::chainOtherDrive(const RunReport& report, bool wasChained) {
     const Path folder(otherDrive_->path);
     if (!exists(*services_.calls, folder)) return;
     const auto facts = services_.driveFacts(folder);
-    const auto last = later(otherDrive_->lastDate, nightlySince_);
     const Trigger trigger = origin_ == NotchPlan::Origin::connected ? Trigger::connected : Trigger::nightly;
-    const auto answer =
-        RunPolicy::decide(trigger, schedule_, last, services_.clock.now(), services_.power.now(), services_.calendar);
+    const auto answer = RunPolicy::decide(trigger, scheduling_->schedule(), scheduling_->anchor(otherDrive_->lastDate),
+                                          services_.clock.now(), services_.power.now(), services_.calendar);
     if (!facts || !answer.runs()) return;
     // Posted, so that the chained run starts after this run's end has returned; the work
     // counts as going on until then.

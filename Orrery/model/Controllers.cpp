@@ -22,10 +22,6 @@ QStringList names(const std::set<std::string>& set) {
     return list;
 }
 
-// Whether a window's write means "none": undefined or null.
-bool isNone(const QVariant& value) {
-    return !value.isValid() || value.isNull();
-}
 
 }  // namespace
 
@@ -55,7 +51,7 @@ QVariant Destination::lastBackup() const { return qml::toQml(model_.lastBackup()
 QVariant Destination::otherDrive() const { return qml::toQml(model_.otherDrive()); }
 
 void Destination::forgetOtherDrive(const QVariant& value) {
-    if (!isNone(value)) return model_.logRefusal("otherDrive", "a window may only forget the second drive");
+    if (!qml::isNone(value)) return model_.logRefusal("otherDrive", "a window may only forget the second drive");
     model_.forgetOtherDrive();
 }
 
@@ -104,7 +100,7 @@ QVariant PhotosRun::progress() const { return qml::toQml(model_.progress()); }
 QVariant PhotosRun::report() const { return qml::toQml(model_.report()); }
 
 void PhotosRun::clearReport(const QVariant& value) {
-    if (!isNone(value)) return model_.logRefusal("report", "a window may only clear the report");
+    if (!qml::isNone(value)) return model_.logRefusal("report", "a window may only clear the report");
     model_.clearReport();
 }
 
@@ -141,35 +137,5 @@ qint64 Check::checksDone() const { return model_.checksDone(); }
 QVariant Check::lastCheck() const { return qml::toQml(model_.lastCheck()); }
 void Check::checkBackup() { model_.checkBackup(); }
 void Check::checkAgain() { model_.copyAgain(); }
-
-Schedule::Schedule(BackupModel& model) : QObject(&model), model_(model) {}
-QVariant Schedule::schedule() const { return qml::toQml(model_.schedule()); }
-QVariant Schedule::waiting() const { return qml::toQml(model_.waiting()); }
-QVariant Schedule::nightlySince() const { return qml::toQml(model_.nightlySince()); }
-
-void Schedule::saveNightlySince(const QVariant& date) {
-    if (isNone(date)) return model_.saveNightlySince(std::nullopt);
-    const QDateTime when = date.toDateTime();
-    if (!when.isValid()) return model_.logRefusal("nightlySince", "not a date: " + date.toString().toStdString());
-    model_.saveNightlySince(larkspur::Date::fromUnix(static_cast<double>(when.toMSecsSinceEpoch()) / 1000.0));
-}
-
-bool Schedule::changeSchedule(const QVariant& schedule) {
-    auto parsed = qml::scheduleFromQml(schedule);
-    if (!parsed) {
-        model_.logRefusal("changeSchedule", parsed.error().toStdString());
-        return false;
-    }
-    model_.scheduleChanged(*parsed);
-    return true;
-}
-
-void Schedule::setNightly(bool on) { model_.setNightly(on); }
-
-void Schedule::setRepeat(const QString& repeats) {
-    const auto repeat = scheduleRepeat(repeats.toStdString());
-    if (!repeat) return model_.logRefusal("setRepeat", "no such repeat: " + repeats.toStdString());
-    model_.setRepeat(*repeat);
-}
 
 }  // namespace orrery::hub

@@ -4,7 +4,8 @@
 // assignment emits (also one that leaves the value as it was, so that a bound view always
 // redraws), and offers that concern's operations. The values live in the model, which alone
 // assigns them: the controllers have no setters of their own beyond what a window may
-// change. (The notices are a concern that owns its values and operations: Notices.h.)
+// change. (The notices and the schedule are concerns that own their values and operations:
+// Notices.h, Scheduling.h.)
 //
 // Every property is a value QML can read (see ModelValues.h): an absent value is
 // `undefined`, a record a map, a variant a map with a `kind`.
@@ -258,42 +259,6 @@ signals:
     void checkChanged();
     void checksDoneChanged();
     void lastCheckChanged();
-
-private:
-    BackupModel& model_;
-};
-
-// When backups run by themselves: the schedule, a trigger waiting for power, and the date the
-// timed schedule counts from.
-class Schedule : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its controllers")
-    Q_PROPERTY(QVariant schedule READ schedule NOTIFY scheduleChanged)
-    // A scheduled run waiting (for power); undefined when none waits.
-    Q_PROPERTY(QVariant waiting READ waiting NOTIFY waitingChanged)
-    // The date the timed schedule counts from; undefined when none.
-    Q_PROPERTY(QVariant nightlySince READ nightlySince WRITE saveNightlySince NOTIFY nightlySinceChanged)
-
-public:
-    explicit Schedule(BackupModel& model);
-    QVariant schedule() const;
-    QVariant waiting() const;
-    QVariant nightlySince() const;
-    // A date, or undefined/null for none; anything else is refused (logged).
-    void saveNightlySince(const QVariant& date);
-
-    // The model's scheduleChanged(Schedule): makes the map the schedule, stores it and
-    // re-arms. A malformed map is refused (logged, nothing changes); false then.
-    Q_INVOKABLE bool changeSchedule(const QVariant& schedule);
-    Q_INVOKABLE void setNightly(bool on);
-    // A repeat's name; an unknown one is refused (logged).
-    Q_INVOKABLE void setRepeat(const QString& repeats);
-
-signals:
-    void scheduleChanged();
-    void waitingChanged();
-    void nightlySinceChanged();
 
 private:
     BackupModel& model_;

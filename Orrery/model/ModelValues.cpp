@@ -505,4 +505,15 @@ std::expected<BackupOptions, QString> optionsFromQml(const QVariant& value) {
     return checked(fields, options);
 }
 
+bool isNone(const QVariant& value) {
+    return !value.isValid() || value.isNull();
+}
+
+std::expected<std::optional<larkspur::Date>, QString> dateFromQml(const QVariant& value) {
+    if (isNone(value)) return std::optional<larkspur::Date>();
+    const QDateTime when = value.toDateTime();
+    if (!when.isValid()) return std::unexpected("not a date: " + value.toString());
+    return larkspur::Date::fromUnix(static_cast<double>(when.toMSecsSinceEpoch()) / 1000.0);
+}
+
 }  // namespace orrery::qml

@@ -133,5 +133,10 @@ QVariant toQml(const std::optional<T>& value) {
 // that is no case).
 std::expected<Schedule, QString> scheduleFromQml(const QVariant& value);
 std::expected<BackupOptions, QString> optionsFromQml(const QVariant& value);
+// Whether a window's write means "none": undefined or null.
+bool isNone(const QVariant& value);
+// A window's date: none for undefined or null, else the QDateTime it holds, or a text
+// saying it is no date.
+std::expected<std::optional<larkspur::Date>, QString> dateFromQml(const QVariant& value);
 
 }  // namespace orrery::qml

@@ -43,7 +43,7 @@ BackupModel& AppDelegate::model() {
     return *model_;
 }
 
-bool AppDelegate::scheduleOn() { return AppRules::scheduleOn(model().schedule()); }
+bool AppDelegate::scheduleOn() { return AppRules::scheduleOn(model().scheduling()->schedule()); }
 
 void AppDelegate::willFinishLaunching(bool atLogin) { launchedAtLogin = atLogin; }
 

@@ -30,7 +30,7 @@ TEST_F(ModelStateTest, EmptyDefaultsGiveAModelWithNothingSetUp) {
     const auto model = make();
     EXPECT_EQ(model->destination(), std::nullopt);
     EXPECT_EQ(model->options(), BackupOptions::standard);
-    EXPECT_EQ(model->schedule(), Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1));
+    EXPECT_EQ(model->scheduling()->schedule(), Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1));
     EXPECT_EQ(model->otherDrive(), std::nullopt);
     EXPECT_FALSE(model->notices()->noticesOn());
     EXPECT_TRUE(model->fileSources().empty());
@@ -69,9 +69,9 @@ TEST_F(ModelStateTest, StoredSettingsAreRestored) {
     EXPECT_EQ(model->lastCheck(), check);
     EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = "/media/me/Drive", .id = "B1"}));
     EXPECT_EQ(model->otherDrive(), slot);
-    EXPECT_EQ(model->schedule(), schedule);
+    EXPECT_EQ(model->scheduling()->schedule(), schedule);
     EXPECT_EQ(model->options(), options);
-    EXPECT_EQ(model->nightlySince(), larkspur::Date{700'000'000});
+    EXPECT_EQ(model->scheduling()->nightlySince(), larkspur::Date{700'000'000});
     EXPECT_EQ(model->fileSources(), (std::set<std::string>{"Desktop", "Documents"}));
     EXPECT_TRUE(model->notices()->noticesOn());
 }
@@ -93,9 +93,9 @@ TEST_F(ModelStateTest, UnreadableValuesFallBack) {
     EXPECT_EQ(text(defaults().bytes("otherDrive")), "null");
     EXPECT_EQ(model->lastBackup(), std::nullopt);
     EXPECT_EQ(model->backupRef(), std::nullopt);
-    EXPECT_EQ(model->schedule(), Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1));
+    EXPECT_EQ(model->scheduling()->schedule(), Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1));
     EXPECT_EQ(model->options(), BackupOptions::standard);
-    EXPECT_EQ(model->nightlySince(), std::nullopt);
+    EXPECT_EQ(model->scheduling()->nightlySince(), std::nullopt);
     EXPECT_FALSE(model->notices()->noticesOn());
 }
 
@@ -252,15 +252,15 @@ TEST_F(ModelStateTest, NoPhotoSourceMeansNoBackup) {
 
 TEST_F(ModelStateTest, TheScheduleAnchorIsTheLaterOfLastBackupAndSwitchOn) {
     const auto model = make();
-    EXPECT_EQ(model->lastRunAnchor(), std::nullopt);
-    ModelProbe(*model).setNightlySince(larkspur::Date{100});
-    EXPECT_EQ(model->lastRunAnchor(), larkspur::Date{100});
+    EXPECT_EQ(model->scheduling()->anchor(), std::nullopt);
+    model->scheduling()->saveNightlySince(larkspur::Date{100});
+    EXPECT_EQ(model->scheduling()->anchor(), larkspur::Date{100});
     ModelProbe(*model).setLastBackup(BackupModel::LastBackup{.date = larkspur::Date{200}, .added = 1});
-    EXPECT_EQ(model->lastRunAnchor(), larkspur::Date{200});
-    ModelProbe(*model).setNightlySince(larkspur::Date{300});
-    EXPECT_EQ(model->lastRunAnchor(), larkspur::Date{300});
-    ModelProbe(*model).setNightlySince(std::nullopt);
-    EXPECT_EQ(model->lastRunAnchor(), larkspur::Date{200});
+    EXPECT_EQ(model->scheduling()->anchor(), larkspur::Date{200});
+    model->scheduling()->saveNightlySince(larkspur::Date{300});
+    EXPECT_EQ(model->scheduling()->anchor(), larkspur::Date{300});
+    model->scheduling()->saveNightlySince(std::nullopt);
+    EXPECT_EQ(model->scheduling()->anchor(), larkspur::Date{200});
 }
 
 TEST_F(ModelStateTest, DriveHistoryTakesTheCurrentBackupsEntries) {

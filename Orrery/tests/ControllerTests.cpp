@@ -4,6 +4,8 @@
 #include "testing/model/ModelProbe.h"
 
 #include "OrreryCore/run/RunProgress.h"
+#include "Orrery/model/StoredRecord.h"
+#include "testing/RecordingCalls.h"
 #include "testing/RecordingLog.h"
 
 #include <QUrl>
@@ -79,22 +81,52 @@ TEST_F(ControllerTest, AWindowMayOnlyForgetTheReportAndTheSecondDrive) {
 TEST_F(ControllerTest, TheScheduleChangesFromItsOwnMapAndAMalformedOneChangesNothing) {
     const auto model = makeModel();
     hub::Schedule& scheduling = *model->scheduling();
-    QVariantMap wanted = scheduling.schedule().toMap();
+    QVariantMap wanted = scheduling.scheduleValue().toMap();
     wanted["onConnect"] = true;
     EXPECT_TRUE(scheduling.changeSchedule(wanted));
-    EXPECT_TRUE(model->schedule().onConnect);
-    EXPECT_EQ(scheduling.schedule().toMap(), wanted);
+    EXPECT_TRUE(scheduling.schedule().onConnect);
+    EXPECT_EQ(scheduling.scheduleValue().toMap(), wanted);
+    EXPECT_TRUE(storedRecord::read<Schedule>(defaults(), "schedule").value_or(Schedule{}).onConnect) << "and stored";
 
-    const Schedule before = model->schedule();
+    const Schedule before = scheduling.schedule();
     const RecordingLog log;
     QVariantMap broken = wanted;
     broken["hour"] = 24;
     EXPECT_FALSE(scheduling.changeSchedule(broken));
     scheduling.setRepeat("fortnightly");
-    EXPECT_EQ(model->schedule(), before);
-    ASSERT_EQ(errors(log).size(), 2u);
+    EXPECT_TRUE(scheduling.setProperty("nightlySince", "tomorrow"));
+    EXPECT_EQ(scheduling.schedule(), before);
+    EXPECT_EQ(scheduling.nightlySince(), std::nullopt);
+    ASSERT_EQ(errors(log).size(), 3u);
     EXPECT_TRUE(errors(log)[0].starts_with("changeSchedule was refused: ")) << errors(log)[0];
     EXPECT_EQ(errors(log)[1], "setRepeat was refused: no such repeat: fortnightly");
+    EXPECT_EQ(errors(log)[2], "nightlySince was refused: not a date: tomorrow");
+}
+
+TEST_F(ControllerTest, TurningEitherScheduleOnOpensAtLoginUnlessItDoesOrAwaitsApprovalAndOffNeverStopsIt) {
+    using Status = larkspur::LoginItem::Status;
+    struct Case {
+        Status status;
+        bool registers;
+    };
+    for (const Case c : {Case{Status::off, true}, Case{Status::on, false}, Case{Status::needsApproval, false}}) {
+        for (const bool timed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "status " << int(c.status) << (timed ? ", timed" : ", on connect"));
+            RecordingCalls calls;
+            calls.loginStatus = c.status;
+            ModelServices held = services();
+            held.mac = calls.calls();
+            BackupModel model(context, nullptr, held);
+            hub::Schedule& scheduling = *model.scheduling();
+            const auto turn = [&](bool on) { timed ? scheduling.setNightly(on) : scheduling.setOnConnect(on); };
+            turn(true);
+            EXPECT_EQ(timed ? scheduling.schedule().nightly : scheduling.schedule().onConnect, true);
+            EXPECT_EQ(calls.loginSets, c.registers ? std::vector<bool>{true} : std::vector<bool>{});
+            turn(false);
+            EXPECT_FALSE(scheduling.schedule().isOn());
+            EXPECT_EQ(calls.loginSets, c.registers ? std::vector<bool>{true} : std::vector<bool>{});
+        }
+    }
 }
 
 TEST_F(ControllerTest, AllowingAccessPublishesTheAnswerWhenItComesAndNothingOnceTheModelIsGone) {

@@ -282,8 +282,7 @@ TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
     model->changeDestination(first);
     ModelProbe(*model).setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
     ModelProbe(*model).setOtherDrive(DriveSlot{.path = second.string(), .backupId = "B2", .lastDate = larkspur::Date{800}});
-    ModelProbe(*model).pending() = RunPolicy::Trigger::connected;
-    ModelProbe(*model).setWaiting(RunPolicy::Wait::battery);
+    model->scheduling()->hold(RunPolicy::Trigger::connected, RunPolicy::Wait::battery);
     EXPECT_TRUE(model->otherDriveHere());
 
     model->switchToOtherDrive();
@@ -291,8 +290,8 @@ TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
     EXPECT_EQ(model->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 0}));
     EXPECT_EQ(model->otherDrive(), (DriveSlot{.path = first.string(), .lastDate = larkspur::Date{500}, .lastAdded = 3}));
     EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
-    EXPECT_EQ(ModelProbe(*model).pending(), std::nullopt);
-    EXPECT_EQ(model->waiting(), std::nullopt);
+    EXPECT_EQ(model->scheduling()->held(), std::nullopt);
+    EXPECT_EQ(model->scheduling()->waiting(), std::nullopt);
 
     std::filesystem::remove_all(first);
     EXPECT_FALSE(model->otherDriveHere());

@@ -44,8 +44,8 @@ protected:
             ModelProbe(m).setLastBackup(std::nullopt);
             ModelProbe(m).setBackupBytes(std::nullopt);
             ModelProbe(m).setSameDisk(false);
-            ModelProbe(m).setSchedule(Schedule{});
-            ModelProbe(m).setWaiting(std::nullopt);
+            m.scheduling()->change(Schedule{});
+            m.scheduling()->release();
             ModelProbe(m).setOtherDrive(std::nullopt);
             ModelProbe(m).setFileSources({});
             ModelProbe(m).setFilesReport(std::nullopt);
@@ -334,7 +334,7 @@ TEST_F(ModelCardTest, TheLastBackupsDateHasAnAbbreviatedDateAndAShortTime) {
 
 TEST_F(ModelCardTest, NextBackupListsThePendingWorkThenTheSchedule) {
     const auto both = [](BackupModel& m) {
-        ModelProbe(m).setSchedule(Schedule{.onConnect = true, .nightly = true, .hour = 2, .repeats = Schedule::Repeat::daily});
+        m.scheduling()->change(Schedule{.onConnect = true, .nightly = true, .hour = 2, .repeats = Schedule::Repeat::daily});
     };
     const std::string timed = Words::nextNightly(2, utc, "en_US");
     struct NextCase {
@@ -349,7 +349,7 @@ TEST_F(ModelCardTest, NextBackupListsThePendingWorkThenTheSchedule) {
          {key::nextAfterThis()}},
         {"on connect to a refused drive names no drive",
          [](BackupModel& m) {
-             ModelProbe(m).setSchedule(Schedule{.onConnect = true});
+             m.scheduling()->change(Schedule{.onConnect = true});
              ModelProbe(m).setDriveUse(DriveUse::unusable(DriveUse::Reason::network()));
          },
          {key::nextConnectAny()}, {key::nextConnectAny()}},
@@ -357,7 +357,7 @@ TEST_F(ModelCardTest, NextBackupListsThePendingWorkThenTheSchedule) {
         {"a waiting run ends both lists with its reason, after the pending work",
          [&](BackupModel& m) {
              both(m);
-             ModelProbe(m).setWaiting(RunPolicy::Wait::lowPower);
+             m.scheduling()->hold(RunPolicy::Trigger::nightly, RunPolicy::Wait::lowPower);
              ModelProbe(m).setCheck(doneCheck({"a.jpg"}, {}, 3, true));
              ModelProbe(m).setFacts({.carry = JobCarry{.files = 2, .total = 5}});
          },
@@ -381,7 +381,7 @@ TEST_F(ModelCardTest, NextBackupListsThePendingWorkThenTheSchedule) {
 TEST_F(ModelCardTest, AWeeklyScheduleNamesTheDayAndHourOfItsNextRun) {
     // The clock stands on Monday 2025-12-15 00:00 UTC; the last backup ran on Sunday.
     const BackupModel& model = cards([](BackupModel& m) {
-        ModelProbe(m).setSchedule(Schedule{.nightly = true, .hour = 2, .repeats = Schedule::Repeat::weekly, .weekday = 6});
+        m.scheduling()->change(Schedule{.nightly = true, .hour = 2, .repeats = Schedule::Repeat::weekly, .weekday = 6});
         ModelProbe(m).setLastBackup(BackupModel::LastBackup{.date = yesterday, .added = 1});
     });
     const larkspur::Date friday = larkspur::Date::fromUnix(1'766'109'600);  // 2025-12-19 02:00 UTC

@@ -39,7 +39,7 @@ protected:
     BackupModel& started(Schedule schedule) {
         BackupModel& m = model();
         ModelProbe(m).setBackupRef(BackupModel::BackupRef{backup.string(), idA});
-        ModelProbe(m).setSchedule(schedule);
+        m.scheduling()->change(schedule);
         m.start();
         return m;
     }
@@ -77,16 +77,16 @@ TEST_F(Triggers, AMissedSlotAtLaunchWaitsOnBatteryAndRunsWhenPluggedIn) {
     EXPECT_EQ(volumes.watching(), 1u);
     EXPECT_EQ(this->power.watching(), 1u);
     EXPECT_EQ(wake.watching(), 1u);
-    EXPECT_EQ(m.waiting(), RunPolicy::Wait::battery);
-    EXPECT_EQ(ModelProbe(m).pending(), Trigger::nightly);
+    EXPECT_EQ(m.scheduling()->waiting(), RunPolicy::Wait::battery);
+    EXPECT_EQ(m.scheduling()->held(), Trigger::nightly);
     EXPECT_TRUE(drivers.empty());
 
     power.set(Power{});
     work();
     ASSERT_EQ(drivers.size(), 1u);
     EXPECT_EQ(m.origin(), Origin::nightly);
-    EXPECT_EQ(m.waiting(), std::nullopt);
-    EXPECT_EQ(ModelProbe(m).pending(), std::nullopt);
+    EXPECT_EQ(m.scheduling()->waiting(), std::nullopt);
+    EXPECT_EQ(m.scheduling()->held(), std::nullopt);
     const RunSettings& run = drivers[0]->settings;
     EXPECT_TRUE(run.removalBrake);
     EXPECT_EQ(run.missingApproved, std::nullopt);
@@ -101,7 +101,7 @@ TEST_F(Triggers, TheTimedScheduleOffAtLaunchConsidersNothingAndDisarms) {
     EXPECT_TRUE(drivers.empty());
     ASSERT_FALSE(timer->armed.empty());
     EXPECT_EQ(timer->armed.back(), std::nullopt);
-    EXPECT_EQ(m.waiting(), std::nullopt);
+    EXPECT_EQ(m.scheduling()->waiting(), std::nullopt);
 }
 
 TEST_F(Triggers, TheArmedSlotFiresTheTimedRun) {
@@ -129,13 +129,13 @@ TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) 
     finish(*drivers[0], clean());
 
     const std::vector<std::pair<std::string, std::function<void()>>> meanwhile{
-        {"schedules off", [&] { ModelProbe(m).setSchedule(timed(false, false)); }},
+        {"schedules off", [&] { m.scheduling()->change(timed(false, false)); }},
         {"destination moved", [&] { m.changeDestination(folder("Elsewhere")); }},
     };
     for (const auto& [name, change] : meanwhile) {
         SCOPED_TRACE(name);
         m.changeDestination(backup);
-        ModelProbe(m).setSchedule(timed());
+        m.scheduling()->change(timed());
         ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
         m.consider(Trigger::nightly);
         change();
@@ -161,12 +161,12 @@ TEST_F(Triggers, TheStaleCheckComesTwoSecondsAfterStartAndOnEveryWake) {
 
 TEST_F(Triggers, SwitchingTheTimedScheduleOnCountsFromNowAndOpensAtLogin) {
     BackupModel& m = model();
-    ModelProbe(m).setSchedule(timed(false, false));
-    m.setNightly(true);
-    EXPECT_EQ(m.nightlySince(), now);
+    m.scheduling()->change(timed(false, false));
+    m.scheduling()->setNightly(true);
+    EXPECT_EQ(m.scheduling()->nightlySince(), now);
     EXPECT_EQ(defaults().date("nightlySince"), now);
-    EXPECT_TRUE(m.schedule().nightly);
-    EXPECT_EQ(storedRecord::read<Schedule>(defaults(), "schedule"), m.schedule());
+    EXPECT_TRUE(m.scheduling()->schedule().nightly);
+    EXPECT_EQ(storedRecord::read<Schedule>(defaults(), "schedule"), m.scheduling()->schedule());
     work();
     EXPECT_TRUE(drivers.empty());
     EXPECT_EQ(timer->armed.back(), monday.adding(day + 2 * hour));
@@ -176,25 +176,26 @@ TEST_F(Triggers, SwitchingTheTimedScheduleOnCountsFromNowAndOpensAtLogin) {
     calls.loginStatus = larkspur::LoginItem::Status::on;
     const auto since = now;
     now = now.adding(hour);
-    m.setNightly(true);
-    EXPECT_EQ(m.nightlySince(), since);
+    m.scheduling()->setNightly(true);
+    EXPECT_EQ(m.scheduling()->nightlySince(), since);
     EXPECT_EQ(calls.loginSets.size(), 1u);
 }
 
 TEST_F(Triggers, TheSameRepeatChangesNothingAndAnotherCountsFromNow) {
     BackupModel& m = model();
-    ModelProbe(m).setSchedule(timed());
-    m.saveNightlySince(monday);
-    m.setRepeat(Schedule::Repeat::daily);
+    m.scheduling()->change(timed());
+    m.scheduling()->saveNightlySince(monday);
+    defaults().remove("schedule");  // seeded: what follows stores nothing
+    m.scheduling()->setRepeat(Schedule::Repeat::daily);
     EXPECT_FALSE(defaults().bytes("schedule"));
-    EXPECT_EQ(m.nightlySince(), monday);
+    EXPECT_EQ(m.scheduling()->nightlySince(), monday);
 
-    m.setRepeat(Schedule::Repeat::weekly);
-    EXPECT_EQ(m.nightlySince(), now);
+    m.scheduling()->setRepeat(Schedule::Repeat::weekly);
+    EXPECT_EQ(m.scheduling()->nightlySince(), now);
     EXPECT_EQ(storedRecord::read<Schedule>(defaults(), "schedule")->repeats, Schedule::Repeat::weekly);
     // Weekday 1 is Sunday: 2025-12-21 at 02:00.
     EXPECT_EQ(timer->armed.back(), monday.adding(6 * day + 2 * hour));
-    m.saveNightlySince(std::nullopt);
+    m.scheduling()->saveNightlySince(std::nullopt);
     EXPECT_EQ(defaults().date("nightlySince"), std::nullopt);
 }
 
@@ -203,10 +204,10 @@ TEST_F(Triggers, BothSchedulesOffForgetTheTriggerThatWaitsForPower) {
     ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
     power.set(Power{.lowPower = true});
     started(timed(true));
-    ASSERT_EQ(m.waiting(), RunPolicy::Wait::lowPower);
-    m.scheduleChanged(timed(false, false));
-    EXPECT_EQ(m.waiting(), std::nullopt);
-    EXPECT_EQ(ModelProbe(m).pending(), std::nullopt);
+    ASSERT_EQ(m.scheduling()->waiting(), RunPolicy::Wait::lowPower);
+    m.scheduling()->change(timed(false, false));
+    EXPECT_EQ(m.scheduling()->waiting(), std::nullopt);
+    EXPECT_EQ(m.scheduling()->held(), std::nullopt);
     power.set(Power{});
     work();
     EXPECT_TRUE(drivers.empty());

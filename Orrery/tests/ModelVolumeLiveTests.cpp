@@ -33,7 +33,7 @@ TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsid
     BackupModel m(context, nullptr, std::move(all));
     m.changeDestination(saved);
     ModelProbe(m).setBackupRef(BackupModel::BackupRef{saved.string(), id});
-    ModelProbe(m).setSchedule(Schedule::make(true, false, 2, Schedule::Repeat::daily, 1, 1));
+    m.scheduling()->change(Schedule::make(true, false, 2, Schedule::Repeat::daily, 1, 1));
     power.set(Power{.battery = true});
     m.start();
 
@@ -56,10 +56,10 @@ TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsid
     EXPECT_EQ(defaults().text("destination"), (point / "Backup").string());
 
     scheduler->advance(29);
-    EXPECT_EQ(m.waiting(), std::nullopt);
+    EXPECT_EQ(m.scheduling()->waiting(), std::nullopt);
     scheduler->advance(1);
-    EXPECT_EQ(m.waiting(), RunPolicy::Wait::battery);
-    EXPECT_EQ(ModelProbe(m).pending(), RunPolicy::Trigger::connected);
+    EXPECT_EQ(m.scheduling()->waiting(), RunPolicy::Wait::battery);
+    EXPECT_EQ(m.scheduling()->held(), RunPolicy::Trigger::connected);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ BackupSettingsValue::Read BackupSettingsValue::readFrom(const BackupModel& model
     return Read{.hasBackupRecord = model.hasBackupRecord(),
                 .layoutKind = model.layoutKind(),
                 .options = model.options(),
-                .scheduleOn = model.schedule().isOn()};
+                .scheduleOn = model.scheduling()->schedule().isOn()};
 }
 
 QString BackupSettingsValue::foldersTitle() const {

@@ -2,7 +2,6 @@
 #include "Orrery/views/QtText.h"
 
 #include "Orrery/model/BackupModel.h"
-#include "Orrery/views/ScheduleTicksValue.h"
 #include "Orrery/views/core/ScheduleSettingsRule.h"
 #include "OrreryCore/texts/WordsDates.h"
 #include "OrreryCore/texts/WordsKey.h"
@@ -17,8 +16,12 @@ namespace orrery::views {
 namespace {
 
 void apply(BackupModel& model, const ScheduleSettingsRule::Change& change) {
-    if (change.stamps) model.saveNightlySince(model.services().clock.now());
-    model.scheduleChanged(change.schedule);
+    hub::Schedule& scheduling = *model.scheduling();
+    if (change.stamps) {
+        scheduling.changeFromNow(change.schedule);
+    } else {
+        scheduling.change(change.schedule);
+    }
 }
 
 QVariantList numbers(int64_t from, int64_t to) {
@@ -43,7 +46,7 @@ void ScheduleSettingsValue::setModel(QObject* model) {
 }
 
 ScheduleSettingsValue::Read ScheduleSettingsValue::readFrom(const BackupModel& model) {
-    return Read{.hasDestination = model.destination().has_value(), .schedule = model.schedule()};
+    return Read{.hasDestination = model.destination().has_value(), .schedule = model.scheduling()->schedule()};
 }
 
 QVariantMap ScheduleSettingsValue::rows() const {
@@ -120,18 +123,15 @@ QString ScheduleSettingsValue::hourName(qint64 hour) const {
 }
 
 void ScheduleSettingsValue::setOnConnect(bool on) {
-    if (model_) ScheduleTicksValue::setOnConnect(*model_, on);
+    if (model_) model_->scheduling()->setOnConnect(on);
 }
 
 void ScheduleSettingsValue::setNightly(bool on) {
-    if (model_) model_->setNightly(on);
+    if (model_) model_->scheduling()->setNightly(on);
 }
 
 void ScheduleSettingsValue::setRepeat(const QString& repeats) {
-    if (!model_) return;
-    const std::optional<Schedule::Repeat> repeat = scheduleRepeat(repeats.toStdString());
-    if (!repeat) return model_->logRefusal("a repeat", "no repeat is named " + repeats.toStdString());
-    model_->setRepeat(*repeat);
+    if (model_) model_->scheduling()->setRepeat(repeats);
 }
 
 void ScheduleSettingsValue::setWeekday(qint64 weekday) {
@@ -147,15 +147,15 @@ void ScheduleSettingsValue::setHour(qint64 hour) {
 }
 
 void ScheduleSettingsValue::setWeekday(BackupModel& model, int64_t weekday) {
-    apply(model, ScheduleSettingsRule::withWeekday(model.schedule(), weekday));
+    apply(model, ScheduleSettingsRule::withWeekday(model.scheduling()->schedule(), weekday));
 }
 
 void ScheduleSettingsValue::setDay(BackupModel& model, int64_t day) {
-    apply(model, ScheduleSettingsRule::withDay(model.schedule(), day));
+    apply(model, ScheduleSettingsRule::withDay(model.scheduling()->schedule(), day));
 }
 
 void ScheduleSettingsValue::setHour(BackupModel& model, int64_t hour) {
-    apply(model, ScheduleSettingsRule::withHour(model.schedule(), hour));
+    apply(model, ScheduleSettingsRule::withHour(model.scheduling()->schedule(), hour));
 }
 
 }  // namespace orrery::views

@@ -5,8 +5,6 @@
 #include "OrreryCore/texts/WordsDates.h"
 #include "OrreryCore/texts/WordsFooter.h"
 
-#include <exception>
-
 namespace orrery::views {
 
 ScheduleTicksValue::ScheduleTicksValue(QObject* parent) : QObject(parent) {}
@@ -24,19 +22,21 @@ void ScheduleTicksValue::setModel(QObject* model) {
 
 ScheduleTicksValue::Shown ScheduleTicksValue::shownBy(const BackupModel& model) {
     const std::optional<std::string> drive = model.scheduleDriveName();
+    const hub::Schedule& scheduling = *model.scheduling();
+    const Schedule& schedule = scheduling.schedule();
     const std::optional<std::string> note = ScheduleTickRule::note(ScheduleTickRule::Facts{
         .setUp = model.isSetUp(),
         .accessMissing = !model.hasPhotosAccess(),
         .driveMissing = ScheduleTickRule::driveMissing(model.destination().has_value(), model.driveUse()),
-        .onConnect = model.schedule().onConnect,
-        .nightly = model.schedule().nightly,
+        .onConnect = schedule.onConnect,
+        .nightly = schedule.nightly,
     });
     return Shown{
-        .timedLabel = QString::fromStdString(Words::nextTick(model.schedule(), model.services().calendar, Words::dateLocale())),
+        .timedLabel = QString::fromStdString(Words::nextTick(schedule, scheduling.calendar(), Words::dateLocale())),
         .connectLabel = QString::fromStdString(
             Words::nextTickConnect(drive ? std::optional<std::string_view>(*drive) : std::nullopt)),
-        .nightly = model.schedule().nightly,
-        .onConnect = model.schedule().onConnect,
+        .nightly = schedule.nightly,
+        .onConnect = schedule.onConnect,
         .usable = model.isSetUp(),
         .note = note ? QString::fromStdString(*note) : QString(),
     };
@@ -56,23 +56,11 @@ bool ScheduleTicksValue::usable() const { return shown().usable; }
 QString ScheduleTicksValue::note() const { return shown().note; }
 
 void ScheduleTicksValue::setNightly(bool on) {
-    if (model_) model_->setNightly(on);
+    if (model_) model_->scheduling()->setNightly(on);
 }
 
 void ScheduleTicksValue::setOnConnect(bool on) {
-    if (model_) setOnConnect(*model_, on);
-}
-
-void ScheduleTicksValue::setOnConnect(BackupModel& model, bool on) {
-    model.scheduleChanged(ScheduleTickRule::withOnConnect(model.schedule(), on));
-    if (!on) return;
-    larkspur::MacCalls& mac = model.services().mac;
-    try {
-        if (ScheduleTickRule::registersLogin(on, mac.loginStatus())) mac.setLogin(true);
-    } catch (const std::exception&) {
-        // Not opening at login only means the drive is noticed from the next time the
-        // user starts the application.
-    }
+    if (model_) model_->scheduling()->setOnConnect(on);
 }
 
 }  // namespace orrery::views

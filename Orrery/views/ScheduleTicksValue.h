@@ -40,16 +40,9 @@ public:
     bool usable() const;
     QString note() const;
 
-    // Switches the timed schedule through the model.
+    // Switch the schedules through the model's schedule (hub::Schedule).
     Q_INVOKABLE void setNightly(bool on);
-    // Switches the on-connect runs (setOnConnect below).
     Q_INVOKABLE void setOnConnect(bool on);
-
-    // The schedule with `onConnect` switched becomes the model's; switching it on also
-    // registers the application to open at login when it is not, since the drive can only
-    // be noticed while the application runs. A failure to register is ignored, and
-    // switching off never unregisters: the timed schedule or the user may want it still.
-    static void setOnConnect(BackupModel& model, bool on);
 
 signals:
     void modelChanged();

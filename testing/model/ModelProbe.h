@@ -32,8 +32,6 @@ public:
     void setRecent(std::vector<std::string> value) { model_.setRecent(std::move(value)); }
     void setRunRecent(std::vector<std::string> value) { model_.setRunRecent(std::move(value)); }
     void setSameDisk(bool value) { model_.setSameDisk(std::move(value)); }
-    void setSchedule(Schedule value) { model_.setSchedule(std::move(value)); }
-    void setWaiting(std::optional<RunPolicy::Wait> value) { model_.setWaiting(std::move(value)); }
     void setTimeLeft(std::optional<double> value) { model_.setTimeLeft(std::move(value)); }
     void setCheck(std::optional<BackupModel::Check> value) { model_.setCheck(std::move(value)); }
     void setPreview(std::optional<RunPreview> value) { model_.setPreview(std::move(value)); }
@@ -59,10 +57,6 @@ public:
         model_.backupRef_ = std::move(value);
         model_.touch(BackupModel::Field::backupRef);
     }
-    void setNightlySince(std::optional<larkspur::Date> value) {
-        model_.nightlySince_ = value;
-        model_.touch(BackupModel::Field::nightlySince);
-    }
 
     // The plain fields a test sets up or looks at as the model's own operations would.
     std::shared_ptr<RunDriver>& driver() { return model_.driver; }
@@ -70,7 +64,6 @@ public:
     std::shared_ptr<FilesStop>& filesStop() { return model_.filesStop; }
     bool& chained() { return model_.chained; }
     bool& ejectPressed() { return model_.ejectPressed; }
-    std::optional<RunPolicy::Trigger>& pending() { return model_.pending; }
     const std::string& runId() const { return model_.runId; }
     const std::string& checkId() const { return model_.checkId; }
     const std::shared_ptr<RunSettings>& settings() const { return model_.settings; }

@@ -15,13 +15,4 @@ std::optional<std::string> note(const Facts& facts) {
     return std::nullopt;
 }
 
-Schedule withOnConnect(Schedule schedule, bool on) {
-    schedule.onConnect = on;
-    return schedule;
-}
-
-bool registersLogin(bool on, larkspur::LoginItem::Status status) {
-    return on && status == larkspur::LoginItem::Status::off;
-}
-
 }  // namespace orrery::views::ScheduleTickRule

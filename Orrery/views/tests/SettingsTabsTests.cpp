@@ -116,7 +116,7 @@ TEST(BackupSettings, TwoCardsWithoutASchedulesAndTheCloudCardWhileEitherIsOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WindowState state("ready");
-        ModelProbe(state.model()).setSchedule(c.schedule);
+        state.model().scheduling()->change(c.schedule);
         ViewScene scene(backupTab, setup(state));
         EXPECT_TRUE(scene.shows("foldersCard"));
         EXPECT_TRUE(scene.shows("copiedCard"));
@@ -127,9 +127,9 @@ TEST(BackupSettings, TwoCardsWithoutASchedulesAndTheCloudCardWhileEitherIsOn) {
     orrery::test::RecordingCalls calls;
     state.model().services().mac = calls.calls();
     ViewScene scene(backupTab, setup(state));
-    state.model().setNightly(true);
+    state.model().scheduling()->setNightly(true);
     EXPECT_TRUE(scene.shows("cloudCard"));
-    state.model().setNightly(false);
+    state.model().scheduling()->setNightly(false);
     EXPECT_FALSE(scene.shows("cloudCard"));
 }
 
@@ -159,7 +159,7 @@ TEST(BackupSettings, OnlyTheOptionsAndWordsThatApplyToTheLibraryShow) {
         const PicturesWords words(kind.library.plainFolder);
         WindowState state("ready");
         state.model().services().libraryTraits = kind.library;
-        ModelProbe(state.model()).setSchedule(Schedule{.nightly = true});
+        state.model().scheduling()->change(Schedule{.nightly = true});
         ViewScene scene(backupTab, setup(state));
         EXPECT_EQ(scene.shows("hiddenSwitch"), kind.hidden);
         EXPECT_TRUE(scene.shows("removedSwitch"));
@@ -183,7 +183,7 @@ TEST(BackupSettings, OnlyTheOptionsAndWordsThatApplyToTheLibraryShow) {
 
 TEST(BackupSettings, DownloadsOffHidesTheLimitedNetworkSwitchAndKeepsItsValue) {
     WindowState state("ready");
-    ModelProbe(state.model()).setSchedule(Schedule{.onConnect = true});
+    state.model().scheduling()->change(Schedule{.onConnect = true});
     ViewScene scene(backupTab, setup(state));
     ASSERT_TRUE(scene.shows("limitedSwitch"));
     click(scene.window(), scene.item("limitedSwitch"));
@@ -304,7 +304,7 @@ TEST(ScheduleSettings, RowsFollowTheFolderTheTimedSwitchAndTheRepeatInTheirOrder
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WindowState state(c.state);
-        ModelProbe(state.model()).setSchedule(c.schedule);
+        state.model().scheduling()->change(c.schedule);
         ViewScene scene(scheduleTab, setup(state));
         const std::vector<QString> rows = shownRows(scene);
         EXPECT_EQ(rows, c.rows);
@@ -324,7 +324,7 @@ TEST(ScheduleSettings, RowsFollowTheFolderTheTimedSwitchAndTheRepeatInTheirOrder
 
 TEST(ScheduleSettings, TheChipsShowTheScheduleAndOfferTheirChoices) {
     WindowState state("ready");
-    ModelProbe(state.model()).setSchedule(Schedule{.nightly = true, .hour = 25, .repeats = Repeat::monthly, .day = 14});
+    state.model().scheduling()->change(Schedule{.nightly = true, .hour = 25, .repeats = Repeat::monthly, .day = 14});
     ViewScene scene(scheduleTab, setup(state));
     QQuickItem& day = scene.item("dayChip");
     EXPECT_EQ(day.property("currentText").toString(), QLocale().toString(14));
@@ -358,7 +358,7 @@ TEST(ScheduleSettings, TheDayChipListsTheWeekFromTheLocalesFirstDayAndStoresCale
         SCOPED_TRACE(c.locale);
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         WindowState state("ready");
-        ModelProbe(state.model()).setSchedule(Schedule{.nightly = true, .repeats = Repeat::weekly, .weekday = 4});
+        state.model().scheduling()->change(Schedule{.nightly = true, .repeats = Repeat::weekly, .weekday = 4});
         ViewScene scene(scheduleTab, setup(state));
         std::vector<std::string> names;
         for (const int64_t weekday : c.order) names.push_back(Words::weekdayName(weekday));
@@ -366,7 +366,7 @@ TEST(ScheduleSettings, TheDayChipListsTheWeekFromTheLocalesFirstDayAndStoresCale
         EXPECT_EQ(menu.texts(), names);
         EXPECT_TRUE(menu.checked(Words::weekdayName(4)));
         menu.pick(Words::weekdayName(1));
-        EXPECT_EQ(state.model().schedule().weekday, 1) << "Sunday";
+        EXPECT_EQ(state.model().scheduling()->schedule().weekday, 1) << "Sunday";
     }
     QLocale::setDefault(before);
 }
@@ -406,12 +406,12 @@ TEST(ScheduleSettings, TheHourKeepsTheStartWhileAWeekdayADayANewRepeatAndSwitchi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WindowState state("ready");
-        ModelProbe(state.model()).setSchedule(c.schedule);
-        ModelProbe(state.model()).setNightlySince(earlier);
+        state.model().scheduling()->change(c.schedule);
+        state.model().scheduling()->saveNightlySince(earlier);
         ViewScene scene(scheduleTab, setup(state));
         c.act(scene);
-        EXPECT_EQ(state.model().schedule(), c.expected);
-        EXPECT_EQ(state.model().nightlySince(), c.stamps ? WindowState::now() : earlier);
+        EXPECT_EQ(state.model().scheduling()->schedule(), c.expected);
+        EXPECT_EQ(state.model().scheduling()->nightlySince(), c.stamps ? WindowState::now() : earlier);
         EXPECT_EQ(state.model().context()->defaults().bytes("schedule").has_value(), true) << "applied and stored";
     }
 }
@@ -419,12 +419,13 @@ TEST(ScheduleSettings, TheHourKeepsTheStartWhileAWeekdayADayANewRepeatAndSwitchi
 TEST(ScheduleSettings, TheSameRepeatAgainChangesNothing) {
     WindowState state("ready");
     const Schedule weekly{.nightly = true, .repeats = Repeat::weekly, .weekday = 3};
-    ModelProbe(state.model()).setSchedule(weekly);
-    ModelProbe(state.model()).setNightlySince(WindowState::now().adding(-600));
+    state.model().scheduling()->change(weekly);
+    state.model().scheduling()->saveNightlySince(WindowState::now().adding(-600));
+    state.model().context()->defaults().remove("schedule");  // seeded: what follows stores nothing
     ViewScene scene(scheduleTab, setup(state));
     ChipMenu(scene, scene.item("repeatsChip")).pick("Every week");
-    EXPECT_EQ(state.model().schedule(), weekly);
-    EXPECT_EQ(state.model().nightlySince(), WindowState::now().adding(-600));
+    EXPECT_EQ(state.model().scheduling()->schedule(), weekly);
+    EXPECT_EQ(state.model().scheduling()->nightlySince(), WindowState::now().adding(-600));
     EXPECT_FALSE(state.model().context()->defaults().bytes("schedule").has_value()) << "not even stored";
 }
 
@@ -438,19 +439,19 @@ TEST(ScheduleSettings, OnConnectRegistersTheLoginItemOnlyWhenOffAndBothOffClears
         state.model().services().mac = calls.calls();
         ViewScene scene(scheduleTab, setup(state));
         click(scene.window(), scene.item("onConnectSwitch"));
-        EXPECT_TRUE(state.model().schedule().onConnect);
+        EXPECT_TRUE(state.model().scheduling()->schedule().onConnect);
         EXPECT_TRUE(scene.item("onConnectSwitch").property("checked").toBool());
         EXPECT_EQ(calls.loginSets, status == Status::off ? std::vector<bool>{true} : std::vector<bool>{});
     }
     WindowState state("ready");
-    ModelProbe(state.model()).setSchedule(Schedule{.onConnect = true, .nightly = true});
-    ModelProbe(state.model()).setWaiting(RunPolicy::Wait{});
+    state.model().scheduling()->change(Schedule{.onConnect = true, .nightly = true});
+    state.model().scheduling()->hold(RunPolicy::Trigger::nightly, RunPolicy::Wait{});
     ViewScene scene(scheduleTab, setup(state));
     click(scene.window(), scene.item("timedSwitch"));
-    EXPECT_TRUE(state.model().waiting().has_value()) << "on connect is still on";
+    EXPECT_TRUE(state.model().scheduling()->waiting().has_value()) << "on connect is still on";
     click(scene.window(), scene.item("onConnectSwitch"));
-    EXPECT_FALSE(state.model().schedule().isOn());
-    EXPECT_FALSE(state.model().waiting().has_value());
+    EXPECT_FALSE(state.model().scheduling()->schedule().isOn());
+    EXPECT_FALSE(state.model().scheduling()->waiting().has_value());
 }
 
 // ---- Pictures
@@ -488,7 +489,7 @@ TEST(SettingsTabs, Pictures) {
         }
         {
             WindowState state("ready");
-            ModelProbe(state.model()).setSchedule(Schedule{.nightly = true});
+            state.model().scheduling()->change(Schedule{.nightly = true});
             ViewScene scene(backupTab, setup(state, dark));
             picture(scene, "backup-scheduled", {"cloudCard", "limitedSwitch"});
         }
@@ -505,7 +506,7 @@ TEST(SettingsTabs, Pictures) {
         };
         for (const auto& [name, repeat, piece] : repeats) {
             WindowState state("ready");
-            ModelProbe(state.model()).setSchedule(Schedule{.onConnect = true, .nightly = true, .hour = 2,
+            state.model().scheduling()->change(Schedule{.onConnect = true, .nightly = true, .hour = 2,
                                                            .repeats = repeat, .weekday = 2, .day = 1});
             ViewScene scene(scheduleTab, setup(state, dark));
             picture(scene, "schedule-" + name, {"timedSwitch", "repeatsChip", piece});

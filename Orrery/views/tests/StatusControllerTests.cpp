@@ -56,7 +56,7 @@ TEST_F(StatusControllerTest, TheItemShowsWhileAScheduleIsOnOrSomethingRunsAndHid
     StatusController status(model, tray, engine, [this] { ++opened; });
     EXPECT_FALSE(tray.isVisible()) << "nothing runs and no schedule is on at launch";
 
-    ModelProbe(model).setSchedule(Schedule{.onConnect = true});
+    model.scheduling()->change(Schedule{.onConnect = true});
     EXPECT_TRUE(tray.isVisible());
     // A click on the item opens the panel under the pointer; a second closes it.
     emit tray.activated(QSystemTrayIcon::Trigger);
@@ -68,7 +68,7 @@ TEST_F(StatusControllerTest, TheItemShowsWhileAScheduleIsOnOrSomethingRunsAndHid
 
     emit tray.activated(QSystemTrayIcon::Trigger);
     ASSERT_TRUE(status.panel().isShown());
-    ModelProbe(model).setSchedule(Schedule{});
+    model.scheduling()->change(Schedule{});
     EXPECT_FALSE(tray.isVisible());
     EXPECT_FALSE(status.panel().isShown()) << "a hidden item has no open panel";
 
@@ -179,7 +179,7 @@ TEST_F(StatusControllerTest, AnItemOfItsOwnOpensThePanelAtTheHostsPoint) {
         for (int x = 0; x < 18; ++x)
             ASSERT_EQ(small.argb[size_t(y * 18 + x) * 4], qAlpha(mask.pixel(x, y))) << x << ", " << y;
 
-    ModelProbe(model).setSchedule(Schedule{.onConnect = true});
+    model.scheduling()->change(Schedule{.onConnect = true});
     EXPECT_TRUE(item.isVisible());
     EXPECT_FALSE(tray.isVisible()) << "one item in the tray, not two";
 
@@ -190,7 +190,7 @@ TEST_F(StatusControllerTest, AnItemOfItsOwnOpensThePanelAtTheHostsPoint) {
     item.activate({.x = 1500, .y = 5});
     EXPECT_FALSE(status.panel().isShown()) << "a second click closes it";
 
-    ModelProbe(model).setSchedule(Schedule{});
+    model.scheduling()->change(Schedule{});
     EXPECT_FALSE(item.isVisible());
     EXPECT_EQ(item.visibilities, (std::vector<bool>{false, true, false})) << "hidden at launch, shown, hidden";
 }

@@ -137,7 +137,7 @@ TEST_F(StatusMenuTest, TheHeaderNamesTheApplicationAndTheLinesFollowTheModel) {
     Panel panel(engine, model, true);
     EXPECT_EQ(panel.values().appName().toStdString(), Words::appName());
     const qsizetype before = panel.values().lines().size();
-    ModelProbe(model).setSchedule(Schedule{.onConnect = true, .nightly = true});
+    model.scheduling()->change(Schedule{.onConnect = true, .nightly = true});
     ASSERT_TRUE(spinUntil([&] { return panel.values().lines().size() > before; }))
         << "the schedule's lines join the panel";
     std::vector<std::string> expected{model.foot(true).line};

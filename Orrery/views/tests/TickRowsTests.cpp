@@ -50,7 +50,7 @@ TEST(ScheduleTicks, StayDisabledUntilSetUpWhileTheNoteSaysWhatIsMissing) {
         EXPECT_EQ(note(scene).toStdString(), c.note);
         // A click on a disabled tick changes nothing.
         click(scene.window(), scene.item("connectTick"));
-        EXPECT_EQ(state.model().schedule().onConnect, c.usable);
+        EXPECT_EQ(state.model().scheduling()->schedule().onConnect, c.usable);
     }
 }
 
@@ -68,14 +68,14 @@ TEST(ScheduleTicks, TickingOnConnectOpensAtLoginOnlyWhenNotAlreadyAndUntickingLe
         EXPECT_EQ(accessibleDescription(tick).toStdString(), larkspur::Copy::Ticks::state(larkspur::TickState::off));
 
         click(scene.window(), tick);
-        EXPECT_TRUE(state.model().schedule().onConnect);
+        EXPECT_TRUE(state.model().scheduling()->schedule().onConnect);
         EXPECT_TRUE(tick.property("checked").toBool());
         EXPECT_EQ(calls.loginSets, status == Status::off ? std::vector<bool>{true} : std::vector<bool>{});
         EXPECT_EQ(note(scene).toStdString(), Words::key::settingsWhileOpen());
         EXPECT_EQ(accessibleDescription(tick).toStdString(), larkspur::Copy::Ticks::state(larkspur::TickState::on));
 
         click(scene.window(), tick);
-        EXPECT_FALSE(state.model().schedule().onConnect);
+        EXPECT_FALSE(state.model().scheduling()->schedule().onConnect);
         EXPECT_FALSE(tick.property("checked").toBool());
         EXPECT_EQ(calls.loginSets, status == Status::off ? std::vector<bool>{true} : std::vector<bool>{})
             << "unticking never unregisters";
@@ -90,12 +90,12 @@ TEST(ScheduleTicks, TheTimedTickSwitchesTheNightlySchedule) {
     ViewScene scene(scheduleTicks, {.model = &state.model(), .height = 110});
     QQuickItem& tick = scene.item("timedTick");
     EXPECT_EQ(tick.property("text").toString().toStdString(),
-              Words::nextTick(state.model().schedule(), state.model().services().calendar, Words::dateLocale()));
+              Words::nextTick(state.model().scheduling()->schedule(), state.model().services().calendar, Words::dateLocale()));
     click(scene.window(), tick);
-    EXPECT_TRUE(state.model().schedule().nightly);
+    EXPECT_TRUE(state.model().scheduling()->schedule().nightly);
     EXPECT_TRUE(tick.property("checked").toBool());
     // The model's own change, too, shows at once.
-    state.model().setNightly(false);
+    state.model().scheduling()->setNightly(false);
     EXPECT_FALSE(tick.property("checked").toBool());
 }
 
@@ -109,10 +109,10 @@ TEST(ScheduleTicks, Pictures) {
         WindowState state("ready");
         orrery::test::RecordingCalls calls;
         state.model().services().mac = calls.calls();
-        state.model().setNightly(true);
+        state.model().scheduling()->setNightly(true);
         ViewScene scene(scheduleTicks, {.model = &state.model(), .dark = dark, .height = 110});
         click(scene.window(), scene.item("connectTick"));
-        ASSERT_TRUE(state.model().schedule().onConnect);
+        ASSERT_TRUE(state.model().scheduling()->schedule().onConnect);
         scene.settle();
         scene.save(scene.grab(), "ticks", "schedule-ticks-on");
     }

@@ -8,7 +8,6 @@ namespace orrery::views {
 namespace {
 
 using Facts = ScheduleTickRule::Facts;
-using Status = larkspur::LoginItem::Status;
 
 TEST(ScheduleTickRule, TheNoteSaysWhatIsMissingThenThatTheSchedulesNeedTheAppOpen) {
     struct Case {
@@ -39,19 +38,6 @@ TEST(ScheduleTickRule, ADriveIsMissingWithoutAFolderOrWithAnUnusableOne) {
     EXPECT_TRUE(ScheduleTickRule::driveMissing(true, DriveUse::unusable(DriveUse::Reason::readOnly())));
     EXPECT_FALSE(ScheduleTickRule::driveMissing(true, DriveUse::usable()));
     EXPECT_FALSE(ScheduleTickRule::driveMissing(true, std::nullopt)) << "a drive not plugged in is still chosen";
-}
-
-TEST(ScheduleTickRule, OnlyTickingOnConnectWhileNotOpeningAtLoginRegisters) {
-    struct Case {
-        bool on;
-        Status status;
-        bool registers;
-    };
-    for (const Case c : {Case{true, Status::off, true}, Case{true, Status::on, false}, Case{true, Status::needsApproval, false},
-                         Case{false, Status::off, false}, Case{false, Status::on, false}}) {
-        SCOPED_TRACE(testing::Message() << c.on << " " << int(c.status));
-        EXPECT_EQ(ScheduleTickRule::registersLogin(c.on, c.status), c.registers);
-    }
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "Orrery/model/Scheduling.h"
+
+#include "Orrery/model/ModelValues.h"
+#include "Orrery/model/StoredRecord.h"
+
+#include <exception>
+#include <string>
+
+namespace orrery::hub {
+
+namespace {
+
+orrery::Schedule defaultSchedule() {
+    return orrery::Schedule::make(false, false, 2, orrery::Schedule::Repeat::daily, 1, 1);
+}
+
+}  // namespace
+
+Schedule::Schedule(Needs needs, QObject* parent)
+    : QObject(parent),
+      needs_(std::move(needs)),
+      schedule_(storedRecord::read<orrery::Schedule>(needs_.defaults, "schedule").value_or(defaultSchedule())),
+      nightlySince_(needs_.defaults.date("nightlySince")) {}
+
+std::optional<Schedule::Date> Schedule::anchor(std::optional<Date> last) const {
+    if (!last) return nightlySince_;
+    if (!nightlySince_) return last;
+    return nightlySince_->sinceReference > last->sinceReference ? nightlySince_ : last;
+}
+
+std::optional<Schedule::Date> Schedule::nextSlot() const {
+    return schedule_.nextRun(anchor(), needs_.clock.now(), needs_.calendar);
+}
+
+bool Schedule::slotMissed() const {
+    if (!schedule_.nightly) return false;
+    const auto next = nextSlot();
+    return next && *next <= needs_.clock.now();
+}
+
+void Schedule::change(const orrery::Schedule& value) {
+    schedule_ = value;
+    emit scheduleChanged();
+    needs_.assigned();
+    storedRecord::write(needs_.defaults, "schedule", std::optional(value));
+    if (!value.isOn()) release();
+    rearm();
+}
+
+void Schedule::changeFromNow(const orrery::Schedule& value) {
+    saveNightlySince(needs_.clock.now());
+    change(value);
+}
+
+bool Schedule::changeSchedule(const QVariant& schedule) {
+    auto parsed = qml::scheduleFromQml(schedule);
+    if (!parsed) {
+        needs_.refused("changeSchedule", parsed.error().toStdString());
+        return false;
+    }
+    change(*parsed);
+    return true;
+}
+
+void Schedule::setNightly(bool on) {
+    if (on && !schedule_.nightly) saveNightlySince(needs_.clock.now());
+    orrery::Schedule changed = schedule_;
+    changed.nightly = on;
+    change(changed);
+    if (on) openAtLogin();
+}
+
+void Schedule::setOnConnect(bool on) {
+    orrery::Schedule changed = schedule_;
+    changed.onConnect = on;
+    change(changed);
+    if (on) openAtLogin();
+}
+
+void Schedule::setRepeat(orrery::Schedule::Repeat repeats) {
+    if (repeats == schedule_.repeats) return;
+    orrery::Schedule changed = schedule_;
+    changed.repeats = repeats;
+    changeFromNow(changed);
+}
+
+void Schedule::setRepeat(const QString& repeats) {
+    const auto repeat = scheduleRepeat(repeats.toStdString());
+    if (!repeat) return needs_.refused("setRepeat", "no such repeat: " + repeats.toStdString());
+    setRepeat(*repeat);
+}
+
+void Schedule::saveNightlySince(std::optional<Date> date) {
+    nightlySince_ = date;
+    emit nightlySinceChanged();
+    needs_.assigned();
+    if (date) {
+        needs_.defaults.set("nightlySince", *date);
+    } else {
+        needs_.defaults.remove("nightlySince");
+    }
+}
+
+void Schedule::writeNightlySince(const QVariant& date) {
+    const auto parsed = qml::dateFromQml(date);
+    if (!parsed) return needs_.refused("nightlySince", parsed.error().toStdString());
+    saveNightlySince(*parsed);
+}
+
+void Schedule::hold(Trigger trigger, Wait wait) {
+    held_ = trigger;
+    setWaiting(wait);
+}
+
+void Schedule::release() {
+    held_.reset();
+    setWaiting(std::nullopt);
+}
+
+void Schedule::rearm() {
+    const auto next = nextSlot();
+    if (next && *next > needs_.clock.now()) {
+        needs_.timer->arm(next, needs_.slotCame);
+    } else {
+        needs_.timer->arm(std::nullopt, [] {});
+    }
+}
+
+QVariant Schedule::scheduleValue() const { return qml::toQml(schedule_); }
+QVariant Schedule::waitingValue() const { return qml::toQml(waiting_); }
+QVariant Schedule::nightlySinceValue() const { return qml::toQml(nightlySince_); }
+
+void Schedule::openAtLogin() {
+    try {
+        if (needs_.desktop.loginStatus() == larkspur::LoginItem::Status::off) needs_.desktop.setLogin(true);
+    } catch (const std::exception&) {
+        // Not opening at login only delays the schedules to the next time the user starts us.
+    }
+}
+
+void Schedule::setWaiting(std::optional<Wait> wait) {
+    waiting_ = wait;
+    emit waitingChanged();
+    needs_.assigned();
+}
+
+}  // namespace orrery::hub

@@ -36,6 +36,8 @@ void LibraryFacts::allowAccess() { model_.allowAccess(); }
 void LibraryFacts::openSettings() {
     if (model_.services().openSettings) model_.services().openSettings();
 }
+bool LibraryFacts::offersSettings() const { return static_cast<bool>(model_.services().openSettings); }
+const LibraryTraits& LibraryFacts::traits() const { return model_.services().libraryTraits; }
 
 Destination::Destination(BackupModel& model) : QObject(&model), model_(model) {}
 QVariant Destination::destination() const { return qml::toQml(model_.destination()); }
@@ -77,6 +79,10 @@ bool Destination::dropFolder(const QVariantList& urls) {
         if (auto parsed = larkspur::Url::parse(text.toStdString())) dropped.push_back(std::move(*parsed));
     }
     return model_.dropFolder(dropped);
+}
+
+void Destination::openBackupFolder() {
+    if (const auto& folder = model_.destination()) model_.services().mac.open(FileUrl::of(*folder));
 }
 
 void Destination::openYearFolder(const QVariant& box) {

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "OrreryCore/model/LibraryTraits.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -54,6 +56,10 @@ public:
     Q_INVOKABLE void allowAccess();
     // Opens the desktop's privacy settings for the photo library.
     Q_INVOKABLE void openSettings();
+    // Whether the desktop has such settings to open; nothing offers them where it has none.
+    bool offersSettings() const;
+    // What the library can hold: the windows offer only the options that apply.
+    const LibraryTraits& traits() const;
 
 signals:
     void accessChanged();
@@ -122,6 +128,8 @@ public:
     Q_INVOKABLE bool dropFolder(const QVariantList& urls);
     // Opens the year box's folder on the drive (a map as `years` gives it).
     Q_INVOKABLE void openYearFolder(const QVariant& box);
+    // Opens the destination folder in the file manager; nothing without one.
+    Q_INVOKABLE void openBackupFolder();
     Q_INVOKABLE void exportPhotoDetails();
 
 signals:

@@ -58,9 +58,9 @@ bool BackupSettingsValue::removedFolder() const { return read_.get() && read_.ge
 bool BackupSettingsValue::scheduledDownloads() const { return read_.get() && read_.get()->options.scheduledDownloads; }
 bool BackupSettingsValue::avoidLimitedNetwork() const { return read_.get() && read_.get()->options.avoidLimitedNetwork; }
 bool BackupSettingsValue::showsCloud() const {
-    return model_ && read_.get() && read_.get()->scheduleOn && model_->services().libraryTraits.cloud;
+    return model_ && read_.get() && read_.get()->scheduleOn && model_->library()->traits().cloud;
 }
-bool BackupSettingsValue::showsHidden() const { return model_ && model_->services().libraryTraits.hidden; }
+bool BackupSettingsValue::showsHidden() const { return model_ && model_->library()->traits().hidden; }
 
 QVariantMap BackupSettingsValue::texts() const {
     namespace key = Words::key;

@@ -2,7 +2,6 @@
 
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/model/Controllers.h"
-#include "Orrery/model/FileUrl.h"
 #include "Orrery/views/core/CardsColumnRule.h"
 #include "OrreryCore/texts/WordsKey.h"
 
@@ -26,7 +25,7 @@ Rule factsOf(const BackupModel& model) {
     // other binding to them.
     return Rule{
         .access = model.access(),
-        .privacySettings = static_cast<bool>(model.services().openSettings),
+        .privacySettings = model.library()->offersSettings(),
         .hasDestination = model.destination().has_value(),
         .driveName = model.driveName(),
         .driveUse = model.driveUse(),
@@ -153,9 +152,7 @@ void CardsColumnValue::run(BackupModel& model, CardsColumnRule::Op op) {
     case Op::addSecondDrive: model.addSecondDrive(); return;
     case Op::forgetOtherDrive: model.forgetOtherDrive(); return;
     case Op::switchDrive: model.switchToOtherDrive(); return;
-    case Op::show:
-        if (model.destination()) model.services().mac.open(FileUrl::of(*model.destination()));
-        return;
+    case Op::show: model.drive()->openBackupFolder(); return;
     case Op::moveHeldBack: model.backUpMovingHeldBack(); return;
     case Op::copyAgain: model.copyAgain(); return;
     case Op::copyMissing: model.backUpApprovingMissing(); return;

@@ -119,7 +119,7 @@ QString ScheduleSettingsValue::dayName(qint64 day) const { return QLocale().toSt
 
 QString ScheduleSettingsValue::hourName(qint64 hour) const {
     if (!model_) return text(Words::hourLabel(hour));
-    return text(Words::hourLabel(hour, model_->services().calendar, Words::dateLocale()));
+    return text(Words::hourLabel(hour, model_->scheduling()->calendar(), Words::dateLocale()));
 }
 
 void ScheduleSettingsValue::setOnConnect(bool on) {

@@ -12,7 +12,6 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                          ModelServices services, QObject* parent)
     : QObject(parent),
       runId(larkspur::Uuid::make()),
-      checkId(larkspur::Uuid::make()),
       context_(std::move(context)),
       source_(std::move(source)),
       services_(std::move(services)),
@@ -21,7 +20,20 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       drive_(new hub::Destination(*this)),
       photos_(new hub::PhotosRun(*this)),
       files_(new hub::FilesRun(*this)),
-      checking_(new hub::Check(*this)),
+      checking_(new hub::Check(
+          {.defaults = context_->defaults(),
+           .workers = services_.workers,
+           .scheduler = services_.scheduler,
+           .steady = services_.steady,
+           .clock = services_.clock,
+           .mayStart = [this] { return !ending && canCheck(); },
+           .inputs = [this] { return checkInputs(); },
+           .backupId = [this] { return facts_.info ? std::optional(facts_.info->id) : std::nullopt; },
+           .starting = [this] { setReport(std::nullopt); },
+           .ended = [this](const BackupCheck::Report& report, bool returned) { checkEnded(report, returned); },
+           .failed = [this](std::string_view failure) { logFailure(failure); },
+           .assigned = [this] { touch(Field::check); }},
+          this)),
       scheduling_(new hub::Schedule(
           {.defaults = context_->defaults(),
            .clock = services_.clock,
@@ -75,18 +87,12 @@ void BackupModel::restore() {
 void BackupModel::restoreRecords() {
     auto& defaults = context_->defaults();
     lastBackup_ = storedRecord::read<LastBackup>(defaults, "lastBackup");
-    lastCheck_ = storedRecord::read<LastCheck>(defaults, "lastCheck");
-    saveLastCheck();
     backupRef_ = storedRecord::read<BackupRef>(defaults, "backup");
     driveVolumes_ = storedRecord::read<std::map<std::string, DriveVolume>>(defaults, "driveVolumes").value_or(
         std::map<std::string, DriveVolume>{});
     otherDrive_ = storedRecord::read<DriveSlot>(defaults, "otherDrive");
     saveOtherDrive();
     options_ = storedRecord::read<BackupOptions>(defaults, "options").value_or(BackupOptions::standard);
-}
-
-void BackupModel::saveLastCheck() {
-    storedRecord::write(context_->defaults(), "lastCheck", lastCheck_);
 }
 
 void BackupModel::saveBackupRef() {
@@ -108,11 +114,6 @@ void BackupModel::setLastBackup(std::optional<LastBackup> value) {
     } else {
         context_->defaults().remove("lastBackup");
     }
-}
-
-void BackupModel::setLastCheck(std::optional<LastCheck> value) {
-    publish(lastCheck_, std::move(value), checking_, &hub::Check::lastCheckChanged, Field::lastCheck);
-    saveLastCheck();
 }
 
 void BackupModel::setOtherDrive(std::optional<DriveSlot> value) {

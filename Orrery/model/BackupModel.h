@@ -7,6 +7,7 @@
 // of the hub, announced once per turn of the event loop and only when they differ. Plain
 // fields notify nobody. Settings are kept in the context's defaults store.
 #include "LarkspurKit/AppContext.h"
+#include "Orrery/model/Checking.h"
 #include "Orrery/model/Controllers.h"
 #include "Orrery/model/DerivedValues.h"
 #include "Orrery/model/ModelRecords.h"
@@ -138,10 +139,6 @@ public:
 
     using Activity = orrery::Activity;
 
-    // The stop request of a running check: set once, from the main thread, and read by the
-    // check's worker; the same one-way request as a files run's.
-    using StopFlag = FilesStop;
-
     using BackupRef = orrery::BackupRef;
     using LastBackup = orrery::LastBackup;
     using Facts = orrery::Facts;
@@ -183,14 +180,12 @@ public:
     int64_t latestSkipped() const;
     bool paused() const { return paused_; }
     const std::optional<LastBackup>& lastBackup() const { return lastBackup_; }
-    const std::optional<LastCheck>& lastCheck() const { return lastCheck_; }
     std::optional<int64_t> backupBytes() const { return backupBytes_; }
     const std::vector<YearBox>& years() const { return years_; }
     const std::vector<std::string>& recent() const { return recent_; }
     const std::vector<std::string>& runRecent() const { return runRecent_; }
     bool sameDisk() const { return sameDisk_; }
     std::optional<double> timeLeft() const { return timeLeft_; }
-    const std::optional<Check>& check() const { return check_; }
     const BackupOptions& options() const { return options_; }
     // The options a window may change; stored by the settings' own code.
     void setOptions(BackupOptions value);
@@ -200,7 +195,6 @@ public:
     // Raised by the main window each time it is shown again.
     void setWindowShows(int64_t value);
     const std::optional<DriveSlot>& otherDrive() const { return otherDrive_; }
-    int64_t checksDone() const { return checksDone_; }
     const std::set<std::string>& fileSources() const { return fileSources_; }
     // The file sources the Files card offers, in fileSourceNames' order: those whose folder
     // is on this computer, and any ticked one.
@@ -304,7 +298,6 @@ public:
     std::set<std::string> refusedFilesLine() const;
 
     // Persistence.
-    void saveLastCheck();
     void saveBackupRef();
     void saveOtherDrive();
     // Stores under "driveVolumes" the volume each backup was last seen on, by identifier.
@@ -488,25 +481,16 @@ public:
     // folder on the drive; only while nothing runs. A source that fails is passed over.
     void moveGoneFilesToRemoved();
 
-    // Check My Backup and Copy Again at the Next Backup, on the main thread. Each runs its
-    // worker off the main thread; what comes back for another check id is dropped.
+    // Check My Backup (the check itself is the concern hub::Check: Checking.h).
     //
-    // What a check worker returns: the report and the copyable count; else what failed,
-    // with the system's text, when the catalog could not be opened or read or the check
-    // failed.
-    using CheckResult = std::expected<std::pair<BackupCheck::Report, int64_t>, std::string>;
     // Nothing runs, the destination's record and catalog are known, and the drive is usable
     // or read-only.
     bool canCheck() const;
     // A drive writer on the destination and the local catalog; none when either is missing.
-    std::optional<std::pair<std::shared_ptr<DriveWriter>, Path>> checkInputs();
-    // Starts a check when one can start; otherwise nothing changes.
-    void checkBackup();
-    // The end of the check `id` with its worker's result; `backupId` was captured at its start.
-    void checkFinished(CheckResult result, const std::string& id, const std::optional<std::string>& backupId);
-    // Marks the files the finished check found missing or changed so that the next backup
-    // copies them again; only once, and only while there are any.
-    void copyAgain();
+    std::optional<hub::Check::Inputs> checkInputs();
+    // A check's end, for the rest of the application: its notice, the preview when it found
+    // files to look at, the announcement and the end of the work.
+    void checkEnded(const BackupCheck::Report& report, bool returned);
 
     // The preview of the next run and the library's facts, on the main thread. Every
     // catalog opened here is opened read-only, so that this work may go on beside a run or a
@@ -523,8 +507,6 @@ public:
     // one is computed or the last one is younger than a minute. When no backup can run, the
     // years and recent photos come from the local catalog or from the library alone.
     void refreshPreview(bool force);
-    // The paths the finished check found missing or changed and that are not yet queued.
-    std::set<std::string> checkFindings() const;
     // Idle, with access, no years, no local catalog and no usable drive.
     bool wantsLibraryYears() const;
     // Fills empty years and recent photos from the local catalog, for the same destination.
@@ -679,20 +661,16 @@ private:
     void setPaused(bool value);
     // Assigns and stores under "lastBackup"; none removes the key.
     void setLastBackup(std::optional<LastBackup> value);
-    // Assigns and stores under "lastCheck".
-    void setLastCheck(std::optional<LastCheck> value);
     void setBackupBytes(std::optional<int64_t> value);
     void setYears(std::vector<YearBox> value);
     void setRecent(std::vector<std::string> value);
     void setRunRecent(std::vector<std::string> value);
     void setSameDisk(bool value);
     void setTimeLeft(std::optional<double> value);
-    void setCheck(std::optional<Check> value);
     void setPreview(std::optional<RunPreview> value);
     void setShownPercent(int64_t value);
     // Assigns and stores under "otherDrive".
     void setOtherDrive(std::optional<DriveSlot> value);
-    void setChecksDone(int64_t value);
     void setFileSources(std::set<std::string> value);
     void setFilesReport(std::optional<FilesReport> value);
     void setFilesRunning(bool value);
@@ -705,8 +683,8 @@ private:
     // The fields the derived values read, one bit each.
     enum class Field : unsigned {
         access, counts, destination, driveName, driveUse, facts, driveFree, driveUnit, folderLine, lastPlan,
-        progress, report, paused, lastBackup, lastCheck, backupBytes, years, recent, runRecent, sameDisk,
-        schedule, timeLeft, check, options, preview, shownPercent, windowShows, otherDrive, checksDone,
+        progress, report, paused, lastBackup, backupBytes, years, recent, runRecent, sameDisk,
+        schedule, timeLeft, check, options, preview, shownPercent, windowShows, otherDrive,
         fileSources, filesReport, filesRunning, filesRefused, notices, history, origin,
         exportFailed, backupRef, windowUserSized, restingFor, libraryMissing
     };
@@ -757,13 +735,9 @@ private:
     // One journal line for each file the run skipped, with why.
     void logSkips(const RunReport& report) const;
     void recordHistory(const RunReport& report, const std::string& id);
-    void answerCheck(const RunReport& report);
     void forgetTakenBack(const RunReport& report, const std::string& id);
-    void settleCopyAgain(const RunReport& report);
     // Replaces the settle wait with a new one that considers the connect trigger.
     void startSettle();
-    // The check worker's progress callback for the check `id`; called on the worker.
-    BackupCheck::Progress checkProgress(const std::string& id);
 
     // The end of a files run, on the main thread; `photos` and `wasChained` are those of
     // the photos run it followed.
@@ -792,14 +766,12 @@ private:
     MainScheduler::Handle settling;
     std::vector<std::function<void()>> stopWatching;
     std::string runId;
-    std::string checkId;
     // Present from the driver's making until its run has ended.
     std::shared_ptr<RunDriver> driver;
     Workers::Handle runTask;
     // The estimator behind `timeLeft`.
     TimeLeft clock;
     Workers::Handle previewTask;
-    std::shared_ptr<StopFlag> checkStop;
     std::shared_ptr<FilesStop> filesStop;
 
     Thumbs thumbs_ = [](const std::string&, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {
@@ -858,20 +830,17 @@ private:
     bool reportSet_ = false;
     bool paused_ = false;
     std::optional<LastBackup> lastBackup_;
-    std::optional<LastCheck> lastCheck_;
     std::optional<int64_t> backupBytes_;
     std::vector<YearBox> years_;
     std::vector<std::string> recent_;
     std::vector<std::string> runRecent_;
     bool sameDisk_ = false;
     std::optional<double> timeLeft_;
-    std::optional<Check> check_;
     BackupOptions options_ = BackupOptions::standard;
     std::optional<RunPreview> preview_;
     int64_t shownPercent_ = 0;
     int64_t windowShows_ = 0;
     std::optional<DriveSlot> otherDrive_;
-    int64_t checksDone_ = 0;
     std::set<std::string> fileSources_;
     std::optional<FilesReport> filesReport_;
     bool filesRunning_ = false;

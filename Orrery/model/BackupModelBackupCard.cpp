@@ -58,22 +58,23 @@ const BackupModel::Check::Done* doneCheck(const std::optional<BackupModel::Check
 }  // namespace
 
 std::optional<std::string> BackupModel::lastCheckLine() const {
-    if (!lastCheck_ || !facts_.info || lastCheck_->backupId != facts_.info->id) return std::nullopt;
-    if (lastCheck_->ok + lastCheck_->look == 0) return std::nullopt;
-    const std::string date = Words::shortDate(lastCheck_->date, services_.clock.now(), services_.calendar);
-    if (lastCheck_->look != 0) return key::lastCheckedLook(date, lastCheck_->look);
-    return key::lastCheckedOK(date, lastCheck_->ok);
+    const std::optional<LastCheck>& last = checking_->lastCheck();
+    if (!last || !facts_.info || last->backupId != facts_.info->id) return std::nullopt;
+    if (last->ok + last->look == 0) return std::nullopt;
+    const std::string date = Words::shortDate(last->date, services_.clock.now(), services_.calendar);
+    if (last->look != 0) return key::lastCheckedLook(date, last->look);
+    return key::lastCheckedOK(date, last->ok);
 }
 
 std::string BackupModel::nextCardTitle() const { return progress_ ? key::cardThisBackup() : key::cardLast(); }
 
 std::vector<std::string> BackupModel::lastBackupLines() const {
     if (progress_) return runningLines(*progress_, paused_);
-    if (check_) {
-        if (const auto* running = std::get_if<Check::Running>(&check_->value))
+    if (checking_->check()) {
+        if (const auto* running = std::get_if<Check::Running>(&checking_->check()->value))
             return {key::cardChecking(running->done, running->total)};
     }
-    const auto* done = doneCheck(check_);
+    const auto* done = doneCheck(checking_->check());
     Lines checked = done ? checkLines(*done) : Lines{};
     // Without a run report the check speaks for itself.
     if (done && !report_) return checked;
@@ -93,7 +94,7 @@ std::vector<std::string> BackupModel::lastBackupLines() const {
         lines.push_back(Words::stopLine(*stop, driveName_));
     }
     append(lines, std::move(checked));
-    if (!check_) {
+    if (!checking_->check()) {
         if (auto line = lastCheckLine()) lines.push_back(std::move(*line));
     }
     return lines;
@@ -101,7 +102,7 @@ std::vector<std::string> BackupModel::lastBackupLines() const {
 
 std::vector<std::string> BackupModel::nextPendingLines() const {
     Lines lines;
-    if (const auto* done = doneCheck(check_); done && done->queued)
+    if (const auto* done = doneCheck(checking_->check()); done && done->queued)
         lines.push_back(key::nextCopiesAgain(done->copyable));
     if (!progress_) {
         if (const auto counts = resumeCounts()) lines.push_back(key::nextCarriesOn(counts->done, counts->total));

@@ -129,8 +129,8 @@ std::set<std::string> BackupModel::cardWarnings() const {
     if (const auto verdict = room(); verdict && verdict->isShort())
         warnings.insert(Words::driveRoom(*verdict, driveName_));
     if (progress_ && progress_->startupDiskLow) warnings.insert(key::progressStartupLow());
-    if (const int64_t look = checkLook(check_); look >= 1) warnings.insert(key::checkNeedsLook(look));
-    if (lastCheck_ && lastCheck_->look >= 1) {
+    if (const int64_t look = checkLook(checking_->check()); look >= 1) warnings.insert(key::checkNeedsLook(look));
+    if (const auto& last = checking_->lastCheck(); last && last->look >= 1) {
         if (auto line = lastCheckLine()) warnings.insert(std::move(*line));
     }
     if (report_ && !progress_) {

@@ -8,12 +8,12 @@ namespace orrery {
 
 BackupModel::Activity BackupModel::activity() const {
     if (progress_ || filesRunning_) return Activity::backup;
-    if (!check_ || !check_->isRunning()) return Activity::idle;
+    if (!checking_->check() || !checking_->check()->isRunning()) return Activity::idle;
     return Activity::check;
 }
 
 bool BackupModel::isRunning() const {
-    return progress_.has_value() || filesRunning_ || chainPending || (check_ && check_->isRunning());
+    return progress_.has_value() || filesRunning_ || chainPending || checking_->isRunning();
 }
 
 BackupModel::Screen BackupModel::screen() const {

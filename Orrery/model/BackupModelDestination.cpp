@@ -74,7 +74,7 @@ void BackupModel::adoptDestination(const std::optional<Path>& old) {
     settling.cancel();
     if (!progress_) {
         setReport(std::nullopt);
-        if (check_ && !check_->isRunning()) setCheck(std::nullopt);
+        checking_->forgetFinished();
     }
     setBackupBytes(std::nullopt);
     setYears({});

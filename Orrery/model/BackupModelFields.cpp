@@ -100,10 +100,6 @@ void BackupModel::setTimeLeft(std::optional<double> value) {
     publish(timeLeft_, std::move(value), photos_, &hub::PhotosRun::timeLeftChanged, Field::timeLeft);
 }
 
-void BackupModel::setCheck(std::optional<Check> value) {
-    publish(check_, std::move(value), checking_, &hub::Check::checkChanged, Field::check);
-}
-
 void BackupModel::setOptions(BackupOptions value) {
     publish(options_, std::move(value), this, &BackupModel::optionsChanged, Field::options);
 }
@@ -118,10 +114,6 @@ void BackupModel::setShownPercent(int64_t value) {
 
 void BackupModel::setWindowShows(int64_t value) {
     publish(windowShows_, value, this, &BackupModel::windowShowsChanged, Field::windowShows);
-}
-
-void BackupModel::setChecksDone(int64_t value) {
-    publish(checksDone_, value, checking_, &hub::Check::checksDoneChanged, Field::checksDone);
 }
 
 void BackupModel::setFileSources(std::set<std::string> value) {

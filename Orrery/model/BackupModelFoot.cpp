@@ -80,7 +80,7 @@ std::optional<Foot> runningFoot(const BackupModel& model) {
     }
     if (model.filesRunning())
         return busyFoot(key::filesCopying(), std::nullopt, std::nullopt, key::axBackupProgress());
-    if (const auto& check = model.check()) {
+    if (const auto& check = model.checking()->check()) {
         if (const auto* running = std::get_if<BackupModel::Check::Running>(&check->value))
             return checkingFoot(*running);
     }
@@ -132,7 +132,7 @@ BackupModel::Foot BackupModel::foot(bool full) const {
     const bool enabled = canBackUp();
     if (full && exportFailed_) return idleFoot(key::exportFailed(), enabled);
     if (!report_) {
-        if (auto line = checkLine(check_)) return idleFoot(std::move(*line), enabled);
+        if (auto line = checkLine(checking_->check())) return idleFoot(std::move(*line), enabled);
     } else if (auto summary = reportFoot(*this, *report_, enabled)) {
         return *summary;
     }
@@ -185,7 +185,7 @@ int64_t BackupModel::percentShown(const RunProgress& progress) {
 
 std::optional<std::optional<int64_t>> BackupModel::checkLookCount() const {
     if (progress_) return std::nullopt;
-    const auto* report = doneReport(check_);
+    const auto* report = doneReport(checking_->check());
     if (!report || report->stopped) return std::nullopt;
     const int64_t look = lookCount(*report);
     // Present without a count: the check found nothing to look at.

@@ -120,7 +120,7 @@ void BackupModel::refreshPreview(bool force) {
     libraryTask.cancel();
     libraryTask = {};
     previewTask = services_.workers->start(
-        [source = source_, catalogFile = facts_.catalog, settings = runSettings(true), queued = checkFindings(),
+        [source = source_, catalogFile = facts_.catalog, settings = runSettings(true), queued = checking_->findings(),
          clock = services_.steady](std::stop_token stop) {
             return makeGlance(*source, catalogFile, settings, queued, *clock, stop);
         },
@@ -168,15 +168,6 @@ std::expected<Glance, std::optional<std::string>> BackupModel::makeGlance(
     } catch (...) {
         return std::unexpected(failureOf("the preview of the next backup failed", std::current_exception()));
     }
-}
-
-std::set<std::string> BackupModel::checkFindings() const {
-    if (!check_) return {};
-    const auto* done = std::get_if<Check::Done>(&check_->value);
-    if (!done || done->queued) return {};
-    std::set<std::string> paths(done->report.missing.begin(), done->report.missing.end());
-    for (const auto& changed : done->report.changed) paths.insert(changed.path);
-    return paths;
 }
 
 bool BackupModel::wantsLibraryYears() const {

@@ -65,7 +65,7 @@ void BackupModel::togglePause() {
 
 void BackupModel::stop() {
     if (activity() == Activity::check) {
-        if (checkStop) checkStop->stop();
+        checking_->stop();
         return;
     }
     if (filesRunning_) {
@@ -81,7 +81,7 @@ void BackupModel::endWork() {
     // Requests only: each run ends by itself at its next safe point and saves its state.
     if (driver) driver->stop(StopReason::user());
     if (filesStop) filesStop->stop();
-    if (checkStop) checkStop->stop();
+    checking_->stop();
 }
 
 }  // namespace orrery

@@ -41,7 +41,7 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
     runId = larkspur::Uuid::make();
     driver = services_.makeRun(BackupDriver::Ports{source_, opened->writer, opened->store, services_.network}, run,
                                progressCallback(runId));
-    const auto* done = check_ ? std::get_if<Check::Done>(&check_->value) : nullptr;
+    const auto* done = checking_->check() ? std::get_if<Check::Done>(&checking_->check()->value) : nullptr;
     const bool queued = done && done->queued;
     resetShownState();
     services_.awake->hold();
@@ -124,7 +124,7 @@ BackupInfo BackupModel::prepareCatalog(const Path& destination) {
 
 void BackupModel::resetShownState() {
     setReport(std::nullopt);
-    if (!runHadProblems()) setCheck(std::nullopt);
+    checking_->runStarting();
     setShownPercent(0);
     setPaused(false);
     scheduling_->release();

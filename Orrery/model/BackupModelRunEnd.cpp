@@ -58,9 +58,12 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
         notices_->postNotice(NoticePlan::afterRun(report, driveName_, *id));
         if (!report.stop) notices_->clearNotices(*id);
     }
-    answerCheck(report);
+    checking_->runPutBack(report.putBack);
     if (info) forgetTakenBack(report, info->id);
-    if (context.queued) settleCopyAgain(report);
+    // Copy Again's files were in this run: a full one settles what the last check found.
+    if (context.queued && !report.stop && report.skipped.empty() && report.waitingForICloud.empty()) {
+        checking_->settleFindings();
+    }
     if (report.copied >= 1 || !report.stop) {
         setLastBackup(LastBackup{.date = services_.clock.now(), .added = report.copiedWithCarry()});
     }
@@ -94,26 +97,12 @@ void BackupModel::recordHistory(const RunReport& report, const std::string& id) 
     });
 }
 
-void BackupModel::answerCheck(const RunReport& report) {
-    if (report.putBack < 1 || !check_) return;
-    const auto* done = std::get_if<Check::Done>(&check_->value);
-    if (!done || done->queued || !done->report.changed.empty()) return;
-    if (report.putBack < static_cast<int64_t>(done->report.missing.size())) return;
-    setCheck(std::nullopt);
-    if (lastCheck_ && lastCheck_->look > 0) setLastCheck(std::nullopt);
-}
-
 void BackupModel::forgetTakenBack(const RunReport& report, const std::string& id) {
     if (report.copied < 1 && report.stop && !report.startedFresh) return;
     auto& defaults = context_->defaults();
     auto taken = defaults.texts("takenBack").value_or(std::vector<std::string>{});
     std::erase(taken, id);
     defaults.set("takenBack", taken);
-}
-
-void BackupModel::settleCopyAgain(const RunReport& report) {
-    if (report.stop || !report.skipped.empty() || !report.waitingForICloud.empty()) return;
-    if (lastCheck_ && lastCheck_->look >= 1) setLastCheck(std::nullopt);
 }
 
 void BackupModel::backUpNow() {
@@ -133,11 +122,6 @@ void BackupModel::backUpApprovingMissing() {
     backUp(/*network=*/true, /*removalBrake=*/true, approved, NotchPlan::Origin::manual);
 }
 
-bool BackupModel::runHadProblems() const {
-    if (!check_) return false;
-    const auto* done = std::get_if<Check::Done>(&check_->value);
-    return done && !done->queued && done->copyable >= 1 &&
-           (!done->report.missing.empty() || !done->report.changed.empty());
-}
+bool BackupModel::runHadProblems() const { return checking_->offersCopyAgain(); }
 
 }  // namespace orrery

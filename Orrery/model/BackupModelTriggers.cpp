@@ -128,7 +128,7 @@ void BackupModel::volumeWillUnmount(const Path& volume) {
     // Requests only: each run ends by itself.
     if (filesStop) filesStop->stop();
     if (driver) driver->stop(StopReason::driveLeft());
-    if (check_ && check_->isRunning() && checkStop) checkStop->stop();
+    if (checking_->isRunning()) checking_->stop();
 }
 
 void BackupModel::volumeUnmounted(const Path&) { refreshDrive(); }

@@ -137,11 +137,4 @@ QVariant FilesRun::filesReport() const { return qml::toQml(model_.filesReport())
 void FilesRun::setFileSource(const QString& name, bool on) { model_.setFileSource(name.toStdString(), on); }
 void FilesRun::moveGoneFilesToRemoved() { model_.moveGoneFilesToRemoved(); }
 
-Check::Check(BackupModel& model) : QObject(&model), model_(model) {}
-QVariant Check::check() const { return qml::toQml(model_.check()); }
-qint64 Check::checksDone() const { return model_.checksDone(); }
-QVariant Check::lastCheck() const { return qml::toQml(model_.lastCheck()); }
-void Check::checkBackup() { model_.checkBackup(); }
-void Check::checkAgain() { model_.copyAgain(); }
-
 }  // namespace orrery::hub

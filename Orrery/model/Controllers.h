@@ -4,8 +4,8 @@
 // assignment emits (also one that leaves the value as it was, so that a bound view always
 // redraws), and offers that concern's operations. The values live in the model, which alone
 // assigns them: the controllers have no setters of their own beyond what a window may
-// change. (The notices and the schedule are concerns that own their values and operations:
-// Notices.h, Scheduling.h.)
+// change. (The notices, the schedule and the check are concerns that own their values and
+// operations: Notices.h, Scheduling.h, Checking.h.)
 //
 // Every property is a value QML can read (see ModelValues.h): an absent value is
 // `undefined`, a record a map, a variant a map with a `kind`.
@@ -235,38 +235,6 @@ signals:
     void filesRefusedChanged();
     void filesRunningChanged();
     void filesReportChanged();
-
-private:
-    BackupModel& model_;
-};
-
-// Check My Backup and Copy Again at the Next Backup.
-class Check : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its controllers")
-    // A running check ("running", with done and total) or a finished one ("done"); undefined
-    // without one.
-    Q_PROPERTY(QVariant check READ check NOTIFY checkChanged)
-    // Raised by one each time a check finishes and its result is set.
-    Q_PROPERTY(qint64 checksDone READ checksDone NOTIFY checksDoneChanged)
-    // The last check of the backup; undefined before one.
-    Q_PROPERTY(QVariant lastCheck READ lastCheck NOTIFY lastCheckChanged)
-
-public:
-    explicit Check(BackupModel& model);
-    QVariant check() const;
-    qint64 checksDone() const;
-    QVariant lastCheck() const;
-
-    Q_INVOKABLE void checkBackup();
-    // Acts only while the finished check found files no run was asked to copy again.
-    Q_INVOKABLE void checkAgain();
-
-signals:
-    void checkChanged();
-    void checksDoneChanged();
-    void lastCheckChanged();
 
 private:
     BackupModel& model_;

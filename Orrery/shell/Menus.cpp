@@ -95,7 +95,7 @@ std::vector<Menus::Item> Menus::body() {
         {.placement = Placement::afterNew,
          .title = Words::key::checkButton(),
          .enabled = model.canCheck(),
-         .action = [&model] { model.checkBackup(); }},
+         .action = [&model] { model.checking()->checkBackup(); }},
         {.placement = Placement::afterNew,
          .title = Words::key::exportButton(),
          .enabled = model.canExport(),

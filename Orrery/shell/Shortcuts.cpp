@@ -62,7 +62,7 @@ std::string currentBackup(BackupModel* model) {
     std::optional<std::string> line;
     if (model->activity() != Activity::idle) {
         line = model->foot(true).line;
-    } else if (const auto stop = model->latestStop(); stop && !model->check()) {
+    } else if (const auto stop = model->latestStop(); stop && !model->checking()->check()) {
         line = Words::stopLine(*stop, model->driveName());
     }
     return ShortcutReply::status(std::move(line));
@@ -73,7 +73,7 @@ std::string lastBackup(BackupModel* model) {
     std::vector<std::string> lines = model->lastBackupLines();
     // The card shows the files the run could not copy below its lines, while no run or
     // check is shown.
-    if (const int64_t skipped = model->latestSkipped(); skipped >= 1 && !model->progress() && !model->check())
+    if (const int64_t skipped = model->latestSkipped(); skipped >= 1 && !model->progress() && !model->checking()->check())
         lines.push_back(Words::key::cardSkipped(skipped));
     return ShortcutReply::join(lines);
 }

@@ -66,7 +66,7 @@ TEST_F(ModelStateTest, StoredSettingsAreRestored) {
     EXPECT_EQ(model->destination(), std::filesystem::path("/media/me/Drive"));
     EXPECT_EQ(defaults().text("destination"), "/media/me/Drive");
     EXPECT_EQ(model->lastBackup(), last);
-    EXPECT_EQ(model->lastCheck(), check);
+    EXPECT_EQ(model->checking()->lastCheck(), check);
     EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = "/media/me/Drive", .id = "B1"}));
     EXPECT_EQ(model->otherDrive(), slot);
     EXPECT_EQ(model->scheduling()->schedule(), schedule);
@@ -87,7 +87,7 @@ TEST_F(ModelStateTest, UnreadableValuesFallBack) {
     defaults().set("notices", std::string("yes"));
 
     const auto model = make();
-    EXPECT_EQ(model->lastCheck(), std::nullopt);
+    EXPECT_EQ(model->checking()->lastCheck(), std::nullopt);
     EXPECT_EQ(text(defaults().bytes("lastCheck")), "null");
     EXPECT_EQ(model->otherDrive(), std::nullopt);
     EXPECT_EQ(text(defaults().bytes("otherDrive")), "null");

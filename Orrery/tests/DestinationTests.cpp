@@ -179,25 +179,25 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     EXPECT_EQ(model->years().size(), 1u);
     EXPECT_EQ(model->recent(), std::vector<std::string>{"A"});
     EXPECT_TRUE(model->report());
-    EXPECT_EQ(model->check(), done);
+    EXPECT_EQ(model->checking()->check(), done);
 
     model->changeDestination(other);
     EXPECT_TRUE(model->years().empty());
     EXPECT_TRUE(model->recent().empty());
     EXPECT_EQ(model->report(), std::nullopt);
     EXPECT_EQ(model->backupBytes(), std::nullopt);
-    EXPECT_EQ(model->check(), std::nullopt);
+    EXPECT_EQ(model->checking()->check(), std::nullopt);
 
     fill(Check::running(1, 5));
     model->changeDestination(photos);
-    EXPECT_EQ(model->check(), Check::running(1, 5));
+    EXPECT_EQ(model->checking()->check(), Check::running(1, 5));
     // During a run the report stays too.
     ModelProbe(*model).setCheck(std::nullopt);
     fill(done);
     ModelProbe(*model).setProgress(RunProgress{});
     model->changeDestination(other);
     EXPECT_TRUE(model->report());
-    EXPECT_EQ(model->check(), done);
+    EXPECT_EQ(model->checking()->check(), done);
     EXPECT_TRUE(model->years().empty());
 }
 

@@ -82,7 +82,7 @@ protected:
     }
 
     static const Check::Done* done(const BackupModel& m) {
-        return m.check() ? std::get_if<Check::Done>(&m.check()->value) : nullptr;
+        return m.checking()->check() ? std::get_if<Check::Done>(&m.checking()->check()->value) : nullptr;
     }
 
     std::unique_ptr<BackupModel> own;
@@ -113,10 +113,10 @@ TEST_F(ModelCheck, WhoCanCheck) {
         ASSERT_TRUE(m.facts().catalog);
         arrangeModel(m);
         EXPECT_EQ(m.canCheck(), expected);
-        m.checkBackup();
+        m.checking()->checkBackup();
         EXPECT_EQ(workers->pendingJobs(), expected ? 1 : 0);
         if (expected) {
-            EXPECT_EQ(m.check(), Check::running(0, 0));
+            EXPECT_EQ(m.checking()->check(), Check::running(0, 0));
             EXPECT_EQ(m.activity(), BackupModel::Activity::check);
             EXPECT_FALSE(m.canCheck());
         }
@@ -131,7 +131,7 @@ TEST_F(ModelCheck, TwoMissingAndOneChangedNeedALookOfThree) {
     ModelProbe(m).setReport(RunReport{});
     int ended = 0;
     m.setOnRunEnd([&] { ++ended; });
-    m.checkBackup();
+    m.checking()->checkBackup();
     EXPECT_EQ(m.report(), std::nullopt);
     finishWork();
 
@@ -139,10 +139,10 @@ TEST_F(ModelCheck, TwoMissingAndOneChangedNeedALookOfThree) {
                                        .missing = {"2024/01/b.jpg", "2024/02/d.jpg"},
                                        .changed = {{.path = "2024/01/c.jpg", .sha256 = sha("c, edited")}},
                                        .unknown = {"x.txt"}};
-    EXPECT_EQ(m.check(), Check::done(expected, 3, false));
-    EXPECT_EQ(m.checksDone(), 1);
+    EXPECT_EQ(m.checking()->check(), Check::done(expected, 3, false));
+    EXPECT_EQ(m.checking()->checksDone(), 1);
     const LastCheck last{.date = now, .ok = 1, .look = 3, .backupId = idA};
-    EXPECT_EQ(m.lastCheck(), last);
+    EXPECT_EQ(m.checking()->lastCheck(), last);
     EXPECT_EQ(storedRecord::read<LastCheck>(defaults(), "lastCheck"), last);
     ASSERT_EQ(notifier.posted.size(), 1u);
     EXPECT_EQ(notifier.posted[0].id, "check-" + std::string(idA) + "-3");
@@ -157,12 +157,12 @@ TEST_F(ModelCheck, OnlyUnknownFilesNeedNoLookAndNoNotice) {
     arrange({{"2024/01/a.jpg", "a"}}, {{"2024/01/a.jpg", "a"}, {"x.txt", "x"}, {"y.txt", "y"}});
     defaults().set("notices", true);
     BackupModel& m = checkModel();
-    m.checkBackup();
+    m.checking()->checkBackup();
     finishWork();
     ASSERT_NE(done(m), nullptr);
     EXPECT_EQ(done(m)->report.unknown, (std::vector<std::string>{"x.txt", "y.txt"}));
     EXPECT_EQ(done(m)->copyable, 0);
-    EXPECT_EQ(m.lastCheck(), (LastCheck{.date = now, .ok = 1, .look = 0, .backupId = idA}));
+    EXPECT_EQ(m.checking()->lastCheck(), (LastCheck{.date = now, .ok = 1, .look = 0, .backupId = idA}));
     EXPECT_TRUE(notifier.posted.empty());
 }
 
@@ -183,12 +183,12 @@ TEST_F(ModelCheck, AStoppedOrFailedCheckKeepsTheLastCheckAndStillCounts) {
         defaults().set("notices", true);
         BackupModel& m = checkModel();
         ModelProbe(m).setLastCheck(earlier);
-        m.checkBackup();
+        m.checking()->checkBackup();
         interfere(m, catalogFile());
         finishWork();
-        EXPECT_EQ(m.check(), Check::done(BackupCheck::Report{.stopped = true}, 0, false));
-        EXPECT_EQ(m.lastCheck(), earlier);
-        EXPECT_EQ(m.checksDone(), 1);
+        EXPECT_EQ(m.checking()->check(), Check::done(BackupCheck::Report{.stopped = true}, 0, false));
+        EXPECT_EQ(m.checking()->lastCheck(), earlier);
+        EXPECT_EQ(m.checking()->checksDone(), 1);
         EXPECT_TRUE(notifier.posted.empty());
         EXPECT_EQ(announced.back(), m.foot(true).line);
     }
@@ -198,7 +198,7 @@ TEST_F(ModelCheck, ACatalogThatCannotBeOpenedIsLoggedWithItsPathAndTheSystemsTex
     arrange(recordedFour, driveOfFour);
     BackupModel& m = checkModel();
     RecordingLog log;
-    m.checkBackup();
+    m.checking()->checkBackup();
     // A folder in the catalog's place: the database cannot open it.
     fs::remove(catalogFile());
     fs::create_directories(catalogFile());
@@ -212,7 +212,7 @@ TEST_F(ModelCheck, ACatalogThatCannotBeOpenedIsLoggedWithItsPathAndTheSystemsTex
     EXPECT_TRUE(errors[0].starts_with("Check My Backup: ")) << errors[0];
     EXPECT_NE(errors[0].find(catalogFile().string()), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(systemText), std::string::npos) << errors[0];
-    EXPECT_EQ(m.check(), Check::done(BackupCheck::Report{.stopped = true}, 0, false));
+    EXPECT_EQ(m.checking()->check(), Check::done(BackupCheck::Report{.stopped = true}, 0, false));
 }
 
 TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
@@ -223,11 +223,11 @@ TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
     ModelProbe(m).setReport(RunReport{});
     ASSERT_TRUE(m.canCheck());
     const RecordingLog log;
-    m.checkBackup();
+    m.checking()->checkBackup();
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].message,
               "Check My Backup: the backup folder " + m.destination()->string() + " could not be opened: drive gone");
-    EXPECT_EQ(m.check(), std::nullopt);
+    EXPECT_EQ(m.checking()->check(), std::nullopt);
     EXPECT_TRUE(m.report());
     EXPECT_EQ(workers->pendingJobs(), 0);
 }
@@ -237,19 +237,19 @@ TEST_F(ModelCheck, ASecondCheckDropsTheFirstsLateProgress) {
     // Progress comes back through a scheduler of its own, so that it can arrive late.
     auto progressMain = std::make_shared<ManualScheduler>();
     BackupModel& m = makeWith([&](ModelServices& all) { all.scheduler = progressMain; });
-    m.checkBackup();
+    m.checking()->checkBackup();
     finishWork();
     ASSERT_NE(done(m), nullptr);
     ASSERT_GT(progressMain->pendingPosts(), 0);
 
-    m.checkBackup();
+    m.checking()->checkBackup();
     progressMain->drain();
-    EXPECT_EQ(m.check(), Check::running(0, 0));
+    EXPECT_EQ(m.checking()->check(), Check::running(0, 0));
     workers->runJobs();
     progressMain->drain();
-    EXPECT_EQ(m.check(), Check::running(4, 4));
+    EXPECT_EQ(m.checking()->check(), Check::running(4, 4));
     scheduler->drain();
-    EXPECT_EQ(m.checksDone(), 2);
+    EXPECT_EQ(m.checking()->checksDone(), 2);
 }
 
 TEST_F(ModelCheck, ProgressReachesTheMainThreadAtMostFourTimesAVirtualSecondPlusTheLast) {
@@ -268,10 +268,10 @@ TEST_F(ModelCheck, ProgressReachesTheMainThreadAtMostFourTimesAVirtualSecondPlus
     BackupModel& m = makeWith([&](ModelServices& all) { all.steady = clock; });
     std::vector<Check::Running> shown;
     QObject::connect(m.checking(), &hub::Check::checkChanged, [&] {
-        if (const auto* running = m.check() ? std::get_if<Check::Running>(&m.check()->value) : nullptr)
+        if (const auto* running = m.checking()->check() ? std::get_if<Check::Running>(&m.checking()->check()->value) : nullptr)
             if (running->total > 0) shown.push_back(*running);
     });
-    m.checkBackup();
+    m.checking()->checkBackup();
     const int64_t before = clock->ticks;
     finishWork();
     const double seconds = static_cast<double>(clock->ticks - before) / 1000.0;
@@ -290,16 +290,16 @@ TEST_F(ModelCheck, CopyAgainDoesNothingWithNothingToCopyOrOnceQueued) {
     for (const auto& shown : {Check::done(found, 0, false), Check::done(found, 1, true), Check::running(1, 4)}) {
         BackupModel& m = checkModel();
         ModelProbe(m).setCheck(shown);
-        m.copyAgain();
+        m.checking()->copyAgain();
         EXPECT_EQ(workers->pendingJobs(), 0);
-        EXPECT_EQ(m.check(), shown);
+        EXPECT_EQ(m.checking()->check(), shown);
     }
 }
 
 TEST_F(ModelCheck, CopyAgainMarksTheFoundFilesAndCanBeTriedAgainAfterAFailure) {
     arrange(recordedFour, driveOfFour);
     BackupModel& m = checkModel();
-    m.checkBackup();
+    m.checking()->checkBackup();
     finishWork();
     ASSERT_NE(done(m), nullptr);
     const Check::Done found = *done(m);
@@ -310,7 +310,7 @@ TEST_F(ModelCheck, CopyAgainMarksTheFoundFilesAndCanBeTriedAgainAfterAFailure) {
     fs::create_directories(catalogFile());
     {
         RecordingLog log;
-        m.copyAgain();
+        m.checking()->copyAgain();
         finishWork();
         // Its own line; the preview that reads the same catalog may log another.
         const auto entries = log.entries();
@@ -320,13 +320,13 @@ TEST_F(ModelCheck, CopyAgainMarksTheFoundFilesAndCanBeTriedAgainAfterAFailure) {
         EXPECT_EQ(copyAgain->level, larkspur::Log::Level::error);
         EXPECT_NE(copyAgain->message.find(catalogFile().string()), std::string::npos) << copyAgain->message;
     }
-    EXPECT_EQ(m.check(), Check::done(found.report, found.copyable, false));
+    EXPECT_EQ(m.checking()->check(), Check::done(found.report, found.copyable, false));
 
     fs::remove(catalogFile());
     fs::rename(aside, catalogFile());
-    m.copyAgain();
+    m.checking()->copyAgain();
     finishWork();
-    EXPECT_EQ(m.check(), Check::done(found.report, found.copyable, true));
+    EXPECT_EQ(m.checking()->check(), Check::done(found.report, found.copyable, true));
 
     const Catalog after = *CatalogStore(catalogFile(), true).load();
     for (const auto& [id, entry] : after.entries) {

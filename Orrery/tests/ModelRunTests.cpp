@@ -86,10 +86,10 @@ TEST_F(ModelRunStart, NothingStartsDuringACheckWithoutADestinationOrOnceTheAppli
         m.changeDestination(backup);
         ModelProbe(m).setCheck(std::nullopt);
         arrange(m);
-        const auto check = m.check();
+        const auto check = m.checking()->check();
         EXPECT_EQ(backUpNow(), nullptr);
         EXPECT_EQ(m.progress(), std::nullopt);
-        EXPECT_EQ(m.check(), check);
+        EXPECT_EQ(m.checking()->check(), check);
         EXPECT_EQ(m.report(), std::nullopt);
         EXPECT_EQ(awake->held, 0);
     }
@@ -332,7 +332,7 @@ TEST_F(ModelRunProgress, PauseClearsTheEstimateUntil30SecondsOfProgressAfterTheR
 
 TEST_F(ModelRunProgress, StopStopsOnlyTheCheckOrTheFilesRunOrElseThePhotosRun) {
     BackupModel& m = model();
-    ModelProbe(m).checkStop() = std::make_shared<BackupModel::StopFlag>();
+    ModelProbe(m).checkStop() = std::make_shared<FilesStop>();
     ModelProbe(m).filesStop() = std::make_shared<FilesStop>();
     ModelProbe(m).setCheck(BackupModel::Check::running(1, 4));
     m.stop();
@@ -340,7 +340,7 @@ TEST_F(ModelRunProgress, StopStopsOnlyTheCheckOrTheFilesRunOrElseThePhotosRun) {
     EXPECT_FALSE(ModelProbe(m).filesStop()->isStopped());
 
     ModelProbe(m).setCheck(std::nullopt);
-    ModelProbe(m).checkStop() = std::make_shared<BackupModel::StopFlag>();
+    ModelProbe(m).checkStop() = std::make_shared<FilesStop>();
     ModelProbe(m).setFilesRunning(true);
     m.stop();
     EXPECT_TRUE(ModelProbe(m).filesStop()->isStopped());
@@ -413,8 +413,8 @@ TEST_F(ModelRunEnd, AQueuedCopyAgainThatEndsCleanClearsTheLastCheck) {
         ScriptedDriver* driver = backUpNow();
         ASSERT_NE(driver, nullptr);
         finish(*driver, result);
-        EXPECT_EQ(m.lastCheck(), cleared ? std::nullopt : std::optional(last));
-        EXPECT_EQ(storedRecord::read<LastCheck>(defaults(), "lastCheck"), m.lastCheck());
+        EXPECT_EQ(m.checking()->lastCheck(), cleared ? std::nullopt : std::optional(last));
+        EXPECT_EQ(storedRecord::read<LastCheck>(defaults(), "lastCheck"), m.checking()->lastCheck());
     }
 }
 
@@ -426,12 +426,12 @@ TEST_F(ModelRunEnd, ARunThatPutsBackEveryMissingFileAnswersTheFinishedCheck) {
     ASSERT_TRUE(m.runHadProblems());
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
-    EXPECT_TRUE(m.check());
+    EXPECT_TRUE(m.checking()->check());
     RunReport result = copied(2);
     result.putBack = 2;
     finish(*driver, result);
-    EXPECT_EQ(m.check(), std::nullopt);
-    EXPECT_EQ(m.lastCheck(), std::nullopt);
+    EXPECT_EQ(m.checking()->check(), std::nullopt);
+    EXPECT_EQ(m.checking()->lastCheck(), std::nullopt);
 }
 
 TEST_F(ModelRunEnd, TheTakenBackMarkGoesAfterACleanRunAndStaysAfterAnEarlyFailure) {

@@ -121,8 +121,8 @@ protected:
         model->refreshDrive();
         ASSERT_TRUE(model->canCheck());
         unmount();
-        model->checkBackup();
-        EXPECT_FALSE(model->check());
+        model->checking()->checkBackup();
+        EXPECT_FALSE(model->checking()->check());
         EXPECT_EQ(model->driveUse(), std::nullopt);
         // And as Back Up Now answers after its refresh.
         model->refreshDrive();
@@ -228,19 +228,19 @@ TEST_F(RunEndToEnd, ACheckFindsWhatLeftTheDriveAndCopyAgainHasTheNextRunRestoreI
     }
 
     const auto checkNow = [&] {
-        model->checkBackup();
-        EXPECT_TRUE(spinUntil([&] { return model->check() && !model->check()->isRunning(); }));
-        return std::get<BackupModel::Check::Done>(model->check().value_or(BackupModel::Check::done({}, 0, false)).value);
+        model->checking()->checkBackup();
+        EXPECT_TRUE(spinUntil([&] { return model->checking()->check() && !model->checking()->check()->isRunning(); }));
+        return std::get<BackupModel::Check::Done>(model->checking()->check().value_or(BackupModel::Check::done({}, 0, false)).value);
     };
     const auto found = checkNow();
     EXPECT_EQ(found.report.missing, std::vector<std::string>{lost});
     ASSERT_EQ(found.report.changed.size(), 1u);
     EXPECT_EQ(found.report.changed[0].path, edited);
     EXPECT_GE(found.copyable, 2);
-    EXPECT_EQ(model->lastCheck()->look, 2);
+    EXPECT_EQ(model->checking()->lastCheck()->look, 2);
 
-    model->copyAgain();
-    EXPECT_TRUE(spinUntil([&] { return model->check() == BackupModel::Check::done(found.report, found.copyable, true); }));
+    model->checking()->copyAgain();
+    EXPECT_TRUE(spinUntil([&] { return model->checking()->check() == BackupModel::Check::done(found.report, found.copyable, true); }));
 
     now = now.adding(3600);
     const RunReport second = backUpNow(*model, 2);
@@ -250,7 +250,7 @@ TEST_F(RunEndToEnd, ACheckFindsWhatLeftTheDriveAndCopyAgainHasTheNextRunRestoreI
     const auto after = checkNow();
     EXPECT_TRUE(after.report.missing.empty());
     EXPECT_TRUE(after.report.changed.empty());
-    EXPECT_EQ(model->checksDone(), 2);
+    EXPECT_EQ(model->checking()->checksDone(), 2);
 }
 
 // The drive's volume as the test has it: the test doubles of the volume facts.

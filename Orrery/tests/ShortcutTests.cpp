@@ -103,7 +103,7 @@ TEST_F(ShortcutTest, WithoutAModelEachShortcutAnswersItsFixedTextAndTouchesNothi
 
 TEST_F(ShortcutTest, StopBackupStopsOnlyWhatRunsAndSaysWhetherItDid) {
     BackupModel& m = ready();
-    ModelProbe(m).checkStop() = std::make_shared<BackupModel::StopFlag>();
+    ModelProbe(m).checkStop() = std::make_shared<FilesStop>();
     ModelProbe(m).filesStop() = std::make_shared<FilesStop>();
     EXPECT_EQ(Shortcuts::stopBackup(&m), Words::key::shortcutNothing());
     EXPECT_FALSE(ModelProbe(m).checkStop()->isStopped());

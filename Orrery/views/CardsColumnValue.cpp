@@ -31,7 +31,7 @@ Rule factsOf(const BackupModel& model) {
         .driveUse = model.driveUse(),
         .progress = model.progress(),
         .report = model.report(),
-        .check = model.check().has_value(),
+        .check = model.checking()->check().has_value(),
         .lastBackup = model.lastBackup().has_value(),
         .otherDrive = model.otherDrive(),
         .otherDriveHere = model.otherDriveHereValue().toBool(),
@@ -154,9 +154,9 @@ void CardsColumnValue::run(BackupModel& model, CardsColumnRule::Op op) {
     case Op::switchDrive: model.switchToOtherDrive(); return;
     case Op::show: model.drive()->openBackupFolder(); return;
     case Op::moveHeldBack: model.backUpMovingHeldBack(); return;
-    case Op::copyAgain: model.copyAgain(); return;
+    case Op::copyAgain: model.checking()->copyAgain(); return;
     case Op::copyMissing: model.backUpApprovingMissing(); return;
-    case Op::check: model.checkBackup(); return;
+    case Op::check: model.checking()->checkBackup(); return;
     case Op::history: model.showHistory(); return;
     case Op::exportDetails: model.exportPhotoDetails(); return;
     case Op::moveGoneFiles: model.moveGoneFilesToRemoved(); return;

@@ -161,7 +161,7 @@ NotchFacts NotchCompanion::facts() const {
     NotchFacts facts;
     facts.activity = model_.activity();
     facts.progress = model_.progress();
-    if (const auto& check = model_.check()) {
+    if (const auto& check = model_.checking()->check()) {
         if (const auto* running = std::get_if<Check::Running>(&check->value))
             facts.checking = std::pair{running->done, running->total};
     }

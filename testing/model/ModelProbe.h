@@ -26,18 +26,18 @@ public:
     void setReport(std::optional<RunReport> value) { model_.setReport(std::move(value)); }
     void setPaused(bool value) { model_.setPaused(std::move(value)); }
     void setLastBackup(std::optional<BackupModel::LastBackup> value) { model_.setLastBackup(std::move(value)); }
-    void setLastCheck(std::optional<LastCheck> value) { model_.setLastCheck(std::move(value)); }
+    void setLastCheck(std::optional<LastCheck> value) { model_.checking_->setLastCheck(std::move(value)); }
     void setBackupBytes(std::optional<int64_t> value) { model_.setBackupBytes(std::move(value)); }
     void setYears(std::vector<YearBox> value) { model_.setYears(std::move(value)); }
     void setRecent(std::vector<std::string> value) { model_.setRecent(std::move(value)); }
     void setRunRecent(std::vector<std::string> value) { model_.setRunRecent(std::move(value)); }
     void setSameDisk(bool value) { model_.setSameDisk(std::move(value)); }
     void setTimeLeft(std::optional<double> value) { model_.setTimeLeft(std::move(value)); }
-    void setCheck(std::optional<BackupModel::Check> value) { model_.setCheck(std::move(value)); }
+    void setCheck(std::optional<BackupModel::Check> value) { model_.checking_->setCheck(std::move(value)); }
     void setPreview(std::optional<RunPreview> value) { model_.setPreview(std::move(value)); }
     void setShownPercent(int64_t value) { model_.setShownPercent(std::move(value)); }
     void setOtherDrive(std::optional<DriveSlot> value) { model_.setOtherDrive(std::move(value)); }
-    void setChecksDone(int64_t value) { model_.setChecksDone(std::move(value)); }
+    void setChecksDone(int64_t value) { model_.checking_->setChecksDone(value); }
     void setFileSources(std::set<std::string> value) { model_.setFileSources(std::move(value)); }
     void setFilesReport(std::optional<FilesReport> value) { model_.setFilesReport(std::move(value)); }
     void setFilesRunning(bool value) { model_.setFilesRunning(std::move(value)); }
@@ -60,12 +60,12 @@ public:
 
     // The plain fields a test sets up or looks at as the model's own operations would.
     std::shared_ptr<RunDriver>& driver() { return model_.driver; }
-    std::shared_ptr<BackupModel::StopFlag>& checkStop() { return model_.checkStop; }
+    std::shared_ptr<FilesStop>& checkStop() { return model_.checking_->stop_; }
     std::shared_ptr<FilesStop>& filesStop() { return model_.filesStop; }
     bool& chained() { return model_.chained; }
     bool& ejectPressed() { return model_.ejectPressed; }
     const std::string& runId() const { return model_.runId; }
-    const std::string& checkId() const { return model_.checkId; }
+    const std::string& checkId() const { return model_.checking_->id_; }
     const std::shared_ptr<RunSettings>& settings() const { return model_.settings; }
     const std::function<void()>& onRunEnd() const { return model_.onRunEnd; }
     const std::function<void()>& openHistory() const { return model_.openHistory; }

@@ -455,15 +455,15 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
          }},
         {"check", "held-back", Op::check,
          [&](Column& c, const Asked& asked) {
-             ASSERT_TRUE(c.model().check());
-             EXPECT_TRUE(c.model().check()->isRunning());
+             ASSERT_TRUE(c.model().checking()->check());
+             EXPECT_TRUE(c.model().checking()->check()->isRunning());
              nothingRuns(asked);
          }},
         {"copy again", "held-back", Op::copyAgain,
          [&](Column& c, const Asked& asked) {
              // The catalog is marked on a worker, over the drive opened for it.
              EXPECT_EQ(asked.drives, std::vector<Path>{*c.model().destination()});
-             EXPECT_FALSE(c.model().check()->isRunning());
+             EXPECT_FALSE(c.model().checking()->check()->isRunning());
              nothingRuns(asked);
          }},
         {"history", "held-back", Op::history, [](Column&, const Asked& asked) { EXPECT_EQ(asked.histories, 1); }},

@@ -135,7 +135,7 @@ TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsStopReachesTheModel) {
             EXPECT_EQ(scene.item("also").property("text").toString(), c.also);
         }
         if (std::string(c.state) == "check") {
-            ModelProbe(state.model()).checkStop() = std::make_shared<BackupModel::StopFlag>();
+            ModelProbe(state.model()).checkStop() = std::make_shared<FilesStop>();
             click(scene.window(), scene.item("stop"));
             EXPECT_TRUE(ModelProbe(state.model()).checkStop()->isStopped());
         }

@@ -174,7 +174,7 @@ TEST_F(StatusMenuTest, StopLeavesThePanelOpenAndTheOtherButtonsCloseItBeforeActi
     {
         WindowState state("check");
         BackupModel& model = state.model();
-        ModelProbe(model).checkStop() = std::make_shared<BackupModel::StopFlag>();
+        ModelProbe(model).checkStop() = std::make_shared<FilesStop>();
         StatusMenuValues values;
         values.setModel(&model);
         wire(values, model);

@@ -1,0 +1,209 @@
+#include "Orrery/model/Checking.h"
+
+#include "LarkspurKit/Uuid.h"
+#include "Orrery/model/CatalogFailure.h"
+#include "Orrery/model/ModelValues.h"
+#include "Orrery/model/StoredRecord.h"
+#include "Orrery/runtime/Weakly.h"
+#include "OrreryCore/model/Drive.h"
+#include "drive-and-files/CatalogStore.h"
+
+#include <exception>
+
+namespace orrery::hub {
+
+namespace {
+
+// The shortest wait between two progress reports that reach the main thread.
+constexpr larkspur::Clock::Duration progressPace{0.25};
+
+// The stored catalog at `file`, opened for reading and writing; else what failed, naming the
+// catalog, with the system's text: it cannot be opened or read, or none was ever stored there.
+std::expected<std::pair<std::unique_ptr<CatalogStore>, Catalog>, std::string> openCatalog(
+    const std::filesystem::path& file) {
+    try {
+        auto store = std::make_unique<CatalogStore>(file, false);
+        auto catalog = store->load();
+        if (!catalog) return std::unexpected("the catalog " + file.string() + " holds no backup");
+        return std::pair(std::move(store), std::move(*catalog));
+    } catch (...) {
+        return std::unexpected(catalogFailure(file, std::current_exception()));
+    }
+}
+
+const orrery::Check::Done* done(const std::optional<orrery::Check>& check) {
+    return check ? std::get_if<orrery::Check::Done>(&check->value) : nullptr;
+}
+
+}  // namespace
+
+Check::Check(Needs needs, QObject* parent)
+    : QObject(parent), needs_(std::move(needs)), id_(larkspur::Uuid::make()) {
+    lastCheck_ = storedRecord::read<LastCheck>(needs_.defaults, "lastCheck");
+    // Written back as read: a malformed record is stored as none.
+    storedRecord::write(needs_.defaults, "lastCheck", lastCheck_);
+}
+
+int64_t Check::looks(const BackupCheck::Report& report) {
+    return static_cast<int64_t>(report.missing.size() + report.changed.size());
+}
+
+std::set<std::string> Check::findings() const {
+    const auto* found = done(check_);
+    if (!found || found->queued) return {};
+    std::set<std::string> paths(found->report.missing.begin(), found->report.missing.end());
+    for (const auto& changed : found->report.changed) paths.insert(changed.path);
+    return paths;
+}
+
+bool Check::offersCopyAgain() const {
+    const auto* found = done(check_);
+    return found && !found->queued && found->copyable >= 1 &&
+           (!found->report.missing.empty() || !found->report.changed.empty());
+}
+
+void Check::checkBackup() {
+    if (!needs_.mayStart()) return;
+    auto inputs = needs_.inputs();
+    if (!inputs) return;
+    needs_.starting();
+    const std::string id = larkspur::Uuid::make();
+    auto flag = std::make_shared<FilesStop>();
+    id_ = id;
+    stop_ = flag;
+    setCheck(orrery::Check::running(0, 0));
+    needs_.workers->start(
+        [reader = std::move(inputs->reader), catalogFile = std::move(inputs->catalog), flag,
+         progress = progress(id)](std::stop_token) -> Result {
+            // A job must not throw: any failure of the store or the drive is a failed job.
+            auto opened = openCatalog(catalogFile);
+            if (!opened) return std::unexpected(std::move(opened.error()));
+            try {
+                const Catalog& catalog = opened->second;
+                BackupCheck::Report report =
+                    BackupCheck::run(catalog, *reader, progress, [&flag] { return flag->isStopped(); });
+                const int64_t copyable = BackupCheck::missingCount(report, catalog);
+                return std::pair(std::move(report), copyable);
+            } catch (const std::exception& e) {
+                return std::unexpected("reading the backup back failed: " + std::string(e.what()));
+            } catch (...) {
+                return std::unexpected(std::string("reading the backup back failed"));
+            }
+        },
+        weakly(this, [id, checked = needs_.backupId()](Check& concern, Result result) {
+            if (!result) concern.needs_.failed("Check My Backup: " + result.error());
+            concern.finished(std::move(result), id, checked);
+        }));
+}
+
+BackupCheck::Progress Check::progress(const std::string& id) {
+    // Made here on the main thread; the worker only shares it and posts it back.
+    using Arrive = std::function<void(int64_t, int64_t)>;
+    auto arrive = std::make_shared<Arrive>(weakly(this, [id](Check& concern, int64_t done, int64_t total) {
+        if (concern.id_ != id || !concern.isRunning()) return;
+        concern.setCheck(orrery::Check::running(done, total));
+    }));
+    // Touched only by the worker's thread; none until the first report, which always passes.
+    auto lastSent = std::make_shared<std::optional<larkspur::Clock::Instant>>();
+    return [main = needs_.scheduler, clock = needs_.steady, arrive, lastSent](int64_t done, int64_t total) {
+        const auto now = clock->now();
+        if (*lastSent && now - **lastSent < progressPace && done != total) return;
+        *lastSent = now;
+        main->post([arrive, done, total] { (*arrive)(done, total); });
+    };
+}
+
+void Check::finished(Result result, const std::string& id, const std::optional<std::string>& backupId) {
+    if (id_ != id || !check_) return;
+    const bool returned = result.has_value();
+    BackupCheck::Report report = returned ? std::move(result->first) : BackupCheck::Report{.stopped = true};
+    const int64_t copyable = returned ? result->second : 0;
+    setCheck(orrery::Check::done(report, copyable, false));
+    setChecksDone(checksDone_ + 1);
+    if (returned && !report.stopped && backupId) {
+        setLastCheck(
+            LastCheck{.date = needs_.clock.now(), .ok = report.ok, .look = looks(report), .backupId = *backupId});
+    }
+    needs_.ended(report, returned);
+}
+
+void Check::copyAgain() {
+    const auto* found = done(check_);
+    if (!found || found->queued || found->copyable <= 0) return;
+    auto inputs = needs_.inputs();
+    if (!inputs) return;
+    // Only the local catalog is written: the drive goes at once.
+    const std::filesystem::path catalogFile = std::move(inputs->catalog);
+    inputs.reset();
+    needs_.workers->start(
+        [catalogFile, report = found->report](std::stop_token) -> std::expected<void, std::string> {
+            auto opened = openCatalog(catalogFile);
+            if (!opened) return std::unexpected(std::move(opened.error()));
+            try {
+                auto& [store, catalog] = *opened;
+                for (const std::string& asset : catalog.match(report)) {
+                    const auto entry = catalog.entries.find(asset);
+                    if (entry != catalog.entries.end()) store->put(entry->second);
+                }
+                return {};
+            } catch (const std::exception& e) {
+                return std::unexpected("the files could not be marked in " + catalogFile.string() + ": " + e.what());
+            } catch (...) {
+                return std::unexpected("the files could not be marked in " + catalogFile.string());
+            }
+        },
+        weakly(this, [id = id_, shown = *found](Check& concern, std::expected<void, std::string> marked) {
+            if (!marked) concern.needs_.failed("Copy Again: " + marked.error());
+            // A check cleared meanwhile (another destination) is not shown again.
+            if (!marked || concern.id_ != id || !concern.check_ || concern.isRunning()) return;
+            concern.setCheck(orrery::Check::done(shown.report, shown.copyable, true));
+        }));
+}
+
+void Check::stop() {
+    if (stop_) stop_->stop();
+}
+
+void Check::forgetFinished() {
+    if (check_ && !check_->isRunning()) setCheck(std::nullopt);
+}
+
+void Check::runStarting() {
+    if (!offersCopyAgain()) setCheck(std::nullopt);
+}
+
+void Check::runPutBack(int64_t putBack) {
+    const auto* found = done(check_);
+    if (putBack < 1 || !found || found->queued || !found->report.changed.empty()) return;
+    if (putBack < static_cast<int64_t>(found->report.missing.size())) return;
+    setCheck(std::nullopt);
+    if (lastCheck_ && lastCheck_->look > 0) setLastCheck(std::nullopt);
+}
+
+void Check::settleFindings() {
+    if (lastCheck_ && lastCheck_->look >= 1) setLastCheck(std::nullopt);
+}
+
+QVariant Check::checkValue() const { return qml::toQml(check_); }
+QVariant Check::lastCheckValue() const { return qml::toQml(lastCheck_); }
+
+void Check::setCheck(std::optional<orrery::Check> value) {
+    check_ = std::move(value);
+    emit checkChanged();
+    needs_.assigned();
+}
+
+void Check::setChecksDone(int64_t value) {
+    checksDone_ = value;
+    emit checksDoneChanged();
+    needs_.assigned();
+}
+
+void Check::setLastCheck(std::optional<LastCheck> value) {
+    lastCheck_ = std::move(value);
+    emit lastCheckChanged();
+    needs_.assigned();
+    storedRecord::write(needs_.defaults, "lastCheck", lastCheck_);
+}
+
+}  // namespace orrery::hub

@@ -1,0 +1,149 @@
+#pragma once
+// Check My Backup and Copy Again at the Next Backup: the running or finished check, how many
+// checks finished, and the last check of the backup. This concern owns that state, the key it
+// stores ("lastCheck") and the check's worker; the model says when a check may start, what
+// it reads, and what a check's end means for the rest of the application. Main thread only,
+// beside the worker, which shares only its stop request and posts its progress back.
+#include <QObject>
+#include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include "LarkspurKit/Clock.h"
+#include "Orrery/model/ModelRecords.h"
+#include "Orrery/runtime/MainScheduler.h"
+#include "Orrery/runtime/WallClock.h"
+#include "Orrery/runtime/Workers.h"
+#include "OrreryCore/catalog/BackupCheck.h"
+#include "OrreryCore/catalog/LastCheck.h"
+#include "OrreryCore/files/FilesStop.h"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace larkspur {
+class UserDefaults;
+}
+
+namespace orrery {
+
+class DriveWriter;
+class ModelProbe;
+
+namespace hub {
+
+class Check : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the model makes its concerns")
+    // A running check ("running", with done and total) or a finished one ("done"); undefined
+    // without one.
+    Q_PROPERTY(QVariant check READ checkValue NOTIFY checkChanged)
+    // Raised by one each time a check finishes and its result is set.
+    Q_PROPERTY(qint64 checksDone READ checksDone NOTIFY checksDoneChanged)
+    // The last check of the backup; undefined before one.
+    Q_PROPERTY(QVariant lastCheck READ lastCheckValue NOTIFY lastCheckChanged)
+
+public:
+    // What a check reads: the drive, and the local catalog's file.
+    struct Inputs {
+        std::shared_ptr<DriveWriter> reader;
+        std::filesystem::path catalog;
+    };
+    // What the concern reads of the application.
+    struct Needs {
+        larkspur::UserDefaults& defaults;
+        std::shared_ptr<Workers> workers;
+        std::shared_ptr<MainScheduler> scheduler;
+        // Paces the progress reports.
+        std::shared_ptr<larkspur::Clock> steady;
+        WallClock clock;
+        // Nothing else runs and the backup can be read back.
+        std::function<bool()> mayStart;
+        // The destination's drive and catalog, opened; none when either cannot be (the
+        // model says why in the journal).
+        std::function<std::optional<Inputs>()> inputs;
+        // The backup being checked, told at the check's start.
+        std::function<std::optional<std::string>()> backupId;
+        // A check starts.
+        std::function<void()> starting;
+        // A check ended and its result is set; `returned` is false when its worker failed.
+        std::function<void(const BackupCheck::Report& report, bool returned)> ended;
+        // What failed, for the journal.
+        std::function<void(std::string_view failure)> failed;
+        // Told after each assignment, for the values derived from this concern.
+        std::function<void()> assigned;
+    };
+    // Restores the last check from its stored key.
+    Check(Needs needs, QObject* parent);
+
+    const std::optional<orrery::Check>& check() const { return check_; }
+    int64_t checksDone() const { return checksDone_; }
+    const std::optional<LastCheck>& lastCheck() const { return lastCheck_; }
+    bool isRunning() const { return check_ && check_->isRunning(); }
+    // What a check found to look at: the files missing or changed.
+    static int64_t looks(const BackupCheck::Report& report);
+    // The paths the finished check found missing or changed and that are not yet queued.
+    std::set<std::string> findings() const;
+    // The finished check still offers files to copy again that no run was asked to copy.
+    bool offersCopyAgain() const;
+
+    // Starts a check when one may start; otherwise nothing changes.
+    Q_INVOKABLE void checkBackup();
+    // Marks the files the finished check found missing or changed in the local catalog, so
+    // that the next backup copies them again; only once, and only while there are any.
+    Q_INVOKABLE void copyAgain();
+    // Asks the check to stop; a running one ends by itself, a finished one is not touched.
+    void stop();
+
+    // A finished check is dropped (its backup is no longer the one shown).
+    void forgetFinished();
+    // A run starts: the check is dropped unless it still offers files to copy again.
+    void runStarting();
+    // A run put `putBack` files back: a finished check that found only missing files, all
+    // of them put back, is answered, and the last check's findings with it.
+    void runPutBack(int64_t putBack);
+    // A full run completed: the last check's findings are settled.
+    void settleFindings();
+
+    QVariant checkValue() const;
+    QVariant lastCheckValue() const;
+
+signals:
+    void checkChanged();
+    void checksDoneChanged();
+    void lastCheckChanged();
+
+private:
+    friend class orrery::ModelProbe;
+
+    // What a check's worker returns: the report and the count Copy Again would take out of
+    // the catalog; else what failed, with the system's text.
+    using Result = std::expected<std::pair<BackupCheck::Report, int64_t>, std::string>;
+    // The worker's progress callback for the check `id`; called on the worker.
+    BackupCheck::Progress progress(const std::string& id);
+    void finished(Result result, const std::string& id, const std::optional<std::string>& backupId);
+
+    void setCheck(std::optional<orrery::Check> value);
+    void setChecksDone(int64_t value);
+    // Assigns and stores; none stores the literal null.
+    void setLastCheck(std::optional<LastCheck> value);
+
+    Needs needs_;
+    std::optional<orrery::Check> check_;
+    int64_t checksDone_ = 0;
+    std::optional<LastCheck> lastCheck_;
+    // The running or last check; what comes back for another is dropped.
+    std::string id_;
+    std::shared_ptr<FilesStop> stop_;
+};
+
+}  // namespace hub
+}  // namespace orrery

@@ -19,7 +19,16 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       library_(new hub::LibraryFacts(*this)),
       drive_(new hub::Destination(*this)),
       photos_(new hub::PhotosRun(*this)),
-      files_(new hub::FilesRun(*this)),
+      files_(new hub::FilesRun(
+          {.defaults = context_->defaults(),
+           .sourceHere = [this](const std::string& name) {
+               return !services_.fileSourceHere || services_.fileSourceHere(name);
+           },
+           .makeSource = makeLiveFileSource,
+           .sourceFolder = liveFileSourceFolder,
+           .destination = [this] { return destination_; },
+           .assigned = [this] { touch(Field::files); }},
+          this)),
       checking_(new hub::Check(
           {.defaults = context_->defaults(),
            .workers = services_.workers,
@@ -65,8 +74,6 @@ void BackupModel::restore() {
     history_ = HistoryStore(context_->folders().app / "history.json", services_.calls, services_.clock.now,
                             [this](const std::string& line) { logFailure(line); })
                    .load();
-    auto sources = defaults.texts("fileSources").value_or(std::vector<std::string>{});
-    fileSources_ = std::set<std::string>(sources.begin(), sources.end());
     access_ = services_.readAccess();
     libraryMissing_ = services_.libraryUnavailable();
     settings = std::make_shared<RunSettings>(services_.settings(services_.clock.now()));

@@ -9,6 +9,7 @@
 #include "LarkspurKit/AppContext.h"
 #include "Orrery/model/Checking.h"
 #include "Orrery/model/Controllers.h"
+#include "Orrery/model/FilesRun.h"
 #include "Orrery/model/DerivedValues.h"
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/Notices.h"
@@ -146,8 +147,6 @@ public:
     using Check = orrery::Check;
     using Foot = orrery::Foot;
 
-    // The file sources a user can tick, in the order a files run copies them.
-    static constexpr std::array<const char*, 3> fileSourceNames{"iCloud Drive", "Desktop", "Documents"};
 
     // Restores the state from the context's defaults and state folder; `source` may be
     // none. The watchers and the schedule are started later, by start().
@@ -195,13 +194,6 @@ public:
     // Raised by the main window each time it is shown again.
     void setWindowShows(int64_t value);
     const std::optional<DriveSlot>& otherDrive() const { return otherDrive_; }
-    const std::set<std::string>& fileSources() const { return fileSources_; }
-    // The file sources the Files card offers, in fileSourceNames' order: those whose folder
-    // is on this computer, and any ticked one.
-    std::vector<std::string> offeredFileSources() const;
-    const std::optional<FilesReport>& filesReport() const { return filesReport_; }
-    bool filesRunning() const { return filesRunning_; }
-    const std::set<std::string>& filesRefused() const { return filesRefused_; }
     const std::vector<HistoryEntry>& history() const { return history_; }
     NotchPlan::Origin origin() const { return origin_; }
     bool exportFailed() const { return exportFailed_; }
@@ -459,17 +451,9 @@ public:
     void powerChanged();
     void didWake();
 
-    // File sources and the files run, on the main thread.
+    // The files run, on the main thread (the ticked sources and the run's state are the
+    // concern hub::FilesRun: FilesRun.h).
     //
-    // Ticks or unticks a source and stores the ticked ones sorted under "fileSources"; a
-    // ticked source that cannot be read is refused at once, an unticked one no longer is.
-    // A source whose folder holds the backup folder (or is it, or lies directly in it) is
-    // not ticked: refused, with the reason, which is also answered.
-    std::optional<std::string> setFileSource(const std::string& name, bool on);
-    // The source among `sources` whose folder `folder` is, lies in or directly holds: a
-    // backup there would copy itself, or its files run would copy the backup; none when
-    // there is none.
-    std::optional<std::string> sharedFileSource(const Path& folder, const std::set<std::string>& sources) const;
     // Hands back the cloud items an earlier files run downloaded and left listed in
     // "files/pulled.json"; an unreadable or empty ledger is left as it is.
     void loadPulledLedger();
@@ -671,10 +655,6 @@ private:
     void setShownPercent(int64_t value);
     // Assigns and stores under "otherDrive".
     void setOtherDrive(std::optional<DriveSlot> value);
-    void setFileSources(std::set<std::string> value);
-    void setFilesReport(std::optional<FilesReport> value);
-    void setFilesRunning(bool value);
-    void setFilesRefused(std::set<std::string> value);
     void setHistory(std::vector<HistoryEntry> value);
     void setOrigin(NotchPlan::Origin value);
     void setExportFailed(bool value);
@@ -685,7 +665,7 @@ private:
         access, counts, destination, driveName, driveUse, facts, driveFree, driveUnit, folderLine, lastPlan,
         progress, report, paused, lastBackup, backupBytes, years, recent, runRecent, sameDisk,
         schedule, timeLeft, check, options, preview, shownPercent, windowShows, otherDrive,
-        fileSources, filesReport, filesRunning, filesRefused, notices, history, origin,
+        files, notices, history, origin,
         exportFailed, backupRef, windowUserSized, restingFor, libraryMissing
     };
     static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
@@ -772,18 +752,11 @@ private:
     // The estimator behind `timeLeft`.
     TimeLeft clock;
     Workers::Handle previewTask;
-    std::shared_ptr<FilesStop> filesStop;
 
     Thumbs thumbs_ = [](const std::string&, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {
         return std::nullopt;
     };
     double windowNeeded_ = 0;
-    // Makes the source of that name; none for a name it does not know. Defaults to
-    // makeLiveFileSource.
-    std::function<std::shared_ptr<FileSource>(const std::string& name)> makeFileSource = makeLiveFileSource;
-    // The folder the source of that name reads; none for a name it does not know. Defaults
-    // to liveFileSourceFolder.
-    std::function<std::optional<Path>(const std::string& name)> fileSourceFolder = liveFileSourceFolder;
     // The worker job of the source the files run has in hand.
     Workers::Handle filesTask;
     // The worker job that counts the library's years.
@@ -841,10 +814,6 @@ private:
     int64_t shownPercent_ = 0;
     int64_t windowShows_ = 0;
     std::optional<DriveSlot> otherDrive_;
-    std::set<std::string> fileSources_;
-    std::optional<FilesReport> filesReport_;
-    bool filesRunning_ = false;
-    std::set<std::string> filesRefused_;
     std::vector<HistoryEntry> history_;
     NotchPlan::Origin origin_ = NotchPlan::Origin::manual;
     bool exportFailed_ = false;

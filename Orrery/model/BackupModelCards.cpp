@@ -53,7 +53,7 @@ std::string filesFirstLine(const std::optional<FilesReport>& report, bool someSo
 // folder.
 Lines refusedLines(const std::set<std::string>& refused, const std::set<std::string>& ticked) {
     Lines lines;
-    for (const char* name : BackupModel::fileSourceNames) {
+    for (const char* name : hub::FilesRun::sourceNames) {
         if (!refused.contains(name)) continue;
         const std::string shown = Words::fileSourceName(name);
         lines.push_back(ticked.contains(name) ? key::filesRefused(shown) : key::filesHoldsBackup(shown));
@@ -141,19 +141,19 @@ std::set<std::string> BackupModel::cardWarnings() const {
 }
 
 std::vector<std::string> BackupModel::filesCardLines() const {
-    if (fileSources_.empty()) return {key::filesIntro()};
-    if (filesRunning_) return {key::filesCopying()};
+    if (files_->fileSources().empty()) return {key::filesIntro()};
+    if (files_->filesRunning()) return {key::filesCopying()};
     const bool someSourceRead =
-        std::ranges::any_of(fileSources_, [this](const std::string& name) { return !filesRefused_.contains(name); });
-    Lines lines{filesFirstLine(filesReport_, someSourceRead)};
-    if (filesReport_ && filesReport_->waiting >= 1) lines.push_back(key::filesWaiting(filesReport_->waiting));
-    if (filesReport_ && filesReport_->gone >= 1) lines.push_back(key::filesGone(filesReport_->gone));
-    std::ranges::move(refusedLines(filesRefused_, fileSources_), std::back_inserter(lines));
+        std::ranges::any_of(files_->fileSources(), [this](const std::string& name) { return !files_->filesRefused().contains(name); });
+    Lines lines{filesFirstLine(files_->filesReport(), someSourceRead)};
+    if (files_->filesReport() && files_->filesReport()->waiting >= 1) lines.push_back(key::filesWaiting(files_->filesReport()->waiting));
+    if (files_->filesReport() && files_->filesReport()->gone >= 1) lines.push_back(key::filesGone(files_->filesReport()->gone));
+    std::ranges::move(refusedLines(files_->filesRefused(), files_->fileSources()), std::back_inserter(lines));
     return lines;
 }
 
 std::set<std::string> BackupModel::refusedFilesLine() const {
-    Lines lines = refusedLines(filesRefused_, fileSources_);
+    Lines lines = refusedLines(files_->filesRefused(), files_->fileSources());
     return {std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end())};
 }
 

@@ -7,13 +7,13 @@
 namespace orrery {
 
 BackupModel::Activity BackupModel::activity() const {
-    if (progress_ || filesRunning_) return Activity::backup;
+    if (progress_ || files_->filesRunning()) return Activity::backup;
     if (!checking_->check() || !checking_->check()->isRunning()) return Activity::idle;
     return Activity::check;
 }
 
 bool BackupModel::isRunning() const {
-    return progress_.has_value() || filesRunning_ || chainPending || checking_->isRunning();
+    return progress_.has_value() || files_->filesRunning() || chainPending || checking_->isRunning();
 }
 
 BackupModel::Screen BackupModel::screen() const {

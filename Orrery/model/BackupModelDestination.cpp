@@ -67,9 +67,7 @@ void BackupModel::adoptDestination(const std::optional<Path>& old) {
         return;
     }
     // A source whose tick was refused for holding the old folder may hold no backup now.
-    auto refused = filesRefused_;
-    std::erase_if(refused, [this](const std::string& name) { return !fileSources_.contains(name); });
-    if (refused != filesRefused_) setFilesRefused(std::move(refused));
+    files_->forgetUntickedRefusals();
     // A drive that settles after mounting belonged to the old destination.
     settling.cancel();
     if (!progress_) {
@@ -115,7 +113,7 @@ void BackupModel::refreshDrive() {
     if (use != DriveUse::unusable(DriveUse::Reason::cloudFolder()) && sharesLibrary(folder))
         use = DriveUse::unusable(DriveUse::Reason::photosLibrary());
     if (use == DriveUse::usable()) {
-        if (auto source = sharedFileSource(folder, fileSources_)) use = DriveUse::unusable(DriveUse::Reason::fileSource(*source));
+        if (auto source = files_->sharedSource(folder)) use = DriveUse::unusable(DriveUse::Reason::fileSource(*source));
     }
     if (use == DriveUse::usable() && holdsOtherFiles(folder, facts_)) use = DriveUse::unusable(DriveUse::Reason::otherFiles());
     setDriveUse(use);

@@ -116,22 +116,6 @@ void BackupModel::setWindowShows(int64_t value) {
     publish(windowShows_, value, this, &BackupModel::windowShowsChanged, Field::windowShows);
 }
 
-void BackupModel::setFileSources(std::set<std::string> value) {
-    publish(fileSources_, std::move(value), files_, &hub::FilesRun::fileSourcesChanged, Field::fileSources);
-}
-
-void BackupModel::setFilesReport(std::optional<FilesReport> value) {
-    publish(filesReport_, std::move(value), files_, &hub::FilesRun::filesReportChanged, Field::filesReport);
-}
-
-void BackupModel::setFilesRunning(bool value) {
-    publish(filesRunning_, value, files_, &hub::FilesRun::filesRunningChanged, Field::filesRunning);
-}
-
-void BackupModel::setFilesRefused(std::set<std::string> value) {
-    publish(filesRefused_, std::move(value), files_, &hub::FilesRun::filesRefusedChanged, Field::filesRefused);
-}
-
 void BackupModel::setHistory(std::vector<HistoryEntry> value) {
     publish(history_, std::move(value), this, &BackupModel::historyChanged, Field::history);
 }

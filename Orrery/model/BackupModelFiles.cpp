@@ -45,17 +45,6 @@ std::optional<std::filesystem::path> liveFileSourceFolder(const std::string& nam
     return std::filesystem::path(*folder);
 }
 
-std::optional<std::string> BackupModel::sharedFileSource(const Path& folder,
-                                                         const std::set<std::string>& sources) const {
-    if (!fileSourceFolder) return std::nullopt;
-    for (const char* name : fileSourceNames) {
-        if (!sources.contains(name)) continue;
-        const auto source = fileSourceFolder(name);
-        if (source && VolumeFacts::sharesLibrary(folder.string(), source->string())) return name;
-    }
-    return std::nullopt;
-}
-
 FilesStateStore BackupModel::filesStore() {
     // The run's store logs from its worker: by the bundle's name, not through the model.
     return FilesStateStore(context_->folders().app, services_.calls, services_.clock.now,
@@ -74,43 +63,6 @@ std::optional<BackupModel::Path> BackupModel::filesCatalogURL() const {
     return filesCatalogURL(*id);
 }
 
-std::vector<std::string> BackupModel::offeredFileSources() const {
-    std::vector<std::string> offered;
-    for (const char* name : fileSourceNames) {
-        const bool here = !services_.fileSourceHere || services_.fileSourceHere(name);
-        if (here || fileSources_.contains(name)) offered.emplace_back(name);
-    }
-    return offered;
-}
-
-std::optional<std::string> BackupModel::setFileSource(const std::string& name, bool on) {
-    auto sources = fileSources_;
-    auto refused = filesRefused_;
-    if (on && !fileSources_.contains(name) && destination_ && sharedFileSource(*destination_, {name})) {
-        // Ticked, each run would copy the backup into itself.
-        refused.insert(name);
-        if (refused != filesRefused_) setFilesRefused(std::move(refused));
-        return Words::key::filesHoldsBackup(Words::fileSourceName(name));
-    }
-    if (on) {
-        sources.insert(name);
-    } else {
-        sources.erase(name);
-        refused.erase(name);
-    }
-    setFileSources(std::move(sources));
-    // A set iterates in ascending order: the stored array is sorted.
-    context_->defaults().set("fileSources", std::vector<std::string>(fileSources_.begin(), fileSources_.end()));
-    if (on) {
-        if (const auto source = makeFileSource(name)) {
-            if (source->canRead()) refused.erase(name);
-            else refused.insert(name);
-        }
-    }
-    if (refused != filesRefused_) setFilesRefused(std::move(refused));
-    return std::nullopt;
-}
-
 void BackupModel::loadPulledLedger() {
     const FilesStateStore store = filesStore();
     // A damaged or oversized ledger is set aside unread, with a log line, and forgets its
@@ -120,17 +72,13 @@ void BackupModel::loadPulledLedger() {
     std::vector<std::string> names;
     for (const auto& [name, paths] : ledger.pulled) names.push_back(name);
     for (const std::string& name : names) {
-        if (const auto source = makeFileSource(name)) FilesBackup::evictLeftovers(*source, ledger);
+        if (const auto source = files_->source(name)) FilesBackup::evictLeftovers(*source, ledger);
     }
     store.saveLedger(ledger);
 }
 
 void BackupModel::runFiles(const RunReport& report, bool wasChained) {
-    std::vector<std::shared_ptr<FileSource>> sources;
-    for (const char* name : fileSourceNames) {
-        if (!fileSources_.contains(name)) continue;
-        if (auto source = makeFileSource(name)) sources.push_back(std::move(source));
-    }
+    std::vector<std::shared_ptr<FileSource>> sources = files_->tickedSources();
     const auto id = backupId(backupRef_);
     std::shared_ptr<DriveWriter> drive;
     if (!sources.empty() && !report.stop && !ending && destination_ && id) {
@@ -146,14 +94,13 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
         chainOtherDrive(report, wasChained);
         return;
     }
-    setFilesRunning(true);
+    const std::shared_ptr<FilesStop> stop = files_->starting();
     services_.awake->hold();
-    filesStop = std::make_shared<FilesStop>();
     const auto driver = services_.makeFilesRun(
         FilesDriver::Ports{.sources = std::move(sources),
                            .drive = drive,
                            .state = std::make_shared<FilesStateStore>(filesStore())},
-        FilesDriver::Settings{.backupId = *id, .startupFree = services_.startupFree, .stop = filesStop}, {});
+        FilesDriver::Settings{.backupId = *id, .startupFree = services_.startupFree, .stop = stop}, {});
     const larkspur::Clock::Instant started = services_.steady->now();
     filesTask = services_.workers->start(
         [driver, drive](std::stop_token token) {
@@ -180,11 +127,7 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
 }
 
 void BackupModel::filesEnded(const FilesDriver::Outcome& outcome, const RunReport& photos, bool wasChained) {
-    setFilesReport(outcome.total);
-    auto refused = filesRefused_;
-    refused.insert(outcome.refused.begin(), outcome.refused.end());
-    setFilesRefused(std::move(refused));
-    setFilesRunning(false);
+    files_->ended(outcome);
     services_.awake->release();
     // The chained run is posted first, so that the end of the work counts it as going on.
     if (outcome.total.stop != StopReason::user()) chainOtherDrive(photos, wasChained);
@@ -206,7 +149,7 @@ void BackupModel::moveGoneFilesToRemoved() {
     const FilesStateStore store = filesStore();
     auto read = store.readCatalog(*id);
     if (read.found != FilesStateStore::Found::sound) return;
-    for (const char* name : fileSourceNames) {
+    for (const char* name : hub::FilesRun::sourceNames) {
         try {
             FilesBackup::moveGone(name, *drive, read.value);
         } catch (const std::exception& e) {
@@ -215,11 +158,7 @@ void BackupModel::moveGoneFilesToRemoved() {
         }
     }
     store.saveCatalog(*id, read.value);
-    if (filesReport_) {
-        FilesReport report = *filesReport_;
-        report.gone = 0;
-        setFilesReport(std::move(report));
-    }
+    files_->goneMovedAside();
 }
 
 }  // namespace orrery

@@ -78,7 +78,7 @@ std::optional<Foot> runningFoot(const BackupModel& model) {
         if (progress->phase == RunProgress::Phase::copying) return copyingFoot(model, *progress);
         return busyFoot(Words::progressPhase(progress->phase), std::nullopt, std::nullopt, key::axBackupProgress());
     }
-    if (model.filesRunning())
+    if (model.files()->filesRunning())
         return busyFoot(key::filesCopying(), std::nullopt, std::nullopt, key::axBackupProgress());
     if (const auto& check = model.checking()->check()) {
         if (const auto* running = std::get_if<BackupModel::Check::Running>(&check->value))

@@ -68,8 +68,8 @@ void BackupModel::stop() {
         checking_->stop();
         return;
     }
-    if (filesRunning_) {
-        if (filesStop) filesStop->stop();
+    if (files_->filesRunning()) {
+        files_->stop();
         return;
     }
     if (driver) driver->stop(StopReason::user());
@@ -80,7 +80,7 @@ void BackupModel::endWork() {
     settling.cancel();
     // Requests only: each run ends by itself at its next safe point and saves its state.
     if (driver) driver->stop(StopReason::user());
-    if (filesStop) filesStop->stop();
+    files_->stop();
     checking_->stop();
 }
 

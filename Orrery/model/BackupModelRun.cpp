@@ -94,7 +94,7 @@ RunSettings BackupModel::runSettings(bool network) const {
     run.removedFolder = options_.removedFolder;
     run.network = network;
     run.library = services_.libraryTraits;
-    run.fileSources = offeredFileSources();
+    run.fileSources = files_->offeredSources();
     return run;
 }
 

@@ -99,7 +99,7 @@ std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refu
     if (refuseLibrary && sharesLibrary(folder)) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
     // Taking it would copy the backup into itself at each files run.
     if (refuseLibrary) {
-        if (auto source = sharedFileSource(folder, fileSources_))
+        if (auto source = files_->sharedSource(folder))
             return Words::driveRefusal(DriveUse::Reason::fileSource(*source));
     }
     claimFolder(folder);

@@ -126,7 +126,7 @@ void BackupModel::volumeWillUnmount(const Path& volume) {
     settling.cancel();
     if (progress_) ejectPressed = true;
     // Requests only: each run ends by itself.
-    if (filesStop) filesStop->stop();
+    files_->stop();
     if (driver) driver->stop(StopReason::driveLeft());
     if (checking_->isRunning()) checking_->stop();
 }

@@ -124,17 +124,4 @@ void PhotosRun::backUpMovingHeldBack() { model_.backUpMovingHeldBack(); }
 void PhotosRun::backUpApprovingMissing() { model_.backUpApprovingMissing(); }
 void PhotosRun::togglePause() { model_.togglePause(); }
 
-FilesRun::FilesRun(BackupModel& model) : QObject(&model), model_(model) {}
-QStringList FilesRun::fileSources() const { return names(model_.fileSources()); }
-QStringList FilesRun::offeredSources() const {
-    QStringList offered;
-    for (const std::string& name : model_.offeredFileSources()) offered.append(QString::fromStdString(name));
-    return offered;
-}
-QStringList FilesRun::filesRefused() const { return names(model_.filesRefused()); }
-bool FilesRun::filesRunning() const { return model_.filesRunning(); }
-QVariant FilesRun::filesReport() const { return qml::toQml(model_.filesReport()); }
-void FilesRun::setFileSource(const QString& name, bool on) { model_.setFileSource(name.toStdString(), on); }
-void FilesRun::moveGoneFilesToRemoved() { model_.moveGoneFilesToRemoved(); }
-
 }  // namespace orrery::hub

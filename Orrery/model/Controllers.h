@@ -4,8 +4,8 @@
 // assignment emits (also one that leaves the value as it was, so that a bound view always
 // redraws), and offers that concern's operations. The values live in the model, which alone
 // assigns them: the controllers have no setters of their own beyond what a window may
-// change. (The notices, the schedule and the check are concerns that own their values and
-// operations: Notices.h, Scheduling.h, Checking.h.)
+// change. (The notices, the schedule, the check and the files run are concerns that own their
+// values and operations: Notices.h, Scheduling.h, Checking.h, FilesRun.h.)
 //
 // Every property is a value QML can read (see ModelValues.h): an absent value is
 // `undefined`, a record a map, a variant a map with a `kind`.
@@ -201,40 +201,6 @@ signals:
     void timeLeftChanged();
     void runRecentChanged();
     void exportFailedChanged();
-
-private:
-    BackupModel& model_;
-};
-
-// The files backup: the ticked sources and the run that follows a photos run.
-class FilesRun : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its controllers")
-    Q_PROPERTY(QStringList fileSources READ fileSources NOTIFY fileSourcesChanged)
-    // The sources the Files card offers a tick for (BackupModel::offeredFileSources).
-    Q_PROPERTY(QStringList offeredSources READ offeredSources NOTIFY fileSourcesChanged)
-    Q_PROPERTY(QStringList filesRefused READ filesRefused NOTIFY filesRefusedChanged)
-    Q_PROPERTY(bool filesRunning READ filesRunning NOTIFY filesRunningChanged)
-    // The last files run's report; undefined before one.
-    Q_PROPERTY(QVariant filesReport READ filesReport NOTIFY filesReportChanged)
-
-public:
-    explicit FilesRun(BackupModel& model);
-    QStringList fileSources() const;
-    QStringList offeredSources() const;
-    QStringList filesRefused() const;
-    bool filesRunning() const;
-    QVariant filesReport() const;
-
-    Q_INVOKABLE void setFileSource(const QString& name, bool on);
-    Q_INVOKABLE void moveGoneFilesToRemoved();
-
-signals:
-    void fileSourcesChanged();
-    void filesRefusedChanged();
-    void filesRunningChanged();
-    void filesReportChanged();
 
 private:
     BackupModel& model_;

@@ -33,7 +33,7 @@ TEST_F(ModelStateTest, EmptyDefaultsGiveAModelWithNothingSetUp) {
     EXPECT_EQ(model->scheduling()->schedule(), Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1));
     EXPECT_EQ(model->otherDrive(), std::nullopt);
     EXPECT_FALSE(model->notices()->noticesOn());
-    EXPECT_TRUE(model->fileSources().empty());
+    EXPECT_TRUE(model->files()->fileSources().empty());
     EXPECT_EQ(model->screen(), Screen{Screen::NoDrive{}});
     EXPECT_FALSE(model->canBackUp());
     EXPECT_EQ(model->access(), Access::allowed);
@@ -72,7 +72,7 @@ TEST_F(ModelStateTest, StoredSettingsAreRestored) {
     EXPECT_EQ(model->scheduling()->schedule(), schedule);
     EXPECT_EQ(model->options(), options);
     EXPECT_EQ(model->scheduling()->nightlySince(), larkspur::Date{700'000'000});
-    EXPECT_EQ(model->fileSources(), (std::set<std::string>{"Desktop", "Documents"}));
+    EXPECT_EQ(model->files()->fileSources(), (std::set<std::string>{"Desktop", "Documents"}));
     EXPECT_TRUE(model->notices()->noticesOn());
 }
 

@@ -426,7 +426,7 @@ TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOf
         return name == "Documents" ? std::optional(documents) : std::nullopt;
     });
     model->changeDestination(elsewhere);
-    ASSERT_EQ(model->setFileSource("Documents", true), std::nullopt);
+    ASSERT_EQ(model->files()->setFileSource("Documents", true), std::nullopt);
     const DriveUse::Reason reason = DriveUse::Reason::fileSource("Documents");
     for (const Path& shared : {inside, holding, documents}) {
         SCOPED_TRACE(shared.string());
@@ -440,20 +440,20 @@ TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOf
     EXPECT_FALSE(model->canBackUp());
 
     // Unticked, the folder can hold the backup; ticking Documents again is refused, with its reason.
-    model->setFileSource("Documents", false);
+    model->files()->setFileSource("Documents", false);
     model->refreshDrive();
     EXPECT_EQ(model->driveUse(), DriveUse::usable());
     const std::string holds = Words::key::filesHoldsBackup("Documents");
-    EXPECT_EQ(model->setFileSource("Documents", true), holds);
-    EXPECT_FALSE(model->fileSources().contains("Documents"));
+    EXPECT_EQ(model->files()->setFileSource("Documents", true), holds);
+    EXPECT_FALSE(model->files()->fileSources().contains("Documents"));
     EXPECT_EQ(model->refusedFilesLine(), std::set<std::string>{holds});
     EXPECT_EQ(model->driveUse(), DriveUse::usable());
 
     // With the backup elsewhere the refusal goes, and the tick is taken.
     model->changeDestination(elsewhere);
     EXPECT_TRUE(model->refusedFilesLine().empty());
-    EXPECT_EQ(model->setFileSource("Documents", true), std::nullopt);
-    EXPECT_TRUE(model->fileSources().contains("Documents"));
+    EXPECT_EQ(model->files()->setFileSource("Documents", true), std::nullopt);
+    EXPECT_TRUE(model->files()->fileSources().contains("Documents"));
 }
 
 }  // namespace

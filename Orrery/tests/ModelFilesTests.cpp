@@ -82,7 +82,7 @@ protected:
     void missingSource(const std::string& name) { sources[name] = sourcesDir / ("missing " + name); }
 
     void tick(const std::vector<std::string>& names) {
-        for (const auto& name : names) m().setFileSource(name, true);
+        for (const auto& name : names) m().files()->setFileSource(name, true);
     }
 
     // A photos run of `origin` that ends with `result`, and everything that follows it.
@@ -95,7 +95,7 @@ protected:
     }
     // Lets the files run go on, one source a round, until it has ended.
     void settle() {
-        for (int round = 0; round < 10 && m().filesRunning(); ++round) {
+        for (int round = 0; round < 10 && m().files()->filesRunning(); ++round) {
             workers->runJobs();
             scheduler->drain();
         }
@@ -129,23 +129,23 @@ TEST_F(FilesModel, TickedSourcesAreStoredSortedAndAnUnreadableOneIsRefusedUntilU
     // drive folder on this system.
     fs::create_directories(home.home() / "Desktop");
     auto model = make();
-    model->setFileSource("iCloud Drive", true);
-    EXPECT_EQ(model->filesRefused(), std::set<std::string>{"iCloud Drive"});
-    model->setFileSource("Desktop", true);
+    model->files()->setFileSource("iCloud Drive", true);
+    EXPECT_EQ(model->files()->filesRefused(), std::set<std::string>{"iCloud Drive"});
+    model->files()->setFileSource("Desktop", true);
     EXPECT_EQ(defaults().texts("fileSources"), (std::vector<std::string>{"Desktop", "iCloud Drive"}));
-    EXPECT_EQ(model->filesRefused(), std::set<std::string>{"iCloud Drive"});
+    EXPECT_EQ(model->files()->filesRefused(), std::set<std::string>{"iCloud Drive"});
 
-    model->setFileSource("iCloud Drive", false);
-    EXPECT_EQ(model->fileSources(), std::set<std::string>{"Desktop"});
-    EXPECT_TRUE(model->filesRefused().empty());
+    model->files()->setFileSource("iCloud Drive", false);
+    EXPECT_EQ(model->files()->fileSources(), std::set<std::string>{"Desktop"});
+    EXPECT_TRUE(model->files()->filesRefused().empty());
     EXPECT_EQ(defaults().texts("fileSources"), std::vector<std::string>{"Desktop"});
 
     // Ticked again once it can be read: no longer refused.
-    model->setFileSource("Documents", true);
-    EXPECT_EQ(model->filesRefused(), std::set<std::string>{"Documents"});
+    model->files()->setFileSource("Documents", true);
+    EXPECT_EQ(model->files()->filesRefused(), std::set<std::string>{"Documents"});
     fs::create_directories(home.home() / "Documents");
-    model->setFileSource("Documents", true);
-    EXPECT_TRUE(model->filesRefused().empty());
+    model->files()->setFileSource("Documents", true);
+    EXPECT_TRUE(model->files()->filesRefused().empty());
 }
 
 TEST_F(FilesModel, ARefusedSourceIsListedAndPassedOverAndTheNextOneCopied) {
@@ -158,11 +158,11 @@ TEST_F(FilesModel, ARefusedSourceIsListedAndPassedOverAndTheNextOneCopied) {
     // Why it was refused is in the log: the folder and the system's text.
     EXPECT_EQ(errors(log), std::vector<std::string>{"Desktop could not be listed: " + sources["Desktop"].string() +
                                                     ": " + std::strerror(ENOENT)});
-    EXPECT_FALSE(m().filesRunning());
-    ASSERT_TRUE(m().filesReport());
-    EXPECT_EQ(m().filesReport()->copied, 2);
-    EXPECT_EQ(m().filesReport()->stop, std::nullopt);
-    EXPECT_EQ(m().filesRefused(), std::set<std::string>{"Desktop"});
+    EXPECT_FALSE(m().files()->filesRunning());
+    ASSERT_TRUE(m().files()->filesReport());
+    EXPECT_EQ(m().files()->filesReport()->copied, 2);
+    EXPECT_EQ(m().files()->filesReport()->stop, std::nullopt);
+    EXPECT_EQ(m().files()->filesRefused(), std::set<std::string>{"Desktop"});
     EXPECT_EQ(readFile(backup / "Documents/a.txt"), "alpha");
     EXPECT_TRUE(onDrive("Documents/b.txt"));
     EXPECT_FALSE(onDrive("Desktop"));
@@ -185,8 +185,8 @@ TEST_F(FilesModel, AStoppedPhotosRunIsFollowedByNoFilesRunAndChainsAtOnce) {
     stopped.stop = StopReason::driveFull();
     photosRun(stopped, Origin::nightly);
 
-    EXPECT_FALSE(m().filesReport());
-    EXPECT_FALSE(m().filesRunning());
+    EXPECT_FALSE(m().files()->filesReport());
+    EXPECT_FALSE(m().files()->filesRunning());
     EXPECT_FALSE(onDrive("Desktop/a.txt"));
     EXPECT_EQ(m().destination(), b);
 }
@@ -196,13 +196,13 @@ TEST_F(FilesModel, NoTickedSourceOrABackupOfAnotherFolderStartsNothingAndKeepsTh
     const FilesReport old{.copied = 7};
     for (const bool ticked : {false, true}) {
         SCOPED_TRACE(ticked ? "another folder's backup" : "nothing ticked");
-        m().setFileSource("Desktop", ticked);
+        m().files()->setFileSource("Desktop", ticked);
         ModelProbe(m()).setFilesReport(old);
         if (ticked) ModelProbe(m()).setBackupRef(BackupModel::BackupRef{(volume.path() / "Elsewhere").string(), idB});
         m().runFiles(clean(), false);
         settle();
-        EXPECT_FALSE(m().filesRunning());
-        EXPECT_EQ(m().filesReport(), old);
+        EXPECT_FALSE(m().files()->filesRunning());
+        EXPECT_EQ(m().files()->filesReport(), old);
         EXPECT_FALSE(onDrive("Desktop/a.txt"));
         EXPECT_EQ(awake->held, 0);
     }
@@ -217,11 +217,11 @@ TEST_F(FilesModel, ADriveThatFillsEndsTheRunWithLaterSourcesLeftAndStillChains) 
     const RecordingLog log;
     photosRun(clean(), Origin::nightly);
 
-    ASSERT_TRUE(m().filesReport());
-    EXPECT_EQ(m().filesReport()->stop, StopReason::driveFull());
+    ASSERT_TRUE(m().files()->filesReport());
+    EXPECT_EQ(m().files()->filesReport()->stop, StopReason::driveFull());
     EXPECT_EQ(errors(log),
               std::vector<std::string>{"the files backup into " + backup.string() + " stopped: driveFull"});
-    EXPECT_EQ(m().filesReport()->copied, 0);
+    EXPECT_EQ(m().files()->filesReport()->copied, 0);
     EXPECT_FALSE(fs::exists(backup / "Documents"));
     EXPECT_EQ(m().destination(), b);
 }
@@ -233,16 +233,16 @@ TEST_F(FilesModel, AUsersStopEndsTheFilesRunWithoutChaining) {
     secondDrive();
     ModelProbe(m()).startRun(Origin::nightly);
     finish(*drivers.back(), clean());
-    ASSERT_TRUE(m().filesRunning());
+    ASSERT_TRUE(m().files()->filesRunning());
     EXPECT_EQ(m().activity(), BackupModel::Activity::backup);
     const RecordingLog log;
     m().stop();
     settle();
     EXPECT_EQ(errors(log), std::vector<std::string>{}) << "a user's stop is no failure";
 
-    EXPECT_FALSE(m().filesRunning());
-    ASSERT_TRUE(m().filesReport());
-    EXPECT_EQ(m().filesReport()->stop, StopReason::user());
+    EXPECT_FALSE(m().files()->filesRunning());
+    ASSERT_TRUE(m().files()->filesReport());
+    EXPECT_EQ(m().files()->filesReport()->stop, StopReason::user());
     EXPECT_FALSE(onDrive("Desktop/a.txt"));
     EXPECT_FALSE(onDrive("Documents/b.txt"));
     EXPECT_EQ(m().destination(), backup);
@@ -292,19 +292,19 @@ TEST_F(FilesModel, MovingGoneFilesAsideWaitsForIdleAndClearsTheGoneCount) {
     photosRun(clean());
     fs::remove(sources["Documents"] / "b.txt");
     photosRun(clean());
-    ASSERT_TRUE(m().filesReport());
-    ASSERT_EQ(m().filesReport()->gone, 1);
+    ASSERT_TRUE(m().files()->filesReport());
+    ASSERT_EQ(m().files()->filesReport()->gone, 1);
 
     ModelProbe(m()).setCheck(BackupModel::Check::running(0, 1));
     m().moveGoneFilesToRemoved();
     EXPECT_TRUE(onDrive("Documents/b.txt"));
-    EXPECT_EQ(m().filesReport()->gone, 1);
+    EXPECT_EQ(m().files()->filesReport()->gone, 1);
 
     ModelProbe(m()).setCheck(std::nullopt);
     m().moveGoneFilesToRemoved();
     EXPECT_FALSE(onDrive("Documents/b.txt"));
     EXPECT_TRUE(onDrive("Documents/a.txt"));
-    EXPECT_EQ(m().filesReport()->gone, 0);
+    EXPECT_EQ(m().files()->filesReport()->gone, 0);
     EXPECT_EQ(store().loadCatalog(idA).entries.size(), 1u);
 }
 
@@ -341,9 +341,9 @@ TEST_F(FilesModel, AFilePlacedByARunThatNeverSavedItsCatalogIsTakenBackByTheNext
                          .sha256 = larkspur::Sha256::hexOf(std::string_view("alpha"))});
     photosRun(clean());
 
-    ASSERT_TRUE(m().filesReport());
-    EXPECT_EQ(m().filesReport()->alreadyThere, 1);
-    EXPECT_EQ(m().filesReport()->copied, 0);
+    ASSERT_TRUE(m().files()->filesReport());
+    EXPECT_EQ(m().files()->filesReport()->alreadyThere, 1);
+    EXPECT_EQ(m().files()->filesReport()->copied, 0);
     EXPECT_TRUE(store().placed(idA).empty());
     EXPECT_EQ(store().loadCatalog(idA).entries.size(), 1u);
 }

@@ -188,15 +188,15 @@ TEST_F(RunEndToEnd, TheTickedUserFoldersAreCopiedAfterThePhotosAndThenFoundInPla
                                                  "\"\nXDG_DOCUMENTS_DIR=\"" + (dir / "Work/Papers").string() + "\"\n");
     home.set("XDG_CONFIG_HOME", (dir / "config").string());
     auto model = makeLive();
-    model->setFileSource("Desktop", true);
-    model->setFileSource("Documents", true);
-    ASSERT_TRUE(model->filesRefused().empty());
+    model->files()->setFileSource("Desktop", true);
+    model->files()->setFileSource("Documents", true);
+    ASSERT_TRUE(model->files()->filesRefused().empty());
 
     const RunReport first = backUpNow(*model, 1);
     EXPECT_GT(first.copied, 0);
-    ASSERT_TRUE(spinUntil([&] { return !model->filesRunning() && model->filesReport(); }));
-    EXPECT_EQ(model->filesReport()->copied, 2);
-    EXPECT_EQ(model->filesReport()->stop, std::nullopt);
+    ASSERT_TRUE(spinUntil([&] { return !model->files()->filesRunning() && model->files()->filesReport(); }));
+    EXPECT_EQ(model->files()->filesReport()->copied, 2);
+    EXPECT_EQ(model->files()->filesReport()->stop, std::nullopt);
     EXPECT_EQ(readFile(backup / "Desktop/note.txt"), "on the desk");
     EXPECT_EQ(readFile(backup / "Documents/letters/one.txt"), "dear you");
     EXPECT_EQ(model->filesCardLines().front(), Words::key::countAdded(2));
@@ -205,9 +205,9 @@ TEST_F(RunEndToEnd, TheTickedUserFoldersAreCopiedAfterThePhotosAndThenFoundInPla
     ModelProbe(*model).setFilesReport(std::nullopt);
     const RunReport second = backUpNow(*model, 1);
     EXPECT_EQ(second.copied, 0);
-    ASSERT_TRUE(spinUntil([&] { return !model->filesRunning() && model->filesReport(); }));
-    EXPECT_EQ(model->filesReport()->copied, 0);
-    EXPECT_EQ(model->filesReport()->alreadyThere, 2);
+    ASSERT_TRUE(spinUntil([&] { return !model->files()->filesRunning() && model->files()->filesReport(); }));
+    EXPECT_EQ(model->files()->filesReport()->copied, 0);
+    EXPECT_EQ(model->files()->filesReport()->alreadyThere, 2);
     EXPECT_EQ(model->filesCardLines().front(), Words::key::filesUpToDate());
 }
 

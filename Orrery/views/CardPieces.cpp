@@ -24,7 +24,7 @@ qreal CardPieces::skippedListWidth() const { return CardRule::skippedListWidth; 
 
 QVariantList CardPieces::fileSources() const {
     QVariantList sources;
-    for (const char* name : BackupModel::fileSourceNames)
+    for (const char* name : hub::FilesRun::sourceNames)
         sources.append(QVariantMap{{QStringLiteral("name"), QString::fromUtf8(name)},
                                    {QStringLiteral("label"), text(Words::fileSourceName(name))}});
     return sources;

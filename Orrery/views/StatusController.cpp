@@ -183,7 +183,7 @@ void StatusController::setVisible(bool visible) {
 
 void StatusController::follow() {
     if (!model_) return;
-    if (const auto visible = visibility_.offer(model_->progress().has_value(), model_->filesRunning(), model_->scheduling()->schedule()))
+    if (const auto visible = visibility_.offer(model_->progress().has_value(), model_->files()->filesRunning(), model_->scheduling()->schedule()))
         setVisible(*visible);
 }
 

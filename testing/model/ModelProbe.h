@@ -38,10 +38,10 @@ public:
     void setShownPercent(int64_t value) { model_.setShownPercent(std::move(value)); }
     void setOtherDrive(std::optional<DriveSlot> value) { model_.setOtherDrive(std::move(value)); }
     void setChecksDone(int64_t value) { model_.checking_->setChecksDone(value); }
-    void setFileSources(std::set<std::string> value) { model_.setFileSources(std::move(value)); }
-    void setFilesReport(std::optional<FilesReport> value) { model_.setFilesReport(std::move(value)); }
-    void setFilesRunning(bool value) { model_.setFilesRunning(std::move(value)); }
-    void setFilesRefused(std::set<std::string> value) { model_.setFilesRefused(std::move(value)); }
+    void setFileSources(std::set<std::string> value) { model_.files_->setSources(std::move(value)); }
+    void setFilesReport(std::optional<FilesReport> value) { model_.files_->setReport(std::move(value)); }
+    void setFilesRunning(bool value) { model_.files_->setRunning(value); }
+    void setFilesRefused(std::set<std::string> value) { model_.files_->setRefused(std::move(value)); }
     void setHistory(std::vector<HistoryEntry> value) { model_.setHistory(std::move(value)); }
     void setOrigin(NotchPlan::Origin value) { model_.setOrigin(std::move(value)); }
     void setExportFailed(bool value) { model_.setExportFailed(std::move(value)); }
@@ -61,7 +61,7 @@ public:
     // The plain fields a test sets up or looks at as the model's own operations would.
     std::shared_ptr<RunDriver>& driver() { return model_.driver; }
     std::shared_ptr<FilesStop>& checkStop() { return model_.checking_->stop_; }
-    std::shared_ptr<FilesStop>& filesStop() { return model_.filesStop; }
+    std::shared_ptr<FilesStop>& filesStop() { return model_.files_->stop_; }
     bool& chained() { return model_.chained; }
     bool& ejectPressed() { return model_.ejectPressed; }
     const std::string& runId() const { return model_.runId; }
@@ -74,10 +74,10 @@ public:
         model_.touch(BackupModel::Field::backupRef);
     }
     void setFileSourceMaker(std::function<std::shared_ptr<FileSource>(const std::string& name)> make) {
-        model_.makeFileSource = std::move(make);
+        model_.files_->needs_.makeSource = std::move(make);
     }
     void setFileSourceFolder(std::function<std::optional<BackupModel::Path>(const std::string& name)> folder) {
-        model_.fileSourceFolder = std::move(folder);
+        model_.files_->needs_.sourceFolder = std::move(folder);
     }
 
 private:

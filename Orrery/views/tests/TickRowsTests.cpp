@@ -127,7 +127,7 @@ TEST(FileTicks, DuringABackupTheFileTicksAreDisabledAndTheScheduleTicksAreNot) {
     WindowState state("copying");
     ViewScene scene(fileTicks(400) + "ScheduleTicks { x: 16; y: 60; width: 380; model: root.model }",
                     {.model = &state.model(), .height = 160});
-    for (const char* name : BackupModel::fileSourceNames)
+    for (const char* name : hub::FilesRun::sourceNames)
         EXPECT_FALSE(scene.item(QStringLiteral("rowTick:") + QString::fromUtf8(name)).isEnabled()) << name;
     EXPECT_TRUE(scene.item("timedTick").isEnabled());
     EXPECT_TRUE(scene.item("connectTick").isEnabled());
@@ -157,7 +157,7 @@ TEST(FileTicks, SideBySideWhenTheyFitElseStackedAndEachSwitchesItsSource) {
             EXPECT_EQ(desktop.property("text").toString().toStdString(), Words::key::filesDesktop());
             EXPECT_TRUE(desktop.isEnabled());
             click(scene.window(), desktop);
-            EXPECT_TRUE(state.model().fileSources().contains("Desktop"));
+            EXPECT_TRUE(state.model().files()->fileSources().contains("Desktop"));
             EXPECT_TRUE(desktop.property("checked").toBool());
             scene.settle();
             scene.save(scene.grab(), "ticks", "file-ticks-row");
@@ -171,7 +171,7 @@ TEST(FileTicks, SideBySideWhenTheyFitElseStackedAndEachSwitchesItsSource) {
         EXPECT_TRUE(desktop.property("checked").toBool()) << "the model's sources show";
         scene.save(scene.grab(), "ticks", "file-ticks-column");
         click(scene.window(), desktop);
-        EXPECT_FALSE(state.model().fileSources().contains("Desktop"));
+        EXPECT_FALSE(state.model().files()->fileSources().contains("Desktop"));
     }
 }
 
@@ -189,7 +189,7 @@ TEST(FileTicks, ASourceWhoseFolderIsNotOnThisComputerHasNoTickUnlessTicked) {
     ViewScene scene(fileTicks(400), {.model = &state.model(), .width = 440, .height = 60});
     EXPECT_TRUE(scene.shows("rowTick:iCloud Drive"));
     click(scene.window(), scene.item("rowTick:iCloud Drive"));
-    EXPECT_TRUE(state.model().fileSources().empty());
+    EXPECT_TRUE(state.model().files()->fileSources().empty());
     scene.settle();
     EXPECT_FALSE(scene.shows("rowTick:iCloud Drive"));
 }

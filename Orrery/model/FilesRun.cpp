@@ -1,0 +1,149 @@
+#include "Orrery/model/FilesRun.h"
+
+#include "LarkspurKit/UserDefaults.h"
+#include "Orrery/model/ModelValues.h"
+#include "OrreryCore/texts/WordsHistory.h"
+#include "OrreryCore/texts/WordsKey.h"
+#include "drive-and-files/VolumeFacts.h"
+
+namespace orrery::hub {
+
+namespace {
+
+QStringList names(const auto& list) {
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(list.size()));
+    for (const std::string& name : list) names.push_back(QString::fromStdString(name));
+    return names;
+}
+
+}  // namespace
+
+FilesRun::FilesRun(Needs needs, QObject* parent) : QObject(parent), needs_(std::move(needs)) {
+    const auto stored = needs_.defaults.texts("fileSources").value_or(std::vector<std::string>{});
+    sources_ = std::set<std::string>(stored.begin(), stored.end());
+}
+
+std::vector<std::string> FilesRun::offeredSources() const {
+    std::vector<std::string> offered;
+    for (const char* name : sourceNames) {
+        if (needs_.sourceHere(name) || sources_.contains(name)) offered.emplace_back(name);
+    }
+    return offered;
+}
+
+std::optional<std::string> FilesRun::setFileSource(const std::string& name, bool on) {
+    auto refused = refused_;
+    const auto destination = needs_.destination();
+    if (on && !sources_.contains(name) && destination && sharedSource(*destination, {name})) {
+        // Ticked, each run would copy the backup into itself.
+        refused.insert(name);
+        if (refused != refused_) setRefused(std::move(refused));
+        return Words::key::filesHoldsBackup(Words::fileSourceName(name));
+    }
+    auto sources = sources_;
+    if (on) {
+        sources.insert(name);
+    } else {
+        sources.erase(name);
+        refused.erase(name);
+    }
+    setSources(std::move(sources));
+    // A set iterates in ascending order: the stored array is sorted.
+    needs_.defaults.set("fileSources", std::vector<std::string>(sources_.begin(), sources_.end()));
+    if (on) {
+        if (const auto made = source(name)) {
+            if (made->canRead()) refused.erase(name);
+            else refused.insert(name);
+        }
+    }
+    if (refused != refused_) setRefused(std::move(refused));
+    return std::nullopt;
+}
+
+void FilesRun::setFileSource(const QString& name, bool on) { setFileSource(name.toStdString(), on); }
+
+std::optional<std::string> FilesRun::sharedSource(const Path& folder, const std::set<std::string>& among) const {
+    if (!needs_.sourceFolder) return std::nullopt;
+    for (const char* name : sourceNames) {
+        if (!among.contains(name)) continue;
+        const auto read = needs_.sourceFolder(name);
+        if (read && VolumeFacts::sharesLibrary(folder.string(), read->string())) return name;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<FileSource> FilesRun::source(const std::string& name) const {
+    return needs_.makeSource ? needs_.makeSource(name) : nullptr;
+}
+
+std::vector<std::shared_ptr<FileSource>> FilesRun::tickedSources() const {
+    std::vector<std::shared_ptr<FileSource>> made;
+    for (const char* name : sourceNames) {
+        if (!sources_.contains(name)) continue;
+        if (auto one = source(name)) made.push_back(std::move(one));
+    }
+    return made;
+}
+
+std::shared_ptr<FilesStop> FilesRun::starting() {
+    setRunning(true);
+    stop_ = std::make_shared<FilesStop>();
+    return stop_;
+}
+
+void FilesRun::ended(const FilesDriver::Outcome& outcome) {
+    setReport(outcome.total);
+    auto refused = refused_;
+    refused.insert(outcome.refused.begin(), outcome.refused.end());
+    setRefused(std::move(refused));
+    setRunning(false);
+}
+
+void FilesRun::stop() {
+    if (stop_) stop_->stop();
+}
+
+void FilesRun::forgetUntickedRefusals() {
+    auto refused = refused_;
+    std::erase_if(refused, [this](const std::string& name) { return !sources_.contains(name); });
+    if (refused != refused_) setRefused(std::move(refused));
+}
+
+void FilesRun::goneMovedAside() {
+    if (!report_) return;
+    FilesReport report = *report_;
+    report.gone = 0;
+    setReport(std::move(report));
+}
+
+QStringList FilesRun::fileSourcesValue() const { return names(sources_); }
+QStringList FilesRun::offeredSourcesValue() const { return names(offeredSources()); }
+QStringList FilesRun::filesRefusedValue() const { return names(refused_); }
+QVariant FilesRun::filesReportValue() const { return qml::toQml(report_); }
+
+void FilesRun::setSources(std::set<std::string> value) {
+    sources_ = std::move(value);
+    emit fileSourcesChanged();
+    needs_.assigned();
+}
+
+void FilesRun::setRefused(std::set<std::string> value) {
+    refused_ = std::move(value);
+    emit filesRefusedChanged();
+    needs_.assigned();
+}
+
+void FilesRun::setRunning(bool value) {
+    running_ = value;
+    emit filesRunningChanged();
+    needs_.assigned();
+}
+
+void FilesRun::setReport(std::optional<FilesReport> value) {
+    report_ = std::move(value);
+    emit filesReportChanged();
+    needs_.assigned();
+}
+
+}  // namespace orrery::hub

@@ -1,0 +1,135 @@
+#pragma once
+// The files backup: the file sources a user ticks beside the photo library, those the system
+// would not let us read or whose tick was refused, and the state of the files run that
+// follows a photos run. This concern owns that state and the key it stores ("fileSources");
+// the model starts the run (it reads the drive, the backup and what comes after) and tells
+// this its start and its end. Main thread only.
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include "OrreryCore/files/FilesDriver.h"
+#include "OrreryCore/files/FilesReport.h"
+#include "OrreryCore/files/FilesStop.h"
+#include "OrreryCore/model/FileSource.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace larkspur {
+class UserDefaults;
+}
+
+namespace orrery {
+
+class ModelProbe;
+
+namespace hub {
+
+class FilesRun : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the model makes its concerns")
+    Q_PROPERTY(QStringList fileSources READ fileSourcesValue NOTIFY fileSourcesChanged)
+    // The sources the Files card offers a tick for (offeredSources below).
+    Q_PROPERTY(QStringList offeredSources READ offeredSourcesValue NOTIFY fileSourcesChanged)
+    Q_PROPERTY(QStringList filesRefused READ filesRefusedValue NOTIFY filesRefusedChanged)
+    Q_PROPERTY(bool filesRunning READ filesRunning NOTIFY filesRunningChanged)
+    // The last files run's report; undefined before one.
+    Q_PROPERTY(QVariant filesReport READ filesReportValue NOTIFY filesReportChanged)
+
+public:
+    using Path = std::filesystem::path;
+    // The file sources a user can tick, in the order a files run copies them.
+    static constexpr std::array<const char*, 3> sourceNames{"iCloud Drive", "Desktop", "Documents"};
+
+    // What the concern reads of the application.
+    struct Needs {
+        larkspur::UserDefaults& defaults;
+        // Whether the source of that name has its folder on this computer; none offers all.
+        std::function<bool(const std::string& name)> sourceHere;
+        // Makes the source of that name; none for a name it does not know.
+        std::function<std::shared_ptr<FileSource>(const std::string& name)> makeSource;
+        // The folder the source of that name reads; none for a name it does not know.
+        std::function<std::optional<Path>(const std::string& name)> sourceFolder;
+        // The destination folder; none without one.
+        std::function<std::optional<Path>()> destination;
+        // Told after each assignment, for the values derived from this concern.
+        std::function<void()> assigned;
+    };
+    // Restores the ticked sources from their stored key.
+    FilesRun(Needs needs, QObject* parent);
+
+    const std::set<std::string>& fileSources() const { return sources_; }
+    // The sources the Files card offers, in sourceNames' order: those whose folder is on
+    // this computer, and any ticked one.
+    std::vector<std::string> offeredSources() const;
+    const std::set<std::string>& filesRefused() const { return refused_; }
+    bool filesRunning() const { return running_; }
+    const std::optional<FilesReport>& filesReport() const { return report_; }
+
+    // Ticks or unticks a source and stores the ticked ones sorted; a ticked source that
+    // cannot be read is refused at once, an unticked one no longer is. A source whose folder
+    // holds the destination (or is it, or lies directly in it) is not ticked: refused, with
+    // the reason, which is also answered.
+    std::optional<std::string> setFileSource(const std::string& name, bool on);
+    Q_INVOKABLE void setFileSource(const QString& name, bool on);
+    // A literal name is the C++ call's, not a window's.
+    std::optional<std::string> setFileSource(const char* name, bool on) { return setFileSource(std::string(name), on); }
+    // The first of `among` whose folder shares the library of `folder` (a backup there
+    // would copy itself, or the files run would copy the backup); none when none does.
+    std::optional<std::string> sharedSource(const Path& folder, const std::set<std::string>& among) const;
+    // The same among the ticked sources.
+    std::optional<std::string> sharedSource(const Path& folder) const { return sharedSource(folder, sources_); }
+    // The source of that name, made; none for a name the maker does not know.
+    std::shared_ptr<FileSource> source(const std::string& name) const;
+    // The ticked sources, made, in the order a files run copies them.
+    std::vector<std::shared_ptr<FileSource>> tickedSources() const;
+
+    // A files run starts: the stop request it reads.
+    std::shared_ptr<FilesStop> starting();
+    // The files run ended: its report, and the sources it could not read refused.
+    void ended(const FilesDriver::Outcome& outcome);
+    // Asks the files run to stop; it ends by itself.
+    void stop();
+    // The refusals of sources no longer ticked are forgotten (the destination changed).
+    void forgetUntickedRefusals();
+    // The files gone from their sources were moved aside: the report counts none.
+    void goneMovedAside();
+
+    QStringList fileSourcesValue() const;
+    QStringList offeredSourcesValue() const;
+    QStringList filesRefusedValue() const;
+    QVariant filesReportValue() const;
+
+signals:
+    void fileSourcesChanged();
+    void filesRefusedChanged();
+    void filesRunningChanged();
+    void filesReportChanged();
+
+private:
+    friend class orrery::ModelProbe;
+
+    void setSources(std::set<std::string> value);
+    void setRefused(std::set<std::string> value);
+    void setRunning(bool value);
+    void setReport(std::optional<FilesReport> value);
+
+    Needs needs_;
+    std::set<std::string> sources_;
+    std::set<std::string> refused_;
+    bool running_ = false;
+    std::optional<FilesReport> report_;
+    std::shared_ptr<FilesStop> stop_;
+};
+
+}  // namespace hub
+}  // namespace orrery

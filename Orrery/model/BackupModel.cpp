@@ -16,7 +16,15 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       source_(std::move(source)),
       services_(std::move(services)),
       historySaves_(std::make_shared<SerialWork>(services_.workers)),
-      library_(new hub::LibraryFacts(*this)),
+      library_(new hub::LibraryFacts(
+          {.readAccess = [this] { return services_.readAccess(); },
+           .readMissing = [this] { return services_.libraryUnavailable(); },
+           .askAccess = services_.askAccess,
+           .openSettings = services_.openSettings,
+           .traits = services_.libraryTraits,
+           .refresh = [this] { refresh(); },
+           .assigned = [this] { touch(Field::library); }},
+          this)),
       drive_(new hub::Destination(*this)),
       photos_(new hub::PhotosRun(*this)),
       files_(new hub::FilesRun(
@@ -74,8 +82,6 @@ void BackupModel::restore() {
     history_ = HistoryStore(context_->folders().app / "history.json", services_.calls, services_.clock.now,
                             [this](const std::string& line) { logFailure(line); })
                    .load();
-    access_ = services_.readAccess();
-    libraryMissing_ = services_.libraryUnavailable();
     settings = std::make_shared<RunSettings>(services_.settings(services_.clock.now()));
     if (auto path = defaults.text("destination")) destination_ = Path(*path);
     adoptDestination(std::nullopt);

@@ -1,15 +1,17 @@
 #pragma once
-// The one object that holds the application's state, on the main thread, and the hub the
-// windows bind to. Its published fields are read here and offered to the windows by the
-// controllers of their concern (Controllers.h), whose change signal every assignment emits,
+// The hub of the application's state, on the main thread, that the windows bind to. It owns
+// the concerns: the library's facts, the notices, the schedule, the check and the files run
+// hold their own state; the drive's and the photos run's fields are held here and offered to
+// the windows by their controllers (Controllers.h). Every assignment emits its change signal,
 // also one that leaves the value as it was, so that a view bound to the field always
-// redraws; only the model assigns them. The values computed from the state are properties
+// redraws. The values computed from the state are properties
 // of the hub, announced once per turn of the event loop and only when they differ. Plain
 // fields notify nobody. Settings are kept in the context's defaults store.
 #include "LarkspurKit/AppContext.h"
 #include "Orrery/model/Checking.h"
 #include "Orrery/model/Controllers.h"
 #include "Orrery/model/FilesRun.h"
+#include "Orrery/model/LibraryFacts.h"
 #include "Orrery/model/DerivedValues.h"
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/Notices.h"
@@ -157,11 +159,6 @@ public:
     // Published fields: what the controllers publish, read here by the model's rules and by
     // C++ callers. Only the model assigns them (see the private setters below); a window
     // changes what it may through its controller or the operations here.
-    Access access() const { return access_; }
-    const std::optional<LibraryCounts>& counts() const { return counts_; }
-    // The library's folder while the library cannot be read because the folder is not there
-    // or cannot be listed: no run starts then, and nothing is taken for deleted.
-    const std::optional<std::string>& libraryMissing() const { return libraryMissing_; }
     const std::optional<Path>& destination() const { return destination_; }
     const std::string& driveName() const { return driveName_; }
     const std::optional<DriveUse>& driveUse() const { return driveUse_; }
@@ -180,8 +177,6 @@ public:
     bool paused() const { return paused_; }
     const std::optional<LastBackup>& lastBackup() const { return lastBackup_; }
     std::optional<int64_t> backupBytes() const { return backupBytes_; }
-    const std::vector<YearBox>& years() const { return years_; }
-    const std::vector<std::string>& recent() const { return recent_; }
     const std::vector<std::string>& runRecent() const { return runRecent_; }
     bool sameDisk() const { return sameDisk_; }
     std::optional<double> timeLeft() const { return timeLeft_; }
@@ -232,9 +227,6 @@ public:
     // The entries of the history that belong to the current backup.
     std::vector<HistoryEntry> driveHistory() const;
     bool hasPhotosAccess() const;
-    // Asks the user for access to the photos (the answer comes later, through the services'
-    // `askAccess`), publishes the answer and refreshes; nothing once the model is gone.
-    void allowAccess();
     // The identifier remembered for the current destination, when `ref` belongs to it.
     std::optional<std::string> backupId(const std::optional<BackupRef>& ref) const;
 
@@ -629,9 +621,6 @@ private:
 
     // The published fields' setters: assign, tell the field's controller and mark the
     // derived values that read it.
-    void setAccess(Access value);
-    void setCounts(std::optional<LibraryCounts> value);
-    void setLibraryMissing(std::optional<std::string> value);
     void setDestination(std::optional<Path> value);
     void setDriveName(std::string value);
     void setDriveUse(std::optional<DriveUse> value);
@@ -646,8 +635,6 @@ private:
     // Assigns and stores under "lastBackup"; none removes the key.
     void setLastBackup(std::optional<LastBackup> value);
     void setBackupBytes(std::optional<int64_t> value);
-    void setYears(std::vector<YearBox> value);
-    void setRecent(std::vector<std::string> value);
     void setRunRecent(std::vector<std::string> value);
     void setSameDisk(bool value);
     void setTimeLeft(std::optional<double> value);
@@ -662,11 +649,11 @@ private:
     // Assigns `value` to `field` and emits `changed`, whether or not the value differs.
     // The fields the derived values read, one bit each.
     enum class Field : unsigned {
-        access, counts, destination, driveName, driveUse, facts, driveFree, driveUnit, folderLine, lastPlan,
-        progress, report, paused, lastBackup, backupBytes, years, recent, runRecent, sameDisk,
+        library, destination, driveName, driveUse, facts, driveFree, driveUnit, folderLine, lastPlan,
+        progress, report, paused, lastBackup, backupBytes, runRecent, sameDisk,
         schedule, timeLeft, check, options, preview, shownPercent, windowShows, otherDrive,
         files, notices, history, origin,
-        exportFailed, backupRef, windowUserSized, restingFor, libraryMissing
+        exportFailed, backupRef, windowUserSized, restingFor
     };
     static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
     enum class Derived : std::size_t { foot, shortFoot, screen, scene, activity, canBackUp, canCheck, canExport, isSetUp, hasPhotosAccess, hasBackupRecord, layoutKind, otherDriveHere, runHadProblems, photosCardLines, driveCardLines, lastBackupLines, nextBackupLine, nextBackupShort, filesCardLines, cardWarnings, refusedFilesLine, scheduleDriveName, nextCardTitle, shownYears, recentIds, checkLookCount, driveHistory };
@@ -783,9 +770,6 @@ private:
     bool windowUserSized_ = false;
     double restingFor_ = 12.0;
 
-    Access access_ = Access::notAsked;
-    std::optional<LibraryCounts> counts_;
-    std::optional<std::string> libraryMissing_;
     std::optional<Path> destination_;
     std::string driveName_;
     std::optional<DriveUse> driveUse_;
@@ -804,8 +788,6 @@ private:
     bool paused_ = false;
     std::optional<LastBackup> lastBackup_;
     std::optional<int64_t> backupBytes_;
-    std::vector<YearBox> years_;
-    std::vector<std::string> recent_;
     std::vector<std::string> runRecent_;
     bool sameDisk_ = false;
     std::optional<double> timeLeft_;

@@ -72,7 +72,7 @@ int64_t checkLook(const std::optional<BackupModel::Check>& check) {
 }  // namespace
 
 std::vector<std::string> BackupModel::photosCardLines() const {
-    switch (access_) {
+    switch (library_->access()) {
         case Access::allowed:
         case Access::limited: break;
         case Access::denied: return {key::accessOff(), key::accessDeniedLine()};
@@ -81,15 +81,15 @@ std::vector<std::string> BackupModel::photosCardLines() const {
             return {key::accessNoneYet(), key::accessPromiseRead(), key::accessPromiseChecked(),
                     key::accessPromiseFiles()};
     }
-    if (libraryMissing_ && !progress_) return {key::libraryMissing(*libraryMissing_), key::libraryMissingLine()};
-    if (!counts_) return {};
+    if (library_->missing() && !progress_) return {key::libraryMissing(*library_->missing()), key::libraryMissingLine()};
+    if (!library_->counts()) return {};
     Lines lines;
-    if (access_ == Access::limited) {
-        lines = {key::countPhotos(counts_->photos),
-                 key::accessLimited(Saturating::add(counts_->photos, counts_->videos))};
+    if (library_->access() == Access::limited) {
+        lines = {key::countPhotos(library_->counts()->photos),
+                 key::accessLimited(Saturating::add(library_->counts()->photos, library_->counts()->videos))};
     } else {
-        lines = {key::countPhotos(counts_->photos), key::countVideos(counts_->videos),
-                 key::countAlbums(counts_->albums)};
+        lines = {key::countPhotos(library_->counts()->photos), key::countVideos(library_->counts()->videos),
+                 key::countAlbums(library_->counts()->albums)};
     }
     if (progress_) addProgressLines(lines, *progress_);
     return lines;
@@ -123,7 +123,7 @@ std::vector<std::string> BackupModel::roomLine() const {
 
 std::set<std::string> BackupModel::cardWarnings() const {
     std::set<std::string> warnings;
-    if (access_ == Access::denied || access_ == Access::restricted) warnings.insert(key::accessOff());
+    if (library_->access() == Access::denied || library_->access() == Access::restricted) warnings.insert(key::accessOff());
     if (const auto* reason = refusal(driveUse_)) warnings.insert(Words::driveRefusal(*reason));
     if (sameDisk_) warnings.insert(key::driveSameDisk());
     if (const auto verdict = room(); verdict && verdict->isShort())

@@ -18,7 +18,7 @@ bool BackupModel::isRunning() const {
 
 BackupModel::Screen BackupModel::screen() const {
     if (progress_) return {Screen::Ready{}};
-    if (!hasPhotosAccess()) return {Screen::NoAccess{access_}};
+    if (!hasPhotosAccess()) return {Screen::NoAccess{library_->access()}};
     if (!destination_) return {Screen::NoDrive{}};
     if (!driveUse_) return {Screen::Ready{}};
     if (auto* unusable = std::get_if<DriveUse::Unusable>(&driveUse_->value)) {
@@ -28,7 +28,7 @@ BackupModel::Screen BackupModel::screen() const {
 }
 
 bool BackupModel::canBackUp() const {
-    return screen() == Screen{Screen::Ready{}} && activity() == Activity::idle && !libraryMissing_ && driveUse_ &&
+    return screen() == Screen{Screen::Ready{}} && activity() == Activity::idle && !library_->missing() && driveUse_ &&
            std::holds_alternative<DriveUse::Usable>(driveUse_->value) && source_ && destination_;
 }
 
@@ -45,7 +45,7 @@ std::vector<HistoryEntry> BackupModel::driveHistory() const {
 }
 
 bool BackupModel::hasPhotosAccess() const {
-    return access_ == Access::allowed || access_ == Access::limited;
+    return library_->hasAccess();
 }
 
 }  // namespace orrery

@@ -75,8 +75,8 @@ void BackupModel::adoptDestination(const std::optional<Path>& old) {
         checking_->forgetFinished();
     }
     setBackupBytes(std::nullopt);
-    setYears({});
-    setRecent({});
+    library_->showYears({});
+    library_->showRecent({});
     setLastPlan(std::nullopt);
     libraryTask.cancel();
     libraryTask = {};

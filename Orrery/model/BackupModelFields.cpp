@@ -4,18 +4,6 @@
 
 namespace orrery {
 
-void BackupModel::setAccess(Access value) {
-    publish(access_, value, library_, &hub::LibraryFacts::accessChanged, Field::access);
-}
-
-void BackupModel::setCounts(std::optional<LibraryCounts> value) {
-    publish(counts_, std::move(value), library_, &hub::LibraryFacts::countsChanged, Field::counts);
-}
-
-void BackupModel::setLibraryMissing(std::optional<std::string> value) {
-    publish(libraryMissing_, std::move(value), library_, &hub::LibraryFacts::missingChanged, Field::libraryMissing);
-}
-
 void BackupModel::setDestination(std::optional<Path> value) {
     publish(destination_, std::move(value), drive_, &hub::Destination::destinationChanged, Field::destination);
 }
@@ -78,14 +66,6 @@ void BackupModel::setPaused(bool value) {
 
 void BackupModel::setBackupBytes(std::optional<int64_t> value) {
     publish(backupBytes_, std::move(value), drive_, &hub::Destination::backupBytesChanged, Field::backupBytes);
-}
-
-void BackupModel::setYears(std::vector<YearBox> value) {
-    publish(years_, std::move(value), library_, &hub::LibraryFacts::yearsChanged, Field::years);
-}
-
-void BackupModel::setRecent(std::vector<std::string> value) {
-    publish(recent_, std::move(value), library_, &hub::LibraryFacts::recentChanged, Field::recent);
 }
 
 void BackupModel::setRunRecent(std::vector<std::string> value) {

@@ -100,15 +100,6 @@ QVariant BackupModel::writeDiagnostics() {
     return file ? QVariant(QString::fromStdString(file->string())) : QVariant();
 }
 
-void BackupModel::allowAccess() {
-    if (!services_.askAccess) return;
-    services_.askAccess([model = QPointer<BackupModel>(this)](Access answer) {
-        if (!model) return;
-        model->setAccess(answer);
-        model->refresh();
-    });
-}
-
 void BackupModel::rememberBackup(std::optional<BackupRef> ref) {
     backupRef_ = std::move(ref);
     saveBackupRef();

@@ -71,14 +71,13 @@ std::optional<std::string> failureOf(const std::string& what, std::exception_ptr
 }  // namespace
 
 void BackupModel::refresh(std::function<void()> done) {
-    setAccess(services_.readAccess());
-    setLibraryMissing(services_.libraryUnavailable());
+    library_->readAgain();
     refreshDrive();
     if (!hasPhotosAccess()) {
-        if (!destination_ || (driveUse_ && !isUsable(driveUse_))) setYears({});
+        if (!destination_ || (driveUse_ && !isUsable(driveUse_))) library_->showYears({});
     }
     // A missing library is not counted: it is no library of no photos.
-    if (!hasPhotosAccess() || libraryMissing_ || !source_) {
+    if (!hasPhotosAccess() || library_->missing() || !source_) {
         if (done) done();
         return;
     }
@@ -95,7 +94,7 @@ void BackupModel::refresh(std::function<void()> done) {
                                               std::expected<LibraryCounts, std::optional<std::string>> counts) {
             if (!counts && counts.error()) model.logFailure(*counts.error());
             if (counts) {
-                model.setCounts(*counts);
+                model.library_->counted(*counts);
                 model.refreshPreview(false);
             }
             if (done) done();
@@ -133,8 +132,8 @@ void BackupModel::refreshPreview(bool force) {
             if (glance) {
                 model.setLastPlan(glance->preview);
                 model.setBackupBytes(glance->backupBytes > 0 ? std::optional(glance->backupBytes) : std::nullopt);
-                model.setYears(std::move(glance->years));
-                model.setRecent(std::move(glance->recent));
+                model.library_->showYears(std::move(glance->years));
+                model.library_->showRecent(std::move(glance->recent));
             }
             model.previewAt = model.services_.clock.now();
         }));
@@ -171,13 +170,13 @@ std::expected<Glance, std::optional<std::string>> BackupModel::makeGlance(
 }
 
 bool BackupModel::wantsLibraryYears() const {
-    return activity() == Activity::idle && hasPhotosAccess() && years_.empty() && !facts_.catalog &&
+    return activity() == Activity::idle && hasPhotosAccess() && library_->years().empty() && !facts_.catalog &&
            (!destination_ || !isUsable(driveUse_));
 }
 
 void BackupModel::refreshFromCatalog() {
     if (activity() != Activity::idle || isUsable(driveUse_)) return;
-    if (!years_.empty() && !recent_.empty()) return;
+    if (!library_->years().empty() && !library_->recent().empty()) return;
     if (!facts_.catalog) return;
     const RunSettings taken = runSettings(true);
     services_.workers->start(
@@ -199,8 +198,8 @@ void BackupModel::refreshFromCatalog() {
             if (!result && result.error()) model.logFailure(*result.error());
             if (!result || !samePlace(model.destination_, destination)) return;
             // Only what is still empty is filled: a preview may have come back meanwhile.
-            if (model.years_.empty()) model.setYears(std::move(result->first));
-            if (model.recent_.empty()) model.setRecent(std::move(result->second));
+            if (model.library_->years().empty()) model.library_->showYears(std::move(result->first));
+            if (model.library_->recent().empty()) model.library_->showRecent(std::move(result->second));
         }));
 }
 
@@ -223,7 +222,7 @@ void BackupModel::refreshLibraryYears() {
             if (!years && years.error()) model.logFailure(*years.error());
             model.libraryTask = {};
             if (!years || !samePlace(model.destination_, destination) || !model.wantsLibraryYears()) return;
-            model.setYears(std::move(*years));
+            model.library_->showYears(std::move(*years));
         }));
 }
 

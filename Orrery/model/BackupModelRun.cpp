@@ -23,8 +23,8 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
                          NotchPlan::Origin origin) {
     if (ending) return;
     // Looked at again: a library whose folder went since the last refresh starts no run.
-    setLibraryMissing(services_.libraryUnavailable());
-    if (libraryMissing_) logFailure("no backup started: the library folder " + *libraryMissing_ + " is missing");
+    library_->checkMissing();
+    if (library_->missing()) logFailure("no backup started: the library folder " + *library_->missing() + " is missing");
     if (!canBackUp()) return;
     if (!source_ || !destination_) return;
     const bool wasChained = std::exchange(chained, false);

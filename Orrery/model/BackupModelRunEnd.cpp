@@ -42,8 +42,8 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
                                                                              .count()});
     driver.reset();
     // Both read the run's progress, so they come before it is cleared.
-    setYears(shownYears());
-    setRecent(recentIds());
+    library_->showYears(shownYears());
+    library_->showRecent(recentIds());
     setRunRecent({});
     setProgress(std::nullopt);
     setTimeLeft(std::nullopt);

@@ -35,10 +35,10 @@ SteadScene BackupModel::scene() const {
     const std::vector<YearBox> years = shownYears();
     const auto look = checkLookCount();
     const SteadScene::Facts facts{
-        .access = access_ == Access::notAsked ? std::nullopt : std::optional(hasPhotosAccess()),
-        .restricted = access_ == Access::restricted,
+        .access = library_->access() == Access::notAsked ? std::nullopt : std::optional(hasPhotosAccess()),
+        .restricted = library_->access() == Access::restricted,
         .drive = sceneDrive(*this),
-        .counts = counts_,
+        .counts = library_->counts(),
         .items = sum(years, &YearBox::items),
         .onDrive = sum(years, &YearBox::done),
         .running = progress_.has_value(),
@@ -55,9 +55,9 @@ SteadScene BackupModel::scene() const {
 }
 
 std::vector<YearBox> BackupModel::shownYears() const {
-    if (!progress_ || progress_->landedByYear.empty()) return years_;
+    if (!progress_ || progress_->landedByYear.empty()) return library_->years();
     const auto& landedByYear = progress_->landedByYear;
-    std::vector<YearBox> shown = years_;
+    std::vector<YearBox> shown = library_->years();
     for (YearBox& box : shown) {
         // The undated box counts its landings under year 0.
         const auto entry = landedByYear.find(box.year.value_or(0));
@@ -70,10 +70,10 @@ std::vector<YearBox> BackupModel::shownYears() const {
 }
 
 std::vector<std::string> BackupModel::recentIds() const {
-    if (runRecent_.empty()) return recent_;
+    if (runRecent_.empty()) return library_->recent();
     std::vector<std::string> ids = runRecent_;
     const std::set<std::string> copied(runRecent_.begin(), runRecent_.end());
-    for (const std::string& id : recent_) {
+    for (const std::string& id : library_->recent()) {
         if (ids.size() >= recentLimit) break;
         if (!copied.contains(id)) ids.push_back(id);
     }

@@ -54,11 +54,11 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
     const Diagnostics::Facts facts{
         .app = appVersion(context_->config()),
         .kernel = larkspur::KernelRelease::version(larkspur::KernelRelease::current().value_or("")),
-        .access = std::string(caseName(access_)),
+        .access = std::string(caseName(library_->access())),
         .drive = driveUse_,
         .fsType = destination_ ? VolumeFacts::typeName(destination_->string(), calls) : std::nullopt,
         .free = driveFree_,
-        .counts = counts_,
+        .counts = library_->counts(),
         .schedule = scheduling_->schedule(),
         .lastBackup = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt,
         .history = driveHistory(),

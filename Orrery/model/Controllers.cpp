@@ -25,20 +25,6 @@ QStringList names(const std::set<std::string>& set) {
 
 }  // namespace
 
-LibraryFacts::LibraryFacts(BackupModel& model) : QObject(&model), model_(model) {}
-QVariant LibraryFacts::access() const { return qml::toQml(model_.access()); }
-QVariant LibraryFacts::counts() const { return qml::toQml(model_.counts()); }
-QVariant LibraryFacts::missing() const { return qml::toQml(model_.libraryMissing()); }
-QVariant LibraryFacts::years() const { return qml::toQml(model_.years()); }
-QVariant LibraryFacts::recent() const { return qml::toQml(model_.recent()); }
-void LibraryFacts::refresh() { model_.refresh(); }
-void LibraryFacts::allowAccess() { model_.allowAccess(); }
-void LibraryFacts::openSettings() {
-    if (model_.services().openSettings) model_.services().openSettings();
-}
-bool LibraryFacts::offersSettings() const { return static_cast<bool>(model_.services().openSettings); }
-const LibraryTraits& LibraryFacts::traits() const { return model_.services().libraryTraits; }
-
 Destination::Destination(BackupModel& model) : QObject(&model), model_(model) {}
 QVariant Destination::destination() const { return qml::toQml(model_.destination()); }
 QString Destination::driveName() const { return QString::fromStdString(model_.driveName()); }
@@ -93,7 +79,7 @@ void Destination::openYearFolder(const QVariant& box) {
     // The folded box is made by the strip, so it is never among the model's years; it opens
     // the backup folder itself, whichever years it folds.
     if (wanted.earlier) return model_.openYearFolder(wanted);
-    const auto& years = model_.years();
+    const auto& years = model_.library()->years();
     const auto found = std::ranges::find_if(years, [&](const YearBox& each) { return each.key() == wanted.key(); });
     if (found == years.end()) return model_.logRefusal("openYearFolder", "no such year box: " + wanted.key());
     model_.openYearFolder(*found);

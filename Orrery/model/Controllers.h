@@ -4,8 +4,9 @@
 // assignment emits (also one that leaves the value as it was, so that a bound view always
 // redraws), and offers that concern's operations. The values live in the model, which alone
 // assigns them: the controllers have no setters of their own beyond what a window may
-// change. (The notices, the schedule, the check and the files run are concerns that own their
-// values and operations: Notices.h, Scheduling.h, Checking.h, FilesRun.h.)
+// change. (The library's facts, the notices, the schedule, the check and the files run are
+// concerns that own their values and operations: LibraryFacts.h, Notices.h, Scheduling.h,
+// Checking.h, FilesRun.h.)
 //
 // Every property is a value QML can read (see ModelValues.h): an absent value is
 // `undefined`, a record a map, a variant a map with a `kind`.
@@ -13,7 +14,6 @@
 #include <QString>
 #include <QVariant>
 
-#include "OrreryCore/model/LibraryTraits.h"
 
 #include <filesystem>
 #include <optional>
@@ -25,52 +25,6 @@ namespace orrery {
 class BackupModel;
 
 namespace hub {
-
-// Access to the photo library and what the model knows of the library.
-class LibraryFacts : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its controllers")
-    // "notAsked", "allowed", "limited", "denied" or "restricted".
-    Q_PROPERTY(QVariant access READ access NOTIFY accessChanged)
-    // The library's counts; undefined until counted.
-    Q_PROPERTY(QVariant counts READ counts NOTIFY countsChanged)
-    // The library's folder while it is missing (not there, or not listable); else undefined.
-    Q_PROPERTY(QVariant missing READ missing NOTIFY missingChanged)
-    // The year boxes of the current backup, newest year first.
-    Q_PROPERTY(QVariant years READ years NOTIFY yearsChanged)
-    // The backup's stored recently copied asset identifiers, newest first.
-    Q_PROPERTY(QVariant recent READ recent NOTIFY recentChanged)
-
-public:
-    explicit LibraryFacts(BackupModel& model);
-    QVariant access() const;
-    QVariant counts() const;
-    QVariant missing() const;
-    QVariant years() const;
-    QVariant recent() const;
-
-    // Re-reads the access, the drive's facts, the library's counts and the years.
-    Q_INVOKABLE void refresh();
-    // Asks the user for access to the photos; the answer becomes `access`, then a refresh.
-    Q_INVOKABLE void allowAccess();
-    // Opens the desktop's privacy settings for the photo library.
-    Q_INVOKABLE void openSettings();
-    // Whether the desktop has such settings to open; nothing offers them where it has none.
-    bool offersSettings() const;
-    // What the library can hold: the windows offer only the options that apply.
-    const LibraryTraits& traits() const;
-
-signals:
-    void accessChanged();
-    void countsChanged();
-    void missingChanged();
-    void yearsChanged();
-    void recentChanged();
-
-private:
-    BackupModel& model_;
-};
 
 // Where the backup goes: the destination folder, its drive's facts and the second drive.
 class Destination : public QObject {

@@ -36,7 +36,7 @@ TEST_F(ModelStateTest, EmptyDefaultsGiveAModelWithNothingSetUp) {
     EXPECT_TRUE(model->files()->fileSources().empty());
     EXPECT_EQ(model->screen(), Screen{Screen::NoDrive{}});
     EXPECT_FALSE(model->canBackUp());
-    EXPECT_EQ(model->access(), Access::allowed);
+    EXPECT_EQ(model->library()->access(), Access::allowed);
     EXPECT_EQ(ModelProbe(*model).settings()->runDate, now);
     EXPECT_NE(ModelProbe(*model).runId(), ModelProbe(*model).checkId());
     // The optional records are written back as null, never left undecodable.

@@ -139,10 +139,10 @@ TEST_F(ControllerTest, AllowingAccessPublishesTheAnswerWhenItComesAndNothingOnce
     auto model = std::make_unique<BackupModel>(context, nullptr, held);
     model->library()->allowAccess();
     ASSERT_TRUE(answer);
-    EXPECT_EQ(model->access(), LivePhotoSource::Access::notAsked) << "nothing is published before the answer";
+    EXPECT_EQ(model->library()->access(), LivePhotoSource::Access::notAsked) << "nothing is published before the answer";
     system = LivePhotoSource::Access::limited;
     answer(LivePhotoSource::Access::limited);
-    EXPECT_EQ(model->access(), LivePhotoSource::Access::limited);
+    EXPECT_EQ(model->library()->access(), LivePhotoSource::Access::limited);
 
     model->library()->allowAccess();
     model.reset();

@@ -176,14 +176,14 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     const auto done = Check::done(BackupCheck::Report{}, false, false);
     fill(done);
     model->changeDestination(Path(photos.string()));
-    EXPECT_EQ(model->years().size(), 1u);
-    EXPECT_EQ(model->recent(), std::vector<std::string>{"A"});
+    EXPECT_EQ(model->library()->years().size(), 1u);
+    EXPECT_EQ(model->library()->recent(), std::vector<std::string>{"A"});
     EXPECT_TRUE(model->report());
     EXPECT_EQ(model->checking()->check(), done);
 
     model->changeDestination(other);
-    EXPECT_TRUE(model->years().empty());
-    EXPECT_TRUE(model->recent().empty());
+    EXPECT_TRUE(model->library()->years().empty());
+    EXPECT_TRUE(model->library()->recent().empty());
     EXPECT_EQ(model->report(), std::nullopt);
     EXPECT_EQ(model->backupBytes(), std::nullopt);
     EXPECT_EQ(model->checking()->check(), std::nullopt);
@@ -198,7 +198,7 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     model->changeDestination(other);
     EXPECT_TRUE(model->report());
     EXPECT_EQ(model->checking()->check(), done);
-    EXPECT_TRUE(model->years().empty());
+    EXPECT_TRUE(model->library()->years().empty());
 }
 
 TEST_F(DestinationTest, AFolderTakenByAnyRoadShowsTheLastBackupItHolds) {

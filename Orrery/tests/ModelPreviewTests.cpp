@@ -126,7 +126,7 @@ TEST_F(ModelPreview, RepeatedRefreshesStartOnePreviewUntilItIsAMinuteOld) {
     EXPECT_EQ(dones, 0) << "the count runs on a worker first";
     settle();
     EXPECT_EQ(dones, 1);
-    EXPECT_EQ(m.counts(), (LibraryCounts{.photos = 3}));
+    EXPECT_EQ(m.library()->counts(), (LibraryCounts{.photos = 3}));
     EXPECT_EQ(starts, 1);
     ASSERT_TRUE(m.preview());
     EXPECT_EQ(m.preview()->items, 3);
@@ -161,7 +161,7 @@ TEST_F(ModelPreview, AFailedCountChangesNothingAndStillEndsTheRefresh) {
     m.refresh([&] { done = true; });
     settle();
     EXPECT_TRUE(done);
-    EXPECT_FALSE(m.counts());
+    EXPECT_FALSE(m.library()->counts());
     EXPECT_EQ(starts, 0);
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].level, larkspur::Log::Level::error);
@@ -193,8 +193,8 @@ TEST_F(ModelPreview, WithoutAccessTheRefreshEndsAtOnceAndEmptiesTheYearsOnlyWith
         bool done = false;
         m.refresh([&] { done = true; });
         EXPECT_TRUE(done);
-        EXPECT_EQ(m.access(), LivePhotoSource::Access::denied);
-        EXPECT_EQ(m.years().empty(), c.yearsEmptied);
+        EXPECT_EQ(m.library()->access(), LivePhotoSource::Access::denied);
+        EXPECT_EQ(m.library()->years().empty(), c.yearsEmptied);
         EXPECT_EQ(workers->pendingJobs(), 0) << "no count is asked without access";
     }
 }
@@ -220,7 +220,7 @@ TEST_F(ModelPreview, AUsableDriveWithoutACatalogIsPreviewedAgainstNone) {
     EXPECT_EQ(m.preview()->items, 3);
     EXPECT_EQ(m.preview()->bytes, 11);
     EXPECT_FALSE(m.backupBytes()) << "an empty backup has no size to show";
-    EXPECT_EQ(m.years(), (std::vector<YearBox>{{.year = 2024, .items = 2, .copying = 2},
+    EXPECT_EQ(m.library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 2, .copying = 2},
                                               {.year = 2023, .items = 1, .copying = 1}}));
 }
 
@@ -231,15 +231,15 @@ TEST_F(ModelPreview, AnUnconnectedDriveShowsTheCatalogUntilALaterPreviewReplaces
     auto m = restored();
     settle();
     EXPECT_FALSE(m->preview());
-    EXPECT_EQ(m->years(), (std::vector<YearBox>{{.year = 2024, .items = 2, .done = 2},
+    EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 2, .done = 2},
                                                {.year = 2023, .items = 1, .done = 1}}));
-    EXPECT_EQ(m->recent(), (std::vector<std::string>{"p3", "p1"}));
+    EXPECT_EQ(m->library()->recent(), (std::vector<std::string>{"p3", "p1"}));
 
     // Years already shown are not overwritten by the catalog again.
     ModelProbe(*m).setYears({YearBox{.year = 2020, .items = 1}});
     m->refreshPreview(true);
     settle();
-    EXPECT_EQ(m->years(), (std::vector<YearBox>{{.year = 2020, .items = 1}}));
+    EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2020, .items = 1}}));
 
     connected = true;
     m->refreshDrive();
@@ -248,7 +248,7 @@ TEST_F(ModelPreview, AnUnconnectedDriveShowsTheCatalogUntilALaterPreviewReplaces
     ASSERT_TRUE(m->preview());
     EXPECT_EQ(m->preview()->items, 1);
     EXPECT_EQ(m->backupBytes(), 11);
-    EXPECT_EQ(m->years(), (std::vector<YearBox>{{.year = 2024, .items = 3, .done = 2, .copying = 1},
+    EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 3, .done = 2, .copying = 1},
                                                {.year = 2023, .items = 1, .done = 1}}));
 }
 
@@ -258,7 +258,7 @@ TEST_F(ModelPreview, WithoutADestinationTheYearsComeFromTheLibraryAlone) {
     m->refresh();
     settle();
     EXPECT_FALSE(m->preview());
-    EXPECT_EQ(m->years(), (std::vector<YearBox>{{.year = 2024, .items = 2}, {.year = 2023, .items = 1}}));
+    EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 2}, {.year = 2023, .items = 1}}));
 }
 
 TEST_F(ModelPreview, ChoosingADestinationDropsTheLibraryYearsOnTheirWay) {
@@ -270,7 +270,7 @@ TEST_F(ModelPreview, ChoosingADestinationDropsTheLibraryYearsOnTheirWay) {
     photos->duringSnapshot([] { throw std::runtime_error("library gone"); });
     settle();
     EXPECT_FALSE(m->preview());
-    EXPECT_TRUE(m->years().empty());
+    EXPECT_TRUE(m->library()->years().empty());
 }
 
 TEST_F(ModelPreview, TheFindingsOfAFinishedCheckAreNotCountedDoneUntilCopyAgainQueuedThem) {
@@ -278,7 +278,7 @@ TEST_F(ModelPreview, TheFindingsOfAFinishedCheckAreNotCountedDoneUntilCopyAgainQ
     auto m = restored();
     settle();
     const std::vector<YearBox> allDone{{.year = 2024, .items = 2, .done = 2}, {.year = 2023, .items = 1, .done = 1}};
-    EXPECT_EQ(m->years(), allDone);
+    EXPECT_EQ(m->library()->years(), allDone);
     ASSERT_EQ(paths.size(), 3u);
 
     const BackupCheck::Report report{.missing = {paths[0], paths[1]},
@@ -289,13 +289,13 @@ TEST_F(ModelPreview, TheFindingsOfAFinishedCheckAreNotCountedDoneUntilCopyAgainQ
     EXPECT_EQ(m->checking()->findings(), std::set<std::string>(paths.begin(), paths.end()));
     m->refreshPreview(true);
     settle();
-    EXPECT_EQ(m->years(), (std::vector<YearBox>{{.year = 2024, .items = 2}, {.year = 2023, .items = 1}}));
+    EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 2}, {.year = 2023, .items = 1}}));
 
     ModelProbe(*m).setCheck(BackupModel::Check::done(report, 3, true));
     EXPECT_TRUE(m->checking()->findings().empty());
     m->refreshPreview(true);
     settle();
-    EXPECT_EQ(m->years(), allDone);
+    EXPECT_EQ(m->library()->years(), allDone);
 }
 
 // A measured clock that moves only by the pauses taken on it, and calls `onPause` after each.
@@ -374,7 +374,7 @@ TEST_F(ModelPreview, TheFirstPreviewOfARestoredModelUsesTheRestoredOptions) {
     settle();
     ASSERT_FALSE(applied.empty());
     EXPECT_EQ(applied[0].items, 4);
-    EXPECT_EQ(m->years().front(), (YearBox{.year = 2024, .items = 3, .copying = 3}));
+    EXPECT_EQ(m->library()->years().front(), (YearBox{.year = 2024, .items = 3, .copying = 3}));
 }
 
 }  // namespace

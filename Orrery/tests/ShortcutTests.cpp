@@ -153,7 +153,7 @@ TEST_F(ShortcutTest, AMissingLibraryFolderStartsNoRunAndTheCardAndTheVerbsNameIt
     BackupModel m(context, photos, std::move(services));
     m.changeDestination(backup);
     const std::string line = Words::key::libraryMissing(*missing);
-    EXPECT_EQ(m.libraryMissing(), missing);
+    EXPECT_EQ(m.library()->missing(), missing);
     EXPECT_FALSE(m.canBackUp());
     EXPECT_EQ(m.photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
     // Also over the summary of the run before, which would otherwise take the footer.
@@ -176,7 +176,7 @@ TEST_F(ShortcutTest, AMissingLibraryFolderStartsNoRunAndTheCardAndTheVerbsNameIt
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers.back(), (Shortcuts::Answer{.line = Words::key::axStarted()}));
     EXPECT_EQ(drivers.size(), 1u);
-    EXPECT_EQ(m.libraryMissing(), std::nullopt);
+    EXPECT_EQ(m.library()->missing(), std::nullopt);
 }
 
 TEST_F(ShortcutTest, ASkippedFileIsLoggedWithWhyKeptInTheHistoryAndCountedByLastBackup) {

@@ -24,7 +24,7 @@ Rule factsOf(const BackupModel& model) {
     // The derived values as the model publishes them, so that the cards agree with every
     // other binding to them.
     return Rule{
-        .access = model.access(),
+        .access = model.library()->access(),
         .privacySettings = model.library()->offersSettings(),
         .hasDestination = model.destination().has_value(),
         .driveName = model.driveName(),
@@ -146,7 +146,7 @@ void CardsColumnValue::perform(CardsColumnRule::Op op) {
 void CardsColumnValue::run(BackupModel& model, CardsColumnRule::Op op) {
     using Op = CardsColumnRule::Op;
     switch (op) {
-    case Op::allowAccess: model.allowAccess(); return;
+    case Op::allowAccess: model.library()->allowAccess(); return;
     case Op::openSettings: model.library()->openSettings(); return;
     case Op::chooseFolder: model.chooseFolder(); return;
     case Op::addSecondDrive: model.addSecondDrive(); return;

@@ -12,8 +12,8 @@ class ModelProbe {
 public:
     explicit ModelProbe(BackupModel& model) : model_(model) {}
 
-    void setAccess(BackupModel::Access value) { model_.setAccess(std::move(value)); }
-    void setCounts(std::optional<LibraryCounts> value) { model_.setCounts(std::move(value)); }
+    void setAccess(BackupModel::Access value) { model_.library_->setAccess(value); }
+    void setCounts(std::optional<LibraryCounts> value) { model_.library_->setCounts(std::move(value)); }
     void setDestination(std::optional<BackupModel::Path> value) { model_.setDestination(std::move(value)); }
     void setDriveName(std::string value) { model_.setDriveName(std::move(value)); }
     void setDriveUse(std::optional<DriveUse> value) { model_.setDriveUse(std::move(value)); }
@@ -28,8 +28,8 @@ public:
     void setLastBackup(std::optional<BackupModel::LastBackup> value) { model_.setLastBackup(std::move(value)); }
     void setLastCheck(std::optional<LastCheck> value) { model_.checking_->setLastCheck(std::move(value)); }
     void setBackupBytes(std::optional<int64_t> value) { model_.setBackupBytes(std::move(value)); }
-    void setYears(std::vector<YearBox> value) { model_.setYears(std::move(value)); }
-    void setRecent(std::vector<std::string> value) { model_.setRecent(std::move(value)); }
+    void setYears(std::vector<YearBox> value) { model_.library_->showYears(std::move(value)); }
+    void setRecent(std::vector<std::string> value) { model_.library_->showRecent(std::move(value)); }
     void setRunRecent(std::vector<std::string> value) { model_.setRunRecent(std::move(value)); }
     void setSameDisk(bool value) { model_.setSameDisk(std::move(value)); }
     void setTimeLeft(std::optional<double> value) { model_.setTimeLeft(std::move(value)); }

@@ -408,7 +408,7 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
         {"allow access", "no-access", Op::allowAccess,
          [](Column& c, const Asked& asked) {
              EXPECT_EQ(asked.access, 1);
-             EXPECT_EQ(c.model().access(), Access::allowed) << "the answer is stored";
+             EXPECT_EQ(c.model().library()->access(), Access::allowed) << "the answer is stored";
          }},
         {"settings", "no-access", Op::openSettings, [](Column&, const Asked& asked) { EXPECT_EQ(asked.settings, 1); }},
         {"choose", "ready", Op::chooseFolder,

@@ -1,0 +1,70 @@
+#include "Orrery/model/LibraryFacts.h"
+
+#include "Orrery/model/ModelValues.h"
+#include "Orrery/runtime/Weakly.h"
+
+namespace orrery::hub {
+
+LibraryFacts::LibraryFacts(Needs needs, QObject* parent)
+    : QObject(parent), needs_(std::move(needs)), access_(needs_.readAccess()), missing_(needs_.readMissing()) {}
+
+void LibraryFacts::readAgain() {
+    setAccess(needs_.readAccess());
+    setMissing(needs_.readMissing());
+}
+
+void LibraryFacts::checkMissing() { setMissing(needs_.readMissing()); }
+
+void LibraryFacts::refresh() { needs_.refresh(); }
+
+void LibraryFacts::allowAccess() {
+    if (!needs_.askAccess) return;
+    needs_.askAccess(weakly(this, [](LibraryFacts& facts, Access answer) {
+        facts.setAccess(answer);
+        facts.needs_.refresh();
+    }));
+}
+
+void LibraryFacts::openSettings() {
+    if (needs_.openSettings) needs_.openSettings();
+}
+
+void LibraryFacts::counted(LibraryCounts counts) { setCounts(std::move(counts)); }
+
+void LibraryFacts::showYears(std::vector<YearBox> years) {
+    years_ = std::move(years);
+    emit yearsChanged();
+    needs_.assigned();
+}
+
+void LibraryFacts::showRecent(std::vector<std::string> recent) {
+    recent_ = std::move(recent);
+    emit recentChanged();
+    needs_.assigned();
+}
+
+QVariant LibraryFacts::accessValue() const { return qml::toQml(access_); }
+QVariant LibraryFacts::countsValue() const { return qml::toQml(counts_); }
+QVariant LibraryFacts::missingValue() const { return qml::toQml(missing_); }
+QVariant LibraryFacts::yearsValue() const { return qml::toQml(years_); }
+QVariant LibraryFacts::recentValue() const { return qml::toQml(recent_); }
+
+void LibraryFacts::setAccess(Access value) {
+    access_ = value;
+    emit accessChanged();
+    needs_.assigned();
+}
+
+void LibraryFacts::setCounts(std::optional<LibraryCounts> value) {
+    counts_ = std::move(value);
+    emit countsChanged();
+    needs_.assigned();
+}
+
+void LibraryFacts::setMissing(std::optional<std::string> value) {
+    missing_ = std::move(value);
+    emit missingChanged();
+    needs_.assigned();
+}
+
+}  // namespace orrery::hub

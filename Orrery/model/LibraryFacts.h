@@ -1,0 +1,124 @@
+#pragma once
+// The photo library as the model knows it: access to it, its counts, its folder while it is
+// missing, and the year boxes and recent photos the windows show of the current backup.
+// This concern owns those values and the operations on access; the model counts the library
+// and the years on its workers and hands this what they find. Main thread only.
+#include <QObject>
+#include <QVariant>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include "OrreryCore/model/Library.h"
+#include "OrreryCore/model/LibraryTraits.h"
+#include "OrreryCore/texts/YearBox.h"
+#include "photos-source/LivePhotoSource.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orrery {
+
+class ModelProbe;
+
+namespace hub {
+
+class LibraryFacts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the model makes its concerns")
+    // "notAsked", "allowed", "limited", "denied" or "restricted".
+    Q_PROPERTY(QVariant access READ accessValue NOTIFY accessChanged)
+    // The library's counts; undefined until counted.
+    Q_PROPERTY(QVariant counts READ countsValue NOTIFY countsChanged)
+    // The library's folder while it is missing (not there, or not listable); else undefined.
+    Q_PROPERTY(QVariant missing READ missingValue NOTIFY missingChanged)
+    // The year boxes of the current backup, newest year first.
+    Q_PROPERTY(QVariant years READ yearsValue NOTIFY yearsChanged)
+    // The backup's stored recently copied asset identifiers, newest first.
+    Q_PROPERTY(QVariant recent READ recentValue NOTIFY recentChanged)
+
+public:
+    using Access = LivePhotoSource::Access;
+
+    // What the concern reads of the application.
+    struct Needs {
+        // The access the system gives now.
+        std::function<Access()> readAccess;
+        // The library's folder while it cannot be read because it is not there or cannot be
+        // listed; none otherwise.
+        std::function<std::optional<std::string>()> readMissing;
+        // The platform's, read at each use. Asks the user for access without waiting: the
+        // answer comes later, on the main thread; empty where nothing can be asked.
+        const std::function<void(std::function<void(Access)> answer)>& askAccess;
+        // Opens the desktop's privacy settings for the library; empty where it has none.
+        const std::function<void()>& openSettings;
+        const LibraryTraits& traits;
+        // Reads the access, the drive's facts, the library's counts and the years again.
+        std::function<void()> refresh;
+        // Told after each assignment, for the values derived from this concern.
+        std::function<void()> assigned;
+    };
+    // Reads the access and whether the library is missing.
+    LibraryFacts(Needs needs, QObject* parent);
+
+    Access access() const { return access_; }
+    bool hasAccess() const { return access_ == Access::allowed || access_ == Access::limited; }
+    const std::optional<LibraryCounts>& counts() const { return counts_; }
+    // The library's folder while the library cannot be read because the folder is not there
+    // or cannot be listed: no run starts then, and nothing is taken for deleted.
+    const std::optional<std::string>& missing() const { return missing_; }
+    const std::vector<YearBox>& years() const { return years_; }
+    const std::vector<std::string>& recent() const { return recent_; }
+    // Whether the desktop has privacy settings to open; nothing offers them where it has none.
+    bool offersSettings() const { return static_cast<bool>(needs_.openSettings); }
+    // What the library can hold: the windows offer only the options that apply.
+    const LibraryTraits& traits() const { return needs_.traits; }
+
+    // Reads the access and whether the library is missing again.
+    void readAgain();
+    // Reads again only whether the library is missing.
+    void checkMissing();
+    // Reads the access, the drive's facts, the library's counts and the years again.
+    Q_INVOKABLE void refresh();
+    // Asks the user for access to the photos; the answer becomes `access`, then a refresh;
+    // nothing once the concern is gone.
+    Q_INVOKABLE void allowAccess();
+    // Opens the desktop's privacy settings for the photo library.
+    Q_INVOKABLE void openSettings();
+
+    // What the model's workers found.
+    void counted(LibraryCounts counts);
+    void showYears(std::vector<YearBox> years);
+    void showRecent(std::vector<std::string> recent);
+
+    QVariant accessValue() const;
+    QVariant countsValue() const;
+    QVariant missingValue() const;
+    QVariant yearsValue() const;
+    QVariant recentValue() const;
+
+signals:
+    void accessChanged();
+    void countsChanged();
+    void missingChanged();
+    void yearsChanged();
+    void recentChanged();
+
+private:
+    friend class orrery::ModelProbe;
+
+    void setAccess(Access value);
+    void setCounts(std::optional<LibraryCounts> value);
+    void setMissing(std::optional<std::string> value);
+
+    Needs needs_;
+    Access access_ = Access::notAsked;
+    std::optional<LibraryCounts> counts_;
+    std::optional<std::string> missing_;
+    std::vector<YearBox> years_;
+    std::vector<std::string> recent_;
+};
+
+}  // namespace hub
+}  // namespace orrery

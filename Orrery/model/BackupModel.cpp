@@ -57,7 +57,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .calendar = services_.calendar,
            .timer = services_.nightlyTimer,
            .desktop = services_.mac,
-           .lastBackupDate = [this] { return lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt; },
+           .lastBackupDate = [this] { return lastBackupDate(); },
            .slotCame = weakly(this, [](BackupModel& m) { m.consider(RunPolicy::Trigger::nightly); }),
            .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
            .assigned = [this] { touch(Field::schedule); }},

@@ -4,18 +4,18 @@
 // hold their own state; the drive's and the photos run's fields are held here and offered to
 // the windows by their controllers (Controllers.h). Every assignment emits its change signal,
 // also one that leaves the value as it was, so that a view bound to the field always
-// redraws. The values computed from the state are properties
-// of the hub, announced once per turn of the event loop and only when they differ. Plain
-// fields notify nobody. Settings are kept in the context's defaults store.
+// redraws. The values computed from the state are properties of the hub, announced once per
+// turn of the event loop and only when they differ. Plain fields notify nobody. Settings are
+// kept in the context's defaults store.
 #include "LarkspurKit/AppContext.h"
 #include "Orrery/model/Checking.h"
 #include "Orrery/model/Controllers.h"
+#include "Orrery/model/DerivedValues.h"
 #include "Orrery/model/FilesRun.h"
 #include "Orrery/model/LibraryFacts.h"
-#include "Orrery/model/DerivedValues.h"
 #include "Orrery/model/ModelRecords.h"
-#include "Orrery/model/Notices.h"
 #include "Orrery/model/ModelServices.h"
+#include "Orrery/model/Notices.h"
 #include "Orrery/model/RunContext.h"
 #include "Orrery/model/RunDriver.h"
 #include "Orrery/model/Scheduling.h"
@@ -149,7 +149,6 @@ public:
     using Check = orrery::Check;
     using Foot = orrery::Foot;
 
-
     // Restores the state from the context's defaults and state folder; `source` may be
     // none. The watchers and the schedule are started later, by start().
     BackupModel(std::shared_ptr<larkspur::AppContext> context, std::shared_ptr<PhotoSource> source,
@@ -176,6 +175,10 @@ public:
     int64_t latestSkipped() const;
     bool paused() const { return paused_; }
     const std::optional<LastBackup>& lastBackup() const { return lastBackup_; }
+    // The date of the last complete backup of the drive; none before one.
+    std::optional<larkspur::Date> lastBackupDate() const {
+        return lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt;
+    }
     std::optional<int64_t> backupBytes() const { return backupBytes_; }
     const std::vector<std::string>& runRecent() const { return runRecent_; }
     bool sameDisk() const { return sameDisk_; }

@@ -70,11 +70,12 @@ std::string BackupModel::nextCardTitle() const { return progress_ ? key::cardThi
 
 std::vector<std::string> BackupModel::lastBackupLines() const {
     if (progress_) return runningLines(*progress_, paused_);
-    if (checking_->check()) {
-        if (const auto* running = std::get_if<Check::Running>(&checking_->check()->value))
+    const std::optional<Check>& check = checking_->check();
+    if (check) {
+        if (const auto* running = std::get_if<Check::Running>(&check->value))
             return {key::cardChecking(running->done, running->total)};
     }
-    const auto* done = doneCheck(checking_->check());
+    const auto* done = doneCheck(check);
     Lines checked = done ? checkLines(*done) : Lines{};
     // Without a run report the check speaks for itself.
     if (done && !report_) return checked;

@@ -81,15 +81,15 @@ std::vector<std::string> BackupModel::photosCardLines() const {
             return {key::accessNoneYet(), key::accessPromiseRead(), key::accessPromiseChecked(),
                     key::accessPromiseFiles()};
     }
-    if (library_->missing() && !progress_) return {key::libraryMissing(*library_->missing()), key::libraryMissingLine()};
-    if (!library_->counts()) return {};
+    if (const auto& missing = library_->missing(); missing && !progress_)
+        return {key::libraryMissing(*missing), key::libraryMissingLine()};
+    const auto& counts = library_->counts();
+    if (!counts) return {};
     Lines lines;
     if (library_->access() == Access::limited) {
-        lines = {key::countPhotos(library_->counts()->photos),
-                 key::accessLimited(Saturating::add(library_->counts()->photos, library_->counts()->videos))};
+        lines = {key::countPhotos(counts->photos), key::accessLimited(Saturating::add(counts->photos, counts->videos))};
     } else {
-        lines = {key::countPhotos(library_->counts()->photos), key::countVideos(library_->counts()->videos),
-                 key::countAlbums(library_->counts()->albums)};
+        lines = {key::countPhotos(counts->photos), key::countVideos(counts->videos), key::countAlbums(counts->albums)};
     }
     if (progress_) addProgressLines(lines, *progress_);
     return lines;
@@ -123,7 +123,8 @@ std::vector<std::string> BackupModel::roomLine() const {
 
 std::set<std::string> BackupModel::cardWarnings() const {
     std::set<std::string> warnings;
-    if (library_->access() == Access::denied || library_->access() == Access::restricted) warnings.insert(key::accessOff());
+    if (const Access access = library_->access(); access == Access::denied || access == Access::restricted)
+        warnings.insert(key::accessOff());
     if (const auto* reason = refusal(driveUse_)) warnings.insert(Words::driveRefusal(*reason));
     if (sameDisk_) warnings.insert(key::driveSameDisk());
     if (const auto verdict = room(); verdict && verdict->isShort())
@@ -141,14 +142,16 @@ std::set<std::string> BackupModel::cardWarnings() const {
 }
 
 std::vector<std::string> BackupModel::filesCardLines() const {
-    if (files_->fileSources().empty()) return {key::filesIntro()};
+    const std::set<std::string>& ticked = files_->fileSources();
+    const std::set<std::string>& refused = files_->filesRefused();
+    const std::optional<FilesReport>& report = files_->filesReport();
+    if (ticked.empty()) return {key::filesIntro()};
     if (files_->filesRunning()) return {key::filesCopying()};
-    const bool someSourceRead =
-        std::ranges::any_of(files_->fileSources(), [this](const std::string& name) { return !files_->filesRefused().contains(name); });
-    Lines lines{filesFirstLine(files_->filesReport(), someSourceRead)};
-    if (files_->filesReport() && files_->filesReport()->waiting >= 1) lines.push_back(key::filesWaiting(files_->filesReport()->waiting));
-    if (files_->filesReport() && files_->filesReport()->gone >= 1) lines.push_back(key::filesGone(files_->filesReport()->gone));
-    std::ranges::move(refusedLines(files_->filesRefused(), files_->fileSources()), std::back_inserter(lines));
+    const bool someSourceRead = std::ranges::any_of(ticked, [&](const std::string& name) { return !refused.contains(name); });
+    Lines lines{filesFirstLine(report, someSourceRead)};
+    if (report && report->waiting >= 1) lines.push_back(key::filesWaiting(report->waiting));
+    if (report && report->gone >= 1) lines.push_back(key::filesGone(report->gone));
+    std::ranges::move(refusedLines(refused, ticked), std::back_inserter(lines));
     return lines;
 }
 

@@ -8,7 +8,7 @@ namespace orrery {
 
 BackupModel::Activity BackupModel::activity() const {
     if (progress_ || files_->filesRunning()) return Activity::backup;
-    if (!checking_->check() || !checking_->check()->isRunning()) return Activity::idle;
+    if (!checking_->isRunning()) return Activity::idle;
     return Activity::check;
 }
 

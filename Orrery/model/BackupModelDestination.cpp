@@ -204,7 +204,7 @@ DriveSlot BackupModel::makeSlot(const Path& folder) const {
     return DriveSlot{
         .path = folder.string(),
         .backupId = backupRef_ ? backupId(backupRef_) : std::nullopt,
-        .lastDate = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt,
+        .lastDate = lastBackupDate(),
         .lastAdded = lastBackup_ ? std::optional(lastBackup_->added) : std::nullopt,
     };
 }

@@ -128,7 +128,7 @@ std::optional<Foot> reportFoot(const BackupModel& model, const RunReport& report
 BackupModel::Foot BackupModel::foot(bool full) const {
     if (auto running = runningFoot(*this)) return *running;
     // Before any report's summary: it is why nothing can run now.
-    if (library_->missing()) return idleFoot(key::libraryMissing(*library_->missing()), false);
+    if (const auto& missing = library_->missing()) return idleFoot(key::libraryMissing(*missing), false);
     const bool enabled = canBackUp();
     if (full && exportFailed_) return idleFoot(key::exportFailed(), enabled);
     if (!report_) {
@@ -151,7 +151,7 @@ std::string BackupModel::readyFoot() const {
 }
 
 std::optional<std::string> BackupModel::needsFoot() const {
-    if (library_->missing()) return key::libraryMissing(*library_->missing());
+    if (const auto& missing = library_->missing()) return key::libraryMissing(*missing);
     if (isSetUp()) return std::nullopt;
     const bool unusable = driveUse_ && !driveUse_->isUsable();
     if (!hasPhotosAccess()) return destination_ && !unusable ? key::footNeedsAccess() : key::footNeedsBoth();

@@ -5,8 +5,7 @@
 namespace orrery {
 
 void BackupModel::checkStaleBackup() {
-    auto last = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt;
-    notices_->postNotice(NoticePlan::staleNotice(last, services_.clock.now()));
+    notices_->postNotice(NoticePlan::staleNotice(lastBackupDate(), services_.clock.now()));
 }
 
 }  // namespace orrery

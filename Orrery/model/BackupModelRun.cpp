@@ -24,7 +24,8 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
     if (ending) return;
     // Looked at again: a library whose folder went since the last refresh starts no run.
     library_->checkMissing();
-    if (library_->missing()) logFailure("no backup started: the library folder " + *library_->missing() + " is missing");
+    if (const auto& missing = library_->missing())
+        logFailure("no backup started: the library folder " + *missing + " is missing");
     if (!canBackUp()) return;
     if (!source_ || !destination_) return;
     const bool wasChained = std::exchange(chained, false);
@@ -41,8 +42,7 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
     runId = larkspur::Uuid::make();
     driver = services_.makeRun(BackupDriver::Ports{source_, opened->writer, opened->store, services_.network}, run,
                                progressCallback(runId));
-    const auto* done = checking_->check() ? std::get_if<Check::Done>(&checking_->check()->value) : nullptr;
-    const bool queued = done && done->queued;
+    const bool queued = checking_->queued();
     resetShownState();
     services_.awake->hold();
     services_.announce(Words::key::axStarted());

@@ -60,7 +60,7 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
         .free = driveFree_,
         .counts = library_->counts(),
         .schedule = scheduling_->schedule(),
-        .lastBackup = lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt,
+        .lastBackup = lastBackupDate(),
         .history = driveHistory(),
     };
     const Path folder = context_->folders().app / "Diagnostics";

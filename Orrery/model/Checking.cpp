@@ -62,6 +62,11 @@ bool Check::offersCopyAgain() const {
            (!found->report.missing.empty() || !found->report.changed.empty());
 }
 
+bool Check::queued() const {
+    const auto* found = done(check_);
+    return found && found->queued;
+}
+
 void Check::checkBackup() {
     if (!needs_.mayStart()) return;
     auto inputs = needs_.inputs();

@@ -94,6 +94,8 @@ public:
     std::set<std::string> findings() const;
     // The finished check still offers files to copy again that no run was asked to copy.
     bool offersCopyAgain() const;
+    // The files the finished check found are queued for the next backup.
+    bool queued() const;
 
     // Starts a check when one may start; otherwise nothing changes.
     Q_INVOKABLE void checkBackup();

@@ -4,7 +4,6 @@
 #include "Orrery/model/FileUrl.h"
 #include "Orrery/model/ModelValues.h"
 
-#include <QDateTime>
 #include <QUrl>
 
 #include <algorithm>
@@ -12,18 +11,6 @@
 #include <string>
 
 namespace orrery::hub {
-
-namespace {
-
-QStringList names(const std::set<std::string>& set) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(set.size()));
-    for (const std::string& name : set) list.push_back(QString::fromStdString(name));
-    return list;
-}
-
-
-}  // namespace
 
 Destination::Destination(BackupModel& model) : QObject(&model), model_(model) {}
 QVariant Destination::destination() const { return qml::toQml(model_.destination()); }

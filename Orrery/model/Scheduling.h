@@ -91,8 +91,10 @@ public:
     // false then.
     Q_INVOKABLE bool changeSchedule(const QVariant& schedule);
     // Turned on, the schedule counts from now, so that an old slot does not fire at once.
-    // Either schedule turned on also opens the application at login, unless it opens then
-    // already or waits for the user's approval to; turning one off never stops that.
+    // Either schedule turned on also opens the application at login, since it runs only
+    // while the application does, unless it opens then already or waits for the user's
+    // approval to; a failure to register is ignored, and turning one off never stops that:
+    // the other schedule or the user may want it still.
     Q_INVOKABLE void setNightly(bool on);
     Q_INVOKABLE void setOnConnect(bool on);
     // Another repeat counts from now as well.

@@ -74,13 +74,13 @@ int main(int argc, char** argv) {
         context->defaults().set("destination", backup.string());
         BackupModel model(context, nullptr, modelServices(home.string()));
         ModelProbe(model).setBackupRef(BackupModel::BackupRef{.path = backup.string(), .id = backupId});
-        model.refreshDrive();
-        if (model.facts().catalog != catalog) throw std::runtime_error("the refresh did not find the catalog");
+        model.drive()->refresh();
+        if (model.drive()->facts().catalog != catalog) throw std::runtime_error("the refresh did not find the catalog");
 
         std::vector<double> refresh;
         for (int i = 0; i < repeat; ++i) {
             const double start = now();
-            model.refreshDrive();
+            model.drive()->refresh();
             refresh.push_back(now() - start);
         }
         std::vector<double> load;

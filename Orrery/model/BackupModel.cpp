@@ -25,8 +25,6 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .refresh = [this] { refresh(); },
            .assigned = [this] { touch(Field::library); }},
           this)),
-      drive_(new hub::Destination(*this)),
-      photos_(new hub::PhotosRun(*this)),
       files_(new hub::FilesRun(
           {.defaults = context_->defaults(),
            .sourceHere = [this](const std::string& name) {
@@ -34,9 +32,21 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            },
            .makeSource = makeLiveFileSource,
            .sourceFolder = liveFileSourceFolder,
-           .destination = [this] { return destination_; },
+           .destination = [this] { return drive_->destination(); },
            .assigned = [this] { touch(Field::files); }},
           this)),
+      drive_(new hub::Destination(
+          {.defaults = context_->defaults(),
+           .services = services_,
+           .library = *library_,
+           .files = *files_,
+           .rememberedId = [this] { return backupId(backupRef_); },
+           .loadFacts = [this](const Path& folder) { return loadFacts(folder); },
+           .holdsOtherFiles = [this](const Path& folder, const Facts& facts) { return holdsOtherFiles(folder, facts); },
+           .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
+           .assigned = [this] { touch(Field::drive); }},
+          this)),
+      photos_(new hub::PhotosRun(*this)),
       checking_(new hub::Check(
           {.defaults = context_->defaults(),
            .workers = services_.workers,
@@ -45,7 +55,11 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .clock = services_.clock,
            .mayStart = [this] { return !ending && canCheck(); },
            .inputs = [this] { return checkInputs(); },
-           .backupId = [this] { return facts_.info ? std::optional(facts_.info->id) : std::nullopt; },
+           .backupId =
+               [this] {
+                   const auto& info = drive_->facts().info;
+                   return info ? std::optional(info->id) : std::nullopt;
+               },
            .starting = [this] { setReport(std::nullopt); },
            .ended = [this](const BackupCheck::Report& report, bool returned) { checkEnded(report, returned); },
            .failed = [this](std::string_view failure) { logFailure(failure); },
@@ -57,7 +71,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .calendar = services_.calendar,
            .timer = services_.nightlyTimer,
            .desktop = services_.mac,
-           .lastBackupDate = [this] { return lastBackupDate(); },
+           .lastBackupDate = [this] { return drive_->lastBackupDate(); },
            .slotCame = weakly(this, [](BackupModel& m) { m.consider(RunPolicy::Trigger::nightly); }),
            .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
            .assigned = [this] { touch(Field::schedule); }},
@@ -78,19 +92,17 @@ void BackupModel::logFailure(std::string_view failure) const {
 }
 
 void BackupModel::restore() {
-    auto& defaults = context_->defaults();
     history_ = HistoryStore(context_->folders().app / "history.json", services_.calls, services_.clock.now,
                             [this](const std::string& line) { logFailure(line); })
                    .load();
     settings = std::make_shared<RunSettings>(services_.settings(services_.clock.now()));
-    if (auto path = defaults.text("destination")) destination_ = Path(*path);
     adoptDestination(std::nullopt);
     restoreRecords();
     // Again, now that the backup remembered for the folder is known.
-    refreshDrive();
+    drive_->refresh();
     // The destination asked for a preview before the options were restored: it is replaced
     // by one computed with the user's options, the first one anyone sees.
-    if (destination_) {
+    if (drive_->destination()) {
         libraryTask.cancel();
         libraryTask = {};
         refreshPreview(true);
@@ -99,39 +111,12 @@ void BackupModel::restore() {
 
 void BackupModel::restoreRecords() {
     auto& defaults = context_->defaults();
-    lastBackup_ = storedRecord::read<LastBackup>(defaults, "lastBackup");
     backupRef_ = storedRecord::read<BackupRef>(defaults, "backup");
-    driveVolumes_ = storedRecord::read<std::map<std::string, DriveVolume>>(defaults, "driveVolumes").value_or(
-        std::map<std::string, DriveVolume>{});
-    otherDrive_ = storedRecord::read<DriveSlot>(defaults, "otherDrive");
-    saveOtherDrive();
     options_ = storedRecord::read<BackupOptions>(defaults, "options").value_or(BackupOptions::standard);
 }
 
 void BackupModel::saveBackupRef() {
     storedRecord::write(context_->defaults(), "backup", backupRef_);
-}
-
-void BackupModel::saveDriveVolumes() {
-    storedRecord::write(context_->defaults(), "driveVolumes", std::optional(driveVolumes_));
-}
-
-void BackupModel::saveOtherDrive() {
-    storedRecord::write(context_->defaults(), "otherDrive", otherDrive_);
-}
-
-void BackupModel::setLastBackup(std::optional<LastBackup> value) {
-    publish(lastBackup_, std::move(value), drive_, &hub::Destination::lastBackupChanged, Field::lastBackup);
-    if (lastBackup_) {
-        storedRecord::write(context_->defaults(), "lastBackup", lastBackup_);
-    } else {
-        context_->defaults().remove("lastBackup");
-    }
-}
-
-void BackupModel::setOtherDrive(std::optional<DriveSlot> value) {
-    publish(otherDrive_, std::move(value), drive_, &hub::Destination::otherDriveChanged, Field::otherDrive);
-    saveOtherDrive();
 }
 
 namespace json = larkspur::json;

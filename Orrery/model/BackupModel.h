@@ -1,8 +1,8 @@
 #pragma once
 // The hub of the application's state, on the main thread, that the windows bind to. It owns
-// the concerns: the library's facts, the notices, the schedule, the check and the files run
-// hold their own state; the drive's and the photos run's fields are held here and offered to
-// the windows by their controllers (Controllers.h). Every assignment emits its change signal,
+// the concerns: the library's facts, the destination, the notices, the schedule, the check and
+// the files run hold their own state; the photos run's fields are held here and offered to
+// the windows by its controller (Controllers.h). Every assignment emits its change signal,
 // also one that leaves the value as it was, so that a view bound to the field always
 // redraws. The values computed from the state are properties of the hub, announced once per
 // turn of the event loop and only when they differ. Plain fields notify nobody. Settings are
@@ -11,6 +11,7 @@
 #include "Orrery/model/Checking.h"
 #include "Orrery/model/Controllers.h"
 #include "Orrery/model/DerivedValues.h"
+#include "Orrery/model/Destination.h"
 #include "Orrery/model/FilesRun.h"
 #include "Orrery/model/LibraryFacts.h"
 #include "Orrery/model/ModelRecords.h"
@@ -155,16 +156,9 @@ public:
                 ModelServices services, QObject* parent = nullptr);
     ~BackupModel() override;
 
-    // Published fields: what the controllers publish, read here by the model's rules and by
-    // C++ callers. Only the model assigns them (see the private setters below); a window
-    // changes what it may through its controller or the operations here.
-    const std::optional<Path>& destination() const { return destination_; }
-    const std::string& driveName() const { return driveName_; }
-    const std::optional<DriveUse>& driveUse() const { return driveUse_; }
-    const Facts& facts() const { return facts_; }
-    std::optional<int64_t> driveFree() const { return driveFree_; }
-    int64_t driveUnit() const { return driveUnit_; }
-    const std::optional<std::string>& folderLine() const { return folderLine_; }
+    // The photos run's fields: what its controller publishes, read here by the model's rules
+    // and by C++ callers. Only the model assigns them (see the private setters below); a
+    // window changes what it may through the controller or the operations here.
     const std::optional<RunPreview>& lastPlan() const { return lastPlan_; }
     const std::optional<RunProgress>& progress() const { return progress_; }
     const std::optional<RunReport>& report() const { return report_; }
@@ -174,14 +168,7 @@ public:
     // How many files the latest run could not copy, read as latestStop() reads its stop.
     int64_t latestSkipped() const;
     bool paused() const { return paused_; }
-    const std::optional<LastBackup>& lastBackup() const { return lastBackup_; }
-    // The date of the last complete backup of the drive; none before one.
-    std::optional<larkspur::Date> lastBackupDate() const {
-        return lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt;
-    }
-    std::optional<int64_t> backupBytes() const { return backupBytes_; }
     const std::vector<std::string>& runRecent() const { return runRecent_; }
-    bool sameDisk() const { return sameDisk_; }
     std::optional<double> timeLeft() const { return timeLeft_; }
     const BackupOptions& options() const { return options_; }
     // The options a window may change; stored by the settings' own code.
@@ -191,7 +178,6 @@ public:
     int64_t windowShows() const { return windowShows_; }
     // Raised by the main window each time it is shown again.
     void setWindowShows(int64_t value);
-    const std::optional<DriveSlot>& otherDrive() const { return otherDrive_; }
     const std::vector<HistoryEntry>& history() const { return history_; }
     NotchPlan::Origin origin() const { return origin_; }
     bool exportFailed() const { return exportFailed_; }
@@ -212,8 +198,6 @@ public:
     void setRestingFor(double seconds);
     // The report set to none, as a window dismisses it.
     void clearReport() { setReport(std::nullopt); }
-    // The second drive forgotten, and that stored.
-    void forgetOtherDrive() { setOtherDrive(std::nullopt); }
     // A window asked for what it may not do: the journal says what and why.
     void logRefusal(std::string_view what, std::string_view why) const;
     // The backup identity remembered for the destination's folder.
@@ -286,9 +270,6 @@ public:
 
     // Persistence.
     void saveBackupRef();
-    void saveOtherDrive();
-    // Stores under "driveVolumes" the volume each backup was last seen on, by identifier.
-    void saveDriveVolumes();
 
     // Posts the notice of a backup not made for long, when it is due.
     void checkStaleBackup();
@@ -310,28 +291,12 @@ public:
     // folder's record names; none when the folder holds no record or no such run.
     std::optional<LastBackup> lastBackupIn(const Path& folder) const;
     void adoptDestination(const std::optional<Path>& old);
-    // Recomputes and publishes every drive fact, also those that stay as they were. A folder
-    // that is not its backup's drive (isOwnDrive) is a drive that is not connected.
-    void refreshDrive();
-    // Whether the destination, holding the backup record `info` on the volume `verdict`
-    // tells, is the drive of its backup: a folder remembered for a backup seen on a drive
-    // before must hold a backup record (an unmounted drive leaves an empty mount point
-    // behind), and that backup must lie on the volume it was last seen on. True for a
-    // backup not seen on a drive yet, and where the volume cannot be told.
-    bool isOwnDrive(const std::optional<BackupInfo>& info, const ModelServices::Verdict& verdict) const;
-    // The same, read again now for `folder`: before a run or a check opens the drive.
-    bool stillOwnDrive(const Path& folder) const;
     // The user chose `folder` himself (Choose Folder, a drop, use-folder, a second drive):
     // what it holds is the backup from now on. A folder remembered for a backup whose
     // record has left it starts a backup of its own; a backup whose record lies on another
     // volume than the one it was seen on has that drive now, and takes the record files on
     // it as its own. Only while nothing runs.
     void claimFolder(const Path& folder);
-    // Remembers the volume and name of the drive the destination's record lies on.
-    void rememberVolume(const ModelServices::Verdict& verdict);
-    // The name of the destination's drive while it is not connected: the one it had while
-    // it was, else one made from the path (never "/").
-    std::string goneDriveName(const Path& folder) const;
     // The folder's backup record and the local catalog found for it, taking the drive's
     // copy of the catalog back first when the local one is missing.
     Facts loadFacts(const Path& folder);
@@ -347,17 +312,16 @@ public:
     bool holdsOtherFiles(const Path& folder, const Facts& facts) const;
     LayoutKind layoutKind() const;
     bool hasBackupRecord() const;
-    DriveSlot makeSlot(const Path& folder) const;
-    // The remembered second drive is plugged in.
-    bool otherDriveHere() const;
-    void chooseFolder();
-    void addSecondDrive();
+    // Asks for a folder and makes it the destination.
+    Q_INVOKABLE void chooseFolder();
+    // Asks for a folder and makes it the destination, the current one the second drive.
+    Q_INVOKABLE void addSecondDrive();
     // Makes the current folder the second drive and `folder` the destination.
     void switchDestination(const Path& folder);
-    void switchToOtherDrive();
+    // The second drive becomes the destination, the destination the second drive.
+    Q_INVOKABLE void switchToOtherDrive();
     // Where the backup `id` saved at `saved` lies on the volume mounted at `volume`.
     std::optional<std::string> findBackup(const Path& saved, const std::string& id, const Path& volume) const;
-    void openYearFolder(const YearBox& box);
     // Writes the diagnostic report to a new file under "Diagnostics" in the state folder
     // and reveals it; its path, or none when the folder or the file cannot be made.
     std::optional<Path> writeDiagnosticsFile();
@@ -365,12 +329,12 @@ public:
     Q_INVOKABLE QVariant writeDiagnostics();
     // Makes the first dropped folder the destination; false when none was, or work runs.
     bool dropFolder(const std::vector<larkspur::Url>& urls);
+    // The same for a window: the dropped URLs, decoded once.
+    Q_INVOKABLE bool dropFolder(const QVariantList& urls);
     // Makes the folder at `folder` the destination, as `orrery use-folder` asks: why it was
-    // not taken (work runs, it cannot be read or is no folder, or it shares the photo
-    // library's folder), or none once it is the destination.
+    // not taken (it is not an absolute path, work runs, it cannot be read or is no folder,
+    // or it shares the photo library's folder), or none once it is the destination.
     std::optional<std::string> useFolder(const Path& folder);
-    // Whether `folder` is the photo library's folder, lies in it or holds it (real paths).
-    bool sharesLibrary(const Path& folder) const;
 
     // Running a photos backup, on the main thread. The driver runs on a worker; its
     // progress and its end come back to the main thread, and those of an earlier run, or
@@ -503,7 +467,7 @@ public:
     // Export Photo Details: the local catalog as comma-separated text, to a place the user
     // picks.
     bool canExport() const;
-    void exportPhotoDetails();
+    Q_INVOKABLE void exportPhotoDetails();
 
     // Plain fields.
     const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
@@ -624,27 +588,14 @@ private:
 
     // The published fields' setters: assign, tell the field's controller and mark the
     // derived values that read it.
-    void setDestination(std::optional<Path> value);
-    void setDriveName(std::string value);
-    void setDriveUse(std::optional<DriveUse> value);
-    void setFacts(Facts value);
-    void setDriveFree(std::optional<int64_t> value);
-    void setDriveUnit(int64_t value);
-    void setFolderLine(std::optional<std::string> value);
     void setLastPlan(std::optional<RunPreview> value);
     void setProgress(std::optional<RunProgress> value);
     void setReport(std::optional<RunReport> value);
     void setPaused(bool value);
-    // Assigns and stores under "lastBackup"; none removes the key.
-    void setLastBackup(std::optional<LastBackup> value);
-    void setBackupBytes(std::optional<int64_t> value);
     void setRunRecent(std::vector<std::string> value);
-    void setSameDisk(bool value);
     void setTimeLeft(std::optional<double> value);
     void setPreview(std::optional<RunPreview> value);
     void setShownPercent(int64_t value);
-    // Assigns and stores under "otherDrive".
-    void setOtherDrive(std::optional<DriveSlot> value);
     void setHistory(std::vector<HistoryEntry> value);
     void setOrigin(NotchPlan::Origin value);
     void setExportFailed(bool value);
@@ -652,9 +603,8 @@ private:
     // Assigns `value` to `field` and emits `changed`, whether or not the value differs.
     // The fields the derived values read, one bit each.
     enum class Field : unsigned {
-        library, destination, driveName, driveUse, facts, driveFree, driveUnit, folderLine, lastPlan,
-        progress, report, paused, lastBackup, backupBytes, runRecent, sameDisk,
-        schedule, timeLeft, check, options, preview, shownPercent, windowShows, otherDrive,
+        library, drive, lastPlan, progress, report, paused, runRecent,
+        schedule, timeLeft, check, options, preview, shownPercent, windowShows,
         files, notices, history, origin,
         exportFailed, backupRef, windowUserSized, restingFor
     };
@@ -759,27 +709,19 @@ private:
     std::shared_ptr<SerialWork> historySaves_;
 
     hub::LibraryFacts* library_ = nullptr;
+    // The drive reads the files run: made before it.
+    hub::FilesRun* files_ = nullptr;
     hub::Destination* drive_ = nullptr;
     hub::PhotosRun* photos_ = nullptr;
-    hub::FilesRun* files_ = nullptr;
     hub::Check* checking_ = nullptr;
     hub::Schedule* scheduling_ = nullptr;
     hub::Notices* notices_ = nullptr;
     mutable DerivedValues derived_;
     bool announcing_ = false;  // this turn's announcement is queued
     std::optional<BackupRef> backupRef_;
-    // By backup identifier.
-    std::map<std::string, DriveVolume> driveVolumes_;
     bool windowUserSized_ = false;
     double restingFor_ = 12.0;
 
-    std::optional<Path> destination_;
-    std::string driveName_;
-    std::optional<DriveUse> driveUse_;
-    Facts facts_;
-    std::optional<int64_t> driveFree_;
-    int64_t driveUnit_ = 1;
-    std::optional<std::string> folderLine_;
     std::optional<RunPreview> lastPlan_;
     std::optional<RunProgress> progress_;
     std::optional<RunReport> report_;
@@ -789,16 +731,12 @@ private:
     // the backup becomes known.
     bool reportSet_ = false;
     bool paused_ = false;
-    std::optional<LastBackup> lastBackup_;
-    std::optional<int64_t> backupBytes_;
     std::vector<std::string> runRecent_;
-    bool sameDisk_ = false;
     std::optional<double> timeLeft_;
     BackupOptions options_ = BackupOptions::standard;
     std::optional<RunPreview> preview_;
     int64_t shownPercent_ = 0;
     int64_t windowShows_ = 0;
-    std::optional<DriveSlot> otherDrive_;
     std::vector<HistoryEntry> history_;
     NotchPlan::Origin origin_ = NotchPlan::Origin::manual;
     bool exportFailed_ = false;

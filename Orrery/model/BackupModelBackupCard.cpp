@@ -59,7 +59,7 @@ const BackupModel::Check::Done* doneCheck(const std::optional<BackupModel::Check
 
 std::optional<std::string> BackupModel::lastCheckLine() const {
     const std::optional<LastCheck>& last = checking_->lastCheck();
-    if (!last || !facts_.info || last->backupId != facts_.info->id) return std::nullopt;
+    if (!last || !drive_->facts().info || last->backupId != drive_->facts().info->id) return std::nullopt;
     if (last->ok + last->look == 0) return std::nullopt;
     const std::string date = Words::shortDate(last->date, services_.clock.now(), services_.calendar);
     if (last->look != 0) return key::lastCheckedLook(date, last->look);
@@ -80,19 +80,19 @@ std::vector<std::string> BackupModel::lastBackupLines() const {
     // Without a run report the check speaks for itself.
     if (done && !report_) return checked;
     Lines lines;
-    if (lastBackup_) {
-        lines = {Words::dateTimeLabel(lastBackup_->date, services_.calendar, Words::dateLocale()),
-                 key::countAdded(lastBackup_->added)};
-    } else if (otherDrive_ && !driveName_.empty()) {
-        lines = {key::cardNeverTo(driveName_)};
+    if (drive_->lastBackup()) {
+        lines = {Words::dateTimeLabel(drive_->lastBackup()->date, services_.calendar, Words::dateLocale()),
+                 key::countAdded(drive_->lastBackup()->added)};
+    } else if (drive_->otherDrive() && !drive_->driveName().empty()) {
+        lines = {key::cardNeverTo(drive_->driveName())};
     } else {
         lines = {key::cardNever()};
     }
     if (report_) {
-        if (report_->stop) lines.push_back(Words::stopLine(*report_->stop, driveName_));
-        else append(lines, Words::doneLines(*report_, driveName_));
+        if (report_->stop) lines.push_back(Words::stopLine(*report_->stop, drive_->driveName()));
+        else append(lines, Words::doneLines(*report_, drive_->driveName()));
     } else if (const auto stop = latestStop()) {
-        lines.push_back(Words::stopLine(*stop, driveName_));
+        lines.push_back(Words::stopLine(*stop, drive_->driveName()));
     }
     append(lines, std::move(checked));
     if (!checking_->check()) {
@@ -136,8 +136,8 @@ std::vector<std::string> BackupModel::nextBackupShort() const {
 }
 
 std::optional<std::string> BackupModel::scheduleDriveName() const {
-    if (!destination_ || (driveUse_ && !driveUse_->isUsable())) return std::nullopt;
-    return driveName_;
+    if (!drive_->destination() || (drive_->driveUse() && !drive_->driveUse()->isUsable())) return std::nullopt;
+    return drive_->driveName();
 }
 
 }  // namespace orrery

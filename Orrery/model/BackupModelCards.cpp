@@ -96,39 +96,39 @@ std::vector<std::string> BackupModel::photosCardLines() const {
 }
 
 std::vector<std::string> BackupModel::driveCardLines() const {
-    if (!destination_) return {key::driveNoneYet(), key::driveHint()};
-    if (const auto* reason = refusal(driveUse_)) return {driveName_, Words::driveRefusal(*reason)};
-    if (!driveUse_) return {driveName_, key::cardNotConnected()};
-    Lines lines{driveName_};
-    if (folderLine_) lines.push_back(*folderLine_);
-    if (driveFree_) lines.push_back(key::cardFree(larkspur::Formatting::bytes(*driveFree_)));
+    if (!drive_->destination()) return {key::driveNoneYet(), key::driveHint()};
+    if (const auto* reason = refusal(drive_->driveUse())) return {drive_->driveName(), Words::driveRefusal(*reason)};
+    if (!drive_->driveUse()) return {drive_->driveName(), key::cardNotConnected()};
+    Lines lines{drive_->driveName()};
+    if (drive_->folderLine()) lines.push_back(*drive_->folderLine());
+    if (drive_->driveFree()) lines.push_back(key::cardFree(larkspur::Formatting::bytes(*drive_->driveFree())));
     std::ranges::move(roomLine(), std::back_inserter(lines));
-    if (sameDisk_) lines.push_back(key::driveSameDisk());
+    if (drive_->sameDisk()) lines.push_back(key::driveSameDisk());
     return lines;
 }
 
 std::optional<RoomLine> BackupModel::room() const {
     // The last computed preview stays while a new one is being computed, so the verdict
     // does not flicker.
-    return RoomLine::make(driveFree_, backupBytes_.value_or(0),
+    return RoomLine::make(drive_->driveFree(), drive_->backupBytes().value_or(0),
                           lastPlan_ ? std::optional(lastPlan_->bytes) : std::nullopt,
-                          lastPlan_ ? lastPlan_->files : 0, driveUnit_, settings->floor);
+                          lastPlan_ ? lastPlan_->files : 0, drive_->driveUnit(), settings->floor);
 }
 
 std::vector<std::string> BackupModel::roomLine() const {
     const auto verdict = room();
     if (!verdict) return {};
-    return {Words::driveRoom(*verdict, driveName_)};
+    return {Words::driveRoom(*verdict, drive_->driveName())};
 }
 
 std::set<std::string> BackupModel::cardWarnings() const {
     std::set<std::string> warnings;
     if (const Access access = library_->access(); access == Access::denied || access == Access::restricted)
         warnings.insert(key::accessOff());
-    if (const auto* reason = refusal(driveUse_)) warnings.insert(Words::driveRefusal(*reason));
-    if (sameDisk_) warnings.insert(key::driveSameDisk());
+    if (const auto* reason = refusal(drive_->driveUse())) warnings.insert(Words::driveRefusal(*reason));
+    if (drive_->sameDisk()) warnings.insert(key::driveSameDisk());
     if (const auto verdict = room(); verdict && verdict->isShort())
-        warnings.insert(Words::driveRoom(*verdict, driveName_));
+        warnings.insert(Words::driveRoom(*verdict, drive_->driveName()));
     if (progress_ && progress_->startupDiskLow) warnings.insert(key::progressStartupLow());
     if (const int64_t look = checkLook(checking_->check()); look >= 1) warnings.insert(key::checkNeedsLook(look));
     if (const auto& last = checking_->lastCheck(); last && last->look >= 1) {
@@ -136,7 +136,7 @@ std::set<std::string> BackupModel::cardWarnings() const {
     }
     if (report_ && !progress_) {
         if (report_->heldBack > 0) warnings.insert(key::doneHeldBack(report_->heldBack));
-        if (report_->missingHeld >= 1) warnings.insert(key::doneMissingHeld(report_->missingHeld, driveName_));
+        if (report_->missingHeld >= 1) warnings.insert(key::doneMissingHeld(report_->missingHeld, drive_->driveName()));
     }
     return warnings;
 }

@@ -12,27 +12,27 @@ namespace orrery {
 
 bool BackupModel::canCheck() const {
     if (activity() != Activity::idle) return false;
-    if (!facts_.info || !facts_.catalog) return false;
-    if (!driveUse_) return false;
-    if (std::holds_alternative<DriveUse::Usable>(driveUse_->value)) return true;
-    const auto* unusable = std::get_if<DriveUse::Unusable>(&driveUse_->value);
+    if (!drive_->facts().info || !drive_->facts().catalog) return false;
+    if (!drive_->driveUse()) return false;
+    if (std::holds_alternative<DriveUse::Usable>(drive_->driveUse()->value)) return true;
+    const auto* unusable = std::get_if<DriveUse::Unusable>(&drive_->driveUse()->value);
     return unusable && unusable->reason == DriveUse::Reason::readOnly();
 }
 
 std::optional<hub::Check::Inputs> BackupModel::checkInputs() {
-    if (!destination_ || !facts_.info || !facts_.catalog) return std::nullopt;
+    if (!drive_->destination() || !drive_->facts().info || !drive_->facts().catalog) return std::nullopt;
     // A check of whatever lies at the drive's place would find every copy missing.
-    if (!stillOwnDrive(*destination_)) {
-        logFailure("Check My Backup: " + destination_->string() + " is not the drive its backup is on");
-        refreshDrive();
+    if (!drive_->stillOwnDrive(*drive_->destination())) {
+        logFailure("Check My Backup: " + drive_->destination()->string() + " is not the drive its backup is on");
+        drive_->refresh();
         return std::nullopt;
     }
     try {
-        auto writer = services_.makeDrive(*destination_);
+        auto writer = services_.makeDrive(*drive_->destination());
         if (!writer) return std::nullopt;
-        return hub::Check::Inputs{.reader = std::move(writer), .catalog = *facts_.catalog};
+        return hub::Check::Inputs{.reader = std::move(writer), .catalog = *drive_->facts().catalog};
     } catch (...) {
-        logFailure("Check My Backup: " + driveFailure(*destination_, std::current_exception(), *services_.calls));
+        logFailure("Check My Backup: " + driveFailure(*drive_->destination(), std::current_exception(), *services_.calls));
         return std::nullopt;
     }
 }

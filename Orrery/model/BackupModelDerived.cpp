@@ -19,21 +19,21 @@ bool BackupModel::isRunning() const {
 BackupModel::Screen BackupModel::screen() const {
     if (progress_) return {Screen::Ready{}};
     if (!hasPhotosAccess()) return {Screen::NoAccess{library_->access()}};
-    if (!destination_) return {Screen::NoDrive{}};
-    if (!driveUse_) return {Screen::Ready{}};
-    if (auto* unusable = std::get_if<DriveUse::Unusable>(&driveUse_->value)) {
-        return {Screen::Unusable{driveName_, unusable->reason}};
+    if (!drive_->destination()) return {Screen::NoDrive{}};
+    if (!drive_->driveUse()) return {Screen::Ready{}};
+    if (auto* unusable = std::get_if<DriveUse::Unusable>(&drive_->driveUse()->value)) {
+        return {Screen::Unusable{drive_->driveName(), unusable->reason}};
     }
     return {Screen::Ready{}};
 }
 
 bool BackupModel::canBackUp() const {
-    return screen() == Screen{Screen::Ready{}} && activity() == Activity::idle && !library_->missing() && driveUse_ &&
-           std::holds_alternative<DriveUse::Usable>(driveUse_->value) && source_ && destination_;
+    return screen() == Screen{Screen::Ready{}} && activity() == Activity::idle && !library_->missing() && drive_->driveUse() &&
+           std::holds_alternative<DriveUse::Usable>(drive_->driveUse()->value) && source_ && drive_->destination();
 }
 
 std::optional<std::string> BackupModel::backupId(const std::optional<BackupRef>& ref) const {
-    if (!ref || !destination_ || ref->path != destination_->string()) return std::nullopt;
+    if (!ref || !drive_->destination() || ref->path != drive_->destination()->string()) return std::nullopt;
     return ref->id;
 }
 

@@ -49,11 +49,11 @@ std::expected<void, std::string> writeReplacing(SystemCalls& calls, const std::f
 
 }  // namespace
 
-bool BackupModel::canExport() const { return facts_.catalog.has_value(); }
+bool BackupModel::canExport() const { return drive_->facts().catalog.has_value(); }
 
 void BackupModel::exportPhotoDetails() {
     if (!canExport()) return;
-    const Path catalogFile = *facts_.catalog;
+    const Path catalogFile = *drive_->facts().catalog;
     const auto chosen =
         services_.mac.savePanel(larkspur::SaveAsk{.name = Words::key::exportName(), .types = {csvType}});
     if (!chosen) return;

@@ -4,34 +4,6 @@
 
 namespace orrery {
 
-void BackupModel::setDestination(std::optional<Path> value) {
-    publish(destination_, std::move(value), drive_, &hub::Destination::destinationChanged, Field::destination);
-}
-
-void BackupModel::setDriveName(std::string value) {
-    publish(driveName_, std::move(value), drive_, &hub::Destination::driveNameChanged, Field::driveName);
-}
-
-void BackupModel::setDriveUse(std::optional<DriveUse> value) {
-    publish(driveUse_, std::move(value), drive_, &hub::Destination::driveUseChanged, Field::driveUse);
-}
-
-void BackupModel::setFacts(Facts value) {
-    publish(facts_, std::move(value), drive_, &hub::Destination::factsChanged, Field::facts);
-}
-
-void BackupModel::setDriveFree(std::optional<int64_t> value) {
-    publish(driveFree_, std::move(value), drive_, &hub::Destination::driveFreeChanged, Field::driveFree);
-}
-
-void BackupModel::setDriveUnit(int64_t value) {
-    publish(driveUnit_, value, drive_, &hub::Destination::driveUnitChanged, Field::driveUnit);
-}
-
-void BackupModel::setFolderLine(std::optional<std::string> value) {
-    publish(folderLine_, std::move(value), drive_, &hub::Destination::folderLineChanged, Field::folderLine);
-}
-
 void BackupModel::setLastPlan(std::optional<RunPreview> value) {
     publish(lastPlan_, std::move(value), photos_, &hub::PhotosRun::lastPlanChanged, Field::lastPlan);
 }
@@ -64,16 +36,8 @@ void BackupModel::setPaused(bool value) {
     publish(paused_, value, photos_, &hub::PhotosRun::pausedChanged, Field::paused);
 }
 
-void BackupModel::setBackupBytes(std::optional<int64_t> value) {
-    publish(backupBytes_, std::move(value), drive_, &hub::Destination::backupBytesChanged, Field::backupBytes);
-}
-
 void BackupModel::setRunRecent(std::vector<std::string> value) {
     publish(runRecent_, std::move(value), photos_, &hub::PhotosRun::runRecentChanged, Field::runRecent);
-}
-
-void BackupModel::setSameDisk(bool value) {
-    publish(sameDisk_, value, drive_, &hub::Destination::sameDiskChanged, Field::sameDisk);
 }
 
 void BackupModel::setTimeLeft(std::optional<double> value) {

@@ -81,13 +81,13 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
     std::vector<std::shared_ptr<FileSource>> sources = files_->tickedSources();
     const auto id = backupId(backupRef_);
     std::shared_ptr<DriveWriter> drive;
-    if (!sources.empty() && !report.stop && !ending && destination_ && id) {
+    if (!sources.empty() && !report.stop && !ending && drive_->destination() && id) {
         try {
-            drive = services_.makeDrive(*destination_);
+            drive = services_.makeDrive(*drive_->destination());
         } catch (...) {
             // No drive, no files run.
             logFailure("the files backup could not start: " +
-                       driveFailure(*destination_, std::current_exception(), *services_.calls));
+                       driveFailure(*drive_->destination(), std::current_exception(), *services_.calls));
         }
     }
     if (!drive) {
@@ -109,7 +109,7 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
             FilesBackup::clearLeftoverParts(*drive);
             return driver->run(std::move(token));
         },
-        weakly(this, [report, wasChained, started, folder = *destination_](BackupModel& m, FilesDriver::Outcome outcome) {
+        weakly(this, [report, wasChained, started, folder = *drive_->destination()](BackupModel& m, FilesDriver::Outcome outcome) {
             // The sources that could not be listed, and the files left out, are logged by the run.
             if (const auto why = stopFailure(outcome.total.stop))
                 m.logFailure("the files backup into " + folder.string() + " stopped: " + *why);
@@ -135,15 +135,15 @@ void BackupModel::filesEnded(const FilesDriver::Outcome& outcome, const RunRepor
 }
 
 void BackupModel::moveGoneFilesToRemoved() {
-    if (activity() != Activity::idle || !destination_) return;
+    if (activity() != Activity::idle || !drive_->destination()) return;
     const auto id = backupId(backupRef_);
     if (!id) return;
     std::shared_ptr<DriveWriter> drive;
     try {
-        drive = services_.makeDrive(*destination_);
+        drive = services_.makeDrive(*drive_->destination());
     } catch (...) {
         logFailure("the files gone from their sources could not be moved aside: " +
-                   driveFailure(*destination_, std::current_exception(), *services_.calls));
+                   driveFailure(*drive_->destination(), std::current_exception(), *services_.calls));
         return;
     }
     const FilesStateStore store = filesStore();

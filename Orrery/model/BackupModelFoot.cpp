@@ -111,9 +111,9 @@ std::optional<std::string> skippedWaitingNote(const RunReport& report) {
 // The held run report's summary; none when a run went to its end and the preview still
 // has items to copy, which the idle sentence then tells.
 std::optional<Foot> reportFoot(const BackupModel& model, const RunReport& report, bool enabled) {
-    const std::string& drive = model.driveName();
+    const std::string& drive = model.drive()->driveName();
     if (report.stop) {
-        if (!model.driveUse()) return idleFoot(Words::footPlugIn(drive, model.resumeCounts()), enabled);
+        if (!model.drive()->driveUse()) return idleFoot(Words::footPlugIn(drive, model.resumeCounts()), enabled);
         return idleFoot(Words::footStop(*report.stop, report.copiedWithCarry(), report.plannedWithCarry(), drive),
                         enabled);
     }
@@ -136,15 +136,15 @@ BackupModel::Foot BackupModel::foot(bool full) const {
     } else if (auto summary = reportFoot(*this, *report_, enabled)) {
         return *summary;
     }
-    if (!driveUse_ && destination_) return idleFoot(Words::footPlugIn(driveName_, resumeCounts()), enabled);
+    if (!drive_->driveUse() && drive_->destination()) return idleFoot(Words::footPlugIn(drive_->driveName(), resumeCounts()), enabled);
     return idleFoot(readyFoot(), enabled);
 }
 
 std::string BackupModel::readyFoot() const {
     if (auto needs = needsFoot()) return std::move(*needs);
-    if (!preview_) return key::runReady(driveName_);
-    if (preview_->bytes < 1) return key::runUpToDate(driveName_);
-    if (facts_.carry) return key::footLeft(preview_->files, larkspur::Formatting::bytes(preview_->bytes));
+    if (!preview_) return key::runReady(drive_->driveName());
+    if (preview_->bytes < 1) return key::runUpToDate(drive_->driveName());
+    if (drive_->facts().carry) return key::footLeft(preview_->files, larkspur::Formatting::bytes(preview_->bytes));
     std::string line = Words::runToCopy(preview_->items, preview_->bytes);
     if (preview_->albumCopies >= 1) line += ". " + key::runAlbumCopies(preview_->albumCopies);
     return line;
@@ -153,14 +153,14 @@ std::string BackupModel::readyFoot() const {
 std::optional<std::string> BackupModel::needsFoot() const {
     if (const auto& missing = library_->missing()) return key::libraryMissing(*missing);
     if (isSetUp()) return std::nullopt;
-    const bool unusable = driveUse_ && !driveUse_->isUsable();
-    if (!hasPhotosAccess()) return destination_ && !unusable ? key::footNeedsAccess() : key::footNeedsBoth();
+    const bool unusable = drive_->driveUse() && !drive_->driveUse()->isUsable();
+    if (!hasPhotosAccess()) return drive_->destination() && !unusable ? key::footNeedsAccess() : key::footNeedsBoth();
     return Words::footNeedsDrive(unusable);
 }
 
 bool BackupModel::isSetUp() const {
     // A drive that is simply not mounted leaves the set-up alone; an unusable one does not.
-    return hasPhotosAccess() && destination_ && (!driveUse_ || driveUse_->isUsable());
+    return hasPhotosAccess() && drive_->destination() && (!drive_->driveUse() || drive_->driveUse()->isUsable());
 }
 
 std::optional<ResumeCounts> BackupModel::resumeCounts() const {
@@ -170,8 +170,8 @@ std::optional<ResumeCounts> BackupModel::resumeCounts() const {
             return std::nullopt;
         return ResumeCounts{.done = report.copiedWithCarry(), .total = report.plannedWithCarry()};
     }
-    if (!facts_.carry || facts_.carry->total < 1) return std::nullopt;
-    return ResumeCounts{.done = facts_.carry->files, .total = facts_.carry->total};
+    if (!drive_->facts().carry || drive_->facts().carry->total < 1) return std::nullopt;
+    return ResumeCounts{.done = drive_->facts().carry->files, .total = drive_->facts().carry->total};
 }
 
 int64_t BackupModel::percentShown(const RunProgress& progress) {

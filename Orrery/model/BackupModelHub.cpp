@@ -35,7 +35,7 @@ void BackupModel::makeDerived() {
     addDerived<bool>(Derived::hasPhotosAccess, [this] { return hasPhotosAccess(); }, DerivedValues::allFields, &BackupModel::hasPhotosAccessChanged);
     addDerived<bool>(Derived::hasBackupRecord, [this] { return hasBackupRecord(); }, DerivedValues::allFields, &BackupModel::hasBackupRecordChanged);
     addDerived<LayoutKind>(Derived::layoutKind, [this] { return layoutKind(); }, DerivedValues::allFields, &BackupModel::layoutKindChanged);
-    addDerived<bool>(Derived::otherDriveHere, [this] { return otherDriveHere(); }, F(Field::otherDrive) | F(Field::destination) | F(Field::driveUse) | F(Field::driveName), &BackupModel::otherDriveHereChanged);
+    addDerived<bool>(Derived::otherDriveHere, [this] { return drive_->otherDriveHere(); }, F(Field::drive), &BackupModel::otherDriveHereChanged);
     addDerived<bool>(Derived::runHadProblems, [this] { return runHadProblems(); }, DerivedValues::allFields, &BackupModel::runHadProblemsChanged);
     addDerived<std::vector<std::string>>(Derived::photosCardLines, [this] { return photosCardLines(); }, DerivedValues::allFields, &BackupModel::photosCardLinesChanged);
     addDerived<std::vector<std::string>>(Derived::driveCardLines, [this] { return driveCardLines(); }, DerivedValues::allFields, &BackupModel::driveCardLinesChanged);
@@ -50,7 +50,7 @@ void BackupModel::makeDerived() {
     addDerived<std::vector<YearBox>>(Derived::shownYears, [this] { return shownYears(); }, DerivedValues::allFields, &BackupModel::shownYearsChanged);
     addDerived<std::vector<std::string>>(Derived::recentIds, [this] { return recentIds(); }, DerivedValues::allFields, &BackupModel::recentIdsChanged);
     addDerived<std::optional<std::optional<int64_t>>>(Derived::checkLookCount, [this] { return checkLookCount(); }, DerivedValues::allFields, &BackupModel::checkLookCountChanged);
-    addDerived<std::vector<HistoryEntry>>(Derived::driveHistory, [this] { return driveHistory(); }, F(Field::history) | F(Field::destination) | F(Field::backupRef) | F(Field::facts), &BackupModel::driveHistoryChanged);
+    addDerived<std::vector<HistoryEntry>>(Derived::driveHistory, [this] { return driveHistory(); }, F(Field::history) | F(Field::drive) | F(Field::backupRef), &BackupModel::driveHistoryChanged);
 }
 
 void BackupModel::touch(Field which) {

@@ -5,7 +5,7 @@
 namespace orrery {
 
 void BackupModel::checkStaleBackup() {
-    notices_->postNotice(NoticePlan::staleNotice(lastBackupDate(), services_.clock.now()));
+    notices_->postNotice(NoticePlan::staleNotice(drive_->lastBackupDate(), services_.clock.now()));
 }
 
 }  // namespace orrery

@@ -72,9 +72,9 @@ std::optional<std::string> failureOf(const std::string& what, std::exception_ptr
 
 void BackupModel::refresh(std::function<void()> done) {
     library_->readAgain();
-    refreshDrive();
+    drive_->refresh();
     if (!hasPhotosAccess()) {
-        if (!destination_ || (driveUse_ && !isUsable(driveUse_))) library_->showYears({});
+        if (!drive_->destination() || (drive_->driveUse() && !isUsable(drive_->driveUse()))) library_->showYears({});
     }
     // A missing library is not counted: it is no library of no photos.
     if (!hasPhotosAccess() || library_->missing() || !source_) {
@@ -119,7 +119,7 @@ void BackupModel::refreshPreview(bool force) {
     libraryTask.cancel();
     libraryTask = {};
     previewTask = services_.workers->start(
-        [source = source_, catalogFile = facts_.catalog, settings = runSettings(true), queued = checking_->findings(),
+        [source = source_, catalogFile = drive_->facts().catalog, settings = runSettings(true), queued = checking_->findings(),
          clock = services_.steady](std::stop_token stop) {
             return makeGlance(*source, catalogFile, settings, queued, *clock, stop);
         },
@@ -131,7 +131,7 @@ void BackupModel::refreshPreview(bool force) {
             model.setPreview(glance ? std::optional(glance->preview) : std::nullopt);
             if (glance) {
                 model.setLastPlan(glance->preview);
-                model.setBackupBytes(glance->backupBytes > 0 ? std::optional(glance->backupBytes) : std::nullopt);
+                model.drive_->showBackupBytes(glance->backupBytes > 0 ? std::optional(glance->backupBytes) : std::nullopt);
                 model.library_->showYears(std::move(glance->years));
                 model.library_->showRecent(std::move(glance->recent));
             }
@@ -170,17 +170,17 @@ std::expected<Glance, std::optional<std::string>> BackupModel::makeGlance(
 }
 
 bool BackupModel::wantsLibraryYears() const {
-    return activity() == Activity::idle && hasPhotosAccess() && library_->years().empty() && !facts_.catalog &&
-           (!destination_ || !isUsable(driveUse_));
+    return activity() == Activity::idle && hasPhotosAccess() && library_->years().empty() && !drive_->facts().catalog &&
+           (!drive_->destination() || !isUsable(drive_->driveUse()));
 }
 
 void BackupModel::refreshFromCatalog() {
-    if (activity() != Activity::idle || isUsable(driveUse_)) return;
+    if (activity() != Activity::idle || isUsable(drive_->driveUse())) return;
     if (!library_->years().empty() && !library_->recent().empty()) return;
-    if (!facts_.catalog) return;
+    if (!drive_->facts().catalog) return;
     const RunSettings taken = runSettings(true);
     services_.workers->start(
-        [catalogFile = *facts_.catalog, hidden = options_.includeHidden, calendar = taken.layout.calendar](
+        [catalogFile = *drive_->facts().catalog, hidden = options_.includeHidden, calendar = taken.layout.calendar](
             std::stop_token)
             -> std::expected<std::pair<std::vector<YearBox>, std::vector<std::string>>, std::optional<std::string>> {
             auto read = readCatalog(catalogFile);
@@ -194,9 +194,9 @@ void BackupModel::refreshFromCatalog() {
                                                  std::current_exception()));
             }
         },
-        weakly(this, [destination = destination_](BackupModel& model, auto result) {
+        weakly(this, [destination = drive_->destination()](BackupModel& model, auto result) {
             if (!result && result.error()) model.logFailure(*result.error());
-            if (!result || !samePlace(model.destination_, destination)) return;
+            if (!result || !samePlace(model.drive()->destination(), destination)) return;
             // Only what is still empty is filled: a preview may have come back meanwhile.
             if (model.library_->years().empty()) model.library_->showYears(std::move(result->first));
             if (model.library_->recent().empty()) model.library_->showRecent(std::move(result->second));
@@ -217,11 +217,11 @@ void BackupModel::refreshLibraryYears() {
                     failureOf("the years of the photo library could not be counted", std::current_exception()));
             }
         },
-        weakly(this, [destination = destination_](BackupModel& model,
+        weakly(this, [destination = drive_->destination()](BackupModel& model,
                                                   std::expected<std::vector<YearBox>, std::optional<std::string>> years) {
             if (!years && years.error()) model.logFailure(*years.error());
             model.libraryTask = {};
-            if (!years || !samePlace(model.destination_, destination) || !model.wantsLibraryYears()) return;
+            if (!years || !samePlace(model.drive()->destination(), destination) || !model.wantsLibraryYears()) return;
             model.library_->showYears(std::move(*years));
         }));
 }

@@ -27,15 +27,15 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
     if (const auto& missing = library_->missing())
         logFailure("no backup started: the library folder " + *missing + " is missing");
     if (!canBackUp()) return;
-    if (!source_ || !destination_) return;
+    if (!source_ || !drive_->destination()) return;
     const bool wasChained = std::exchange(chained, false);
     setOrigin(origin);
     RunSettings run = runSettings(network);
     run.removalBrake = removalBrake;
     run.missingApproved = missingApproved;
-    const auto opened = openRun(*destination_, run);
+    const auto opened = openRun(*drive_->destination(), run);
     if (!opened) {
-        refreshDrive();
+        drive_->refresh();
         return;
     }
     const larkspur::Clock::Instant started = services_.steady->now();
@@ -58,7 +58,7 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
 std::optional<BackupModel::Opened> BackupModel::openRun(const Path& folder, RunSettings& settings) {
     Opened opened;
     // The drive may have gone since its facts were read, its mount point left behind.
-    if (!stillOwnDrive(folder)) {
+    if (!drive_->stillOwnDrive(folder)) {
         logFailure("the backup could not start: " + folder.string() + " is not the drive its backup is on");
         return std::nullopt;
     }
@@ -99,7 +99,7 @@ RunSettings BackupModel::runSettings(bool network) const {
 }
 
 std::optional<std::string> BackupModel::monthLanguage() const {
-    if (facts_.info && facts_.info->months) return facts_.info->months;
+    if (drive_->facts().info && drive_->facts().info->months) return drive_->facts().info->months;
     return Layout::defaultMonthLanguage();
 }
 

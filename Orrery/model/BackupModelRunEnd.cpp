@@ -55,7 +55,7 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
     if (id) recordHistory(report, *id);
     runFiles(report, context.wasChained);
     if (id) {
-        notices_->postNotice(NoticePlan::afterRun(report, driveName_, *id));
+        notices_->postNotice(NoticePlan::afterRun(report, drive_->driveName(), *id));
         if (!report.stop) notices_->clearNotices(*id);
     }
     checking_->runPutBack(report.putBack);
@@ -65,9 +65,9 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
         checking_->settleFindings();
     }
     if (report.copied >= 1 || !report.stop) {
-        setLastBackup(LastBackup{.date = services_.clock.now(), .added = report.copiedWithCarry()});
+        drive_->setLastBackup(LastBackup{.date = services_.clock.now(), .added = report.copiedWithCarry()});
     }
-    refreshDrive();
+    drive_->refresh();
     scheduling_->rearm();
     refreshPreview(true);
     services_.announce(foot(true).line);
@@ -86,7 +86,7 @@ void BackupModel::logSkips(const RunReport& report) const {
 }
 
 void BackupModel::recordHistory(const RunReport& report, const std::string& id) {
-    const auto entry = HistoryEntry::make(report, services_.clock.now(), id, driveName_, origin_);
+    const auto entry = HistoryEntry::make(report, services_.clock.now(), id, drive_->driveName(), origin_);
     setHistory(History::adding(entry, history_));
     // Saved also when the entry was empty and the list stayed as it was. Each save owns its
     // copy, and the saves run in the order the runs ended, so the file ends with the newest.
@@ -111,14 +111,14 @@ void BackupModel::backUpNow() {
 
 void BackupModel::backUpMovingHeldBack() {
     setReport(std::nullopt);
-    refreshDrive();
+    drive_->refresh();
     backUp(/*network=*/true, /*removalBrake=*/false, /*missingApproved=*/std::nullopt, NotchPlan::Origin::manual);
 }
 
 void BackupModel::backUpApprovingMissing() {
     const int64_t approved = report_ ? report_->missingHeld : 0;
     setReport(std::nullopt);
-    refreshDrive();
+    drive_->refresh();
     backUp(/*network=*/true, /*removalBrake=*/true, approved, NotchPlan::Origin::manual);
 }
 

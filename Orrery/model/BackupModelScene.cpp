@@ -16,10 +16,10 @@ namespace {
 constexpr size_t recentLimit = 12;
 
 SteadScene::Drive sceneDrive(const BackupModel& model) {
-    if (!model.destination()) return SteadScene::Drive::none();
-    if (!model.driveUse()) return SteadScene::Drive::away(model.driveName());
-    if (!model.driveUse()->isUsable()) return SteadScene::Drive::refused();
-    return SteadScene::Drive::here(model.driveName());
+    if (!model.drive()->destination()) return SteadScene::Drive::none();
+    if (!model.drive()->driveUse()) return SteadScene::Drive::away(model.drive()->driveName());
+    if (!model.drive()->driveUse()->isUsable()) return SteadScene::Drive::refused();
+    return SteadScene::Drive::here(model.drive()->driveName());
 }
 
 int64_t sum(const std::vector<YearBox>& boxes, int64_t YearBox::*count) {
@@ -44,7 +44,7 @@ SteadScene BackupModel::scene() const {
         .running = progress_.has_value(),
         .paused = paused_,
         .waitingForNetwork = progress_ && progress_->waitingForNetwork,
-        .backedUpOnce = lastBackup_.has_value() || facts_.info.has_value(),
+        .backedUpOnce = drive_->lastBackup().has_value() || drive_->facts().info.has_value(),
         .copying = progress_ && progress_->phase == Phase::copying,
         .filesDone = progress_ ? progress_->filesDone : 0,
         .filesTotal = progress_ ? progress_->filesTotal : 0,

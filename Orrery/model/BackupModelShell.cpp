@@ -7,6 +7,8 @@
 #include "OrreryCore/texts/WordsHero.h"
 #include "drive-and-files/VolumeFacts.h"
 
+#include <QUrl>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -55,12 +57,12 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
         .app = appVersion(context_->config()),
         .kernel = larkspur::KernelRelease::version(larkspur::KernelRelease::current().value_or("")),
         .access = std::string(caseName(library_->access())),
-        .drive = driveUse_,
-        .fsType = destination_ ? VolumeFacts::typeName(destination_->string(), calls) : std::nullopt,
-        .free = driveFree_,
+        .drive = drive_->driveUse(),
+        .fsType = drive_->destination() ? VolumeFacts::typeName(drive_->destination()->string(), calls) : std::nullopt,
+        .free = drive_->driveFree(),
         .counts = library_->counts(),
         .schedule = scheduling_->schedule(),
-        .lastBackup = lastBackupDate(),
+        .lastBackup = drive_->lastBackupDate(),
         .history = driveHistory(),
     };
     const Path folder = context_->folders().app / "Diagnostics";
@@ -87,7 +89,19 @@ bool BackupModel::dropFolder(const std::vector<larkspur::Url>& urls) {
     return !takeFolder(*decoded, /*refuseLibrary=*/false);
 }
 
-std::optional<std::string> BackupModel::useFolder(const Path& folder) { return takeFolder(folder, true); }
+bool BackupModel::dropFolder(const QVariantList& urls) {
+    std::vector<larkspur::Url> dropped;
+    for (const QVariant& url : urls) {
+        const QString text = url.canConvert<QUrl>() ? url.toUrl().toString(QUrl::FullyEncoded) : url.toString();
+        if (auto parsed = larkspur::Url::parse(text.toStdString())) dropped.push_back(std::move(*parsed));
+    }
+    return dropFolder(dropped);
+}
+
+std::optional<std::string> BackupModel::useFolder(const Path& folder) {
+    if (!folder.is_absolute()) return folder.string() + ": not an absolute path";
+    return takeFolder(folder, true);
+}
 
 std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refuseLibrary) {
     const std::string named = folder.string();
@@ -96,7 +110,7 @@ std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refu
     if (services_.calls->stat(named, status) != 0) return named + ": " + std::strerror(errno);
     if (!S_ISDIR(status.st_mode)) return named + ": " + std::strerror(ENOTDIR);
     // Taking it would write the backup into the library it reads.
-    if (refuseLibrary && sharesLibrary(folder)) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
+    if (refuseLibrary && drive_->sharesLibrary(folder)) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
     // Taking it would copy the backup into itself at each files run.
     if (refuseLibrary) {
         if (auto source = files_->sharedSource(folder))

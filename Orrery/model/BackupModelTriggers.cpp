@@ -40,14 +40,14 @@ void BackupModel::start() {
 void BackupModel::consider(Trigger trigger) {
     if (ending) return;
     checkStaleBackup();
-    if (trigger != Trigger::manual && !driveUse_ && activity() == Activity::idle && otherDriveHere()) {
+    if (trigger != Trigger::manual && !drive_->driveUse() && activity() == Activity::idle && drive_->otherDriveHere()) {
         switchToOtherDrive();
     }
     const RunPolicy::Answer answer = RunPolicy::decide(trigger, scheduling_->schedule(), scheduling_->anchor(),
                                                        services_.clock.now(), services_.power.now(), services_.calendar);
     if (answer.runs()) {
         scheduling_->release();
-        refreshDrive();
+        drive_->refresh();
         if (!progress_ && report_) setReport(std::nullopt);
         startScheduled(trigger == Trigger::nightly ? NotchPlan::Origin::nightly : NotchPlan::Origin::connected);
     } else {
@@ -68,7 +68,7 @@ void BackupModel::startScheduled(NotchPlan::Origin origin) {
         backUp(options.scheduledDownloads, /*removalBrake=*/true, /*missingApproved=*/std::nullopt, origin);
         return;
     }
-    const std::optional<std::string> path = destination_ ? std::optional(destination_->string()) : std::nullopt;
+    const std::optional<std::string> path = drive_->destination() ? std::optional(drive_->destination()->string()) : std::nullopt;
     probing = true;
     services_.workers->start(
         [limited = services_.networkLimited](std::stop_token) { return limited(); },
@@ -76,7 +76,7 @@ void BackupModel::startScheduled(NotchPlan::Origin origin) {
             m.probing = false;
             // The user may have switched the schedules off or moved the backup meanwhile.
             const std::optional<std::string> now =
-                m.destination_ ? std::optional(m.destination_->string()) : std::nullopt;
+                m.drive()->destination() ? std::optional(m.drive()->destination()->string()) : std::nullopt;
             if (m.scheduling_->schedule().isOn() && now == path)
                 m.backUp(options.scheduledDownloads && (!options.avoidLimitedNetwork || !limited),
                          /*removalBrake=*/true, /*missingApproved=*/std::nullopt, origin);
@@ -85,30 +85,29 @@ void BackupModel::startScheduled(NotchPlan::Origin origin) {
 }
 
 void BackupModel::volumeMounted(const Path& volume) {
-    refreshDrive();
+    drive_->refresh();
     checkStaleBackup();
     if (!scheduling_->schedule().isOn()) return;
-    if (!destination_) return;
+    if (!drive_->destination()) return;
     const auto id = backupId(backupRef_);
-    const auto found = id ? findBackup(*destination_, *id, volume) : std::nullopt;
+    const auto found = id ? findBackup(*drive_->destination(), *id, volume) : std::nullopt;
     if (!found) {
-        if (!otherDrive_ || !otherDrive_->backupId) return;
-        const auto other = findBackup(otherDrive_->path, *otherDrive_->backupId, volume);
+        const auto& otherDrive = drive_->otherDrive();
+        if (!otherDrive || !otherDrive->backupId) return;
+        const auto other = findBackup(otherDrive->path, *otherDrive->backupId, volume);
         if (!other) return;
-        DriveSlot slot = *otherDrive_;
+        DriveSlot slot = *otherDrive;
         slot.path = *other;
-        setOtherDrive(slot);
+        drive_->setOtherDrive(slot);
         if (activity() == Activity::idle) {
             switchToOtherDrive();
             startSettle();
         }
         return;
     }
-    if (*found != destination_->string()) {
+    if (*found != drive_->destination()->string()) {
         // The drive came back under another name.
-        const std::optional<Path> old = destination_;
-        setDestination(Path(*found));
-        adoptDestination(old);
+        changeDestination(Path(*found));
         rememberBackup(BackupRef{.path = *found, .id = *id});
     }
     startSettle();
@@ -120,8 +119,8 @@ void BackupModel::startSettle() {
 }
 
 void BackupModel::volumeWillUnmount(const Path& volume) {
-    if (!destination_) return;
-    const auto mount = services_.mountPath(*destination_);
+    if (!drive_->destination()) return;
+    const auto mount = services_.mountPath(*drive_->destination());
     if (!mount || mount->string() != volume.string()) return;
     settling.cancel();
     if (progress_) ejectPressed = true;
@@ -131,7 +130,7 @@ void BackupModel::volumeWillUnmount(const Path& volume) {
     if (checking_->isRunning()) checking_->stop();
 }
 
-void BackupModel::volumeUnmounted(const Path&) { refreshDrive(); }
+void BackupModel::volumeUnmounted(const Path&) { drive_->refresh(); }
 
 void BackupModel::powerChanged() {
     if (const auto held = scheduling_->held()) consider(*held);
@@ -140,14 +139,14 @@ void BackupModel::powerChanged() {
 void BackupModel::didWake() { checkStaleBackup(); }
 
 void BackupModel::chainOtherDrive(const RunReport& report, bool wasChained) {
-    if (ending || wasChained || !otherDrive_ || origin_ == NotchPlan::Origin::manual ||
+    if (ending || wasChained || !drive_->otherDrive() || origin_ == NotchPlan::Origin::manual ||
         report.stop == StopReason::user())
         return;
-    const Path folder(otherDrive_->path);
+    const Path folder(drive_->otherDrive()->path);
     if (!exists(*services_.calls, folder)) return;
     const auto facts = services_.driveFacts(folder);
     const Trigger trigger = origin_ == NotchPlan::Origin::connected ? Trigger::connected : Trigger::nightly;
-    const auto answer = RunPolicy::decide(trigger, scheduling_->schedule(), scheduling_->anchor(otherDrive_->lastDate),
+    const auto answer = RunPolicy::decide(trigger, scheduling_->schedule(), scheduling_->anchor(drive_->otherDrive()->lastDate),
                                           services_.clock.now(), services_.power.now(), services_.calendar);
     if (!facts || !answer.runs()) return;
     // Posted, so that the chained run starts after this run's end has returned; the work

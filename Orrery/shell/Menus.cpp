@@ -103,7 +103,7 @@ std::vector<Menus::Item> Menus::body() {
         {.placement = Placement::afterNew,
          .title = Words::key::historyShow(),
          .keys = "Ctrl+Y",
-         .enabled = model.destination().has_value(),
+         .enabled = model.drive()->destination().has_value(),
          .action = [&delegate] { delegate.showHistoryWindow(); }},
         {.placement = Placement::afterNew, .divider = true},
         {.placement = Placement::afterNew,

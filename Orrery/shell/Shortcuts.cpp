@@ -22,10 +22,10 @@ constexpr const char* setFolderHint = "Choose a folder with: orrery use-folder D
 // card: the drive's reason, or how to set a folder.
 std::string whyNot(const BackupModel& model) {
     // A drive that is not connected, whatever the last run's report says.
-    if (model.destination() && !model.driveUse()) return Words::footPlugIn(model.driveName(), model.resumeCounts());
+    if (model.drive()->destination() && !model.drive()->driveUse()) return Words::footPlugIn(model.drive()->driveName(), model.resumeCounts());
     std::string line = model.foot(true).line;
-    const auto reason = model.driveUse() ? model.driveUse()->reason() : std::nullopt;
-    if (!model.destination()) line += ". " + std::string(setFolderHint) + ".";
+    const auto reason = model.drive()->driveUse() ? model.drive()->driveUse()->reason() : std::nullopt;
+    if (!model.drive()->destination()) line += ". " + std::string(setFolderHint) + ".";
     else if (reason) line += ". " + Words::driveRefusal(*reason);
     return line;
 }
@@ -63,7 +63,7 @@ std::string currentBackup(BackupModel* model) {
     if (model->activity() != Activity::idle) {
         line = model->foot(true).line;
     } else if (const auto stop = model->latestStop(); stop && !model->checking()->check()) {
-        line = Words::stopLine(*stop, model->driveName());
+        line = Words::stopLine(*stop, model->drive()->driveName());
     }
     return ShortcutReply::status(std::move(line));
 }
@@ -82,7 +82,7 @@ Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
     const std::string named = path.string();
     if (!model) return refused(named + ": the application has not finished launching");
     const larkspur::Log log(model->context()->bundleId(), "shortcuts");
-    auto why = model->drive()->take(path);
+    auto why = model->useFolder(path);
     if (why) {
         log.write(larkspur::Log::Level::notice, named + " did not become the backup folder: " + *why);
         return refused(std::move(*why));
@@ -90,7 +90,7 @@ Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
     log.write(larkspur::Log::Level::notice, "the backup folder is now " + named);
     // Taken, as a dropped folder is, but a folder that cannot hold a backup is no success:
     // the first line says why.
-    const auto reason = model->driveUse() ? model->driveUse()->reason() : std::nullopt;
+    const auto reason = model->drive()->driveUse() ? model->drive()->driveUse()->reason() : std::nullopt;
     std::string line = reason ? named + ": " + Words::driveRefusal(*reason) : named;
     for (const std::string& card : model->driveCardLines()) line += "\n" + card;
     return Answer{.line = std::move(line), .refused = reason.has_value()};

@@ -28,10 +28,10 @@ using ModelStateTest = ModelFixture;
 
 TEST_F(ModelStateTest, EmptyDefaultsGiveAModelWithNothingSetUp) {
     const auto model = make();
-    EXPECT_EQ(model->destination(), std::nullopt);
+    EXPECT_EQ(model->drive()->destination(), std::nullopt);
     EXPECT_EQ(model->options(), BackupOptions::standard);
     EXPECT_EQ(model->scheduling()->schedule(), Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1));
-    EXPECT_EQ(model->otherDrive(), std::nullopt);
+    EXPECT_EQ(model->drive()->otherDrive(), std::nullopt);
     EXPECT_FALSE(model->notices()->noticesOn());
     EXPECT_TRUE(model->files()->fileSources().empty());
     EXPECT_EQ(model->screen(), Screen{Screen::NoDrive{}});
@@ -63,12 +63,12 @@ TEST_F(ModelStateTest, StoredSettingsAreRestored) {
     defaults().set("notices", true);
 
     const auto model = make();
-    EXPECT_EQ(model->destination(), std::filesystem::path("/media/me/Drive"));
+    EXPECT_EQ(model->drive()->destination(), std::filesystem::path("/media/me/Drive"));
     EXPECT_EQ(defaults().text("destination"), "/media/me/Drive");
-    EXPECT_EQ(model->lastBackup(), last);
+    EXPECT_EQ(model->drive()->lastBackup(), last);
     EXPECT_EQ(model->checking()->lastCheck(), check);
     EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = "/media/me/Drive", .id = "B1"}));
-    EXPECT_EQ(model->otherDrive(), slot);
+    EXPECT_EQ(model->drive()->otherDrive(), slot);
     EXPECT_EQ(model->scheduling()->schedule(), schedule);
     EXPECT_EQ(model->options(), options);
     EXPECT_EQ(model->scheduling()->nightlySince(), larkspur::Date{700'000'000});
@@ -89,9 +89,9 @@ TEST_F(ModelStateTest, UnreadableValuesFallBack) {
     const auto model = make();
     EXPECT_EQ(model->checking()->lastCheck(), std::nullopt);
     EXPECT_EQ(text(defaults().bytes("lastCheck")), "null");
-    EXPECT_EQ(model->otherDrive(), std::nullopt);
+    EXPECT_EQ(model->drive()->otherDrive(), std::nullopt);
     EXPECT_EQ(text(defaults().bytes("otherDrive")), "null");
-    EXPECT_EQ(model->lastBackup(), std::nullopt);
+    EXPECT_EQ(model->drive()->lastBackup(), std::nullopt);
     EXPECT_EQ(model->backupRef(), std::nullopt);
     EXPECT_EQ(model->scheduling()->schedule(), Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1));
     EXPECT_EQ(model->options(), BackupOptions::standard);
@@ -198,7 +198,7 @@ TEST_F(ModelStateTest, AWindowsDerivedValueFollowsAnyFieldOnceATurnUntilDropped)
     const std::size_t index = model->derive<std::string>(
         [&] {
             ++computed;
-            return model->driveName() + (model->paused() ? " paused" : "");
+            return model->drive()->driveName() + (model->paused() ? " paused" : "");
         },
         [&] { ++told; });
     EXPECT_EQ(model->derivedValue<std::string>(index), "");

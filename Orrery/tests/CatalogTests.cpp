@@ -56,7 +56,7 @@ TEST_F(CatalogTest, TheFactsComeFromTheRecordAndTheCatalogFoundForIt) {
     const Path photos = folder("Photos");
     auto model = makeModel();
     model->changeDestination(photos);
-    EXPECT_EQ(model->facts(), BackupModel::Facts{});
+    EXPECT_EQ(model->drive()->facts(), BackupModel::Facts{});
     EXPECT_FALSE(model->hasBackupRecord());
     EXPECT_EQ(model->layoutKind(), LayoutKind::yearThenAlbum);  // the options'
 
@@ -65,22 +65,22 @@ TEST_F(CatalogTest, TheFactsComeFromTheRecordAndTheCatalogFoundForIt) {
         CatalogStore store(model->catalogForFolder(photos), false);
         store.setCarry(JobCarry{.files = 2});
     }
-    model->refreshDrive();
-    EXPECT_EQ(model->facts().catalog, model->catalogForFolder(photos));
-    EXPECT_EQ(model->facts().layout, LayoutKind::byDate);
-    EXPECT_EQ(model->facts().carry, JobCarry{.files = 2});
+    model->drive()->refresh();
+    EXPECT_EQ(model->drive()->facts().catalog, model->catalogForFolder(photos));
+    EXPECT_EQ(model->drive()->facts().layout, LayoutKind::byDate);
+    EXPECT_EQ(model->drive()->facts().carry, JobCarry{.files = 2});
     EXPECT_TRUE(model->hasBackupRecord());
     EXPECT_EQ(model->layoutKind(), LayoutKind::byDate);
 
     // The catalog of the remembered identifier comes first, and the record's layout wins.
     writeCatalog(model->catalogForBackup("B1"), {"a.jpg"}, LayoutKind::yearThenAlbum);
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = photos.string(), .id = "B1"});
-    model->refreshDrive();
-    EXPECT_EQ(model->facts().catalog, model->catalogForBackup("B1"));
-    EXPECT_EQ(model->facts().carry, std::nullopt);
+    model->drive()->refresh();
+    EXPECT_EQ(model->drive()->facts().catalog, model->catalogForBackup("B1"));
+    EXPECT_EQ(model->drive()->facts().carry, std::nullopt);
     writeInfo(photos, "B1", LayoutKind::byDate);
-    model->refreshDrive();
-    EXPECT_EQ(model->facts().layout, LayoutKind::yearThenAlbum);
+    model->drive()->refresh();
+    EXPECT_EQ(model->drive()->facts().layout, LayoutKind::yearThenAlbum);
     EXPECT_EQ(model->layoutKind(), LayoutKind::byDate);
 
     // A file that is no database is still the catalog found, with nothing read from it, and
@@ -88,9 +88,9 @@ TEST_F(CatalogTest, TheFactsComeFromTheRecordAndTheCatalogFoundForIt) {
     std::filesystem::remove(model->catalogForBackup("B1"));
     writeFile(model->catalogForBackup("B1"), std::string(4096, 'x'));
     const RecordingLog log;
-    model->refreshDrive();
-    EXPECT_EQ(model->facts().catalog, model->catalogForBackup("B1"));
-    EXPECT_EQ(model->facts().layout, std::nullopt);
+    model->drive()->refresh();
+    EXPECT_EQ(model->drive()->facts().catalog, model->catalogForBackup("B1"));
+    EXPECT_EQ(model->drive()->facts().layout, std::nullopt);
     const auto lines = errors(log);
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     EXPECT_TRUE(lines[0].starts_with("the catalog " + model->catalogForBackup("B1").string() + " could not be "))
@@ -113,11 +113,11 @@ TEST_F(CatalogTest, AMissingLocalCatalogIsTakenBackFromTheDriveOnce) {
     EXPECT_EQ(taken->own->at(std::string(BackupFiles::catalog)), larkspur::Sha256::hexOf(std::string_view(driveBytes)));
     EXPECT_EQ(taken->entries.size(), 1u);
     EXPECT_EQ(takenBack(), std::vector<std::string>{"B1"});
-    EXPECT_EQ(model->facts().catalog, local);
+    EXPECT_EQ(model->drive()->facts().catalog, local);
 
     // Once there, it is the backup's catalog: nothing is copied or marked again.
     defaults().set("takenBack", std::vector<std::string>{});
-    model->refreshDrive();
+    model->drive()->refresh();
     EXPECT_TRUE(takenBack().empty());
     EXPECT_EQ(localCatalogs(), std::vector<Path>{local});
 }
@@ -137,7 +137,7 @@ TEST_F(CatalogTest, ADrivesCatalogThatWouldRunStatementsIsNotTakenBack) {
     for (const Path& destination : {photos, empty}) {
         const RecordingLog log;
         model->changeDestination(destination);
-        EXPECT_EQ(model->facts().catalog, std::nullopt) << destination;
+        EXPECT_EQ(model->drive()->facts().catalog, std::nullopt) << destination;
         EXPECT_EQ(errors(log), std::vector<std::string>{"the drive's catalog " +
                                                         (destination / std::string(BackupFiles::catalog)).string() +
                                                         " was not taken back: it is not a catalog and nothing else"});
@@ -156,7 +156,7 @@ TEST_F(CatalogTest, AnyBackupIdentifierNamesACatalogInsideTheCatalogsFolder) {
         writeDriveCatalog(photos, {"2024/a.jpg"});
         model->changeDestination(photos);
         const Path expected = stateFolder() / "catalogs" / (StateName::of(id) + ".sqlite");
-        EXPECT_EQ(model->facts().catalog, expected) << id;
+        EXPECT_EQ(model->drive()->facts().catalog, expected) << id;
     }
     const auto catalogs = localCatalogs();
     EXPECT_EQ(catalogs.size(), std::size(ids));
@@ -174,11 +174,11 @@ TEST_F(CatalogTest, ACopyCutShortLeavesNoCatalogBehind) {
     model->changeDestination(photos);
     EXPECT_FALSE(std::filesystem::exists(model->catalogForBackup("B1")));
     EXPECT_TRUE(std::filesystem::is_empty(stateFolder() / "catalogs"));
-    EXPECT_EQ(model->facts().catalog, std::nullopt);
+    EXPECT_EQ(model->drive()->facts().catalog, std::nullopt);
     EXPECT_TRUE(takenBack().empty());
     // The next refresh, with room again, takes it back.
-    model->refreshDrive();
-    EXPECT_EQ(model->facts().catalog, model->catalogForBackup("B1"));
+    model->drive()->refresh();
+    EXPECT_EQ(model->drive()->facts().catalog, model->catalogForBackup("B1"));
 }
 
 }  // namespace

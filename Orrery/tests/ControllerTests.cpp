@@ -30,31 +30,29 @@ std::vector<std::string> errors(const RecordingLog& log) {
 
 TEST_F(ControllerTest, AFolderIsTakenByPathOrByDropOnlyWhenItIsAFolderAndNothingRuns) {
     const auto model = makeModel();
-    hub::Destination& drive = *model->drive();
     const Path first = folder("First");
     const Path second = folder("Second");
     const Path file = first.parent_path() / "a file";
     std::ofstream(file) << "not a folder";
 
-    EXPECT_EQ(drive.useFolder("Relative/Path"), "Relative/Path: not an absolute path");
-    EXPECT_EQ(drive.useFolder(QString::fromStdString(file.string())),
-              QString::fromStdString(file.string() + ": " + std::strerror(ENOTDIR)));
-    EXPECT_EQ(model->destination(), std::nullopt);
-    EXPECT_EQ(drive.useFolder(QString::fromStdString(first.string())), QString());
-    EXPECT_EQ(model->destination(), first);
+    EXPECT_EQ(model->useFolder("Relative/Path"), "Relative/Path: not an absolute path");
+    EXPECT_EQ(model->useFolder(file), file.string() + ": " + std::strerror(ENOTDIR));
+    EXPECT_EQ(model->drive()->destination(), std::nullopt);
+    EXPECT_EQ(model->useFolder(first), std::nullopt);
+    EXPECT_EQ(model->drive()->destination(), first);
 
     // A drop takes the first folder among what was dropped, each URL decoded once.
     const QVariantList dropped{QUrl::fromLocalFile(QString::fromStdString(file.string())),
                                QUrl::fromLocalFile(QString::fromStdString(second.string())), QString("not a url")};
-    EXPECT_TRUE(drive.dropFolder(dropped));
-    EXPECT_EQ(model->destination(), second);
-    EXPECT_FALSE(drive.dropFolder({QUrl::fromLocalFile(QString::fromStdString(file.string()))}));
+    EXPECT_TRUE(model->dropFolder(dropped));
+    EXPECT_EQ(model->drive()->destination(), second);
+    EXPECT_FALSE(model->dropFolder({QUrl::fromLocalFile(QString::fromStdString(file.string()))}));
 
     // While a run shows progress, nothing is taken and the reason is the status line.
     ModelProbe(*model).setProgress(RunProgress{});
-    EXPECT_EQ(drive.useFolder(QString::fromStdString(first.string())), QString::fromStdString(model->foot(true).line));
-    EXPECT_FALSE(drive.dropFolder({QUrl::fromLocalFile(QString::fromStdString(first.string()))}));
-    EXPECT_EQ(model->destination(), second);
+    EXPECT_EQ(model->useFolder(first), model->foot(true).line);
+    EXPECT_FALSE(model->dropFolder({QUrl::fromLocalFile(QString::fromStdString(first.string()))}));
+    EXPECT_EQ(model->drive()->destination(), second);
 }
 
 TEST_F(ControllerTest, AWindowMayOnlyForgetTheReportAndTheSecondDrive) {
@@ -66,14 +64,14 @@ TEST_F(ControllerTest, AWindowMayOnlyForgetTheReportAndTheSecondDrive) {
     EXPECT_TRUE(model->photos()->setProperty("report", QVariantMap{{"copied", 3}}));
     EXPECT_TRUE(model->drive()->setProperty("otherDrive", "/media/me/Else"));
     EXPECT_TRUE(model->report());
-    EXPECT_TRUE(model->otherDrive());
+    EXPECT_TRUE(model->drive()->otherDrive());
     EXPECT_EQ(errors(log), (std::vector<std::string>{"report was refused: a window may only clear the report",
                                                      "otherDrive was refused: a window may only forget the second drive"}));
 
     EXPECT_TRUE(model->photos()->setProperty("report", QVariant()));
     EXPECT_TRUE(model->drive()->setProperty("otherDrive", QVariant::fromValue(nullptr)));
     EXPECT_EQ(model->report(), std::nullopt);
-    EXPECT_EQ(model->otherDrive(), std::nullopt);
+    EXPECT_EQ(model->drive()->otherDrive(), std::nullopt);
     EXPECT_EQ(defaults().bytes("otherDrive").value_or(std::vector<uint8_t>{}), (std::vector<uint8_t>{'n', 'u', 'l', 'l'}))
         << "forgetting is stored";
 }

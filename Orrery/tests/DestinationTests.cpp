@@ -40,18 +40,18 @@ TEST_F(DestinationTest, AFolderThatIsNotThereIsNamedFromItsPath) {
     ModelProbe(*model).setSameDisk(true);
     for (const auto& c : cases) {
         model->changeDestination(Path(c.path));
-        EXPECT_EQ(model->driveName(), c.name) << c.path;
-        EXPECT_EQ(model->driveUse(), std::nullopt) << c.path;
-        EXPECT_EQ(model->driveFree(), std::nullopt) << c.path;
-        EXPECT_EQ(model->folderLine(), std::nullopt) << c.path;
+        EXPECT_EQ(model->drive()->driveName(), c.name) << c.path;
+        EXPECT_EQ(model->drive()->driveUse(), std::nullopt) << c.path;
+        EXPECT_EQ(model->drive()->driveFree(), std::nullopt) << c.path;
+        EXPECT_EQ(model->drive()->folderLine(), std::nullopt) << c.path;
     }
     // Left as they were, for the card to keep showing.
-    EXPECT_EQ(model->driveUnit(), 512);
-    EXPECT_TRUE(model->sameDisk());
+    EXPECT_EQ(model->drive()->driveUnit(), 512);
+    EXPECT_TRUE(model->drive()->sameDisk());
     EXPECT_EQ(defaults().text("destination"), "/Volumes");
     model->changeDestination(std::nullopt);
-    EXPECT_EQ(model->driveName(), "");
-    EXPECT_EQ(model->facts(), BackupModel::Facts{});
+    EXPECT_EQ(model->drive()->driveName(), "");
+    EXPECT_EQ(model->drive()->facts(), BackupModel::Facts{});
     EXPECT_EQ(defaults().text("destination"), std::nullopt);
 }
 
@@ -65,19 +65,19 @@ TEST_F(DestinationTest, APresentFolderShowsItsVolumesFacts) {
                         &hub::Destination::sameDiskChanged})
         QObject::connect(model->drive(), signal, [&] { ++published; });
     model->changeDestination(photos);
-    EXPECT_EQ(model->driveName(), "Drive");
-    EXPECT_EQ(model->driveUse(), DriveUse::usable());
-    EXPECT_EQ(model->driveFree(), 1'000'000'000'000);
-    EXPECT_EQ(model->driveUnit(), 4096);
-    EXPECT_EQ(model->folderLine(), "Photos");
+    EXPECT_EQ(model->drive()->driveName(), "Drive");
+    EXPECT_EQ(model->drive()->driveUse(), DriveUse::usable());
+    EXPECT_EQ(model->drive()->driveFree(), 1'000'000'000'000);
+    EXPECT_EQ(model->drive()->driveUnit(), 4096);
+    EXPECT_EQ(model->drive()->folderLine(), "Photos");
     EXPECT_EQ(published, 7);
     // Nothing changes, and every fact is published again.
-    model->refreshDrive();
+    model->drive()->refresh();
     EXPECT_EQ(published, 14);
     mountPoint = photos;  // the folder is the volume itself
     const auto atTop = makeModel();
     atTop->changeDestination(photos);
-    EXPECT_EQ(atTop->folderLine(), std::nullopt);
+    EXPECT_EQ(atTop->drive()->folderLine(), std::nullopt);
 }
 
 TEST_F(DestinationTest, OnlyAFolderHoldingFilesThatAreNoBackupsIsRefused) {
@@ -112,7 +112,7 @@ TEST_F(DestinationTest, OnlyAFolderHoldingFilesThatAreNoBackupsIsRefused) {
     for (const auto& c : cases) {
         mountPoint = c.mount;
         model->changeDestination(c.folder);
-        EXPECT_EQ(model->driveUse(), c.use) << c.folder << (c.mount ? " at the top" : "");
+        EXPECT_EQ(model->drive()->driveUse(), c.use) << c.folder << (c.mount ? " at the top" : "");
     }
     EXPECT_EQ(model->holdsOtherFiles(known, BackupModel::Facts{}), true);
 }
@@ -144,21 +144,21 @@ TEST_F(DestinationTest, TheLibrarysOwnFolderInsideOrHoldingItIsRefusedAsAPhotoLi
         for (const auto& c : cases) {
             SCOPED_TRACE(given.string() + " <- " + c.destination.string());
             model->changeDestination(c.destination);
-            EXPECT_EQ(model->driveUse(), c.verdict);
+            EXPECT_EQ(model->drive()->driveUse(), c.verdict);
         }
     }
     // A stored destination is judged at launch, and the card says why.
     library = pictures;
     defaults().set("destination", (pictures / "2024/Backup").string());
     const auto launched = makeModel();
-    EXPECT_EQ(launched->driveUse(), inLibrary);
+    EXPECT_EQ(launched->drive()->driveUse(), inLibrary);
     EXPECT_FALSE(launched->canBackUp());
     EXPECT_EQ(launched->driveCardLines().back(), Words::key::drivePhotosLibrary());
     // Cloud storage is still the first reason.
     driveFacts = [](const Path&) -> std::optional<ModelServices::Verdict> {
         return ModelServices::Verdict{.use = DriveUse::unusable(DriveUse::Reason::cloudFolder()), .volumeName = "Drive"};
     };
-    EXPECT_EQ(makeModel()->driveUse(), DriveUse::unusable(DriveUse::Reason::cloudFolder()));
+    EXPECT_EQ(makeModel()->drive()->driveUse(), DriveUse::unusable(DriveUse::Reason::cloudFolder()));
 }
 
 TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
@@ -185,7 +185,7 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     EXPECT_TRUE(model->library()->years().empty());
     EXPECT_TRUE(model->library()->recent().empty());
     EXPECT_EQ(model->report(), std::nullopt);
-    EXPECT_EQ(model->backupBytes(), std::nullopt);
+    EXPECT_EQ(model->drive()->backupBytes(), std::nullopt);
     EXPECT_EQ(model->checking()->check(), std::nullopt);
 
     fill(Check::running(1, 5));
@@ -226,18 +226,18 @@ TEST_F(DestinationTest, AFolderTakenByAnyRoadShowsTheLastBackupItHolds) {
         ModelProbe(*model).setLastBackup(shown);
         // The same folder again keeps the card as it is.
         road(*model, first);
-        EXPECT_EQ(model->lastBackup(), shown);
+        EXPECT_EQ(model->drive()->lastBackup(), shown);
         // The newest run of the folder's own backup that was not stopped.
         road(*model, second);
-        EXPECT_EQ(model->destination(), second);
-        EXPECT_EQ(model->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 4}));
+        EXPECT_EQ(model->drive()->destination(), second);
+        EXPECT_EQ(model->drive()->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 4}));
         // A folder without a backup has no last backup, in memory and in the defaults.
         road(*model, empty);
-        EXPECT_EQ(model->destination(), empty);
-        EXPECT_EQ(model->lastBackup(), std::nullopt);
+        EXPECT_EQ(model->drive()->destination(), empty);
+        EXPECT_EQ(model->drive()->lastBackup(), std::nullopt);
         EXPECT_EQ(defaults().bytes("lastBackup"), std::nullopt);
         road(*model, first);
-        EXPECT_EQ(model->lastBackup(), shown);
+        EXPECT_EQ(model->drive()->lastBackup(), shown);
     }
 }
 
@@ -256,23 +256,23 @@ TEST_F(DestinationTest, AddingASecondDriveKeepsTheCurrentOneInTheSlot) {
 
     ModelProbe(*model).setCheck(Check::running(0, 1));
     model->switchDestination(second);
-    EXPECT_EQ(model->destination(), first);
+    EXPECT_EQ(model->drive()->destination(), first);
     ModelProbe(*model).setCheck(std::nullopt);
     model->switchDestination(first);
-    EXPECT_EQ(model->otherDrive(), std::nullopt);
+    EXPECT_EQ(model->drive()->otherDrive(), std::nullopt);
 
     model->switchDestination(second);
-    EXPECT_EQ(model->destination(), second);
-    EXPECT_EQ(model->otherDrive(), (DriveSlot{.path = first.string(), .backupId = "B1",
+    EXPECT_EQ(model->drive()->destination(), second);
+    EXPECT_EQ(model->drive()->otherDrive(), (DriveSlot{.path = first.string(), .backupId = "B1",
                                               .lastDate = larkspur::Date{500}, .lastAdded = 3}));
     EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
-    EXPECT_EQ(model->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 4}));
+    EXPECT_EQ(model->drive()->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 4}));
     EXPECT_EQ(defaults().text("destination"), second.string());
 
     // A second drive is remembered now: another one is not taken.
     const Path third = folder("Third");
     model->switchDestination(third);
-    EXPECT_EQ(model->destination(), second);
+    EXPECT_EQ(model->drive()->destination(), second);
 }
 
 TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
@@ -283,21 +283,21 @@ TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
     ModelProbe(*model).setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
     ModelProbe(*model).setOtherDrive(DriveSlot{.path = second.string(), .backupId = "B2", .lastDate = larkspur::Date{800}});
     model->scheduling()->hold(RunPolicy::Trigger::connected, RunPolicy::Wait::battery);
-    EXPECT_TRUE(model->otherDriveHere());
+    EXPECT_TRUE(model->drive()->otherDriveHere());
 
     model->switchToOtherDrive();
-    EXPECT_EQ(model->destination(), second);
-    EXPECT_EQ(model->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 0}));
-    EXPECT_EQ(model->otherDrive(), (DriveSlot{.path = first.string(), .lastDate = larkspur::Date{500}, .lastAdded = 3}));
+    EXPECT_EQ(model->drive()->destination(), second);
+    EXPECT_EQ(model->drive()->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 0}));
+    EXPECT_EQ(model->drive()->otherDrive(), (DriveSlot{.path = first.string(), .lastDate = larkspur::Date{500}, .lastAdded = 3}));
     EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
     EXPECT_EQ(model->scheduling()->held(), std::nullopt);
     EXPECT_EQ(model->scheduling()->waiting(), std::nullopt);
 
     std::filesystem::remove_all(first);
-    EXPECT_FALSE(model->otherDriveHere());
+    EXPECT_FALSE(model->drive()->otherDriveHere());
     ModelProbe(*model).setProgress(RunProgress{});
     model->switchToOtherDrive();
-    EXPECT_EQ(model->destination(), second);
+    EXPECT_EQ(model->drive()->destination(), second);
 }
 
 TEST_F(DestinationTest, TheFolderPanelPicksTheDestinationOrTheSecondDrive) {
@@ -305,23 +305,23 @@ TEST_F(DestinationTest, TheFolderPanelPicksTheDestinationOrTheSecondDrive) {
     const Path second = folder("Second");
     const auto model = makeModel();
     model->chooseFolder();  // cancelled
-    EXPECT_EQ(model->destination(), std::nullopt);
+    EXPECT_EQ(model->drive()->destination(), std::nullopt);
     ASSERT_EQ(calls.openAsks.size(), 1u);
     EXPECT_EQ(calls.openAsks[0], (larkspur::OpenAsk{.folders = true, .prompt = Words::key::driveChoose(),
                                                     .canCreateFolders = true}));
     calls.openAnswer = {FileUrl::of(first)};
     model->chooseFolder();
-    EXPECT_EQ(model->destination(), first);
+    EXPECT_EQ(model->drive()->destination(), first);
     calls.openAnswer = {FileUrl::of(second)};
     model->addSecondDrive();
-    EXPECT_EQ(model->destination(), second);
-    EXPECT_EQ(model->otherDrive()->path, first.string());
+    EXPECT_EQ(model->drive()->destination(), second);
+    EXPECT_EQ(model->drive()->otherDrive()->path, first.string());
 }
 
 TEST_F(DestinationTest, AYearBoxOpensItsFolderOrElseTheBackupFolder) {
     const Path photos = folder("Photo Backup", {"2024/a.jpg", "Undated/b.jpg", "0987/c.jpg"});
     const auto model = makeModel();
-    model->openYearFolder(YearBox{.year = 2024});
+    model->drive()->openYearFolder(YearBox{.year = 2024});
     EXPECT_TRUE(calls.opened.empty());
     model->changeDestination(photos);
     const struct {
@@ -336,12 +336,12 @@ TEST_F(DestinationTest, AYearBoxOpensItsFolderOrElseTheBackupFolder) {
     };
     for (const auto& c : cases) {
         calls.opened.clear();
-        model->openYearFolder(c.box);
+        model->drive()->openYearFolder(c.box);
         EXPECT_EQ(calls.opened, std::vector<larkspur::Url>{FileUrl::of(c.opened)}) << c.box.key();
     }
     std::filesystem::remove_all(photos / "Undated");
     calls.opened.clear();
-    model->openYearFolder(YearBox{});
+    model->drive()->openYearFolder(YearBox{});
     EXPECT_EQ(calls.opened, std::vector<larkspur::Url>{FileUrl::of(photos)});
 }
 
@@ -391,28 +391,53 @@ TEST_F(DestinationTest, ABackupsFolderWithoutItsRecordIsNotConnectedUntilTheUser
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = drive.string(), .id = "X"});
     model->saveBackupRef();
     model->changeDestination(drive);
-    ASSERT_EQ(model->driveUse(), DriveUse::usable());
+    ASSERT_EQ(model->drive()->driveUse(), DriveUse::usable());
 
     // Unmounted: its mount point is left, an empty folder of the computer's own disk.
     std::filesystem::remove_all(drive / "Backup info");
     at = VolumeFacts::Identity{.uuid = "ROOT", .device = "259:2"};
     name = std::string(VolumeFacts::computerDisk);
-    model->refreshDrive();
-    EXPECT_EQ(model->driveUse(), std::nullopt);
-    EXPECT_EQ(model->driveFree(), std::nullopt);
-    EXPECT_EQ(model->driveName(), "PhotoDrive") << "a drive that has gone keeps its name";
+    model->drive()->refresh();
+    EXPECT_EQ(model->drive()->driveUse(), std::nullopt);
+    EXPECT_EQ(model->drive()->driveFree(), std::nullopt);
+    EXPECT_EQ(model->drive()->driveName(), "PhotoDrive") << "a drive that has gone keeps its name";
     EXPECT_FALSE(model->canBackUp());
     EXPECT_EQ(model->foot(true).line, Words::key::driveAway("PhotoDrive"));
     // So after a restart too.
     const auto again = makeModel();
-    EXPECT_EQ(again->driveUse(), std::nullopt);
-    EXPECT_EQ(again->driveName(), "PhotoDrive");
+    EXPECT_EQ(again->drive()->driveUse(), std::nullopt);
+    EXPECT_EQ(again->drive()->driveName(), "PhotoDrive");
 
     // Chosen by the user, the folder is a new backup of its own, on the disk it lies on.
-    EXPECT_EQ(model->drive()->take(drive), std::nullopt);
+    EXPECT_EQ(model->useFolder(drive), std::nullopt);
     EXPECT_EQ(model->backupRef(), std::nullopt);
-    EXPECT_EQ(model->driveUse(), DriveUse::usable());
-    EXPECT_EQ(model->driveName(), VolumeFacts::computerDisk);
+    EXPECT_EQ(model->drive()->driveUse(), DriveUse::usable());
+    EXPECT_EQ(model->drive()->driveName(), VolumeFacts::computerDisk);
+}
+
+TEST_F(DestinationTest, TheVolumeEachBackupWasSeenOnOutlivesARestartWithAnotherDriveConnected) {
+    const Path home = folder("Home");
+    const Path travel = folder("Travel");
+    writeInfo(home, "H");
+    writeInfo(travel, "T");
+    driveFacts = [&](const Path& at) {
+        const std::string name = at == home ? "Home" : "Travel";
+        return std::optional(ModelServices::Verdict{
+            .use = DriveUse::usable(), .volumeName = name, .volumeId = VolumeFacts::Identity{.uuid = name, .device = "8:1"}});
+    };
+    const auto model = makeModel();
+    model->changeDestination(travel);
+    model->changeDestination(home);
+    ASSERT_NE(model->drive()->volumeOf("T"), nullptr);
+
+    // The restarted application reads the connected drive at once: what it remembers of the
+    // other one stays.
+    const auto again = makeModel();
+    ASSERT_EQ(again->drive()->driveName(), "Home");
+    const DriveVolume* seen = again->drive()->volumeOf("T");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->name, "Travel");
+    ASSERT_NE(makeModel()->drive()->volumeOf("T"), nullptr) << "and so it is stored";
 }
 
 TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOfASourceHoldingTheBackup) {
@@ -431,23 +456,23 @@ TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOf
     for (const Path& shared : {inside, holding, documents}) {
         SCOPED_TRACE(shared.string());
         // Named by the user, it is refused with the reason and the destination stays.
-        EXPECT_EQ(model->drive()->take(shared), Words::driveRefusal(reason));
-        EXPECT_EQ(model->destination(), elsewhere);
+        EXPECT_EQ(model->useFolder(shared), Words::driveRefusal(reason));
+        EXPECT_EQ(model->drive()->destination(), elsewhere);
     }
     // Dropped, it becomes the folder, which cannot hold a backup for that reason.
     model->changeDestination(inside);
-    EXPECT_EQ(model->driveUse(), DriveUse::unusable(reason));
+    EXPECT_EQ(model->drive()->driveUse(), DriveUse::unusable(reason));
     EXPECT_FALSE(model->canBackUp());
 
     // Unticked, the folder can hold the backup; ticking Documents again is refused, with its reason.
     model->files()->setFileSource("Documents", false);
-    model->refreshDrive();
-    EXPECT_EQ(model->driveUse(), DriveUse::usable());
+    model->drive()->refresh();
+    EXPECT_EQ(model->drive()->driveUse(), DriveUse::usable());
     const std::string holds = Words::key::filesHoldsBackup("Documents");
     EXPECT_EQ(model->files()->setFileSource("Documents", true), holds);
     EXPECT_FALSE(model->files()->fileSources().contains("Documents"));
     EXPECT_EQ(model->refusedFilesLine(), std::set<std::string>{holds});
-    EXPECT_EQ(model->driveUse(), DriveUse::usable());
+    EXPECT_EQ(model->drive()->driveUse(), DriveUse::usable());
 
     // With the backup elsewhere the refusal goes, and the tick is taken.
     model->changeDestination(elsewhere);

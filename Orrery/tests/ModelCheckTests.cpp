@@ -104,13 +104,13 @@ TEST_F(ModelCheck, WhoCanCheck) {
         {"files run running", [](BackupModel& m) { ModelProbe(m).setFilesRunning(true); }, false},
         {"check running", [](BackupModel& m) { ModelProbe(m).setCheck(Check::running(1, 2)); }, false},
         {"check done", [](BackupModel& m) { ModelProbe(m).setCheck(Check::done({}, 0, false)); }, true},
-        {"no record", [](BackupModel& m) { ModelProbe(m).setFacts(BackupModel::Facts{.catalog = m.facts().catalog}); }, false},
-        {"no catalog", [](BackupModel& m) { ModelProbe(m).setFacts(BackupModel::Facts{.info = m.facts().info}); }, false},
+        {"no record", [](BackupModel& m) { ModelProbe(m).setFacts(BackupModel::Facts{.catalog = m.drive()->facts().catalog}); }, false},
+        {"no catalog", [](BackupModel& m) { ModelProbe(m).setFacts(BackupModel::Facts{.info = m.drive()->facts().info}); }, false},
     };
     for (const auto& [name, arrangeModel, expected] : cases) {
         SCOPED_TRACE(name);
         BackupModel& m = checkModel();
-        ASSERT_TRUE(m.facts().catalog);
+        ASSERT_TRUE(m.drive()->facts().catalog);
         arrangeModel(m);
         EXPECT_EQ(m.canCheck(), expected);
         m.checking()->checkBackup();
@@ -226,7 +226,7 @@ TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
     m.checking()->checkBackup();
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].message,
-              "Check My Backup: the backup folder " + m.destination()->string() + " could not be opened: drive gone");
+              "Check My Backup: the backup folder " + m.drive()->destination()->string() + " could not be opened: drive gone");
     EXPECT_EQ(m.checking()->check(), std::nullopt);
     EXPECT_TRUE(m.report());
     EXPECT_EQ(workers->pendingJobs(), 0);

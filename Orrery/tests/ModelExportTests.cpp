@@ -66,7 +66,7 @@ TEST_F(ModelExport, WritesThePhotoDetailsOfTheLocalCatalogAndRevealsThem) {
         {"drive not connected",
          [this](BackupModel& m) {
              fs::remove_all(backup);
-             m.refreshDrive();
+             m.drive()->refresh();
          }},
     };
     for (const auto& [name, arrange] : cases) {
@@ -149,7 +149,7 @@ TEST_F(ModelExport, AFailureLeavesTheFileWholeAndStaysUntilAPlaceIsChosenAgain) 
 
 TEST_F(ModelExport, NothingIsAskedWithoutALocalCatalog) {
     BackupModel& m = exportModel();
-    ModelProbe(m).setFacts(BackupModel::Facts{.info = m.facts().info});
+    ModelProbe(m).setFacts(BackupModel::Facts{.info = m.drive()->facts().info});
     EXPECT_FALSE(m.canExport());
     m.exportPhotoDetails();
     EXPECT_TRUE(calls.saveAsks.empty());

@@ -188,7 +188,7 @@ TEST_F(FilesModel, AStoppedPhotosRunIsFollowedByNoFilesRunAndChainsAtOnce) {
     EXPECT_FALSE(m().files()->filesReport());
     EXPECT_FALSE(m().files()->filesRunning());
     EXPECT_FALSE(onDrive("Desktop/a.txt"));
-    EXPECT_EQ(m().destination(), b);
+    EXPECT_EQ(m().drive()->destination(), b);
 }
 
 TEST_F(FilesModel, NoTickedSourceOrABackupOfAnotherFolderStartsNothingAndKeepsTheOldReport) {
@@ -223,7 +223,7 @@ TEST_F(FilesModel, ADriveThatFillsEndsTheRunWithLaterSourcesLeftAndStillChains) 
               std::vector<std::string>{"the files backup into " + backup.string() + " stopped: driveFull"});
     EXPECT_EQ(m().files()->filesReport()->copied, 0);
     EXPECT_FALSE(fs::exists(backup / "Documents"));
-    EXPECT_EQ(m().destination(), b);
+    EXPECT_EQ(m().drive()->destination(), b);
 }
 
 TEST_F(FilesModel, AUsersStopEndsTheFilesRunWithoutChaining) {
@@ -245,7 +245,7 @@ TEST_F(FilesModel, AUsersStopEndsTheFilesRunWithoutChaining) {
     EXPECT_EQ(m().files()->filesReport()->stop, StopReason::user());
     EXPECT_FALSE(onDrive("Desktop/a.txt"));
     EXPECT_FALSE(onDrive("Documents/b.txt"));
-    EXPECT_EQ(m().destination(), backup);
+    EXPECT_EQ(m().drive()->destination(), backup);
     EXPECT_EQ(awake->held, awake->released);
 }
 

@@ -219,7 +219,7 @@ TEST_F(ModelPreview, AUsableDriveWithoutACatalogIsPreviewedAgainstNone) {
     ASSERT_TRUE(m.preview());
     EXPECT_EQ(m.preview()->items, 3);
     EXPECT_EQ(m.preview()->bytes, 11);
-    EXPECT_FALSE(m.backupBytes()) << "an empty backup has no size to show";
+    EXPECT_FALSE(m.drive()->backupBytes()) << "an empty backup has no size to show";
     EXPECT_EQ(m.library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 2, .copying = 2},
                                               {.year = 2023, .items = 1, .copying = 1}}));
 }
@@ -242,12 +242,12 @@ TEST_F(ModelPreview, AnUnconnectedDriveShowsTheCatalogUntilALaterPreviewReplaces
     EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2020, .items = 1}}));
 
     connected = true;
-    m->refreshDrive();
+    m->drive()->refresh();
     m->refreshPreview(true);
     settle();
     ASSERT_TRUE(m->preview());
     EXPECT_EQ(m->preview()->items, 1);
-    EXPECT_EQ(m->backupBytes(), 11);
+    EXPECT_EQ(m->drive()->backupBytes(), 11);
     EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 3, .done = 2, .copying = 1},
                                                {.year = 2023, .items = 1, .done = 1}}));
 }
@@ -347,14 +347,14 @@ TEST_F(ModelPreview, ACatalogThatFailsTwiceIsReadAtTheThirdTryAFifthOfASecondLat
             EXPECT_NEAR(clock->slept.count(), 0.2, 1e-9);
             ASSERT_TRUE(m.preview());
             EXPECT_EQ(m.preview()->items, 0);
-            EXPECT_EQ(m.backupBytes(), 11);
+            EXPECT_EQ(m.drive()->backupBytes(), 11);
         } else {
             EXPECT_EQ(clock->pauses, 5);
             ASSERT_EQ(log.entries().size(), 1u);
             EXPECT_NE(log.entries()[0].message.find(catalogFile().string()), std::string::npos)
                 << log.entries()[0].message;
             EXPECT_FALSE(m.preview());
-            EXPECT_FALSE(m.backupBytes());
+            EXPECT_FALSE(m.drive()->backupBytes());
             // The failure counts as this minute's preview.
             later(30);
             m.refreshPreview(false);

@@ -67,7 +67,7 @@ TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
     ASSERT_EQ(m.history().size(), 1u);
     EXPECT_EQ(m.history()[0].backupId, id);
     EXPECT_EQ(m.history()[0].copied, 3);
-    EXPECT_EQ(m.lastBackup(), (BackupModel::LastBackup{now, 3}));
+    EXPECT_EQ(m.drive()->lastBackup(), (BackupModel::LastBackup{now, 3}));
     workers->runJobs();
     EXPECT_EQ(savedHistory(), m.history());
     EXPECT_EQ(announced.back(), m.foot(true).line);
@@ -390,14 +390,14 @@ TEST_F(ModelRunEnd, AUserStopUpdatesTheLastBackupOnlyAfterACopy) {
     RunReport stopped = copied(5, StopReason::user());
     stopped.carried.files = 2;
     finish(*driver, stopped);
-    EXPECT_EQ(m.lastBackup(), (BackupModel::LastBackup{now, 7}));
+    EXPECT_EQ(m.drive()->lastBackup(), (BackupModel::LastBackup{now, 7}));
 
     const larkspur::Date before = now;
     now = now.adding(3600);
     driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     finish(*driver, copied(0, StopReason::user()));
-    EXPECT_EQ(m.lastBackup(), (BackupModel::LastBackup{before, 7}));
+    EXPECT_EQ(m.drive()->lastBackup(), (BackupModel::LastBackup{before, 7}));
 }
 
 TEST_F(ModelRunEnd, AQueuedCopyAgainThatEndsCleanClearsTheLastCheck) {
@@ -535,7 +535,7 @@ TEST_F(ModelRunEnd, AFreshModelAfterARunCutShortTellsTheStopUntilTheNextRun) {
     ASSERT_NE(driver, nullptr);
     finish(*driver, copied(1, StopReason::driveLeft()));
     workers->runJobs();
-    const std::string stopped = Words::stopLine(StopReason::driveLeft(), m.driveName());
+    const std::string stopped = Words::stopLine(StopReason::driveLeft(), m.drive()->driveName());
     ASSERT_EQ(m.lastBackupLines().back(), stopped);
 
     // The instance that made the run has quit; the next one starts without its report.
@@ -616,8 +616,8 @@ void endTurn() {
 
 TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadThemAreComputedAgain) {
     BackupModel& m = model();
-    ASSERT_TRUE(m.destination());
-    ModelProbe(m).setBackupRef(BackupModel::BackupRef{.path = m.destination()->string(), .id = "B1"});
+    ASSERT_TRUE(m.drive()->destination());
+    ModelProbe(m).setBackupRef(BackupModel::BackupRef{.path = m.drive()->destination()->string(), .id = "B1"});
     std::vector<HistoryEntry> history(1000, HistoryEntry{.date = now, .backupId = "B1"});
     ModelProbe(m).setHistory(history);
     endTurn();

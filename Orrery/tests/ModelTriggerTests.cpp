@@ -279,10 +279,10 @@ TEST_F(Triggers, TheSecondDriveMountedWhileOursIsAwayBecomesTheDestination) {
     const Path b = secondDrive(m);
     started(timed(true, false));
     fs::remove_all(backup);
-    m.refreshDrive();
+    m.drive()->refresh();
     volumes.mount(volume.path().string());
-    EXPECT_EQ(m.destination(), b);
-    EXPECT_EQ(m.otherDrive()->path, backup.string());
+    EXPECT_EQ(m.drive()->destination(), b);
+    EXPECT_EQ(m.drive()->otherDrive()->path, backup.string());
     scheduler->advance(29);
     work();
     EXPECT_TRUE(drivers.empty());
@@ -301,7 +301,7 @@ TEST_F(Triggers, TheSecondDriveMountedDuringARunOnlyUpdatesItsSlot) {
     ASSERT_NE(driver, nullptr);
     fs::remove(backup / "Backup info" / "backup.json");
     volumes.mount(volume.path().string());
-    EXPECT_EQ(m.destination(), backup);
+    EXPECT_EQ(m.drive()->destination(), backup);
     EXPECT_EQ(scheduler->pendingTimers(), 0);
 }
 
@@ -333,7 +333,7 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
         probe();
         EXPECT_EQ(busyAtEnd, std::vector<bool>{true});
         ASSERT_EQ(drivers.size(), first + 2);
-        EXPECT_EQ(m.destination(), b);
+        EXPECT_EQ(m.drive()->destination(), b);
         EXPECT_EQ(drivers.back()->settings.info->id, idB);
         EXPECT_EQ(m.origin(), origin);
         EXPECT_FALSE(ModelProbe(m).chained());
@@ -341,7 +341,7 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
         work();
         EXPECT_EQ(busyAtEnd, (std::vector<bool>{true, false}));
         EXPECT_EQ(drivers.size(), first + 2);
-        EXPECT_EQ(m.destination(), b);
+        EXPECT_EQ(m.drive()->destination(), b);
     }
 }
 
@@ -353,7 +353,7 @@ TEST_F(Triggers, AManualRunOrAUsersStopDoesNotGoOnToTheSecondDrive) {
     for (const auto& [name, stop] : cases) {
         SCOPED_TRACE(name);
         BackupModel& m = model();
-        if (!m.otherDrive()) secondDrive(m);
+        if (!m.drive()->otherDrive()) secondDrive(m);
         const bool manual = name == "manual";
         // A manual run happens while the timed schedule is not due.
         ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(manual ? 13 * hour : -2 * day), 1});
@@ -369,7 +369,7 @@ TEST_F(Triggers, AManualRunOrAUsersStopDoesNotGoOnToTheSecondDrive) {
         finish(*drivers.back(), report);
         work();
         EXPECT_EQ(drivers.size(), before);
-        EXPECT_EQ(m.destination(), backup);
+        EXPECT_EQ(m.drive()->destination(), backup);
     }
 }
 
@@ -378,11 +378,11 @@ TEST_F(Triggers, AConnectTriggerWithOurDriveAwayRunsOnTheSecondDrive) {
     const Path b = secondDrive(m);
     started(timed(true, false));
     fs::remove_all(backup);
-    m.refreshDrive();
-    ASSERT_EQ(m.driveUse(), std::nullopt);
+    m.drive()->refresh();
+    ASSERT_EQ(m.drive()->driveUse(), std::nullopt);
     m.consider(Trigger::connected);
     work();
-    EXPECT_EQ(m.destination(), b);
+    EXPECT_EQ(m.drive()->destination(), b);
     ASSERT_EQ(drivers.size(), 1u);
     EXPECT_EQ(drivers[0]->settings.info->id, idB);
     EXPECT_EQ(m.origin(), Origin::connected);

@@ -46,7 +46,7 @@ TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsid
     fs::create_directories(point);
     bool moved = false;
     if (::mount(drive.at.c_str(), point.c_str(), nullptr, MS_BIND, nullptr) == 0) {
-        moved = spinUntil([&] { return m.destination() == point / "Backup"; });
+        moved = spinUntil([&] { return m.drive()->destination() == point / "Backup"; });
         ::umount2(point.c_str(), MNT_DETACH);
     }
     fs::remove_all(point);

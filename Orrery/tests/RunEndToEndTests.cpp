@@ -108,35 +108,35 @@ protected:
         auto model = makeLive(pictures);
         ASSERT_TRUE(model->canBackUp());
         ASSERT_EQ(backUpNow(*model, 1).stop, std::nullopt);
-        EXPECT_EQ(model->driveName(), driveName);
+        EXPECT_EQ(model->drive()->driveName(), driveName);
 
         // Gone after the drive facts were read: the run does not start.
         unmount();
         ASSERT_TRUE(emptyFolder(backup));
         model->backUpNow();
         EXPECT_FALSE(model->progress());
-        EXPECT_EQ(model->driveUse(), std::nullopt);
+        EXPECT_EQ(model->drive()->driveUse(), std::nullopt);
         // Nor does a check, which would find every copy missing.
         remount();
-        model->refreshDrive();
+        model->drive()->refresh();
         ASSERT_TRUE(model->canCheck());
         unmount();
         model->checking()->checkBackup();
         EXPECT_FALSE(model->checking()->check());
-        EXPECT_EQ(model->driveUse(), std::nullopt);
+        EXPECT_EQ(model->drive()->driveUse(), std::nullopt);
         // And as Back Up Now answers after its refresh.
-        model->refreshDrive();
+        model->drive()->refresh();
         const Shortcuts::Answer answer = Shortcuts::backUpNowReply(*model);
         EXPECT_TRUE(answer.refused);
         EXPECT_EQ(answer.line, Words::key::driveAway(driveName));
-        EXPECT_EQ(model->driveName(), driveName) << "the drive keeps its name";
+        EXPECT_EQ(model->drive()->driveName(), driveName) << "the drive keeps its name";
         const std::vector<std::string> lines = model->driveCardLines();
         EXPECT_NE(std::ranges::find(lines, Words::key::cardNotConnected()), lines.end());
         EXPECT_TRUE(emptyFolder(backup)) << "nothing is written at the drive's place";
 
         addPicture("IMG_2.JPG");
         remount();
-        model->refreshDrive();
+        model->drive()->refresh();
         ASSERT_TRUE(model->canBackUp());
         now = now.adding(3600);
         const RunReport back = backUpNow(*model, 2);
@@ -167,7 +167,7 @@ TEST_F(RunEndToEnd, TheFirstRunCopiesEveryFileAndTheSecondNothing) {
     EXPECT_EQ(first.copied, first.planned);
     ASSERT_EQ(model->history().size(), 1u);
     EXPECT_EQ(model->history()[0].copied, first.copied);
-    EXPECT_EQ(model->lastBackup(), (BackupModel::LastBackup{now, first.copied}));
+    EXPECT_EQ(model->drive()->lastBackup(), (BackupModel::LastBackup{now, first.copied}));
     expectChecksumsPass();
 
     now = now.adding(3600);
@@ -215,8 +215,8 @@ TEST_F(RunEndToEnd, ACheckFindsWhatLeftTheDriveAndCopyAgainHasTheNextRunRestoreI
     auto model = makeLive();
     const RunReport first = backUpNow(*model, 1);
     ASSERT_EQ(first.stop, std::nullopt);
-    ASSERT_TRUE(model->facts().catalog);
-    const Catalog catalog = *CatalogStore(*model->facts().catalog, true).load();
+    ASSERT_TRUE(model->drive()->facts().catalog);
+    const Catalog catalog = *CatalogStore(*model->drive()->facts().catalog, true).load();
     const auto files = BackupCheck::expectedFiles(catalog.entries);
     ASSERT_GE(files.size(), 2u);
     const std::string lost = *files.begin();
@@ -341,19 +341,19 @@ TEST_F(RunEndToEnd, ABackupCopiedToAnotherDriveIsItsDriveOnlyOnceTheUserChoosesI
     addPicture("IMG_1.JPG");
     auto model = makeLive(pictures);
     ASSERT_EQ(backUpNow(*model, 1).stop, std::nullopt);
-    const fs::path catalog = *model->facts().catalog;
+    const fs::path catalog = *model->drive()->facts().catalog;
     ASSERT_TRUE(CatalogStore(catalog, true).load()->own);
     fs::copy(backup, copy, fs::copy_options::recursive);
 
     // Another volume at a place the backup is not remembered at: not its drive.
     model->changeDestination(copy);
     EXPECT_FALSE(model->canBackUp());
-    EXPECT_EQ(model->driveUse(), std::nullopt);
-    EXPECT_EQ(model->driveName(), "PhotoDrive");
+    EXPECT_EQ(model->drive()->driveUse(), std::nullopt);
+    EXPECT_EQ(model->drive()->driveName(), "PhotoDrive");
 
-    EXPECT_EQ(model->drive()->take(copy), std::nullopt);
+    EXPECT_EQ(model->useFolder(copy), std::nullopt);
     ASSERT_TRUE(model->canBackUp());
-    EXPECT_EQ(model->driveName(), "Spare");
+    EXPECT_EQ(model->drive()->driveName(), "Spare");
     EXPECT_EQ(CatalogStore(catalog, true).load()->own, std::nullopt);
     addPicture("IMG_2.JPG");
     now = now.adding(3600);

@@ -69,7 +69,7 @@ TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndS
         {"no photos access", [](BackupModel& m) { ModelProbe(m).setAccess(BackupModel::Access::denied); }, ""},
         {"drive gone", [this](BackupModel& m) {
              fs::remove_all(backup);
-             m.refreshDrive();
+             m.drive()->refresh();
          }, ""},
         {"read-only drive", [](BackupModel& m) { ModelProbe(m).setDriveUse(DriveUse::unusable(DriveUse::Reason::readOnly())); },
          ". " + Words::key::driveReadOnly()},
@@ -217,7 +217,7 @@ TEST_F(ShortcutTest, ASkippedFileIsLoggedWithWhyKeptInTheHistoryAndCountedByLast
 TEST_F(ShortcutTest, CurrentBackupWhenIdleTellsHowTheLatestRunStoppedUntilACheckSpeaks) {
     BackupModel& m = ready();
     ModelProbe(m).setReport(RunReport{.stop = StopReason::notEnoughRoom(100, 10)});
-    const std::string stopped = Words::stopLine(StopReason::notEnoughRoom(100, 10), m.driveName());
+    const std::string stopped = Words::stopLine(StopReason::notEnoughRoom(100, 10), m.drive()->driveName());
     EXPECT_EQ(Shortcuts::currentBackup(&m), stopped);
     EXPECT_EQ(m.latestStop(), StopReason::notEnoughRoom(100, 10));
 
@@ -247,12 +247,12 @@ TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRunsAndSaysWhyNot
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Shortcuts::useFolder(&m, c.path), (Shortcuts::Answer{.line = c.reason, .refused = true}));
-        EXPECT_EQ(m.destination(), backup);
+        EXPECT_EQ(m.drive()->destination(), backup);
         EXPECT_EQ(logged(), c.path.string() + " did not become the backup folder: " + c.reason);
     }
 
     const Shortcuts::Answer taken = Shortcuts::useFolder(&m, other);
-    EXPECT_EQ(m.destination(), other);
+    EXPECT_EQ(m.drive()->destination(), other);
     EXPECT_FALSE(taken.refused);
     EXPECT_EQ(logged(), "the backup folder is now " + other.string());
     // The folder, then the drive card: the drive's name first, its room last.
@@ -262,7 +262,7 @@ TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRunsAndSaysWhyNot
     ASSERT_NE(backUpNow(), nullptr);
     EXPECT_EQ(Shortcuts::useFolder(&m, backup), (Shortcuts::Answer{.line = m.foot(true).line, .refused = true}))
         << "work runs";
-    EXPECT_EQ(m.destination(), other);
+    EXPECT_EQ(m.drive()->destination(), other);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(ShortcutsBusCallers, TheLaunchedDelegatesModelAnswersAndCountsTheCallsUnt
         said = call({}, QStringLiteral("UseFolder"), useFolder);
         EXPECT_EQ(said.status, 0) << said.text;
         EXPECT_NE(said.text.find(folder.string()), std::string::npos) << said.text;
-        EXPECT_EQ(delegate.model().destination(), folder);
+        EXPECT_EQ(delegate.model().drive()->destination(), folder);
 
         // Back Up Now answers once the library has been counted; the window closing meanwhile
         // quits only after the answer has gone.

@@ -26,14 +26,14 @@ Rule factsOf(const BackupModel& model) {
     return Rule{
         .access = model.library()->access(),
         .privacySettings = model.library()->offersSettings(),
-        .hasDestination = model.destination().has_value(),
-        .driveName = model.driveName(),
-        .driveUse = model.driveUse(),
+        .hasDestination = model.drive()->destination().has_value(),
+        .driveName = model.drive()->driveName(),
+        .driveUse = model.drive()->driveUse(),
         .progress = model.progress(),
         .report = model.report(),
         .check = model.checking()->check().has_value(),
-        .lastBackup = model.lastBackup().has_value(),
-        .otherDrive = model.otherDrive(),
+        .lastBackup = model.drive()->lastBackup().has_value(),
+        .otherDrive = model.drive()->otherDrive(),
         .otherDriveHere = model.otherDriveHereValue().toBool(),
         .filesReport = model.files()->filesReport(),
         .filesRefused = model.files()->filesRefused(),
@@ -150,7 +150,7 @@ void CardsColumnValue::run(BackupModel& model, CardsColumnRule::Op op) {
     case Op::openSettings: model.library()->openSettings(); return;
     case Op::chooseFolder: model.chooseFolder(); return;
     case Op::addSecondDrive: model.addSecondDrive(); return;
-    case Op::forgetOtherDrive: model.forgetOtherDrive(); return;
+    case Op::forgetOtherDrive: model.drive()->setOtherDrive(std::nullopt); return;
     case Op::switchDrive: model.switchToOtherDrive(); return;
     case Op::show: model.drive()->openBackupFolder(); return;
     case Op::moveHeldBack: model.backUpMovingHeldBack(); return;

@@ -168,7 +168,7 @@ NotchFacts NotchCompanion::facts() const {
     facts.paused = model_.paused();
     if (const auto& report = model_.report()) facts.report = report->stop;
     facts.origin = model_.origin();
-    facts.driveName = model_.driveName();
+    facts.driveName = model_.drive()->driveName();
     facts.shownPercent = model_.shownPercent();
     const Foot full = model_.foot(true);
     facts.line = full.line;

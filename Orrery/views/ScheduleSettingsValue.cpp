@@ -46,7 +46,7 @@ void ScheduleSettingsValue::setModel(QObject* model) {
 }
 
 ScheduleSettingsValue::Read ScheduleSettingsValue::readFrom(const BackupModel& model) {
-    return Read{.hasDestination = model.destination().has_value(), .schedule = model.scheduling()->schedule()};
+    return Read{.hasDestination = model.drive()->destination().has_value(), .schedule = model.scheduling()->schedule()};
 }
 
 QVariantMap ScheduleSettingsValue::rows() const {

@@ -27,7 +27,7 @@ ScheduleTicksValue::Shown ScheduleTicksValue::shownBy(const BackupModel& model) 
     const std::optional<std::string> note = ScheduleTickRule::note(ScheduleTickRule::Facts{
         .setUp = model.isSetUp(),
         .accessMissing = !model.hasPhotosAccess(),
-        .driveMissing = ScheduleTickRule::driveMissing(model.destination().has_value(), model.driveUse()),
+        .driveMissing = ScheduleTickRule::driveMissing(model.drive()->destination().has_value(), model.drive()->driveUse()),
         .onConnect = schedule.onConnect,
         .nightly = schedule.nightly,
     });

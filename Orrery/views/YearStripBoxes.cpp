@@ -62,9 +62,9 @@ QHash<int, QByteArray> YearStripBoxes::roleNames() const {
 
 YearStripBoxes::Read YearStripBoxes::readFrom(const BackupModel& model) {
     return Read{.years = model.shownYears(),
-                .driveName = model.driveName(),
+                .driveName = model.drive()->driveName(),
                 .running = model.progress().has_value(),
-                .driveJudged = model.driveUse().has_value()};
+                .driveJudged = model.drive()->driveUse().has_value()};
 }
 
 void YearStripBoxes::update() {

@@ -14,29 +14,29 @@ public:
 
     void setAccess(BackupModel::Access value) { model_.library_->setAccess(value); }
     void setCounts(std::optional<LibraryCounts> value) { model_.library_->setCounts(std::move(value)); }
-    void setDestination(std::optional<BackupModel::Path> value) { model_.setDestination(std::move(value)); }
-    void setDriveName(std::string value) { model_.setDriveName(std::move(value)); }
-    void setDriveUse(std::optional<DriveUse> value) { model_.setDriveUse(std::move(value)); }
-    void setFacts(BackupModel::Facts value) { model_.setFacts(std::move(value)); }
-    void setDriveFree(std::optional<int64_t> value) { model_.setDriveFree(std::move(value)); }
-    void setDriveUnit(int64_t value) { model_.setDriveUnit(std::move(value)); }
-    void setFolderLine(std::optional<std::string> value) { model_.setFolderLine(std::move(value)); }
+    void setDestination(std::optional<BackupModel::Path> value) { model_.drive_->setDestination(std::move(value)); }
+    void setDriveName(std::string value) { model_.drive_->setDriveName(std::move(value)); }
+    void setDriveUse(std::optional<DriveUse> value) { model_.drive_->setDriveUse(std::move(value)); }
+    void setFacts(BackupModel::Facts value) { model_.drive_->setFacts(std::move(value)); }
+    void setDriveFree(std::optional<int64_t> value) { model_.drive_->setDriveFree(std::move(value)); }
+    void setDriveUnit(int64_t value) { model_.drive_->setDriveUnit(std::move(value)); }
+    void setFolderLine(std::optional<std::string> value) { model_.drive_->setFolderLine(std::move(value)); }
     void setLastPlan(std::optional<RunPreview> value) { model_.setLastPlan(std::move(value)); }
     void setProgress(std::optional<RunProgress> value) { model_.setProgress(std::move(value)); }
     void setReport(std::optional<RunReport> value) { model_.setReport(std::move(value)); }
     void setPaused(bool value) { model_.setPaused(std::move(value)); }
-    void setLastBackup(std::optional<BackupModel::LastBackup> value) { model_.setLastBackup(std::move(value)); }
+    void setLastBackup(std::optional<BackupModel::LastBackup> value) { model_.drive_->setLastBackup(std::move(value)); }
     void setLastCheck(std::optional<LastCheck> value) { model_.checking_->setLastCheck(std::move(value)); }
-    void setBackupBytes(std::optional<int64_t> value) { model_.setBackupBytes(std::move(value)); }
+    void setBackupBytes(std::optional<int64_t> value) { model_.drive_->setBackupBytes(std::move(value)); }
     void setYears(std::vector<YearBox> value) { model_.library_->showYears(std::move(value)); }
     void setRecent(std::vector<std::string> value) { model_.library_->showRecent(std::move(value)); }
     void setRunRecent(std::vector<std::string> value) { model_.setRunRecent(std::move(value)); }
-    void setSameDisk(bool value) { model_.setSameDisk(std::move(value)); }
+    void setSameDisk(bool value) { model_.drive_->setSameDisk(std::move(value)); }
     void setTimeLeft(std::optional<double> value) { model_.setTimeLeft(std::move(value)); }
     void setCheck(std::optional<BackupModel::Check> value) { model_.checking_->setCheck(std::move(value)); }
     void setPreview(std::optional<RunPreview> value) { model_.setPreview(std::move(value)); }
     void setShownPercent(int64_t value) { model_.setShownPercent(std::move(value)); }
-    void setOtherDrive(std::optional<DriveSlot> value) { model_.setOtherDrive(std::move(value)); }
+    void setOtherDrive(std::optional<DriveSlot> value) { model_.drive_->setOtherDrive(std::move(value)); }
     void setChecksDone(int64_t value) { model_.checking_->setChecksDone(value); }
     void setFileSources(std::set<std::string> value) { model_.files_->setSources(std::move(value)); }
     void setFilesReport(std::optional<FilesReport> value) { model_.files_->setReport(std::move(value)); }

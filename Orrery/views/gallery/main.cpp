@@ -77,7 +77,7 @@ void seedData(BackupModel& model, const std::string& state) {
     if (state == "no-access") return;
     ModelProbe probe(model);
     probe.setCounts(LibraryCounts{.photos = 18'240, .videos = 1'760, .albums = 42});
-    if (!model.destination()) return;
+    if (!model.drive()->destination()) return;
     const bool copied = state != "ready";
     std::vector<YearBox> years;
     const int64_t items[] = {2'310, 3'120, 4'480, 5'020, 5'070};
@@ -192,7 +192,7 @@ QImage drawHistory(QQmlEngine& engine, bool withRuns, bool dark) {
     using Reason = BackupRunTypes::Skip::Reason;
     WindowState stated("done");
     ModelProbe probe(stated.model());
-    probe.setBackupRef(BackupModel::BackupRef{.path = stated.model().destination()->string(), .id = "B1"});
+    probe.setBackupRef(BackupModel::BackupRef{.path = stated.model().drive()->destination()->string(), .id = "B1"});
     HistoryWindow host(stated.model(), engine);
     host.show();
     setLook(*host.glass.window(), dark);

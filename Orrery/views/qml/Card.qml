@@ -4,7 +4,7 @@
 // actions at the bottom.
 //   Card {
 //       title: "Drive"; lines: model.driveCardLines; warnings: model.cardWarnings
-//       actions: [{ title: "Change Folder", run: () => model.drive.chooseFolder() }]
+//       actions: [{ title: "Change Folder", run: () => model.chooseFolder() }]
 //       lit: "Change Folder"
 //       DriveSwitch { ... }      // children are the accessory
 //   }

@@ -154,7 +154,7 @@ Item {
         onExited: view.dropping = false
         onDropped: (drop) => {
             view.dropping = false
-            const taken = view.model !== null && view.model.drive.dropFolder(Array.from(drop.urls))
+            const taken = view.model !== null && view.model.dropFolder(Array.from(drop.urls))
             if (taken)
                 drop.acceptProposedAction()
             else

@@ -82,7 +82,7 @@ struct Column {
 void withRecord(BackupModel& model, const std::filesystem::path& catalog) {
     ModelProbe probe(model);
     probe.setFacts({.info = BackupInfo::make("B1", LayoutKind::yearThenAlbum), .catalog = catalog});
-    probe.setBackupRef(BackupModel::BackupRef{.path = model.destination()->string(), .id = "B1"});
+    probe.setBackupRef(BackupModel::BackupRef{.path = model.drive()->destination()->string(), .id = "B1"});
     probe.setHistory({HistoryEntry{.id = "E1", .date = WindowState::now(), .backupId = "B1", .drive = "Photos Drive",
                                    .copied = 10, .planned = 10}});
     probe.setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 10});
@@ -116,7 +116,7 @@ std::vector<Seeded> nineStates() {
          }},
         {"held-back", "ready",
          [](BackupModel& m) {
-             withRecord(m, m.destination()->parent_path() / "catalog.sqlite");
+             withRecord(m, m.drive()->destination()->parent_path() / "catalog.sqlite");
              ModelProbe(m).setReport(RunReport{.planned = 10, .copied = 10, .heldBack = 3, .missingHeld = 2});
              ModelProbe(m).setCheck(foundMissing());
          }},
@@ -258,7 +258,7 @@ TEST(CardsColumn, TheValueFollowsEachFactOnceATurn) {
                  .skipped = {BackupRun::Skip{.asset = "a", .reason = BackupRun::Skip::Reason::readBack(), .name = "IMG_1.HEIC"}}});
          }},
         {"check", [](BackupModel& m) { ModelProbe(m).setCheck(foundMissing()); }},
-        {"history", [](BackupModel& m) { withRecord(m, m.destination()->parent_path() / "catalog.sqlite"); }},
+        {"history", [](BackupModel& m) { withRecord(m, m.drive()->destination()->parent_path() / "catalog.sqlite"); }},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -423,19 +423,19 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
          }},
         {"forget", "second-drive", Op::forgetOtherDrive,
          [](Column& c, const Asked&) {
-             EXPECT_EQ(c.model().otherDrive(), std::nullopt);
+             EXPECT_EQ(c.model().drive()->otherDrive(), std::nullopt);
              EXPECT_EQ(storedRecord::read<DriveSlot>(c.model().context()->defaults(), "otherDrive"), std::nullopt)
                  << "and stored";
          }},
         {"switch", "second-drive", Op::switchDrive,
          [](Column& c, const Asked&) {
-             EXPECT_EQ(c.model().destination(), Path(travel.path));
-             ASSERT_TRUE(c.model().otherDrive());
-             EXPECT_EQ(Path(c.model().otherDrive()->path).filename(), "Orrery backup");
+             EXPECT_EQ(c.model().drive()->destination(), Path(travel.path));
+             ASSERT_TRUE(c.model().drive()->otherDrive());
+             EXPECT_EQ(Path(c.model().drive()->otherDrive()->path).filename(), "Orrery backup");
          }},
         {"show", "held-back", Op::show,
          [&](Column& c, const Asked& asked) {
-             EXPECT_EQ(c.state.calls().opened, std::vector<larkspur::Url>{FileUrl::of(*c.model().destination())});
+             EXPECT_EQ(c.state.calls().opened, std::vector<larkspur::Url>{FileUrl::of(*c.model().drive()->destination())});
              nothingRuns(asked);
          }},
         {"move held back", "held-back", Op::moveHeldBack,
@@ -462,7 +462,7 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
         {"copy again", "held-back", Op::copyAgain,
          [&](Column& c, const Asked& asked) {
              // The catalog is marked on a worker, over the drive opened for it.
-             EXPECT_EQ(asked.drives, std::vector<Path>{*c.model().destination()});
+             EXPECT_EQ(asked.drives, std::vector<Path>{*c.model().drive()->destination()});
              EXPECT_FALSE(c.model().checking()->check()->isRunning());
              nothingRuns(asked);
          }},
@@ -474,7 +474,7 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
          }},
         {"files gone", "held-back", Op::moveGoneFiles,
          [&](Column& c, const Asked& asked) {
-             EXPECT_EQ(asked.drives, std::vector<Path>{*c.model().destination()});
+             EXPECT_EQ(asked.drives, std::vector<Path>{*c.model().drive()->destination()});
              nothingRuns(asked);
          }},
     };
@@ -559,9 +559,9 @@ TEST(CardsColumn, ForgettingFadesTheSwitchOutQuicklyAndSwitchingCrossFadesTheDri
     // The switch: the card's old picture lies over it and fades out in 0.8 s.
     click(c->scene.window(), c->scene.item("otherDrive"));
     c->scene.grab();
-    for (int turn = 0; turn < 50 && c->model().destination() != std::filesystem::path(travel.path); ++turn)
+    for (int turn = 0; turn < 50 && c->model().drive()->destination() != std::filesystem::path(travel.path); ++turn)
         QCoreApplication::processEvents();
-    EXPECT_EQ(c->model().destination(), std::filesystem::path(travel.path));
+    EXPECT_EQ(c->model().drive()->destination(), std::filesystem::path(travel.path));
     QQuickItem& before = c->scene.item("driveBefore");
     clock.settle();
     clock.advance(400);
@@ -569,8 +569,8 @@ TEST(CardsColumn, ForgettingFadesTheSwitchOutQuicklyAndSwitchingCrossFadesTheDri
     EXPECT_LT(before.opacity(), 0.9);
     clock.advance(400);
     EXPECT_EQ(before.opacity(), 0);
-    ASSERT_TRUE(c->model().otherDrive());
-    const std::string was = c->model().otherDrive()->name();
+    ASSERT_TRUE(c->model().drive()->otherDrive());
+    const std::string was = c->model().drive()->otherDrive()->name();
     EXPECT_EQ(c->scene.item("driveSwitch").property("other").toString(), q(was));
 
     // Forgetting: the switch folds away within 0.18 s.
@@ -579,7 +579,7 @@ TEST(CardsColumn, ForgettingFadesTheSwitchOutQuicklyAndSwitchingCrossFadesTheDri
                               Q_ARG(QVariant, QVariant::fromValue<QObject*>(&c->card("driveCard"))),
                               Q_ARG(QVariant, q(Words::key::driveForget(was))));
     ASSERT_TRUE(ran.toBool());
-    EXPECT_EQ(c->model().otherDrive(), std::nullopt);
+    EXPECT_EQ(c->model().drive()->otherDrive(), std::nullopt);
     clock.settle();
     clock.advance(90);
     EXPECT_GT(slot.height(), 0);

@@ -73,7 +73,7 @@ class HistoryWindowTest : public ::testing::Test {
 protected:
     HistoryWindowTest() {
         larkspur::ui::addKitImports(engine);
-        const std::string folder = state.model().destination()->string();
+        const std::string folder = state.model().drive()->destination()->string();
         ModelProbe(model()).setBackupRef(BackupModel::BackupRef{.path = folder, .id = "B1"});
     }
     ~HistoryWindowTest() override {

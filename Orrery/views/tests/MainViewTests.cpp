@@ -68,7 +68,7 @@ struct Drag {
     QMimeData data;
 };
 
-std::string destination(BackupModel& model) { return model.destination() ? model.destination()->string() : ""; }
+std::string destination(BackupModel& model) { return model.drive()->destination() ? model.drive()->destination()->string() : ""; }
 
 class MainViewTest : public ::testing::Test {
 protected:

@@ -263,7 +263,7 @@ TEST(YearStripView, EachFinishedCheckSweepsTheGridOnce) {
 
 TEST(YearStripView, AClickOpensTheFolderOfTheBoxThatOpens) {
     WindowState state("ready");
-    const std::filesystem::path backup = *state.model().destination();
+    const std::filesystem::path backup = *state.model().drive()->destination();
     std::filesystem::create_directories(backup / "2024");
     std::filesystem::create_directories(backup / "2023");
     ModelProbe probe(state.model());

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         for (int64_t sequence = 1; sequence <= reports; ++sequence) {
             const RunProgress next = report(sequence, assets);
             const double begin = now();
-            model.applyProgress(next);
+            model.photos()->arrived(next);
             QCoreApplication::processEvents();
             costs.push_back(now() - begin);
         }

@@ -46,7 +46,11 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
            .assigned = [this] { touch(Field::drive); }},
           this)),
-      photos_(new hub::PhotosRun(*this)),
+      photos_(new hub::PhotosRun({.clock = services_.clock,
+                                  .refused = [this](std::string_view what,
+                                                    std::string_view why) { logRefusal(what, why); },
+                                  .assigned = [this] { touch(Field::photos); }},
+                                 this)),
       checking_(new hub::Check(
           {.defaults = context_->defaults(),
            .workers = services_.workers,
@@ -60,7 +64,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                    const auto& info = drive_->facts().info;
                    return info ? std::optional(info->id) : std::nullopt;
                },
-           .starting = [this] { setReport(std::nullopt); },
+           .starting = [this] { photos_->clearReport(); },
            .ended = [this](const BackupCheck::Report& report, bool returned) { checkEnded(report, returned); },
            .failed = [this](std::string_view failure) { logFailure(failure); },
            .assigned = [this] { touch(Field::check); }},

@@ -1,15 +1,14 @@
 #pragma once
 // The hub of the application's state, on the main thread, that the windows bind to. It owns
-// the concerns: the library's facts, the destination, the notices, the schedule, the check and
-// the files run hold their own state; the photos run's fields are held here and offered to
-// the windows by its controller (Controllers.h). Every assignment emits its change signal,
-// also one that leaves the value as it was, so that a view bound to the field always
-// redraws. The values computed from the state are properties of the hub, announced once per
-// turn of the event loop and only when they differ. Plain fields notify nobody. Settings are
-// kept in the context's defaults store.
+// the concerns, each holding its own state: the library's facts, the destination, the photos
+// run, the files run, the check, the schedule and the notices. Every assignment emits its
+// change signal, also one that leaves the value as it was, so that a view bound to the field
+// always redraws. The values computed from the state of several concerns are properties of
+// the hub, announced once per turn of the event loop and only when they differ; so are the
+// operations that change more than one concern. Plain fields notify nobody. Settings are kept
+// in the context's defaults store.
 #include "LarkspurKit/AppContext.h"
 #include "Orrery/model/Checking.h"
-#include "Orrery/model/Controllers.h"
 #include "Orrery/model/DerivedValues.h"
 #include "Orrery/model/Destination.h"
 #include "Orrery/model/FilesRun.h"
@@ -17,6 +16,7 @@
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/Notices.h"
+#include "Orrery/model/PhotosRun.h"
 #include "Orrery/model/RunContext.h"
 #include "Orrery/model/RunDriver.h"
 #include "Orrery/model/Scheduling.h"
@@ -48,7 +48,6 @@
 #include "OrreryCore/run/RunSettings.h"
 #include "OrreryCore/run/Schedule.h"
 #include "OrreryCore/texts/SteadScene.h"
-#include "OrreryCore/run/TimeLeft.h"
 #include "OrreryCore/texts/YearBox.h"
 #include <QObject>
 #include <array>
@@ -79,7 +78,7 @@ std::optional<std::filesystem::path> liveFileSourceFolder(const std::string& nam
 
 class BackupModel : public QObject {
     Q_OBJECT
-    // The concerns' controllers, and what spans them.
+    // The concerns, and what spans them.
     Q_PROPERTY(orrery::hub::LibraryFacts* library READ library CONSTANT)
     Q_PROPERTY(orrery::hub::Destination* drive READ drive CONSTANT)
     Q_PROPERTY(orrery::hub::PhotosRun* photos READ photos CONSTANT)
@@ -156,33 +155,20 @@ public:
                 ModelServices services, QObject* parent = nullptr);
     ~BackupModel() override;
 
-    // The photos run's fields: what its controller publishes, read here by the model's rules
-    // and by C++ callers. Only the model assigns them (see the private setters below); a
-    // window changes what it may through the controller or the operations here.
-    const std::optional<RunPreview>& lastPlan() const { return lastPlan_; }
-    const std::optional<RunProgress>& progress() const { return progress_; }
-    const std::optional<RunReport>& report() const { return report_; }
     // How the latest run ended, when it stopped: its report's stop, else, before any run
     // of this model, the history's for the current backup.
     std::optional<StopReason> latestStop() const;
     // How many files the latest run could not copy, read as latestStop() reads its stop.
     int64_t latestSkipped() const;
-    bool paused() const { return paused_; }
-    const std::vector<std::string>& runRecent() const { return runRecent_; }
-    std::optional<double> timeLeft() const { return timeLeft_; }
     const BackupOptions& options() const { return options_; }
     // The options a window may change; stored by the settings' own code.
     void setOptions(BackupOptions value);
-    const std::optional<RunPreview>& preview() const { return preview_; }
-    int64_t shownPercent() const { return shownPercent_; }
     int64_t windowShows() const { return windowShows_; }
     // Raised by the main window each time it is shown again.
     void setWindowShows(int64_t value);
     const std::vector<HistoryEntry>& history() const { return history_; }
-    NotchPlan::Origin origin() const { return origin_; }
-    bool exportFailed() const { return exportFailed_; }
 
-    // The controllers, made with the model and owned by it.
+    // The concerns, made with the model and owned by it.
     hub::LibraryFacts* library() const { return library_; }
     hub::Destination* drive() const { return drive_; }
     hub::PhotosRun* photos() const { return photos_; }
@@ -191,13 +177,11 @@ public:
     hub::Schedule* scheduling() const { return scheduling_; }
     hub::Notices* notices() const { return notices_; }
 
-    // What a window may change beside its controllers' operations.
+    // What a window may change beside its concerns' operations.
     bool windowUserSized() const { return windowUserSized_; }
     void setWindowUserSized(bool value);
     double restingFor() const { return restingFor_; }
     void setRestingFor(double seconds);
-    // The report set to none, as a window dismisses it.
-    void clearReport() { setReport(std::nullopt); }
     // A window asked for what it may not do: the journal says what and why.
     void logRefusal(std::string_view what, std::string_view why) const;
     // The backup identity remembered for the destination's folder.
@@ -228,9 +212,6 @@ public:
     bool isSetUp() const;
     // How far the stopped or unfinished backup came; none when nothing waits to carry on.
     std::optional<ResumeCounts> resumeCounts() const;
-    // The whole percent a progress surface shows: by bytes, else by files; at most 99
-    // until the run is finishing.
-    static int64_t percentShown(const RunProgress& progress);
     // What the finished check found to look at: none when there is no finished check to
     // speak of (a run goes on, no check, a running or stopped one); else the count of
     // missing and changed files, none inside when that is 0.
@@ -346,10 +327,10 @@ public:
     // and starts nothing.
     //
     // Back Up Now: a manual run with downloads and the removal brake.
-    void backUpNow();
+    Q_INVOKABLE void backUpNow();
     // A manual run without the removal brake, so that the removals it held back go: the
     // report that offered them goes first, and the drive's facts are read again for the run.
-    void backUpMovingHeldBack();
+    Q_INVOKABLE void backUpMovingHeldBack();
     // The base settings with the layout this backup uses, the options' hidden and removed
     // choices, and `network`.
     RunSettings runSettings(bool network) const;
@@ -359,11 +340,10 @@ public:
     // one), remembers it for the folder, moves a catalog kept under the folder's name to the
     // identifier's, and returns the record the run writes.
     BackupInfo prepareCatalog(const Path& destination);
-    // Publishes one progress report unless the published one is as new or newer.
-    void applyProgress(const RunProgress& p);
     // The end of a run with the driver's report.
     void runFinished(RunReport report, const RunContext& context);
-    void togglePause();
+    // Pauses the running photos run, or lets it go on again.
+    Q_INVOKABLE void togglePause();
     // Stops the running check, else the files run, else the photos run; each ends by itself.
     Q_INVOKABLE void stop();
     // At the application's end: the photos run, the files run and the check are each told
@@ -375,7 +355,7 @@ public:
     // that the entry of a run that just ended is in its file; whether they all ran.
     bool settleSaves(std::chrono::milliseconds within) { return historySaves_->settle(within); }
     // Runs again, copying the missing files the last run held back.
-    void backUpApprovingMissing();
+    Q_INVOKABLE void backUpApprovingMissing();
     // The finished check still offers files to copy again that no run was asked to copy.
     bool runHadProblems() const;
     // Hands a finished photos run to the files backup (see the file sources below).
@@ -496,7 +476,7 @@ public:
     // and never filled.
     const std::map<std::string, platform::photos::Image> renderThumbs;
 
-    // The properties' reads: the controllers' values and the derived ones, as QML reads them.
+    // The properties' reads: the hub's values and the derived ones, as QML reads them.
     QVariant optionsValue() const;
     // Refused (logged) unless the map is options as `options` gives them.
     void changeOptions(const QVariant& options);
@@ -586,27 +566,13 @@ signals:
 private:
     friend class ModelProbe;
 
-    // The published fields' setters: assign, tell the field's controller and mark the
-    // derived values that read it.
-    void setLastPlan(std::optional<RunPreview> value);
-    void setProgress(std::optional<RunProgress> value);
-    void setReport(std::optional<RunReport> value);
-    void setPaused(bool value);
-    void setRunRecent(std::vector<std::string> value);
-    void setTimeLeft(std::optional<double> value);
-    void setPreview(std::optional<RunPreview> value);
-    void setShownPercent(int64_t value);
+    // Assigns the history, emits its change and marks the derived values that read it.
     void setHistory(std::vector<HistoryEntry> value);
-    void setOrigin(NotchPlan::Origin value);
-    void setExportFailed(bool value);
 
-    // Assigns `value` to `field` and emits `changed`, whether or not the value differs.
-    // The fields the derived values read, one bit each.
+    // The fields the derived values read, one bit each (a concern is one).
     enum class Field : unsigned {
-        library, drive, lastPlan, progress, report, paused, runRecent,
-        schedule, timeLeft, check, options, preview, shownPercent, windowShows,
-        files, notices, history, origin,
-        exportFailed, backupRef, windowUserSized, restingFor
+        library, drive, photos, schedule, check, options, windowShows,
+        files, notices, history, backupRef, windowUserSized, restingFor
     };
     static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
     enum class Derived : std::size_t { foot, shortFoot, screen, scene, activity, canBackUp, canCheck, canExport, isSetUp, hasPhotosAccess, hasBackupRecord, layoutKind, otherDriveHere, runHadProblems, photosCardLines, driveCardLines, lastBackupLines, nextBackupLine, nextBackupShort, filesCardLines, cardWarnings, refusedFilesLine, scheduleDriveName, nextCardTitle, shownYears, recentIds, checkLookCount, driveHistory };
@@ -647,7 +613,6 @@ private:
     void backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved, NotchPlan::Origin origin);
     // Opens the writer and the catalog and completes `settings`; none when either fails.
     std::optional<Opened> openRun(const Path& folder, RunSettings& settings);
-    void resetShownState();
     void startRunTask(RunContext context);
     // The driver's progress callback for the run `id`; called on the driver's threads.
     BackupDriver::ProgressCallback progressCallback(const std::string& id);
@@ -672,7 +637,6 @@ private:
     std::function<void()> openHistory;
     std::shared_ptr<RunSettings> settings;
     double settle = 30.0;
-    larkspur::Date runRecentAt = larkspur::Date{-1e12};
     larkspur::Date previewAt = larkspur::Date{-1e12};
     bool ejectPressed = false;
     bool chained = false;
@@ -689,8 +653,6 @@ private:
     // Present from the driver's making until its run has ended.
     std::shared_ptr<RunDriver> driver;
     Workers::Handle runTask;
-    // The estimator behind `timeLeft`.
-    TimeLeft clock;
     Workers::Handle previewTask;
 
     Thumbs thumbs_ = [](const std::string&, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {
@@ -722,24 +684,9 @@ private:
     bool windowUserSized_ = false;
     double restingFor_ = 12.0;
 
-    std::optional<RunPreview> lastPlan_;
-    std::optional<RunProgress> progress_;
-    std::optional<RunReport> report_;
-    // Whether a report, or none, was set since the model started. Until then a model that
-    // started without the last run's report (the instance that made it has quit since) tells
-    // how that run stopped from the history's newest entry of the current backup, whenever
-    // the backup becomes known.
-    bool reportSet_ = false;
-    bool paused_ = false;
-    std::vector<std::string> runRecent_;
-    std::optional<double> timeLeft_;
     BackupOptions options_ = BackupOptions::standard;
-    std::optional<RunPreview> preview_;
-    int64_t shownPercent_ = 0;
     int64_t windowShows_ = 0;
     std::vector<HistoryEntry> history_;
-    NotchPlan::Origin origin_ = NotchPlan::Origin::manual;
-    bool exportFailed_ = false;
 };
 
 }  // namespace orrery

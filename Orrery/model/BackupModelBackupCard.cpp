@@ -66,10 +66,10 @@ std::optional<std::string> BackupModel::lastCheckLine() const {
     return key::lastCheckedOK(date, last->ok);
 }
 
-std::string BackupModel::nextCardTitle() const { return progress_ ? key::cardThisBackup() : key::cardLast(); }
+std::string BackupModel::nextCardTitle() const { return photos_->progress() ? key::cardThisBackup() : key::cardLast(); }
 
 std::vector<std::string> BackupModel::lastBackupLines() const {
-    if (progress_) return runningLines(*progress_, paused_);
+    if (photos_->progress()) return runningLines(*photos_->progress(), photos_->paused());
     const std::optional<Check>& check = checking_->check();
     if (check) {
         if (const auto* running = std::get_if<Check::Running>(&check->value))
@@ -78,7 +78,7 @@ std::vector<std::string> BackupModel::lastBackupLines() const {
     const auto* done = doneCheck(check);
     Lines checked = done ? checkLines(*done) : Lines{};
     // Without a run report the check speaks for itself.
-    if (done && !report_) return checked;
+    if (done && !photos_->report()) return checked;
     Lines lines;
     if (drive_->lastBackup()) {
         lines = {Words::dateTimeLabel(drive_->lastBackup()->date, services_.calendar, Words::dateLocale()),
@@ -88,9 +88,9 @@ std::vector<std::string> BackupModel::lastBackupLines() const {
     } else {
         lines = {key::cardNever()};
     }
-    if (report_) {
-        if (report_->stop) lines.push_back(Words::stopLine(*report_->stop, drive_->driveName()));
-        else append(lines, Words::doneLines(*report_, drive_->driveName()));
+    if (photos_->report()) {
+        if (photos_->report()->stop) lines.push_back(Words::stopLine(*photos_->report()->stop, drive_->driveName()));
+        else append(lines, Words::doneLines(*photos_->report(), drive_->driveName()));
     } else if (const auto stop = latestStop()) {
         lines.push_back(Words::stopLine(*stop, drive_->driveName()));
     }
@@ -105,7 +105,7 @@ std::vector<std::string> BackupModel::nextPendingLines() const {
     Lines lines;
     if (const auto* done = doneCheck(checking_->check()); done && done->queued)
         lines.push_back(key::nextCopiesAgain(done->copyable));
-    if (!progress_) {
+    if (!photos_->progress()) {
         if (const auto counts = resumeCounts()) lines.push_back(key::nextCarriesOn(counts->done, counts->total));
     }
     return lines;
@@ -122,7 +122,7 @@ std::vector<std::string> BackupModel::nextBackupLine() const {
     if (schedule.nightly) {
         lines.push_back(Words::nextTimed(schedule, scheduling_->nextSlot(), services_.calendar, Words::dateLocale()));
     }
-    if (!schedule.isOn()) lines.push_back(progress_ ? key::nextAfterThis() : key::nextManual());
+    if (!schedule.isOn()) lines.push_back(photos_->progress() ? key::nextAfterThis() : key::nextManual());
     return lines;
 }
 

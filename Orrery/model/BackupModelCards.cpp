@@ -81,7 +81,7 @@ std::vector<std::string> BackupModel::photosCardLines() const {
             return {key::accessNoneYet(), key::accessPromiseRead(), key::accessPromiseChecked(),
                     key::accessPromiseFiles()};
     }
-    if (const auto& missing = library_->missing(); missing && !progress_)
+    if (const auto& missing = library_->missing(); missing && !photos_->progress())
         return {key::libraryMissing(*missing), key::libraryMissingLine()};
     const auto& counts = library_->counts();
     if (!counts) return {};
@@ -91,7 +91,7 @@ std::vector<std::string> BackupModel::photosCardLines() const {
     } else {
         lines = {key::countPhotos(counts->photos), key::countVideos(counts->videos), key::countAlbums(counts->albums)};
     }
-    if (progress_) addProgressLines(lines, *progress_);
+    if (photos_->progress()) addProgressLines(lines, *photos_->progress());
     return lines;
 }
 
@@ -111,8 +111,8 @@ std::optional<RoomLine> BackupModel::room() const {
     // The last computed preview stays while a new one is being computed, so the verdict
     // does not flicker.
     return RoomLine::make(drive_->driveFree(), drive_->backupBytes().value_or(0),
-                          lastPlan_ ? std::optional(lastPlan_->bytes) : std::nullopt,
-                          lastPlan_ ? lastPlan_->files : 0, drive_->driveUnit(), settings->floor);
+                          photos_->lastPlan() ? std::optional(photos_->lastPlan()->bytes) : std::nullopt,
+                          photos_->lastPlan() ? photos_->lastPlan()->files : 0, drive_->driveUnit(), settings->floor);
 }
 
 std::vector<std::string> BackupModel::roomLine() const {
@@ -129,14 +129,14 @@ std::set<std::string> BackupModel::cardWarnings() const {
     if (drive_->sameDisk()) warnings.insert(key::driveSameDisk());
     if (const auto verdict = room(); verdict && verdict->isShort())
         warnings.insert(Words::driveRoom(*verdict, drive_->driveName()));
-    if (progress_ && progress_->startupDiskLow) warnings.insert(key::progressStartupLow());
+    if (photos_->progress() && photos_->progress()->startupDiskLow) warnings.insert(key::progressStartupLow());
     if (const int64_t look = checkLook(checking_->check()); look >= 1) warnings.insert(key::checkNeedsLook(look));
     if (const auto& last = checking_->lastCheck(); last && last->look >= 1) {
         if (auto line = lastCheckLine()) warnings.insert(std::move(*line));
     }
-    if (report_ && !progress_) {
-        if (report_->heldBack > 0) warnings.insert(key::doneHeldBack(report_->heldBack));
-        if (report_->missingHeld >= 1) warnings.insert(key::doneMissingHeld(report_->missingHeld, drive_->driveName()));
+    if (photos_->report() && !photos_->progress()) {
+        if (photos_->report()->heldBack > 0) warnings.insert(key::doneHeldBack(photos_->report()->heldBack));
+        if (photos_->report()->missingHeld >= 1) warnings.insert(key::doneMissingHeld(photos_->report()->missingHeld, drive_->driveName()));
     }
     return warnings;
 }

@@ -7,17 +7,17 @@
 namespace orrery {
 
 BackupModel::Activity BackupModel::activity() const {
-    if (progress_ || files_->filesRunning()) return Activity::backup;
+    if (photos_->progress() || files_->filesRunning()) return Activity::backup;
     if (!checking_->isRunning()) return Activity::idle;
     return Activity::check;
 }
 
 bool BackupModel::isRunning() const {
-    return progress_.has_value() || files_->filesRunning() || chainPending || checking_->isRunning();
+    return photos_->progress().has_value() || files_->filesRunning() || chainPending || checking_->isRunning();
 }
 
 BackupModel::Screen BackupModel::screen() const {
-    if (progress_) return {Screen::Ready{}};
+    if (photos_->progress()) return {Screen::Ready{}};
     if (!hasPhotosAccess()) return {Screen::NoAccess{library_->access()}};
     if (!drive_->destination()) return {Screen::NoDrive{}};
     if (!drive_->driveUse()) return {Screen::Ready{}};

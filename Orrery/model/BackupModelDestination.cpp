@@ -56,14 +56,14 @@ void BackupModel::adoptDestination(const std::optional<Path>& old) {
     files_->forgetUntickedRefusals();
     // A drive that settles after mounting belonged to the old destination.
     settling.cancel();
-    if (!progress_) {
-        setReport(std::nullopt);
+    if (!photos_->progress()) {
+        photos_->clearReport();
         checking_->forgetFinished();
     }
     drive_->showBackupBytes(std::nullopt);
     library_->showYears({});
     library_->showRecent({});
-    setLastPlan(std::nullopt);
+    photos_->showPlan(std::nullopt);
     libraryTask.cancel();
     libraryTask = {};
     drive_->refresh();

@@ -57,11 +57,11 @@ void BackupModel::exportPhotoDetails() {
     const auto chosen =
         services_.mac.savePanel(larkspur::SaveAsk{.name = Words::key::exportName(), .types = {csvType}});
     if (!chosen) return;
-    setExportFailed(false);
+    photos_->showExportFailed(false);
     // A place that is no local file cannot be written.
     const auto target = FileUrl::path(*chosen);
     if (!target) {
-        setExportFailed(true);
+        photos_->showExportFailed(true);
         return;
     }
     services_.workers->start(
@@ -86,7 +86,7 @@ void BackupModel::exportPhotoDetails() {
                 model.services_.mac.reveal({url});
             } else {
                 model.logFailure("Export Photo Details: " + written.error());
-                model.setExportFailed(true);
+                model.photos_->showExportFailed(true);
             }
         }));
 }

@@ -19,16 +19,6 @@ namespace {
 using Foot = BackupModel::Foot;
 namespace key = Words::key;
 
-// The whole percent of `done` out of `total` (at least 1), rounded down. `done` is held
-// inside 0...total first, so the result lies in 0...100; counting in integers keeps 29 of
-// 100 at 29 where a fraction times 100 would land just below it, and the product is taken
-// in 128 bits so that counts near the end of int64_t do not wrap.
-int64_t wholePercent(int64_t done, int64_t total) {
-    __extension__ using Wide = __int128;
-    done = std::clamp<int64_t>(done, 0, total);
-    return static_cast<int64_t>(static_cast<Wide>(done) * 100 / total);
-}
-
 // The finished check's report; none while no check has finished.
 const BackupCheck::Report* doneReport(const std::optional<BackupModel::Check>& check) {
     if (!check) return nullptr;
@@ -55,13 +45,13 @@ Foot idleFoot(std::string line, bool enabled, std::optional<std::string> note = 
 
 // A photos run in its copying phase: the published percent, never one computed here.
 Foot copyingFoot(const BackupModel& model, const RunProgress& progress) {
-    const int64_t percent = model.shownPercent();
+    const int64_t percent = model.photos()->shownPercent();
     const double value = static_cast<double>(percent) / 100;
-    if (model.paused())
+    if (model.photos()->paused())
         return busyFoot(key::footPaused(percent), value, key::progressResume(), key::axBackupProgress());
     if (progress.waitingForNetwork)
         return busyFoot(Words::footWaitingNetwork(percent), value, key::progressPause(), key::axBackupProgress());
-    return busyFoot(Words::footProgress(percent, model.timeLeft(), progress.carried > 0), value,
+    return busyFoot(Words::footProgress(percent, model.photos()->timeLeft(), progress.carried > 0), value,
                     key::progressPause(), key::axBackupProgress());
 }
 
@@ -74,7 +64,7 @@ Foot checkingFoot(const BackupModel::Check::Running& check) {
 
 // A photos run, a files run or a check in progress; none when nothing runs.
 std::optional<Foot> runningFoot(const BackupModel& model) {
-    if (const auto& progress = model.progress()) {
+    if (const auto& progress = model.photos()->progress()) {
         if (progress->phase == RunProgress::Phase::copying) return copyingFoot(model, *progress);
         return busyFoot(Words::progressPhase(progress->phase), std::nullopt, std::nullopt, key::axBackupProgress());
     }
@@ -117,7 +107,7 @@ std::optional<Foot> reportFoot(const BackupModel& model, const RunReport& report
         return idleFoot(Words::footStop(*report.stop, report.copiedWithCarry(), report.plannedWithCarry(), drive),
                         enabled);
     }
-    if (model.preview() && model.preview()->items >= 1) return std::nullopt;
+    if (model.photos()->preview() && model.photos()->preview()->items >= 1) return std::nullopt;
     std::string line = report.plannedWithCarry() > 0 ? key::footAdded(report.copiedWithCarry(), drive)
                                                      : key::runUpToDate(drive);
     return idleFoot(std::move(line), enabled, skippedWaitingNote(report));
@@ -130,10 +120,10 @@ BackupModel::Foot BackupModel::foot(bool full) const {
     // Before any report's summary: it is why nothing can run now.
     if (const auto& missing = library_->missing()) return idleFoot(key::libraryMissing(*missing), false);
     const bool enabled = canBackUp();
-    if (full && exportFailed_) return idleFoot(key::exportFailed(), enabled);
-    if (!report_) {
+    if (full && photos_->exportFailed()) return idleFoot(key::exportFailed(), enabled);
+    if (!photos_->report()) {
         if (auto line = checkLine(checking_->check())) return idleFoot(std::move(*line), enabled);
-    } else if (auto summary = reportFoot(*this, *report_, enabled)) {
+    } else if (auto summary = reportFoot(*this, *photos_->report(), enabled)) {
         return *summary;
     }
     if (!drive_->driveUse() && drive_->destination()) return idleFoot(Words::footPlugIn(drive_->driveName(), resumeCounts()), enabled);
@@ -142,11 +132,11 @@ BackupModel::Foot BackupModel::foot(bool full) const {
 
 std::string BackupModel::readyFoot() const {
     if (auto needs = needsFoot()) return std::move(*needs);
-    if (!preview_) return key::runReady(drive_->driveName());
-    if (preview_->bytes < 1) return key::runUpToDate(drive_->driveName());
-    if (drive_->facts().carry) return key::footLeft(preview_->files, larkspur::Formatting::bytes(preview_->bytes));
-    std::string line = Words::runToCopy(preview_->items, preview_->bytes);
-    if (preview_->albumCopies >= 1) line += ". " + key::runAlbumCopies(preview_->albumCopies);
+    if (!photos_->preview()) return key::runReady(drive_->driveName());
+    if (photos_->preview()->bytes < 1) return key::runUpToDate(drive_->driveName());
+    if (drive_->facts().carry) return key::footLeft(photos_->preview()->files, larkspur::Formatting::bytes(photos_->preview()->bytes));
+    std::string line = Words::runToCopy(photos_->preview()->items, photos_->preview()->bytes);
+    if (photos_->preview()->albumCopies >= 1) line += ". " + key::runAlbumCopies(photos_->preview()->albumCopies);
     return line;
 }
 
@@ -164,8 +154,8 @@ bool BackupModel::isSetUp() const {
 }
 
 std::optional<ResumeCounts> BackupModel::resumeCounts() const {
-    if (report_) {
-        const RunReport& report = *report_;
+    if (photos_->report()) {
+        const RunReport& report = *photos_->report();
         if (!report.stop || report.stop->is<StopReason::CatalogDamaged>() || report.plannedWithCarry() == 0)
             return std::nullopt;
         return ResumeCounts{.done = report.copiedWithCarry(), .total = report.plannedWithCarry()};
@@ -174,17 +164,8 @@ std::optional<ResumeCounts> BackupModel::resumeCounts() const {
     return ResumeCounts{.done = drive_->facts().carry->files, .total = drive_->facts().carry->total};
 }
 
-int64_t BackupModel::percentShown(const RunProgress& progress) {
-    int64_t percent = 0;
-    if (progress.bytesTotal > 0) percent = wholePercent(progress.bytesDone, progress.bytesTotal);
-    else if (progress.filesTotal > 0) percent = wholePercent(progress.filesDone, progress.filesTotal);
-    // A full bar before the run has closed would promise more than is done.
-    if (progress.phase != RunProgress::Phase::finishing) percent = std::min<int64_t>(percent, 99);
-    return percent;
-}
-
 std::optional<std::optional<int64_t>> BackupModel::checkLookCount() const {
-    if (progress_) return std::nullopt;
+    if (photos_->progress()) return std::nullopt;
     const auto* report = doneReport(checking_->check());
     if (!report || report->stopped) return std::nullopt;
     const int64_t look = lookCount(*report);

@@ -110,7 +110,7 @@ void BackupModel::refreshPreview(bool force) {
     }
     previewTask.cancel();
     previewTask = {};
-    setPreview(std::nullopt);
+    photos_->showPreview(std::nullopt);
     if (!canBackUp() || !source_) {
         refreshFromCatalog();
         refreshLibraryYears();
@@ -128,9 +128,9 @@ void BackupModel::refreshPreview(bool force) {
             model.previewTask = {};
             // A preview for a backup that can no longer run is dropped; the next one computes.
             if (!model.canBackUp()) return;
-            model.setPreview(glance ? std::optional(glance->preview) : std::nullopt);
+            model.photos_->showPreview(glance ? std::optional(glance->preview) : std::nullopt);
             if (glance) {
-                model.setLastPlan(glance->preview);
+                model.photos_->showPlan(glance->preview);
                 model.drive_->showBackupBytes(glance->backupBytes > 0 ? std::optional(glance->backupBytes) : std::nullopt);
                 model.library_->showYears(std::move(glance->years));
                 model.library_->showRecent(std::move(glance->recent));

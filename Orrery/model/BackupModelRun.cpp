@@ -29,7 +29,7 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
     if (!canBackUp()) return;
     if (!source_ || !drive_->destination()) return;
     const bool wasChained = std::exchange(chained, false);
-    setOrigin(origin);
+    photos_->askedBy(origin);
     RunSettings run = runSettings(network);
     run.removalBrake = removalBrake;
     run.missingApproved = missingApproved;
@@ -43,7 +43,11 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
     driver = services_.makeRun(BackupDriver::Ports{source_, opened->writer, opened->store, services_.network}, run,
                                progressCallback(runId));
     const bool queued = checking_->queued();
-    resetShownState();
+    photos_->starting();
+    checking_->runStarting();
+    scheduling_->release();
+    previewTask.cancel();
+    previewTask = {};
     services_.awake->hold();
     services_.announce(Words::key::axStarted());
     ejectPressed = false;
@@ -120,21 +124,6 @@ BackupInfo BackupModel::prepareCatalog(const Path& destination) {
                        failed.message());
     }
     return BackupInfo{.id = id, .layout = layoutKind(), .version = 2, .months = monthLanguage()};
-}
-
-void BackupModel::resetShownState() {
-    setReport(std::nullopt);
-    checking_->runStarting();
-    setShownPercent(0);
-    setPaused(false);
-    scheduling_->release();
-    previewTask.cancel();
-    previewTask = {};
-    setPreview(std::nullopt);
-    // Every surface shows the run as started at once.
-    setProgress(RunProgress{});
-    clock.reset();
-    setTimeLeft(std::nullopt);
 }
 
 void BackupModel::startRunTask(RunContext context) {

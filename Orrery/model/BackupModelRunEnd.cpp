@@ -44,10 +44,7 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
     // Both read the run's progress, so they come before it is cleared.
     library_->showYears(shownYears());
     library_->showRecent(recentIds());
-    setRunRecent({});
-    setProgress(std::nullopt);
-    setTimeLeft(std::nullopt);
-    setReport(report);
+    photos_->ended(report);
     services_.awake->release();
     const auto& info = context.settings.info;
     const std::optional<std::string> id = info ? std::optional(info->id) : backupId(backupRef_);
@@ -86,7 +83,7 @@ void BackupModel::logSkips(const RunReport& report) const {
 }
 
 void BackupModel::recordHistory(const RunReport& report, const std::string& id) {
-    const auto entry = HistoryEntry::make(report, services_.clock.now(), id, drive_->driveName(), origin_);
+    const auto entry = HistoryEntry::make(report, services_.clock.now(), id, drive_->driveName(), photos_->origin());
     setHistory(History::adding(entry, history_));
     // Saved also when the entry was empty and the list stayed as it was. Each save owns its
     // copy, and the saves run in the order the runs ended, so the file ends with the newest.
@@ -110,14 +107,14 @@ void BackupModel::backUpNow() {
 }
 
 void BackupModel::backUpMovingHeldBack() {
-    setReport(std::nullopt);
+    photos_->clearReport();
     drive_->refresh();
     backUp(/*network=*/true, /*removalBrake=*/false, /*missingApproved=*/std::nullopt, NotchPlan::Origin::manual);
 }
 
 void BackupModel::backUpApprovingMissing() {
-    const int64_t approved = report_ ? report_->missingHeld : 0;
-    setReport(std::nullopt);
+    const int64_t approved = photos_->report() ? photos_->report()->missingHeld : 0;
+    photos_->clearReport();
     drive_->refresh();
     backUp(/*network=*/true, /*removalBrake=*/true, approved, NotchPlan::Origin::manual);
 }

@@ -41,22 +41,22 @@ SteadScene BackupModel::scene() const {
         .counts = library_->counts(),
         .items = sum(years, &YearBox::items),
         .onDrive = sum(years, &YearBox::done),
-        .running = progress_.has_value(),
-        .paused = paused_,
-        .waitingForNetwork = progress_ && progress_->waitingForNetwork,
+        .running = photos_->progress().has_value(),
+        .paused = photos_->paused(),
+        .waitingForNetwork = photos_->progress() && photos_->progress()->waitingForNetwork,
         .backedUpOnce = drive_->lastBackup().has_value() || drive_->facts().info.has_value(),
-        .copying = progress_ && progress_->phase == Phase::copying,
-        .filesDone = progress_ ? progress_->filesDone : 0,
-        .filesTotal = progress_ ? progress_->filesTotal : 0,
-        .stopped = !progress_ && report_ && report_->stop,
+        .copying = photos_->progress() && photos_->progress()->phase == Phase::copying,
+        .filesDone = photos_->progress() ? photos_->progress()->filesDone : 0,
+        .filesTotal = photos_->progress() ? photos_->progress()->filesTotal : 0,
+        .stopped = !photos_->progress() && photos_->report() && photos_->report()->stop,
         .look = look ? look->value_or(0) : 0,
     };
     return SteadScene::make(facts);
 }
 
 std::vector<YearBox> BackupModel::shownYears() const {
-    if (!progress_ || progress_->landedByYear.empty()) return library_->years();
-    const auto& landedByYear = progress_->landedByYear;
+    if (!photos_->progress() || photos_->progress()->landedByYear.empty()) return library_->years();
+    const auto& landedByYear = photos_->progress()->landedByYear;
     std::vector<YearBox> shown = library_->years();
     for (YearBox& box : shown) {
         // The undated box counts its landings under year 0.
@@ -70,9 +70,9 @@ std::vector<YearBox> BackupModel::shownYears() const {
 }
 
 std::vector<std::string> BackupModel::recentIds() const {
-    if (runRecent_.empty()) return library_->recent();
-    std::vector<std::string> ids = runRecent_;
-    const std::set<std::string> copied(runRecent_.begin(), runRecent_.end());
+    if (photos_->runRecent().empty()) return library_->recent();
+    std::vector<std::string> ids = photos_->runRecent();
+    const std::set<std::string> copied(photos_->runRecent().begin(), photos_->runRecent().end());
     for (const std::string& id : library_->recent()) {
         if (ids.size() >= recentLimit) break;
         if (!copied.contains(id)) ids.push_back(id);

@@ -48,7 +48,7 @@ void BackupModel::consider(Trigger trigger) {
     if (answer.runs()) {
         scheduling_->release();
         drive_->refresh();
-        if (!progress_ && report_) setReport(std::nullopt);
+        if (!photos_->progress() && photos_->report()) photos_->clearReport();
         startScheduled(trigger == Trigger::nightly ? NotchPlan::Origin::nightly : NotchPlan::Origin::connected);
     } else {
         chained = false;
@@ -123,7 +123,7 @@ void BackupModel::volumeWillUnmount(const Path& volume) {
     const auto mount = services_.mountPath(*drive_->destination());
     if (!mount || mount->string() != volume.string()) return;
     settling.cancel();
-    if (progress_) ejectPressed = true;
+    if (photos_->progress()) ejectPressed = true;
     // Requests only: each run ends by itself.
     files_->stop();
     if (driver) driver->stop(StopReason::driveLeft());
@@ -139,13 +139,13 @@ void BackupModel::powerChanged() {
 void BackupModel::didWake() { checkStaleBackup(); }
 
 void BackupModel::chainOtherDrive(const RunReport& report, bool wasChained) {
-    if (ending || wasChained || !drive_->otherDrive() || origin_ == NotchPlan::Origin::manual ||
+    if (ending || wasChained || !drive_->otherDrive() || photos_->origin() == NotchPlan::Origin::manual ||
         report.stop == StopReason::user())
         return;
     const Path folder(drive_->otherDrive()->path);
     if (!exists(*services_.calls, folder)) return;
     const auto facts = services_.driveFacts(folder);
-    const Trigger trigger = origin_ == NotchPlan::Origin::connected ? Trigger::connected : Trigger::nightly;
+    const Trigger trigger = photos_->origin() == NotchPlan::Origin::connected ? Trigger::connected : Trigger::nightly;
     const auto answer = RunPolicy::decide(trigger, scheduling_->schedule(), scheduling_->anchor(drive_->otherDrive()->lastDate),
                                           services_.clock.now(), services_.power.now(), services_.calendar);
     if (!facts || !answer.runs()) return;

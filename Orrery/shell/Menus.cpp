@@ -83,7 +83,7 @@ std::vector<Menus::Item> Menus::body() {
     };
     BackupModel& model = delegate_.model();
     const Activity activity = model.activity();
-    const auto& progress = model.progress();
+    const auto& progress = model.photos()->progress();
     const bool copying = progress && progress->phase == RunProgress::Phase::copying;
     AppDelegate& delegate = delegate_;
     return {
@@ -107,7 +107,7 @@ std::vector<Menus::Item> Menus::body() {
          .action = [&delegate] { delegate.showHistoryWindow(); }},
         {.placement = Placement::afterNew, .divider = true},
         {.placement = Placement::afterNew,
-         .title = model.paused() ? Words::key::menuResume() : Words::key::menuPause(),
+         .title = model.photos()->paused() ? Words::key::menuResume() : Words::key::menuPause(),
          .keys = "Ctrl+Shift+P",
          .enabled = copying,
          .action = [&model] { model.togglePause(); }},

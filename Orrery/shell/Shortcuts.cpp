@@ -73,7 +73,7 @@ std::string lastBackup(BackupModel* model) {
     std::vector<std::string> lines = model->lastBackupLines();
     // The card shows the files the run could not copy below its lines, while no run or
     // check is shown.
-    if (const int64_t skipped = model->latestSkipped(); skipped >= 1 && !model->progress() && !model->checking()->check())
+    if (const int64_t skipped = model->latestSkipped(); skipped >= 1 && !model->photos()->progress() && !model->checking()->check())
         lines.push_back(Words::key::cardSkipped(skipped));
     return ShortcutReply::join(lines);
 }

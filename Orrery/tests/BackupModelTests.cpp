@@ -198,7 +198,7 @@ TEST_F(ModelStateTest, AWindowsDerivedValueFollowsAnyFieldOnceATurnUntilDropped)
     const std::size_t index = model->derive<std::string>(
         [&] {
             ++computed;
-            return model->drive()->driveName() + (model->paused() ? " paused" : "");
+            return model->drive()->driveName() + (model->photos()->paused() ? " paused" : "");
         },
         [&] { ++told; });
     EXPECT_EQ(model->derivedValue<std::string>(index), "");
@@ -229,7 +229,7 @@ TEST_F(ModelStateTest, AWindowsDerivedValueFollowsAnyFieldOnceATurnUntilDropped)
     // the dropped value's listener is not told in its stead.
     int toldAtOnce = 0;
     const std::size_t again =
-        model->derive<bool>([&] { return model->paused(); }, [&] { ++toldAtOnce; }, /*atOnce=*/true);
+        model->derive<bool>([&] { return model->photos()->paused(); }, [&] { ++toldAtOnce; }, /*atOnce=*/true);
     EXPECT_EQ(again, index);
     ModelProbe(*model).setPaused(false);
     EXPECT_EQ(toldAtOnce, 1);

@@ -63,14 +63,14 @@ TEST_F(ControllerTest, AWindowMayOnlyForgetTheReportAndTheSecondDrive) {
 
     EXPECT_TRUE(model->photos()->setProperty("report", QVariantMap{{"copied", 3}}));
     EXPECT_TRUE(model->drive()->setProperty("otherDrive", "/media/me/Else"));
-    EXPECT_TRUE(model->report());
+    EXPECT_TRUE(model->photos()->report());
     EXPECT_TRUE(model->drive()->otherDrive());
     EXPECT_EQ(errors(log), (std::vector<std::string>{"report was refused: a window may only clear the report",
                                                      "otherDrive was refused: a window may only forget the second drive"}));
 
     EXPECT_TRUE(model->photos()->setProperty("report", QVariant()));
     EXPECT_TRUE(model->drive()->setProperty("otherDrive", QVariant::fromValue(nullptr)));
-    EXPECT_EQ(model->report(), std::nullopt);
+    EXPECT_EQ(model->photos()->report(), std::nullopt);
     EXPECT_EQ(model->drive()->otherDrive(), std::nullopt);
     EXPECT_EQ(defaults().bytes("otherDrive").value_or(std::vector<uint8_t>{}), (std::vector<uint8_t>{'n', 'u', 'l', 'l'}))
         << "forgetting is stored";

@@ -178,13 +178,13 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     model->changeDestination(Path(photos.string()));
     EXPECT_EQ(model->library()->years().size(), 1u);
     EXPECT_EQ(model->library()->recent(), std::vector<std::string>{"A"});
-    EXPECT_TRUE(model->report());
+    EXPECT_TRUE(model->photos()->report());
     EXPECT_EQ(model->checking()->check(), done);
 
     model->changeDestination(other);
     EXPECT_TRUE(model->library()->years().empty());
     EXPECT_TRUE(model->library()->recent().empty());
-    EXPECT_EQ(model->report(), std::nullopt);
+    EXPECT_EQ(model->photos()->report(), std::nullopt);
     EXPECT_EQ(model->drive()->backupBytes(), std::nullopt);
     EXPECT_EQ(model->checking()->check(), std::nullopt);
 
@@ -196,7 +196,7 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     fill(done);
     ModelProbe(*model).setProgress(RunProgress{});
     model->changeDestination(other);
-    EXPECT_TRUE(model->report());
+    EXPECT_TRUE(model->photos()->report());
     EXPECT_EQ(model->checking()->check(), done);
     EXPECT_TRUE(model->library()->years().empty());
 }

@@ -211,7 +211,7 @@ TEST_F(MenusTest, ChoosingARowDoesItsCommandOnlyWhileItIsEnabled) {
     arrange(running(RunProgress::Phase::copying));
     row(pause).trigger();
     EXPECT_EQ(driver->pauses, 1);
-    EXPECT_TRUE(model().paused());
+    EXPECT_TRUE(model().photos()->paused());
     EXPECT_EQ(row(pause).title().toStdString(), Words::key::menuResume());
     row(pause).trigger();
     EXPECT_EQ(driver->resumes, 1);

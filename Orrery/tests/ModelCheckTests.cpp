@@ -132,7 +132,7 @@ TEST_F(ModelCheck, TwoMissingAndOneChangedNeedALookOfThree) {
     int ended = 0;
     m.setOnRunEnd([&] { ++ended; });
     m.checking()->checkBackup();
-    EXPECT_EQ(m.report(), std::nullopt);
+    EXPECT_EQ(m.photos()->report(), std::nullopt);
     finishWork();
 
     const BackupCheck::Report expected{.ok = 1,
@@ -228,7 +228,7 @@ TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
     EXPECT_EQ(log.entries()[0].message,
               "Check My Backup: the backup folder " + m.drive()->destination()->string() + " could not be opened: drive gone");
     EXPECT_EQ(m.checking()->check(), std::nullopt);
-    EXPECT_TRUE(m.report());
+    EXPECT_TRUE(m.photos()->report());
     EXPECT_EQ(workers->pendingJobs(), 0);
 }
 

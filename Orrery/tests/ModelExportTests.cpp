@@ -80,7 +80,7 @@ TEST_F(ModelExport, WritesThePhotoDetailsOfTheLocalCatalogAndRevealsThem) {
         exportTo(m, file);
         ASSERT_EQ(calls.saveAsks.size(), 1u);
         EXPECT_EQ(calls.saveAsks[0], (larkspur::SaveAsk{.name = Words::key::exportName(), .types = {"text/csv"}}));
-        EXPECT_FALSE(m.exportFailed());
+        EXPECT_FALSE(m.photos()->exportFailed());
         ASSERT_TRUE(fs::exists(file));
         EXPECT_EQ(readFile(file), expectedDetails());
         EXPECT_EQ(calls.revealed, std::vector<std::vector<larkspur::Url>>{{FileUrl::of(file)}});
@@ -126,7 +126,7 @@ TEST_F(ModelExport, AFailureLeavesTheFileWholeAndStaysUntilAPlaceIsChosenAgain) 
             EXPECT_TRUE(line.starts_with("Export Photo Details: " + failure)) << line;
             EXPECT_TRUE(line.ends_with(systemText)) << line;
         }
-        EXPECT_TRUE(m.exportFailed());
+        EXPECT_TRUE(m.photos()->exportFailed());
         EXPECT_EQ(readFile(file), "an earlier export");
         // No temporary file is left beside i
         EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
@@ -136,12 +136,12 @@ TEST_F(ModelExport, AFailureLeavesTheFileWholeAndStaysUntilAPlaceIsChosenAgain) 
         calls.saveAnswer.reset();
         m.exportPhotoDetails();
         EXPECT_EQ(workers->pendingJobs(), 0);
-        EXPECT_TRUE(m.exportFailed());
+        EXPECT_TRUE(m.photos()->exportFailed());
 
         // A chosen place clears the failure at once, before the export has run.
         calls.saveAnswer = FileUrl::of(places / "fine.csv");
         m.exportPhotoDetails();
-        EXPECT_FALSE(m.exportFailed());
+        EXPECT_FALSE(m.photos()->exportFailed());
         workers->runJobs();
         scheduler->drain();
     }

@@ -250,7 +250,7 @@ TEST(ModelPercentShown, BytesFirstThenFilesCappedBeforeFinishing) {
         {"counts near the end of int64",
          RunProgress{.phase = Phase::copying, .bytesDone = most / 2, .bytesTotal = most}, 49},
     };
-    for (const auto& c : cases) EXPECT_EQ(BackupModel::percentShown(c.progress), c.percent) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(hub::PhotosRun::percentShown(c.progress), c.percent) << c.name;
 }
 
 TEST_F(ModelFootTest, TheCheckLookCountIsAbsentEmptyOrACount) {

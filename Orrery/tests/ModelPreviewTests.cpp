@@ -42,7 +42,7 @@ protected:
     // Counts the previews the model started: each start clears `preview` first.
     void countStarts(BackupModel& m) {
         QObject::connect(m.photos(), &hub::PhotosRun::previewChanged, [this, &m] {
-            if (!m.preview()) ++starts;
+            if (!m.photos()->preview()) ++starts;
         });
     }
 
@@ -104,7 +104,7 @@ protected:
     // The previews the model applied (computed ones, not the clearing at each start).
     void collectApplied(BackupModel& m) {
         QObject::connect(m.photos(), &hub::PhotosRun::previewChanged, [this, &m] {
-            if (m.preview()) applied.push_back(*m.preview());
+            if (m.photos()->preview()) applied.push_back(*m.photos()->preview());
         });
     }
 
@@ -128,8 +128,8 @@ TEST_F(ModelPreview, RepeatedRefreshesStartOnePreviewUntilItIsAMinuteOld) {
     EXPECT_EQ(dones, 1);
     EXPECT_EQ(m.library()->counts(), (LibraryCounts{.photos = 3}));
     EXPECT_EQ(starts, 1);
-    ASSERT_TRUE(m.preview());
-    EXPECT_EQ(m.preview()->items, 3);
+    ASSERT_TRUE(m.photos()->preview());
+    EXPECT_EQ(m.photos()->preview()->items, 3);
 
     // 10 s later the preview is still fresh.
     later(10);
@@ -208,7 +208,7 @@ TEST_F(ModelPreview, AForcedRequestCancelsTheRunningPreviewAndOnlyTheNewOneIsApp
     settle();
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].items, 4);
-    EXPECT_EQ(m.lastPlan(), applied[0]);
+    EXPECT_EQ(m.photos()->lastPlan(), applied[0]);
 }
 
 TEST_F(ModelPreview, AUsableDriveWithoutACatalogIsPreviewedAgainstNone) {
@@ -216,9 +216,9 @@ TEST_F(ModelPreview, AUsableDriveWithoutACatalogIsPreviewedAgainstNone) {
     ModelProbe(m).setBackupBytes(1234);
     m.refreshPreview(true);
     settle();
-    ASSERT_TRUE(m.preview());
-    EXPECT_EQ(m.preview()->items, 3);
-    EXPECT_EQ(m.preview()->bytes, 11);
+    ASSERT_TRUE(m.photos()->preview());
+    EXPECT_EQ(m.photos()->preview()->items, 3);
+    EXPECT_EQ(m.photos()->preview()->bytes, 11);
     EXPECT_FALSE(m.drive()->backupBytes()) << "an empty backup has no size to show";
     EXPECT_EQ(m.library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 2, .copying = 2},
                                               {.year = 2023, .items = 1, .copying = 1}}));
@@ -230,7 +230,7 @@ TEST_F(ModelPreview, AnUnconnectedDriveShowsTheCatalogUntilALaterPreviewReplaces
     connected = false;
     auto m = restored();
     settle();
-    EXPECT_FALSE(m->preview());
+    EXPECT_FALSE(m->photos()->preview());
     EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 2, .done = 2},
                                                {.year = 2023, .items = 1, .done = 1}}));
     EXPECT_EQ(m->library()->recent(), (std::vector<std::string>{"p3", "p1"}));
@@ -245,8 +245,8 @@ TEST_F(ModelPreview, AnUnconnectedDriveShowsTheCatalogUntilALaterPreviewReplaces
     m->drive()->refresh();
     m->refreshPreview(true);
     settle();
-    ASSERT_TRUE(m->preview());
-    EXPECT_EQ(m->preview()->items, 1);
+    ASSERT_TRUE(m->photos()->preview());
+    EXPECT_EQ(m->photos()->preview()->items, 1);
     EXPECT_EQ(m->drive()->backupBytes(), 11);
     EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 3, .done = 2, .copying = 1},
                                                {.year = 2023, .items = 1, .done = 1}}));
@@ -257,7 +257,7 @@ TEST_F(ModelPreview, WithoutADestinationTheYearsComeFromTheLibraryAlone) {
     auto m = std::make_unique<BackupModel>(context, photos, runServices());
     m->refresh();
     settle();
-    EXPECT_FALSE(m->preview());
+    EXPECT_FALSE(m->photos()->preview());
     EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 2}, {.year = 2023, .items = 1}}));
 }
 
@@ -269,7 +269,7 @@ TEST_F(ModelPreview, ChoosingADestinationDropsTheLibraryYearsOnTheirWay) {
     // The destination's preview fails, so that nothing else fills the years.
     photos->duringSnapshot([] { throw std::runtime_error("library gone"); });
     settle();
-    EXPECT_FALSE(m->preview());
+    EXPECT_FALSE(m->photos()->preview());
     EXPECT_TRUE(m->library()->years().empty());
 }
 
@@ -345,15 +345,15 @@ TEST_F(ModelPreview, ACatalogThatFailsTwiceIsReadAtTheThirdTryAFifthOfASecondLat
             EXPECT_TRUE(log.entries().empty()) << "a catalog read at a later try is no failure";
             EXPECT_EQ(clock->pauses, 2);
             EXPECT_NEAR(clock->slept.count(), 0.2, 1e-9);
-            ASSERT_TRUE(m.preview());
-            EXPECT_EQ(m.preview()->items, 0);
+            ASSERT_TRUE(m.photos()->preview());
+            EXPECT_EQ(m.photos()->preview()->items, 0);
             EXPECT_EQ(m.drive()->backupBytes(), 11);
         } else {
             EXPECT_EQ(clock->pauses, 5);
             ASSERT_EQ(log.entries().size(), 1u);
             EXPECT_NE(log.entries()[0].message.find(catalogFile().string()), std::string::npos)
                 << log.entries()[0].message;
-            EXPECT_FALSE(m.preview());
+            EXPECT_FALSE(m.photos()->preview());
             EXPECT_FALSE(m.drive()->backupBytes());
             // The failure counts as this minute's preview.
             later(30);

@@ -50,7 +50,7 @@ TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
     m.setOnRunEnd([&] { ++ended; });
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
-    EXPECT_EQ(m.progress(), RunProgress{});
+    EXPECT_EQ(m.photos()->progress(), RunProgress{});
     EXPECT_EQ(m.activity(), BackupModel::Activity::backup);
     EXPECT_EQ(awake->held, 1);
     EXPECT_EQ(announced.back(), Words::key::axStarted());
@@ -61,8 +61,8 @@ TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
 
     finish(*driver, copied(3));
     EXPECT_EQ(ModelProbe(m).driver(), nullptr);
-    EXPECT_EQ(m.progress(), std::nullopt);
-    EXPECT_EQ(m.report(), copied(3));
+    EXPECT_EQ(m.photos()->progress(), std::nullopt);
+    EXPECT_EQ(m.photos()->report(), copied(3));
     EXPECT_EQ(awake->released, 1);
     ASSERT_EQ(m.history().size(), 1u);
     EXPECT_EQ(m.history()[0].backupId, id);
@@ -88,9 +88,9 @@ TEST_F(ModelRunStart, NothingStartsDuringACheckWithoutADestinationOrOnceTheAppli
         arrange(m);
         const auto check = m.checking()->check();
         EXPECT_EQ(backUpNow(), nullptr);
-        EXPECT_EQ(m.progress(), std::nullopt);
+        EXPECT_EQ(m.photos()->progress(), std::nullopt);
         EXPECT_EQ(m.checking()->check(), check);
-        EXPECT_EQ(m.report(), std::nullopt);
+        EXPECT_EQ(m.photos()->report(), std::nullopt);
         EXPECT_EQ(awake->held, 0);
     }
 }
@@ -121,9 +121,9 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
         << line;
     EXPECT_NE(line.find(std::strerror(ENOTDIR)), std::string::npos) << line;
     EXPECT_GE(refreshed, 1);
-    EXPECT_EQ(m.progress(), std::nullopt);
+    EXPECT_EQ(m.photos()->progress(), std::nullopt);
     EXPECT_FALSE(ModelProbe(m).chained());
-    EXPECT_EQ(m.origin(), NotchPlan::Origin::manual);
+    EXPECT_EQ(m.photos()->origin(), NotchPlan::Origin::manual);
     EXPECT_EQ(m.backupRef()->path, backup.string());
 }
 
@@ -134,7 +134,7 @@ TEST_F(ModelRunStart, AWriterThatCannotOpenStartsNothing) {
     EXPECT_EQ(backUpNow(), nullptr);
     EXPECT_EQ(loggedError(log), "the backup could not start: the backup folder " + backup.string() +
                                     " could not be opened: gone: " + std::strerror(ENOENT));
-    EXPECT_EQ(m.progress(), std::nullopt);
+    EXPECT_EQ(m.photos()->progress(), std::nullopt);
     EXPECT_EQ(m.backupRef(), std::nullopt);
 }
 
@@ -182,7 +182,7 @@ TEST_F(ModelRunStart, ApprovingMissingFilesRunsAgainWithTheHeldBackCount) {
     EXPECT_TRUE(settings.network);
     EXPECT_TRUE(settings.includeHidden);
     EXPECT_TRUE(settings.removedFolder);
-    EXPECT_EQ(m.report(), std::nullopt);
+    EXPECT_EQ(m.photos()->report(), std::nullopt);
 }
 
 // A catalog under the folder's name whose newest rows are only in its write-ahead log, as
@@ -242,18 +242,18 @@ TEST_F(ModelRunProgress, OlderReportsAndThoseOfAnEarlierRunAreDropped) {
     ASSERT_NE(first, nullptr);
     for (int64_t sequence : {3, 2, 4}) {
         report(*first, progress(sequence, Phase::copying, sequence * 10, 100));
-        EXPECT_EQ(m.progress()->bytesDone, sequence == 2 ? 30 : sequence * 10);
+        EXPECT_EQ(m.photos()->progress()->bytesDone, sequence == 2 ? 30 : sequence * 10);
     }
     // A late report of the first run, after the second has started, and one after the end.
     finish(*first, copied(1));
     report(*first, progress(9, Phase::copying, 90, 100));
-    EXPECT_EQ(m.progress(), std::nullopt);
+    EXPECT_EQ(m.photos()->progress(), std::nullopt);
     ScriptedDriver* second = backUpNow();
     ASSERT_NE(second, nullptr);
     report(*first, progress(10, Phase::copying, 95, 100));
-    EXPECT_EQ(m.progress(), RunProgress{});
+    EXPECT_EQ(m.photos()->progress(), RunProgress{});
     report(*second, progress(1, Phase::looking, 0, 0));
-    EXPECT_EQ(m.progress()->sequence, 1);
+    EXPECT_EQ(m.photos()->progress()->sequence, 1);
 }
 
 TEST_F(ModelRunProgress, TheRecentStripChangesAtMostOnceASecond) {
@@ -271,7 +271,7 @@ TEST_F(ModelRunProgress, TheRecentStripChangesAtMostOnceASecond) {
     }
     // Two seconds of reports: at 0 s and at 1 s.
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(m.runRecent(), (std::vector<std::string>{"asset-5", "asset-4", "asset-3", "asset-2", "asset-1"}));
+    EXPECT_EQ(m.photos()->runRecent(), (std::vector<std::string>{"asset-5", "asset-4", "asset-3", "asset-2", "asset-1"}));
 }
 
 TEST_F(ModelRunProgress, TheShownPercentReaches100OnlyWhenFinishing) {
@@ -295,12 +295,12 @@ TEST_F(ModelRunProgress, TheShownPercentReaches100OnlyWhenFinishing) {
         SCOPED_TRACE(c.name);
         ModelProbe(m).setProgress(std::nullopt);
         ModelProbe(m).setShownPercent(0);
-        m.applyProgress(c.p);
-        EXPECT_EQ(m.shownPercent(), c.shown);
+        m.photos()->arrived(c.p);
+        EXPECT_EQ(m.photos()->shownPercent(), c.shown);
     }
     // It never goes back.
-    m.applyProgress(progress(2, Phase::copying, 10, 1000));
-    EXPECT_EQ(m.shownPercent(), 75);
+    m.photos()->arrived(progress(2, Phase::copying, 10, 1000));
+    EXPECT_EQ(m.photos()->shownPercent(), 75);
 }
 
 TEST_F(ModelRunProgress, PauseClearsTheEstimateUntil30SecondsOfProgressAfterTheResume) {
@@ -314,20 +314,20 @@ TEST_F(ModelRunProgress, PauseClearsTheEstimateUntil30SecondsOfProgressAfterTheR
     };
     tick(0, 0);
     tick(40, 400);
-    ASSERT_TRUE(m.timeLeft());
+    ASSERT_TRUE(m.photos()->timeLeft());
     m.togglePause();
-    EXPECT_TRUE(m.paused());
-    EXPECT_EQ(m.timeLeft(), std::nullopt);
+    EXPECT_TRUE(m.photos()->paused());
+    EXPECT_EQ(m.photos()->timeLeft(), std::nullopt);
     tick(40, 400);
-    EXPECT_EQ(m.timeLeft(), std::nullopt);
+    EXPECT_EQ(m.photos()->timeLeft(), std::nullopt);
     m.togglePause();
     EXPECT_EQ(driver->calls, (std::vector<std::string>{"pause", "resume"}));
     EXPECT_EQ(announced.back(), Words::key::axResumed());
     tick(1, 410);
     tick(20, 500);
-    EXPECT_EQ(m.timeLeft(), std::nullopt);
+    EXPECT_EQ(m.photos()->timeLeft(), std::nullopt);
     tick(15, 600);
-    EXPECT_TRUE(m.timeLeft());
+    EXPECT_TRUE(m.photos()->timeLeft());
 }
 
 TEST_F(ModelRunProgress, StopStopsOnlyTheCheckOrTheFilesRunOrElseThePhotosRun) {
@@ -378,7 +378,7 @@ TEST_F(ModelRunEnd, AnEjectEndsAsEjectedAndAPulledCableAsDriveLeft) {
         ModelProbe(m).ejectPressed() = c.pressed;
         if (c.released) writers.back()->letGo();
         finish(*driver, copied(0, StopReason::driveLeft()));
-        EXPECT_EQ(m.report()->stop, c.shown);
+        EXPECT_EQ(m.photos()->report()->stop, c.shown);
         EXPECT_EQ(m.history().front().stop, c.shown);
     }
 }
@@ -540,7 +540,7 @@ TEST_F(ModelRunEnd, AFreshModelAfterARunCutShortTellsTheStopUntilTheNextRun) {
 
     // The instance that made the run has quit; the next one starts without its report.
     auto fresh = std::make_unique<BackupModel>(context, photos, runServices());
-    EXPECT_EQ(fresh->report(), std::nullopt);
+    EXPECT_EQ(fresh->photos()->report(), std::nullopt);
     EXPECT_EQ(fresh->lastBackupLines(), m.lastBackupLines());
     EXPECT_EQ(fresh->latestStop(), StopReason::driveLeft());
 
@@ -627,7 +627,7 @@ TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadT
     Announcements told(m);
 
     for (int64_t sequence = 1; sequence <= 1000; ++sequence)
-        m.applyProgress(progress(sequence, Phase::copying, sequence, 1000));
+        m.photos()->arrived(progress(sequence, Phase::copying, sequence, 1000));
     EXPECT_EQ(told.foot, 0) << "announced after the turn, not with each report";
     endTurn();
     EXPECT_EQ(told.foot, 1);
@@ -637,7 +637,7 @@ TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadT
     EXPECT_EQ(m.derivedEvaluations("driveHistory"), historyBuilt) << "a progress report rebuilt the history";
 
     // A value that comes out as it was is computed but not announced.
-    ModelProbe(m).setPaused(m.paused());
+    ModelProbe(m).setPaused(m.photos()->paused());
     endTurn();
     EXPECT_EQ(told.foot, 1);
     EXPECT_EQ(told.screen, 0);
@@ -656,7 +656,7 @@ TEST_F(ModelRunProgress, AValueReadBeforeTheTurnEndsIsAlreadyTheNewOne) {
     BackupModel& m = model();
     endTurn();
     Announcements told(m);
-    m.applyProgress(progress(1, Phase::copying, 500, 1000));
+    m.photos()->arrived(progress(1, Phase::copying, 500, 1000));
     // A view that reads now (a binding made in this turn) sees the report, and is told once.
     EXPECT_EQ(m.footValue().toMap().value("line").toString().toStdString(), m.foot(true).line);
     EXPECT_EQ(m.activityValue().toString(), "backup");

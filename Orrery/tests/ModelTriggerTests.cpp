@@ -84,7 +84,7 @@ TEST_F(Triggers, AMissedSlotAtLaunchWaitsOnBatteryAndRunsWhenPluggedIn) {
     power.set(Power{});
     work();
     ASSERT_EQ(drivers.size(), 1u);
-    EXPECT_EQ(m.origin(), Origin::nightly);
+    EXPECT_EQ(m.photos()->origin(), Origin::nightly);
     EXPECT_EQ(m.scheduling()->waiting(), std::nullopt);
     EXPECT_EQ(m.scheduling()->held(), std::nullopt);
     const RunSettings& run = drivers[0]->settings;
@@ -114,7 +114,7 @@ TEST_F(Triggers, TheArmedSlotFiresTheTimedRun) {
     timer->fire();
     work();
     ASSERT_EQ(drivers.size(), 1u);
-    EXPECT_EQ(m.origin(), Origin::nightly);
+    EXPECT_EQ(m.photos()->origin(), Origin::nightly);
 }
 
 TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) {
@@ -225,7 +225,7 @@ TEST_F(Triggers, MountsWithinTheSettleAreConsideredOnce30SecondsAfterTheLast) {
     scheduler->advance(1);
     work();
     ASSERT_EQ(drivers.size(), 1u);
-    EXPECT_EQ(m.origin(), Origin::connected);
+    EXPECT_EQ(m.photos()->origin(), Origin::connected);
 }
 
 TEST_F(Triggers, AMountOfNothingOursOrWithSchedulesOffArmsNoSettle) {
@@ -270,8 +270,8 @@ TEST_F(Triggers, WillUnmountDuringARunEndsItEjectedAndAnotherDrivesTouchesNothin
     volumes.willUnmount(volume.path().string());
     EXPECT_EQ(driver->stopped, StopReason::driveLeft());
     finish(*driver, RunReport{});
-    ASSERT_TRUE(m.report());
-    EXPECT_EQ(m.report()->stop, StopReason::ejected());
+    ASSERT_TRUE(m.photos()->report());
+    EXPECT_EQ(m.photos()->report()->stop, StopReason::ejected());
 }
 
 TEST_F(Triggers, TheSecondDriveMountedWhileOursIsAwayBecomesTheDestination) {
@@ -335,7 +335,7 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
         ASSERT_EQ(drivers.size(), first + 2);
         EXPECT_EQ(m.drive()->destination(), b);
         EXPECT_EQ(drivers.back()->settings.info->id, idB);
-        EXPECT_EQ(m.origin(), origin);
+        EXPECT_EQ(m.photos()->origin(), origin);
         EXPECT_FALSE(ModelProbe(m).chained());
         finish(*drivers.back(), clean());
         work();
@@ -385,7 +385,7 @@ TEST_F(Triggers, AConnectTriggerWithOurDriveAwayRunsOnTheSecondDrive) {
     EXPECT_EQ(m.drive()->destination(), b);
     ASSERT_EQ(drivers.size(), 1u);
     EXPECT_EQ(drivers[0]->settings.info->id, idB);
-    EXPECT_EQ(m.origin(), Origin::connected);
+    EXPECT_EQ(m.photos()->origin(), Origin::connected);
 }
 
 }  // namespace

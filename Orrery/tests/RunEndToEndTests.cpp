@@ -75,10 +75,10 @@ protected:
     // Back Up Now, then the event loop until the run has ended and its history is saved.
     RunReport backUpNow(BackupModel& model, size_t historyAfter) {
         model.backUpNow();
-        EXPECT_TRUE(model.progress());
-        EXPECT_TRUE(spinUntil([&] { return !model.progress() && model.report(); }));
+        EXPECT_TRUE(model.photos()->progress());
+        EXPECT_TRUE(spinUntil([&] { return !model.photos()->progress() && model.photos()->report(); }));
         EXPECT_TRUE(spinUntil([&] { return fs::exists(historyFile) && HistoryStore(historyFile).load().size() == historyAfter; }));
-        return model.report().value_or(RunReport{});
+        return model.photos()->report().value_or(RunReport{});
     }
 
     void expectChecksumsPass(const fs::path& folder) {
@@ -114,7 +114,7 @@ protected:
         unmount();
         ASSERT_TRUE(emptyFolder(backup));
         model->backUpNow();
-        EXPECT_FALSE(model->progress());
+        EXPECT_FALSE(model->photos()->progress());
         EXPECT_EQ(model->drive()->driveUse(), std::nullopt);
         // Nor does a check, which would find every copy missing.
         remount();

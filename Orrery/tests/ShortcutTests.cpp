@@ -35,7 +35,7 @@ TEST_F(ShortcutTest, BackUpNowWhenIdleAndReadyStartsAManualRun) {
     EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
     ASSERT_EQ(drivers.size(), 1u);
     EXPECT_EQ(m.activity(), Activity::backup);
-    EXPECT_EQ(m.origin(), NotchPlan::Origin::manual);
+    EXPECT_EQ(m.photos()->origin(), NotchPlan::Origin::manual);
     EXPECT_TRUE(drivers[0]->settings.network);
 
     EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::shortcutAlready()}))

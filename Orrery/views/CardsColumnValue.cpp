@@ -1,7 +1,7 @@
 #include "Orrery/views/CardsColumnValue.h"
 
 #include "Orrery/model/BackupModel.h"
-#include "Orrery/model/Controllers.h"
+#include "Orrery/model/PhotosRun.h"
 #include "Orrery/views/core/CardsColumnRule.h"
 #include "OrreryCore/texts/WordsKey.h"
 
@@ -29,8 +29,8 @@ Rule factsOf(const BackupModel& model) {
         .hasDestination = model.drive()->destination().has_value(),
         .driveName = model.drive()->driveName(),
         .driveUse = model.drive()->driveUse(),
-        .progress = model.progress(),
-        .report = model.report(),
+        .progress = model.photos()->progress(),
+        .report = model.photos()->report(),
         .check = model.checking()->check().has_value(),
         .lastBackup = model.drive()->lastBackup().has_value(),
         .otherDrive = model.drive()->otherDrive(),

@@ -1,9 +1,9 @@
 #pragma once
-// The central model and its controllers as types of the Orrery.Views module: QML knows them
+// The central model and its concerns as types of the Orrery.Views module: QML knows them
 // by name (for tools and typed properties) but never makes one; the application makes the
-// one model, and the model its controllers.
+// one model, and the model its concerns.
 #include "Orrery/model/BackupModel.h"
-#include "Orrery/model/Controllers.h"
+#include "Orrery/model/PhotosRun.h"
 #include "Orrery/model/Notices.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -21,49 +21,49 @@ struct LibraryFactsType {
     Q_GADGET
     QML_FOREIGN(orrery::hub::LibraryFacts)
     QML_NAMED_ELEMENT(LibraryFacts)
-    QML_UNCREATABLE("the model makes its controllers")
+    QML_UNCREATABLE("the model makes its concerns")
 };
 
 struct DestinationType {
     Q_GADGET
     QML_FOREIGN(orrery::hub::Destination)
     QML_NAMED_ELEMENT(Destination)
-    QML_UNCREATABLE("the model makes its controllers")
+    QML_UNCREATABLE("the model makes its concerns")
 };
 
 struct PhotosRunType {
     Q_GADGET
     QML_FOREIGN(orrery::hub::PhotosRun)
     QML_NAMED_ELEMENT(PhotosRun)
-    QML_UNCREATABLE("the model makes its controllers")
+    QML_UNCREATABLE("the model makes its concerns")
 };
 
 struct FilesRunType {
     Q_GADGET
     QML_FOREIGN(orrery::hub::FilesRun)
     QML_NAMED_ELEMENT(FilesRun)
-    QML_UNCREATABLE("the model makes its controllers")
+    QML_UNCREATABLE("the model makes its concerns")
 };
 
 struct CheckType {
     Q_GADGET
     QML_FOREIGN(orrery::hub::Check)
     QML_NAMED_ELEMENT(Check)
-    QML_UNCREATABLE("the model makes its controllers")
+    QML_UNCREATABLE("the model makes its concerns")
 };
 
 struct ScheduleType {
     Q_GADGET
     QML_FOREIGN(orrery::hub::Schedule)
     QML_NAMED_ELEMENT(Schedule)
-    QML_UNCREATABLE("the model makes its controllers")
+    QML_UNCREATABLE("the model makes its concerns")
 };
 
 struct NoticesType {
     Q_GADGET
     QML_FOREIGN(orrery::hub::Notices)
     QML_NAMED_ELEMENT(Notices)
-    QML_UNCREATABLE("the model makes its controllers")
+    QML_UNCREATABLE("the model makes its concerns")
 };
 
 }  // namespace orrery::views

@@ -160,16 +160,16 @@ void NotchCompanion::open() { controller_->open(); }
 NotchFacts NotchCompanion::facts() const {
     NotchFacts facts;
     facts.activity = model_.activity();
-    facts.progress = model_.progress();
+    facts.progress = model_.photos()->progress();
     if (const auto& check = model_.checking()->check()) {
         if (const auto* running = std::get_if<Check::Running>(&check->value))
             facts.checking = std::pair{running->done, running->total};
     }
-    facts.paused = model_.paused();
-    if (const auto& report = model_.report()) facts.report = report->stop;
-    facts.origin = model_.origin();
+    facts.paused = model_.photos()->paused();
+    if (const auto& report = model_.photos()->report()) facts.report = report->stop;
+    facts.origin = model_.photos()->origin();
     facts.driveName = model_.drive()->driveName();
-    facts.shownPercent = model_.shownPercent();
+    facts.shownPercent = model_.photos()->shownPercent();
     const Foot full = model_.foot(true);
     facts.line = full.line;
     facts.value = full.value;

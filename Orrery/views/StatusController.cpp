@@ -2,7 +2,7 @@
 
 #include "LarkspurKit/XdgFolders.h"
 #include "Orrery/model/BackupModel.h"
-#include "Orrery/model/Controllers.h"
+#include "Orrery/model/PhotosRun.h"
 #include "Orrery/views/GlyphShape.h"
 #include "Orrery/views/StatusMenuValues.h"
 #include "OrreryCore/texts/Words.h"
@@ -183,7 +183,7 @@ void StatusController::setVisible(bool visible) {
 
 void StatusController::follow() {
     if (!model_) return;
-    if (const auto visible = visibility_.offer(model_->progress().has_value(), model_->files()->filesRunning(), model_->scheduling()->schedule()))
+    if (const auto visible = visibility_.offer(model_->photos()->progress().has_value(), model_->files()->filesRunning(), model_->scheduling()->schedule()))
         setVisible(*visible);
 }
 

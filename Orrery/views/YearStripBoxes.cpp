@@ -63,7 +63,7 @@ QHash<int, QByteArray> YearStripBoxes::roleNames() const {
 YearStripBoxes::Read YearStripBoxes::readFrom(const BackupModel& model) {
     return Read{.years = model.shownYears(),
                 .driveName = model.drive()->driveName(),
-                .running = model.progress().has_value(),
+                .running = model.photos()->progress().has_value(),
                 .driveJudged = model.drive()->driveUse().has_value()};
 }
 

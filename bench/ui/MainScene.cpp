@@ -51,7 +51,7 @@ void seed(BackupModel& model, const std::filesystem::path& home, MainScene::Stat
         const RunProgress progress{.sequence = 40, .phase = RunProgress::Phase::copying, .filesDone = 1'200,
                                    .filesTotal = 4'000, .bytesDone = 3'600'000'000, .bytesTotal = 12'000'000'000};
         probe.setProgress(progress);
-        probe.setShownPercent(BackupModel::percentShown(progress));
+        probe.setShownPercent(hub::PhotosRun::percentShown(progress));
     } else if (state == MainScene::State::done) {
         probe.setReport(RunReport{.planned = 4'000, .copied = 4'000});
         probe.setLastBackup(BackupModel::LastBackup{.date = larkspur::Date::now(), .added = 4'000});

@@ -128,12 +128,12 @@ Item {
             sentence: view.foot.line,
             value: view.foot.value,
             stop: () => view.model.stop(),
-            also: view.foot.pause !== undefined ? { title: view.foot.pause, run: () => view.model.photos.togglePause() }
+            also: view.foot.pause !== undefined ? { title: view.foot.pause, run: () => view.model.togglePause() }
                                                 : undefined,
             label: view.foot.label !== undefined ? view.foot.label : ""
         } : null
         note: view.foot && view.foot.note !== undefined ? { text: view.foot.note, hint: "" } : null
-        onRun: view.model.photos.backUpNow()
+        onRun: view.model.backUpNow()
 
         // The bar's new face comes in with the kit's snappy spring.
         KitAnimation {

@@ -109,7 +109,7 @@ std::vector<Seeded> nineStates() {
         {"second-drive", "ready", [](BackupModel& m) { ModelProbe(m).setOtherDrive(travel); }},
         {"copying", "copying",
          [](BackupModel& m) {
-             RunProgress progress = *m.progress();
+             RunProgress progress = *m.photos()->progress();
              progress.current = "IMG_0042.HEIC";
              ModelProbe(m).setProgress(progress);
              ModelProbe(m).setOtherDrive(travel);
@@ -443,15 +443,15 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
              ASSERT_EQ(asked.runs.size(), 1u);
              EXPECT_FALSE(asked.runs[0].removalBrake);
              EXPECT_EQ(asked.runs[0].missingApproved, std::nullopt);
-             EXPECT_EQ(c.model().report(), std::nullopt);
-             EXPECT_EQ(c.model().origin(), NotchPlan::Origin::manual);
+             EXPECT_EQ(c.model().photos()->report(), std::nullopt);
+             EXPECT_EQ(c.model().photos()->origin(), NotchPlan::Origin::manual);
          }},
         {"copy them again", "held-back", Op::copyMissing,
          [](Column& c, const Asked& asked) {
              ASSERT_EQ(asked.runs.size(), 1u);
              EXPECT_TRUE(asked.runs[0].removalBrake);
              EXPECT_EQ(asked.runs[0].missingApproved, std::optional<int64_t>(2));
-             EXPECT_EQ(c.model().report(), std::nullopt);
+             EXPECT_EQ(c.model().photos()->report(), std::nullopt);
          }},
         {"check", "held-back", Op::check,
          [&](Column& c, const Asked& asked) {

@@ -53,8 +53,8 @@ TEST(HubQml, EachNamedStateReadsFromQmlAsTheRulesGiveIt) {
         EXPECT_EQ(read->property("canBackUp").toBool(), model.canBackUp());
         EXPECT_EQ(read->property("activity"), qml::toQml(model.activity()));
         EXPECT_EQ(read->property("nextCardTitle").toString().toStdString(), model.nextCardTitle());
-        EXPECT_EQ(read->property("paused").toBool(), model.paused());
-        EXPECT_EQ(read->property("progressShown").toBool(), model.progress().has_value());
+        EXPECT_EQ(read->property("paused").toBool(), model.photos()->paused());
+        EXPECT_EQ(read->property("progressShown").toBool(), model.photos()->progress().has_value());
         EXPECT_EQ(read->property("destinationShown").toBool(), model.drive()->destination().has_value());
         EXPECT_EQ(read->property("photos").value<QObject*>(), model.photos()) << "the module knows the model's types";
     }

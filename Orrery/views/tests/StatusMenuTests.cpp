@@ -155,12 +155,12 @@ TEST_F(StatusMenuTest, ACountThatChangesRollsInTheNumberItAlreadyShows) {
     QQuickItem* number = panel.find(QStringLiteral("number"));
     ASSERT_NE(number, nullptr);
     const QString before = number->property("text").toString();
-    RunProgress further = *model.progress();
+    RunProgress further = *model.photos()->progress();
     further.sequence += 1;
     further.filesDone = 2'000;
     further.bytesDone = 6'000'000'000;
     ModelProbe(model).setProgress(further);
-    ModelProbe(model).setShownPercent(BackupModel::percentShown(further));
+    ModelProbe(model).setShownPercent(hub::PhotosRun::percentShown(further));
     ASSERT_TRUE(spinUntil([&] { return panel.find(QStringLiteral("number"))->property("text").toString() != before; }));
     EXPECT_EQ(panel.find(QStringLiteral("number")), number) << "the same item rolls to the new count";
 }
@@ -168,7 +168,7 @@ TEST_F(StatusMenuTest, ACountThatChangesRollsInTheNumberItAlreadyShows) {
 TEST_F(StatusMenuTest, StopLeavesThePanelOpenAndTheOtherButtonsCloseItBeforeActing) {
     std::vector<std::string> done;
     const auto wire = [&](StatusMenuValues& values, BackupModel& model) {
-        values.closePanel = [&] { done.push_back("close, origin " + model.photos()->origin().toStdString()); };
+        values.closePanel = [&] { done.push_back("close, origin " + model.photos()->originValue().toStdString()); };
         values.openWindow = [&] { done.push_back("open window"); };
     };
     {

@@ -42,12 +42,12 @@ TEST(WindowStates, EachNamedStateIsTheMomentItNames) {
         EXPECT_EQ(model.activity(), expected.activity);
         EXPECT_EQ(model.canBackUp(), expected.canBackUp);
         EXPECT_EQ(model.foot(true).busy, expected.busy);
-        EXPECT_EQ(model.paused(), expected.paused);
+        EXPECT_EQ(model.photos()->paused(), expected.paused);
     }
     EXPECT_EQ(windowStateNames(), names);
     // The last run's end tells the two idle states after a run apart.
-    EXPECT_FALSE(WindowState("done").model().report()->stop);
-    EXPECT_TRUE(WindowState("problem").model().report()->stop);
+    EXPECT_FALSE(WindowState("done").model().photos()->report()->stop);
+    EXPECT_TRUE(WindowState("problem").model().photos()->report()->stop);
     EXPECT_THROW(WindowState("nowhere"), std::invalid_argument);
 }
 

@@ -48,13 +48,13 @@ const std::vector<std::pair<std::string, Arrange>>& arrangements() {
          [](BackupModel& m, const Path& home) {
              ready(m, home);
              ModelProbe(m).setProgress(copying());
-             ModelProbe(m).setShownPercent(BackupModel::percentShown(copying()));
+             ModelProbe(m).setShownPercent(hub::PhotosRun::percentShown(copying()));
          }},
         {"paused",
          [](BackupModel& m, const Path& home) {
              ready(m, home);
              ModelProbe(m).setProgress(copying());
-             ModelProbe(m).setShownPercent(BackupModel::percentShown(copying()));
+             ModelProbe(m).setShownPercent(hub::PhotosRun::percentShown(copying()));
              ModelProbe(m).setPaused(true);
          }},
         {"check",

@@ -72,6 +72,8 @@ public:
     const std::optional<Date>& nightlySince() const { return nightlySince_; }
     // The calendar the slots are counted in.
     const Calendar& calendar() const { return needs_.calendar; }
+    // The date now, by the clock the slots are counted on.
+    Date now() const { return needs_.clock.now(); }
     // What the timed schedule counts from: the later of the last backup's date and
     // `nightlySince`.
     std::optional<Date> anchor() const { return anchor(needs_.lastBackupDate()); }

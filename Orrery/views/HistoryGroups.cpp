@@ -135,8 +135,10 @@ void HistoryGroups::update() {
     if (const Read* read = read_.get(); read && model_) {
         entries = read->entries;
         driveName = read->driveName;
-        calendar = model_->services().calendar;
-        grouped = HistoryRules::groups(entries, model_->services().clock.now(), calendar, locale);
+        // The days are counted as the schedule counts its slots.
+        const hub::Schedule& schedule = *model_->scheduling();
+        calendar = schedule.calendar();
+        grouped = HistoryRules::groups(entries, schedule.now(), calendar, locale);
     }
     const int before = count();
     if (groups_.size() > grouped.size()) {

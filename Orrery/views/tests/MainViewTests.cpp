@@ -9,6 +9,7 @@
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "testing/model/ModelProbe.h"
+#include "testing/RecordingLog.h"
 #include "OrreryCore/texts/Words.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
@@ -68,7 +69,20 @@ struct Drag {
     QMimeData data;
 };
 
-std::string destination(BackupModel& model) { return model.drive()->destination() ? model.drive()->destination()->string() : ""; }
+std::string destination(BackupModel& model) {
+    const auto& folder = model.drive()->destination();
+    return folder ? folder->string() : "";
+}
+
+// A photos run's driver that counts what the window asks of it.
+class PauseRecorder final : public RunDriver {
+public:
+    RunReport run() override { return {}; }
+    void stop(StopReason) override {}
+    void pause() override { ++pauses; }
+    void resume() override {}
+    int pauses = 0;
+};
 
 class MainViewTest : public ::testing::Test {
 protected:
@@ -109,7 +123,7 @@ TEST_F(MainViewTest, MeasuresItsPartsFadesOnlyWhenTheCardsOverflowAndKeepsTheHei
     }
 }
 
-TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsStopReachesTheModel) {
+TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsButtonsReachTheModel) {
     struct Case {
         const char* state;
         bool busy;
@@ -127,12 +141,27 @@ TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsStopReachesTheModel) {
             EXPECT_EQ(scene.item("line").property("text").toString(), foot.value("line").toString());
             EXPECT_EQ(scene.item("main").property("text").toString(), QStringLiteral("Back Up Now"));
             EXPECT_EQ(bar.property("actionEnabled").toBool(), foot.value("enabled").toBool());
+            // Back Up Now starts a run: this window's drive cannot be opened, so the start is
+            // refused in the journal.
+            const orrery::test::RecordingLog log;
+            click(scene.window(), scene.item("main"));
+            EXPECT_TRUE(std::ranges::any_of(log.entries(), [](const auto& entry) {
+                return entry.message.starts_with("the backup could not start");
+            }));
             continue;
         }
         EXPECT_EQ(scene.item("busyBar").property("sentence").toString(), foot.value("line").toString());
         EXPECT_EQ(scene.shows("also"), !c.also.isEmpty());
         if (!c.also.isEmpty()) {
             EXPECT_EQ(scene.item("also").property("text").toString(), c.also);
+        }
+        if (std::string(c.state) == "copying") {
+            const auto driver = std::make_shared<PauseRecorder>();
+            ModelProbe(state.model()).driver() = driver;
+            click(scene.window(), scene.item("also"));
+            EXPECT_EQ(driver->pauses, 1);
+            EXPECT_TRUE(state.model().photos()->paused());
+            ModelProbe(state.model()).driver().reset();
         }
         if (std::string(c.state) == "check") {
             ModelProbe(state.model()).checkStop() = std::make_shared<FilesStop>();

@@ -1,4 +1,4 @@
-// What a window may do through the hub's controllers: take a folder, forget what it may
+// What a window may do through the hub and its concerns: take a folder, forget what it may
 // forget, change the schedule, and nothing else; what it may not do is refused and logged.
 #include "Orrery/tests/DriveFixture.h"
 #include "testing/model/ModelProbe.h"
@@ -18,7 +18,7 @@
 namespace orrery::test {
 namespace {
 
-using ControllerTest = DriveFixture;
+using WindowAsksTest = DriveFixture;
 
 // The error lines the model logged, in order.
 std::vector<std::string> errors(const RecordingLog& log) {
@@ -28,7 +28,7 @@ std::vector<std::string> errors(const RecordingLog& log) {
     return lines;
 }
 
-TEST_F(ControllerTest, AFolderIsTakenByPathOrByDropOnlyWhenItIsAFolderAndNothingRuns) {
+TEST_F(WindowAsksTest, AFolderIsTakenByPathOrByDropOnlyWhenItIsAFolderAndNothingRuns) {
     const auto model = makeModel();
     const Path first = folder("First");
     const Path second = folder("Second");
@@ -55,7 +55,7 @@ TEST_F(ControllerTest, AFolderIsTakenByPathOrByDropOnlyWhenItIsAFolderAndNothing
     EXPECT_EQ(model->drive()->destination(), second);
 }
 
-TEST_F(ControllerTest, AWindowMayOnlyForgetTheReportAndTheSecondDrive) {
+TEST_F(WindowAsksTest, AWindowMayOnlyForgetTheReportAndTheSecondDrive) {
     const auto model = makeModel();
     ModelProbe(*model).setReport(RunReport{});
     ModelProbe(*model).setOtherDrive(DriveSlot{.path = "/media/me/Spare"});
@@ -76,7 +76,7 @@ TEST_F(ControllerTest, AWindowMayOnlyForgetTheReportAndTheSecondDrive) {
         << "forgetting is stored";
 }
 
-TEST_F(ControllerTest, TheScheduleChangesFromItsOwnMapAndAMalformedOneChangesNothing) {
+TEST_F(WindowAsksTest, TheScheduleChangesFromItsOwnMapAndAMalformedOneChangesNothing) {
     const auto model = makeModel();
     hub::Schedule& scheduling = *model->scheduling();
     QVariantMap wanted = scheduling.scheduleValue().toMap();
@@ -101,7 +101,7 @@ TEST_F(ControllerTest, TheScheduleChangesFromItsOwnMapAndAMalformedOneChangesNot
     EXPECT_EQ(errors(log)[2], "nightlySince was refused: not a date: tomorrow");
 }
 
-TEST_F(ControllerTest, TurningEitherScheduleOnOpensAtLoginUnlessItDoesOrAwaitsApprovalAndOffNeverStopsIt) {
+TEST_F(WindowAsksTest, TurningEitherScheduleOnOpensAtLoginUnlessItDoesOrAwaitsApprovalAndOffNeverStopsIt) {
     using Status = larkspur::LoginItem::Status;
     struct Case {
         Status status;
@@ -127,7 +127,7 @@ TEST_F(ControllerTest, TurningEitherScheduleOnOpensAtLoginUnlessItDoesOrAwaitsAp
     }
 }
 
-TEST_F(ControllerTest, AllowingAccessPublishesTheAnswerWhenItComesAndNothingOnceTheModelIsGone) {
+TEST_F(WindowAsksTest, AllowingAccessPublishesTheAnswerWhenItComesAndNothingOnceTheModelIsGone) {
     std::function<void(LivePhotoSource::Access)> answer;
     ModelServices held = services();
     held.askAccess = [&](std::function<void(LivePhotoSource::Access)> later) { answer = std::move(later); };

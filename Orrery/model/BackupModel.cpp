@@ -16,6 +16,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       source_(std::move(source)),
       services_(std::move(services)),
       historySaves_(std::make_shared<SerialWork>(services_.workers)),
+      status_(new hub::Status(this)),
       library_(new hub::LibraryFacts(
           {.readAccess = [this] { return services_.readAccess(); },
            .readMissing = [this] { return services_.libraryUnavailable(); },

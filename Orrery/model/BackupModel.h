@@ -3,10 +3,10 @@
 // the concerns, each holding its own state: the library's facts, the destination, the photos
 // run, the files run, the check, the schedule and the notices. Every assignment emits its
 // change signal, also one that leaves the value as it was, so that a view bound to the field
-// always redraws. The values computed from the state of several concerns are properties of
-// the hub, announced once per turn of the event loop and only when they differ; so are the
-// operations that change more than one concern. Plain fields notify nobody. Settings are kept
-// in the context's defaults store.
+// always redraws. The values computed from the state of several concerns are the model's
+// rules, published by its status (Status.h) once per turn of the event loop and only when
+// they differ; the operations that change more than one concern are the model's. Plain fields
+// notify nobody. Settings are kept in the context's defaults store.
 #include "LarkspurKit/AppContext.h"
 #include "Orrery/model/Checking.h"
 #include "Orrery/model/DerivedValues.h"
@@ -20,6 +20,7 @@
 #include "Orrery/model/RunContext.h"
 #include "Orrery/model/RunDriver.h"
 #include "Orrery/model/Scheduling.h"
+#include "Orrery/model/Status.h"
 #include "Orrery/runtime/SerialWork.h"
 #include "Orrery/runtime/Workers.h"
 #include "OrreryCore/catalog/BackupCheck.h"
@@ -86,6 +87,8 @@ class BackupModel : public QObject {
     Q_PROPERTY(orrery::hub::Check* checking READ checking CONSTANT)
     Q_PROPERTY(orrery::hub::Schedule* scheduling READ scheduling CONSTANT)
     Q_PROPERTY(orrery::hub::Notices* notices READ notices CONSTANT)
+    // The values computed from several concerns: the status sentence, the cards' lines, ...
+    Q_PROPERTY(orrery::hub::Status* status READ status CONSTANT)
     // The backup options as a map; a window writes a map of the same form (a malformed one
     // is refused, logged, and changes nothing).
     Q_PROPERTY(QVariant options READ optionsValue WRITE changeOptions NOTIFY optionsChanged)
@@ -96,45 +99,6 @@ class BackupModel : public QObject {
     Q_PROPERTY(double restingFor READ restingFor WRITE setRestingFor NOTIFY restingForChanged)
     // Every run's entry, newest first.
     Q_PROPERTY(QVariant history READ historyValue NOTIFY historyChanged)
-    // Values computed from the state: each computed again once per turn of the event loop
-    // after a value it reads changed, and announced only when it differs.
-    // The status sentence of the main window, the menu and the notch's live texts.
-    Q_PROPERTY(QVariant foot READ footValue NOTIFY footChanged)
-    // The same for the notch's end-moment caption: without the export failure.
-    Q_PROPERTY(QVariant shortFoot READ shortFootValue NOTIFY shortFootChanged)
-    // What the main window shows: a map whose kind is "noAccess", "unusable", "noDrive" or "ready".
-    Q_PROPERTY(QVariant screen READ screenValue NOTIFY screenChanged)
-    // The hero band's scene.
-    Q_PROPERTY(QVariant scene READ sceneValue NOTIFY sceneChanged)
-    // "idle", "backup" or "check".
-    Q_PROPERTY(QVariant activity READ activityValue NOTIFY activityChanged)
-    Q_PROPERTY(QVariant canBackUp READ canBackUpValue NOTIFY canBackUpChanged)
-    Q_PROPERTY(QVariant canCheck READ canCheckValue NOTIFY canCheckChanged)
-    Q_PROPERTY(QVariant canExport READ canExportValue NOTIFY canExportChanged)
-    Q_PROPERTY(QVariant isSetUp READ isSetUpValue NOTIFY isSetUpChanged)
-    Q_PROPERTY(QVariant hasPhotosAccess READ hasPhotosAccessValue NOTIFY hasPhotosAccessChanged)
-    Q_PROPERTY(QVariant hasBackupRecord READ hasBackupRecordValue NOTIFY hasBackupRecordChanged)
-    Q_PROPERTY(QVariant layoutKind READ layoutKindValue NOTIFY layoutKindChanged)
-    // Looks at the file system: computed again only when a drive fact changed.
-    Q_PROPERTY(QVariant otherDriveHere READ otherDriveHereValue NOTIFY otherDriveHereChanged)
-    Q_PROPERTY(QVariant runHadProblems READ runHadProblemsValue NOTIFY runHadProblemsChanged)
-    Q_PROPERTY(QVariant photosCardLines READ photosCardLinesValue NOTIFY photosCardLinesChanged)
-    Q_PROPERTY(QVariant driveCardLines READ driveCardLinesValue NOTIFY driveCardLinesChanged)
-    Q_PROPERTY(QVariant lastBackupLines READ lastBackupLinesValue NOTIFY lastBackupLinesChanged)
-    Q_PROPERTY(QVariant nextBackupLine READ nextBackupLineValue NOTIFY nextBackupLineChanged)
-    Q_PROPERTY(QVariant nextBackupShort READ nextBackupShortValue NOTIFY nextBackupShortChanged)
-    Q_PROPERTY(QVariant filesCardLines READ filesCardLinesValue NOTIFY filesCardLinesChanged)
-    Q_PROPERTY(QVariant cardWarnings READ cardWarningsValue NOTIFY cardWarningsChanged)
-    Q_PROPERTY(QVariant refusedFilesLine READ refusedFilesLineValue NOTIFY refusedFilesLineChanged)
-    // Undefined without a destination or with an unusable one.
-    Q_PROPERTY(QVariant scheduleDriveName READ scheduleDriveNameValue NOTIFY scheduleDriveNameChanged)
-    Q_PROPERTY(QVariant nextCardTitle READ nextCardTitleValue NOTIFY nextCardTitleChanged)
-    Q_PROPERTY(QVariant shownYears READ shownYearsValue NOTIFY shownYearsChanged)
-    Q_PROPERTY(QVariant recentIds READ recentIdsValue NOTIFY recentIdsChanged)
-    // Undefined, or a map: kind "done" or "found" with its count.
-    Q_PROPERTY(QVariant checkLookCount READ checkLookCountValue NOTIFY checkLookCountChanged)
-    // The history of the current backup, newest first: only a history or backup change computes it again.
-    Q_PROPERTY(QVariant driveHistory READ driveHistoryValue NOTIFY driveHistoryChanged)
 
 public:
     using Access = LivePhotoSource::Access;
@@ -176,6 +140,7 @@ public:
     hub::Check* checking() const { return checking_; }
     hub::Schedule* scheduling() const { return scheduling_; }
     hub::Notices* notices() const { return notices_; }
+    hub::Status* status() const { return status_; }
 
     // What a window may change beside its concerns' operations.
     bool windowUserSized() const { return windowUserSized_; }
@@ -187,7 +152,7 @@ public:
     // The backup identity remembered for the destination's folder.
     const std::optional<BackupRef>& backupRef() const { return backupRef_; }
 
-    // Derived values.
+    // The rules of the values that read several concerns (the status publishes them).
     Activity activity() const;
     // Work the model started still goes: a photos run, its files run, the chained run on
     // the second drive that is about to start, or a check. The application stays while it
@@ -476,57 +441,12 @@ public:
     // and never filled.
     const std::map<std::string, platform::photos::Image> renderThumbs;
 
-    // The properties' reads: the hub's values and the derived ones, as QML reads them.
+    // The properties' reads, as QML reads them.
     QVariant optionsValue() const;
     // Refused (logged) unless the map is options as `options` gives them.
     void changeOptions(const QVariant& options);
     QVariant historyValue() const;
-    QVariant footValue() const { return derived_.read(static_cast<std::size_t>(Derived::foot)); }
-    QVariant shortFootValue() const { return derived_.read(static_cast<std::size_t>(Derived::shortFoot)); }
-    QVariant screenValue() const { return derived_.read(static_cast<std::size_t>(Derived::screen)); }
-    QVariant sceneValue() const { return derived_.read(static_cast<std::size_t>(Derived::scene)); }
-    QVariant activityValue() const { return derived_.read(static_cast<std::size_t>(Derived::activity)); }
-    QVariant canBackUpValue() const { return derived_.read(static_cast<std::size_t>(Derived::canBackUp)); }
-    QVariant canCheckValue() const { return derived_.read(static_cast<std::size_t>(Derived::canCheck)); }
-    QVariant canExportValue() const { return derived_.read(static_cast<std::size_t>(Derived::canExport)); }
-    QVariant isSetUpValue() const { return derived_.read(static_cast<std::size_t>(Derived::isSetUp)); }
-    QVariant hasPhotosAccessValue() const { return derived_.read(static_cast<std::size_t>(Derived::hasPhotosAccess)); }
-    QVariant hasBackupRecordValue() const { return derived_.read(static_cast<std::size_t>(Derived::hasBackupRecord)); }
-    QVariant layoutKindValue() const { return derived_.read(static_cast<std::size_t>(Derived::layoutKind)); }
-    QVariant otherDriveHereValue() const { return derived_.read(static_cast<std::size_t>(Derived::otherDriveHere)); }
-    QVariant runHadProblemsValue() const { return derived_.read(static_cast<std::size_t>(Derived::runHadProblems)); }
-    QVariant photosCardLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::photosCardLines)); }
-    QVariant driveCardLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::driveCardLines)); }
-    QVariant lastBackupLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::lastBackupLines)); }
-    QVariant nextBackupLineValue() const { return derived_.read(static_cast<std::size_t>(Derived::nextBackupLine)); }
-    QVariant nextBackupShortValue() const { return derived_.read(static_cast<std::size_t>(Derived::nextBackupShort)); }
-    QVariant filesCardLinesValue() const { return derived_.read(static_cast<std::size_t>(Derived::filesCardLines)); }
-    QVariant cardWarningsValue() const { return derived_.read(static_cast<std::size_t>(Derived::cardWarnings)); }
-    QVariant refusedFilesLineValue() const { return derived_.read(static_cast<std::size_t>(Derived::refusedFilesLine)); }
-    QVariant scheduleDriveNameValue() const { return derived_.read(static_cast<std::size_t>(Derived::scheduleDriveName)); }
-    QVariant nextCardTitleValue() const { return derived_.read(static_cast<std::size_t>(Derived::nextCardTitle)); }
-    QVariant shownYearsValue() const { return derived_.read(static_cast<std::size_t>(Derived::shownYears)); }
-    QVariant recentIdsValue() const { return derived_.read(static_cast<std::size_t>(Derived::recentIds)); }
-    QVariant checkLookCountValue() const { return derived_.read(static_cast<std::size_t>(Derived::checkLookCount)); }
-    QVariant driveHistoryValue() const { return derived_.read(static_cast<std::size_t>(Derived::driveHistory)); }
-    // How many times a derived value was computed (for tests and benchmarks).
-    int64_t derivedEvaluations(std::string_view name) const;
 
-    // A value a window derives from the state, kept as the hub's own derived values are: it
-    // reads whatever it likes, is computed again after any field was assigned (when read, or
-    // in that turn's announcement), and `changed` is called once in the turn when it differs;
-    // `atOnce`, it is computed again at each assignment and told then when it differs. Its
-    // index, for derivedValue and underive.
-    template <class T>
-    std::size_t derive(std::function<T()> rule, std::function<void()> changed, bool atOnce = false) {
-        return derived_.add<T>(std::move(rule), DerivedValues::allFields, [](const T&) { return QVariant(); },
-                               std::move(changed), atOnce);
-    }
-    // The value a window derives at `index`, up to date.
-    template <class T>
-    const T& derivedValue(std::size_t index) const { return derived_.value<T>(index); }
-    // The window's value at `index` is computed no more.
-    void underive(std::size_t index) { derived_.remove(index); }
 
 signals:
     void optionsChanged();
@@ -534,34 +454,6 @@ signals:
     void windowUserSizedChanged();
     void restingForChanged();
     void historyChanged();
-    void footChanged();
-    void shortFootChanged();
-    void screenChanged();
-    void sceneChanged();
-    void activityChanged();
-    void canBackUpChanged();
-    void canCheckChanged();
-    void canExportChanged();
-    void isSetUpChanged();
-    void hasPhotosAccessChanged();
-    void hasBackupRecordChanged();
-    void layoutKindChanged();
-    void otherDriveHereChanged();
-    void runHadProblemsChanged();
-    void photosCardLinesChanged();
-    void driveCardLinesChanged();
-    void lastBackupLinesChanged();
-    void nextBackupLineChanged();
-    void nextBackupShortChanged();
-    void filesCardLinesChanged();
-    void cardWarningsChanged();
-    void refusedFilesLineChanged();
-    void scheduleDriveNameChanged();
-    void nextCardTitleChanged();
-    void shownYearsChanged();
-    void recentIdsChanged();
-    void checkLookCountChanged();
-    void driveHistoryChanged();
 
 private:
     friend class ModelProbe;
@@ -575,9 +467,6 @@ private:
         files, notices, history, backupRef, windowUserSized, restingFor
     };
     static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
-    enum class Derived : std::size_t { foot, shortFoot, screen, scene, activity, canBackUp, canCheck, canExport, isSetUp, hasPhotosAccess, hasBackupRecord, layoutKind, otherDriveHere, runHadProblems, photosCardLines, driveCardLines, lastBackupLines, nextBackupLine, nextBackupShort, filesCardLines, cardWarnings, refusedFilesLine, scheduleDriveName, nextCardTitle, shownYears, recentIds, checkLookCount, driveHistory };
-    // The derived properties' names, in the order of Derived.
-    static constexpr std::array<std::string_view, 28> derivedNames{"foot", "shortFoot", "screen", "scene", "activity", "canBackUp", "canCheck", "canExport", "isSetUp", "hasPhotosAccess", "hasBackupRecord", "layoutKind", "otherDriveHere", "runHadProblems", "photosCardLines", "driveCardLines", "lastBackupLines", "nextBackupLine", "nextBackupShort", "filesCardLines", "cardWarnings", "refusedFilesLine", "scheduleDriveName", "nextCardTitle", "shownYears", "recentIds", "checkLookCount", "driveHistory"};
 
     // Assigns `value` to `field`, emits `changed` of `owner` whether or not the value differs,
     // and marks the derived values that read the field.
@@ -591,7 +480,7 @@ private:
     void touch(Field which);
     void makeDerived();
     template <class T>
-    void addDerived(Derived which, std::function<T()> rule, DerivedValues::Fields reads, void (BackupModel::*changed)());
+    void addDerived(hub::Status::Value which, std::function<T()> rule, DerivedValues::Fields reads);
     void rememberBackup(std::optional<BackupRef> ref);
     void restore();
     void restoreRecords();
@@ -670,6 +559,8 @@ private:
     // Saves of the history file, in the order the runs ended.
     std::shared_ptr<SerialWork> historySaves_;
 
+    // Made first: every concern's assignment marks its values stale.
+    hub::Status* status_ = nullptr;
     hub::LibraryFacts* library_ = nullptr;
     // The drive reads the files run: made before it.
     hub::FilesRun* files_ = nullptr;
@@ -678,8 +569,6 @@ private:
     hub::Check* checking_ = nullptr;
     hub::Schedule* scheduling_ = nullptr;
     hub::Notices* notices_ = nullptr;
-    mutable DerivedValues derived_;
-    bool announcing_ = false;  // this turn's announcement is queued
     std::optional<BackupRef> backupRef_;
     bool windowUserSized_ = false;
     double restingFor_ = 12.0;

@@ -70,8 +70,8 @@ Menus::Menus(AppDelegate& delegate, std::function<void()> openWindow, QObject* p
 
     BackupModel& model = delegate_.model();
     const auto again = [this] { evaluate(); };
-    for (auto changed : {&BackupModel::activityChanged, &BackupModel::canCheckChanged, &BackupModel::canExportChanged})
-        connect(&model, changed, this, again);
+    for (auto changed : {&hub::Status::activityChanged, &hub::Status::canCheckChanged, &hub::Status::canExportChanged})
+        connect(model.status(), changed, this, again);
     connect(model.drive(), &hub::Destination::destinationChanged, this, again);
     connect(model.photos(), &hub::PhotosRun::progressChanged, this, again);
     connect(model.photos(), &hub::PhotosRun::pausedChanged, this, again);

@@ -195,18 +195,18 @@ TEST_F(ModelStateTest, AWindowsDerivedValueFollowsAnyFieldOnceATurnUntilDropped)
     const auto model = make(std::make_shared<ScriptedPhotoSource>());
     int told = 0;
     int computed = 0;
-    const std::size_t index = model->derive<std::string>(
+    const std::size_t index = model->status()->derive<std::string>(
         [&] {
             ++computed;
             return model->drive()->driveName() + (model->photos()->paused() ? " paused" : "");
         },
         [&] { ++told; });
-    EXPECT_EQ(model->derivedValue<std::string>(index), "");
+    EXPECT_EQ(model->status()->derivedValue<std::string>(index), "");
 
     // Read before the turn's announcement, it is already up to date; told once for the turn.
     ModelProbe(*model).setDriveName("Travel");
     ModelProbe(*model).setPaused(true);
-    EXPECT_EQ(model->derivedValue<std::string>(index), "Travel paused");
+    EXPECT_EQ(model->status()->derivedValue<std::string>(index), "Travel paused");
     QCoreApplication::processEvents();
     EXPECT_EQ(told, 1);
 
@@ -218,7 +218,7 @@ TEST_F(ModelStateTest, AWindowsDerivedValueFollowsAnyFieldOnceATurnUntilDropped)
     EXPECT_EQ(told, 1);
 
     // Dropped: never computed or told again.
-    model->underive(index);
+    model->status()->underive(index);
     ModelProbe(*model).setDriveName("Home");
     QCoreApplication::processEvents();
     EXPECT_EQ(computed, before + 1);
@@ -229,7 +229,7 @@ TEST_F(ModelStateTest, AWindowsDerivedValueFollowsAnyFieldOnceATurnUntilDropped)
     // the dropped value's listener is not told in its stead.
     int toldAtOnce = 0;
     const std::size_t again =
-        model->derive<bool>([&] { return model->photos()->paused(); }, [&] { ++toldAtOnce; }, /*atOnce=*/true);
+        model->status()->derive<bool>([&] { return model->photos()->paused(); }, [&] { ++toldAtOnce; }, /*atOnce=*/true);
     EXPECT_EQ(again, index);
     ModelProbe(*model).setPaused(false);
     EXPECT_EQ(toldAtOnce, 1);

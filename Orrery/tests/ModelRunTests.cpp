@@ -600,9 +600,9 @@ TEST_F(ModelRunEnd, TwoRunsEndingBackToBackLeaveBothEntriesInTheFile) {
 // What each derived value of the hub announced, by its change signal.
 struct Announcements {
     explicit Announcements(BackupModel& model) {
-        QObject::connect(&model, &BackupModel::footChanged, [this] { ++foot; });
-        QObject::connect(&model, &BackupModel::driveHistoryChanged, [this] { ++driveHistory; });
-        QObject::connect(&model, &BackupModel::screenChanged, [this] { ++screen; });
+        QObject::connect(model.status(), &hub::Status::footChanged, [this] { ++foot; });
+        QObject::connect(model.status(), &hub::Status::driveHistoryChanged, [this] { ++driveHistory; });
+        QObject::connect(model.status(), &hub::Status::screenChanged, [this] { ++screen; });
     }
     int foot = 0;
     int driveHistory = 0;
@@ -621,9 +621,9 @@ TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadT
     std::vector<HistoryEntry> history(1000, HistoryEntry{.date = now, .backupId = "B1"});
     ModelProbe(m).setHistory(history);
     endTurn();
-    ASSERT_EQ(m.driveHistoryValue().toList().size(), 1000);
-    const int64_t historyBuilt = m.derivedEvaluations("driveHistory");
-    const int64_t footComputed = m.derivedEvaluations("foot");
+    ASSERT_EQ(m.status()->driveHistory().toList().size(), 1000);
+    const int64_t historyBuilt = m.status()->evaluations("driveHistory");
+    const int64_t footComputed = m.status()->evaluations("foot");
     Announcements told(m);
 
     for (int64_t sequence = 1; sequence <= 1000; ++sequence)
@@ -631,10 +631,10 @@ TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadT
     EXPECT_EQ(told.foot, 0) << "announced after the turn, not with each report";
     endTurn();
     EXPECT_EQ(told.foot, 1);
-    EXPECT_EQ(m.derivedEvaluations("foot"), footComputed + 1);
-    EXPECT_EQ(m.footValue().toMap().value("line").toString().toStdString(), m.foot(true).line);
+    EXPECT_EQ(m.status()->evaluations("foot"), footComputed + 1);
+    EXPECT_EQ(m.status()->foot().toMap().value("line").toString().toStdString(), m.foot(true).line);
     EXPECT_EQ(told.driveHistory, 0);
-    EXPECT_EQ(m.derivedEvaluations("driveHistory"), historyBuilt) << "a progress report rebuilt the history";
+    EXPECT_EQ(m.status()->evaluations("driveHistory"), historyBuilt) << "a progress report rebuilt the history";
 
     // A value that comes out as it was is computed but not announced.
     ModelProbe(m).setPaused(m.photos()->paused());
@@ -647,9 +647,9 @@ TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadT
     ModelProbe(m).setHistory(history);
     ModelProbe(m).setHistory(history);
     endTurn();
-    EXPECT_EQ(m.derivedEvaluations("driveHistory"), historyBuilt + 1);
+    EXPECT_EQ(m.status()->evaluations("driveHistory"), historyBuilt + 1);
     EXPECT_EQ(told.driveHistory, 1);
-    EXPECT_EQ(m.driveHistoryValue().toList().size(), 999);
+    EXPECT_EQ(m.status()->driveHistory().toList().size(), 999);
 }
 
 TEST_F(ModelRunProgress, AValueReadBeforeTheTurnEndsIsAlreadyTheNewOne) {
@@ -658,8 +658,8 @@ TEST_F(ModelRunProgress, AValueReadBeforeTheTurnEndsIsAlreadyTheNewOne) {
     Announcements told(m);
     m.photos()->arrived(progress(1, Phase::copying, 500, 1000));
     // A view that reads now (a binding made in this turn) sees the report, and is told once.
-    EXPECT_EQ(m.footValue().toMap().value("line").toString().toStdString(), m.foot(true).line);
-    EXPECT_EQ(m.activityValue().toString(), "backup");
+    EXPECT_EQ(m.status()->foot().toMap().value("line").toString().toStdString(), m.foot(true).line);
+    EXPECT_EQ(m.status()->activity().toString(), "backup");
     endTurn();
     EXPECT_EQ(told.foot, 1);
 }

@@ -34,17 +34,17 @@ Rule factsOf(const BackupModel& model) {
         .check = model.checking()->check().has_value(),
         .lastBackup = model.drive()->lastBackup().has_value(),
         .otherDrive = model.drive()->otherDrive(),
-        .otherDriveHere = model.otherDriveHereValue().toBool(),
+        .otherDriveHere = model.status()->otherDriveHere().toBool(),
         .filesReport = model.files()->filesReport(),
         .filesRefused = model.files()->filesRefused(),
         .activity = model.activity(),
-        .runHadProblems = model.runHadProblemsValue().toBool(),
-        .canCheck = model.canCheckValue().toBool(),
-        .canExport = model.canExportValue().toBool(),
-        .hasDriveHistory = !model.driveHistoryValue().toList().isEmpty(),
+        .runHadProblems = model.status()->runHadProblems().toBool(),
+        .canCheck = model.status()->canCheck().toBool(),
+        .canExport = model.status()->canExport().toBool(),
+        .hasDriveHistory = !model.status()->driveHistory().toList().isEmpty(),
         .driveCardLines = [&] {
             std::vector<std::string> lines;
-            for (const QString& line : model.driveCardLinesValue().toStringList()) lines.push_back(line.toStdString());
+            for (const QString& line : model.status()->driveCardLines().toStringList()) lines.push_back(line.toStdString());
             return lines;
         }(),
     };

@@ -32,15 +32,15 @@ public:
         drop();
         model_ = model;
         if (!model) return;
-        index_ = model->derive<T>([model, rule = std::move(rule)] { return rule(*model); }, std::move(changed),
-                                  told == Told::atOnce);
+        index_ = model->status()->derive<T>([model, rule = std::move(rule)] { return rule(*model); },
+                                            std::move(changed), told == Told::atOnce);
     }
     // The value; none without a model.
-    const T* get() const { return model_ && index_ ? &model_->template derivedValue<T>(*index_) : nullptr; }
+    const T* get() const { return model_ && index_ ? &model_->status()->template derivedValue<T>(*index_) : nullptr; }
 
 private:
     void drop() {
-        if (model_ && index_) model_->underive(*index_);
+        if (model_ && index_) model_->status()->underive(*index_);
         model_ = nullptr;
         index_.reset();
     }

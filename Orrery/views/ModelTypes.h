@@ -59,6 +59,13 @@ struct ScheduleType {
     QML_UNCREATABLE("the model makes its concerns")
 };
 
+struct StatusType {
+    Q_GADGET
+    QML_FOREIGN(orrery::hub::Status)
+    QML_NAMED_ELEMENT(Status)
+    QML_UNCREATABLE("the model makes its concerns")
+};
+
 struct NoticesType {
     Q_GADGET
     QML_FOREIGN(orrery::hub::Notices)

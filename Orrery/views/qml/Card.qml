@@ -3,7 +3,7 @@
 // the last run could not copy with a popover listing them, an accessory, and a row of
 // actions at the bottom.
 //   Card {
-//       title: "Drive"; lines: model.driveCardLines; warnings: model.cardWarnings
+//       title: "Drive"; lines: model.status.driveCardLines; warnings: model.status.cardWarnings
 //       actions: [{ title: "Change Folder", run: () => model.chooseFolder() }]
 //       lit: "Change Folder"
 //       DriveSwitch { ... }      // children are the accessory

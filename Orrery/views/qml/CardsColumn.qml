@@ -61,7 +61,7 @@ Column {
     SceneBand {
         objectName: "sceneBand"
         width: column.width
-        scene: column.model ? column.model.scene : undefined
+        scene: column.model ? column.model.status.scene : undefined
         play: column.model ? column.model.windowShows : 0
         restFor: column.model ? column.model.restingFor : 12
     }
@@ -83,8 +83,8 @@ Column {
                 width: column.cellWidth
                 anchors.verticalCenter: parent.verticalCenter
                 title: value.photosTitle
-                lines: column.model ? column.model.photosCardLines : []
-                warnings: column.model ? column.model.cardWarnings : []
+                lines: column.model ? column.model.status.photosCardLines : []
+                warnings: column.model ? column.model.status.cardWarnings : []
                 actions: column.actions(value.accessActions)
                 lit: value.lit
             }
@@ -113,7 +113,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 title: value.driveTitle
                 lines: value.driveLines
-                warnings: column.model ? column.model.cardWarnings : []
+                warnings: column.model ? column.model.status.cardWarnings : []
                 actions: column.actions(value.driveActions)
                 actionsEnabled: value.idle
                 lit: value.lit
@@ -201,13 +201,13 @@ Column {
                 objectName: "backupCard"
                 width: column.cellWidth
                 anchors.verticalCenter: parent.verticalCenter
-                title: column.model ? column.model.nextCardTitle : ""
-                lines: column.model ? column.model.lastBackupLines : []
-                warnings: column.model ? column.model.cardWarnings : []
+                title: column.model ? column.model.status.nextCardTitle : ""
+                lines: column.model ? column.model.status.lastBackupLines : []
+                warnings: column.model ? column.model.status.cardWarnings : []
                 actions: column.actions(value.doneActions)
                 footnote: value.footnote
                 skipped: value.skipped
-                mark: column.face(column.model ? column.model.checkLookCount : undefined)
+                mark: column.face(column.model ? column.model.status.checkLookCount : undefined)
             }
 
             Card {
@@ -217,7 +217,7 @@ Column {
                 width: column.cellWidth
                 anchors.verticalCenter: parent.verticalCenter
                 title: value.nextTitle
-                lines: column.model ? column.model.nextBackupShort : []
+                lines: column.model ? column.model.status.nextBackupShort : []
 
                 ScheduleTicks {
                     objectName: "scheduleTicks"
@@ -244,8 +244,8 @@ Column {
             objectName: "filesCard"
             width: grid.width
             title: value.filesTitle
-            lines: column.model ? column.model.filesCardLines : []
-            warnings: column.model ? column.model.refusedFilesLine : []
+            lines: column.model ? column.model.status.filesCardLines : []
+            warnings: column.model ? column.model.status.refusedFilesLine : []
             actions: column.actions(value.filesActions)
             actionsEnabled: value.idle
 
@@ -259,13 +259,13 @@ Column {
     Loader {
         objectName: "recentRow"
         width: column.width
-        active: column.model !== null && column.model.recentIds !== undefined && column.model.recentIds.length > 0
+        active: column.model !== null && column.model.status.recentIds !== undefined && column.model.status.recentIds.length > 0
         visible: active
         sourceComponent: RecentStrip {
             objectName: "recentStrip"
             width: column.width
             model: column.model
-            ids: column.model.recentIds
+            ids: column.model.status.recentIds
             running: column.model.photos.progress !== undefined
         }
     }

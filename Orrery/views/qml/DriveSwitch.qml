@@ -2,7 +2,7 @@
 // selected chip, and a button with the other drive that switches to it, with a dot lit in
 // the accent while that drive is plugged in.
 //   DriveSwitch { shown: "Photos Drive"; other: "Travel Drive"; otherHere: true
-//                 enabled: model.activity === "idle"; onPick: model.switchToOtherDrive() }
+//                 enabled: model.status.activity === "idle"; onPick: model.switchToOtherDrive() }
 // Disabled, the button does not switch.
 import QtQuick
 import QtQuick.Templates as T

@@ -25,8 +25,8 @@ Item {
     // A droppable folder hovers over the window while the model is idle.
     property bool dropping: false
     readonly property alias measures: measures
-    readonly property var foot: model ? model.foot : undefined
-    readonly property bool idle: model !== null && model.activity === "idle"
+    readonly property var foot: model ? model.status.foot : undefined
+    readonly property bool idle: model !== null && model.status.activity === "idle"
     readonly property bool busy: !!foot && foot.busy
 
     // Made: a busy change after this animates the foot bar.

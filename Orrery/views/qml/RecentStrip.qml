@@ -1,6 +1,6 @@
 // The photos copied last, as a row of square thumbnails under "Last copied" ("Just copied"
 // while a run goes on): as many as fit the width, each shown once its image has arrived.
-//   RecentStrip { width: parent.width; model: model; ids: model.recentIds
+//   RecentStrip { width: parent.width; model: model; ids: model.status.recentIds
 //                 running: model.photos.progress !== undefined }
 // Images load only while the window can be seen (or the strip is drawn off screen), and are
 // all dropped when the window closes or the strip leaves it. Without a tile the strip takes

@@ -2,7 +2,7 @@
 // points to its right, the headline of the scene's step, the rest of the row left empty;
 // 12 points of margin below. The cards column gives it the model's scene, window shows and
 // resting time:
-//   SceneBand { width: parent.width; scene: model.scene; play: model.windowShows; restFor: model.restingFor }
+//   SceneBand { width: parent.width; scene: model.status.scene; play: model.windowShows; restFor: model.restingFor }
 import QtQuick
 import Larkspur.UI
 import Orrery.Views

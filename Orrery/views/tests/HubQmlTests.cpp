@@ -22,12 +22,12 @@ import Orrery.Views
 QtObject {
     required property BackupModel model
     readonly property PhotosRun photos: model.photos
-    readonly property string footLine: model.foot.line
-    readonly property bool footBusy: model.foot.busy
-    readonly property string screenKind: model.screen.kind
-    readonly property bool canBackUp: model.canBackUp
-    readonly property string activity: model.activity
-    readonly property string nextCardTitle: model.nextCardTitle
+    readonly property string footLine: model.status.foot.line
+    readonly property bool footBusy: model.status.foot.busy
+    readonly property string screenKind: model.status.screen.kind
+    readonly property bool canBackUp: model.status.canBackUp
+    readonly property string activity: model.status.activity
+    readonly property string nextCardTitle: model.status.nextCardTitle
     readonly property bool paused: model.photos.paused
     readonly property bool progressShown: model.photos.progress !== undefined
     readonly property bool destinationShown: model.drive.destination !== undefined

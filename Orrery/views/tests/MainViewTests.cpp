@@ -134,7 +134,7 @@ TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsButtonsReachTheModel) {
         SCOPED_TRACE(c.state);
         WindowState state(c.state);
         ViewScene scene(mainView, windowSized(state.model()));
-        const QVariantMap foot = state.model().footValue().toMap();
+        const QVariantMap foot = state.model().status()->foot().toMap();
         QQuickItem& bar = scene.item("footBar");
         EXPECT_EQ(bar.property("isBusy").toBool(), c.busy);
         if (!c.busy) {

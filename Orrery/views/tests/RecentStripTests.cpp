@@ -51,7 +51,7 @@ Item {
         x: 16
         width: page.width - 32
         model: page.model
-        ids: page.model.recentIds
+        ids: page.model.status.recentIds
         running: page.model.photos.progress !== undefined
     }
 }

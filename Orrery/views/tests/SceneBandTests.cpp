@@ -453,7 +453,7 @@ TEST(SceneBand, ReadsTheModelsSceneInEveryNamedState) {
     component.setData(R"(
         import QtQuick
         import Orrery.Views
-        SceneBand { width: 560; scene: model.scene; play: model.windowShows; restFor: model.restingFor }
+        SceneBand { width: 560; scene: model.status.scene; play: model.windowShows; restFor: model.restingFor }
     )", QUrl(QStringLiteral("qrc:/test/HubBand.qml")));
     for (const std::string& name : windowStateNames()) {
         SCOPED_TRACE(name);

@@ -21,7 +21,7 @@ Item {
         x: 12
         y: 12
         width: parent.width - 24
-        scene: model.scene
+        scene: model.status.scene
         play: model.windowShows
         restFor: model.restingFor
     }

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         seed.setCounts(LibraryCounts{.photos = assets - assets / 10, .videos = assets / 10, .albums = 200});
         seed.setYears(yearBoxes(assets));
         seed.setHistory(runs(history, start));
-        seed.setLastBackup(BackupModel::LastBackup{.date = start.adding(-86400), .added = 12});
+        model.drive()->setLastBackup(BackupModel::LastBackup{.date = start.adding(-86400), .added = 12});
         std::vector<std::string> recent;
         for (int i = 0; i < 12; ++i) recent.push_back("STORED-" + std::to_string(i));
         seed.setRecent(recent);

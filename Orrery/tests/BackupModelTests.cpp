@@ -103,22 +103,22 @@ TEST_F(ModelStateTest, RecordsAreStoredAsTheirJsonAndNoneAsNullOrNothing) {
     const auto model = make();
     ModelProbe(*model).setLastCheck(LastCheck{.date = larkspur::Date{10.5}, .ok = 3, .look = 0, .backupId = "B"});
     EXPECT_EQ(text(defaults().bytes("lastCheck")), R"({"date":10.5,"ok":3,"look":0,"backupId":"B"})");
-    ModelProbe(*model).setOtherDrive(DriveSlot{.path = "/media/me/Spare"});
+    model->drive()->setOtherDrive(DriveSlot{.path = "/media/me/Spare"});
     EXPECT_EQ(text(defaults().bytes("otherDrive")), R"({"path":"/media/me/Spare"})");
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = "/media/me/Drive", .id = "B"});
     model->saveBackupRef();
     EXPECT_EQ(text(defaults().bytes("backup")), R"({"path":"/media/me/Drive","id":"B"})");
-    ModelProbe(*model).setLastBackup(BackupModel::LastBackup{.date = larkspur::Date{20}, .added = 4});
+    model->drive()->setLastBackup(BackupModel::LastBackup{.date = larkspur::Date{20}, .added = 4});
     EXPECT_EQ(text(defaults().bytes("lastBackup")), R"({"date":20.0,"added":4})");
 
     ModelProbe(*model).setBackupRef(std::nullopt);
     model->saveBackupRef();
     EXPECT_EQ(text(defaults().bytes("backup")), "null");
-    ModelProbe(*model).setLastBackup(std::nullopt);
+    model->drive()->setLastBackup(std::nullopt);
     EXPECT_EQ(defaults().bytes("lastBackup"), std::nullopt);
 
     // A text that cannot be encoded removes the key instead of storing half a record.
-    ModelProbe(*model).setOtherDrive(DriveSlot{.path = "/media/\xff"});
+    model->drive()->setOtherDrive(DriveSlot{.path = "/media/\xff"});
     EXPECT_EQ(defaults().bytes("otherDrive"), std::nullopt);
 }
 
@@ -130,7 +130,7 @@ TEST_F(ModelStateTest, ASetterSignalsEvenWhenTheValueStaysTheSame) {
     QObject::connect(model->drive(), &hub::Destination::otherDriveChanged, [&] { ++drive; });
     ModelProbe(*model).setPaused(false);
     ModelProbe(*model).setPaused(false);
-    ModelProbe(*model).setOtherDrive(std::nullopt);
+    model->drive()->setOtherDrive(std::nullopt);
     EXPECT_EQ(paused, 2);
     EXPECT_EQ(drive, 1);
 }
@@ -255,7 +255,7 @@ TEST_F(ModelStateTest, TheScheduleAnchorIsTheLaterOfLastBackupAndSwitchOn) {
     EXPECT_EQ(model->scheduling()->anchor(), std::nullopt);
     model->scheduling()->saveNightlySince(larkspur::Date{100});
     EXPECT_EQ(model->scheduling()->anchor(), larkspur::Date{100});
-    ModelProbe(*model).setLastBackup(BackupModel::LastBackup{.date = larkspur::Date{200}, .added = 1});
+    model->drive()->setLastBackup(BackupModel::LastBackup{.date = larkspur::Date{200}, .added = 1});
     EXPECT_EQ(model->scheduling()->anchor(), larkspur::Date{200});
     model->scheduling()->saveNightlySince(larkspur::Date{300});
     EXPECT_EQ(model->scheduling()->anchor(), larkspur::Date{300});

@@ -170,7 +170,7 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
         ModelProbe(*model).setYears({YearBox{.year = 2024, .items = 3}});
         ModelProbe(*model).setRecent({"A"});
         ModelProbe(*model).setReport(RunReport{});
-        ModelProbe(*model).setBackupBytes(10);
+        model->drive()->showBackupBytes(10);
         ModelProbe(*model).setCheck(std::move(check));
     };
     const auto done = Check::done(BackupCheck::Report{}, false, false);
@@ -223,7 +223,7 @@ TEST_F(DestinationTest, AFolderTakenByAnyRoadShowsTheLastBackupItHolds) {
         const auto model = makeModel();
         ModelProbe(*model).setHistory({stopped, finished, other});
         model->changeDestination(first);
-        ModelProbe(*model).setLastBackup(shown);
+        model->drive()->setLastBackup(shown);
         // The same folder again keeps the card as it is.
         road(*model, first);
         EXPECT_EQ(model->drive()->lastBackup(), shown);
@@ -252,7 +252,7 @@ TEST_F(DestinationTest, AddingASecondDriveKeepsTheCurrentOneInTheSlot) {
     ModelProbe(*model).setHistory({stopped, finished, older});
     model->changeDestination(first);
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = first.string(), .id = "B1"});
-    ModelProbe(*model).setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
+    model->drive()->setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
 
     ModelProbe(*model).setCheck(Check::running(0, 1));
     model->switchDestination(second);
@@ -280,8 +280,8 @@ TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
     const Path second = folder("Second");
     const auto model = makeModel();
     model->changeDestination(first);
-    ModelProbe(*model).setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
-    ModelProbe(*model).setOtherDrive(DriveSlot{.path = second.string(), .backupId = "B2", .lastDate = larkspur::Date{800}});
+    model->drive()->setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
+    model->drive()->setOtherDrive(DriveSlot{.path = second.string(), .backupId = "B2", .lastDate = larkspur::Date{800}});
     model->scheduling()->hold(RunPolicy::Trigger::connected, RunPolicy::Wait::battery);
     EXPECT_TRUE(model->drive()->otherDriveHere());
 

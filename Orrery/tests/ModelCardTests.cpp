@@ -39,14 +39,14 @@ protected:
             ModelProbe(m).setDriveFree(std::nullopt);
             ModelProbe(m).setDriveUnit(1);
             ModelProbe(m).setFolderLine(std::nullopt);
-            ModelProbe(m).setLastPlan(std::nullopt);
+            m.photos()->showPlan(std::nullopt);
             ModelProbe(m).setLastCheck(std::nullopt);
-            ModelProbe(m).setLastBackup(std::nullopt);
-            ModelProbe(m).setBackupBytes(std::nullopt);
+            m.drive()->setLastBackup(std::nullopt);
+            m.drive()->showBackupBytes(std::nullopt);
             ModelProbe(m).setSameDisk(false);
             m.scheduling()->change(Schedule{});
             m.scheduling()->release();
-            ModelProbe(m).setOtherDrive(std::nullopt);
+            m.drive()->setOtherDrive(std::nullopt);
             ModelProbe(m).setFileSources({});
             ModelProbe(m).setFilesReport(std::nullopt);
             ModelProbe(m).setFilesRefused({});
@@ -105,8 +105,8 @@ TEST_F(ModelCardTest, DriveCardByDestinationAndUse) {
     const auto readOnly = DriveUse::Reason::readOnly();
     const auto known = [](BackupModel& m) {
         ModelProbe(m).setDriveFree(2'000'000'000);
-        ModelProbe(m).setBackupBytes(300'000'000);
-        ModelProbe(m).setLastPlan(RunPreview{});
+        m.drive()->showBackupBytes(300'000'000);
+        m.photos()->showPlan(RunPreview{});
         ModelProbe(m).setFolderLine("Photos Backup");
     };
     const std::vector<Case<Lines>> cases = {
@@ -139,27 +139,27 @@ TEST_F(ModelCardTest, RoomComesFromTheLastPlanAndWarnsOnlyWhenShort) {
     };
     const auto drive = [](BackupModel& m) {
         ModelProbe(m).setDriveFree(2'000'000'000);
-        ModelProbe(m).setBackupBytes(300'000'000);
-        ModelProbe(m).setLastPlan(RunPreview{});
+        m.drive()->showBackupBytes(300'000'000);
+        m.photos()->showPlan(RunPreview{});
     };
     const std::vector<RoomCase> cases = {
         {"no plan computed yet", [](BackupModel& m) { ModelProbe(m).setDriveFree(2'000'000'000); }, std::nullopt},
         {"room for six more copies, whatever the live preview says",
          [&](BackupModel& m) {
              drive(m);
-             ModelProbe(m).setPreview(RunPreview{.items = 1, .bytes = 50'000'000'000, .files = 1});
+             m.photos()->showPreview(RunPreview{.items = 1, .bytes = 50'000'000'000, .files = 1});
          },
          RoomLine::times(6)},
         {"the pending work does not fit",
          [&](BackupModel& m) {
              drive(m);
-             ModelProbe(m).setLastPlan(RunPreview{.items = 1, .bytes = 3'000'000'000, .files = 1});
+             m.photos()->showPlan(RunPreview{.items = 1, .bytes = 3'000'000'000, .files = 1});
          },
          RoomLine::restNeeds(3'000'000'000 + 150'000'000 + 1'073'741'824 - 2'000'000'000)},
         {"the work fits the free bytes but not with the runs' reserve",
          [&](BackupModel& m) {
              drive(m);
-             ModelProbe(m).setLastPlan(RunPreview{.items = 1, .bytes = 1'500'000'000, .files = 1});
+             m.photos()->showPlan(RunPreview{.items = 1, .bytes = 1'500'000'000, .files = 1});
          },
          RoomLine::restNeeds(int64_t{1'500'000'000} + 75'000'000 + 1'073'741'824 - 2'000'000'000)},
     };
@@ -181,7 +181,7 @@ TEST_F(ModelCardTest, WarningsGatherEveryProblemOnce) {
         ModelProbe(m).setDriveUse(DriveUse::unusable(readOnly));
         ModelProbe(m).setSameDisk(true);
         ModelProbe(m).setDriveFree(1'000);
-        ModelProbe(m).setLastPlan(RunPreview{.items = 1, .bytes = 1'000, .files = 1});
+        m.photos()->showPlan(RunPreview{.items = 1, .bytes = 1'000, .files = 1});
         ModelProbe(m).setCheck(doneCheck({"a.jpg"}, {changedFile}, 2, false));
         ModelProbe(m).setFacts({.info = backupInfo("B1")});
         ModelProbe(m).setLastCheck(LastCheck{.date = yesterday, .ok = 4, .look = 2, .backupId = "B1"});
@@ -286,7 +286,7 @@ TEST_F(ModelCardTest, BackupCardAfterARunAndACheck) {
          {key::checkAllOK(9), key::checkUnknown(1), key::checkQueued(3)}},
         {"with a run report the check follows the backup lines",
          [&](BackupModel& m) {
-             ModelProbe(m).setLastBackup(last);
+             m.drive()->setLastBackup(last);
              ModelProbe(m).setReport(done);
              ModelProbe(m).setCheck(doneCheck({}, {}, 0, false));
          },
@@ -298,20 +298,20 @@ TEST_F(ModelCardTest, BackupCardAfterARunAndACheck) {
          }()},
         {"a stopped run that never finished, with a second drive remembered",
          [](BackupModel& m) {
-             ModelProbe(m).setOtherDrive(DriveSlot{.path = "/media/me/Other"});
+             m.drive()->setOtherDrive(DriveSlot{.path = "/media/me/Other"});
              ModelProbe(m).setReport(RunReport{.stop = StopReason::driveFull()});
          },
          {key::cardNeverTo("Drive"), Words::stopLine(StopReason::driveFull(), "Drive")}},
         {"no backup and no second drive", [](BackupModel&) {}, {key::cardNever()}},
         {"a second drive, but no name for this one",
          [](BackupModel& m) {
-             ModelProbe(m).setOtherDrive(DriveSlot{.path = "/media/me/Other"});
+             m.drive()->setOtherDrive(DriveSlot{.path = "/media/me/Other"});
              ModelProbe(m).setDriveName("");
          },
          {key::cardNever()}},
         {"without a check, the last check's line ends the card",
          [&](BackupModel& m) {
-             ModelProbe(m).setLastBackup(last);
+             m.drive()->setLastBackup(last);
              ModelProbe(m).setFacts({.info = backupInfo("B1")});
              ModelProbe(m).setLastCheck(LastCheck{.date = yesterday, .ok = 4, .backupId = "B1"});
          },
@@ -322,7 +322,7 @@ TEST_F(ModelCardTest, BackupCardAfterARunAndACheck) {
 
 TEST_F(ModelCardTest, TheLastBackupsDateHasAnAbbreviatedDateAndAShortTime) {
     const std::string line =
-        cards([](BackupModel& m) { ModelProbe(m).setLastBackup(BackupModel::LastBackup{.date = yesterday, .added = 1}); })
+        cards([](BackupModel& m) { m.drive()->setLastBackup(BackupModel::LastBackup{.date = yesterday, .added = 1}); })
             .lastBackupLines()
             .front();
     EXPECT_NE(line.find("Dec 14, 2025"), std::string::npos) << line;
@@ -382,7 +382,7 @@ TEST_F(ModelCardTest, AWeeklyScheduleNamesTheDayAndHourOfItsNextRun) {
     // The clock stands on Monday 2025-12-15 00:00 UTC; the last backup ran on Sunday.
     const BackupModel& model = cards([](BackupModel& m) {
         m.scheduling()->change(Schedule{.nightly = true, .hour = 2, .repeats = Schedule::Repeat::weekly, .weekday = 6});
-        ModelProbe(m).setLastBackup(BackupModel::LastBackup{.date = yesterday, .added = 1});
+        m.drive()->setLastBackup(BackupModel::LastBackup{.date = yesterday, .added = 1});
     });
     const larkspur::Date friday = larkspur::Date::fromUnix(1'766'109'600);  // 2025-12-19 02:00 UTC
     EXPECT_EQ(Words::dayLabel(friday, utc, "en_US"), "Friday, Dec 19");

@@ -106,8 +106,8 @@ protected:
         const Path b = folder("B");
         writeInfo(b, idB);
         m().scheduling()->change(Schedule::make(false, true, 2, Schedule::Repeat::daily, 1, 1));
-        ModelProbe(m()).setLastBackup(BackupModel::LastBackup{now.adding(-2 * day), 1});
-        ModelProbe(m()).setOtherDrive(DriveSlot{.path = b.string(), .backupId = idB, .lastDate = now.adding(-10 * day)});
+        m().drive()->setLastBackup(BackupModel::LastBackup{now.adding(-2 * day), 1});
+        m().drive()->setOtherDrive(DriveSlot{.path = b.string(), .backupId = idB, .lastDate = now.adding(-10 * day)});
         return b;
     }
 

@@ -93,13 +93,13 @@ TEST_F(ModelFootTest, TheFirstMatchingRuleDecidesTheFooter) {
          busy("Checking your backup. 0%", std::nullopt, std::nullopt, "Check progress")},
         {"an export failure",
          [](BackupModel& m) {
-             ModelProbe(m).setExportFailed(true);
+             m.photos()->showExportFailed(true);
              ModelProbe(m).setCheck(doneCheck(5, {}, {}));
          },
          idle(key::exportFailed())},
         {"the notch leaves the export failure out",
          [](BackupModel& m) {
-             ModelProbe(m).setExportFailed(true);
+             m.photos()->showExportFailed(true);
              ModelProbe(m).setCheck(doneCheck(5, {}, {}));
          },
          idle(key::footCheckedOK(5)), false},
@@ -129,7 +129,7 @@ TEST_F(ModelFootTest, TheFirstMatchingRuleDecidesTheFooter) {
         {"a finished run is not summarised while the preview has items",
          [](BackupModel& m) {
              ModelProbe(m).setReport(RunReport{.planned = 4, .copied = 4});
-             ModelProbe(m).setPreview(RunPreview{.items = 2, .bytes = 3'000'000, .files = 2});
+             m.photos()->showPreview(RunPreview{.items = 2, .bytes = 3'000'000, .files = 2});
          },
          idle(Words::runToCopy(2, 3'000'000))},
         {"a stop with the drive since unplugged",
@@ -164,16 +164,16 @@ TEST_F(ModelFootTest, TheFirstMatchingRuleDecidesTheFooter) {
 TEST_F(ModelFootTest, TheIdleSentenceTellsWhatIsMissingThenWhatTheNextRunDoes) {
     const std::vector<std::pair<Arrange, std::string>> cases = {
         {[](BackupModel& m) { ModelProbe(m).setAccess(Access::denied); }, "Needs access to Photos"},
-        {[](BackupModel& m) { ModelProbe(m).setPreview(RunPreview{.items = 0, .bytes = 0}); },
+        {[](BackupModel& m) { m.photos()->showPreview(RunPreview{.items = 0, .bytes = 0}); },
          "Everything in Photos is already on Drive"},
         {[](BackupModel& m) {
-             ModelProbe(m).setPreview(RunPreview{.items = 4, .bytes = 2'000'000, .files = 6});
+             m.photos()->showPreview(RunPreview{.items = 4, .bytes = 2'000'000, .files = 6});
              ModelProbe(m).setFacts(BackupModel::Facts{.carry = JobCarry{.files = 1, .total = 7}});
          },
          "6 files left, about 2 MB"},
-        {[](BackupModel& m) { ModelProbe(m).setPreview(RunPreview{.items = 4, .bytes = 2'000'000, .albumCopies = 3, .files = 9}); },
+        {[](BackupModel& m) { m.photos()->showPreview(RunPreview{.items = 4, .bytes = 2'000'000, .albumCopies = 3, .files = 9}); },
          "4 new items, about 2 MB to copy. 3 files are extra copies for photos in more than 1 album."},
-        {[](BackupModel& m) { ModelProbe(m).setPreview(RunPreview{.items = 0, .bytes = 2'000'000, .files = 1}); },
+        {[](BackupModel& m) { m.photos()->showPreview(RunPreview{.items = 0, .bytes = 2'000'000, .files = 1}); },
          "About 2 MB to copy"},
     };
     for (const auto& [setup, line] : cases) EXPECT_EQ(ready(setup).readyFoot(), line);

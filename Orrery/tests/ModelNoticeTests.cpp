@@ -123,7 +123,7 @@ TEST_F(ModelNoticeTest, ClearingRemovesOnlyThatBackupsFullKey) {
 TEST_F(ModelNoticeTest, TheStaleNoticeComesOnceAWeekAfterTheLastBackup) {
     defaults().set("notices", true);
     const auto model = make();
-    ModelProbe(*model).setLastBackup(BackupModel::LastBackup{.date = now, .added = 3});
+    model->drive()->setLastBackup(BackupModel::LastBackup{.date = now, .added = 3});
     now.sinceReference += 6 * 86'400;
     model->checkStaleBackup();
     EXPECT_TRUE(notifier.posted.empty());

@@ -213,7 +213,7 @@ TEST_F(ModelPreview, AForcedRequestCancelsTheRunningPreviewAndOnlyTheNewOneIsApp
 
 TEST_F(ModelPreview, AUsableDriveWithoutACatalogIsPreviewedAgainstNone) {
     BackupModel& m = model();
-    ModelProbe(m).setBackupBytes(1234);
+    m.drive()->showBackupBytes(1234);
     m.refreshPreview(true);
     settle();
     ASSERT_TRUE(m.photos()->preview());
@@ -330,7 +330,7 @@ TEST_F(ModelPreview, ACatalogThatFailsTwiceIsReadAtTheThirdTryAFifthOfASecondLat
         SCOPED_TRACE(opensAgain ? "opens at the third try" : "never opens");
         clock->slept = {};
         clock->pauses = 0;
-        ModelProbe(m).setBackupBytes(std::nullopt);
+        m.drive()->showBackupBytes(std::nullopt);
         {
             std::ofstream garbage(catalogFile(), std::ios::trunc);
             garbage << "not a database";

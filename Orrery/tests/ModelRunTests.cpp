@@ -109,7 +109,7 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
     // A file where the catalogs folder should be: no database can be made under it.
     writeFile(stateFolder() / "catalogs", "not a folder");
     ModelProbe(m).chained() = true;
-    ModelProbe(m).setOrigin(NotchPlan::Origin::nightly);
+    m.photos()->askedBy(NotchPlan::Origin::nightly);
     int refreshed = 0;
     QObject::connect(m.drive(), &hub::Destination::driveUseChanged, [&] { ++refreshed; });
     const RecordingLog log;

@@ -59,7 +59,7 @@ protected:
     Path secondDrive(BackupModel& m) {
         const Path b = folder("B");
         writeInfo(b, idB);
-        ModelProbe(m).setOtherDrive(DriveSlot{.path = b.string(), .backupId = idB, .lastDate = monday.adding(-10 * day)});
+        m.drive()->setOtherDrive(DriveSlot{.path = b.string(), .backupId = idB, .lastDate = monday.adding(-10 * day)});
         return b;
     }
 
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(Triggers, AMissedSlotAtLaunchWaitsOnBatteryAndRunsWhenPluggedIn) {
     BackupModel& m = model();
-    ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
     power.set(Power{.battery = true});
     started(timed());
     // A second start replaces the watchers.
@@ -95,7 +95,7 @@ TEST_F(Triggers, AMissedSlotAtLaunchWaitsOnBatteryAndRunsWhenPluggedIn) {
 
 TEST_F(Triggers, TheTimedScheduleOffAtLaunchConsidersNothingAndDisarms) {
     BackupModel& m = model();
-    ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
     started(timed(true, false));
     work();
     EXPECT_TRUE(drivers.empty());
@@ -106,7 +106,7 @@ TEST_F(Triggers, TheTimedScheduleOffAtLaunchConsidersNothingAndDisarms) {
 
 TEST_F(Triggers, TheArmedSlotFiresTheTimedRun) {
     BackupModel& m = model();
-    ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(2 * hour), 1});
+    m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(2 * hour), 1});
     started(timed());
     EXPECT_TRUE(drivers.empty());
     ASSERT_EQ(timer->armed.back(), monday.adding(day + 2 * hour));
@@ -119,7 +119,7 @@ TEST_F(Triggers, TheArmedSlotFiresTheTimedRun) {
 
 TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) {
     BackupModel& m = model();
-    ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
     networkLimited = true;
     started(timed());
     EXPECT_TRUE(drivers.empty());
@@ -136,7 +136,7 @@ TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) 
         SCOPED_TRACE(name);
         m.changeDestination(backup);
         m.scheduling()->change(timed());
-        ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+        m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
         m.consider(Trigger::nightly);
         change();
         work();
@@ -147,13 +147,13 @@ TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) 
 TEST_F(Triggers, TheStaleCheckComesTwoSecondsAfterStartAndOnEveryWake) {
     defaults().set("notices", true);
     BackupModel& m = model();
-    ModelProbe(m).setLastBackup(BackupModel::LastBackup{now.adding(-8 * day), 1});
+    m.drive()->setLastBackup(BackupModel::LastBackup{now.adding(-8 * day), 1});
     started(timed(false, false));
     scheduler->advance(1.9);
     EXPECT_TRUE(notifier.posted.empty());
     scheduler->advance(0.1);
     EXPECT_EQ(notifier.posted.size(), 1u);
-    ModelProbe(m).setLastBackup(BackupModel::LastBackup{now.adding(-6 * day), 1});
+    m.drive()->setLastBackup(BackupModel::LastBackup{now.adding(-6 * day), 1});
     now = now.adding(day);
     wake.wake();
     EXPECT_EQ(notifier.posted.size(), 2u);
@@ -201,7 +201,7 @@ TEST_F(Triggers, TheSameRepeatChangesNothingAndAnotherCountsFromNow) {
 
 TEST_F(Triggers, BothSchedulesOffForgetTheTriggerThatWaitsForPower) {
     BackupModel& m = model();
-    ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+    m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
     power.set(Power{.lowPower = true});
     started(timed(true));
     ASSERT_EQ(m.scheduling()->waiting(), RunPolicy::Wait::lowPower);
@@ -256,7 +256,7 @@ TEST_F(Triggers, TheDestinationsWillUnmountCancelsTheSettleAndAnotherDrivesDoesN
         work();
         EXPECT_EQ(drivers.size(), runs);
         if (!drivers.empty()) finish(*drivers.back(), clean());
-        ModelProbe(m).setLastBackup(std::nullopt);
+        m.drive()->setLastBackup(std::nullopt);
     }
 }
 
@@ -316,9 +316,9 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
         SCOPED_TRACE(name);
         BackupModel& m = model();
         m.changeDestination(backup);
-        ModelProbe(m).setOtherDrive(std::nullopt);
+        m.drive()->setOtherDrive(std::nullopt);
         const Path b = secondDrive(m);
-        ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+        m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
         started(schedule);
         // At each end of work, whether the model still counts work as going: the chained
         // run about to start keeps an application that quits when the work ends.
@@ -356,7 +356,7 @@ TEST_F(Triggers, AManualRunOrAUsersStopDoesNotGoOnToTheSecondDrive) {
         if (!m.drive()->otherDrive()) secondDrive(m);
         const bool manual = name == "manual";
         // A manual run happens while the timed schedule is not due.
-        ModelProbe(m).setLastBackup(BackupModel::LastBackup{monday.adding(manual ? 13 * hour : -2 * day), 1});
+        m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(manual ? 13 * hour : -2 * day), 1});
         started(timed());
         probe();
         if (manual) {

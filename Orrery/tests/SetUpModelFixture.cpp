@@ -22,10 +22,10 @@ BackupModel& SetUpModelFixture::ready(const Arrange& arrange) {
     ModelProbe(model).setRunRecent({});
     ModelProbe(model).setTimeLeft(std::nullopt);
     ModelProbe(model).setCheck(std::nullopt);
-    ModelProbe(model).setPreview(std::nullopt);
+    model.photos()->showPreview(std::nullopt);
     ModelProbe(model).setShownPercent(0);
     ModelProbe(model).setFilesRunning(false);
-    ModelProbe(model).setExportFailed(false);
+    model.photos()->showExportFailed(false);
     if (arrange) arrange(model);
     return model;
 }

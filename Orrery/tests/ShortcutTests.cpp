@@ -31,7 +31,7 @@ protected:
 
 TEST_F(ShortcutTest, BackUpNowWhenIdleAndReadyStartsAManualRun) {
     BackupModel& m = ready();
-    ModelProbe(m).setOrigin(NotchPlan::Origin::nightly);
+    m.photos()->askedBy(NotchPlan::Origin::nightly);
     EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
     ASSERT_EQ(drivers.size(), 1u);
     EXPECT_EQ(m.activity(), Activity::backup);

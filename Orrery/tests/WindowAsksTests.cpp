@@ -58,7 +58,7 @@ TEST_F(WindowAsksTest, AFolderIsTakenByPathOrByDropOnlyWhenItIsAFolderAndNothing
 TEST_F(WindowAsksTest, AWindowMayOnlyForgetTheReportAndTheSecondDrive) {
     const auto model = makeModel();
     ModelProbe(*model).setReport(RunReport{});
-    ModelProbe(*model).setOtherDrive(DriveSlot{.path = "/media/me/Spare"});
+    model->drive()->setOtherDrive(DriveSlot{.path = "/media/me/Spare"});
     const RecordingLog log;
 
     EXPECT_TRUE(model->photos()->setProperty("report", QVariantMap{{"copied", 3}}));

@@ -54,7 +54,7 @@ void seed(BackupModel& model, const std::filesystem::path& home, MainScene::Stat
         probe.setShownPercent(hub::PhotosRun::percentShown(progress));
     } else if (state == MainScene::State::done) {
         probe.setReport(RunReport{.planned = 4'000, .copied = 4'000});
-        probe.setLastBackup(BackupModel::LastBackup{.date = larkspur::Date::now(), .added = 4'000});
+        model.drive()->setLastBackup(BackupModel::LastBackup{.date = larkspur::Date::now(), .added = 4'000});
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Seeds a model's state for tests and benchmarks: the published fields' setters, which only
-// the model itself may call otherwise. Each assignment tells the controllers and the derived
-// values exactly as the model's own does.
+// Seeds a model's state for tests and benchmarks where no operation of a concern reaches it
+// cheaply: the concerns' private setters, which only they and the model call otherwise. Each
+// assignment tells the concern's observers and the derived values exactly as their own does.
 #include "Orrery/model/BackupModel.h"
 
 #include <utility>
@@ -21,30 +21,23 @@ public:
     void setDriveFree(std::optional<int64_t> value) { model_.drive_->setDriveFree(std::move(value)); }
     void setDriveUnit(int64_t value) { model_.drive_->setDriveUnit(std::move(value)); }
     void setFolderLine(std::optional<std::string> value) { model_.drive_->setFolderLine(std::move(value)); }
-    void setLastPlan(std::optional<RunPreview> value) { model_.photos_->setLastPlan(std::move(value)); }
     void setProgress(std::optional<RunProgress> value) { model_.photos_->setProgress(std::move(value)); }
     void setReport(std::optional<RunReport> value) { model_.photos_->setReport(std::move(value)); }
     void setPaused(bool value) { model_.photos_->setPaused(std::move(value)); }
-    void setLastBackup(std::optional<BackupModel::LastBackup> value) { model_.drive_->setLastBackup(std::move(value)); }
     void setLastCheck(std::optional<LastCheck> value) { model_.checking_->setLastCheck(std::move(value)); }
-    void setBackupBytes(std::optional<int64_t> value) { model_.drive_->setBackupBytes(std::move(value)); }
     void setYears(std::vector<YearBox> value) { model_.library_->showYears(std::move(value)); }
     void setRecent(std::vector<std::string> value) { model_.library_->showRecent(std::move(value)); }
     void setRunRecent(std::vector<std::string> value) { model_.photos_->setRunRecent(std::move(value)); }
     void setSameDisk(bool value) { model_.drive_->setSameDisk(std::move(value)); }
     void setTimeLeft(std::optional<double> value) { model_.photos_->setTimeLeft(std::move(value)); }
     void setCheck(std::optional<BackupModel::Check> value) { model_.checking_->setCheck(std::move(value)); }
-    void setPreview(std::optional<RunPreview> value) { model_.photos_->setPreview(std::move(value)); }
     void setShownPercent(int64_t value) { model_.photos_->setShownPercent(std::move(value)); }
-    void setOtherDrive(std::optional<DriveSlot> value) { model_.drive_->setOtherDrive(std::move(value)); }
     void setChecksDone(int64_t value) { model_.checking_->setChecksDone(value); }
     void setFileSources(std::set<std::string> value) { model_.files_->setSources(std::move(value)); }
     void setFilesReport(std::optional<FilesReport> value) { model_.files_->setReport(std::move(value)); }
     void setFilesRunning(bool value) { model_.files_->setRunning(value); }
     void setFilesRefused(std::set<std::string> value) { model_.files_->setRefused(std::move(value)); }
     void setHistory(std::vector<HistoryEntry> value) { model_.setHistory(std::move(value)); }
-    void setOrigin(NotchPlan::Origin value) { model_.photos_->setOrigin(std::move(value)); }
-    void setExportFailed(bool value) { model_.photos_->setExportFailed(std::move(value)); }
 
     // A run started as a trigger of `origin` starts one, downloads allowed and the removal
     // brake on, without the policy's look at power and the network first.

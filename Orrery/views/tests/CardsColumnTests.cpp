@@ -85,7 +85,7 @@ void withRecord(BackupModel& model, const std::filesystem::path& catalog) {
     probe.setBackupRef(BackupModel::BackupRef{.path = model.drive()->destination()->string(), .id = "B1"});
     probe.setHistory({HistoryEntry{.id = "E1", .date = WindowState::now(), .backupId = "B1", .drive = "Photos Drive",
                                    .copied = 10, .planned = 10}});
-    probe.setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 10});
+    model.drive()->setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 10});
 }
 
 // A finished check that found two files missing, not yet queued to be copied again.
@@ -106,13 +106,13 @@ std::vector<Seeded> nineStates() {
         {"no-access", "no-drive", [](BackupModel& m) { ModelProbe(m).setAccess(Access::notAsked); }},
         {"no-drive", "no-drive", [](BackupModel&) {}},
         {"ready", "ready", [](BackupModel&) {}},
-        {"second-drive", "ready", [](BackupModel& m) { ModelProbe(m).setOtherDrive(travel); }},
+        {"second-drive", "ready", [](BackupModel& m) { m.drive()->setOtherDrive(travel); }},
         {"copying", "copying",
          [](BackupModel& m) {
              RunProgress progress = *m.photos()->progress();
              progress.current = "IMG_0042.HEIC";
              ModelProbe(m).setProgress(progress);
-             ModelProbe(m).setOtherDrive(travel);
+             m.drive()->setOtherDrive(travel);
          }},
         {"held-back", "ready",
          [](BackupModel& m) {
@@ -122,7 +122,7 @@ std::vector<Seeded> nineStates() {
          }},
         {"check-problems", "ready",
          [](BackupModel& m) {
-             ModelProbe(m).setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 10});
+             m.drive()->setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 10});
              ModelProbe(m).setCheck(foundMissing());
          }},
         {"dropping", "no-drive", [](BackupModel&) {}, true},
@@ -242,7 +242,7 @@ TEST(CardsColumn, TheValueFollowsEachFactOnceATurn) {
     } cases[] = {
         {"access", [](BackupModel& m) { ModelProbe(m).setAccess(Access::notAsked); }},
         {"destination", [](BackupModel& m) { ModelProbe(m).setDestination(std::nullopt); }},
-        {"second drive", [](BackupModel& m) { ModelProbe(m).setOtherDrive(travel); }},
+        {"second drive", [](BackupModel& m) { m.drive()->setOtherDrive(travel); }},
         {"progress, three reports",
          [&](BackupModel& m) {
              for (int64_t done = 1; done <= 3; ++done) {
@@ -289,7 +289,7 @@ TEST(CardsColumn, TheYearRowTheRecentStripAndTheSwitchComeWithTheirData) {
 
     ModelProbe(c.model()).setYears({YearBox{.year = 2025, .items = 40, .done = 40}, YearBox{.year = 2024, .items = 12}});
     ModelProbe(c.model()).setRecent({"asset-1", "asset-2"});
-    ModelProbe(c.model()).setOtherDrive(travel);
+    c.model().drive()->setOtherDrive(travel);
     c.turn();
     EXPECT_TRUE(c.scene.shows("yearStrip"));
     EXPECT_TRUE(c.scene.shows("recentStrip"));

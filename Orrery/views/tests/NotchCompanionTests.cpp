@@ -66,7 +66,7 @@ protected:
 TEST_F(NotchCompanionTest, AScheduledBackupShowsItsPillBelowTheTopOfTheScreenAndClaimsTheNotch) {
     make();
     EXPECT_EQ(view().mode().toStdString(), "idle");
-    ModelProbe(model()).setOrigin(NotchPlan::Origin::nightly);
+    model().photos()->askedBy(NotchPlan::Origin::nightly);
     ModelProbe(model()).setProgress(RunProgress{.phase = RunProgress::Phase::copying, .filesTotal = 10});
     scheduler().advance(0);
     EXPECT_EQ(view().mode().toStdString(), "moment");

@@ -188,7 +188,7 @@ TEST_F(StatusMenuTest, StopLeavesThePanelOpenAndTheOtherButtonsCloseItBeforeActi
     {
         WindowState state("ready");
         BackupModel& model = state.model();
-        ModelProbe(model).setOrigin(NotchPlan::Origin::nightly);
+        model.photos()->askedBy(NotchPlan::Origin::nightly);
         StatusMenuValues values;
         values.setModel(&model);
         wire(values, model);

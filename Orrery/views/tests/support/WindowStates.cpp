@@ -66,7 +66,7 @@ const std::vector<std::pair<std::string, Arrange>>& arrangements() {
          [](BackupModel& m, const Path& home) {
              ready(m, home);
              ModelProbe(m).setReport(RunReport{.planned = 4'000, .copied = 4'000});
-             ModelProbe(m).setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 4'000});
+             m.drive()->setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 4'000});
          }},
         {"problem",
          [](BackupModel& m, const Path& home) {
@@ -83,7 +83,7 @@ const std::vector<std::pair<std::string, Arrange>>& arrangements() {
         {"check-findings",
          [](BackupModel& m, const Path& home) {
              ready(m, home);
-             ModelProbe(m).setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 4'000});
+             m.drive()->setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 4'000});
              const BackupCheck::Report found{
                  .ok = 3'997,
                  .missing = {"2024/Summer/IMG_2041.heic", "2024/Summer/IMG_2042.heic"},

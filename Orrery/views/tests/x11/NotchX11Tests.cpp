@@ -104,7 +104,7 @@ TEST(NotchOnScreen, AScheduledBackupShowsItsPillBelowTheTopOfTheScreenThenCollap
     larkspur::ui::test::StepClock clock;
 
     // The nightly backup starts.
-    ModelProbe(model).setOrigin(NotchPlan::Origin::nightly);
+    model.photos()->askedBy(NotchPlan::Origin::nightly);
     ModelProbe(model).setProgress(RunProgress{.phase = RunProgress::Phase::copying, .filesTotal = 10});
     scheduler.advance(0);
     ASSERT_EQ(companion.state()->mode().toStdString(), "moment");

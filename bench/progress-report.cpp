@@ -144,12 +144,12 @@ int main(int argc, char** argv) {
         seed.setAccess(LivePhotoSource::Access::allowed);
         seed.setDriveUse(DriveUse::usable());
         seed.setCounts(LibraryCounts{.photos = assets - assets / 10, .videos = assets / 10, .albums = 200});
-        seed.setYears(yearBoxes(assets));
+        model.library()->showYears(yearBoxes(assets));
         seed.setHistory(runs(history, start));
         model.drive()->setLastBackup(BackupModel::LastBackup{.date = start.adding(-86400), .added = 12});
         std::vector<std::string> recent;
         for (int i = 0; i < 12; ++i) recent.push_back("STORED-" + std::to_string(i));
-        seed.setRecent(recent);
+        model.library()->showRecent(recent);
         QCoreApplication::processEvents();
         Views views(model);
 

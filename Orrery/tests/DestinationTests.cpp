@@ -167,8 +167,8 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     const auto model = makeModel();
     model->changeDestination(photos);
     const auto fill = [&](std::optional<Check> check) {
-        ModelProbe(*model).setYears({YearBox{.year = 2024, .items = 3}});
-        ModelProbe(*model).setRecent({"A"});
+        model->library()->showYears({YearBox{.year = 2024, .items = 3}});
+        model->library()->showRecent({"A"});
         ModelProbe(*model).setReport(RunReport{});
         model->drive()->showBackupBytes(10);
         ModelProbe(*model).setCheck(std::move(check));
@@ -349,7 +349,7 @@ TEST_F(DestinationTest, AWindowOpensTheModelsYearsAndTheFoldedBoxButNoOtherYear)
     const Path photos = folder("Photo Backup", {"2024/a.jpg", "2023/b.jpg"});
     const auto model = makeModel();
     model->changeDestination(photos);
-    ModelProbe(*model).setYears({YearBox{.year = 2024, .items = 1, .done = 1}, YearBox{.year = 2023, .items = 1, .done = 1}});
+    model->library()->showYears({YearBox{.year = 2024, .items = 1, .done = 1}, YearBox{.year = 2023, .items = 1, .done = 1}});
     const struct {
         YearBox box;
         std::vector<larkspur::Url> opened;

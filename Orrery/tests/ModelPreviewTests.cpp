@@ -188,7 +188,7 @@ TEST_F(ModelPreview, WithoutAccessTheRefreshEndsAtOnceAndEmptiesTheYearsOnlyWith
         BackupModel m(context, photos, std::move(all));
         m.changeDestination(c.withDestination ? std::optional(backup) : std::nullopt);
         settle();
-        ModelProbe(m).setYears({YearBox{.year = 2024, .items = 1}});
+        m.library()->showYears({YearBox{.year = 2024, .items = 1}});
         access = LivePhotoSource::Access::denied;
         bool done = false;
         m.refresh([&] { done = true; });
@@ -236,7 +236,7 @@ TEST_F(ModelPreview, AnUnconnectedDriveShowsTheCatalogUntilALaterPreviewReplaces
     EXPECT_EQ(m->library()->recent(), (std::vector<std::string>{"p3", "p1"}));
 
     // Years already shown are not overwritten by the catalog again.
-    ModelProbe(*m).setYears({YearBox{.year = 2020, .items = 1}});
+    m->library()->showYears({YearBox{.year = 2020, .items = 1}});
     m->refreshPreview(true);
     settle();
     EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2020, .items = 1}}));

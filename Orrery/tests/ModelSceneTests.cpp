@@ -16,7 +16,7 @@ using ModelSceneTest = SetUpModelFixture;
 // A library of 5 photos and 1 video, 2 of its 6 items on the drive.
 void partlyOnDrive(BackupModel& m) {
     ModelProbe(m).setCounts(LibraryCounts{.photos = 5, .videos = 1});
-    ModelProbe(m).setYears({YearBox{.year = 2021, .items = 6, .done = 2, .copying = 4}});
+    m.library()->showYears({YearBox{.year = 2021, .items = 6, .done = 2, .copying = 4}});
 }
 
 TEST_F(ModelSceneTest, TheHeroSceneFollowsTheModelsState) {
@@ -91,7 +91,7 @@ TEST_F(ModelSceneTest, LandedFilesMoveFromCopyingToDone) {
         YearBox{.items = 8, .done = 2, .copying = 4},
     };
     BackupModel& m = ready();
-    ModelProbe(m).setYears(years);
+    m.library()->showYears(years);
     EXPECT_EQ(m.shownYears(), years);
     ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying});
     EXPECT_EQ(m.shownYears(), years);
@@ -114,15 +114,15 @@ TEST_F(ModelSceneTest, RecentIdsPutTheRunsCopiesFirst) {
         return made;
     };
     BackupModel& m = ready();
-    ModelProbe(m).setRecent(ids("s", 13));
+    m.library()->showRecent(ids("s", 13));
     EXPECT_EQ(m.recentIds(), ids("s", 13)) << "without a run the stored list is shown as it is";
 
     ModelProbe(m).setRunRecent({"c", "b"});
-    ModelProbe(m).setRecent({"b", "a"});
+    m.library()->showRecent({"b", "a"});
     EXPECT_EQ(m.recentIds(), (std::vector<std::string>{"c", "b", "a"}));
 
     ModelProbe(m).setRunRecent(ids("r", 7));
-    ModelProbe(m).setRecent(ids("s", 6));
+    m.library()->showRecent(ids("s", 6));
     auto expected = ids("r", 7);
     for (auto& id : ids("s", 5)) expected.push_back(id);
     EXPECT_EQ(m.recentIds(), expected);

@@ -17,8 +17,8 @@ BackupModel& SetUpModelFixture::ready(const Arrange& arrange) {
     ModelProbe(model).setProgress(std::nullopt);
     ModelProbe(model).setReport(std::nullopt);
     ModelProbe(model).setPaused(false);
-    ModelProbe(model).setYears({});
-    ModelProbe(model).setRecent({});
+    model.library()->showYears({});
+    model.library()->showRecent({});
     ModelProbe(model).setRunRecent({});
     ModelProbe(model).setTimeLeft(std::nullopt);
     ModelProbe(model).setCheck(std::nullopt);

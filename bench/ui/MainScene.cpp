@@ -46,7 +46,7 @@ void seed(BackupModel& model, const std::filesystem::path& home, MainScene::Stat
     std::vector<YearBox> years;
     for (int64_t year = 2025; year > 2020; --year)
         years.push_back(YearBox{.year = year, .items = 800, .done = running ? 240 : 800, .copying = running ? 560 : 0});
-    probe.setYears(years);
+    model.library()->showYears(years);
     if (running) {
         const RunProgress progress{.sequence = 40, .phase = RunProgress::Phase::copying, .filesDone = 1'200,
                                    .filesTotal = 4'000, .bytesDone = 3'600'000'000, .bytesTotal = 12'000'000'000};

@@ -25,8 +25,6 @@ public:
     void setReport(std::optional<RunReport> value) { model_.photos_->setReport(std::move(value)); }
     void setPaused(bool value) { model_.photos_->setPaused(std::move(value)); }
     void setLastCheck(std::optional<LastCheck> value) { model_.checking_->setLastCheck(std::move(value)); }
-    void setYears(std::vector<YearBox> value) { model_.library_->showYears(std::move(value)); }
-    void setRecent(std::vector<std::string> value) { model_.library_->showRecent(std::move(value)); }
     void setRunRecent(std::vector<std::string> value) { model_.photos_->setRunRecent(std::move(value)); }
     void setSameDisk(bool value) { model_.drive_->setSameDisk(std::move(value)); }
     void setTimeLeft(std::optional<double> value) { model_.photos_->setTimeLeft(std::move(value)); }

@@ -87,10 +87,10 @@ void seedData(BackupModel& model, const std::string& state) {
                                 .done = copied && i < 3 ? items[i] : (copied ? items[i] / 3 : 0),
                                 .copying = state == "copying" && i >= 3 ? items[i] - items[i] / 3 : 0});
     }
-    probe.setYears(std::move(years));
+    model.library()->showYears(std::move(years));
     std::vector<std::string> recent;
     for (int i = 1; i <= 8; ++i) recent.push_back("photo-" + std::to_string(i));
-    probe.setRecent(recent);
+    model.library()->showRecent(recent);
     model.installThumbs([](const std::string& id, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {
         const int index = std::stoi(id.substr(id.find('-') + 1));
         return encodedPicture(QColor::fromHsv((index * 47) % 360, 150, 210));

@@ -287,8 +287,8 @@ TEST(CardsColumn, TheYearRowTheRecentStripAndTheSwitchComeWithTheirData) {
     EXPECT_FALSE(c.scene.item("driveSwitchSlot").isVisible());
     const qreal filesY = c.card("filesCard").y();
 
-    ModelProbe(c.model()).setYears({YearBox{.year = 2025, .items = 40, .done = 40}, YearBox{.year = 2024, .items = 12}});
-    ModelProbe(c.model()).setRecent({"asset-1", "asset-2"});
+    c.model().library()->showYears({YearBox{.year = 2025, .items = 40, .done = 40}, YearBox{.year = 2024, .items = 12}});
+    c.model().library()->showRecent({"asset-1", "asset-2"});
     c.model().drive()->setOtherDrive(travel);
     c.turn();
     EXPECT_TRUE(c.scene.shows("yearStrip"));

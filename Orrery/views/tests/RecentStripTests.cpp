@@ -72,7 +72,7 @@ protected:
     void seed(const std::string& stateName, const std::vector<std::string>& recent, const std::set<std::string>& pictured) {
         state = std::make_unique<WindowState>(stateName);
         BackupModel& model = state->model();
-        ModelProbe(model).setRecent(recent);
+        model.library()->showRecent(recent);
         int hue = 0;
         for (const std::string& id : pictured) colours[id] = QColor::fromHsv((hue += 47) % 360, 200, 220);
         model.installThumbs([this](const std::string& id, int64_t pixels, std::stop_token) -> std::optional<platform::photos::Image> {

@@ -171,7 +171,7 @@ bool showsStillCheck(StripScene& scene, const QString& key) {
 TEST(YearStripView, ABoxCompletingDuringARunDrawsItsCheckAndBumpsOnceWhileACompleteOneStaysStill) {
     WindowState state("ready");
     ModelProbe probe(state.model());
-    probe.setYears({year(2025, 40, 30, 10), year(2024, 20, 20), year(2023, 8, 2, 6)});
+    state.model().library()->showYears({year(2025, 40, 30, 10), year(2024, 20, 20), year(2023, 8, 2, 6)});
     probe.setProgress(landing({{2025, 4}}));
     StripScene scene(state.model(), 460);
     ui::StepClock clock;
@@ -195,7 +195,7 @@ TEST(YearStripView, ABoxCompletingDuringARunDrawsItsCheckAndBumpsOnceWhileACompl
     // More files land elsewhere and the run ends, its landed files kept in the years as the
     // model keeps them: the drawn check stays, with no bump again.
     probe.setProgress(landing({{2025, 10}, {2023, 3}}));
-    probe.setYears({year(2025, 40, 40), year(2024, 20, 20), year(2023, 8, 5, 3)});
+    state.model().library()->showYears({year(2025, 40, 40), year(2024, 20, 20), year(2023, 8, 5, 3)});
     probe.setProgress(std::nullopt);
     scene.settle();
     for (int step = 0; step < 30; ++step) clock.advance(20);
@@ -208,7 +208,7 @@ TEST(YearStripView, AYearKeepsItsBoxAsTheStripNarrowsAndNoBoxShowsWithoutAWidth)
     WindowState state("ready");
     std::vector<YearBox> years;
     for (int64_t y = 2025; y > 2019; --y) years.push_back(year(y, 10, 10));
-    ModelProbe(state.model()).setYears(years);
+    state.model().library()->showYears(years);
     StripScene scene(state.model(), 460);  // four columns, two rows: room for all six
     ASSERT_EQ(scene.keys(), (std::vector<QString>{"2025", "2024", "2023", "2022", "2021", "2020"}));
     QQuickItem* newest = &scene.box("2025");
@@ -226,9 +226,9 @@ TEST(YearStripView, AYearKeepsItsBoxAsTheStripNarrowsAndNoBoxShowsWithoutAWidth)
 TEST(YearStripView, ABoxCompletingWithNoRunShowsTheStillCheck) {
     WindowState state("ready");
     ModelProbe probe(state.model());
-    probe.setYears({year(2025, 40, 30, 10), year(2024, 20, 19, 1)});
+    state.model().library()->showYears({year(2025, 40, 30, 10), year(2024, 20, 19, 1)});
     StripScene scene(state.model(), 460);
-    probe.setYears({year(2025, 40, 40), year(2024, 20, 19, 1)});
+    state.model().library()->showYears({year(2025, 40, 40), year(2024, 20, 19, 1)});
     scene.settle();
     EXPECT_FALSE(drawsCheckIn(scene, "2025"));
     EXPECT_TRUE(showsStillCheck(scene, "2025"));
@@ -237,7 +237,7 @@ TEST(YearStripView, ABoxCompletingWithNoRunShowsTheStillCheck) {
 TEST(YearStripView, EachFinishedCheckSweepsTheGridOnce) {
     WindowState state("ready");
     ModelProbe probe(state.model());
-    probe.setYears({year(2025, 40, 40), year(2024, 20, 20)});
+    state.model().library()->showYears({year(2025, 40, 40), year(2024, 20, 20)});
     StripScene scene(state.model(), 460);
     ui::StepClock clock;
     QQuickItem& shimmer = scene.named(QStringLiteral("shimmer"));
@@ -269,7 +269,7 @@ TEST(YearStripView, AClickOpensTheFolderOfTheBoxThatOpens) {
     ModelProbe probe(state.model());
     std::vector<YearBox> years{year(2024, 20, 20), year(2023, 8, 0, 8)};
     for (int64_t y = 2022; y > 2016; --y) years.push_back(year(y, 5, 5));
-    probe.setYears(years);
+    state.model().library()->showYears(years);
     StripScene scene(state.model(), 220);  // two columns: four boxes, the older years folded
     ASSERT_EQ(scene.keys(), (std::vector<QString>{"2024", "2023", "2022", "earlier"}));
     auto& opened = state.calls().opened;
@@ -293,7 +293,7 @@ TEST(YearStripView, AClickOpensTheFolderOfTheBoxThatOpens) {
 TEST(YearStripView, AssistiveTechnologiesReadABoxAsOneElementOrAsAButtonWithItsHint) {
     WindowState state("ready");
     ModelProbe probe(state.model());
-    probe.setYears({year(2019, 120, 40, 80), year(2018, 10, 0, 10), YearBox{.items = 3, .done = 1}});
+    state.model().library()->showYears({year(2019, 120, 40, 80), year(2018, 10, 0, 10), YearBox{.items = 3, .done = 1}});
     probe.setProgress(landing({}));
     StripScene scene(state.model(), 460);
     const struct {
@@ -350,7 +350,7 @@ TEST(YearStripView, Pictures) {
         SCOPED_TRACE(dark ? "dark" : "light");
         {
             WindowState state("ready");
-            ModelProbe(state.model()).setYears({year(2025, 120, 120), year(2024, 80, 80), year(2023, 45, 45)});
+            state.model().library()->showYears({year(2025, 120, 120), year(2024, 80, 80), year(2023, 45, 45)});
             StripScene scene(state.model(), 460, dark);
             const QImage image = scene.picture();
             keep(image, dark, "years-idle-complete");
@@ -359,7 +359,7 @@ TEST(YearStripView, Pictures) {
         {
             WindowState state("ready");
             ModelProbe probe(state.model());
-            probe.setYears({year(2025, 120, 30, 90), year(2024, 80, 80), year(2023, 45, 20, 25), year(2022, 60, 60)});
+            state.model().library()->showYears({year(2025, 120, 30, 90), year(2024, 80, 80), year(2023, 45, 20, 25), year(2022, 60, 60)});
             probe.setProgress(landing({{2025, 30}}));
             StripScene scene(state.model(), 460, dark);
             const QImage image = scene.picture();
@@ -375,7 +375,7 @@ TEST(YearStripView, Pictures) {
         {
             WindowState state("ready");
             ModelProbe probe(state.model());
-            probe.setYears({year(2025, 40, 30, 10), year(2024, 80, 80), year(2023, 45, 20, 25)});
+            state.model().library()->showYears({year(2025, 40, 30, 10), year(2024, 80, 80), year(2023, 45, 20, 25)});
             probe.setProgress(landing({}));
             StripScene scene(state.model(), 460, dark);
             ui::StepClock clock;
@@ -392,7 +392,7 @@ TEST(YearStripView, Pictures) {
             std::vector<YearBox> years;
             for (int64_t y = 2025; y > 2016; --y) years.push_back(year(y, 30, y == 2025 ? 12 : 30));
             years.push_back(YearBox{.items = 7, .done = 7});
-            ModelProbe(state.model()).setYears(years);
+            state.model().library()->showYears(years);
             StripScene scene(state.model(), 220, dark);
             EXPECT_EQ(scene.keys(), (std::vector<QString>{"2025", "2024", "earlier", "none"}));
             EXPECT_EQ(textOf(scene.box("earlier"), "title"), "Up to 2023");
@@ -403,7 +403,7 @@ TEST(YearStripView, Pictures) {
         {
             WindowState state("ready");
             ModelProbe probe(state.model());
-            probe.setYears({year(2025, 120, 120), year(2024, 80, 80), year(2023, 45, 45)});
+            state.model().library()->showYears({year(2025, 120, 120), year(2024, 80, 80), year(2023, 45, 45)});
             StripScene scene(state.model(), 460, dark);
             ui::StepClock clock;
             QQuickItem& band = scene.named(QStringLiteral("band"));

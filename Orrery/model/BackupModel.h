@@ -220,14 +220,14 @@ public:
     // Posts the notice of a backup not made for long, when it is due.
     void checkStaleBackup();
 
-    // Where the backup goes: the destination and its drive's facts, the local catalogs,
-    // the second drive, the diagnostic file and a dropped folder. All on the main thread;
-    // every file-system failure here is silent and leaves the value it concerns none.
+    // What a new destination means beyond the drive (hub::Destination: Destination.h), the
+    // local catalogs, the second drive's switch, the diagnostic file and a dropped folder.
+    // All on the main thread; every file-system failure here is silent and leaves the value
+    // it concerns none.
     //
-    // The destination's setter only publishes. After assigning a new destination the
-    // caller runs adoptDestination with the previous value (changeDestination does both):
-    // it stores the destination, clears what belonged to the old folder and refreshes the
-    // drive's facts. (destinationChanged() is the field's change signal.)
+    // The destination concern moves to the new folder and stores it; adoptDestination, run
+    // with the previous folder (changeDestination does both), clears what belonged to the
+    // old folder and reads the drive's facts again.
     void changeDestination(std::optional<Path> folder);
     // A folder the user takes as the destination (the panel, a drop, `orrery use-folder`,
     // adding a second drive): when it is another folder, the last backup becomes that

@@ -3,6 +3,7 @@
 #include "LarkspurKit/Uuid.h"
 #include "Orrery/model/CatalogFailure.h"
 #include "Orrery/model/ModelValues.h"
+#include "Orrery/model/Published.h"
 #include "Orrery/model/StoredRecord.h"
 #include "Orrery/runtime/Weakly.h"
 #include "OrreryCore/model/Drive.h"
@@ -193,21 +194,15 @@ QVariant Check::checkValue() const { return qml::toQml(check_); }
 QVariant Check::lastCheckValue() const { return qml::toQml(lastCheck_); }
 
 void Check::setCheck(std::optional<orrery::Check> value) {
-    check_ = std::move(value);
-    emit checkChanged();
-    needs_.assigned();
+    publish(*this, check_, std::move(value), &Check::checkChanged, needs_.assigned);
 }
 
 void Check::setChecksDone(int64_t value) {
-    checksDone_ = value;
-    emit checksDoneChanged();
-    needs_.assigned();
+    publish(*this, checksDone_, value, &Check::checksDoneChanged, needs_.assigned);
 }
 
 void Check::setLastCheck(std::optional<LastCheck> value) {
-    lastCheck_ = std::move(value);
-    emit lastCheckChanged();
-    needs_.assigned();
+    publish(*this, lastCheck_, std::move(value), &Check::lastCheckChanged, needs_.assigned);
     storedRecord::write(needs_.defaults, "lastCheck", lastCheck_);
 }
 

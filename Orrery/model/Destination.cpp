@@ -5,6 +5,7 @@
 #include "Orrery/model/FilesRun.h"
 #include "Orrery/model/LibraryFacts.h"
 #include "Orrery/model/ModelValues.h"
+#include "Orrery/model/Published.h"
 #include "Orrery/model/StoredRecord.h"
 #include "OrreryCore/model/Layout.h"
 #include "OrreryCore/texts/DriveCard.h"
@@ -38,36 +39,36 @@ Destination::Destination(Needs needs, QObject* parent) : QObject(parent), needs_
     storedRecord::write(defaults, "otherDrive", otherDrive_);
 }
 
-template <class T>
-void Destination::publish(T& field, T value, void (Destination::*changed)()) {
-    field = std::move(value);
-    emit(this->*changed)();
-    needs_.assigned();
-}
-
 void Destination::setDestination(std::optional<Path> value) {
-    publish(destination_, std::move(value), &Destination::destinationChanged);
+    publish(*this, destination_, std::move(value), &Destination::destinationChanged, needs_.assigned);
 }
-void Destination::setDriveName(std::string value) { publish(driveName_, std::move(value), &Destination::driveNameChanged); }
+void Destination::setDriveName(std::string value) {
+    publish(*this, driveName_, std::move(value), &Destination::driveNameChanged, needs_.assigned);
+}
 void Destination::setDriveUse(std::optional<DriveUse> value) {
-    publish(driveUse_, std::move(value), &Destination::driveUseChanged);
+    publish(*this, driveUse_, std::move(value), &Destination::driveUseChanged, needs_.assigned);
 }
-void Destination::setFacts(Facts value) { publish(facts_, std::move(value), &Destination::factsChanged); }
+void Destination::setFacts(Facts value) {
+    publish(*this, facts_, std::move(value), &Destination::factsChanged, needs_.assigned);
+}
 void Destination::setDriveFree(std::optional<int64_t> value) {
-    publish(driveFree_, value, &Destination::driveFreeChanged);
+    publish(*this, driveFree_, value, &Destination::driveFreeChanged, needs_.assigned);
 }
-void Destination::setDriveUnit(int64_t value) { publish(driveUnit_, value, &Destination::driveUnitChanged); }
+void Destination::setDriveUnit(int64_t value) {
+    publish(*this, driveUnit_, value, &Destination::driveUnitChanged, needs_.assigned);
+}
 void Destination::setFolderLine(std::optional<std::string> value) {
-    publish(folderLine_, std::move(value), &Destination::folderLineChanged);
+    publish(*this, folderLine_, std::move(value), &Destination::folderLineChanged, needs_.assigned);
 }
-void Destination::setSameDisk(bool value) { publish(sameDisk_, value, &Destination::sameDiskChanged); }
-void Destination::setBackupBytes(std::optional<int64_t> value) {
-    publish(backupBytes_, value, &Destination::backupBytesChanged);
+void Destination::setSameDisk(bool value) {
+    publish(*this, sameDisk_, value, &Destination::sameDiskChanged, needs_.assigned);
 }
-void Destination::showBackupBytes(std::optional<int64_t> value) { setBackupBytes(value); }
+void Destination::showBackupBytes(std::optional<int64_t> value) {
+    publish(*this, backupBytes_, value, &Destination::backupBytesChanged, needs_.assigned);
+}
 
 void Destination::setLastBackup(std::optional<LastBackup> value) {
-    publish(lastBackup_, std::move(value), &Destination::lastBackupChanged);
+    publish(*this, lastBackup_, std::move(value), &Destination::lastBackupChanged, needs_.assigned);
     if (lastBackup_) {
         storedRecord::write(needs_.defaults, "lastBackup", lastBackup_);
     } else {
@@ -76,7 +77,7 @@ void Destination::setLastBackup(std::optional<LastBackup> value) {
 }
 
 void Destination::setOtherDrive(std::optional<DriveSlot> value) {
-    publish(otherDrive_, std::move(value), &Destination::otherDriveChanged);
+    publish(*this, otherDrive_, std::move(value), &Destination::otherDriveChanged, needs_.assigned);
     storedRecord::write(needs_.defaults, "otherDrive", otherDrive_);
 }
 

@@ -181,9 +181,6 @@ private:
     void setDriveUnit(int64_t value);
     void setFolderLine(std::optional<std::string> value);
     void setSameDisk(bool value);
-    void setBackupBytes(std::optional<int64_t> value);
-    template <class T>
-    void publish(T& field, T value, void (Destination::*changed)());
 
     // The drive is not connected: it keeps the name it had, else one from the path.
     void showGone(const Path& folder);

@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/UserDefaults.h"
 #include "Orrery/model/ModelValues.h"
+#include "Orrery/model/Published.h"
 #include "OrreryCore/texts/WordsHistory.h"
 #include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/VolumeFacts.h"
@@ -123,27 +124,19 @@ QStringList FilesRun::filesRefusedValue() const { return names(refused_); }
 QVariant FilesRun::filesReportValue() const { return qml::toQml(report_); }
 
 void FilesRun::setSources(std::set<std::string> value) {
-    sources_ = std::move(value);
-    emit fileSourcesChanged();
-    needs_.assigned();
+    publish(*this, sources_, std::move(value), &FilesRun::fileSourcesChanged, needs_.assigned);
 }
 
 void FilesRun::setRefused(std::set<std::string> value) {
-    refused_ = std::move(value);
-    emit filesRefusedChanged();
-    needs_.assigned();
+    publish(*this, refused_, std::move(value), &FilesRun::filesRefusedChanged, needs_.assigned);
 }
 
 void FilesRun::setRunning(bool value) {
-    running_ = value;
-    emit filesRunningChanged();
-    needs_.assigned();
+    publish(*this, running_, value, &FilesRun::filesRunningChanged, needs_.assigned);
 }
 
 void FilesRun::setReport(std::optional<FilesReport> value) {
-    report_ = std::move(value);
-    emit filesReportChanged();
-    needs_.assigned();
+    publish(*this, report_, std::move(value), &FilesRun::filesReportChanged, needs_.assigned);
 }
 
 }  // namespace orrery::hub

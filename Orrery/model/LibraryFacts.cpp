@@ -1,6 +1,7 @@
 #include "Orrery/model/LibraryFacts.h"
 
 #include "Orrery/model/ModelValues.h"
+#include "Orrery/model/Published.h"
 #include "Orrery/runtime/Weakly.h"
 
 namespace orrery::hub {
@@ -32,15 +33,11 @@ void LibraryFacts::openSettings() {
 void LibraryFacts::counted(LibraryCounts counts) { setCounts(std::move(counts)); }
 
 void LibraryFacts::showYears(std::vector<YearBox> years) {
-    years_ = std::move(years);
-    emit yearsChanged();
-    needs_.assigned();
+    publish(*this, years_, std::move(years), &LibraryFacts::yearsChanged, needs_.assigned);
 }
 
 void LibraryFacts::showRecent(std::vector<std::string> recent) {
-    recent_ = std::move(recent);
-    emit recentChanged();
-    needs_.assigned();
+    publish(*this, recent_, std::move(recent), &LibraryFacts::recentChanged, needs_.assigned);
 }
 
 QVariant LibraryFacts::accessValue() const { return qml::toQml(access_); }
@@ -50,21 +47,15 @@ QVariant LibraryFacts::yearsValue() const { return qml::toQml(years_); }
 QVariant LibraryFacts::recentValue() const { return qml::toQml(recent_); }
 
 void LibraryFacts::setAccess(Access value) {
-    access_ = value;
-    emit accessChanged();
-    needs_.assigned();
+    publish(*this, access_, value, &LibraryFacts::accessChanged, needs_.assigned);
 }
 
 void LibraryFacts::setCounts(std::optional<LibraryCounts> value) {
-    counts_ = std::move(value);
-    emit countsChanged();
-    needs_.assigned();
+    publish(*this, counts_, std::move(value), &LibraryFacts::countsChanged, needs_.assigned);
 }
 
 void LibraryFacts::setMissing(std::optional<std::string> value) {
-    missing_ = std::move(value);
-    emit missingChanged();
-    needs_.assigned();
+    publish(*this, missing_, std::move(value), &LibraryFacts::missingChanged, needs_.assigned);
 }
 
 }  // namespace orrery::hub

@@ -1,6 +1,7 @@
 #include "Orrery/model/Notices.h"
 
 #include "LarkspurKit/UserDefaults.h"
+#include "Orrery/model/Published.h"
 #include "OrreryCore/texts/NoticePlan.h"
 #include "OrreryCore/texts/WordsHistory.h"
 
@@ -27,9 +28,7 @@ Notices::Notices(Needs needs, QObject* parent) : QObject(parent), needs_(std::mo
 }
 
 void Notices::setNoticesOn(bool on) {
-    on_ = on;
-    emit noticesOnChanged();
-    needs_.assigned();
+    publish(*this, on_, on, &Notices::noticesOnChanged, needs_.assigned);
     needs_.defaults.set("notices", on);
     if (!on) return;
     if (needs_.defaults.boolean("noticesAsked") != true) {
@@ -69,9 +68,7 @@ void Notices::noticeFailed(const std::string& key) {
 void Notices::clearNotices(const std::string& backupId) { forget(needs_.defaults, NoticePlan::fullKey(backupId)); }
 
 void Notices::setRefused(bool refused) {
-    refused_ = refused;
-    emit noticesRefusedChanged();
-    needs_.assigned();
+    publish(*this, refused_, refused, &Notices::noticesRefusedChanged, needs_.assigned);
 }
 
 }  // namespace orrery::hub

@@ -1,6 +1,7 @@
 #include "Orrery/model/PhotosRun.h"
 
 #include "Orrery/model/ModelValues.h"
+#include "Orrery/model/Published.h"
 
 #include <algorithm>
 
@@ -26,37 +27,26 @@ constexpr double recentPace = 1.0;
 
 PhotosRun::PhotosRun(Needs needs, QObject* parent) : QObject(parent), needs_(std::move(needs)) {}
 
-template <class T>
-void PhotosRun::publish(T& field, T value, void (PhotosRun::*changed)()) {
-    field = std::move(value);
-    emit(this->*changed)();
-    needs_.assigned();
-}
-
 void PhotosRun::setProgress(std::optional<RunProgress> value) {
-    publish(progress_, std::move(value), &PhotosRun::progressChanged);
+    publish(*this, progress_, std::move(value), &PhotosRun::progressChanged, needs_.assigned);
 }
 
 void PhotosRun::setReport(std::optional<RunReport> value) {
     // Clearing a report never held (a destination set at launch) leaves the history's word.
     if (value || report_) reportSet_ = true;
-    publish(report_, std::move(value), &PhotosRun::reportChanged);
+    publish(*this, report_, std::move(value), &PhotosRun::reportChanged, needs_.assigned);
 }
 
-void PhotosRun::setPaused(bool value) { publish(paused_, value, &PhotosRun::pausedChanged); }
-void PhotosRun::setOrigin(NotchPlan::Origin value) { publish(origin_, value, &PhotosRun::originChanged); }
-void PhotosRun::setShownPercent(int64_t value) { publish(shownPercent_, value, &PhotosRun::shownPercentChanged); }
-void PhotosRun::setPreview(std::optional<RunPreview> value) {
-    publish(preview_, std::move(value), &PhotosRun::previewChanged);
+void PhotosRun::setPaused(bool value) { publish(*this, paused_, value, &PhotosRun::pausedChanged, needs_.assigned); }
+void PhotosRun::setShownPercent(int64_t value) {
+    publish(*this, shownPercent_, value, &PhotosRun::shownPercentChanged, needs_.assigned);
 }
-void PhotosRun::setLastPlan(std::optional<RunPreview> value) {
-    publish(lastPlan_, std::move(value), &PhotosRun::lastPlanChanged);
+void PhotosRun::setTimeLeft(std::optional<double> value) {
+    publish(*this, timeLeft_, value, &PhotosRun::timeLeftChanged, needs_.assigned);
 }
-void PhotosRun::setTimeLeft(std::optional<double> value) { publish(timeLeft_, value, &PhotosRun::timeLeftChanged); }
 void PhotosRun::setRunRecent(std::vector<std::string> value) {
-    publish(runRecent_, std::move(value), &PhotosRun::runRecentChanged);
+    publish(*this, runRecent_, std::move(value), &PhotosRun::runRecentChanged, needs_.assigned);
 }
-void PhotosRun::setExportFailed(bool value) { publish(exportFailed_, value, &PhotosRun::exportFailedChanged); }
 
 int64_t PhotosRun::percentShown(const RunProgress& progress) {
     int64_t percent = 0;
@@ -67,13 +57,15 @@ int64_t PhotosRun::percentShown(const RunProgress& progress) {
     return percent;
 }
 
-void PhotosRun::askedBy(NotchPlan::Origin origin) { setOrigin(origin); }
+void PhotosRun::askedBy(NotchPlan::Origin origin) {
+    publish(*this, origin_, origin, &PhotosRun::originChanged, needs_.assigned);
+}
 
 void PhotosRun::starting() {
     setReport(std::nullopt);
     setShownPercent(0);
     setPaused(false);
-    setPreview(std::nullopt);
+    showPreview(std::nullopt);
     setProgress(RunProgress{});
     estimate_.reset();
     setTimeLeft(std::nullopt);
@@ -110,9 +102,15 @@ void PhotosRun::ended(RunReport report) {
     setReport(std::move(report));
 }
 
-void PhotosRun::showPreview(std::optional<RunPreview> preview) { setPreview(std::move(preview)); }
-void PhotosRun::showPlan(std::optional<RunPreview> plan) { setLastPlan(std::move(plan)); }
-void PhotosRun::showExportFailed(bool failed) { setExportFailed(failed); }
+void PhotosRun::showPreview(std::optional<RunPreview> preview) {
+    publish(*this, preview_, std::move(preview), &PhotosRun::previewChanged, needs_.assigned);
+}
+void PhotosRun::showPlan(std::optional<RunPreview> plan) {
+    publish(*this, lastPlan_, std::move(plan), &PhotosRun::lastPlanChanged, needs_.assigned);
+}
+void PhotosRun::showExportFailed(bool failed) {
+    publish(*this, exportFailed_, failed, &PhotosRun::exportFailedChanged, needs_.assigned);
+}
 
 void PhotosRun::dismissReport(const QVariant& value) {
     if (!qml::isNone(value)) return needs_.refused("report", "a window may only clear the report");

@@ -137,15 +137,9 @@ private:
     void setProgress(std::optional<RunProgress> value);
     void setReport(std::optional<RunReport> value);
     void setPaused(bool value);
-    void setOrigin(NotchPlan::Origin value);
     void setShownPercent(int64_t value);
-    void setPreview(std::optional<RunPreview> value);
-    void setLastPlan(std::optional<RunPreview> value);
     void setTimeLeft(std::optional<double> value);
     void setRunRecent(std::vector<std::string> value);
-    void setExportFailed(bool value);
-    template <class T>
-    void publish(T& field, T value, void (PhotosRun::*changed)());
 
     Needs needs_;
     std::optional<RunProgress> progress_;

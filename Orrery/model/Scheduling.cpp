@@ -1,6 +1,7 @@
 #include "Orrery/model/Scheduling.h"
 
 #include "Orrery/model/ModelValues.h"
+#include "Orrery/model/Published.h"
 #include "Orrery/model/StoredRecord.h"
 
 #include <exception>
@@ -39,9 +40,7 @@ bool Schedule::slotMissed() const {
 }
 
 void Schedule::change(const orrery::Schedule& value) {
-    schedule_ = value;
-    emit scheduleChanged();
-    needs_.assigned();
+    publish(*this, schedule_, value, &Schedule::scheduleChanged, needs_.assigned);
     storedRecord::write(needs_.defaults, "schedule", std::optional(value));
     if (!value.isOn()) release();
     rearm();
@@ -91,9 +90,7 @@ void Schedule::setRepeat(const QString& repeats) {
 }
 
 void Schedule::saveNightlySince(std::optional<Date> date) {
-    nightlySince_ = date;
-    emit nightlySinceChanged();
-    needs_.assigned();
+    publish(*this, nightlySince_, date, &Schedule::nightlySinceChanged, needs_.assigned);
     if (date) {
         needs_.defaults.set("nightlySince", *date);
     } else {
@@ -139,9 +136,7 @@ void Schedule::openAtLogin() {
 }
 
 void Schedule::setWaiting(std::optional<Wait> wait) {
-    waiting_ = wait;
-    emit waitingChanged();
-    needs_.assigned();
+    publish(*this, waiting_, wait, &Schedule::waitingChanged, needs_.assigned);
 }
 
 }  // namespace orrery::hub

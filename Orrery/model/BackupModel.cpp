@@ -16,6 +16,11 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       source_(std::move(source)),
       services_(std::move(services)),
       historySaves_(std::make_shared<SerialWork>(services_.workers)),
+      catalogs_({.stateFolder = context_->folders().app,
+                 .calls = services_.calls,
+                 .defaults = context_->defaults(),
+                 .mountPath = services_.mountPath,
+                 .failed = [this](std::string_view failure) { logFailure(failure); }}),
       status_(new hub::Status(this)),
       library_(new hub::LibraryFacts(
           {.readAccess = [this] { return services_.readAccess(); },
@@ -42,8 +47,8 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .library = *library_,
            .files = *files_,
            .rememberedId = [this] { return backupId(backupRef_); },
-           .loadFacts = [this](const Path& folder) { return loadFacts(folder); },
-           .holdsOtherFiles = [this](const Path& folder, const Facts& facts) { return holdsOtherFiles(folder, facts); },
+           .loadFacts = [this](const Path& folder) { return catalogs_.loadFacts(folder, backupId(backupRef_)); },
+           .holdsOtherFiles = [this](const Path& folder, const Facts& facts) { return catalogs_.holdsOtherFiles(folder, facts); },
            .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
            .assigned = [this] { touch(Field::drive); }},
           this)),
@@ -58,7 +63,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .scheduler = services_.scheduler,
            .steady = services_.steady,
            .clock = services_.clock,
-           .mayStart = [this] { return !ending && canCheck(); },
+           .mayStart = [this] { return !ending && rules_.canCheck(); },
            .inputs = [this] { return checkInputs(); },
            .backupId =
                [this] {
@@ -85,12 +90,22 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                                  .notifier = services_.notifier,
                                  .windowInFront = [this] { return services_.windowInFront(); },
                                  .assigned = [this] { touch(Field::notices); }},
-                                this)) {
+                                this)),
+      rules_(*this) {
     makeDerived();
     restore();
 }
 
 BackupModel::~BackupModel() = default;
+
+bool BackupModel::isRunning() const {
+    return photos_->progress().has_value() || files_->filesRunning() || chainPending || checking_->isRunning();
+}
+
+std::optional<std::string> BackupModel::backupId(const std::optional<BackupRef>& ref) const {
+    if (!ref || !drive_->destination() || ref->path != drive_->destination()->string()) return std::nullopt;
+    return ref->id;
+}
 
 void BackupModel::logFailure(std::string_view failure) const {
     larkspur::Log(context_->bundleId(), "model").error(failure);

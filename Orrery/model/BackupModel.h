@@ -3,9 +3,9 @@
 // the concerns, each holding its own state: the library's facts, the destination, the photos
 // run, the files run, the check, the schedule and the notices. Every assignment emits its
 // change signal, also one that leaves the value as it was, so that a view bound to the field
-// always redraws. The values computed from the state of several concerns are the model's
-// rules, published by its status (Status.h) once per turn of the event loop and only when
-// they differ; the operations that change more than one concern are the model's. Plain fields
+// always redraws. The values computed from the state of several concerns are its rules'
+// (ModelRules.h), published by its status (Status.h) once per turn of the event loop and
+// only when they differ; the operations that change more than one concern are the model's. Plain fields
 // notify nobody. Settings are kept in the context's defaults store.
 #include "LarkspurKit/AppContext.h"
 #include "Orrery/model/Checking.h"
@@ -13,6 +13,7 @@
 #include "Orrery/model/Destination.h"
 #include "Orrery/model/FilesRun.h"
 #include "Orrery/model/LibraryFacts.h"
+#include "Orrery/model/LocalCatalogs.h"
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/Notices.h"
@@ -21,6 +22,7 @@
 #include "Orrery/model/RunDriver.h"
 #include "Orrery/model/Scheduling.h"
 #include "Orrery/model/Status.h"
+#include "Orrery/model/ModelRules.h"
 #include "Orrery/runtime/SerialWork.h"
 #include "Orrery/runtime/Workers.h"
 #include "OrreryCore/catalog/BackupCheck.h"
@@ -119,11 +121,6 @@ public:
                 ModelServices services, QObject* parent = nullptr);
     ~BackupModel() override;
 
-    // How the latest run ended, when it stopped: its report's stop, else, before any run
-    // of this model, the history's for the current backup.
-    std::optional<StopReason> latestStop() const;
-    // How many files the latest run could not copy, read as latestStop() reads its stop.
-    int64_t latestSkipped() const;
     const BackupOptions& options() const { return options_; }
     // The options a window may change; stored by the settings' own code.
     void setOptions(BackupOptions value);
@@ -141,6 +138,11 @@ public:
     hub::Schedule* scheduling() const { return scheduling_; }
     hub::Notices* notices() const { return notices_; }
     hub::Status* status() const { return status_; }
+    // The local catalogs in the state folder.
+    hub::LocalCatalogs& catalogs() { return catalogs_; }
+    const hub::LocalCatalogs& catalogs() const { return catalogs_; }
+    // The rules of the values that read several concerns, which the status publishes.
+    const hub::ModelRules& rules() const { return rules_; }
 
     // What a window may change beside its concerns' operations.
     bool windowUserSized() const { return windowUserSized_; }
@@ -152,67 +154,12 @@ public:
     // The backup identity remembered for the destination's folder.
     const std::optional<BackupRef>& backupRef() const { return backupRef_; }
 
-    // The rules of the values that read several concerns (the status publishes them).
-    Activity activity() const;
     // Work the model started still goes: a photos run, its files run, the chained run on
     // the second drive that is about to start, or a check. The application stays while it
     // does, so that each run ends and saves its state.
     bool isRunning() const;
-    Screen screen() const;
-    bool canBackUp() const;
-    // The entries of the history that belong to the current backup.
-    std::vector<HistoryEntry> driveHistory() const;
-    bool hasPhotosAccess() const;
     // The identifier remembered for the current destination, when `ref` belongs to it.
     std::optional<std::string> backupId(const std::optional<BackupRef>& ref) const;
-
-    // The sentence for the model's state, the first rule that applies winning; `full` false
-    // (the notch's captions) only leaves out the export failure.
-    Foot foot(bool full) const;
-    // The idle sentence: what is missing, else what the next run would do.
-    std::string readyFoot() const;
-    // What is missing before a backup can run; none when nothing is.
-    std::optional<std::string> needsFoot() const;
-    // Access to the photos and a destination whose drive is usable or simply not mounted.
-    bool isSetUp() const;
-    // How far the stopped or unfinished backup came; none when nothing waits to carry on.
-    std::optional<ResumeCounts> resumeCounts() const;
-    // What the finished check found to look at: none when there is no finished check to
-    // speak of (a run goes on, no check, a running or stopped one); else the count of
-    // missing and changed files, none inside when that is 0.
-    std::optional<std::optional<int64_t>> checkLookCount() const;
-    // The hero band's scene.
-    SteadScene scene() const;
-    // `years` with the files the running backup has landed moved from copying to done.
-    std::vector<YearBox> shownYears() const;
-    // The identifiers the current or last run copied, then the stored recent ones not
-    // among them, at most 12; the stored ones alone when the run copied none.
-    std::vector<std::string> recentIds() const;
-
-    // The lines of the main window's cards and the warnings of its cards column.
-    std::vector<std::string> photosCardLines() const;
-    std::vector<std::string> driveCardLines() const;
-    // The drive's room after the last computed preview's work, keeping the runs' reserve.
-    std::optional<RoomLine> room() const;
-    // The room verdict as a line; empty without a verdict.
-    std::vector<std::string> roomLine() const;
-    std::set<std::string> cardWarnings() const;
-    // The last check of the current backup; none for another backup's or an empty one.
-    std::optional<std::string> lastCheckLine() const;
-    std::string nextCardTitle() const;
-    // The running or last backup with the check's findings; also the Last Backup reply.
-    std::vector<std::string> lastBackupLines() const;
-    // The work the next backup takes up: files to copy again, a stopped run to carry on.
-    std::vector<std::string> nextPendingLines() const;
-    // When the next backup runs; a scheduled run's wait replaces the schedule's lines.
-    std::vector<std::string> nextBackupLine() const;
-    // nextBackupLine without the connect line when both schedules are on.
-    std::vector<std::string> nextBackupShort() const;
-    // The drive the schedule backs up to: none without a destination or with an unusable one.
-    std::optional<std::string> scheduleDriveName() const;
-    std::vector<std::string> filesCardLines() const;
-    // The ticked file sources the system refused to let us read.
-    std::set<std::string> refusedFilesLine() const;
 
     // Persistence.
     void saveBackupRef();
@@ -243,21 +190,6 @@ public:
     // volume than the one it was seen on has that drive now, and takes the record files on
     // it as its own. Only while nothing runs.
     void claimFolder(const Path& folder);
-    // The folder's backup record and the local catalog found for it, taking the drive's
-    // copy of the catalog back first when the local one is missing.
-    Facts loadFacts(const Path& folder);
-    // Copies the drive's catalog to the local name of backup `id` when no local catalog
-    // exists for it, and marks the identifier under "takenBack".
-    void takeCatalogBack(const Path& folder, const std::string& id);
-    // "catalogs/<name>.sqlite" in the state folder, named by the identifier's StateName.
-    Path catalogForBackup(const std::string& backupId) const;
-    // "catalogs/<hash>.sqlite": the first 16 hexadecimal digits of the SHA-256 of the
-    // folder's absolute path, "." and ".." applied and no trailing "/", links not resolved.
-    Path catalogForFolder(const Path& folder) const;
-    // Whether a usable folder holds files that are not a backup's.
-    bool holdsOtherFiles(const Path& folder, const Facts& facts) const;
-    LayoutKind layoutKind() const;
-    bool hasBackupRecord() const;
     // Asks for a folder and makes it the destination.
     Q_INVOKABLE void chooseFolder();
     // Asks for a folder and makes it the destination, the current one the second drive.
@@ -321,8 +253,6 @@ public:
     bool settleSaves(std::chrono::milliseconds within) { return historySaves_->settle(within); }
     // Runs again, copying the missing files the last run held back.
     Q_INVOKABLE void backUpApprovingMissing();
-    // The finished check still offers files to copy again that no run was asked to copy.
-    bool runHadProblems() const;
     // Hands a finished photos run to the files backup (see the file sources below).
     void runFiles(const RunReport& report, bool wasChained);
     // After a scheduled photos run (and its files run): runs the remembered second drive
@@ -371,9 +301,6 @@ public:
 
     // Check My Backup (the check itself is the concern hub::Check: Checking.h).
     //
-    // Nothing runs, the destination's record and catalog are known, and the drive is usable
-    // or read-only.
-    bool canCheck() const;
     // A drive writer on the destination and the local catalog; none when either is missing.
     std::optional<hub::Check::Inputs> checkInputs();
     // A check's end, for the rest of the application: its notice, the preview when it found
@@ -411,7 +338,6 @@ public:
 
     // Export Photo Details: the local catalog as comma-separated text, to a place the user
     // picks.
-    bool canExport() const;
     Q_INVOKABLE void exportPhotoDetails();
 
     // Plain fields.
@@ -457,6 +383,8 @@ signals:
 
 private:
     friend class ModelProbe;
+    // Reads the run settings' floor and the backup whose history a drawn window shows.
+    friend class hub::ModelRules;
 
     // Assigns the history, emits its change and marks the derived values that read it.
     void setHistory(std::vector<HistoryEntry> value);
@@ -558,6 +486,7 @@ private:
     ModelServices services_;
     // Saves of the history file, in the order the runs ended.
     std::shared_ptr<SerialWork> historySaves_;
+    hub::LocalCatalogs catalogs_;
 
     // Made first: every concern's assignment marks its values stale.
     hub::Status* status_ = nullptr;
@@ -569,6 +498,8 @@ private:
     hub::Check* checking_ = nullptr;
     hub::Schedule* scheduling_ = nullptr;
     hub::Notices* notices_ = nullptr;
+    // Made after the concerns it reads.
+    hub::ModelRules rules_;
     std::optional<BackupRef> backupRef_;
     bool windowUserSized_ = false;
     double restingFor_ = 12.0;

@@ -10,15 +10,6 @@
 
 namespace orrery {
 
-bool BackupModel::canCheck() const {
-    if (activity() != Activity::idle) return false;
-    if (!drive_->facts().info || !drive_->facts().catalog) return false;
-    if (!drive_->driveUse()) return false;
-    if (std::holds_alternative<DriveUse::Usable>(drive_->driveUse()->value)) return true;
-    const auto* unusable = std::get_if<DriveUse::Unusable>(&drive_->driveUse()->value);
-    return unusable && unusable->reason == DriveUse::Reason::readOnly();
-}
-
 std::optional<hub::Check::Inputs> BackupModel::checkInputs() {
     if (!drive_->destination() || !drive_->facts().info || !drive_->facts().catalog) return std::nullopt;
     // A check of whatever lies at the drive's place would find every copy missing.
@@ -43,7 +34,7 @@ void BackupModel::checkEnded(const BackupCheck::Report& report, bool returned) {
         if (const auto current = backupId(backupRef_)) notices_->postNotice(NoticePlan::checkNotice(looks, *current));
     }
     if (returned && looks >= 1) refreshPreview(true);
-    services_.announce(foot(true).line);
+    services_.announce(rules_.foot(true).line);
     if (onRunEnd) onRunEnd();
 }
 

@@ -71,7 +71,7 @@ void BackupModel::adoptDestination(const std::optional<Path>& old) {
 }
 
 void BackupModel::claimFolder(const Path& folder) {
-    if (activity() != Activity::idle) return;
+    if (rules_.activity() != Activity::idle) return;
     const auto info = VolumeFacts::info(folder.string(), *services_.calls);
     if (!info) {
         // The backup remembered for the folder was made on a drive that is not there: the
@@ -88,7 +88,7 @@ void BackupModel::claimFolder(const Path& folder) {
     // now, and the record files on it were written by this backup, whatever the hashes
     // remembered for the drive before.
     drive_->forgetVolume(info->id);
-    const Path catalog = catalogForBackup(info->id);
+    const Path catalog = catalogs_.forBackup(info->id);
     if (!exists(*services_.calls, catalog)) return;
     try {
         CatalogStore(catalog, false).forgetOwn();
@@ -96,15 +96,6 @@ void BackupModel::claimFolder(const Path& folder) {
         logFailure("the record files of " + catalog.string() + " could not be forgotten: " + error.what());
     }
 }
-
-LayoutKind BackupModel::layoutKind() const {
-    const Facts& facts = drive_->facts();
-    if (facts.info) return facts.info->layout;
-    if (facts.layout) return *facts.layout;
-    return options_.layout;
-}
-
-bool BackupModel::hasBackupRecord() const { return drive_->facts().info || drive_->facts().catalog; }
 
 void BackupModel::chooseFolder() {
     const auto urls = services_.mac.openPanel(folderAsk());
@@ -125,7 +116,7 @@ void BackupModel::addSecondDrive() {
 }
 
 void BackupModel::switchDestination(const Path& folder) {
-    if (activity() != Activity::idle || drive_->otherDrive() || !drive_->destination()) return;
+    if (rules_.activity() != Activity::idle || drive_->otherDrive() || !drive_->destination()) return;
     const DriveSlot mine = drive_->slot();
     if (folder.string() == mine.path) return;
     drive_->setOtherDrive(mine);
@@ -136,7 +127,7 @@ void BackupModel::switchDestination(const Path& folder) {
 }
 
 void BackupModel::switchToOtherDrive() {
-    if (activity() != Activity::idle || !drive_->otherDrive() || !drive_->destination()) return;
+    if (rules_.activity() != Activity::idle || !drive_->otherDrive() || !drive_->destination()) return;
     settling.cancel();
     const DriveSlot mine = drive_->slot();
     const DriveSlot other = *drive_->otherDrive();

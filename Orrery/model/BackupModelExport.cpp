@@ -49,10 +49,8 @@ std::expected<void, std::string> writeReplacing(SystemCalls& calls, const std::f
 
 }  // namespace
 
-bool BackupModel::canExport() const { return drive_->facts().catalog.has_value(); }
-
 void BackupModel::exportPhotoDetails() {
-    if (!canExport()) return;
+    if (!rules_.canExport()) return;
     const Path catalogFile = *drive_->facts().catalog;
     const auto chosen =
         services_.mac.savePanel(larkspur::SaveAsk{.name = Words::key::exportName(), .types = {csvType}});

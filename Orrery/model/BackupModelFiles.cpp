@@ -135,7 +135,7 @@ void BackupModel::filesEnded(const FilesDriver::Outcome& outcome, const RunRepor
 }
 
 void BackupModel::moveGoneFilesToRemoved() {
-    if (activity() != Activity::idle || !drive_->destination()) return;
+    if (rules_.activity() != Activity::idle || !drive_->destination()) return;
     const auto id = backupId(backupRef_);
     if (!id) return;
     std::shared_ptr<DriveWriter> drive;

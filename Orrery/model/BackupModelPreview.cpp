@@ -73,11 +73,11 @@ std::optional<std::string> failureOf(const std::string& what, std::exception_ptr
 void BackupModel::refresh(std::function<void()> done) {
     library_->readAgain();
     drive_->refresh();
-    if (!hasPhotosAccess()) {
+    if (!rules_.hasPhotosAccess()) {
         if (!drive_->destination() || (drive_->driveUse() && !isUsable(drive_->driveUse()))) library_->showYears({});
     }
     // A missing library is not counted: it is no library of no photos.
-    if (!hasPhotosAccess() || library_->missing() || !source_) {
+    if (!rules_.hasPhotosAccess() || library_->missing() || !source_) {
         if (done) done();
         return;
     }
@@ -111,7 +111,7 @@ void BackupModel::refreshPreview(bool force) {
     previewTask.cancel();
     previewTask = {};
     photos_->showPreview(std::nullopt);
-    if (!canBackUp() || !source_) {
+    if (!rules_.canBackUp() || !source_) {
         refreshFromCatalog();
         refreshLibraryYears();
         return;
@@ -127,7 +127,7 @@ void BackupModel::refreshPreview(bool force) {
             if (!glance && glance.error()) model.logFailure(*glance.error());
             model.previewTask = {};
             // A preview for a backup that can no longer run is dropped; the next one computes.
-            if (!model.canBackUp()) return;
+            if (!model.rules().canBackUp()) return;
             model.photos_->showPreview(glance ? std::optional(glance->preview) : std::nullopt);
             if (glance) {
                 model.photos_->showPlan(glance->preview);
@@ -170,12 +170,12 @@ std::expected<Glance, std::optional<std::string>> BackupModel::makeGlance(
 }
 
 bool BackupModel::wantsLibraryYears() const {
-    return activity() == Activity::idle && hasPhotosAccess() && library_->years().empty() && !drive_->facts().catalog &&
+    return rules_.activity() == Activity::idle && rules_.hasPhotosAccess() && library_->years().empty() && !drive_->facts().catalog &&
            (!drive_->destination() || !isUsable(drive_->driveUse()));
 }
 
 void BackupModel::refreshFromCatalog() {
-    if (activity() != Activity::idle || isUsable(drive_->driveUse())) return;
+    if (rules_.activity() != Activity::idle || isUsable(drive_->driveUse())) return;
     if (!library_->years().empty() && !library_->recent().empty()) return;
     if (!drive_->facts().catalog) return;
     const RunSettings taken = runSettings(true);

@@ -36,7 +36,7 @@ void BackupModel::togglePause() {
 }
 
 void BackupModel::stop() {
-    if (activity() == Activity::check) {
+    if (rules_.activity() == Activity::check) {
         checking_->stop();
         return;
     }

@@ -26,7 +26,7 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
     library_->checkMissing();
     if (const auto& missing = library_->missing())
         logFailure("no backup started: the library folder " + *missing + " is missing");
-    if (!canBackUp()) return;
+    if (!rules_.canBackUp()) return;
     if (!source_ || !drive_->destination()) return;
     const bool wasChained = std::exchange(chained, false);
     photos_->askedBy(origin);
@@ -74,7 +74,7 @@ std::optional<BackupModel::Opened> BackupModel::openRun(const Path& folder, RunS
     }
     settings.info = prepareCatalog(folder);
     const std::string& id = settings.info->id;
-    const Path catalogFile = catalogForBackup(id);
+    const Path catalogFile = catalogs_.forBackup(id);
     try {
         auto store = std::make_shared<CatalogStore>(catalogFile, false);
         const auto taken = context_->defaults().texts("takenBack").value_or(std::vector<std::string>{});
@@ -93,7 +93,7 @@ std::optional<BackupModel::Opened> BackupModel::openRun(const Path& folder, RunS
 
 RunSettings BackupModel::runSettings(bool network) const {
     RunSettings run = *settings;
-    run.layout = Layout::make(layoutKind(), settings->layout.calendar, monthLanguage());
+    run.layout = Layout::make(rules_.layoutKind(), settings->layout.calendar, monthLanguage());
     run.includeHidden = options_.includeHidden;
     run.removedFolder = options_.removedFolder;
     run.network = network;
@@ -111,8 +111,8 @@ BackupInfo BackupModel::prepareCatalog(const Path& destination) {
     const auto found = VolumeFacts::info(destination.string(), *services_.calls);
     const std::string id = BackupInfo::backupId(found, backupId(backupRef_));
     rememberBackup(BackupRef{.path = destination.string(), .id = id});
-    const Path byId = catalogForBackup(id);
-    const Path byFolder = catalogForFolder(destination);
+    const Path byId = catalogs_.forBackup(id);
+    const Path byFolder = catalogs_.forFolder(destination);
     SystemCalls& calls = *services_.calls;
     if (!exists(calls, byId) && exists(calls, byFolder)) {
         // Folded first, the log's transactions travel inside the main file; when a preview
@@ -123,7 +123,7 @@ BackupInfo BackupModel::prepareCatalog(const Path& destination) {
             logFailure("the catalog " + byFolder.string() + " could not be moved to " + byId.string() + ": " +
                        failed.message());
     }
-    return BackupInfo{.id = id, .layout = layoutKind(), .version = 2, .months = monthLanguage()};
+    return BackupInfo{.id = id, .layout = rules_.layoutKind(), .version = 2, .months = monthLanguage()};
 }
 
 void BackupModel::startRunTask(RunContext context) {

@@ -42,8 +42,8 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
                                                                              .count()});
     driver.reset();
     // Both read the run's progress, so they come before it is cleared.
-    library_->showYears(shownYears());
-    library_->showRecent(recentIds());
+    library_->showYears(rules_.shownYears());
+    library_->showRecent(rules_.recentIds());
     photos_->ended(report);
     services_.awake->release();
     const auto& info = context.settings.info;
@@ -67,7 +67,7 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
     drive_->refresh();
     scheduling_->rearm();
     refreshPreview(true);
-    services_.announce(foot(true).line);
+    services_.announce(rules_.foot(true).line);
     if (onRunEnd) onRunEnd();
 }
 
@@ -118,7 +118,5 @@ void BackupModel::backUpApprovingMissing() {
     drive_->refresh();
     backUp(/*network=*/true, /*removalBrake=*/true, approved, NotchPlan::Origin::manual);
 }
-
-bool BackupModel::runHadProblems() const { return checking_->offersCopyAgain(); }
 
 }  // namespace orrery

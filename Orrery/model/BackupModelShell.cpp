@@ -63,7 +63,7 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
         .counts = library_->counts(),
         .schedule = scheduling_->schedule(),
         .lastBackup = drive_->lastBackupDate(),
-        .history = driveHistory(),
+        .history = rules_.driveHistory(),
     };
     const Path folder = context_->folders().app / "Diagnostics";
     std::error_code failed;
@@ -77,7 +77,7 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
 }
 
 bool BackupModel::dropFolder(const std::vector<larkspur::Url>& urls) {
-    if (activity() != Activity::idle) return false;
+    if (rules_.activity() != Activity::idle) return false;
     // Each URL is decoded once: the folder the test accepted is the one taken.
     std::optional<Path> decoded;
     const auto isFolder = [&](const larkspur::Url& url) {
@@ -105,7 +105,7 @@ std::optional<std::string> BackupModel::useFolder(const Path& folder) {
 
 std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refuseLibrary) {
     const std::string named = folder.string();
-    if (activity() != Activity::idle) return foot(true).line;
+    if (rules_.activity() != Activity::idle) return rules_.foot(true).line;
     struct ::stat status {};
     if (services_.calls->stat(named, status) != 0) return named + ": " + std::strerror(errno);
     if (!S_ISDIR(status.st_mode)) return named + ": " + std::strerror(ENOTDIR);

@@ -40,7 +40,7 @@ void BackupModel::start() {
 void BackupModel::consider(Trigger trigger) {
     if (ending) return;
     checkStaleBackup();
-    if (trigger != Trigger::manual && !drive_->driveUse() && activity() == Activity::idle && drive_->otherDriveHere()) {
+    if (trigger != Trigger::manual && !drive_->driveUse() && rules_.activity() == Activity::idle && drive_->otherDriveHere()) {
         switchToOtherDrive();
     }
     const RunPolicy::Answer answer = RunPolicy::decide(trigger, scheduling_->schedule(), scheduling_->anchor(),
@@ -99,7 +99,7 @@ void BackupModel::volumeMounted(const Path& volume) {
         DriveSlot slot = *otherDrive;
         slot.path = *other;
         drive_->setOtherDrive(slot);
-        if (activity() == Activity::idle) {
+        if (rules_.activity() == Activity::idle) {
             switchToOtherDrive();
             startSettle();
         }
@@ -156,7 +156,7 @@ void BackupModel::chainOtherDrive(const RunReport& report, bool wasChained) {
 }
 
 void BackupModel::runChained(Trigger trigger) {
-    if (activity() != Activity::idle) {
+    if (rules_.activity() != Activity::idle) {
         // Other work took the drive's turn; its end is the end of the work.
         chainPending = false;
         return;

@@ -82,7 +82,7 @@ std::vector<Menus::Item> Menus::body() {
         if (open) open();
     };
     BackupModel& model = delegate_.model();
-    const Activity activity = model.activity();
+    const Activity activity = model.rules().activity();
     const auto& progress = model.photos()->progress();
     const bool copying = progress && progress->phase == RunProgress::Phase::copying;
     AppDelegate& delegate = delegate_;
@@ -94,11 +94,11 @@ std::vector<Menus::Item> Menus::body() {
          .action = [&delegate] { delegate.showSettingsWindow(); }},
         {.placement = Placement::afterNew,
          .title = Words::key::checkButton(),
-         .enabled = model.canCheck(),
+         .enabled = model.rules().canCheck(),
          .action = [&model] { model.checking()->checkBackup(); }},
         {.placement = Placement::afterNew,
          .title = Words::key::exportButton(),
-         .enabled = model.canExport(),
+         .enabled = model.rules().canExport(),
          .action = [&model] { model.exportPhotoDetails(); }},
         {.placement = Placement::afterNew,
          .title = Words::key::historyShow(),

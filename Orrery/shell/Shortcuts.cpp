@@ -22,8 +22,8 @@ constexpr const char* setFolderHint = "Choose a folder with: orrery use-folder D
 // card: the drive's reason, or how to set a folder.
 std::string whyNot(const BackupModel& model) {
     // A drive that is not connected, whatever the last run's report says.
-    if (model.drive()->destination() && !model.drive()->driveUse()) return Words::footPlugIn(model.drive()->driveName(), model.resumeCounts());
-    std::string line = model.foot(true).line;
+    if (model.drive()->destination() && !model.drive()->driveUse()) return Words::footPlugIn(model.drive()->driveName(), model.rules().resumeCounts());
+    std::string line = model.rules().foot(true).line;
     const auto reason = model.drive()->driveUse() ? model.drive()->driveUse()->reason() : std::nullopt;
     if (!model.drive()->destination()) line += ". " + std::string(setFolderHint) + ".";
     else if (reason) line += ". " + Words::driveRefusal(*reason);
@@ -33,13 +33,13 @@ std::string whyNot(const BackupModel& model) {
 }  // namespace
 
 Answer backUpNowReply(BackupModel& model) {
-    if (model.activity() == Activity::check) return refused(model.foot(true).line);
-    const bool running = model.activity() == Activity::backup;
-    const ShortcutReply::Reply reply = ShortcutReply::start(running, model.canBackUp(), whyNot(model));
+    if (model.rules().activity() == Activity::check) return refused(model.rules().foot(true).line);
+    const bool running = model.rules().activity() == Activity::backup;
+    const ShortcutReply::Reply reply = ShortcutReply::start(running, model.rules().canBackUp(), whyNot(model));
     if (reply.starts) model.backUpNow();
     // A backup that refused at its start (no room, the drive left) has ended already.
-    const bool runs = model.activity() == Activity::backup;
-    if (reply.starts && !runs) return refused(model.foot(true).line);
+    const bool runs = model.rules().activity() == Activity::backup;
+    if (reply.starts && !runs) return refused(model.rules().foot(true).line);
     return Answer{.line = reply.line, .refused = !runs};
 }
 
@@ -51,7 +51,7 @@ void backUpNow(BackupModel* model, std::function<void(Answer)> answer) {
 
 std::string stopBackup(BackupModel* model) {
     if (!model) return Words::key::shortcutNothing();
-    const bool busy = model->activity() != Activity::idle;
+    const bool busy = model->rules().activity() != Activity::idle;
     const ShortcutReply::Reply reply = ShortcutReply::stop(busy);
     if (busy) model->stop();
     return reply.line;
@@ -60,9 +60,9 @@ std::string stopBackup(BackupModel* model) {
 std::string currentBackup(BackupModel* model) {
     if (!model) return Words::key::shortcutNotBacking();
     std::optional<std::string> line;
-    if (model->activity() != Activity::idle) {
-        line = model->foot(true).line;
-    } else if (const auto stop = model->latestStop(); stop && !model->checking()->check()) {
+    if (model->rules().activity() != Activity::idle) {
+        line = model->rules().foot(true).line;
+    } else if (const auto stop = model->rules().latestStop(); stop && !model->checking()->check()) {
         line = Words::stopLine(*stop, model->drive()->driveName());
     }
     return ShortcutReply::status(std::move(line));
@@ -70,10 +70,10 @@ std::string currentBackup(BackupModel* model) {
 
 std::string lastBackup(BackupModel* model) {
     if (!model) return Words::key::cardNever();
-    std::vector<std::string> lines = model->lastBackupLines();
+    std::vector<std::string> lines = model->rules().lastBackupLines();
     // The card shows the files the run could not copy below its lines, while no run or
     // check is shown.
-    if (const int64_t skipped = model->latestSkipped(); skipped >= 1 && !model->photos()->progress() && !model->checking()->check())
+    if (const int64_t skipped = model->rules().latestSkipped(); skipped >= 1 && !model->photos()->progress() && !model->checking()->check())
         lines.push_back(Words::key::cardSkipped(skipped));
     return ShortcutReply::join(lines);
 }
@@ -92,7 +92,7 @@ Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
     // the first line says why.
     const auto reason = model->drive()->driveUse() ? model->drive()->driveUse()->reason() : std::nullopt;
     std::string line = reason ? named + ": " + Words::driveRefusal(*reason) : named;
-    for (const std::string& card : model->driveCardLines()) line += "\n" + card;
+    for (const std::string& card : model->rules().driveCardLines()) line += "\n" + card;
     return Answer{.line = std::move(line), .refused = reason.has_value()};
 }
 

@@ -34,8 +34,8 @@ TEST_F(ModelStateTest, EmptyDefaultsGiveAModelWithNothingSetUp) {
     EXPECT_EQ(model->drive()->otherDrive(), std::nullopt);
     EXPECT_FALSE(model->notices()->noticesOn());
     EXPECT_TRUE(model->files()->fileSources().empty());
-    EXPECT_EQ(model->screen(), Screen{Screen::NoDrive{}});
-    EXPECT_FALSE(model->canBackUp());
+    EXPECT_EQ(model->rules().screen(), Screen{Screen::NoDrive{}});
+    EXPECT_FALSE(model->rules().canBackUp());
     EXPECT_EQ(model->library()->access(), Access::allowed);
     EXPECT_EQ(ModelProbe(*model).settings()->runDate, now);
     EXPECT_NE(ModelProbe(*model).runId(), ModelProbe(*model).checkId());
@@ -184,10 +184,10 @@ TEST_F(ModelStateTest, DerivedValuesFollowTheFields) {
         ModelProbe(*model).setProgress(c.progress ? std::optional(RunProgress{}) : std::nullopt);
         ModelProbe(*model).setFilesRunning(c.filesRunning);
         ModelProbe(*model).setCheck(c.check);
-        EXPECT_EQ(model->screen(), c.screen);
-        EXPECT_EQ(model->activity(), c.activity);
+        EXPECT_EQ(model->rules().screen(), c.screen);
+        EXPECT_EQ(model->rules().activity(), c.activity);
         EXPECT_EQ(model->isRunning(), c.isRunning);
-        EXPECT_EQ(model->canBackUp(), c.canBackUp);
+        EXPECT_EQ(model->rules().canBackUp(), c.canBackUp);
     }
 }
 
@@ -246,8 +246,8 @@ TEST_F(ModelStateTest, NoPhotoSourceMeansNoBackup) {
     const auto model = make();
     ModelProbe(*model).setDestination(std::filesystem::path("/d"));
     ModelProbe(*model).setDriveUse(DriveUse::usable());
-    EXPECT_EQ(model->screen(), Screen{Screen::Ready{}});
-    EXPECT_FALSE(model->canBackUp());
+    EXPECT_EQ(model->rules().screen(), Screen{Screen::Ready{}});
+    EXPECT_FALSE(model->rules().canBackUp());
 }
 
 TEST_F(ModelStateTest, TheScheduleAnchorIsTheLaterOfLastBackupAndSwitchOn) {
@@ -271,17 +271,17 @@ TEST_F(ModelStateTest, DriveHistoryTakesTheCurrentBackupsEntries) {
     };
     const auto model = make();
     ModelProbe(*model).setHistory({entry("A"), entry("B"), entry("A")});
-    EXPECT_TRUE(model->driveHistory().empty());
+    EXPECT_TRUE(model->rules().driveHistory().empty());
 
     ModelProbe(*model).setDestination(std::filesystem::path("/media/me/Drive"));
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = "/media/me/Other", .id = "B"});
-    EXPECT_TRUE(model->driveHistory().empty()) << "the remembered identity belongs to another folder";
+    EXPECT_TRUE(model->rules().driveHistory().empty()) << "the remembered identity belongs to another folder";
 
     ModelProbe(*model).setRenderBackupId("B");
-    EXPECT_EQ(model->driveHistory(), std::vector{entry("B")});
+    EXPECT_EQ(model->rules().driveHistory(), std::vector{entry("B")});
 
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = "/media/me/Drive", .id = "A"});
-    EXPECT_EQ(model->driveHistory(), (std::vector{entry("A"), entry("A")}));
+    EXPECT_EQ(model->rules().driveHistory(), (std::vector{entry("A"), entry("A")}));
 }
 
 TEST_F(ModelStateTest, TheHistoryFileIsLoadedFromTheStateFolder) {

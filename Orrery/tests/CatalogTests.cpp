@@ -41,14 +41,14 @@ protected:
 TEST_F(CatalogTest, TheTwoCatalogLocations) {
     const auto model = makeModel();
     const Path catalogs = stateFolder() / "catalogs";
-    EXPECT_EQ(model->catalogForBackup("0F0E5C1A-29B4-4C2B-9D1E-6A7B8C9D0E1F"),
+    EXPECT_EQ(model->catalogs().forBackup("0F0E5C1A-29B4-4C2B-9D1E-6A7B8C9D0E1F"),
               catalogs / "0F0E5C1A-29B4-4C2B-9D1E-6A7B8C9D0E1F.sqlite");
     const std::string hash = larkspur::Sha256::hexOf(std::string_view("/media/alice/X/Photos")).substr(0, 16);
     for (const char* spelling : {"/media/alice/X/Photos", "/media/alice/X/Photos/", "/media/alice/X/./Photos",
                                  "/media/alice/X/Photos/.", "/media/alice/Y/../X/Photos"})
-        EXPECT_EQ(model->catalogForFolder(spelling), catalogs / (hash + ".sqlite")) << spelling;
+        EXPECT_EQ(model->catalogs().forFolder(spelling), catalogs / (hash + ".sqlite")) << spelling;
     const std::string here = std::filesystem::current_path().string() + "/Photos";
-    EXPECT_EQ(model->catalogForFolder("Photos").filename(),
+    EXPECT_EQ(model->catalogs().forFolder("Photos").filename(),
               larkspur::Sha256::hexOf(std::string_view(here)).substr(0, 16) + ".sqlite");
 }
 
@@ -57,43 +57,43 @@ TEST_F(CatalogTest, TheFactsComeFromTheRecordAndTheCatalogFoundForIt) {
     auto model = makeModel();
     model->changeDestination(photos);
     EXPECT_EQ(model->drive()->facts(), BackupModel::Facts{});
-    EXPECT_FALSE(model->hasBackupRecord());
-    EXPECT_EQ(model->layoutKind(), LayoutKind::yearThenAlbum);  // the options'
+    EXPECT_FALSE(model->rules().hasBackupRecord());
+    EXPECT_EQ(model->rules().layoutKind(), LayoutKind::yearThenAlbum);  // the options'
 
-    writeCatalog(model->catalogForFolder(photos), {"a.jpg"}, LayoutKind::byDate);
+    writeCatalog(model->catalogs().forFolder(photos), {"a.jpg"}, LayoutKind::byDate);
     {
-        CatalogStore store(model->catalogForFolder(photos), false);
+        CatalogStore store(model->catalogs().forFolder(photos), false);
         store.setCarry(JobCarry{.files = 2});
     }
     model->drive()->refresh();
-    EXPECT_EQ(model->drive()->facts().catalog, model->catalogForFolder(photos));
+    EXPECT_EQ(model->drive()->facts().catalog, model->catalogs().forFolder(photos));
     EXPECT_EQ(model->drive()->facts().layout, LayoutKind::byDate);
     EXPECT_EQ(model->drive()->facts().carry, JobCarry{.files = 2});
-    EXPECT_TRUE(model->hasBackupRecord());
-    EXPECT_EQ(model->layoutKind(), LayoutKind::byDate);
+    EXPECT_TRUE(model->rules().hasBackupRecord());
+    EXPECT_EQ(model->rules().layoutKind(), LayoutKind::byDate);
 
     // The catalog of the remembered identifier comes first, and the record's layout wins.
-    writeCatalog(model->catalogForBackup("B1"), {"a.jpg"}, LayoutKind::yearThenAlbum);
+    writeCatalog(model->catalogs().forBackup("B1"), {"a.jpg"}, LayoutKind::yearThenAlbum);
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = photos.string(), .id = "B1"});
     model->drive()->refresh();
-    EXPECT_EQ(model->drive()->facts().catalog, model->catalogForBackup("B1"));
+    EXPECT_EQ(model->drive()->facts().catalog, model->catalogs().forBackup("B1"));
     EXPECT_EQ(model->drive()->facts().carry, std::nullopt);
     writeInfo(photos, "B1", LayoutKind::byDate);
     model->drive()->refresh();
     EXPECT_EQ(model->drive()->facts().layout, LayoutKind::yearThenAlbum);
-    EXPECT_EQ(model->layoutKind(), LayoutKind::byDate);
+    EXPECT_EQ(model->rules().layoutKind(), LayoutKind::byDate);
 
     // A file that is no database is still the catalog found, with nothing read from it, and
     // one line in the log naming it, with the database's text.
-    std::filesystem::remove(model->catalogForBackup("B1"));
-    writeFile(model->catalogForBackup("B1"), std::string(4096, 'x'));
+    std::filesystem::remove(model->catalogs().forBackup("B1"));
+    writeFile(model->catalogs().forBackup("B1"), std::string(4096, 'x'));
     const RecordingLog log;
     model->drive()->refresh();
-    EXPECT_EQ(model->drive()->facts().catalog, model->catalogForBackup("B1"));
+    EXPECT_EQ(model->drive()->facts().catalog, model->catalogs().forBackup("B1"));
     EXPECT_EQ(model->drive()->facts().layout, std::nullopt);
     const auto lines = errors(log);
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
-    EXPECT_TRUE(lines[0].starts_with("the catalog " + model->catalogForBackup("B1").string() + " could not be "))
+    EXPECT_TRUE(lines[0].starts_with("the catalog " + model->catalogs().forBackup("B1").string() + " could not be "))
         << lines[0];
     EXPECT_TRUE(lines[0].ends_with(": file is not a database")) << lines[0];
 }
@@ -106,7 +106,7 @@ TEST_F(CatalogTest, AMissingLocalCatalogIsTakenBackFromTheDriveOnce) {
     defaults().set("destination", photos.string());
     const auto model = makeModel();
 
-    const Path local = model->catalogForBackup("B1");
+    const Path local = model->catalogs().forBackup("B1");
     ASSERT_TRUE(std::filesystem::exists(local));
     const auto taken = CatalogStore(local, true).load();
     ASSERT_TRUE(taken && taken->own);
@@ -172,13 +172,13 @@ TEST_F(CatalogTest, ACopyCutShortLeavesNoCatalogBehind) {
     faulty->add({.call = Call::write, .error = ENOSPC, .nth = 2, .path = "catalogs/"});
     const auto model = makeModel();
     model->changeDestination(photos);
-    EXPECT_FALSE(std::filesystem::exists(model->catalogForBackup("B1")));
+    EXPECT_FALSE(std::filesystem::exists(model->catalogs().forBackup("B1")));
     EXPECT_TRUE(std::filesystem::is_empty(stateFolder() / "catalogs"));
     EXPECT_EQ(model->drive()->facts().catalog, std::nullopt);
     EXPECT_TRUE(takenBack().empty());
     // The next refresh, with room again, takes it back.
     model->drive()->refresh();
-    EXPECT_EQ(model->drive()->facts().catalog, model->catalogForBackup("B1"));
+    EXPECT_EQ(model->drive()->facts().catalog, model->catalogs().forBackup("B1"));
 }
 
 }  // namespace

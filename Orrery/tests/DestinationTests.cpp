@@ -93,8 +93,8 @@ TEST_F(DestinationTest, OnlyAFolderHoldingFilesThatAreNoBackupsIsRefused) {
     std::vector<std::string> paths;
     for (int n = 0; n < 19; ++n) paths.push_back("2024/gone-" + std::to_string(n) + ".jpg");
     paths.push_back("2024/b.jpg");  // the 20th entry
-    writeCatalog(model->catalogForFolder(known), paths);
-    writeCatalog(model->catalogForFolder(moved), {"../Stranger/notes.txt", "/etc/hostname", "2024/b.jpg"});
+    writeCatalog(model->catalogs().forFolder(known), paths);
+    writeCatalog(model->catalogs().forFolder(moved), {"../Stranger/notes.txt", "/etc/hostname", "2024/b.jpg"});
 
     const struct {
         Path folder;
@@ -114,7 +114,7 @@ TEST_F(DestinationTest, OnlyAFolderHoldingFilesThatAreNoBackupsIsRefused) {
         model->changeDestination(c.folder);
         EXPECT_EQ(model->drive()->driveUse(), c.use) << c.folder << (c.mount ? " at the top" : "");
     }
-    EXPECT_EQ(model->holdsOtherFiles(known, BackupModel::Facts{}), true);
+    EXPECT_EQ(model->catalogs().holdsOtherFiles(known, BackupModel::Facts{}), true);
 }
 
 TEST_F(DestinationTest, TheLibrarysOwnFolderInsideOrHoldingItIsRefusedAsAPhotoLibrary) {
@@ -152,8 +152,8 @@ TEST_F(DestinationTest, TheLibrarysOwnFolderInsideOrHoldingItIsRefusedAsAPhotoLi
     defaults().set("destination", (pictures / "2024/Backup").string());
     const auto launched = makeModel();
     EXPECT_EQ(launched->drive()->driveUse(), inLibrary);
-    EXPECT_FALSE(launched->canBackUp());
-    EXPECT_EQ(launched->driveCardLines().back(), Words::key::drivePhotosLibrary());
+    EXPECT_FALSE(launched->rules().canBackUp());
+    EXPECT_EQ(launched->rules().driveCardLines().back(), Words::key::drivePhotosLibrary());
     // Cloud storage is still the first reason.
     driveFacts = [](const Path&) -> std::optional<ModelServices::Verdict> {
         return ModelServices::Verdict{.use = DriveUse::unusable(DriveUse::Reason::cloudFolder()), .volumeName = "Drive"};
@@ -401,8 +401,8 @@ TEST_F(DestinationTest, ABackupsFolderWithoutItsRecordIsNotConnectedUntilTheUser
     EXPECT_EQ(model->drive()->driveUse(), std::nullopt);
     EXPECT_EQ(model->drive()->driveFree(), std::nullopt);
     EXPECT_EQ(model->drive()->driveName(), "PhotoDrive") << "a drive that has gone keeps its name";
-    EXPECT_FALSE(model->canBackUp());
-    EXPECT_EQ(model->foot(true).line, Words::key::driveAway("PhotoDrive"));
+    EXPECT_FALSE(model->rules().canBackUp());
+    EXPECT_EQ(model->rules().foot(true).line, Words::key::driveAway("PhotoDrive"));
     // So after a restart too.
     const auto again = makeModel();
     EXPECT_EQ(again->drive()->driveUse(), std::nullopt);
@@ -462,7 +462,7 @@ TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOf
     // Dropped, it becomes the folder, which cannot hold a backup for that reason.
     model->changeDestination(inside);
     EXPECT_EQ(model->drive()->driveUse(), DriveUse::unusable(reason));
-    EXPECT_FALSE(model->canBackUp());
+    EXPECT_FALSE(model->rules().canBackUp());
 
     // Unticked, the folder can hold the backup; ticking Documents again is refused, with its reason.
     model->files()->setFileSource("Documents", false);
@@ -471,12 +471,12 @@ TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOf
     const std::string holds = Words::key::filesHoldsBackup("Documents");
     EXPECT_EQ(model->files()->setFileSource("Documents", true), holds);
     EXPECT_FALSE(model->files()->fileSources().contains("Documents"));
-    EXPECT_EQ(model->refusedFilesLine(), std::set<std::string>{holds});
+    EXPECT_EQ(model->rules().refusedFilesLine(), std::set<std::string>{holds});
     EXPECT_EQ(model->drive()->driveUse(), DriveUse::usable());
 
     // With the backup elsewhere the refusal goes, and the tick is taken.
     model->changeDestination(elsewhere);
-    EXPECT_TRUE(model->refusedFilesLine().empty());
+    EXPECT_TRUE(model->rules().refusedFilesLine().empty());
     EXPECT_EQ(model->files()->setFileSource("Documents", true), std::nullopt);
     EXPECT_TRUE(model->files()->fileSources().contains("Documents"));
 }

@@ -166,9 +166,9 @@ TEST_F(MenusTest, TitlesAndEnabledStatesFollowTheModel) {
         SCOPED_TRACE(c.name);
         arrange(c.arrange);
         EXPECT_EQ(row(check).enabled(), c.check);
-        EXPECT_EQ(row(check).enabled(), model().canCheck());
+        EXPECT_EQ(row(check).enabled(), model().rules().canCheck());
         EXPECT_EQ(row(exporting).enabled(), c.exporting);
-        EXPECT_EQ(row(exporting).enabled(), model().canExport());
+        EXPECT_EQ(row(exporting).enabled(), model().rules().canExport());
         EXPECT_EQ(row(history).enabled(), c.history);
         EXPECT_EQ(row(pause).title().toStdString(), c.pauseTitle);
         EXPECT_EQ(row(pause).enabled(), c.pause);

@@ -98,7 +98,7 @@ TEST_F(ModelCardTest, PhotosCardByAccessCountsAndTheRunningBackup) {
         {"not asked", [](BackupModel& m) { ModelProbe(m).setAccess(Access::notAsked); },
          {key::accessNoneYet(), key::accessPromiseRead(), key::accessPromiseChecked(), key::accessPromiseFiles()}},
     };
-    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).photosCardLines(), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).rules().photosCardLines(), c.expected) << c.name;
 }
 
 TEST_F(ModelCardTest, DriveCardByDestinationAndUse) {
@@ -128,7 +128,7 @@ TEST_F(ModelCardTest, DriveCardByDestinationAndUse) {
          {"Drive", "Photos Backup", key::cardFree("2 GB"), key::driveRoomTimes(6), key::driveSameDisk()}},
         {"mounted, nothing known yet", [](BackupModel&) {}, {"Drive"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).driveCardLines(), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).rules().driveCardLines(), c.expected) << c.name;
 }
 
 TEST_F(ModelCardTest, RoomComesFromTheLastPlanAndWarnsOnlyWhenShort) {
@@ -166,10 +166,10 @@ TEST_F(ModelCardTest, RoomComesFromTheLastPlanAndWarnsOnlyWhenShort) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const BackupModel& model = cards(c.setup);
-        EXPECT_EQ(model.room(), c.room);
+        EXPECT_EQ(model.rules().room(), c.room);
         const Lines line = c.room ? Lines{Words::driveRoom(*c.room, "Drive")} : Lines{};
-        EXPECT_EQ(model.roomLine(), line);
-        const bool warned = c.room && model.cardWarnings().contains(line.front());
+        EXPECT_EQ(model.rules().roomLine(), line);
+        const bool warned = c.room && model.rules().cardWarnings().contains(line.front());
         EXPECT_EQ(warned, c.room && c.room->isShort());
     }
 }
@@ -197,7 +197,7 @@ TEST_F(ModelCardTest, WarningsGatherEveryProblemOnce) {
         key::doneHeldBack(3),
         key::doneMissingHeld(5, "Drive"),
     };
-    EXPECT_EQ(all.cardWarnings(), expected);
+    EXPECT_EQ(all.rules().cardWarnings(), expected);
 
     const std::vector<Case<std::set<std::string>>> quiet = {
         {"a stopped check raises no look warning",
@@ -215,7 +215,7 @@ TEST_F(ModelCardTest, WarningsGatherEveryProblemOnce) {
          },
          {key::progressStartupLow()}},
     };
-    for (const auto& c : quiet) EXPECT_EQ(cards(c.setup).cardWarnings(), c.expected) << c.name;
+    for (const auto& c : quiet) EXPECT_EQ(cards(c.setup).rules().cardWarnings(), c.expected) << c.name;
 }
 
 TEST_F(ModelCardTest, LastCheckLineSpeaksOnlyOfTheCurrentBackup) {
@@ -236,7 +236,7 @@ TEST_F(ModelCardTest, LastCheckLineSpeaksOnlyOfTheCurrentBackup) {
         {"files to look at", checked(4, 2, "B1"), key::lastCheckedLook(day, 2)},
         {"all sound", checked(4, 0, "B1"), key::lastCheckedOK(day, 4)},
     };
-    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).lastCheckLine(), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).rules().lastCheckLine(), c.expected) << c.name;
     EXPECT_EQ(day, "Dec 14");
 }
 
@@ -264,9 +264,9 @@ TEST_F(ModelCardTest, BackupCardWhileARunOrACheckGoesOn) {
           Words::progressSize(1'000'000, 3'000'000, false)}},
         {"a running check", [](BackupModel& m) { ModelProbe(m).setCheck(Check::running(3, 7)); }, {key::cardChecking(3, 7)}},
     };
-    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).lastBackupLines(), c.expected) << c.name;
-    EXPECT_EQ(cards([](BackupModel& m) { ModelProbe(m).setProgress(RunProgress{}); }).nextCardTitle(), key::cardThisBackup());
-    EXPECT_EQ(cards().nextCardTitle(), key::cardLast());
+    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).rules().lastBackupLines(), c.expected) << c.name;
+    EXPECT_EQ(cards([](BackupModel& m) { ModelProbe(m).setProgress(RunProgress{}); }).rules().nextCardTitle(), key::cardThisBackup());
+    EXPECT_EQ(cards().rules().nextCardTitle(), key::cardLast());
 }
 
 TEST_F(ModelCardTest, BackupCardAfterARunAndACheck) {
@@ -317,13 +317,13 @@ TEST_F(ModelCardTest, BackupCardAfterARunAndACheck) {
          },
          {date, key::countAdded(12), key::lastCheckedOK("Dec 14", 4)}},
     };
-    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).lastBackupLines(), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).rules().lastBackupLines(), c.expected) << c.name;
 }
 
 TEST_F(ModelCardTest, TheLastBackupsDateHasAnAbbreviatedDateAndAShortTime) {
     const std::string line =
         cards([](BackupModel& m) { m.drive()->setLastBackup(BackupModel::LastBackup{.date = yesterday, .added = 1}); })
-            .lastBackupLines()
+            .rules().lastBackupLines()
             .front();
     EXPECT_NE(line.find("Dec 14, 2025"), std::string::npos) << line;
     EXPECT_NE(line.find("9:30"), std::string::npos) << line;
@@ -373,8 +373,8 @@ TEST_F(ModelCardTest, NextBackupListsThePendingWorkThenTheSchedule) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const BackupModel& model = cards(c.setup);
-        EXPECT_EQ(model.nextBackupLine(), c.line);
-        EXPECT_EQ(model.nextBackupShort(), c.shortLine);
+        EXPECT_EQ(model.rules().nextBackupLine(), c.line);
+        EXPECT_EQ(model.rules().nextBackupShort(), c.shortLine);
     }
 }
 
@@ -386,7 +386,7 @@ TEST_F(ModelCardTest, AWeeklyScheduleNamesTheDayAndHourOfItsNextRun) {
     });
     const larkspur::Date friday = larkspur::Date::fromUnix(1'766'109'600);  // 2025-12-19 02:00 UTC
     EXPECT_EQ(Words::dayLabel(friday, utc, "en_US"), "Friday, Dec 19");
-    EXPECT_EQ(model.nextBackupLine(),
+    EXPECT_EQ(model.rules().nextBackupLine(),
               Lines{key::nextDated(Words::dayLabel(friday, utc, "en_US"), Words::hourLabel(2, utc, "en_US"))});
 }
 
@@ -428,13 +428,13 @@ TEST_F(ModelCardTest, FilesCardFromTheLastFilesRun) {
          {key::filesNotYet(), refusedLine("iCloud Drive"), refusedLine("Desktop"),
           refusedLine("Documents")}},
     };
-    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).filesCardLines(), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(cards(c.setup).rules().filesCardLines(), c.expected) << c.name;
 
     // A source refused while not ticked is one whose tick was refused for holding the backup.
     const BackupModel& refused = cards(ran(FilesReport{}, {"Documents", "iCloud Drive"}));
-    EXPECT_EQ(refused.refusedFilesLine(), (std::set<std::string>{refusedLine("Documents"),
+    EXPECT_EQ(refused.rules().refusedFilesLine(), (std::set<std::string>{refusedLine("Documents"),
                                                                   key::filesHoldsBackup("iCloud Drive")}));
-    EXPECT_TRUE(cards().refusedFilesLine().empty());
+    EXPECT_TRUE(cards().rules().refusedFilesLine().empty());
 }
 
 }  // namespace

@@ -112,13 +112,13 @@ TEST_F(ModelCheck, WhoCanCheck) {
         BackupModel& m = checkModel();
         ASSERT_TRUE(m.drive()->facts().catalog);
         arrangeModel(m);
-        EXPECT_EQ(m.canCheck(), expected);
+        EXPECT_EQ(m.rules().canCheck(), expected);
         m.checking()->checkBackup();
         EXPECT_EQ(workers->pendingJobs(), expected ? 1 : 0);
         if (expected) {
             EXPECT_EQ(m.checking()->check(), Check::running(0, 0));
-            EXPECT_EQ(m.activity(), BackupModel::Activity::check);
-            EXPECT_FALSE(m.canCheck());
+            EXPECT_EQ(m.rules().activity(), BackupModel::Activity::check);
+            EXPECT_FALSE(m.rules().canCheck());
         }
         finishWork();
     }
@@ -146,9 +146,9 @@ TEST_F(ModelCheck, TwoMissingAndOneChangedNeedALookOfThree) {
     EXPECT_EQ(storedRecord::read<LastCheck>(defaults(), "lastCheck"), last);
     ASSERT_EQ(notifier.posted.size(), 1u);
     EXPECT_EQ(notifier.posted[0].id, "check-" + std::string(idA) + "-3");
-    EXPECT_EQ(announced.back(), m.foot(true).line);
+    EXPECT_EQ(announced.back(), m.rules().foot(true).line);
     EXPECT_EQ(ended, 1);
-    EXPECT_TRUE(m.canCheck());
+    EXPECT_TRUE(m.rules().canCheck());
     // The check only read: the catalog still records every file.
     EXPECT_EQ(CatalogStore(catalogFile(), true).load()->entries.size(), 4u);
 }
@@ -190,7 +190,7 @@ TEST_F(ModelCheck, AStoppedOrFailedCheckKeepsTheLastCheckAndStillCounts) {
         EXPECT_EQ(m.checking()->lastCheck(), earlier);
         EXPECT_EQ(m.checking()->checksDone(), 1);
         EXPECT_TRUE(notifier.posted.empty());
-        EXPECT_EQ(announced.back(), m.foot(true).line);
+        EXPECT_EQ(announced.back(), m.rules().foot(true).line);
     }
 }
 
@@ -221,7 +221,7 @@ TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
         all.makeDrive = [](const fs::path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("drive gone"); };
     });
     ModelProbe(m).setReport(RunReport{});
-    ASSERT_TRUE(m.canCheck());
+    ASSERT_TRUE(m.rules().canCheck());
     const RecordingLog log;
     m.checking()->checkBackup();
     ASSERT_EQ(log.entries().size(), 1u);

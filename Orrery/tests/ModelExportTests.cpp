@@ -61,7 +61,7 @@ TEST_F(ModelExport, WritesThePhotoDetailsOfTheLocalCatalogAndRevealsThem) {
         {"beside a running backup",
          [this](BackupModel& m) {
              ASSERT_NE(backUpNow(), nullptr);
-             ASSERT_EQ(m.activity(), BackupModel::Activity::backup);
+             ASSERT_EQ(m.rules().activity(), BackupModel::Activity::backup);
          }},
         {"drive not connected",
          [this](BackupModel& m) {
@@ -73,7 +73,7 @@ TEST_F(ModelExport, WritesThePhotoDetailsOfTheLocalCatalogAndRevealsThem) {
         SCOPED_TRACE(name);
         BackupModel& m = exportModel();
         arrange(m);
-        ASSERT_TRUE(m.canExport());
+        ASSERT_TRUE(m.rules().canExport());
         calls.saveAsks.clear();
         calls.revealed.clear();
         const fs::path file = places / (name + ".csv");
@@ -150,7 +150,7 @@ TEST_F(ModelExport, AFailureLeavesTheFileWholeAndStaysUntilAPlaceIsChosenAgain) 
 TEST_F(ModelExport, NothingIsAskedWithoutALocalCatalog) {
     BackupModel& m = exportModel();
     ModelProbe(m).setFacts(BackupModel::Facts{.info = m.drive()->facts().info});
-    EXPECT_FALSE(m.canExport());
+    EXPECT_FALSE(m.rules().canExport());
     m.exportPhotoDetails();
     EXPECT_TRUE(calls.saveAsks.empty());
     EXPECT_EQ(workers->pendingJobs(), 0);

@@ -174,7 +174,7 @@ TEST_F(FilesModel, ARefusedSourceIsListedAndPassedOverAndTheNextOneCopied) {
     EXPECT_EQ(runEnds, 2);
     EXPECT_EQ(awake->held, 2);
     EXPECT_EQ(awake->released, 2);
-    EXPECT_EQ(m().filesCardLines().front(), Words::key::countAdded(2));
+    EXPECT_EQ(m().rules().filesCardLines().front(), Words::key::countAdded(2));
 }
 
 TEST_F(FilesModel, AStoppedPhotosRunIsFollowedByNoFilesRunAndChainsAtOnce) {
@@ -234,7 +234,7 @@ TEST_F(FilesModel, AUsersStopEndsTheFilesRunWithoutChaining) {
     ModelProbe(m()).startRun(Origin::nightly);
     finish(*drivers.back(), clean());
     ASSERT_TRUE(m().files()->filesRunning());
-    EXPECT_EQ(m().activity(), BackupModel::Activity::backup);
+    EXPECT_EQ(m().rules().activity(), BackupModel::Activity::backup);
     const RecordingLog log;
     m().stop();
     settle();

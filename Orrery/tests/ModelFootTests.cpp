@@ -157,7 +157,7 @@ TEST_F(ModelFootTest, TheFirstMatchingRuleDecidesTheFooter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ready(c.setup).foot(c.full), c.expected);
+        EXPECT_EQ(ready(c.setup).rules().foot(c.full), c.expected);
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(ModelFootTest, TheIdleSentenceTellsWhatIsMissingThenWhatTheNextRunDoes) {
         {[](BackupModel& m) { m.photos()->showPreview(RunPreview{.items = 0, .bytes = 2'000'000, .files = 1}); },
          "About 2 MB to copy"},
     };
-    for (const auto& [setup, line] : cases) EXPECT_EQ(ready(setup).readyFoot(), line);
+    for (const auto& [setup, line] : cases) EXPECT_EQ(ready(setup).rules().readyFoot(), line);
 }
 
 TEST_F(ModelFootTest, WhatIsMissingBeforeABackupCanRun) {
@@ -202,8 +202,8 @@ TEST_F(ModelFootTest, WhatIsMissingBeforeABackupCanRun) {
             ModelProbe(m).setDestination(c.destination);
             ModelProbe(m).setDriveUse(c.use);
         });
-        EXPECT_EQ(model.needsFoot(), c.needs);
-        EXPECT_EQ(model.isSetUp(), !c.needs.has_value());
+        EXPECT_EQ(model.rules().needsFoot(), c.needs);
+        EXPECT_EQ(model.rules().isSetUp(), !c.needs.has_value());
     }
 }
 
@@ -224,7 +224,7 @@ TEST_F(ModelFootTest, ResumeCountsComeFromAStoppedReportElseFromTheCatalogsCarry
          std::nullopt},
         {[](BackupModel&) {}, std::nullopt},
     };
-    for (const auto& [setup, counts] : cases) EXPECT_EQ(ready(setup).resumeCounts(), counts);
+    for (const auto& [setup, counts] : cases) EXPECT_EQ(ready(setup).rules().resumeCounts(), counts);
 }
 
 TEST(ModelPercentShown, BytesFirstThenFilesCappedBeforeFinishing) {
@@ -271,7 +271,7 @@ TEST_F(ModelFootTest, TheCheckLookCountIsAbsentEmptyOrACount) {
          },
          Look(std::in_place, 3)},
     };
-    for (const auto& [setup, look] : cases) EXPECT_EQ(ready(setup).checkLookCount(), look);
+    for (const auto& [setup, look] : cases) EXPECT_EQ(ready(setup).rules().checkLookCount(), look);
 }
 
 }  // namespace

@@ -51,12 +51,12 @@ TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(m.photos()->progress(), RunProgress{});
-    EXPECT_EQ(m.activity(), BackupModel::Activity::backup);
+    EXPECT_EQ(m.rules().activity(), BackupModel::Activity::backup);
     EXPECT_EQ(awake->held, 1);
     EXPECT_EQ(announced.back(), Words::key::axStarted());
     const std::string id = driver->settings.info->id;
     EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{backup.string(), id}));
-    EXPECT_TRUE(fs::exists(m.catalogForBackup(id)));
+    EXPECT_TRUE(fs::exists(m.catalogs().forBackup(id)));
     EXPECT_EQ(driver->settings.info->version, 2);
 
     finish(*driver, copied(3));
@@ -70,7 +70,7 @@ TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
     EXPECT_EQ(m.drive()->lastBackup(), (BackupModel::LastBackup{now, 3}));
     workers->runJobs();
     EXPECT_EQ(savedHistory(), m.history());
-    EXPECT_EQ(announced.back(), m.foot(true).line);
+    EXPECT_EQ(announced.back(), m.rules().foot(true).line);
     EXPECT_EQ(ended, 1);
 }
 
@@ -117,7 +117,7 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
     ASSERT_TRUE(m.backupRef());
     const std::string line = loggedError(log);
     EXPECT_TRUE(line.starts_with("the backup could not start: the catalog " +
-                                 m.catalogForBackup(m.backupRef()->id).string() + " could not "))
+                                 m.catalogs().forBackup(m.backupRef()->id).string() + " could not "))
         << line;
     EXPECT_NE(line.find(std::strerror(ENOTDIR)), std::string::npos) << line;
     EXPECT_GE(refreshed, 1);
@@ -155,7 +155,7 @@ TEST_F(ModelRunStart, TheCatalogsRecordedLayoutWinsOverTheOptions) {
     writeInfo(backup, idA, LayoutKind::yearThenAlbum);
     writeCatalog(stateFolder() / "catalogs" / (std::string(idA) + ".sqlite"), {}, LayoutKind::byDate);
     BackupModel& m = model();
-    ASSERT_EQ(m.layoutKind(), LayoutKind::yearThenAlbum);
+    ASSERT_EQ(m.rules().layoutKind(), LayoutKind::yearThenAlbum);
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->settings.layout.kind, LayoutKind::byDate);
@@ -194,8 +194,8 @@ protected:
 
     void SetUp() override {
         writeInfo(backup, idA);
-        byFolder = model().catalogForFolder(backup);
-        byId = model().catalogForBackup(idA);
+        byFolder = model().catalogs().forFolder(backup);
+        byId = model().catalogs().forBackup(idA);
         TempDir scratch;
         const fs::path live = scratch / "live.sqlite";
         writeCatalog(live, {"2024/a.jpg"});
@@ -423,7 +423,7 @@ TEST_F(ModelRunEnd, ARunThatPutsBackEveryMissingFileAnswersTheFinishedCheck) {
     ModelProbe(m).setLastCheck(LastCheck{.date = now, .ok = 3, .look = 2, .backupId = idA});
     // Not queued and with files to copy: the check stays through the start.
     ModelProbe(m).setCheck(BackupModel::Check::done(BackupCheck::Report{.missing = {"a.jpg", "b.jpg"}}, 2, false));
-    ASSERT_TRUE(m.runHadProblems());
+    ASSERT_TRUE(m.rules().runHadProblems());
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     EXPECT_TRUE(m.checking()->check());
@@ -536,27 +536,27 @@ TEST_F(ModelRunEnd, AFreshModelAfterARunCutShortTellsTheStopUntilTheNextRun) {
     finish(*driver, copied(1, StopReason::driveLeft()));
     workers->runJobs();
     const std::string stopped = Words::stopLine(StopReason::driveLeft(), m.drive()->driveName());
-    ASSERT_EQ(m.lastBackupLines().back(), stopped);
+    ASSERT_EQ(m.rules().lastBackupLines().back(), stopped);
 
     // The instance that made the run has quit; the next one starts without its report.
     auto fresh = std::make_unique<BackupModel>(context, photos, runServices());
     EXPECT_EQ(fresh->photos()->report(), std::nullopt);
-    EXPECT_EQ(fresh->lastBackupLines(), m.lastBackupLines());
-    EXPECT_EQ(fresh->latestStop(), StopReason::driveLeft());
+    EXPECT_EQ(fresh->rules().lastBackupLines(), m.rules().lastBackupLines());
+    EXPECT_EQ(fresh->rules().latestStop(), StopReason::driveLeft());
 
     // Another folder has no such run; the next run's own end replaces it.
     fresh->changeDestination(folder("Elsewhere"));
-    EXPECT_EQ(fresh->latestStop(), std::nullopt);
+    EXPECT_EQ(fresh->rules().latestStop(), std::nullopt);
     fresh->changeDestination(backup);
     ModelProbe(*fresh).setReport(copied(2));
-    EXPECT_EQ(std::ranges::count(fresh->lastBackupLines(), stopped), 0);
+    EXPECT_EQ(std::ranges::count(fresh->rules().lastBackupLines(), stopped), 0);
 
     // A clean last run leaves nothing to tell.
     driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     finish(*driver, copied(1));
     workers->runJobs();
-    EXPECT_EQ(BackupModel(context, photos, runServices()).latestStop(), std::nullopt);
+    EXPECT_EQ(BackupModel(context, photos, runServices()).rules().latestStop(), std::nullopt);
 }
 
 class LastFirstWorkers final : public Workers {
@@ -632,7 +632,7 @@ TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadT
     endTurn();
     EXPECT_EQ(told.foot, 1);
     EXPECT_EQ(m.status()->evaluations("foot"), footComputed + 1);
-    EXPECT_EQ(m.status()->foot().toMap().value("line").toString().toStdString(), m.foot(true).line);
+    EXPECT_EQ(m.status()->foot().toMap().value("line").toString().toStdString(), m.rules().foot(true).line);
     EXPECT_EQ(told.driveHistory, 0);
     EXPECT_EQ(m.status()->evaluations("driveHistory"), historyBuilt) << "a progress report rebuilt the history";
 
@@ -658,7 +658,7 @@ TEST_F(ModelRunProgress, AValueReadBeforeTheTurnEndsIsAlreadyTheNewOne) {
     Announcements told(m);
     m.photos()->arrived(progress(1, Phase::copying, 500, 1000));
     // A view that reads now (a binding made in this turn) sees the report, and is told once.
-    EXPECT_EQ(m.status()->foot().toMap().value("line").toString().toStdString(), m.foot(true).line);
+    EXPECT_EQ(m.status()->foot().toMap().value("line").toString().toStdString(), m.rules().foot(true).line);
     EXPECT_EQ(m.status()->activity().toString(), "backup");
     endTurn();
     EXPECT_EQ(told.foot, 1);

@@ -66,7 +66,7 @@ TEST_F(ModelSceneTest, TheHeroSceneFollowsTheModelsState) {
          },
          {Step::NeedsLook{2}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ready(c.setup).scene().step, c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(ready(c.setup).rules().scene().step, c.expected) << c.name;
 }
 
 TEST_F(ModelSceneTest, APausedOrWaitingRunDimsTheScene) {
@@ -75,13 +75,13 @@ TEST_F(ModelSceneTest, APausedOrWaitingRunDimsTheScene) {
             ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying, .filesDone = 3, .filesTotal = 9});
             ModelProbe(m).setPaused(paused);
         });
-        EXPECT_EQ(running.scene().dimmed, paused);
-        EXPECT_EQ(running.scene().streams, !paused);
+        EXPECT_EQ(running.rules().scene().dimmed, paused);
+        EXPECT_EQ(running.rules().scene().streams, !paused);
     }
     const BackupModel& waiting = ready([](BackupModel& m) {
         ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying, .filesDone = 3, .filesTotal = 9, .waitingForNetwork = true});
     });
-    EXPECT_TRUE(waiting.scene().dimmed);
+    EXPECT_TRUE(waiting.rules().scene().dimmed);
 }
 
 TEST_F(ModelSceneTest, LandedFilesMoveFromCopyingToDone) {
@@ -92,19 +92,19 @@ TEST_F(ModelSceneTest, LandedFilesMoveFromCopyingToDone) {
     };
     BackupModel& m = ready();
     m.library()->showYears(years);
-    EXPECT_EQ(m.shownYears(), years);
+    EXPECT_EQ(m.rules().shownYears(), years);
     ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying});
-    EXPECT_EQ(m.shownYears(), years);
+    EXPECT_EQ(m.rules().shownYears(), years);
 
     ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying, .landedByYear = {{2021, 5}, {0, 3}, {1999, 7}}});
-    EXPECT_EQ(m.shownYears(), (std::vector<YearBox>{
+    EXPECT_EQ(m.rules().shownYears(), (std::vector<YearBox>{
                                    YearBox{.year = 2021, .items = 40, .done = 35, .copying = 5},
                                    YearBox{.year = 2020, .items = 5, .done = 5},
                                    YearBox{.items = 8, .done = 5, .copying = 1},
                                }));
     // Moved is capped by what the box was copying, and done never passes the items.
     ModelProbe(m).setProgress(RunProgress{.phase = Phase::copying, .landedByYear = {{2021, 12}}});
-    EXPECT_EQ(m.shownYears().front(), (YearBox{.year = 2021, .items = 40, .done = 40, .copying = 0}));
+    EXPECT_EQ(m.rules().shownYears().front(), (YearBox{.year = 2021, .items = 40, .done = 40, .copying = 0}));
 }
 
 TEST_F(ModelSceneTest, RecentIdsPutTheRunsCopiesFirst) {
@@ -115,20 +115,20 @@ TEST_F(ModelSceneTest, RecentIdsPutTheRunsCopiesFirst) {
     };
     BackupModel& m = ready();
     m.library()->showRecent(ids("s", 13));
-    EXPECT_EQ(m.recentIds(), ids("s", 13)) << "without a run the stored list is shown as it is";
+    EXPECT_EQ(m.rules().recentIds(), ids("s", 13)) << "without a run the stored list is shown as it is";
 
     ModelProbe(m).setRunRecent({"c", "b"});
     m.library()->showRecent({"b", "a"});
-    EXPECT_EQ(m.recentIds(), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(m.rules().recentIds(), (std::vector<std::string>{"c", "b", "a"}));
 
     ModelProbe(m).setRunRecent(ids("r", 7));
     m.library()->showRecent(ids("s", 6));
     auto expected = ids("r", 7);
     for (auto& id : ids("s", 5)) expected.push_back(id);
-    EXPECT_EQ(m.recentIds(), expected);
+    EXPECT_EQ(m.rules().recentIds(), expected);
 
     ModelProbe(m).setRunRecent(ids("r", 13));
-    EXPECT_EQ(m.recentIds(), ids("r", 12));
+    EXPECT_EQ(m.rules().recentIds(), ids("r", 12));
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ protected:
                                const std::string& driveName) {
         addPicture("IMG_1.JPG");
         auto model = makeLive(pictures);
-        ASSERT_TRUE(model->canBackUp());
+        ASSERT_TRUE(model->rules().canBackUp());
         ASSERT_EQ(backUpNow(*model, 1).stop, std::nullopt);
         EXPECT_EQ(model->drive()->driveName(), driveName);
 
@@ -119,7 +119,7 @@ protected:
         // Nor does a check, which would find every copy missing.
         remount();
         model->drive()->refresh();
-        ASSERT_TRUE(model->canCheck());
+        ASSERT_TRUE(model->rules().canCheck());
         unmount();
         model->checking()->checkBackup();
         EXPECT_FALSE(model->checking()->check());
@@ -130,14 +130,14 @@ protected:
         EXPECT_TRUE(answer.refused);
         EXPECT_EQ(answer.line, Words::key::driveAway(driveName));
         EXPECT_EQ(model->drive()->driveName(), driveName) << "the drive keeps its name";
-        const std::vector<std::string> lines = model->driveCardLines();
+        const std::vector<std::string> lines = model->rules().driveCardLines();
         EXPECT_NE(std::ranges::find(lines, Words::key::cardNotConnected()), lines.end());
         EXPECT_TRUE(emptyFolder(backup)) << "nothing is written at the drive's place";
 
         addPicture("IMG_2.JPG");
         remount();
         model->drive()->refresh();
-        ASSERT_TRUE(model->canBackUp());
+        ASSERT_TRUE(model->rules().canBackUp());
         now = now.adding(3600);
         const RunReport back = backUpNow(*model, 2);
         EXPECT_EQ(back.stop, std::nullopt);
@@ -159,7 +159,7 @@ protected:
 
 TEST_F(RunEndToEnd, TheFirstRunCopiesEveryFileAndTheSecondNothing) {
     auto model = makeLive();
-    ASSERT_TRUE(model->canBackUp());
+    ASSERT_TRUE(model->rules().canBackUp());
 
     const RunReport first = backUpNow(*model, 1);
     EXPECT_EQ(first.stop, std::nullopt);
@@ -199,7 +199,7 @@ TEST_F(RunEndToEnd, TheTickedUserFoldersAreCopiedAfterThePhotosAndThenFoundInPla
     EXPECT_EQ(model->files()->filesReport()->stop, std::nullopt);
     EXPECT_EQ(readFile(backup / "Desktop/note.txt"), "on the desk");
     EXPECT_EQ(readFile(backup / "Documents/letters/one.txt"), "dear you");
-    EXPECT_EQ(model->filesCardLines().front(), Words::key::countAdded(2));
+    EXPECT_EQ(model->rules().filesCardLines().front(), Words::key::countAdded(2));
 
     now = now.adding(3600);
     ModelProbe(*model).setFilesReport(std::nullopt);
@@ -208,7 +208,7 @@ TEST_F(RunEndToEnd, TheTickedUserFoldersAreCopiedAfterThePhotosAndThenFoundInPla
     ASSERT_TRUE(spinUntil([&] { return !model->files()->filesRunning() && model->files()->filesReport(); }));
     EXPECT_EQ(model->files()->filesReport()->copied, 0);
     EXPECT_EQ(model->files()->filesReport()->alreadyThere, 2);
-    EXPECT_EQ(model->filesCardLines().front(), Words::key::filesUpToDate());
+    EXPECT_EQ(model->rules().filesCardLines().front(), Words::key::filesUpToDate());
 }
 
 TEST_F(RunEndToEnd, ACheckFindsWhatLeftTheDriveAndCopyAgainHasTheNextRunRestoreIt) {
@@ -347,12 +347,12 @@ TEST_F(RunEndToEnd, ABackupCopiedToAnotherDriveIsItsDriveOnlyOnceTheUserChoosesI
 
     // Another volume at a place the backup is not remembered at: not its drive.
     model->changeDestination(copy);
-    EXPECT_FALSE(model->canBackUp());
+    EXPECT_FALSE(model->rules().canBackUp());
     EXPECT_EQ(model->drive()->driveUse(), std::nullopt);
     EXPECT_EQ(model->drive()->driveName(), "PhotoDrive");
 
     EXPECT_EQ(model->useFolder(copy), std::nullopt);
-    ASSERT_TRUE(model->canBackUp());
+    ASSERT_TRUE(model->rules().canBackUp());
     EXPECT_EQ(model->drive()->driveName(), "Spare");
     EXPECT_EQ(CatalogStore(catalog, true).load()->own, std::nullopt);
     addPicture("IMG_2.JPG");
@@ -364,7 +364,7 @@ TEST_F(RunEndToEnd, ABackupCopiedToAnotherDriveIsItsDriveOnlyOnceTheUserChoosesI
     expectChecksumsPass(copy);
     // The drive it was made on is not the backup's now.
     model->changeDestination(backup);
-    EXPECT_FALSE(model->canBackUp());
+    EXPECT_FALSE(model->rules().canBackUp());
 }
 
 }  // namespace

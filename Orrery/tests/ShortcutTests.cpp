@@ -24,7 +24,7 @@ protected:
     // A model ready to back up: access, a usable destination, nothing running.
     BackupModel& ready() {
         BackupModel& m = model();
-        EXPECT_TRUE(m.canBackUp());
+        EXPECT_TRUE(m.rules().canBackUp());
         return m;
     }
 };
@@ -34,7 +34,7 @@ TEST_F(ShortcutTest, BackUpNowWhenIdleAndReadyStartsAManualRun) {
     m.photos()->askedBy(NotchPlan::Origin::nightly);
     EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
     ASSERT_EQ(drivers.size(), 1u);
-    EXPECT_EQ(m.activity(), Activity::backup);
+    EXPECT_EQ(m.rules().activity(), Activity::backup);
     EXPECT_EQ(m.photos()->origin(), NotchPlan::Origin::manual);
     EXPECT_TRUE(drivers[0]->settings.network);
 
@@ -78,12 +78,12 @@ TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndS
         SCOPED_TRACE(c.name);
         BackupModel& m = model();
         c.arrange(m);
-        const std::string line = m.foot(true).line;
+        const std::string line = m.rules().foot(true).line;
         EXPECT_FALSE(line.empty());
         EXPECT_NE(line, Words::key::axStarted());
         EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = line + c.added, .refused = true}));
         EXPECT_TRUE(drivers.empty());
-        EXPECT_NE(m.activity(), Activity::backup);
+        EXPECT_NE(m.rules().activity(), Activity::backup);
         ModelProbe(m).setCheck(std::nullopt);
         ModelProbe(m).setAccess(BackupModel::Access::allowed);
         fs::create_directories(backup);
@@ -118,7 +118,7 @@ TEST_F(ShortcutTest, StopBackupStopsOnlyWhatRunsAndSaysWhetherItDid) {
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(Shortcuts::stopBackup(&m), Words::key::shortcutStopped());
     EXPECT_EQ(driver->stopped, StopReason::user());
-    EXPECT_EQ(m.activity(), Activity::backup) << "the stop waits for nothing";
+    EXPECT_EQ(m.rules().activity(), Activity::backup) << "the stop waits for nothing";
 }
 
 TEST_F(ShortcutTest, CurrentBackupIsTheFootersLineWhileWorkGoesOn) {
@@ -126,19 +126,19 @@ TEST_F(ShortcutTest, CurrentBackupIsTheFootersLineWhileWorkGoesOn) {
     EXPECT_EQ(Shortcuts::currentBackup(&m), Words::key::shortcutNotBacking());
 
     ModelProbe(m).setFilesRunning(true);
-    const std::string line = m.foot(true).line;
+    const std::string line = m.rules().foot(true).line;
     EXPECT_NE(line, Words::key::shortcutNotBacking());
-    EXPECT_NE(line, m.readyFoot());
+    EXPECT_NE(line, m.rules().readyFoot());
     EXPECT_EQ(Shortcuts::currentBackup(&m), line);
 
     ModelProbe(m).setFilesRunning(false);
     ModelProbe(m).setCheck(BackupModel::Check::running(2, 9));
-    EXPECT_EQ(Shortcuts::currentBackup(&m), m.foot(true).line);
+    EXPECT_EQ(Shortcuts::currentBackup(&m), m.rules().foot(true).line);
 }
 
 TEST_F(ShortcutTest, LastBackupJoinsTheCardsLinesAlsoBeforeAnyBackup) {
     BackupModel& m = ready();
-    const std::vector<std::string> lines = m.lastBackupLines();
+    const std::vector<std::string> lines = m.rules().lastBackupLines();
     ASSERT_FALSE(lines.empty());
     const std::string answer = Shortcuts::lastBackup(&m);
     EXPECT_EQ(answer, ShortcutReply::join(lines));
@@ -154,11 +154,11 @@ TEST_F(ShortcutTest, AMissingLibraryFolderStartsNoRunAndTheCardAndTheVerbsNameIt
     m.changeDestination(backup);
     const std::string line = Words::key::libraryMissing(*missing);
     EXPECT_EQ(m.library()->missing(), missing);
-    EXPECT_FALSE(m.canBackUp());
-    EXPECT_EQ(m.photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
+    EXPECT_FALSE(m.rules().canBackUp());
+    EXPECT_EQ(m.rules().photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
     // Also over the summary of the run before, which would otherwise take the footer.
     ModelProbe(m).setReport(clean());
-    EXPECT_EQ(m.foot(true).line, line);
+    EXPECT_EQ(m.rules().foot(true).line, line);
 
     std::vector<Shortcuts::Answer> answers;
     Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
@@ -202,12 +202,12 @@ TEST_F(ShortcutTest, ASkippedFileIsLoggedWithWhyKeptInTheHistoryAndCountedByLast
     EXPECT_EQ(saved[0].skipped[0].reason, BackupRunTypes::Skip::Reason::failed("Permission denied"));
 
     // The reply says what the card shows below its lines: that files were skipped.
-    std::vector<std::string> reply = m.lastBackupLines();
+    std::vector<std::string> reply = m.rules().lastBackupLines();
     reply.push_back(Words::key::cardSkipped(2));
     EXPECT_EQ(Shortcuts::lastBackup(&m), ShortcutReply::join(reply));
     // Also in an instance that started after the run, from the history.
     BackupModel later(context, photos, runServices());
-    EXPECT_EQ(later.latestSkipped(), 2);
+    EXPECT_EQ(later.rules().latestSkipped(), 2);
     EXPECT_NE(Shortcuts::lastBackup(&later).find(Words::key::cardSkipped(2)), std::string::npos);
     // While a check is shown the card lists nothing skipped, and the reply neither.
     ModelProbe(m).setCheck(BackupModel::Check::running(1, 9));
@@ -219,10 +219,10 @@ TEST_F(ShortcutTest, CurrentBackupWhenIdleTellsHowTheLatestRunStoppedUntilACheck
     ModelProbe(m).setReport(RunReport{.stop = StopReason::notEnoughRoom(100, 10)});
     const std::string stopped = Words::stopLine(StopReason::notEnoughRoom(100, 10), m.drive()->driveName());
     EXPECT_EQ(Shortcuts::currentBackup(&m), stopped);
-    EXPECT_EQ(m.latestStop(), StopReason::notEnoughRoom(100, 10));
+    EXPECT_EQ(m.rules().latestStop(), StopReason::notEnoughRoom(100, 10));
 
     ModelProbe(m).setCheck(BackupModel::Check::running(2, 9));
-    EXPECT_EQ(Shortcuts::currentBackup(&m), m.foot(true).line) << "work going on comes first";
+    EXPECT_EQ(Shortcuts::currentBackup(&m), m.rules().foot(true).line) << "work going on comes first";
     ModelProbe(m).setCheck(std::nullopt);
     ModelProbe(m).setReport(RunReport{});
     EXPECT_EQ(Shortcuts::currentBackup(&m), Words::key::shortcutNotBacking()) << "a run without a stop";
@@ -257,10 +257,10 @@ TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRunsAndSaysWhyNot
     EXPECT_EQ(logged(), "the backup folder is now " + other.string());
     // The folder, then the drive card: the drive's name first, its room last.
     EXPECT_TRUE(taken.line.starts_with(other.string() + "\nDrive\n")) << taken.line;
-    EXPECT_TRUE(taken.line.ends_with("\n" + m.driveCardLines().back())) << taken.line;
+    EXPECT_TRUE(taken.line.ends_with("\n" + m.rules().driveCardLines().back())) << taken.line;
 
     ASSERT_NE(backUpNow(), nullptr);
-    EXPECT_EQ(Shortcuts::useFolder(&m, backup), (Shortcuts::Answer{.line = m.foot(true).line, .refused = true}))
+    EXPECT_EQ(Shortcuts::useFolder(&m, backup), (Shortcuts::Answer{.line = m.rules().foot(true).line, .refused = true}))
         << "work runs";
     EXPECT_EQ(m.drive()->destination(), other);
 }

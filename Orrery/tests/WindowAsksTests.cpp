@@ -50,7 +50,7 @@ TEST_F(WindowAsksTest, AFolderIsTakenByPathOrByDropOnlyWhenItIsAFolderAndNothing
 
     // While a run shows progress, nothing is taken and the reason is the status line.
     ModelProbe(*model).setProgress(RunProgress{});
-    EXPECT_EQ(model->useFolder(first), model->foot(true).line);
+    EXPECT_EQ(model->useFolder(first), model->rules().foot(true).line);
     EXPECT_FALSE(model->dropFolder({QUrl::fromLocalFile(QString::fromStdString(first.string()))}));
     EXPECT_EQ(model->drive()->destination(), second);
 }

@@ -25,8 +25,8 @@ void BackupSettingsValue::setModel(QObject* model) {
 }
 
 BackupSettingsValue::Read BackupSettingsValue::readFrom(const BackupModel& model) {
-    return Read{.hasBackupRecord = model.hasBackupRecord(),
-                .layoutKind = model.layoutKind(),
+    return Read{.hasBackupRecord = model.rules().hasBackupRecord(),
+                .layoutKind = model.rules().layoutKind(),
                 .options = model.options(),
                 .scheduleOn = model.scheduling()->schedule().isOn()};
 }

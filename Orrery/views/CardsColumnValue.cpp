@@ -37,7 +37,7 @@ Rule factsOf(const BackupModel& model) {
         .otherDriveHere = model.status()->otherDriveHere().toBool(),
         .filesReport = model.files()->filesReport(),
         .filesRefused = model.files()->filesRefused(),
-        .activity = model.activity(),
+        .activity = model.rules().activity(),
         .runHadProblems = model.status()->runHadProblems().toBool(),
         .canCheck = model.status()->canCheck().toBool(),
         .canExport = model.status()->canExport().toBool(),

@@ -123,7 +123,7 @@ QVariant HistoryGroups::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> HistoryGroups::roleNames() const { return {{TitleRole, "title"}, {RowsRole, "rows"}}; }
 
 HistoryGroups::Read HistoryGroups::readFrom(const BackupModel& model) {
-    return Read{.entries = model.driveHistory(), .driveName = model.drive()->driveName()};
+    return Read{.entries = model.rules().driveHistory(), .driveName = model.drive()->driveName()};
 }
 
 void HistoryGroups::update() {

@@ -159,7 +159,7 @@ void NotchCompanion::open() { controller_->open(); }
 
 NotchFacts NotchCompanion::facts() const {
     NotchFacts facts;
-    facts.activity = model_.activity();
+    facts.activity = model_.rules().activity();
     facts.progress = model_.photos()->progress();
     if (const auto& check = model_.checking()->check()) {
         if (const auto* running = std::get_if<Check::Running>(&check->value))
@@ -170,12 +170,12 @@ NotchFacts NotchCompanion::facts() const {
     facts.origin = model_.photos()->origin();
     facts.driveName = model_.drive()->driveName();
     facts.shownPercent = model_.photos()->shownPercent();
-    const Foot full = model_.foot(true);
+    const Foot full = model_.rules().foot(true);
     facts.line = full.line;
     facts.value = full.value;
     facts.pause = full.pause;
-    facts.shortLine = model_.foot(false).line;
-    if (const auto look = model_.checkLookCount()) facts.checkLook = *look;
+    facts.shortLine = model_.rules().foot(false).line;
+    if (const auto look = model_.rules().checkLookCount()) facts.checkLook = *look;
     return facts;
 }
 

@@ -21,12 +21,12 @@ void ScheduleTicksValue::setModel(QObject* model) {
 }
 
 ScheduleTicksValue::Shown ScheduleTicksValue::shownBy(const BackupModel& model) {
-    const std::optional<std::string> drive = model.scheduleDriveName();
+    const std::optional<std::string> drive = model.rules().scheduleDriveName();
     const hub::Schedule& scheduling = *model.scheduling();
     const Schedule& schedule = scheduling.schedule();
     const std::optional<std::string> note = ScheduleTickRule::note(ScheduleTickRule::Facts{
-        .setUp = model.isSetUp(),
-        .accessMissing = !model.hasPhotosAccess(),
+        .setUp = model.rules().isSetUp(),
+        .accessMissing = !model.rules().hasPhotosAccess(),
         .driveMissing = ScheduleTickRule::driveMissing(model.drive()->destination().has_value(), model.drive()->driveUse()),
         .onConnect = schedule.onConnect,
         .nightly = schedule.nightly,
@@ -37,7 +37,7 @@ ScheduleTicksValue::Shown ScheduleTicksValue::shownBy(const BackupModel& model) 
             Words::nextTickConnect(drive ? std::optional<std::string_view>(*drive) : std::nullopt)),
         .nightly = schedule.nightly,
         .onConnect = schedule.onConnect,
-        .usable = model.isSetUp(),
+        .usable = model.rules().isSetUp(),
         .note = note ? QString::fromStdString(*note) : QString(),
     };
 }

@@ -64,13 +64,13 @@ larkspur::ui::AccentValue StatusMenuValues::accent() const {
 
 StatusMenuValues::Shown StatusMenuValues::shownBy(const BackupModel& model) {
     Shown shown;
-    const bool busy = model.activity() != Activity::idle;
-    const BackupModel::Foot foot = model.foot(true);
+    const bool busy = model.rules().activity() != Activity::idle;
+    const BackupModel::Foot foot = model.rules().foot(true);
     shown.progressShown = StatusRules::showsProgress(busy, foot.value);
     shown.progress = foot.value.value_or(0);
     shown.progressTitle = text(foot.label.value_or(Words::key::axBackupProgress()));
-    for (const std::string& line : StatusRules::lines(foot.line, model.nextBackupLine())) shown.lines.append(lineValue(line));
-    for (const StatusRules::ShownButton& button : StatusRules::buttons(busy, model.canBackUp())) {
+    for (const std::string& line : StatusRules::lines(foot.line, model.rules().nextBackupLine())) shown.lines.append(lineValue(line));
+    for (const StatusRules::ShownButton& button : StatusRules::buttons(busy, model.rules().canBackUp())) {
         shown.buttons.append(QVariantMap{{QStringLiteral("kind"), kindName(button.button)},
                                          {QStringLiteral("title"), title(button.button)},
                                          {QStringLiteral("prominent"), button.prominent}});
@@ -87,8 +87,8 @@ void StatusMenuValues::take() {
 
 void StatusMenuValues::press(const QString& kind) {
     if (!model_) return;
-    const bool busy = model_->activity() != Activity::idle;
-    for (const StatusRules::ShownButton& shown : StatusRules::buttons(busy, model_->canBackUp())) {
+    const bool busy = model_->rules().activity() != Activity::idle;
+    for (const StatusRules::ShownButton& shown : StatusRules::buttons(busy, model_->rules().canBackUp())) {
         if (kindName(shown.button) != kind) continue;
         for (const StatusRules::Step step : StatusRules::steps(shown.button)) {
             // A step may take the model away (the application ends): the rest are left out.

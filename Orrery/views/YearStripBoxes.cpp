@@ -61,7 +61,7 @@ QHash<int, QByteArray> YearStripBoxes::roleNames() const {
 }
 
 YearStripBoxes::Read YearStripBoxes::readFrom(const BackupModel& model) {
-    return Read{.years = model.shownYears(),
+    return Read{.years = model.rules().shownYears(),
                 .driveName = model.drive()->driveName(),
                 .running = model.photos()->progress().has_value(),
                 .driveJudged = model.drive()->driveUse().has_value()};

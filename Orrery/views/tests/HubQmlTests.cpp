@@ -46,13 +46,13 @@ TEST(HubQml, EachNamedStateReadsFromQmlAsTheRulesGiveIt) {
         BackupModel& model = state.model();
         std::unique_ptr<QObject> read(component.createWithInitialProperties({{"model", QVariant::fromValue<QObject*>(&model)}}));
         ASSERT_TRUE(read) << component.errorString().toStdString();
-        const BackupModel::Foot foot = model.foot(true);
+        const BackupModel::Foot foot = model.rules().foot(true);
         EXPECT_EQ(read->property("footLine").toString().toStdString(), foot.line);
         EXPECT_EQ(read->property("footBusy").toBool(), foot.busy);
-        EXPECT_EQ(read->property("screenKind"), qml::toQml(model.screen()).toMap().value("kind"));
-        EXPECT_EQ(read->property("canBackUp").toBool(), model.canBackUp());
-        EXPECT_EQ(read->property("activity"), qml::toQml(model.activity()));
-        EXPECT_EQ(read->property("nextCardTitle").toString().toStdString(), model.nextCardTitle());
+        EXPECT_EQ(read->property("screenKind"), qml::toQml(model.rules().screen()).toMap().value("kind"));
+        EXPECT_EQ(read->property("canBackUp").toBool(), model.rules().canBackUp());
+        EXPECT_EQ(read->property("activity"), qml::toQml(model.rules().activity()));
+        EXPECT_EQ(read->property("nextCardTitle").toString().toStdString(), model.rules().nextCardTitle());
         EXPECT_EQ(read->property("paused").toBool(), model.photos()->paused());
         EXPECT_EQ(read->property("progressShown").toBool(), model.photos()->progress().has_value());
         EXPECT_EQ(read->property("destinationShown").toBool(), model.drive()->destination().has_value());

@@ -463,7 +463,7 @@ TEST(SceneBand, ReadsTheModelsSceneInEveryNamedState) {
         std::unique_ptr<QObject> made(component.create(&context));
         ASSERT_NE(made, nullptr) << component.errorString().toStdString();
         auto& band = *qobject_cast<QQuickItem*>(made.get());
-        const SteadScene scene = state.model().scene();
+        const SteadScene scene = state.model().rules().scene();
         EXPECT_EQ(findItem(band, QStringLiteral("headline"))->property("text").toString().toStdString(),
                   Words::hero(scene.step));
         QObject& value = *findItem(band, QStringLiteral("art"))->property("value").value<QObject*>();

@@ -124,8 +124,8 @@ TEST_F(StatusControllerTest, TheMenuCarriesThePanelsRowsAndFollowsTheModel) {
     // Appended rather than added to a literal: g++ 12 warns of a copy of impossible length
     // in `"[" + std::string&&` in the release build.
     const auto bracketed = [](std::string_view line) { return std::string("[").append(line).append("]"); };
-    expected.push_back(bracketed(model.foot(true).line));
-    for (const std::string& line : model.nextBackupLine()) expected.push_back(bracketed(line));
+    expected.push_back(bracketed(model.rules().foot(true).line));
+    for (const std::string& line : model.rules().nextBackupLine()) expected.push_back(bracketed(line));
     expected.insert(expected.end(), {"-", "Stop", "Open " + Words::appName()});
     EXPECT_EQ(rows(status.menu()), expected);
     EXPECT_EQ(published(), expected);

@@ -98,9 +98,9 @@ TEST_F(StatusMenuTest, EachStateShowsItsLinesProgressAndButtons) {
             EXPECT_EQ(panel.buttons(), c.buttons);
 
             // The status line, then every line about the next backup, as the model gives them.
-            const BackupModel::Foot foot = model.foot(true);
+            const BackupModel::Foot foot = model.rules().foot(true);
             std::vector<std::string> expected{foot.line};
-            for (const std::string& line : model.nextBackupLine()) expected.push_back(line);
+            for (const std::string& line : model.rules().nextBackupLine()) expected.push_back(line);
             std::vector<std::string> shown;
             for (const QVariant& line : panel.values().lines())
                 shown.push_back(line.toMap().value(QStringLiteral("text")).toString().toStdString());
@@ -140,8 +140,8 @@ TEST_F(StatusMenuTest, TheHeaderNamesTheApplicationAndTheLinesFollowTheModel) {
     model.scheduling()->change(Schedule{.onConnect = true, .nightly = true});
     ASSERT_TRUE(spinUntil([&] { return panel.values().lines().size() > before; }))
         << "the schedule's lines join the panel";
-    std::vector<std::string> expected{model.foot(true).line};
-    for (const std::string& line : model.nextBackupLine()) expected.push_back(line);
+    std::vector<std::string> expected{model.rules().foot(true).line};
+    for (const std::string& line : model.rules().nextBackupLine()) expected.push_back(line);
     std::vector<std::string> shown;
     for (const QVariant& line : panel.values().lines())
         shown.push_back(line.toMap().value(QStringLiteral("text")).toString().toStdString());

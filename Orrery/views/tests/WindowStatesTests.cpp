@@ -38,10 +38,10 @@ TEST(WindowStates, EachNamedStateIsTheMomentItNames) {
         names.push_back(expected.name);
         WindowState state(expected.name);
         BackupModel& model = state.model();
-        EXPECT_EQ(model.screen().value.index(), expected.screen);
-        EXPECT_EQ(model.activity(), expected.activity);
-        EXPECT_EQ(model.canBackUp(), expected.canBackUp);
-        EXPECT_EQ(model.foot(true).busy, expected.busy);
+        EXPECT_EQ(model.rules().screen().value.index(), expected.screen);
+        EXPECT_EQ(model.rules().activity(), expected.activity);
+        EXPECT_EQ(model.rules().canBackUp(), expected.canBackUp);
+        EXPECT_EQ(model.rules().foot(true).busy, expected.busy);
         EXPECT_EQ(model.photos()->paused(), expected.paused);
     }
     EXPECT_EQ(windowStateNames(), names);

@@ -1,3 +1,5 @@
+#include "Orrery/model/ModelRules.h"
+
 #include "Orrery/model/BackupModel.h"
 
 #include "OrreryCore/texts/WordsCards.h"
@@ -16,13 +18,13 @@ namespace orrery {
 
 namespace {
 
-using Foot = BackupModel::Foot;
+using Foot = Foot;
 namespace key = Words::key;
 
 // The finished check's report; none while no check has finished.
-const BackupCheck::Report* doneReport(const std::optional<BackupModel::Check>& check) {
+const BackupCheck::Report* doneReport(const std::optional<Check>& check) {
     if (!check) return nullptr;
-    const auto* done = std::get_if<BackupModel::Check::Done>(&check->value);
+    const auto* done = std::get_if<Check::Done>(&check->value);
     return done ? &done->report : nullptr;
 }
 
@@ -44,18 +46,18 @@ Foot idleFoot(std::string line, bool enabled, std::optional<std::string> note = 
 }
 
 // A photos run in its copying phase: the published percent, never one computed here.
-Foot copyingFoot(const BackupModel& model, const RunProgress& progress) {
-    const int64_t percent = model.photos()->shownPercent();
+Foot copyingFoot(const hub::PhotosRun& photos, const RunProgress& progress) {
+    const int64_t percent = photos.shownPercent();
     const double value = static_cast<double>(percent) / 100;
-    if (model.photos()->paused())
+    if (photos.paused())
         return busyFoot(key::footPaused(percent), value, key::progressResume(), key::axBackupProgress());
     if (progress.waitingForNetwork)
         return busyFoot(Words::footWaitingNetwork(percent), value, key::progressPause(), key::axBackupProgress());
-    return busyFoot(Words::footProgress(percent, model.photos()->timeLeft(), progress.carried > 0), value,
+    return busyFoot(Words::footProgress(percent, photos.timeLeft(), progress.carried > 0), value,
                     key::progressPause(), key::axBackupProgress());
 }
 
-Foot checkingFoot(const BackupModel::Check::Running& check) {
+Foot checkingFoot(const Check::Running& check) {
     if (check.total < 1) return busyFoot(key::footChecking(0), std::nullopt, std::nullopt, key::axCheckProgress());
     const double value = static_cast<double>(std::clamp<int64_t>(check.done, 0, check.total)) / check.total;
     return busyFoot(key::footChecking(wholePercent(check.done, check.total)), value, std::nullopt,
@@ -63,22 +65,22 @@ Foot checkingFoot(const BackupModel::Check::Running& check) {
 }
 
 // A photos run, a files run or a check in progress; none when nothing runs.
-std::optional<Foot> runningFoot(const BackupModel& model) {
-    if (const auto& progress = model.photos()->progress()) {
-        if (progress->phase == RunProgress::Phase::copying) return copyingFoot(model, *progress);
+std::optional<Foot> runningFoot(const hub::PhotosRun& photos, const hub::FilesRun& files, const hub::Check& checking) {
+    if (const auto& progress = photos.progress()) {
+        if (progress->phase == RunProgress::Phase::copying) return copyingFoot(photos, *progress);
         return busyFoot(Words::progressPhase(progress->phase), std::nullopt, std::nullopt, key::axBackupProgress());
     }
-    if (model.files()->filesRunning())
+    if (files.filesRunning())
         return busyFoot(key::filesCopying(), std::nullopt, std::nullopt, key::axBackupProgress());
-    if (const auto& check = model.checking()->check()) {
-        if (const auto* running = std::get_if<BackupModel::Check::Running>(&check->value))
+    if (const auto& check = checking.check()) {
+        if (const auto* running = std::get_if<Check::Running>(&check->value))
             return checkingFoot(*running);
     }
     return std::nullopt;
 }
 
 // The finished check's verdict; none while no check has finished.
-std::optional<std::string> checkLine(const std::optional<BackupModel::Check>& check) {
+std::optional<std::string> checkLine(const std::optional<Check>& check) {
     const auto* report = doneReport(check);
     if (!report) return std::nullopt;
     if (report->stopped) return key::footCheckStopped();
@@ -100,14 +102,15 @@ std::optional<std::string> skippedWaitingNote(const RunReport& report) {
 
 // The held run report's summary; none when a run went to its end and the preview still
 // has items to copy, which the idle sentence then tells.
-std::optional<Foot> reportFoot(const BackupModel& model, const RunReport& report, bool enabled) {
-    const std::string& drive = model.drive()->driveName();
+std::optional<Foot> reportFoot(const hub::Destination& destination, const hub::PhotosRun& photos,
+                               std::optional<ResumeCounts> resume, const RunReport& report, bool enabled) {
+    const std::string& drive = destination.driveName();
     if (report.stop) {
-        if (!model.drive()->driveUse()) return idleFoot(Words::footPlugIn(drive, model.resumeCounts()), enabled);
+        if (!destination.driveUse()) return idleFoot(Words::footPlugIn(drive, resume), enabled);
         return idleFoot(Words::footStop(*report.stop, report.copiedWithCarry(), report.plannedWithCarry(), drive),
                         enabled);
     }
-    if (model.photos()->preview() && model.photos()->preview()->items >= 1) return std::nullopt;
+    if (photos.preview() && photos.preview()->items >= 1) return std::nullopt;
     std::string line = report.plannedWithCarry() > 0 ? key::footAdded(report.copiedWithCarry(), drive)
                                                      : key::runUpToDate(drive);
     return idleFoot(std::move(line), enabled, skippedWaitingNote(report));
@@ -115,58 +118,58 @@ std::optional<Foot> reportFoot(const BackupModel& model, const RunReport& report
 
 }  // namespace
 
-BackupModel::Foot BackupModel::foot(bool full) const {
-    if (auto running = runningFoot(*this)) return *running;
+Foot hub::ModelRules::foot(bool full) const {
+    if (auto running = runningFoot(photos_, files_, checking_)) return *running;
     // Before any report's summary: it is why nothing can run now.
-    if (const auto& missing = library_->missing()) return idleFoot(key::libraryMissing(*missing), false);
+    if (const auto& missing = library_.missing()) return idleFoot(key::libraryMissing(*missing), false);
     const bool enabled = canBackUp();
-    if (full && photos_->exportFailed()) return idleFoot(key::exportFailed(), enabled);
-    if (!photos_->report()) {
-        if (auto line = checkLine(checking_->check())) return idleFoot(std::move(*line), enabled);
-    } else if (auto summary = reportFoot(*this, *photos_->report(), enabled)) {
+    if (full && photos_.exportFailed()) return idleFoot(key::exportFailed(), enabled);
+    if (!photos_.report()) {
+        if (auto line = checkLine(checking_.check())) return idleFoot(std::move(*line), enabled);
+    } else if (auto summary = reportFoot(drive_, photos_, resumeCounts(), *photos_.report(), enabled)) {
         return *summary;
     }
-    if (!drive_->driveUse() && drive_->destination()) return idleFoot(Words::footPlugIn(drive_->driveName(), resumeCounts()), enabled);
+    if (!drive_.driveUse() && drive_.destination()) return idleFoot(Words::footPlugIn(drive_.driveName(), resumeCounts()), enabled);
     return idleFoot(readyFoot(), enabled);
 }
 
-std::string BackupModel::readyFoot() const {
+std::string hub::ModelRules::readyFoot() const {
     if (auto needs = needsFoot()) return std::move(*needs);
-    if (!photos_->preview()) return key::runReady(drive_->driveName());
-    if (photos_->preview()->bytes < 1) return key::runUpToDate(drive_->driveName());
-    if (drive_->facts().carry) return key::footLeft(photos_->preview()->files, larkspur::Formatting::bytes(photos_->preview()->bytes));
-    std::string line = Words::runToCopy(photos_->preview()->items, photos_->preview()->bytes);
-    if (photos_->preview()->albumCopies >= 1) line += ". " + key::runAlbumCopies(photos_->preview()->albumCopies);
+    if (!photos_.preview()) return key::runReady(drive_.driveName());
+    if (photos_.preview()->bytes < 1) return key::runUpToDate(drive_.driveName());
+    if (drive_.facts().carry) return key::footLeft(photos_.preview()->files, larkspur::Formatting::bytes(photos_.preview()->bytes));
+    std::string line = Words::runToCopy(photos_.preview()->items, photos_.preview()->bytes);
+    if (photos_.preview()->albumCopies >= 1) line += ". " + key::runAlbumCopies(photos_.preview()->albumCopies);
     return line;
 }
 
-std::optional<std::string> BackupModel::needsFoot() const {
-    if (const auto& missing = library_->missing()) return key::libraryMissing(*missing);
+std::optional<std::string> hub::ModelRules::needsFoot() const {
+    if (const auto& missing = library_.missing()) return key::libraryMissing(*missing);
     if (isSetUp()) return std::nullopt;
-    const bool unusable = drive_->driveUse() && !drive_->driveUse()->isUsable();
-    if (!hasPhotosAccess()) return drive_->destination() && !unusable ? key::footNeedsAccess() : key::footNeedsBoth();
+    const bool unusable = drive_.driveUse() && !drive_.driveUse()->isUsable();
+    if (!hasPhotosAccess()) return drive_.destination() && !unusable ? key::footNeedsAccess() : key::footNeedsBoth();
     return Words::footNeedsDrive(unusable);
 }
 
-bool BackupModel::isSetUp() const {
+bool hub::ModelRules::isSetUp() const {
     // A drive that is simply not mounted leaves the set-up alone; an unusable one does not.
-    return hasPhotosAccess() && drive_->destination() && (!drive_->driveUse() || drive_->driveUse()->isUsable());
+    return hasPhotosAccess() && drive_.destination() && (!drive_.driveUse() || drive_.driveUse()->isUsable());
 }
 
-std::optional<ResumeCounts> BackupModel::resumeCounts() const {
-    if (photos_->report()) {
-        const RunReport& report = *photos_->report();
+std::optional<ResumeCounts> hub::ModelRules::resumeCounts() const {
+    if (photos_.report()) {
+        const RunReport& report = *photos_.report();
         if (!report.stop || report.stop->is<StopReason::CatalogDamaged>() || report.plannedWithCarry() == 0)
             return std::nullopt;
         return ResumeCounts{.done = report.copiedWithCarry(), .total = report.plannedWithCarry()};
     }
-    if (!drive_->facts().carry || drive_->facts().carry->total < 1) return std::nullopt;
-    return ResumeCounts{.done = drive_->facts().carry->files, .total = drive_->facts().carry->total};
+    if (!drive_.facts().carry || drive_.facts().carry->total < 1) return std::nullopt;
+    return ResumeCounts{.done = drive_.facts().carry->files, .total = drive_.facts().carry->total};
 }
 
-std::optional<std::optional<int64_t>> BackupModel::checkLookCount() const {
-    if (photos_->progress()) return std::nullopt;
-    const auto* report = doneReport(checking_->check());
+std::optional<std::optional<int64_t>> hub::ModelRules::checkLookCount() const {
+    if (photos_.progress()) return std::nullopt;
+    const auto* report = doneReport(checking_.check());
     if (!report || report->stopped) return std::nullopt;
     const int64_t look = lookCount(*report);
     // Present without a count: the check found nothing to look at.

@@ -1,3 +1,5 @@
+#include "Orrery/model/ModelRules.h"
+
 #include "Orrery/model/BackupModel.h"
 
 #include "OrreryCore/Saturating.h"
@@ -63,16 +65,16 @@ Lines refusedLines(const std::set<std::string>& refused, const std::set<std::str
 
 // The count of files the finished check asks the user to look at; 0 for none, and while
 // no check has finished or the finished one stopped.
-int64_t checkLook(const std::optional<BackupModel::Check>& check) {
-    const auto* done = check ? std::get_if<BackupModel::Check::Done>(&check->value) : nullptr;
+int64_t checkLook(const std::optional<Check>& check) {
+    const auto* done = check ? std::get_if<Check::Done>(&check->value) : nullptr;
     if (!done || done->report.stopped) return 0;
     return static_cast<int64_t>(done->report.missing.size() + done->report.changed.size());
 }
 
 }  // namespace
 
-std::vector<std::string> BackupModel::photosCardLines() const {
-    switch (library_->access()) {
+std::vector<std::string> hub::ModelRules::photosCardLines() const {
+    switch (library_.access()) {
         case Access::allowed:
         case Access::limited: break;
         case Access::denied: return {key::accessOff(), key::accessDeniedLine()};
@@ -81,72 +83,72 @@ std::vector<std::string> BackupModel::photosCardLines() const {
             return {key::accessNoneYet(), key::accessPromiseRead(), key::accessPromiseChecked(),
                     key::accessPromiseFiles()};
     }
-    if (const auto& missing = library_->missing(); missing && !photos_->progress())
+    if (const auto& missing = library_.missing(); missing && !photos_.progress())
         return {key::libraryMissing(*missing), key::libraryMissingLine()};
-    const auto& counts = library_->counts();
+    const auto& counts = library_.counts();
     if (!counts) return {};
     Lines lines;
-    if (library_->access() == Access::limited) {
+    if (library_.access() == Access::limited) {
         lines = {key::countPhotos(counts->photos), key::accessLimited(Saturating::add(counts->photos, counts->videos))};
     } else {
         lines = {key::countPhotos(counts->photos), key::countVideos(counts->videos), key::countAlbums(counts->albums)};
     }
-    if (photos_->progress()) addProgressLines(lines, *photos_->progress());
+    if (photos_.progress()) addProgressLines(lines, *photos_.progress());
     return lines;
 }
 
-std::vector<std::string> BackupModel::driveCardLines() const {
-    if (!drive_->destination()) return {key::driveNoneYet(), key::driveHint()};
-    if (const auto* reason = refusal(drive_->driveUse())) return {drive_->driveName(), Words::driveRefusal(*reason)};
-    if (!drive_->driveUse()) return {drive_->driveName(), key::cardNotConnected()};
-    Lines lines{drive_->driveName()};
-    if (drive_->folderLine()) lines.push_back(*drive_->folderLine());
-    if (drive_->driveFree()) lines.push_back(key::cardFree(larkspur::Formatting::bytes(*drive_->driveFree())));
+std::vector<std::string> hub::ModelRules::driveCardLines() const {
+    if (!drive_.destination()) return {key::driveNoneYet(), key::driveHint()};
+    if (const auto* reason = refusal(drive_.driveUse())) return {drive_.driveName(), Words::driveRefusal(*reason)};
+    if (!drive_.driveUse()) return {drive_.driveName(), key::cardNotConnected()};
+    Lines lines{drive_.driveName()};
+    if (drive_.folderLine()) lines.push_back(*drive_.folderLine());
+    if (drive_.driveFree()) lines.push_back(key::cardFree(larkspur::Formatting::bytes(*drive_.driveFree())));
     std::ranges::move(roomLine(), std::back_inserter(lines));
-    if (drive_->sameDisk()) lines.push_back(key::driveSameDisk());
+    if (drive_.sameDisk()) lines.push_back(key::driveSameDisk());
     return lines;
 }
 
-std::optional<RoomLine> BackupModel::room() const {
+std::optional<RoomLine> hub::ModelRules::room() const {
     // The last computed preview stays while a new one is being computed, so the verdict
     // does not flicker.
-    return RoomLine::make(drive_->driveFree(), drive_->backupBytes().value_or(0),
-                          photos_->lastPlan() ? std::optional(photos_->lastPlan()->bytes) : std::nullopt,
-                          photos_->lastPlan() ? photos_->lastPlan()->files : 0, drive_->driveUnit(), settings->floor);
+    return RoomLine::make(drive_.driveFree(), drive_.backupBytes().value_or(0),
+                          photos_.lastPlan() ? std::optional(photos_.lastPlan()->bytes) : std::nullopt,
+                          photos_.lastPlan() ? photos_.lastPlan()->files : 0, drive_.driveUnit(), hub_.settings->floor);
 }
 
-std::vector<std::string> BackupModel::roomLine() const {
+std::vector<std::string> hub::ModelRules::roomLine() const {
     const auto verdict = room();
     if (!verdict) return {};
-    return {Words::driveRoom(*verdict, drive_->driveName())};
+    return {Words::driveRoom(*verdict, drive_.driveName())};
 }
 
-std::set<std::string> BackupModel::cardWarnings() const {
+std::set<std::string> hub::ModelRules::cardWarnings() const {
     std::set<std::string> warnings;
-    if (const Access access = library_->access(); access == Access::denied || access == Access::restricted)
+    if (const Access access = library_.access(); access == Access::denied || access == Access::restricted)
         warnings.insert(key::accessOff());
-    if (const auto* reason = refusal(drive_->driveUse())) warnings.insert(Words::driveRefusal(*reason));
-    if (drive_->sameDisk()) warnings.insert(key::driveSameDisk());
+    if (const auto* reason = refusal(drive_.driveUse())) warnings.insert(Words::driveRefusal(*reason));
+    if (drive_.sameDisk()) warnings.insert(key::driveSameDisk());
     if (const auto verdict = room(); verdict && verdict->isShort())
-        warnings.insert(Words::driveRoom(*verdict, drive_->driveName()));
-    if (photos_->progress() && photos_->progress()->startupDiskLow) warnings.insert(key::progressStartupLow());
-    if (const int64_t look = checkLook(checking_->check()); look >= 1) warnings.insert(key::checkNeedsLook(look));
-    if (const auto& last = checking_->lastCheck(); last && last->look >= 1) {
+        warnings.insert(Words::driveRoom(*verdict, drive_.driveName()));
+    if (photos_.progress() && photos_.progress()->startupDiskLow) warnings.insert(key::progressStartupLow());
+    if (const int64_t look = checkLook(checking_.check()); look >= 1) warnings.insert(key::checkNeedsLook(look));
+    if (const auto& last = checking_.lastCheck(); last && last->look >= 1) {
         if (auto line = lastCheckLine()) warnings.insert(std::move(*line));
     }
-    if (photos_->report() && !photos_->progress()) {
-        if (photos_->report()->heldBack > 0) warnings.insert(key::doneHeldBack(photos_->report()->heldBack));
-        if (photos_->report()->missingHeld >= 1) warnings.insert(key::doneMissingHeld(photos_->report()->missingHeld, drive_->driveName()));
+    if (photos_.report() && !photos_.progress()) {
+        if (photos_.report()->heldBack > 0) warnings.insert(key::doneHeldBack(photos_.report()->heldBack));
+        if (photos_.report()->missingHeld >= 1) warnings.insert(key::doneMissingHeld(photos_.report()->missingHeld, drive_.driveName()));
     }
     return warnings;
 }
 
-std::vector<std::string> BackupModel::filesCardLines() const {
-    const std::set<std::string>& ticked = files_->fileSources();
-    const std::set<std::string>& refused = files_->filesRefused();
-    const std::optional<FilesReport>& report = files_->filesReport();
+std::vector<std::string> hub::ModelRules::filesCardLines() const {
+    const std::set<std::string>& ticked = files_.fileSources();
+    const std::set<std::string>& refused = files_.filesRefused();
+    const std::optional<FilesReport>& report = files_.filesReport();
     if (ticked.empty()) return {key::filesIntro()};
-    if (files_->filesRunning()) return {key::filesCopying()};
+    if (files_.filesRunning()) return {key::filesCopying()};
     const bool someSourceRead = std::ranges::any_of(ticked, [&](const std::string& name) { return !refused.contains(name); });
     Lines lines{filesFirstLine(report, someSourceRead)};
     if (report && report->waiting >= 1) lines.push_back(key::filesWaiting(report->waiting));
@@ -155,8 +157,8 @@ std::vector<std::string> BackupModel::filesCardLines() const {
     return lines;
 }
 
-std::set<std::string> BackupModel::refusedFilesLine() const {
-    Lines lines = refusedLines(files_->filesRefused(), files_->fileSources());
+std::set<std::string> hub::ModelRules::refusedFilesLine() const {
+    Lines lines = refusedLines(files_.filesRefused(), files_.fileSources());
     return {std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end())};
 }
 

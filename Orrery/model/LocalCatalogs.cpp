@@ -1,4 +1,4 @@
-#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/LocalCatalogs.h"
 
 #include "LarkspurKit/Sha256.h"
 #include "Orrery/model/CatalogFailure.h"
@@ -8,6 +8,8 @@
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/CopyAnew.h"
 #include "drive-and-files/VolumeFacts.h"
+
+#include "LarkspurKit/UserDefaults.h"
 
 #include <sys/stat.h>
 
@@ -71,34 +73,34 @@ std::optional<std::string> recordCopy(const std::filesystem::path& local, const 
 
 }  // namespace
 
-BackupModel::Path BackupModel::catalogForBackup(const std::string& backupId) const {
-    return context_->folders().app / "catalogs" / (StateName::of(backupId) + ".sqlite");
+hub::LocalCatalogs::Path hub::LocalCatalogs::forBackup(const std::string& backupId) const {
+    return needs_.stateFolder / "catalogs" / (StateName::of(backupId) + ".sqlite");
 }
 
-BackupModel::Path BackupModel::catalogForFolder(const Path& folder) const {
+hub::LocalCatalogs::Path hub::LocalCatalogs::forFolder(const Path& folder) const {
     std::error_code failed;
     Path absolute = std::filesystem::absolute(folder, failed);
     if (failed) absolute = folder;
     std::string text = absolute.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     const std::string hash = larkspur::Sha256::hexOf(std::string_view(text)).substr(0, 16);
-    return context_->folders().app / "catalogs" / (hash + ".sqlite");
+    return needs_.stateFolder / "catalogs" / (hash + ".sqlite");
 }
 
-BackupModel::Facts BackupModel::loadFacts(const Path& folder) {
+Facts hub::LocalCatalogs::loadFacts(const Path& folder, const std::optional<std::string>& remembered) {
     Facts facts;
-    facts.info = VolumeFacts::info(folder.string(), *services_.calls);
+    facts.info = VolumeFacts::info(folder.string(), *needs_.calls);
     std::optional<std::string> id;
     if (facts.info) {
-        takeCatalogBack(folder, facts.info->id);
+        takeBack(folder, facts.info->id);
         id = facts.info->id;
-    } else if (backupRef_) {
-        id = backupId(backupRef_);
+    } else {
+        id = remembered;
     }
     std::vector<Path> candidates;
-    if (id) candidates.push_back(catalogForBackup(*id));
-    candidates.push_back(catalogForFolder(folder));
-    const auto found = std::ranges::find_if(candidates, [&](const Path& file) { return exists(*services_.calls, file); });
+    if (id) candidates.push_back(forBackup(*id));
+    candidates.push_back(forFolder(folder));
+    const auto found = std::ranges::find_if(candidates, [&](const Path& file) { return exists(*needs_.calls, file); });
     if (found == candidates.end()) return facts;
     facts.catalog = *found;
     // What can be read is kept (a layout that reads stays when the carry does not); the
@@ -118,15 +120,15 @@ BackupModel::Facts BackupModel::loadFacts(const Path& folder) {
         }
         if (failed) std::rethrow_exception(failed);
     } catch (...) {
-        logFailure(catalogFailure(*found, std::current_exception()));
+        needs_.failed(catalogFailure(*found, std::current_exception()));
     }
     return facts;
 }
 
-void BackupModel::takeCatalogBack(const Path& folder, const std::string& id) {
-    SystemCalls& calls = *services_.calls;
-    const Path local = catalogForBackup(id);
-    if (exists(calls, local) || exists(calls, catalogForFolder(folder))) return;
+void hub::LocalCatalogs::takeBack(const Path& folder, const std::string& id) {
+    SystemCalls& calls = *needs_.calls;
+    const Path local = forBackup(id);
+    if (exists(calls, local) || exists(calls, forFolder(folder))) return;
     const Path driveCopy = folder / std::string(BackupFiles::catalog);
     if (!exists(calls, driveCopy)) return;
     std::error_code ignored;
@@ -138,21 +140,21 @@ void BackupModel::takeCatalogBack(const Path& folder, const std::string& id) {
         return !untrusted;
     });
     if (!sha256) {
-        logFailure("the drive's catalog " + driveCopy.string() + " was not taken back" +
+        needs_.failed("the drive's catalog " + driveCopy.string() + " was not taken back" +
                    (untrusted ? ": " + *untrusted : std::string(": it could not be copied")));
         return;
     }
-    if (const auto failed = recordCopy(local, *sha256)) logFailure(*failed);
-    auto& defaults = context_->defaults();
+    if (const auto failed = recordCopy(local, *sha256)) needs_.failed(*failed);
+    auto& defaults = needs_.defaults;
     auto taken = defaults.texts("takenBack").value_or(std::vector<std::string>{});
     if (std::ranges::find(taken, id) == taken.end()) taken.push_back(id);
     defaults.set("takenBack", taken);
 }
 
-bool BackupModel::holdsOtherFiles(const Path& folder, const Facts& facts) const {
+bool hub::LocalCatalogs::holdsOtherFiles(const Path& folder, const Facts& facts) const {
     if (facts.info) return false;
-    auto names = services_.calls->listNames(folder.string()).value_or(std::vector<std::string>{});
-    const auto mount = services_.mountPath(folder);
+    auto names = needs_.calls->listNames(folder.string()).value_or(std::vector<std::string>{});
+    const auto mount = needs_.mountPath(folder);
     const bool atTop = mount && sameFolder(*mount, folder);
     std::erase_if(names, [&](const std::string& name) {
         return name.starts_with('.') || name == infoFolder() || (atTop && name == lostAndFound);
@@ -162,9 +164,9 @@ bool BackupModel::holdsOtherFiles(const Path& folder, const Facts& facts) const 
     try {
         CatalogStore store(*facts.catalog, true);
         for (const std::string& path : store.peek(peekedEntries))
-            if (staysInside(path) && exists(*services_.calls, folder / path)) return false;
+            if (staysInside(path) && exists(*needs_.calls, folder / path)) return false;
     } catch (...) {
-        logFailure(catalogFailure(*facts.catalog, std::current_exception()));
+        needs_.failed(catalogFailure(*facts.catalog, std::current_exception()));
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include "bench/support/Synthetic.h"
 
 #include "Orrery/model/BackupModel.h"
+#include "Orrery/model/PreviewWork.h"
 #include "OrreryCore/plan/BackupPlanner.h"
 #include "OrreryCore/catalog/Catalog.h"
 #include "OrreryCore/plan/PlannerAssets.h"
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
             std::optional<Glance> glance;
             std::string failure;
             const Timed previewed = timed([&] {
-                auto made = BackupModel::makeGlance(source, catalogFile, settings, {}, clock, {});
+                auto made = previewGlance(source, catalogFile, settings, {}, clock, {});
                 if (made) glance = std::move(*made);
                 else failure = made.error().value_or("stopped");
             });

@@ -328,13 +328,6 @@ public:
     void refreshFromCatalog();
     // Counts the years of the library alone, one computation at a time.
     void refreshLibraryYears();
-    // The preview worker: the catalog at `catalogFile` opened read-only (up to five tries
-    // 0.1 s apart on `clock`), then the glance of the next run; else what failed, with the
-    // system's text, when the catalog never opened or the library failed (nothing when it
-    // was stopped).
-    static std::expected<Glance, std::optional<std::string>> makeGlance(
-        PhotoSource& source, const std::optional<Path>& catalogFile, const RunSettings& settings,
-        const std::set<std::string>& queued, larkspur::Clock& clock, std::stop_token stop);
 
     // Export Photo Details: the local catalog as comma-separated text, to a place the user
     // picks.
@@ -396,14 +389,6 @@ private:
     };
     static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
 
-    // Assigns `value` to `field`, emits `changed` of `owner` whether or not the value differs,
-    // and marks the derived values that read the field.
-    template <class T, class Owner>
-    void publish(T& field, T value, Owner* owner, void (Owner::*changed)(), Field which) {
-        field = std::move(value);
-        (owner->*changed)();
-        touch(which);
-    }
     // The field was assigned: its readers are computed again in this turn's announcement.
     void touch(Field which);
     void makeDerived();

@@ -1,4 +1,5 @@
 #include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Published.h"
 
 // The hub's own fields' setters (assign, then tell observers, also when nothing changed),
 // and how the latest run ended, read from the photos run or else the history.
@@ -6,15 +7,15 @@
 namespace orrery {
 
 void BackupModel::setOptions(BackupOptions value) {
-    publish(options_, std::move(value), this, &BackupModel::optionsChanged, Field::options);
+    hub::publish(*this, options_, std::move(value), &BackupModel::optionsChanged, [this] { touch(Field::options); });
 }
 
 void BackupModel::setWindowShows(int64_t value) {
-    publish(windowShows_, value, this, &BackupModel::windowShowsChanged, Field::windowShows);
+    hub::publish(*this, windowShows_, value, &BackupModel::windowShowsChanged, [this] { touch(Field::windowShows); });
 }
 
 void BackupModel::setHistory(std::vector<HistoryEntry> value) {
-    publish(history_, std::move(value), this, &BackupModel::historyChanged, Field::history);
+    hub::publish(*this, history_, std::move(value), &BackupModel::historyChanged, [this] { touch(Field::history); });
 }
 
 }  // namespace orrery

@@ -1,4 +1,5 @@
 #include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Published.h"
 
 #include "LarkspurKit/Log.h"
 #include "Orrery/model/ModelValues.h"
@@ -58,11 +59,11 @@ void BackupModel::changeOptions(const QVariant& options) {
 QVariant BackupModel::historyValue() const { return qml::toQml(history_); }
 
 void BackupModel::setWindowUserSized(bool value) {
-    publish(windowUserSized_, value, this, &BackupModel::windowUserSizedChanged, Field::windowUserSized);
+    hub::publish(*this, windowUserSized_, value, &BackupModel::windowUserSizedChanged, [this] { touch(Field::windowUserSized); });
 }
 
 void BackupModel::setRestingFor(double seconds) {
-    publish(restingFor_, seconds, this, &BackupModel::restingForChanged, Field::restingFor);
+    hub::publish(*this, restingFor_, seconds, &BackupModel::restingForChanged, [this] { touch(Field::restingFor); });
 }
 
 void BackupModel::logRefusal(std::string_view what, std::string_view why) const {

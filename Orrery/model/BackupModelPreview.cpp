@@ -1,6 +1,6 @@
 #include "Orrery/model/BackupModel.h"
 
-#include "Orrery/model/CatalogFailure.h"
+#include "Orrery/model/PreviewWork.h"
 #include "Orrery/runtime/Weakly.h"
 #include "OrreryCore/catalog/Catalog.h"
 #include "OrreryCore/run/Recent.h"
@@ -22,9 +22,6 @@ namespace {
 
 // A request that is not forced leaves a preview this young alone.
 constexpr double previewFresh = 60.0;
-// Opening the catalog for a preview: this many tries, this far apart.
-constexpr int catalogTries = 5;
-constexpr larkspur::Clock::Duration catalogPause{0.1};
 // The recent photos read from the catalog alone.
 constexpr int64_t catalogRecentLimit = 12;
 
@@ -33,39 +30,6 @@ bool isUsable(const std::optional<DriveUse>& use) { return use && use->isUsable(
 bool samePlace(const std::optional<std::filesystem::path>& a, const std::optional<std::filesystem::path>& b) {
     if (!a || !b) return !a && !b;
     return a->string() == b->string();
-}
-
-// The catalog at `file` with its stored recent list (empty when that cannot be read),
-// opened read-only once; else what failed, naming the catalog, with the system's text: it
-// cannot be opened or read, or holds no catalog.
-std::expected<std::pair<Catalog, std::vector<std::string>>, std::string> readCatalog(const std::filesystem::path& file) {
-    try {
-        CatalogStore store(file, true);
-        auto catalog = store.load();
-        if (!catalog) return std::unexpected("the catalog " + file.string() + " holds no catalog");
-        std::vector<std::string> recent;
-        try {
-            recent = store.recent();
-        } catch (const std::exception&) {
-        }
-        return std::pair(std::move(*catalog), std::move(recent));
-    } catch (...) {
-        return std::unexpected(catalogFailure(file, std::current_exception()));
-    }
-}
-
-// What a worker's failure says: `what` and the exception's text; none for a stop, which is
-// no failure.
-std::optional<std::string> failureOf(const std::string& what, std::exception_ptr thrown) {
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const larkspur::Cancelled&) {
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        return what + ": " + e.what();
-    } catch (...) {
-        return what;
-    }
 }
 
 }  // namespace
@@ -121,7 +85,7 @@ void BackupModel::refreshPreview(bool force) {
     previewTask = services_.workers->start(
         [source = source_, catalogFile = drive_->facts().catalog, settings = runSettings(true), queued = checking_->findings(),
          clock = services_.steady](std::stop_token stop) {
-            return makeGlance(*source, catalogFile, settings, queued, *clock, stop);
+            return previewGlance(*source, catalogFile, settings, queued, *clock, stop);
         },
         weakly(this, [](BackupModel& model, std::expected<Glance, std::optional<std::string>> glance) {
             if (!glance && glance.error()) model.logFailure(*glance.error());
@@ -137,36 +101,6 @@ void BackupModel::refreshPreview(bool force) {
             }
             model.previewAt = model.services_.clock.now();
         }));
-}
-
-std::expected<Glance, std::optional<std::string>> BackupModel::makeGlance(
-    PhotoSource& source, const std::optional<Path>& catalogFile, const RunSettings& settings,
-    const std::set<std::string>& queued, larkspur::Clock& clock, std::stop_token stop) {
-    std::optional<Catalog> catalog;
-    std::vector<std::string> recent;
-    if (catalogFile) {
-        std::string failure;
-        for (int attempt = 1; attempt <= catalogTries && !catalog; ++attempt) {
-            if (auto read = readCatalog(*catalogFile)) {
-                catalog = std::move(read->first);
-                recent = std::move(read->second);
-            } else {
-                failure = std::move(read.error());
-                // A cancelled pause returns at once; the tries still run out one by one.
-                clock.sleepFor(catalogPause, stop);
-            }
-        }
-        if (!catalog) {
-            if (stop.stop_requested()) return std::unexpected(std::nullopt);
-            return std::unexpected("the preview found no catalog after " + std::to_string(catalogTries) +
-                                   " tries: " + failure);
-        }
-    }
-    try {
-        return Glance::make(source, catalog, settings, queued, recent, stop);
-    } catch (...) {
-        return std::unexpected(failureOf("the preview of the next backup failed", std::current_exception()));
-    }
 }
 
 bool BackupModel::wantsLibraryYears() const {

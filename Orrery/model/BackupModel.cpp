@@ -39,6 +39,12 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .makeSource = makeLiveFileSource,
            .sourceFolder = liveFileSourceFolder,
            .destination = [this] { return drive_->destination(); },
+           .services = services_,
+           .stateFolder = context_->folders().app,
+           .bundleId = context_->bundleId(),
+           .backupId = [this] { return backupId(backupRef_); },
+           .idle = [this] { return rules_.activity() == Activity::idle; },
+           .failed = [this](std::string_view failure) { logFailure(failure); },
            .assigned = [this] { touch(Field::files); }},
           this)),
       drive_(new hub::Destination(

@@ -27,51 +27,29 @@
 #include "Orrery/runtime/Workers.h"
 #include "OrreryCore/catalog/BackupCheck.h"
 #include "OrreryCore/catalog/BackupInfo.h"
-#include "OrreryCore/destination/DriveSlot.h"
-#include "OrreryCore/destination/DriveUse.h"
 #include "OrreryCore/model/FileSource.h"
-#include "OrreryCore/files/FilesReport.h"
-#include "OrreryCore/files/FilesStop.h"
-#include "OrreryCore/texts/Glance.h"
 #include "OrreryCore/catalog/HistoryEntry.h"
-#include "OrreryCore/model/JobCarry.h"
-#include "OrreryCore/catalog/LastCheck.h"
-#include "OrreryCore/model/Layout.h"
-#include "OrreryCore/model/Library.h"
-#include "OrreryCore/texts/Notice.h"
 #include "OrreryCore/model/NotchPlan.h"
 #include "OrreryCore/model/PhotoSource.h"
 #include "OrreryCore/plan/BackupOptions.h"
-#include "OrreryCore/run/ResumeCounts.h"
-#include "OrreryCore/texts/RoomLine.h"
 #include "OrreryCore/run/RunPolicy.h"
-#include "OrreryCore/plan/RunPreview.h"
 #include "OrreryCore/run/RunProgress.h"
 #include "OrreryCore/model/RunReport.h"
 #include "OrreryCore/run/RunSettings.h"
-#include "OrreryCore/run/Schedule.h"
-#include "OrreryCore/texts/SteadScene.h"
-#include "OrreryCore/texts/YearBox.h"
 #include <QObject>
-#include <array>
 #include <cstdint>
-#include <expected>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace orrery {
-
-class FilesStateStore;
 
 // The live source of that name over the user's folder for it (the XDG user directory for
 // "Desktop" and "Documents"); none for any other name.
@@ -253,7 +231,8 @@ public:
     bool settleSaves(std::chrono::milliseconds within) { return historySaves_->settle(within); }
     // Runs again, copying the missing files the last run held back.
     Q_INVOKABLE void backUpApprovingMissing();
-    // Hands a finished photos run to the files backup (see the file sources below).
+    // Hands a finished photos run to the files backup (hub::FilesRun: FilesRun.h), then the
+    // second drive its turn (chainOtherDrive) and the application the end of the work.
     void runFiles(const RunReport& report, bool wasChained);
     // After a scheduled photos run (and its files run): runs the remembered second drive
     // when it is plugged in and due. Never after a manual run, a user's stop, or a run that
@@ -285,19 +264,6 @@ public:
     void powerChanged();
     void didWake();
 
-    // The files run, on the main thread (the ticked sources and the run's state are the
-    // concern hub::FilesRun: FilesRun.h).
-    //
-    // Hands back the cloud items an earlier files run downloaded and left listed in
-    // "files/pulled.json"; an unreadable or empty ledger is left as it is.
-    void loadPulledLedger();
-    // "files/<name>.json" in the state folder, named by the identifier's StateName: the files
-    // catalog of the backup remembered for the destination; none without one.
-    std::optional<Path> filesCatalogURL() const;
-    Path filesCatalogURL(const std::string& backupId) const;
-    // Moves the drive copies of files deleted from every source into the source's removed
-    // folder on the drive; only while nothing runs. A source that fails is passed over.
-    void moveGoneFilesToRemoved();
 
     // Check My Backup (the check itself is the concern hub::Check: Checking.h).
     //
@@ -426,10 +392,6 @@ private:
     // Replaces the settle wait with a new one that considers the connect trigger.
     void startSettle();
 
-    // The end of a files run, on the main thread; `photos` and `wasChained` are those of
-    // the photos run it followed.
-    void filesEnded(const FilesDriver::Outcome& outcome, const RunReport& photos, bool wasChained);
-    FilesStateStore filesStore();
 
     // Plain fields: internal records no view draws, and the handles of the model's tasks.
     // The backup whose history a window drawn without a live backup shows; none in normal
@@ -461,8 +423,6 @@ private:
         return std::nullopt;
     };
     double windowNeeded_ = 0;
-    // The worker job of the source the files run has in hand.
-    Workers::Handle filesTask;
     // The worker job that counts the library's years.
     Workers::Handle libraryTask;
 

@@ -31,7 +31,7 @@ void BackupModel::start() {
     stopWatching.push_back(services_.power.watch(weakly(this, &BackupModel::powerChanged)));
     stopWatching.push_back(services_.wake.watch(weakly(this, &BackupModel::didWake)));
     notices_->refreshNoticesRefused();
-    loadPulledLedger();
+    files_->loadPulledLedger();
     services_.scheduler->after(2.0, weakly(this, &BackupModel::checkStaleBackup));
     scheduling_->rearm();
     if (scheduling_->slotMissed()) consider(Trigger::nightly);

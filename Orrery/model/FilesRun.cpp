@@ -87,12 +87,6 @@ std::vector<std::shared_ptr<FileSource>> FilesRun::tickedSources() const {
     return made;
 }
 
-std::shared_ptr<FilesStop> FilesRun::starting() {
-    setRunning(true);
-    stop_ = std::make_shared<FilesStop>();
-    return stop_;
-}
-
 void FilesRun::ended(const FilesDriver::Outcome& outcome) {
     setReport(outcome.total);
     auto refused = refused_;

@@ -1,9 +1,11 @@
 #pragma once
 // The files backup: the file sources a user ticks beside the photo library, those the system
 // would not let us read or whose tick was refused, and the state of the files run that
-// follows a photos run. This concern owns that state and the key it stores ("fileSources");
-// the model starts the run (it reads the drive, the backup and what comes after) and tells
-// this its start and its end. Main thread only.
+// follows a photos run. This concern owns that state, the key it stores ("fileSources"), the
+// files catalogs and the ledger in the state folder, and the run itself: the engine's files
+// driver on a worker, its end taken back on the main thread. The model says when a run
+// follows a photos run and what its end means for the rest. Main thread only, beside the
+// worker, which shares only its stop request.
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -13,6 +15,9 @@
 #include "OrreryCore/files/FilesReport.h"
 #include "OrreryCore/files/FilesStop.h"
 #include "OrreryCore/model/FileSource.h"
+#include "OrreryCore/model/StopReason.h"
+#include "Orrery/model/ModelServices.h"
+#include "Orrery/runtime/Workers.h"
 
 #include <array>
 #include <filesystem>
@@ -21,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace larkspur {
@@ -29,6 +35,7 @@ class UserDefaults;
 
 namespace orrery {
 
+class FilesStateStore;
 class ModelProbe;
 
 namespace hub {
@@ -61,6 +68,18 @@ public:
         std::function<std::optional<Path>(const std::string& name)> sourceFolder;
         // The destination folder; none without one.
         std::function<std::optional<Path>()> destination;
+        // The drive, the files driver, the workers and clocks, staying awake, the system calls.
+        const ModelServices& services;
+        // The application's state folder, which holds the files catalogs and the ledger.
+        Path stateFolder;
+        // The application's name in the journal, which the run's worker writes to.
+        std::string bundleId;
+        // The identifier of the backup remembered for the destination; none without one.
+        std::function<std::optional<std::string>()> backupId;
+        // Nothing runs: the drive may be written.
+        std::function<bool()> idle;
+        // A failure of the files work, for the journal.
+        std::function<void(std::string_view failure)> failed;
         // Told after each assignment, for the values derived from this concern.
         std::function<void()> assigned;
     };
@@ -93,10 +112,21 @@ public:
     // The ticked sources, made, in the order a files run copies them.
     std::vector<std::shared_ptr<FileSource>> tickedSources() const;
 
-    // A files run starts: the stop request it reads.
-    std::shared_ptr<FilesStop> starting();
-    // The files run ended: its report, and the sources it could not read refused.
-    void ended(const FilesDriver::Outcome& outcome);
+    // Starts the files run into the destination: false when it cannot (no ticked source,
+    // no destination or backup identifier, a drive that does not open, which is logged).
+    // Once it has ended and its report is taken in, `ended` runs on the main thread with how
+    // it stopped.
+    bool run(std::function<void(const std::optional<StopReason>& stop)> ended);
+    // Hands back the cloud items an earlier files run downloaded and left listed in
+    // "files/pulled.json"; an unreadable or empty ledger is left as it is.
+    void loadPulledLedger();
+    // "files/<name>.json" in the state folder, named by the identifier's StateName: the files
+    // catalog of the backup remembered for the destination; none without one.
+    std::optional<Path> filesCatalogURL() const;
+    Path filesCatalogURL(const std::string& backupId) const;
+    // Moves the drive copies of files deleted from every source into the source's removed
+    // folder on the drive; only while nothing runs. A source that fails is passed over.
+    void moveGoneFilesToRemoved();
     // Asks the files run to stop; it ends by itself.
     void stop();
     // The refusals of sources no longer ticked are forgotten (the destination changed).
@@ -122,6 +152,9 @@ private:
     void setRefused(std::set<std::string> value);
     void setRunning(bool value);
     void setReport(std::optional<FilesReport> value);
+    // The run's end: its report, and the sources it could not read refused.
+    void ended(const FilesDriver::Outcome& outcome);
+    FilesStateStore store() const;
 
     Needs needs_;
     std::set<std::string> sources_;
@@ -129,6 +162,8 @@ private:
     bool running_ = false;
     std::optional<FilesReport> report_;
     std::shared_ptr<FilesStop> stop_;
+    // The worker job of the source the run has in hand.
+    Workers::Handle task_;
 };
 
 }  // namespace hub

@@ -296,12 +296,12 @@ TEST_F(FilesModel, MovingGoneFilesAsideWaitsForIdleAndClearsTheGoneCount) {
     ASSERT_EQ(m().files()->filesReport()->gone, 1);
 
     ModelProbe(m()).setCheck(BackupModel::Check::running(0, 1));
-    m().moveGoneFilesToRemoved();
+    m().files()->moveGoneFilesToRemoved();
     EXPECT_TRUE(onDrive("Documents/b.txt"));
     EXPECT_EQ(m().files()->filesReport()->gone, 1);
 
     ModelProbe(m()).setCheck(std::nullopt);
-    m().moveGoneFilesToRemoved();
+    m().files()->moveGoneFilesToRemoved();
     EXPECT_FALSE(onDrive("Documents/b.txt"));
     EXPECT_TRUE(onDrive("Documents/a.txt"));
     EXPECT_EQ(m().files()->filesReport()->gone, 0);
@@ -309,7 +309,7 @@ TEST_F(FilesModel, MovingGoneFilesAsideWaitsForIdleAndClearsTheGoneCount) {
 }
 
 TEST_F(FilesModel, AnUndecodableCatalogIsMovedAsideBeforeTheRunWritesAndSurvivesIt) {
-    const Path file = *m().filesCatalogURL();
+    const Path file = *m().files()->filesCatalogURL();
     EXPECT_EQ(file, stateFolder() / "files" / (std::string(idA) + ".json"));
     writeFile(file, R"({"entries":{"Documents/old.txt":{"source":"Documents"}}})");
     sourceFolder("Documents", {{"a.txt", "alpha"}});
@@ -324,7 +324,7 @@ TEST_F(FilesModel, AnUndecodableCatalogIsMovedAsideBeforeTheRunWritesAndSurvives
 TEST_F(FilesModel, AnUnsafeBackupIdNamesACatalogInsideTheFilesFolder) {
     for (const std::string id : {"../../outside", "a/b", "..", ""}) {
         SCOPED_TRACE(id);
-        const Path file = m().filesCatalogURL(id);
+        const Path file = m().files()->filesCatalogURL(id);
         EXPECT_EQ(file.parent_path(), stateFolder() / "files");
         EXPECT_NE(file.filename(), "..");
     }

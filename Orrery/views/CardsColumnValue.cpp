@@ -159,7 +159,7 @@ void CardsColumnValue::run(BackupModel& model, CardsColumnRule::Op op) {
     case Op::check: model.checking()->checkBackup(); return;
     case Op::history: model.showHistory(); return;
     case Op::exportDetails: model.exportPhotoDetails(); return;
-    case Op::moveGoneFiles: model.moveGoneFilesToRemoved(); return;
+    case Op::moveGoneFiles: model.files()->moveGoneFilesToRemoved(); return;
     }
 }
 

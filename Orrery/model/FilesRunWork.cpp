@@ -1,0 +1,141 @@
+#include "Orrery/model/FilesRun.h"
+
+#include "LarkspurKit/Log.h"
+#include "Orrery/model/CatalogFailure.h"
+#include "Orrery/model/RunEndLine.h"
+#include "Orrery/runtime/Weakly.h"
+#include "OrreryCore/files/FilesBackup.h"
+#include "drive-and-files/FilesStateStore.h"
+
+#include <chrono>
+#include <exception>
+
+// The files run: the engine's files driver on a worker, one source after another in the
+// fixed order, its end taken back on the main thread; and the files catalogs and the ledger
+// of cloud items it keeps in the state folder.
+
+namespace orrery::hub {
+
+namespace {
+
+// Why a files run ended early, for the log: the stop's case, with a failure's own text; none
+// for a stop of the user's (asked for, or an eject).
+std::optional<std::string> stopFailure(const std::optional<StopReason>& stop) {
+    if (!stop || stop->is<StopReason::User>() || stop->is<StopReason::Ejected>()) return std::nullopt;
+    std::string text(stop->caseName());
+    if (const auto* failed = std::get_if<StopReason::Failed>(&stop->value)) text += ": " + failed->text;
+    return text;
+}
+
+}  // namespace
+
+FilesStateStore FilesRun::store() const {
+    // The run's store logs from its worker: by the bundle's name, not through the model.
+    return FilesStateStore(needs_.stateFolder, needs_.services.calls, needs_.services.clock.now,
+                           [bundle = needs_.bundleId](const std::string& line) {
+                               larkspur::Log(bundle, "model").error(line);
+                           });
+}
+
+FilesRun::Path FilesRun::filesCatalogURL(const std::string& id) const {
+    return FilesStateStore(needs_.stateFolder).catalogFile(id);
+}
+
+std::optional<FilesRun::Path> FilesRun::filesCatalogURL() const {
+    const auto id = needs_.backupId();
+    if (!id) return std::nullopt;
+    return filesCatalogURL(*id);
+}
+
+void FilesRun::loadPulledLedger() {
+    const FilesStateStore files = store();
+    // A damaged or oversized ledger is set aside unread, with a log line, and forgets its
+    // leftovers: the application starts whatever the file became.
+    PulledLedger ledger = files.ledgerToSave();
+    if (ledger.pulled.empty()) return;
+    std::vector<std::string> names;
+    for (const auto& [name, paths] : ledger.pulled) names.push_back(name);
+    for (const std::string& name : names) {
+        if (const auto made = source(name)) FilesBackup::evictLeftovers(*made, ledger);
+    }
+    files.saveLedger(ledger);
+}
+
+bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> ended) {
+    std::vector<std::shared_ptr<FileSource>> sources = tickedSources();
+    const auto id = needs_.backupId();
+    const auto destination = needs_.destination();
+    const ModelServices& services = needs_.services;
+    if (sources.empty() || !destination || !id) return false;
+    std::shared_ptr<DriveWriter> drive;
+    try {
+        drive = services.makeDrive(*destination);
+    } catch (...) {
+        needs_.failed("the files backup could not start: " +
+                      driveFailure(*destination, std::current_exception(), *services.calls));
+        return false;
+    }
+    setRunning(true);
+    stop_ = std::make_shared<FilesStop>();
+    services.awake->hold();
+    const auto driver = services.makeFilesRun(
+        FilesDriver::Ports{.sources = std::move(sources), .drive = drive, .state = std::make_shared<FilesStateStore>(store())},
+        FilesDriver::Settings{.backupId = *id, .startupFree = services.startupFree, .stop = stop_}, {});
+    const larkspur::Clock::Instant started = services.steady->now();
+    task_ = services.workers->start(
+        [driver, drive](std::stop_token token) {
+            // The parts a killed run left in "In progress" go first, while no run holds the
+            // folder (the crash tests' child does the same before it takes the folder).
+            FilesBackup::clearLeftoverParts(*drive);
+            return driver->run(std::move(token));
+        },
+        weakly(this, [started, folder = *destination, ended = std::move(ended)](FilesRun& files,
+                                                                                 FilesDriver::Outcome outcome) {
+            // The sources that could not be listed, and the files left out, are logged by the run.
+            if (const auto why = stopFailure(outcome.total.stop))
+                files.needs_.failed("the files backup into " + folder.string() + " stopped: " + *why);
+            RunEndLine::write(
+                files.needs_.bundleId,
+                RunEndLine::Facts{
+                    .kind = "files backup",
+                    .stop = outcome.total.stop,
+                    .added = outcome.total.copied,
+                    .skipped = static_cast<int64_t>(outcome.total.skipped.size()),
+                    .left = outcome.total.waiting,
+                    .seconds = std::chrono::duration<double>(files.needs_.services.steady->now() - started).count()});
+            files.ended(outcome);
+            files.needs_.services.awake->release();
+            ended(outcome.total.stop);
+        }));
+    return true;
+}
+
+void FilesRun::moveGoneFilesToRemoved() {
+    const auto destination = needs_.destination();
+    if (!needs_.idle() || !destination) return;
+    const auto id = needs_.backupId();
+    if (!id) return;
+    std::shared_ptr<DriveWriter> drive;
+    try {
+        drive = needs_.services.makeDrive(*destination);
+    } catch (...) {
+        needs_.failed("the files gone from their sources could not be moved aside: " +
+                      driveFailure(*destination, std::current_exception(), *needs_.services.calls));
+        return;
+    }
+    const FilesStateStore files = store();
+    auto read = files.readCatalog(*id);
+    if (read.found != FilesStateStore::Found::sound) return;
+    for (const char* name : sourceNames) {
+        try {
+            FilesBackup::moveGone(name, *drive, read.value);
+        } catch (const std::exception& e) {
+            // The next source is still moved.
+            needs_.failed(std::string("the files gone from ") + name + " could not be moved aside: " + e.what());
+        }
+    }
+    files.saveCatalog(*id, read.value);
+    goneMovedAside();
+}
+
+}  // namespace orrery::hub

@@ -22,6 +22,7 @@
 #include "Orrery/model/RunDriver.h"
 #include "Orrery/model/Scheduling.h"
 #include "Orrery/model/Status.h"
+#include "Orrery/model/Thumbs.h"
 #include "Orrery/model/ModelRules.h"
 #include "Orrery/runtime/SerialWork.h"
 #include "Orrery/runtime/Workers.h"
@@ -313,8 +314,7 @@ public:
     void showHistory();
     // The loader of thumbnails for the recent strip: a square rendering of an asset at a
     // pixel size; it yields no image until the application installs the library's.
-    using Thumbs = std::function<std::optional<platform::photos::Image>(const std::string& id, int64_t pixels,
-                                                                        std::stop_token stop)>;
+    using Thumbs = orrery::Thumbs;
     const Thumbs& thumbs() const { return thumbs_; }
     void installThumbs(Thumbs loader) { thumbs_ = std::move(loader); }
     // The main window measured the height its content needs; 0 while it needs none.

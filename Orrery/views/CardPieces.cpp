@@ -2,7 +2,7 @@
 #include "Orrery/views/QtText.h"
 
 #include "LarkspurKit/Copy.h"
-#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/FilesRun.h"
 #include "Orrery/views/core/CardRule.h"
 #include "OrreryCore/texts/WordsHistory.h"
 #include "OrreryCore/texts/WordsKey.h"

@@ -83,7 +83,7 @@ QImage squareThumb(const std::optional<platform::photos::Image>& thumb, int pixe
     return filled.copy((filled.width() - pixels) / 2, (filled.height() - pixels) / 2, pixels, pixels);
 }
 
-ThumbProvider::ThumbProvider(BackupModel::Thumbs thumbs, std::shared_ptr<Workers> workers)
+ThumbProvider::ThumbProvider(Thumbs thumbs, std::shared_ptr<Workers> workers)
     : thumbs_(std::move(thumbs)), workers_(std::move(workers)) {}
 
 QQuickImageResponse* ThumbProvider::requestImageResponse(const QString& id, const QSize&) {

@@ -4,7 +4,7 @@
 // answered from there; when QML drops the image before it has arrived, the request's stop
 // token is set and its answer, whatever it is, goes nowhere. A hidden or missing asset, an
 // image that does not decode or a malformed request gives an empty image.
-#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Thumbs.h"
 #include "Orrery/runtime/Workers.h"
 
 #include <QImage>
@@ -23,13 +23,13 @@ public:
     // The name QML reaches the provider by.
     static constexpr const char* name = "thumbs";
 
-    ThumbProvider(BackupModel::Thumbs thumbs, std::shared_ptr<Workers> workers);
+    ThumbProvider(Thumbs thumbs, std::shared_ptr<Workers> workers);
 
     // Called by QML on its own threads or the main one; `id` is "<asset id>/<pixels>".
     QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
 
 private:
-    BackupModel::Thumbs thumbs_;
+    Thumbs thumbs_;
     std::shared_ptr<Workers> workers_;
 };
 

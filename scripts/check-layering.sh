@@ -134,6 +134,17 @@ while IFS=: read -r file line _; do
 done < <(grep -rnE '\bOrreryViews' --include='CMakeLists.txt' --include='*.cmake' --exclude-dir=build --exclude-dir=.git . |
            sed 's|^\./||' | grep -vE '^Orrery/(views|app)/' || true)
 
+# A window's value reads the hub through its concerns (Orrery/model/Concerns.h); only the code
+# that composes a window, or hands one the platform's services, includes the hub itself.
+hubComposers="Orrery/views/HistoryWindow.cpp Orrery/views/SettingsWindow.cpp Orrery/views/StatusController.cpp
+              Orrery/views/NotchCompanion.cpp Orrery/views/ModelTypes.h Orrery/views/SettingsRootValue.cpp
+              Orrery/views/WindowFitter.cpp Orrery/views/RecentThumbs.cpp"
+while IFS=: read -r file line _; do
+  [[ " $(echo $hubComposers) " == *" $file "* ]] && continue
+  report "$file:$line includes the hub (BackupModel.h): a window's value takes hub::Concerns"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"Orrery/model/BackupModel\.h"' \
+           --include='*.h' --include='*.cpp' Orrery/views | grep -vE '^Orrery/views/(tests|gallery)/' || true)
+
 if ((failures > 0)); then
   echo "layering: $failures upward include(s) or misplaced file(s)" >&2
   exit 1

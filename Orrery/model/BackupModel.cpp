@@ -97,12 +97,28 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                                  .windowInFront = [this] { return services_.windowInFront(); },
                                  .assigned = [this] { touch(Field::notices); }},
                                 this)),
-      rules_(*this) {
+      rules_(*this),
+      concerns_{.library = *library_,
+                .drive = *drive_,
+                .photos = *photos_,
+                .files = *files_,
+                .checking = *checking_,
+                .scheduling = *scheduling_,
+                .notices = *notices_,
+                .status = *status_,
+                .rules = rules_,
+                .operations = *this,
+                .context = *context_} {
     makeDerived();
     restore();
 }
 
 BackupModel::~BackupModel() = default;
+
+const hub::Concerns* hub::concernsOf(const QObject* model) {
+    const auto* hub = qobject_cast<const BackupModel*>(model);
+    return hub ? &hub->concerns() : nullptr;
+}
 
 bool BackupModel::isRunning() const {
     return photos_->progress().has_value() || files_->filesRunning() || chainPending || checking_->isRunning();

@@ -9,6 +9,7 @@
 // notify nobody. Settings are kept in the context's defaults store.
 #include "LarkspurKit/AppContext.h"
 #include "Orrery/model/Checking.h"
+#include "Orrery/model/Concerns.h"
 #include "Orrery/model/DerivedValues.h"
 #include "Orrery/model/Destination.h"
 #include "Orrery/model/FilesRun.h"
@@ -16,6 +17,7 @@
 #include "Orrery/model/LocalCatalogs.h"
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/ModelServices.h"
+#include "Orrery/model/Operations.h"
 #include "Orrery/model/Notices.h"
 #include "Orrery/model/PhotosRun.h"
 #include "Orrery/model/RunContext.h"
@@ -58,7 +60,7 @@ std::shared_ptr<FileSource> makeLiveFileSource(const std::string& name);
 // The folder that source reads; none for any other name.
 std::optional<std::filesystem::path> liveFileSourceFolder(const std::string& name);
 
-class BackupModel : public QObject {
+class BackupModel : public QObject, public hub::Operations {
     Q_OBJECT
     // The concerns, and what spans them.
     Q_PROPERTY(orrery::hub::LibraryFacts* library READ library CONSTANT)
@@ -100,9 +102,9 @@ public:
                 ModelServices services, QObject* parent = nullptr);
     ~BackupModel() override;
 
-    const BackupOptions& options() const { return options_; }
+    const BackupOptions& options() const override { return options_; }
     // The options a window may change; stored by the settings' own code.
-    void setOptions(BackupOptions value);
+    void setOptions(BackupOptions value) override;
     int64_t windowShows() const { return windowShows_; }
     // Raised by the main window each time it is shown again.
     void setWindowShows(int64_t value);
@@ -122,14 +124,16 @@ public:
     const hub::LocalCatalogs& catalogs() const { return catalogs_; }
     // The rules of the values that read several concerns, which the status publishes.
     const hub::ModelRules& rules() const { return rules_; }
+    // All of them, as a window's value takes them (hub::concernsOf).
+    const hub::Concerns& concerns() const { return concerns_; }
 
     // What a window may change beside its concerns' operations.
-    bool windowUserSized() const { return windowUserSized_; }
-    void setWindowUserSized(bool value);
+    bool windowUserSized() const override { return windowUserSized_; }
+    void setWindowUserSized(bool value) override;
     double restingFor() const { return restingFor_; }
     void setRestingFor(double seconds);
     // A window asked for what it may not do: the journal says what and why.
-    void logRefusal(std::string_view what, std::string_view why) const;
+    void logRefusal(std::string_view what, std::string_view why) const override;
     // The backup identity remembered for the destination's folder.
     const std::optional<BackupRef>& backupRef() const { return backupRef_; }
 
@@ -170,13 +174,13 @@ public:
     // it as its own. Only while nothing runs.
     void claimFolder(const Path& folder);
     // Asks for a folder and makes it the destination.
-    Q_INVOKABLE void chooseFolder();
+    Q_INVOKABLE void chooseFolder() override;
     // Asks for a folder and makes it the destination, the current one the second drive.
-    Q_INVOKABLE void addSecondDrive();
+    Q_INVOKABLE void addSecondDrive() override;
     // Makes the current folder the second drive and `folder` the destination.
     void switchDestination(const Path& folder);
     // The second drive becomes the destination, the destination the second drive.
-    Q_INVOKABLE void switchToOtherDrive();
+    Q_INVOKABLE void switchToOtherDrive() override;
     // Where the backup `id` saved at `saved` lies on the volume mounted at `volume`.
     std::optional<std::string> findBackup(const Path& saved, const std::string& id, const Path& volume) const;
     // Writes the diagnostic report to a new file under "Diagnostics" in the state folder
@@ -203,10 +207,10 @@ public:
     // and starts nothing.
     //
     // Back Up Now: a manual run with downloads and the removal brake.
-    Q_INVOKABLE void backUpNow();
+    Q_INVOKABLE void backUpNow() override;
     // A manual run without the removal brake, so that the removals it held back go: the
     // report that offered them goes first, and the drive's facts are read again for the run.
-    Q_INVOKABLE void backUpMovingHeldBack();
+    Q_INVOKABLE void backUpMovingHeldBack() override;
     // The base settings with the layout this backup uses, the options' hidden and removed
     // choices, and `network`.
     RunSettings runSettings(bool network) const;
@@ -219,9 +223,9 @@ public:
     // The end of a run with the driver's report.
     void runFinished(RunReport report, const RunContext& context);
     // Pauses the running photos run, or lets it go on again.
-    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void togglePause() override;
     // Stops the running check, else the files run, else the photos run; each ends by itself.
-    Q_INVOKABLE void stop();
+    Q_INVOKABLE void stop() override;
     // At the application's end: the photos run, the files run and the check are each told
     // to stop for the user, and no run, files run, chained run or check starts from now on.
     // Each ends by itself at its next safe point, saving its state; isRunning() says when
@@ -231,7 +235,7 @@ public:
     // that the entry of a run that just ended is in its file; whether they all ran.
     bool settleSaves(std::chrono::milliseconds within) { return historySaves_->settle(within); }
     // Runs again, copying the missing files the last run held back.
-    Q_INVOKABLE void backUpApprovingMissing();
+    Q_INVOKABLE void backUpApprovingMissing() override;
     // Hands a finished photos run to the files backup (hub::FilesRun: FilesRun.h), then the
     // second drive its turn (chainOtherDrive) and the application the end of the work.
     void runFiles(const RunReport& report, bool wasChained);
@@ -284,7 +288,7 @@ public:
     // changes nothing. `done` runs on the main thread once all that has finished (at once
     // when nothing is counted), and never once the model is gone.
     void refresh(std::function<void()> done);
-    Q_INVOKABLE void refresh() { refresh(std::function<void()>{}); }
+    Q_INVOKABLE void refresh() override { refresh(std::function<void()>{}); }
     // Recomputes the preview of the next run on a worker; not forced, it does nothing while
     // one is computed or the last one is younger than a minute. When no backup can run, the
     // years and recent photos come from the local catalog or from the library alone.
@@ -298,7 +302,7 @@ public:
 
     // Export Photo Details: the local catalog as comma-separated text, to a place the user
     // picks.
-    Q_INVOKABLE void exportPhotoDetails();
+    Q_INVOKABLE void exportPhotoDetails() override;
 
     // Plain fields.
     const std::shared_ptr<larkspur::AppContext>& context() const { return context_; }
@@ -311,14 +315,14 @@ public:
     // Installed by the application entry: shows the history window.
     void setOpenHistory(std::function<void()> show) { openHistory = std::move(show); }
     // Shows the history window, once the application entry has installed it.
-    void showHistory();
+    void showHistory() override;
     // The loader of thumbnails for the recent strip: a square rendering of an asset at a
     // pixel size; it yields no image until the application installs the library's.
     using Thumbs = orrery::Thumbs;
     const Thumbs& thumbs() const { return thumbs_; }
     void installThumbs(Thumbs loader) { thumbs_ = std::move(loader); }
     // The main window measured the height its content needs; 0 while it needs none.
-    void contentNeeds(double height) { windowNeeded_ = height; }
+    void contentNeeds(double height) override { windowNeeded_ = height; }
     double windowNeeded() const { return windowNeeded_; }
     // A photos run's driver is held: from its making until its run has ended.
     bool holdsRunDriver() const { return driver != nullptr; }
@@ -445,6 +449,7 @@ private:
     hub::Notices* notices_ = nullptr;
     // Made after the concerns it reads.
     hub::ModelRules rules_;
+    const hub::Concerns concerns_;
     std::optional<BackupRef> backupRef_;
     bool windowUserSized_ = false;
     double restingFor_ = 12.0;

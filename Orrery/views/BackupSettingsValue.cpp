@@ -1,7 +1,11 @@
 #include "Orrery/views/BackupSettingsValue.h"
 #include "Orrery/views/QtText.h"
 
-#include "Orrery/model/BackupModel.h"
+#include "LarkspurKit/AppContext.h"
+#include "Orrery/model/LibraryFacts.h"
+#include "Orrery/model/ModelRules.h"
+#include "Orrery/model/Scheduling.h"
+#include "Orrery/model/Operations.h"
 #include "Orrery/model/StoredRecord.h"
 #include "Orrery/views/core/BackupSettingsRule.h"
 #include "OrreryCore/texts/WordsKey.h"
@@ -16,19 +20,20 @@ BackupSettingsValue::BackupSettingsValue(QObject* parent) : QObject(parent) {}
 QObject* BackupSettingsValue::model() const { return model_; }
 
 void BackupSettingsValue::setModel(QObject* model) {
-    auto* given = qobject_cast<BackupModel*>(model);
+    const hub::Concerns* concerns = hub::concernsOf(model);
+    QObject* given = concerns ? model : nullptr;
     if (given == model_) return;
     model_ = given;
-    read_.follow(given, readFrom, [this] { emit changed(); }, Told::atOnce);
+    read_.follow(concerns, readFrom, [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();
 }
 
-BackupSettingsValue::Read BackupSettingsValue::readFrom(const BackupModel& model) {
-    return Read{.hasBackupRecord = model.rules().hasBackupRecord(),
-                .layoutKind = model.rules().layoutKind(),
-                .options = model.options(),
-                .scheduleOn = model.scheduling()->schedule().isOn()};
+BackupSettingsValue::Read BackupSettingsValue::readFrom(const hub::Concerns& concerns) {
+    return Read{.hasBackupRecord = concerns.rules.hasBackupRecord(),
+                .layoutKind = concerns.rules.layoutKind(),
+                .options = concerns.operations.options(),
+                .scheduleOn = concerns.scheduling.schedule().isOn()};
 }
 
 QString BackupSettingsValue::foldersTitle() const {
@@ -58,9 +63,9 @@ bool BackupSettingsValue::removedFolder() const { return read_.get() && read_.ge
 bool BackupSettingsValue::scheduledDownloads() const { return read_.get() && read_.get()->options.scheduledDownloads; }
 bool BackupSettingsValue::avoidLimitedNetwork() const { return read_.get() && read_.get()->options.avoidLimitedNetwork; }
 bool BackupSettingsValue::showsCloud() const {
-    return model_ && read_.get() && read_.get()->scheduleOn && model_->library()->traits().cloud;
+    return model_ && read_.get() && read_.get()->scheduleOn && concerns()->library.traits().cloud;
 }
-bool BackupSettingsValue::showsHidden() const { return model_ && model_->library()->traits().hidden; }
+bool BackupSettingsValue::showsHidden() const { return model_ && concerns()->library.traits().hidden; }
 
 QVariantMap BackupSettingsValue::texts() const {
     namespace key = Words::key;
@@ -87,30 +92,30 @@ QString BackupSettingsValue::layoutName(const QString& layout) const {
 void BackupSettingsValue::saveOption(const QString& field, bool on) {
     if (!model_) return;
     const auto member = BackupSettingsRule::option(field.toStdString());
-    if (!member) return model_->logRefusal("an option", "no option is named " + field.toStdString());
-    saveOption(*model_, *member, on);
+    if (!member) return concerns()->operations.logRefusal("an option", "no option is named " + field.toStdString());
+    saveOption(*concerns(), *member, on);
 }
 
 void BackupSettingsValue::saveLayout(const QString& layout) {
     if (!model_) return;
     const std::optional<LayoutKind> kind = layoutKind(layout.toStdString());
-    if (!kind) return model_->logRefusal("a layout", "no layout is named " + layout.toStdString());
-    saveLayout(*model_, *kind);
+    if (!kind) return concerns()->operations.logRefusal("a layout", "no layout is named " + layout.toStdString());
+    saveLayout(*concerns(), *kind);
 }
 
-void BackupSettingsValue::saveOption(BackupModel& model, bool BackupOptions::* field, bool on) {
-    save(model, BackupSettingsRule::with(model.options(), field, on));
+void BackupSettingsValue::saveOption(const hub::Concerns& concerns, bool BackupOptions::* field, bool on) {
+    save(concerns, BackupSettingsRule::with(concerns.operations.options(), field, on));
 }
 
-void BackupSettingsValue::saveLayout(BackupModel& model, LayoutKind layout) {
-    save(model, BackupSettingsRule::with(model.options(), layout));
+void BackupSettingsValue::saveLayout(const hub::Concerns& concerns, LayoutKind layout) {
+    save(concerns, BackupSettingsRule::with(concerns.operations.options(), layout));
 }
 
-void BackupSettingsValue::save(BackupModel& model, const BackupOptions& options) {
-    model.setOptions(options);
-    storedRecord::write(model.context()->defaults(), "options", std::optional(options));
+void BackupSettingsValue::save(const hub::Concerns& concerns, const BackupOptions& options) {
+    concerns.operations.setOptions(options);
+    storedRecord::write(concerns.context.defaults(), "options", std::optional(options));
     // Hidden photos change what the library counts; the refresh runs on by itself.
-    model.refresh();
+    concerns.operations.refresh();
 }
 
 }  // namespace orrery::views

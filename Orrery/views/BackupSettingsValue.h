@@ -5,7 +5,10 @@
 // options' layout and four switches, whether the cloud card shows (a schedule is on), the
 // tab's fixed texts, each announced by `changed` once a turn when what it reads differs; and the
 // setters, which take effect at once.
+#include "Orrery/model/Concerns.h"
 #include "Orrery/views/ModelDerived.h"
+#include "OrreryCore/model/Layout.h"
+#include "OrreryCore/plan/BackupOptions.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,12 +17,16 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+namespace orrery {
+class BackupModel;
+}
+
 namespace orrery::views {
 
 class BackupSettingsValue : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The central model (a BackupModel); anything else reads as no model.
+    // The central model (the hub); anything else reads as no model.
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString foldersTitle READ foldersTitle NOTIFY changed)
     Q_PROPERTY(QString foldersDetail READ foldersDetail NOTIFY changed)
@@ -73,15 +80,15 @@ public:
     // whole under "options" in the defaults (no key when they cannot be encoded), and the
     // model starts refreshing what it shows, without waiting for it. The old value is not
     // compared: choosing the current one stores and refreshes again.
-    static void saveOption(BackupModel& model, bool BackupOptions::* field, bool on);
-    static void saveLayout(BackupModel& model, LayoutKind layout);
+    static void saveOption(const hub::Concerns& concerns, bool BackupOptions::* field, bool on);
+    static void saveLayout(const hub::Concerns& concerns, LayoutKind layout);
 
 signals:
     void modelChanged();
     void changed();
 
 private:
-    static void save(BackupModel& model, const BackupOptions& options);
+    static void save(const hub::Concerns& concerns, const BackupOptions& options);
 
     // What the tab shows of the model.
     struct Read {
@@ -91,9 +98,11 @@ private:
         bool scheduleOn = false;
         bool operator==(const Read&) const = default;
     };
-    static Read readFrom(const BackupModel& model);
+    static Read readFrom(const hub::Concerns& concerns);
 
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
+    // The concerns of the hub followed; none without one.
+    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
     ModelDerived<Read> read_;
 };
 

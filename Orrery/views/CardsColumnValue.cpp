@@ -1,6 +1,13 @@
 #include "Orrery/views/CardsColumnValue.h"
 
-#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/PhotosRun.h"
+#include "Orrery/model/LibraryFacts.h"
+#include "Orrery/model/Destination.h"
+#include "Orrery/model/Checking.h"
+#include "Orrery/model/FilesRun.h"
+#include "Orrery/model/ModelRules.h"
+#include "Orrery/model/Status.h"
+#include "Orrery/model/Operations.h"
 #include "Orrery/model/PhotosRun.h"
 #include "Orrery/views/core/CardsColumnRule.h"
 #include "OrreryCore/texts/WordsKey.h"
@@ -20,31 +27,31 @@ QVariantList actionList(const std::vector<CardsColumnRule::Action>& actions) {
 }
 
 // The model's facts as the rules read them.
-Rule factsOf(const BackupModel& model) {
+Rule factsOf(const hub::Concerns& concerns) {
     // The derived values as the model publishes them, so that the cards agree with every
     // other binding to them.
     return Rule{
-        .access = model.library()->access(),
-        .privacySettings = model.library()->offersSettings(),
-        .hasDestination = model.drive()->destination().has_value(),
-        .driveName = model.drive()->driveName(),
-        .driveUse = model.drive()->driveUse(),
-        .progress = model.photos()->progress(),
-        .report = model.photos()->report(),
-        .check = model.checking()->check().has_value(),
-        .lastBackup = model.drive()->lastBackup().has_value(),
-        .otherDrive = model.drive()->otherDrive(),
-        .otherDriveHere = model.status()->otherDriveHere().toBool(),
-        .filesReport = model.files()->filesReport(),
-        .filesRefused = model.files()->filesRefused(),
-        .activity = model.rules().activity(),
-        .runHadProblems = model.status()->runHadProblems().toBool(),
-        .canCheck = model.status()->canCheck().toBool(),
-        .canExport = model.status()->canExport().toBool(),
-        .hasDriveHistory = !model.status()->driveHistory().toList().isEmpty(),
+        .access = concerns.library.access(),
+        .privacySettings = concerns.library.offersSettings(),
+        .hasDestination = concerns.drive.destination().has_value(),
+        .driveName = concerns.drive.driveName(),
+        .driveUse = concerns.drive.driveUse(),
+        .progress = concerns.photos.progress(),
+        .report = concerns.photos.report(),
+        .check = concerns.checking.check().has_value(),
+        .lastBackup = concerns.drive.lastBackup().has_value(),
+        .otherDrive = concerns.drive.otherDrive(),
+        .otherDriveHere = concerns.status.otherDriveHere().toBool(),
+        .filesReport = concerns.files.filesReport(),
+        .filesRefused = concerns.files.filesRefused(),
+        .activity = concerns.rules.activity(),
+        .runHadProblems = concerns.status.runHadProblems().toBool(),
+        .canCheck = concerns.status.canCheck().toBool(),
+        .canExport = concerns.status.canExport().toBool(),
+        .hasDriveHistory = !concerns.status.driveHistory().toList().isEmpty(),
         .driveCardLines = [&] {
             std::vector<std::string> lines;
-            for (const QString& line : model.status()->driveCardLines().toStringList()) lines.push_back(line.toStdString());
+            for (const QString& line : concerns.status.driveCardLines().toStringList()) lines.push_back(line.toStdString());
             return lines;
         }(),
     };
@@ -57,10 +64,11 @@ CardsColumnValue::CardsColumnValue(QObject* parent) : QObject(parent) {}
 QObject* CardsColumnValue::model() const { return model_; }
 
 void CardsColumnValue::setModel(QObject* model) {
-    auto* given = qobject_cast<BackupModel*>(model);
+    const hub::Concerns* concerns = hub::concernsOf(model);
+    QObject* given = concerns ? model : nullptr;
     if (given == model_) return;
     model_ = given;
-    facts_.follow(given, factsOf, [this] { emit changed(); });
+    facts_.follow(concerns, factsOf, [this] { emit changed(); });
     emit modelChanged();
     emit changed();
 }
@@ -140,26 +148,26 @@ void CardsColumnValue::switchDrive() { perform(CardsColumnRule::Op::switchDrive)
 
 void CardsColumnValue::perform(CardsColumnRule::Op op) {
     if (runner_) return runner_(op);
-    if (model_) run(*model_, op);
+    if (model_) run(*concerns(), op);
 }
 
-void CardsColumnValue::run(BackupModel& model, CardsColumnRule::Op op) {
+void CardsColumnValue::run(const hub::Concerns& concerns, CardsColumnRule::Op op) {
     using Op = CardsColumnRule::Op;
     switch (op) {
-    case Op::allowAccess: model.library()->allowAccess(); return;
-    case Op::openSettings: model.library()->openSettings(); return;
-    case Op::chooseFolder: model.chooseFolder(); return;
-    case Op::addSecondDrive: model.addSecondDrive(); return;
-    case Op::forgetOtherDrive: model.drive()->setOtherDrive(std::nullopt); return;
-    case Op::switchDrive: model.switchToOtherDrive(); return;
-    case Op::show: model.drive()->openBackupFolder(); return;
-    case Op::moveHeldBack: model.backUpMovingHeldBack(); return;
-    case Op::copyAgain: model.checking()->copyAgain(); return;
-    case Op::copyMissing: model.backUpApprovingMissing(); return;
-    case Op::check: model.checking()->checkBackup(); return;
-    case Op::history: model.showHistory(); return;
-    case Op::exportDetails: model.exportPhotoDetails(); return;
-    case Op::moveGoneFiles: model.files()->moveGoneFilesToRemoved(); return;
+    case Op::allowAccess: concerns.library.allowAccess(); return;
+    case Op::openSettings: concerns.library.openSettings(); return;
+    case Op::chooseFolder: concerns.operations.chooseFolder(); return;
+    case Op::addSecondDrive: concerns.operations.addSecondDrive(); return;
+    case Op::forgetOtherDrive: concerns.drive.setOtherDrive(std::nullopt); return;
+    case Op::switchDrive: concerns.operations.switchToOtherDrive(); return;
+    case Op::show: concerns.drive.openBackupFolder(); return;
+    case Op::moveHeldBack: concerns.operations.backUpMovingHeldBack(); return;
+    case Op::copyAgain: concerns.checking.copyAgain(); return;
+    case Op::copyMissing: concerns.operations.backUpApprovingMissing(); return;
+    case Op::check: concerns.checking.checkBackup(); return;
+    case Op::history: concerns.operations.showHistory(); return;
+    case Op::exportDetails: concerns.operations.exportPhotoDetails(); return;
+    case Op::moveGoneFiles: concerns.files.moveGoneFilesToRemoved(); return;
     }
 }
 

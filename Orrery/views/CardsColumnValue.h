@@ -8,6 +8,7 @@
 // rows, each announced by `changed` once a turn when the model's facts they read differ,
 // or when the drop state changes (CardsColumnRule decides them). `run(action.op)` runs an
 // action's operation on the model, `switchDrive()` the drive switch's pick.
+#include "Orrery/model/Concerns.h"
 #include "Orrery/views/ModelDerived.h"
 #include "Orrery/views/core/CardsColumnRule.h"
 
@@ -20,6 +21,10 @@
 
 #include <functional>
 
+namespace orrery {
+class BackupModel;
+}
+
 namespace orrery::views {
 
 // An action's operation as it travels through QML: a value QML keeps and hands back, never
@@ -31,7 +36,7 @@ struct CardOperation {
 class CardsColumnValue : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The central model (a BackupModel); anything else reads as no model.
+    // The central model (the hub); anything else reads as no model.
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     // A folder hovers over the window.
     Q_PROPERTY(bool dropping READ dropping WRITE setDropping NOTIFY droppingChanged)
@@ -87,7 +92,7 @@ public:
     void setRunner(Runner runner) { runner_ = std::move(runner); }
 
     // Runs `op` on the model.
-    static void run(BackupModel& model, CardsColumnRule::Op op);
+    static void run(const hub::Concerns& concerns, CardsColumnRule::Op op);
 
 signals:
     void modelChanged();
@@ -100,7 +105,9 @@ private:
     // Runs `op` through the runner, else on the model.
     void perform(CardsColumnRule::Op op);
 
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
+    // The concerns of the hub followed; none without one.
+    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
     // The model's facts, the drop state left out.
     ModelDerived<CardsColumnRule::Facts> facts_;
     bool dropping_ = false;

@@ -2,7 +2,8 @@
 #include "Orrery/views/QtText.h"
 
 #include "LarkspurUI/NotchScreens.h"
-#include "Orrery/model/BackupModel.h"
+#include "LarkspurKit/AppContext.h"
+#include "Orrery/model/Notices.h"
 #include "Orrery/views/core/GeneralSettingsRule.h"
 
 #include <utility>
@@ -17,7 +18,8 @@ NotchSettingValue::~NotchSettingValue() = default;
 QObject* NotchSettingValue::model() const { return model_; }
 
 void NotchSettingValue::setModel(QObject* model) {
-    auto* given = qobject_cast<BackupModel*>(model);
+    const hub::Concerns* concerns = hub::concernsOf(model);
+    QObject* given = concerns ? model : nullptr;
     if (given == model_) return;
     model_ = given;
     observing_.reset();
@@ -26,19 +28,19 @@ void NotchSettingValue::setModel(QObject* model) {
         auto told = [guard = QPointer<NotchSettingValue>(this)](const std::string& key) {
             if (guard && key == GeneralSettingsRule::notchKey) emit guard->changed();
         };
-        observing_ = model_->context()->defaults().observe(std::move(told));
+        observing_ = concerns->context.defaults().observe(std::move(told));
     }
     emit modelChanged();
     emit changed();
 }
 
 bool NotchSettingValue::on() const {
-    return GeneralSettingsRule::notchOn(model_ ? model_->context()->defaults().boolean(GeneralSettingsRule::notchKey)
+    return GeneralSettingsRule::notchOn(model_ ? concerns()->context.defaults().boolean(GeneralSettingsRule::notchKey)
                                                : std::nullopt);
 }
 
 void NotchSettingValue::setOn(bool on) {
-    if (model_) model_->context()->defaults().set(GeneralSettingsRule::notchKey, on);
+    if (model_) concerns()->context.defaults().set(GeneralSettingsRule::notchKey, on);
 }
 
 QString NotchSettingValue::title() const { return text(GeneralSettingsRule::notchSwitch(hasNotch_).title); }
@@ -49,11 +51,13 @@ NoticesSettingValue::NoticesSettingValue(QObject* parent) : QObject(parent) {}
 QObject* NoticesSettingValue::model() const { return model_; }
 
 void NoticesSettingValue::setModel(QObject* model) {
-    auto* given = qobject_cast<BackupModel*>(model);
+    const hub::Concerns* concerns = hub::concernsOf(model);
+    QObject* given = concerns ? model : nullptr;
     if (given == model_) return;
     model_ = given;
     read_.follow(
-        given, [](const BackupModel& model) { return Read{.on = model.notices()->noticesOn(), .refused = model.notices()->noticesRefused()}; },
+        concerns,
+        [](const hub::Concerns& hub) { return Read{.on = hub.notices.noticesOn(), .refused = hub.notices.noticesRefused()}; },
         [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();
@@ -62,7 +66,7 @@ void NoticesSettingValue::setModel(QObject* model) {
 bool NoticesSettingValue::on() const { return read_.get() && read_.get()->on; }
 
 void NoticesSettingValue::setOn(bool on) {
-    if (model_) model_->notices()->setNoticesOn(on);
+    if (model_) concerns()->notices.setNoticesOn(on);
 }
 
 bool NoticesSettingValue::refused() const { return read_.get() && read_.get()->refused; }

@@ -8,6 +8,7 @@
 // (never on Linux). The notices switch shows the model's noticesOn, turns notices on or off
 // through the model (which may ask the desktop the first time), and its detail says when
 // the desktop refused them. Main thread only.
+#include "Orrery/model/Concerns.h"
 #include "Orrery/views/ModelDerived.h"
 
 #include <QObject>
@@ -22,7 +23,7 @@ namespace orrery::views {
 class NotchSettingValue : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The central model (a BackupModel); anything else reads as no model.
+    // The central model (the hub); anything else reads as no model.
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(bool on READ on WRITE setOn NOTIFY changed)
     Q_PROPERTY(bool hasNotch READ hasNotch CONSTANT)
@@ -48,7 +49,9 @@ signals:
     void changed();
 
 private:
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
+    // The concerns of the hub followed; none without one.
+    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
     std::shared_ptr<const void> observing_;
     bool hasNotch_;
 };
@@ -86,7 +89,9 @@ private:
         bool operator==(const Read&) const = default;
     };
 
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
+    // The concerns of the hub followed; none without one.
+    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
     ModelDerived<Read> read_;
 };
 

@@ -1,7 +1,9 @@
 #include "Orrery/views/HistoryGroups.h"
 #include "Orrery/views/QtText.h"
 
-#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Destination.h"
+#include "Orrery/model/ModelRules.h"
+#include "Orrery/model/Scheduling.h"
 #include "Orrery/views/core/HistoryRules.h"
 #include "OrreryCore/texts/WordsDates.h"
 
@@ -93,10 +95,11 @@ HistoryGroups::~HistoryGroups() = default;
 QObject* HistoryGroups::model() const { return model_.data(); }
 
 void HistoryGroups::setModel(QObject* model) {
-    auto* backup = qobject_cast<BackupModel*>(model);
-    if (backup == model_.data()) return;
-    model_ = backup;
-    read_.follow(backup, readFrom, [this] { update(); });
+    const hub::Concerns* concerns = hub::concernsOf(model);
+    QObject* given = concerns ? model : nullptr;
+    if (given == model_) return;
+    model_ = given;
+    read_.follow(concerns, readFrom, [this] { update(); });
     emit modelChanged();
     update();
 }
@@ -122,8 +125,8 @@ QVariant HistoryGroups::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> HistoryGroups::roleNames() const { return {{TitleRole, "title"}, {RowsRole, "rows"}}; }
 
-HistoryGroups::Read HistoryGroups::readFrom(const BackupModel& model) {
-    return Read{.entries = model.rules().driveHistory(), .driveName = model.drive()->driveName()};
+HistoryGroups::Read HistoryGroups::readFrom(const hub::Concerns& concerns) {
+    return Read{.entries = concerns.rules.driveHistory(), .driveName = concerns.drive.driveName()};
 }
 
 void HistoryGroups::update() {
@@ -136,7 +139,7 @@ void HistoryGroups::update() {
         entries = read->entries;
         driveName = read->driveName;
         // The days are counted as the schedule counts its slots.
-        const hub::Schedule& schedule = *model_->scheduling();
+        const hub::Schedule& schedule = concerns()->scheduling;
         calendar = schedule.calendar();
         grouped = HistoryRules::groups(entries, schedule.now(), calendar, locale);
     }

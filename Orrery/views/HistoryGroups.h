@@ -12,7 +12,9 @@
 // HistoryRows roles: entryId, problem, details, time, originSymbol, origin, skipped
 // (whether the run left files uncopied), skippedCount (the count line, empty when the
 // details hold it), skippedRows (a list of lines), startsOpen.
+#include "Orrery/model/Concerns.h"
 #include "Orrery/views/ModelDerived.h"
+#include "OrreryCore/catalog/HistoryEntry.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -118,9 +120,11 @@ private:
         std::string driveName;
         bool operator==(const Read&) const = default;
     };
-    static Read readFrom(const BackupModel& model);
+    static Read readFrom(const hub::Concerns& concerns);
 
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
+    // The concerns of the hub followed; none without one.
+    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
     ModelDerived<Read> read_;
     bool listsOpen_ = false;
     int runs_ = 0;

@@ -1,5 +1,6 @@
 #include "Orrery/views/HistoryWindow.h"
 
+#include "Orrery/model/BackupModel.h"
 #include "Orrery/views/SecondaryWindow.h"
 #include "OrreryCore/texts/WordsKey.h"
 

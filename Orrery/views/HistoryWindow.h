@@ -3,9 +3,12 @@
 // Escape closes. Its content, HistoryRoot over the model with every list of skipped files
 // closed, is built afresh at each showing after a close. Main thread only.
 #include "LarkspurUI/GlassWindow.h"
-#include "Orrery/model/BackupModel.h"
 
 class QQmlEngine;
+
+namespace orrery {
+class BackupModel;
+}
 
 namespace orrery::views {
 

@@ -1,6 +1,7 @@
 #include "Orrery/views/MainViewValue.h"
 
-#include "Orrery/model/BackupModel.h"
+#include "LarkspurKit/AppContext.h"
+#include "Orrery/model/Operations.h"
 #include "Orrery/views/core/MainViewRules.h"
 #include "OrreryCore/texts/WordsKey.h"
 
@@ -10,14 +11,15 @@ namespace orrery::views {
 
 MainViewValue::MainViewValue(QObject* parent) : QObject(parent) {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && model_) model_->refresh();
+        if (state == Qt::ApplicationActive && model_) concerns()->operations.refresh();
     });
 }
 
 QObject* MainViewValue::model() const { return model_.data(); }
 
 void MainViewValue::setModel(QObject* model) {
-    auto* given = qobject_cast<BackupModel*>(model);
+    const hub::Concerns* concerns = hub::concernsOf(model);
+    QObject* given = concerns ? model : nullptr;
     if (given == model_) return;
     model_ = given;
     emit modelChanged();
@@ -48,11 +50,11 @@ QVariant MainViewValue::neededHeightValue() const {
 QString MainViewValue::actionTitle() const { return QString::fromStdString(Words::key::runBackUpNow()); }
 
 larkspur::ui::AccentValue MainViewValue::accent() const {
-    return model_ ? larkspur::ui::AccentValue(model_->context()->accent()) : larkspur::ui::AccentValue();
+    return model_ ? larkspur::ui::AccentValue(concerns()->context.accent()) : larkspur::ui::AccentValue();
 }
 
 void MainViewValue::keepNeeded() {
-    if (model_) model_->contentNeeds(MainViewRules::neededHeight(foot_, cards_).value_or(0));
+    if (model_) concerns()->operations.contentNeeds(MainViewRules::neededHeight(foot_, cards_).value_or(0));
 }
 
 void MainViewValue::componentComplete() {
@@ -63,7 +65,7 @@ void MainViewValue::componentComplete() {
 void MainViewValue::firstRefresh() {
     if (!complete_ || refreshed_ || !model_) return;
     refreshed_ = true;
-    model_->refresh();
+    concerns()->operations.refresh();
 }
 
 }  // namespace orrery::views

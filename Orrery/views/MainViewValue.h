@@ -7,6 +7,7 @@
 // 0 while there is none). It refreshes the model once when the view first has a model and
 // again each time the application becomes active; refreshes may overlap, as they may.
 #include "LarkspurUI/AccentValue.h"
+#include "Orrery/model/Concerns.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +25,7 @@ class MainViewValue : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    // The central model (a BackupModel); anything else reads as no model.
+    // The central model (the hub); anything else reads as no model.
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(double footHeight READ footHeight WRITE setFootHeight NOTIFY measured)
     Q_PROPERTY(double cardsHeight READ cardsHeight WRITE setCardsHeight NOTIFY measured)
@@ -67,7 +68,9 @@ private:
     void keepNeeded();
     void firstRefresh();
 
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
+    // The concerns of the hub followed; none without one.
+    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
     double foot_ = 0;
     double cards_ = 0;
     double visible_ = 0;

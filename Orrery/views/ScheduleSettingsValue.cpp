@@ -1,7 +1,8 @@
 #include "Orrery/views/ScheduleSettingsValue.h"
 #include "Orrery/views/QtText.h"
 
-#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Destination.h"
+#include "Orrery/model/Scheduling.h"
 #include "Orrery/views/core/ScheduleSettingsRule.h"
 #include "OrreryCore/texts/WordsDates.h"
 #include "OrreryCore/texts/WordsKey.h"
@@ -15,8 +16,8 @@ namespace orrery::views {
 
 namespace {
 
-void apply(BackupModel& model, const ScheduleSettingsRule::Change& change) {
-    hub::Schedule& scheduling = *model.scheduling();
+void apply(const hub::Concerns& concerns, const ScheduleSettingsRule::Change& change) {
+    hub::Schedule& scheduling = concerns.scheduling;
     if (change.stamps) {
         scheduling.changeFromNow(change.schedule);
     } else {
@@ -37,16 +38,17 @@ ScheduleSettingsValue::ScheduleSettingsValue(QObject* parent) : QObject(parent) 
 QObject* ScheduleSettingsValue::model() const { return model_; }
 
 void ScheduleSettingsValue::setModel(QObject* model) {
-    auto* given = qobject_cast<BackupModel*>(model);
+    const hub::Concerns* concerns = hub::concernsOf(model);
+    QObject* given = concerns ? model : nullptr;
     if (given == model_) return;
     model_ = given;
-    read_.follow(given, readFrom, [this] { emit changed(); }, Told::atOnce);
+    read_.follow(concerns, readFrom, [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();
 }
 
-ScheduleSettingsValue::Read ScheduleSettingsValue::readFrom(const BackupModel& model) {
-    return Read{.hasDestination = model.drive()->destination().has_value(), .schedule = model.scheduling()->schedule()};
+ScheduleSettingsValue::Read ScheduleSettingsValue::readFrom(const hub::Concerns& concerns) {
+    return Read{.hasDestination = concerns.drive.destination().has_value(), .schedule = concerns.scheduling.schedule()};
 }
 
 QVariantMap ScheduleSettingsValue::rows() const {
@@ -119,43 +121,43 @@ QString ScheduleSettingsValue::dayName(qint64 day) const { return QLocale().toSt
 
 QString ScheduleSettingsValue::hourName(qint64 hour) const {
     if (!model_) return text(Words::hourLabel(hour));
-    return text(Words::hourLabel(hour, model_->scheduling()->calendar(), Words::dateLocale()));
+    return text(Words::hourLabel(hour, concerns()->scheduling.calendar(), Words::dateLocale()));
 }
 
 void ScheduleSettingsValue::setOnConnect(bool on) {
-    if (model_) model_->scheduling()->setOnConnect(on);
+    if (model_) concerns()->scheduling.setOnConnect(on);
 }
 
 void ScheduleSettingsValue::setNightly(bool on) {
-    if (model_) model_->scheduling()->setNightly(on);
+    if (model_) concerns()->scheduling.setNightly(on);
 }
 
 void ScheduleSettingsValue::setRepeat(const QString& repeats) {
-    if (model_) model_->scheduling()->setRepeat(repeats);
+    if (model_) concerns()->scheduling.setRepeat(repeats);
 }
 
 void ScheduleSettingsValue::setWeekday(qint64 weekday) {
-    if (model_) setWeekday(*model_, weekday);
+    if (model_) setWeekday(*concerns(), weekday);
 }
 
 void ScheduleSettingsValue::setDay(qint64 day) {
-    if (model_) setDay(*model_, day);
+    if (model_) setDay(*concerns(), day);
 }
 
 void ScheduleSettingsValue::setHour(qint64 hour) {
-    if (model_) setHour(*model_, hour);
+    if (model_) setHour(*concerns(), hour);
 }
 
-void ScheduleSettingsValue::setWeekday(BackupModel& model, int64_t weekday) {
-    apply(model, ScheduleSettingsRule::withWeekday(model.scheduling()->schedule(), weekday));
+void ScheduleSettingsValue::setWeekday(const hub::Concerns& concerns, int64_t weekday) {
+    apply(concerns, ScheduleSettingsRule::withWeekday(concerns.scheduling.schedule(), weekday));
 }
 
-void ScheduleSettingsValue::setDay(BackupModel& model, int64_t day) {
-    apply(model, ScheduleSettingsRule::withDay(model.scheduling()->schedule(), day));
+void ScheduleSettingsValue::setDay(const hub::Concerns& concerns, int64_t day) {
+    apply(concerns, ScheduleSettingsRule::withDay(concerns.scheduling.schedule(), day));
 }
 
-void ScheduleSettingsValue::setHour(BackupModel& model, int64_t hour) {
-    apply(model, ScheduleSettingsRule::withHour(model.scheduling()->schedule(), hour));
+void ScheduleSettingsValue::setHour(const hub::Concerns& concerns, int64_t hour) {
+    apply(concerns, ScheduleSettingsRule::withHour(concerns.scheduling.schedule(), hour));
 }
 
 }  // namespace orrery::views

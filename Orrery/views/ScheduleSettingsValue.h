@@ -5,7 +5,9 @@
 // chips (the weekdays in the order of the user's week) and their labels, the tab's fixed
 // texts, each announced by `changed` once a turn when what it reads differs; and the setters,
 // each applied at once through the model.
+#include "Orrery/model/Concerns.h"
 #include "Orrery/views/ModelDerived.h"
+#include "OrreryCore/run/Schedule.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +24,7 @@ namespace orrery::views {
 class ScheduleSettingsValue : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The central model (a BackupModel); anything else reads as no model.
+    // The central model (the hub); anything else reads as no model.
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     // Which rows show, by name: needsFolder, switches, repeats, weekday, day, after,
     // hourlyNote (ScheduleSettingsRule::rows).
@@ -86,9 +88,9 @@ public:
     // The weekday or the day of the month, limited to its range, and the hour as given,
     // become the model's schedule. A new weekday or day moves the timed schedule's start to
     // now while it is on; a new hour never does.
-    static void setWeekday(BackupModel& model, int64_t weekday);
-    static void setDay(BackupModel& model, int64_t day);
-    static void setHour(BackupModel& model, int64_t hour);
+    static void setWeekday(const hub::Concerns& concerns, int64_t weekday);
+    static void setDay(const hub::Concerns& concerns, int64_t day);
+    static void setHour(const hub::Concerns& concerns, int64_t hour);
 
 signals:
     void modelChanged();
@@ -101,11 +103,13 @@ private:
         Schedule schedule;
         bool operator==(const Read&) const = default;
     };
-    static Read readFrom(const BackupModel& model);
+    static Read readFrom(const hub::Concerns& concerns);
     // The schedule shown; none without a model.
     const Schedule* schedule() const { return read_.get() ? &read_.get()->schedule : nullptr; }
 
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
+    // The concerns of the hub followed; none without one.
+    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
     ModelDerived<Read> read_;
 };
 

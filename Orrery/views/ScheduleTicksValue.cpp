@@ -1,6 +1,8 @@
 #include "Orrery/views/ScheduleTicksValue.h"
 
-#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Destination.h"
+#include "Orrery/model/ModelRules.h"
+#include "Orrery/model/Scheduling.h"
 #include "Orrery/views/core/ScheduleTickRule.h"
 #include "OrreryCore/texts/WordsDates.h"
 #include "OrreryCore/texts/WordsFooter.h"
@@ -12,22 +14,23 @@ ScheduleTicksValue::ScheduleTicksValue(QObject* parent) : QObject(parent) {}
 QObject* ScheduleTicksValue::model() const { return model_; }
 
 void ScheduleTicksValue::setModel(QObject* model) {
-    auto* given = qobject_cast<BackupModel*>(model);
+    const hub::Concerns* concerns = hub::concernsOf(model);
+    QObject* given = concerns ? model : nullptr;
     if (given == model_) return;
     model_ = given;
-    shown_.follow(given, shownBy, [this] { emit changed(); }, Told::atOnce);
+    shown_.follow(concerns, shownBy, [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();
 }
 
-ScheduleTicksValue::Shown ScheduleTicksValue::shownBy(const BackupModel& model) {
-    const std::optional<std::string> drive = model.rules().scheduleDriveName();
-    const hub::Schedule& scheduling = *model.scheduling();
+ScheduleTicksValue::Shown ScheduleTicksValue::shownBy(const hub::Concerns& concerns) {
+    const std::optional<std::string> drive = concerns.rules.scheduleDriveName();
+    const hub::Schedule& scheduling = concerns.scheduling;
     const Schedule& schedule = scheduling.schedule();
     const std::optional<std::string> note = ScheduleTickRule::note(ScheduleTickRule::Facts{
-        .setUp = model.rules().isSetUp(),
-        .accessMissing = !model.rules().hasPhotosAccess(),
-        .driveMissing = ScheduleTickRule::driveMissing(model.drive()->destination().has_value(), model.drive()->driveUse()),
+        .setUp = concerns.rules.isSetUp(),
+        .accessMissing = !concerns.rules.hasPhotosAccess(),
+        .driveMissing = ScheduleTickRule::driveMissing(concerns.drive.destination().has_value(), concerns.drive.driveUse()),
         .onConnect = schedule.onConnect,
         .nightly = schedule.nightly,
     });
@@ -37,7 +40,7 @@ ScheduleTicksValue::Shown ScheduleTicksValue::shownBy(const BackupModel& model) 
             Words::nextTickConnect(drive ? std::optional<std::string_view>(*drive) : std::nullopt)),
         .nightly = schedule.nightly,
         .onConnect = schedule.onConnect,
-        .usable = model.rules().isSetUp(),
+        .usable = concerns.rules.isSetUp(),
         .note = note ? QString::fromStdString(*note) : QString(),
     };
 }
@@ -56,11 +59,11 @@ bool ScheduleTicksValue::usable() const { return shown().usable; }
 QString ScheduleTicksValue::note() const { return shown().note; }
 
 void ScheduleTicksValue::setNightly(bool on) {
-    if (model_) model_->scheduling()->setNightly(on);
+    if (const hub::Concerns* concerns = hub::concernsOf(model_)) concerns->scheduling.setNightly(on);
 }
 
 void ScheduleTicksValue::setOnConnect(bool on) {
-    if (model_) model_->scheduling()->setOnConnect(on);
+    if (const hub::Concerns* concerns = hub::concernsOf(model_)) concerns->scheduling.setOnConnect(on);
 }
 
 }  // namespace orrery::views

@@ -4,6 +4,7 @@
 // the timed tick's label, the on-connect tick's label, whether the ticks can be used (the
 // model is set up), their states and the note under them, each announced by `changed`
 // once a turn when they differ; and the two switches.
+#include "Orrery/model/Concerns.h"
 #include "Orrery/views/ModelDerived.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@ namespace orrery::views {
 class ScheduleTicksValue : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The central model (a BackupModel); anything else reads as no model.
+    // The central model (the hub); anything else reads as no model.
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString timedLabel READ timedLabel NOTIFY changed)
     Q_PROPERTY(QString connectLabel READ connectLabel NOTIFY changed)
@@ -59,10 +60,10 @@ private:
         QString note;
         bool operator==(const Shown&) const = default;
     };
-    static Shown shownBy(const BackupModel& model);
+    static Shown shownBy(const hub::Concerns& concerns);
     const Shown& shown() const;
 
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
     ModelDerived<Shown> shown_;
 };
 

@@ -1,6 +1,7 @@
 #include "Orrery/views/SettingsWindow.h"
 
 #include "LarkspurKit/Log.h"
+#include "Orrery/model/BackupModel.h"
 #include "Orrery/views/SecondaryWindow.h"
 #include "OrreryCore/texts/WordsKey.h"
 

@@ -4,11 +4,14 @@
 // defaults when the host is made, and the updater whose state the General tab shows. Its
 // content is SettingsRoot over the three. Main thread only.
 #include "LarkspurUI/GlassWindow.h"
-#include "Orrery/model/BackupModel.h"
 #include "Orrery/shell/SettingsSelection.h"
 #include "Orrery/shell/Updater.h"
 
 class QQmlEngine;
+
+namespace orrery {
+class BackupModel;
+}
 
 namespace orrery::views {
 

@@ -1,7 +1,9 @@
 #include "Orrery/views/StatusMenuValues.h"
 #include "Orrery/views/QtText.h"
 
-#include "Orrery/model/BackupModel.h"
+#include "LarkspurKit/AppContext.h"
+#include "Orrery/model/ModelRules.h"
+#include "Orrery/model/Operations.h"
 #include "Orrery/views/core/StatusRules.h"
 #include "OrreryCore/texts/Words.h"
 #include "OrreryCore/texts/WordsKey.h"
@@ -48,10 +50,11 @@ StatusMenuValues::StatusMenuValues(QObject* parent) : QObject(parent) {}
 QObject* StatusMenuValues::model() const { return model_.data(); }
 
 void StatusMenuValues::setModel(QObject* model) {
-    auto* backup = qobject_cast<BackupModel*>(model);
-    if (backup == model_.data()) return;
-    model_ = backup;
-    followed_.follow(backup, shownBy, [this] { take(); });
+    const hub::Concerns* concerns = hub::concernsOf(model);
+    QObject* given = concerns ? model : nullptr;
+    if (given == model_) return;
+    model_ = given;
+    followed_.follow(concerns, shownBy, [this] { take(); });
     emit modelChanged();
     take();
 }
@@ -59,18 +62,18 @@ void StatusMenuValues::setModel(QObject* model) {
 QString StatusMenuValues::appName() const { return text(Words::appName()); }
 
 larkspur::ui::AccentValue StatusMenuValues::accent() const {
-    return model_ ? larkspur::ui::AccentValue(model_->context()->accent()) : larkspur::ui::AccentValue();
+    return model_ ? larkspur::ui::AccentValue(concerns()->context.accent()) : larkspur::ui::AccentValue();
 }
 
-StatusMenuValues::Shown StatusMenuValues::shownBy(const BackupModel& model) {
+StatusMenuValues::Shown StatusMenuValues::shownBy(const hub::Concerns& concerns) {
     Shown shown;
-    const bool busy = model.rules().activity() != Activity::idle;
-    const BackupModel::Foot foot = model.rules().foot(true);
+    const bool busy = concerns.rules.activity() != Activity::idle;
+    const Foot foot = concerns.rules.foot(true);
     shown.progressShown = StatusRules::showsProgress(busy, foot.value);
     shown.progress = foot.value.value_or(0);
     shown.progressTitle = text(foot.label.value_or(Words::key::axBackupProgress()));
-    for (const std::string& line : StatusRules::lines(foot.line, model.rules().nextBackupLine())) shown.lines.append(lineValue(line));
-    for (const StatusRules::ShownButton& button : StatusRules::buttons(busy, model.rules().canBackUp())) {
+    for (const std::string& line : StatusRules::lines(foot.line, concerns.rules.nextBackupLine())) shown.lines.append(lineValue(line));
+    for (const StatusRules::ShownButton& button : StatusRules::buttons(busy, concerns.rules.canBackUp())) {
         shown.buttons.append(QVariantMap{{QStringLiteral("kind"), kindName(button.button)},
                                          {QStringLiteral("title"), title(button.button)},
                                          {QStringLiteral("prominent"), button.prominent}});
@@ -87,8 +90,8 @@ void StatusMenuValues::take() {
 
 void StatusMenuValues::press(const QString& kind) {
     if (!model_) return;
-    const bool busy = model_->rules().activity() != Activity::idle;
-    for (const StatusRules::ShownButton& shown : StatusRules::buttons(busy, model_->rules().canBackUp())) {
+    const bool busy = concerns()->rules.activity() != Activity::idle;
+    for (const StatusRules::ShownButton& shown : StatusRules::buttons(busy, concerns()->rules.canBackUp())) {
         if (kindName(shown.button) != kind) continue;
         for (const StatusRules::Step step : StatusRules::steps(shown.button)) {
             // A step may take the model away (the application ends): the rest are left out.
@@ -97,9 +100,9 @@ void StatusMenuValues::press(const QString& kind) {
                 case StatusRules::Step::closePanel:
                     if (closePanel) closePanel();
                     break;
-                case StatusRules::Step::stop: model_->stop(); break;
+                case StatusRules::Step::stop: concerns()->operations.stop(); break;
                 case StatusRules::Step::backUp:
-                    model_->backUpNow();
+                    concerns()->operations.backUpNow();
                     break;
                 case StatusRules::Step::openWindow:
                     if (openWindow) openWindow();

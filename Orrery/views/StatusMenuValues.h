@@ -8,6 +8,7 @@
 //            so that the view can roll each number on its own
 //   buttons  each {kind: "stop", "backUpNow" or "open", title, prominent}, leading first
 #include "LarkspurUI/AccentValue.h"
+#include "Orrery/model/Concerns.h"
 #include "Orrery/views/ModelDerived.h"
 
 #include <QObject>
@@ -18,12 +19,16 @@
 
 #include <functional>
 
+namespace orrery {
+class BackupModel;
+}
+
 namespace orrery::views {
 
 class StatusMenuValues : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The central model (a BackupModel); anything else counts as none.
+    // The central model (the hub); anything else counts as none.
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString appName READ appName CONSTANT)
     // The application's accent; the default one without a model.
@@ -70,11 +75,13 @@ private:
         QVariantList buttons;
         bool operator==(const Shown&) const = default;
     };
-    static Shown shownBy(const BackupModel& model);
+    static Shown shownBy(const hub::Concerns& concerns);
     // Takes what the model's state shows now.
     void take();
 
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
+    // The concerns of the hub followed; none without one.
+    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
     ModelDerived<Shown> followed_;
     // Kept when the model goes.
     Shown shown_;

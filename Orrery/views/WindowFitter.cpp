@@ -33,7 +33,8 @@ void WindowFitter::setModel(QObject* model) {
     if (given == model_) return;
     model_ = given;
     busy_.follow(
-        given, [](const BackupModel& model) { return model.rules().activity() != Activity::idle; }, [this] { schedule(); });
+        given ? &given->concerns() : nullptr,
+        [](const hub::Concerns& concerns) { return concerns.rules.activity() != Activity::idle; }, [this] { schedule(); });
     emit modelChanged();
     schedule();
 }

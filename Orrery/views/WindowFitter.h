@@ -27,6 +27,10 @@
 
 #include <optional>
 
+namespace orrery {
+class BackupModel;
+}
+
 namespace orrery::views {
 
 class WindowFitter : public QQuickItem {

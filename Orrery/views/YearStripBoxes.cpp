@@ -1,6 +1,8 @@
 #include "Orrery/views/YearStripBoxes.h"
 
-#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Destination.h"
+#include "Orrery/model/ModelRules.h"
+#include "Orrery/model/PhotosRun.h"
 #include "Orrery/model/ModelValues.h"
 
 #include <algorithm>
@@ -12,10 +14,11 @@ YearStripBoxes::YearStripBoxes(QObject* parent) : QAbstractListModel(parent) {}
 QObject* YearStripBoxes::model() const { return model_.data(); }
 
 void YearStripBoxes::setModel(QObject* model) {
-    auto* backup = qobject_cast<BackupModel*>(model);
-    if (backup == model_.data()) return;
-    model_ = backup;
-    read_.follow(backup, readFrom, [this] { update(); });
+    const hub::Concerns* concerns = hub::concernsOf(model);
+    QObject* given = concerns ? model : nullptr;
+    if (given == model_) return;
+    model_ = given;
+    read_.follow(concerns, readFrom, [this] { update(); });
     emit modelChanged();
     update();
 }
@@ -60,11 +63,11 @@ QHash<int, QByteArray> YearStripBoxes::roleNames() const {
             {LabelRole, "label"},   {HintRole, "hint"},         {OpensRole, "opens"},     {DrewRole, "drew"}};
 }
 
-YearStripBoxes::Read YearStripBoxes::readFrom(const BackupModel& model) {
-    return Read{.years = model.rules().shownYears(),
-                .driveName = model.drive()->driveName(),
-                .running = model.photos()->progress().has_value(),
-                .driveJudged = model.drive()->driveUse().has_value()};
+YearStripBoxes::Read YearStripBoxes::readFrom(const hub::Concerns& concerns) {
+    return Read{.years = concerns.rules.shownYears(),
+                .driveName = concerns.drive.driveName(),
+                .running = concerns.photos.progress().has_value(),
+                .driveJudged = concerns.drive.driveUse().has_value()};
 }
 
 void YearStripBoxes::update() {

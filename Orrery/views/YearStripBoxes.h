@@ -1,6 +1,6 @@
 #pragma once
 // The boxes of the year strip as the QML list model `YearStripBoxes`, one row per box shown
-// at `width`, read from the central model `model` (a BackupModel) and kept up to date with
+// at `width`, read from the central model `model` (the hub) and kept up to date with
 // it. Each row is a box's face (YearStripRules::faces) plus `drew`, whether the box draws
 // its check in. A row is known by its box's key: a year that stays shown keeps its row, and
 // its delegate, across every change, so its drawn check lives as long as the year shows.
@@ -8,6 +8,7 @@
 //   Repeater { model: boxes; delegate: YearBoxView { ... } }
 // Roles: box (the box as a map, as the model's years give it), key, title, itemsLine,
 // complete, quiet, partlyDone, progress, label, hint, opens, drew.
+#include "Orrery/model/Concerns.h"
 #include "Orrery/views/ModelDerived.h"
 #include "Orrery/views/core/YearStripRules.h"
 
@@ -83,9 +84,9 @@ private:
         bool driveJudged = false;
         bool operator==(const Read&) const = default;
     };
-    static Read readFrom(const BackupModel& model);
+    static Read readFrom(const hub::Concerns& concerns);
 
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
     ModelDerived<Read> read_;
     double width_ = 0;
     std::vector<Row> rows_;

@@ -485,7 +485,7 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
         auto made = seeded(states.at(c.state));
         Asked asked;
         asked.record(made->model());
-        CardsColumnValue::run(made->model(), c.op);
+        CardsColumnValue::run(made->model().concerns(), c.op);
         made->turn();
         c.check(*made, asked);
     }

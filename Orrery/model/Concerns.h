@@ -1,0 +1,44 @@
+#pragma once
+// The hub's concerns as a window's value takes them: each concern, the status that
+// publishes the values read across them, the rules of those values, the hub's operations
+// (Operations.h) and the application's context. A value bound to the hub (its QML `model` property) asks for them with
+// concernsOf, so that it depends on the concerns it reads and not on the hub that owns
+// them; it includes the headers of the concerns it uses. They live as long as the hub.
+// Main thread only.
+class QObject;
+
+namespace larkspur {
+class AppContext;
+}
+
+namespace orrery::hub {
+
+class LibraryFacts;
+class Destination;
+class PhotosRun;
+class FilesRun;
+class Check;
+class Schedule;
+class Notices;
+class Status;
+class ModelRules;
+class Operations;
+
+struct Concerns {
+    LibraryFacts& library;
+    Destination& drive;
+    PhotosRun& photos;
+    FilesRun& files;
+    Check& checking;
+    Schedule& scheduling;
+    Notices& notices;
+    Status& status;
+    const ModelRules& rules;
+    Operations& operations;
+    larkspur::AppContext& context;
+};
+
+// The concerns of the hub `model` is; none for anything else, and for none.
+const Concerns* concernsOf(const QObject* model);
+
+}  // namespace orrery::hub

@@ -88,7 +88,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .timer = services_.nightlyTimer,
            .desktop = services_.mac,
            .lastBackupDate = [this] { return drive_->lastBackupDate(); },
-           .slotCame = weakly(this, [](BackupModel& m) { m.consider(RunPolicy::Trigger::nightly); }),
+           .slotCame = weakly(this, [](BackupModel& m) { m.triggers_->consider(RunPolicy::Trigger::nightly); }),
            .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
            .assigned = [this] { touch(Field::schedule); }},
           this)),
@@ -97,6 +97,28 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                                  .windowInFront = [this] { return services_.windowInFront(); },
                                  .assigned = [this] { touch(Field::notices); }},
                                 this)),
+      triggers_(new hub::Triggers(
+          {.services = services_,
+           .drive = *drive_,
+           .photos = *photos_,
+           .scheduling = *scheduling_,
+           .ending = [this] { return ending; },
+           .idle = [this] { return rules_.activity() == Activity::idle; },
+           .running = [this] { return isRunning(); },
+           .options = [this] { return options_; },
+           .rememberedId = [this] { return backupId(backupRef_); },
+           .findBackup = [this](const Path& saved, const std::string& id,
+                                const Path& volume) { return findBackup(saved, id, volume); },
+           .followBackup = [this](const Path& folder, const std::string& id) { followBackup(folder, id); },
+           .checkStaleBackup = [this] { checkStaleBackup(); },
+           .switchToOtherDrive = [this] { switchToOtherDrive(); },
+           .backUp = [this](bool network,
+                            NotchPlan::Origin origin) { backUp(network, /*removalBrake=*/true, std::nullopt, origin); },
+           .driveLeaving = [this] { driveLeaving(); },
+           .workEnded = [this] {
+               if (onRunEnd) onRunEnd();
+           }},
+          this)),
       rules_(*this),
       concerns_{.library = *library_,
                 .drive = *drive_,
@@ -121,7 +143,7 @@ const hub::Concerns* hub::concernsOf(const QObject* model) {
 }
 
 bool BackupModel::isRunning() const {
-    return photos_->progress().has_value() || files_->filesRunning() || chainPending || checking_->isRunning();
+    return photos_->progress().has_value() || files_->filesRunning() || triggers_->chainPending() || checking_->isRunning();
 }
 
 std::optional<std::string> BackupModel::backupId(const std::optional<BackupRef>& ref) const {

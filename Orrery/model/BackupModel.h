@@ -25,6 +25,7 @@
 #include "Orrery/model/Scheduling.h"
 #include "Orrery/model/Status.h"
 #include "Orrery/model/Thumbs.h"
+#include "Orrery/model/Triggers.h"
 #include "Orrery/model/ModelRules.h"
 #include "Orrery/runtime/SerialWork.h"
 #include "Orrery/runtime/Workers.h"
@@ -119,6 +120,8 @@ public:
     hub::Schedule* scheduling() const { return scheduling_; }
     hub::Notices* notices() const { return notices_; }
     hub::Status* status() const { return status_; }
+    // What starts a backup by itself.
+    hub::Triggers* triggers() const { return triggers_; }
     // The local catalogs in the state folder.
     hub::LocalCatalogs& catalogs() { return catalogs_; }
     const hub::LocalCatalogs& catalogs() const { return catalogs_; }
@@ -237,37 +240,12 @@ public:
     // Runs again, copying the missing files the last run held back.
     Q_INVOKABLE void backUpApprovingMissing() override;
     // Hands a finished photos run to the files backup (hub::FilesRun: FilesRun.h), then the
-    // second drive its turn (chainOtherDrive) and the application the end of the work.
+    // second drive its turn (hub::Triggers::chainOtherDrive) and the application the end of the work.
     void runFiles(const RunReport& report, bool wasChained);
-    // After a scheduled photos run (and its files run): runs the remembered second drive
-    // when it is plugged in and due. Never after a manual run, a user's stop, or a run that
-    // was itself the chained one.
-    void chainOtherDrive(const RunReport& report, bool wasChained);
-    // Starts the chained run on the second drive, unless something else runs by then.
-    void runChained(RunPolicy::Trigger trigger);
-    // The chained run has started or will not, once a scheduled start's look at the network
-    // is back: the pending chain is over, and the work's end is told when nothing runs.
-    void chainSettled();
-
-    // Triggers and the timed schedule, on the main thread.
-    //
-    // Installs the volume, power and wake watchers (replacing those of an earlier call),
-    // arms the timed schedule and considers a slot missed while the application was not
-    // running; the stale-backup notice is checked 2 s later.
+    // The triggers (hub::Triggers: Triggers.h) start watching the volumes, the power and the
+    // wake, the timed schedule is armed and a slot missed while the application was not
+    // running considered; the stale-backup notice is checked 2 s later.
     void start();
-    // Decides one automatic trigger: starts a run, or remembers a trigger that waits for
-    // power. The second drive takes the trigger when the destination's drive is away.
-    void consider(RunPolicy::Trigger trigger);
-    // An automatic run: the removal brake on, no missing files approved, downloads as the
-    // options allow, probing the network first when a limited one is to be avoided.
-    void startScheduled(NotchPlan::Origin origin);
-    // The volume watcher's callbacks, with the volume's mount point.
-    void volumeMounted(const Path& volume);
-    void volumeWillUnmount(const Path& volume);
-    void volumeUnmounted(const Path& volume);
-    // A trigger that waits for power is decided again.
-    void powerChanged();
-    void didWake();
 
 
     // Check My Backup (the check itself is the concern hub::Check: Checking.h).
@@ -393,8 +371,11 @@ private:
     void logSkips(const RunReport& report) const;
     void recordHistory(const RunReport& report, const std::string& id);
     void forgetTakenBack(const RunReport& report, const std::string& id);
-    // Replaces the settle wait with a new one that considers the connect trigger.
-    void startSettle();
+    // The destination's volume is about to go: each run is asked to stop, and a photos run
+    // that stops for it ends as ejected.
+    void driveLeaving();
+    // The destination's backup came back at `folder`, on another mount point.
+    void followBackup(const Path& folder, const std::string& id);
 
 
     // Plain fields: internal records no view draws, and the handles of the model's tasks.
@@ -404,19 +385,10 @@ private:
     std::function<void()> onRunEnd;
     std::function<void()> openHistory;
     std::shared_ptr<RunSettings> settings;
-    double settle = 30.0;
     larkspur::Date previewAt = larkspur::Date{-1e12};
     bool ejectPressed = false;
-    bool chained = false;
-    // The chained run on the second drive was posted and has not been decided yet.
-    bool chainPending = false;
-    // A scheduled start is looking at the network before it starts its run.
-    bool probing = false;
     // endWork() was called: nothing new starts.
     bool ending = false;
-    // The wait after a mount before its trigger is considered; at most one.
-    MainScheduler::Handle settling;
-    std::vector<std::function<void()>> stopWatching;
     std::string runId;
     // Present from the driver's making until its run has ended.
     std::shared_ptr<RunDriver> driver;
@@ -447,6 +419,7 @@ private:
     hub::Check* checking_ = nullptr;
     hub::Schedule* scheduling_ = nullptr;
     hub::Notices* notices_ = nullptr;
+    hub::Triggers* triggers_ = nullptr;
     // Made after the concerns it reads.
     hub::ModelRules rules_;
     const hub::Concerns concerns_;

@@ -55,7 +55,7 @@ void BackupModel::adoptDestination(const std::optional<Path>& old) {
     // A source whose tick was refused for holding the old folder may hold no backup now.
     files_->forgetUntickedRefusals();
     // A drive that settles after mounting belonged to the old destination.
-    settling.cancel();
+    triggers_->cancelSettle();
     if (!photos_->progress()) {
         photos_->clearReport();
         checking_->forgetFinished();
@@ -128,7 +128,7 @@ void BackupModel::switchDestination(const Path& folder) {
 
 void BackupModel::switchToOtherDrive() {
     if (rules_.activity() != Activity::idle || !drive_->otherDrive() || !drive_->destination()) return;
-    settling.cancel();
+    triggers_->cancelSettle();
     const DriveSlot mine = drive_->slot();
     const DriveSlot other = *drive_->otherDrive();
     scheduling_->release();

@@ -20,11 +20,11 @@ std::optional<std::filesystem::path> liveFileSourceFolder(const std::string& nam
 void BackupModel::runFiles(const RunReport& report, bool wasChained) {
     const auto ended = [this, report, wasChained](const std::optional<StopReason>& stop) {
         // The chained run is posted first, so that the end of the work counts it as going on.
-        if (stop != StopReason::user()) chainOtherDrive(report, wasChained);
+        if (stop != StopReason::user()) triggers_->chainOtherDrive(report, wasChained);
         if (onRunEnd) onRunEnd();
     };
     // No files run, or none that could start: the second drive's turn comes at once.
-    if (report.stop || ending || !files_->run(ended)) chainOtherDrive(report, wasChained);
+    if (report.stop || ending || !files_->run(ended)) triggers_->chainOtherDrive(report, wasChained);
 }
 
 }  // namespace orrery

@@ -49,7 +49,7 @@ void BackupModel::stop() {
 
 void BackupModel::endWork() {
     ending = true;
-    settling.cancel();
+    triggers_->cancelSettle();
     // Requests only: each run ends by itself at its next safe point and saves its state.
     if (driver) driver->stop(StopReason::user());
     files_->stop();

@@ -28,7 +28,7 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
         logFailure("no backup started: the library folder " + *missing + " is missing");
     if (!rules_.canBackUp()) return;
     if (!source_ || !drive_->destination()) return;
-    const bool wasChained = std::exchange(chained, false);
+    const bool wasChained = triggers_->takeChained();
     photos_->askedBy(origin);
     RunSettings run = runSettings(network);
     run.removalBrake = removalBrake;

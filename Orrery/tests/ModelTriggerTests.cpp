@@ -137,7 +137,7 @@ TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) 
         m.changeDestination(backup);
         m.scheduling()->change(timed());
         m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
-        m.consider(Trigger::nightly);
+        m.triggers()->consider(Trigger::nightly);
         change();
         work();
         EXPECT_EQ(drivers.size(), 1u);
@@ -325,7 +325,7 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
         std::vector<bool> busyAtEnd;
         m.setOnRunEnd([&m, &busyAtEnd] { busyAtEnd.push_back(m.isRunning()); });
         const size_t first = drivers.size();
-        m.consider(trigger);
+        m.triggers()->consider(trigger);
         probe();
         ASSERT_EQ(drivers.size(), first + 1);
         EXPECT_EQ(drivers.back()->settings.info->id, idA);
@@ -380,7 +380,7 @@ TEST_F(Triggers, AConnectTriggerWithOurDriveAwayRunsOnTheSecondDrive) {
     fs::remove_all(backup);
     m.drive()->refresh();
     ASSERT_EQ(m.drive()->driveUse(), std::nullopt);
-    m.consider(Trigger::connected);
+    m.triggers()->consider(Trigger::connected);
     work();
     EXPECT_EQ(m.drive()->destination(), b);
     ASSERT_EQ(drivers.size(), 1u);

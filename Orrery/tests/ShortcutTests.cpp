@@ -165,7 +165,7 @@ TEST_F(ShortcutTest, AMissingLibraryFolderStartsNoRunAndTheCardAndTheVerbsNameIt
     workers->runJobs();
     scheduler->drain();
     EXPECT_EQ(answers, (std::vector<Shortcuts::Answer>{{.line = line, .refused = true}}));
-    m.consider(RunPolicy::Trigger::manual);
+    m.triggers()->consider(RunPolicy::Trigger::manual);
     EXPECT_TRUE(drivers.empty()) << "no run, so nothing on the drive is taken for deleted";
 
     // The folder is back: the next refresh lets the backup run.

@@ -53,7 +53,7 @@ public:
     std::shared_ptr<RunDriver>& driver() { return model_.driver; }
     std::shared_ptr<FilesStop>& checkStop() { return model_.checking_->stop_; }
     std::shared_ptr<FilesStop>& filesStop() { return model_.files_->stop_; }
-    bool& chained() { return model_.chained; }
+    bool& chained() { return model_.triggers_->chained_; }
     bool& ejectPressed() { return model_.ejectPressed; }
     const std::string& runId() const { return model_.runId; }
     const std::string& checkId() const { return model_.checking_->id_; }

@@ -1,0 +1,173 @@
+#include "Orrery/model/Triggers.h"
+
+#include "Orrery/model/Destination.h"
+#include "Orrery/model/PhotosRun.h"
+#include "Orrery/model/Scheduling.h"
+#include "Orrery/runtime/Weakly.h"
+#include "drive-and-files/SystemCalls.h"
+
+namespace orrery::hub {
+
+Triggers::Triggers(Needs needs, QObject* parent) : QObject(parent), needs_(std::move(needs)) {}
+
+Triggers::~Triggers() = default;
+
+void Triggers::watch() {
+    for (auto& stop : stopWatching_) {
+        if (stop) stop();
+    }
+    stopWatching_.clear();
+    settling_.cancel();
+    ModelServices& services = needs_.services;
+    stopWatching_.push_back(services.volumes.watch(
+        weakly(this, [](Triggers& t, const std::string& volume) { t.volumeMounted(volume); }),
+        weakly(this, [](Triggers& t, const std::string& volume) { t.volumeWillUnmount(volume); }),
+        weakly(this, [](Triggers& t, const std::string& volume) { t.volumeUnmounted(volume); })));
+    stopWatching_.push_back(services.power.watch(weakly(this, &Triggers::powerChanged)));
+    stopWatching_.push_back(services.wake.watch(weakly(this, &Triggers::didWake)));
+}
+
+void Triggers::armSchedule() {
+    needs_.scheduling.rearm();
+    if (needs_.scheduling.slotMissed()) consider(Trigger::nightly);
+}
+
+void Triggers::consider(Trigger trigger) {
+    if (needs_.ending()) return;
+    needs_.checkStaleBackup();
+    Destination& drive = needs_.drive;
+    Schedule& scheduling = needs_.scheduling;
+    if (trigger != Trigger::manual && !drive.driveUse() && needs_.idle() && drive.otherDriveHere()) {
+        needs_.switchToOtherDrive();
+    }
+    const ModelServices& services = needs_.services;
+    const RunPolicy::Answer answer = RunPolicy::decide(trigger, scheduling.schedule(), scheduling.anchor(),
+                                                       services.clock.now(), services.power.now(), services.calendar);
+    if (answer.runs()) {
+        scheduling.release();
+        drive.refresh();
+        if (!needs_.photos.progress() && needs_.photos.report()) needs_.photos.clearReport();
+        startScheduled(trigger == Trigger::nightly ? NotchPlan::Origin::nightly : NotchPlan::Origin::connected);
+    } else {
+        chained_ = false;
+        const auto wait = answer.waitReason();
+        if (wait == RunPolicy::Wait::battery || wait == RunPolicy::Wait::lowPower) {
+            scheduling.hold(trigger, *wait);
+        } else {
+            scheduling.release();
+        }
+    }
+    scheduling.rearm();
+}
+
+void Triggers::startScheduled(NotchPlan::Origin origin) {
+    const BackupOptions options = needs_.options();
+    if (!options.scheduledDownloads || !options.avoidLimitedNetwork) {
+        needs_.backUp(options.scheduledDownloads, origin);
+        return;
+    }
+    const auto destination = needs_.drive.destination();
+    const std::optional<std::string> path = destination ? std::optional(destination->string()) : std::nullopt;
+    probing_ = true;
+    needs_.services.workers->start(
+        [limited = needs_.services.networkLimited](std::stop_token) { return limited(); },
+        weakly(this, [options, path, origin](Triggers& t, bool limited) {
+            t.probing_ = false;
+            // The user may have switched the schedules off or moved the backup meanwhile.
+            const auto now = t.needs_.drive.destination();
+            if (t.needs_.scheduling.schedule().isOn() && (now ? std::optional(now->string()) : std::nullopt) == path)
+                t.needs_.backUp(options.scheduledDownloads && (!options.avoidLimitedNetwork || !limited), origin);
+            t.chainSettled();
+        }));
+}
+
+void Triggers::volumeMounted(const Path& volume) {
+    Destination& drive = needs_.drive;
+    drive.refresh();
+    needs_.checkStaleBackup();
+    if (!needs_.scheduling.schedule().isOn()) return;
+    if (!drive.destination()) return;
+    const auto id = needs_.rememberedId();
+    const auto found = id ? needs_.findBackup(*drive.destination(), *id, volume) : std::nullopt;
+    if (!found) {
+        const auto& otherDrive = drive.otherDrive();
+        if (!otherDrive || !otherDrive->backupId) return;
+        const auto other = needs_.findBackup(otherDrive->path, *otherDrive->backupId, volume);
+        if (!other) return;
+        DriveSlot slot = *otherDrive;
+        slot.path = *other;
+        drive.setOtherDrive(slot);
+        if (needs_.idle()) {
+            needs_.switchToOtherDrive();
+            startSettle();
+        }
+        return;
+    }
+    // The drive came back under another name.
+    if (*found != drive.destination()->string()) needs_.followBackup(Path(*found), *id);
+    startSettle();
+}
+
+void Triggers::startSettle() {
+    settling_.cancel();
+    settling_ = needs_.services.scheduler->after(settle_, weakly(this, [](Triggers& t) { t.consider(Trigger::connected); }));
+}
+
+void Triggers::volumeWillUnmount(const Path& volume) {
+    const auto destination = needs_.drive.destination();
+    if (!destination) return;
+    const auto mount = needs_.services.mountPath(*destination);
+    if (!mount || mount->string() != volume.string()) return;
+    settling_.cancel();
+    needs_.driveLeaving();
+}
+
+void Triggers::volumeUnmounted(const Path&) { needs_.drive.refresh(); }
+
+void Triggers::powerChanged() {
+    if (const auto held = needs_.scheduling.held()) consider(*held);
+}
+
+void Triggers::didWake() { needs_.checkStaleBackup(); }
+
+void Triggers::chainOtherDrive(const RunReport& report, bool wasChained) {
+    const Destination& drive = needs_.drive;
+    const PhotosRun& photos = needs_.photos;
+    if (needs_.ending() || wasChained || !drive.otherDrive() || photos.origin() == NotchPlan::Origin::manual ||
+        report.stop == StopReason::user())
+        return;
+    const ModelServices& services = needs_.services;
+    const Path folder(drive.otherDrive()->path);
+    if (!exists(*services.calls, folder)) return;
+    const auto facts = services.driveFacts(folder);
+    const Trigger trigger = photos.origin() == NotchPlan::Origin::connected ? Trigger::connected : Trigger::nightly;
+    const auto answer =
+        RunPolicy::decide(trigger, needs_.scheduling.schedule(), needs_.scheduling.anchor(drive.otherDrive()->lastDate),
+                          services.clock.now(), services.power.now(), services.calendar);
+    if (!facts || !answer.runs()) return;
+    // Posted, so that the chained run starts after this run's end has returned; the work
+    // counts as going on until then.
+    chainPending_ = true;
+    services.scheduler->post(weakly(this, [trigger](Triggers& t) { t.runChained(trigger); }));
+}
+
+void Triggers::runChained(Trigger trigger) {
+    if (!needs_.idle()) {
+        // Other work took the drive's turn; its end is the end of the work.
+        chainPending_ = false;
+        return;
+    }
+    needs_.switchToOtherDrive();
+    chained_ = true;
+    consider(trigger);
+    chainSettled();
+}
+
+void Triggers::chainSettled() {
+    if (!chainPending_ || probing_) return;
+    chainPending_ = false;
+    // No chained run started: the work has ended after all.
+    if (!needs_.running()) needs_.workEnded();
+}
+
+}  // namespace orrery::hub

@@ -1,0 +1,128 @@
+#pragma once
+// What starts a backup by itself: the timed schedule's slot, a drive of a backup that
+// connects (once it has settled), the power coming back for a trigger that waited for it,
+// and the run on the second drive that follows a scheduled run. It watches the volumes,
+// the power and the wake, decides each trigger with the run policy, and asks the hub to
+// start the run, switch drives or follow a drive that came back under another name; what
+// a run is, the hub decides. Main thread only.
+// Qt's headers come first: moc fails to parse the standard concepts header when the
+// project's headers reach it before them.
+#include <QObject>
+
+#include "Orrery/model/ModelServices.h"
+#include "Orrery/runtime/MainScheduler.h"
+#include "OrreryCore/model/NotchPlan.h"
+#include "OrreryCore/model/RunReport.h"
+#include "OrreryCore/plan/BackupOptions.h"
+#include "OrreryCore/run/RunPolicy.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orrery {
+class ModelProbe;
+}
+
+namespace orrery::hub {
+
+class Destination;
+class PhotosRun;
+class Schedule;
+
+class Triggers : public QObject {
+    Q_OBJECT
+
+public:
+    using Path = std::filesystem::path;
+    using Trigger = RunPolicy::Trigger;
+
+    // What the triggers read of the application, and what they ask of the hub.
+    struct Needs {
+        ModelServices& services;
+        Destination& drive;
+        PhotosRun& photos;
+        Schedule& scheduling;
+        // The application is ending: nothing new starts.
+        std::function<bool()> ending;
+        // Nothing runs: no photos run, files run or check.
+        std::function<bool()> idle;
+        // Work still goes (isRunning of the hub).
+        std::function<bool()> running;
+        std::function<BackupOptions()> options;
+        // The identifier remembered for the destination's folder.
+        std::function<std::optional<std::string>()> rememberedId;
+        // Where the backup `id` saved at `saved` lies on the volume mounted at `volume`.
+        std::function<std::optional<std::string>(const Path& saved, const std::string& id, const Path& volume)>
+            findBackup;
+        // The destination's backup came back at `folder`, on another mount point.
+        std::function<void(const Path& folder, const std::string& id)> followBackup;
+        // Posts the notice of a backup not made for long, when it is due.
+        std::function<void()> checkStaleBackup;
+        std::function<void()> switchToOtherDrive;
+        // An automatic run: the removal brake on, no missing files approved.
+        std::function<void(bool network, NotchPlan::Origin origin)> backUp;
+        // The destination's volume is about to go: each run is asked to stop.
+        std::function<void()> driveLeaving;
+        // The work has ended.
+        std::function<void()> workEnded;
+    };
+    Triggers(Needs needs, QObject* parent);
+    ~Triggers() override;
+
+    // Installs the volume, power and wake watchers, replacing those of an earlier call.
+    void watch();
+    // Arms the timed schedule and considers a slot missed while the application was not
+    // running.
+    void armSchedule();
+    // Decides one automatic trigger: starts a run, or remembers a trigger that waits for
+    // power. The second drive takes the trigger when the destination's drive is away.
+    void consider(Trigger trigger);
+    // An automatic run, probing the network first when a limited one is to be avoided.
+    void startScheduled(NotchPlan::Origin origin);
+    // The volume watcher's callbacks, with the volume's mount point.
+    void volumeMounted(const Path& volume);
+    void volumeWillUnmount(const Path& volume);
+    void volumeUnmounted(const Path& volume);
+    // A trigger that waits for power is decided again.
+    void powerChanged();
+    void didWake();
+    // The wait after a mount goes: the destination changed or a run started.
+    void cancelSettle() { settling_.cancel(); }
+
+    // After a scheduled photos run (and its files run): runs the remembered second drive
+    // when it is plugged in and due. Never after a manual run, a user's stop, or a run that
+    // was itself the chained one.
+    void chainOtherDrive(const RunReport& report, bool wasChained);
+    // Starts the chained run on the second drive, unless something else runs by then.
+    void runChained(Trigger trigger);
+    // The chained run has started or will not, once a scheduled start's look at the network
+    // is back: the pending chain is over, and the work's end is told when nothing runs.
+    void chainSettled();
+    // The chained run on the second drive was posted and has not been decided yet.
+    bool chainPending() const { return chainPending_; }
+    // Whether the run about to start is the chained one; asked once, by that run.
+    bool takeChained() { return std::exchange(chained_, false); }
+
+private:
+    friend class orrery::ModelProbe;
+
+    // Replaces the settle wait with a new one that considers the connect trigger.
+    void startSettle();
+
+    Needs needs_;
+    // Seconds a mounted drive settles before its trigger is considered.
+    double settle_ = 30.0;
+    bool chained_ = false;
+    bool chainPending_ = false;
+    // A scheduled start is looking at the network before it starts its run.
+    bool probing_ = false;
+    // The wait after a mount before its trigger is considered; at most one.
+    MainScheduler::Handle settling_;
+    std::vector<std::function<void()>> stopWatching_;
+};
+
+}  // namespace orrery::hub

@@ -130,7 +130,8 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                 .status = *status_,
                 .rules = rules_,
                 .operations = *this,
-                .context = *context_} {
+                .context = *context_,
+                .desktop = services_.mac} {
     makeDerived();
     restore();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The hub's concerns as a window's value takes them: each concern, the status that
 // publishes the values read across them, the rules of those values, the hub's operations
-// (Operations.h) and the application's context. A value bound to the hub (its QML `model` property) asks for them with
+// (Operations.h), the application's context and the desktop's calls. A value bound to the hub (its QML `model` property) asks for them with
 // concernsOf, so that it depends on the concerns it reads and not on the hub that owns
 // them; it includes the headers of the concerns it uses. They live as long as the hub.
 // Main thread only.
@@ -9,6 +9,7 @@ class QObject;
 
 namespace larkspur {
 class AppContext;
+class MacCalls;
 }
 
 namespace orrery::hub {
@@ -36,6 +37,8 @@ struct Concerns {
     const ModelRules& rules;
     Operations& operations;
     larkspur::AppContext& context;
+    // The login item, and handing an address to the desktop.
+    larkspur::MacCalls& desktop;
 };
 
 // The concerns of the hub `model` is; none for anything else, and for none.

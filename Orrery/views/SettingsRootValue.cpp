@@ -1,6 +1,7 @@
 #include "Orrery/views/SettingsRootValue.h"
 
-#include "Orrery/model/BackupModel.h"
+#include "LarkspurKit/AppContext.h"
+#include "Orrery/model/Concerns.h"
 #include "Orrery/shell/SettingsSelection.h"
 #include "OrreryCore/texts/WordsKey.h"
 
@@ -15,21 +16,23 @@ SettingsRootValue::~SettingsRootValue() = default;
 QObject* SettingsRootValue::model() const { return model_; }
 
 void SettingsRootValue::setModel(QObject* model) {
-    auto* given = qobject_cast<BackupModel*>(model);
+    const hub::Concerns* concerns = hub::concernsOf(model);
+    QObject* given = concerns ? model : nullptr;
     if (given == model_) return;
     model_ = given;
     // The old ones may still be bound: they go once the bindings have moved on.
     if (system_) system_.release()->deleteLater();
     if (about_) about_.release()->deleteLater();
-    if (model_) {
-        system_ = std::make_unique<larkspur::ui::SettingsCalls>(model_->services().mac);
-        about_ = std::make_unique<larkspur::ui::AboutContext>(*model_->context());
+    if (concerns) {
+        system_ = std::make_unique<larkspur::ui::SettingsCalls>(concerns->desktop);
+        about_ = std::make_unique<larkspur::ui::AboutContext>(concerns->context);
     }
     emit modelChanged();
 }
 
 QString SettingsRootValue::name() const {
-    return model_ ? QString::fromStdString(model_->context()->product().name) : QString();
+    const hub::Concerns* concerns = hub::concernsOf(model_);
+    return concerns ? QString::fromStdString(concerns->context.product().name) : QString();
 }
 
 QStringList SettingsRootValue::tabs() const {
@@ -44,8 +47,9 @@ QStringList SettingsRootValue::tabs() const {
 QString SettingsRootValue::aboutLine() const { return QString::fromStdString(Words::key::settingsAbout()); }
 
 QString SettingsRootValue::privacyWithoutUpdates() const {
-    if (!model_) return {};
-    return QString::fromStdString(larkspur::Copy::Settings::privacyWithoutUpdates(model_->context()->product()));
+    const hub::Concerns* concerns = hub::concernsOf(model_);
+    if (!concerns) return {};
+    return QString::fromStdString(larkspur::Copy::Settings::privacyWithoutUpdates(concerns->context.product()));
 }
 
 QString SettingsRootValue::tabTitle(const QString& tab) const {

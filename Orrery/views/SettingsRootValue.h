@@ -15,16 +15,12 @@
 
 #include <memory>
 
-namespace orrery {
-class BackupModel;
-}
-
 namespace orrery::views {
 
 class SettingsRootValue : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The central model (a BackupModel); anything else reads as no model.
+    // The central model (the hub); anything else reads as no model.
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
     // The application's display name; empty without a model.
     Q_PROPERTY(QString name READ name NOTIFY modelChanged)
@@ -59,7 +55,7 @@ signals:
     void modelChanged();
 
 private:
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
     std::unique_ptr<larkspur::ui::SettingsCalls> system_;
     std::unique_ptr<larkspur::ui::AboutContext> about_;
 };

@@ -17,10 +17,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-namespace orrery {
-class BackupModel;
-}
-
 namespace orrery::views {
 
 class BackupSettingsValue : public QObject {

@@ -21,10 +21,6 @@
 
 #include <functional>
 
-namespace orrery {
-class BackupModel;
-}
-
 namespace orrery::views {
 
 // An action's operation as it travels through QML: a value QML keeps and hands back, never

@@ -15,10 +15,6 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-namespace orrery {
-class BackupModel;
-}
-
 namespace orrery::views {
 
 class MainViewValue : public QObject, public QQmlParserStatus {

@@ -19,10 +19,6 @@
 
 #include <functional>
 
-namespace orrery {
-class BackupModel;
-}
-
 namespace orrery::views {
 
 class StatusMenuValues : public QObject {

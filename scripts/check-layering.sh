@@ -134,12 +134,11 @@ while IFS=: read -r file line _; do
 done < <(grep -rnE '\bOrreryViews' --include='CMakeLists.txt' --include='*.cmake' --exclude-dir=build --exclude-dir=.git . |
            sed 's|^\./||' | grep -vE '^Orrery/(views|app)/' || true)
 
-# A window's value reads the hub through its concerns (Orrery/model/Concerns.h); only the code
-# that composes a window, or hands one the platform's services (the main window's fitter its
-# window limit, the recent strip its loader on the hub's workers), includes the hub itself.
+# A window's value reads the hub through its concerns (Orrery/model/Concerns.h), and what the
+# platform lends a window (the window limit, the thumbnails' loader) through their aids; only
+# the code that composes a window includes the hub itself.
 hubComposers="Orrery/views/HistoryWindow.cpp Orrery/views/SettingsWindow.cpp Orrery/views/StatusController.cpp
-              Orrery/views/NotchCompanion.cpp Orrery/views/ModelTypes.h Orrery/views/WindowFitter.cpp
-              Orrery/views/RecentThumbs.cpp"
+              Orrery/views/NotchCompanion.cpp Orrery/views/ModelTypes.h"
 while IFS=: read -r file line _; do
   [[ " $(echo $hubComposers) " == *" $file "* ]] && continue
   report "$file:$line includes the hub (BackupModel.h): a window's value takes hub::Concerns"

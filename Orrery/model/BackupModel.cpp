@@ -120,6 +120,12 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            }},
           this)),
       rules_(*this),
+      aids_{.windowLimit = services_.windowLimit,
+            .renderThumbs = renderThumbs,
+            .thumbs = thumbs_,
+            .workers = services_.workers,
+            .scheduler = services_.scheduler,
+            .steady = services_.steady},
       concerns_{.library = *library_,
                 .drive = *drive_,
                 .photos = *photos_,
@@ -131,7 +137,8 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                 .rules = rules_,
                 .operations = *this,
                 .context = *context_,
-                .desktop = services_.mac} {
+                .desktop = services_.mac,
+                .aids = aids_} {
     makeDerived();
     restore();
 }

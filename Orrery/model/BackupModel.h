@@ -26,6 +26,7 @@
 #include "Orrery/model/Status.h"
 #include "Orrery/model/Thumbs.h"
 #include "Orrery/model/Triggers.h"
+#include "Orrery/model/WindowAids.h"
 #include "Orrery/model/ModelRules.h"
 #include "Orrery/runtime/SerialWork.h"
 #include "Orrery/runtime/Workers.h"
@@ -422,6 +423,7 @@ private:
     hub::Triggers* triggers_ = nullptr;
     // Made after the concerns it reads.
     hub::ModelRules rules_;
+    const hub::WindowAids aids_;
     const hub::Concerns concerns_;
     std::optional<BackupRef> backupRef_;
     bool windowUserSized_ = false;

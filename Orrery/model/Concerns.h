@@ -1,7 +1,8 @@
 #pragma once
 // The hub's concerns as a window's value takes them: each concern, the status that
 // publishes the values read across them, the rules of those values, the hub's operations
-// (Operations.h), the application's context and the desktop's calls. A value bound to the hub (its QML `model` property) asks for them with
+// (Operations.h), the application's context, the desktop's calls and what the platform
+// lends a window. A value bound to the hub (its QML `model` property) asks for them with
 // concernsOf, so that it depends on the concerns it reads and not on the hub that owns
 // them; it includes the headers of the concerns it uses. They live as long as the hub.
 // Main thread only.
@@ -25,6 +26,8 @@ class Status;
 class ModelRules;
 class Operations;
 
+struct WindowAids;
+
 struct Concerns {
     LibraryFacts& library;
     Destination& drive;
@@ -39,6 +42,8 @@ struct Concerns {
     larkspur::AppContext& context;
     // The login item, and handing an address to the desktop.
     larkspur::MacCalls& desktop;
+    // What the platform lends a window (WindowAids.h).
+    const WindowAids& aids;
 };
 
 // The concerns of the hub `model` is; none for anything else, and for none.

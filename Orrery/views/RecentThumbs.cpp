@@ -1,6 +1,9 @@
 #include "Orrery/views/RecentThumbs.h"
 
-#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Concerns.h"
+#include "Orrery/model/WindowAids.h"
+#include "Orrery/runtime/MainScheduler.h"
+#include "Orrery/runtime/Workers.h"
 #include "Orrery/views/ThumbProvider.h"
 
 namespace orrery::views {
@@ -13,16 +16,15 @@ std::vector<std::string> standard(const QStringList& list) {
     return values;
 }
 
-// A loader over the model's thumbnail source, its workers, its main thread and its clock.
-std::shared_ptr<RecentThumbs::Loader> makeLoader(BackupModel& model) {
+// A loader over the hub's thumbnail source, its workers, its main thread and its clock.
+std::shared_ptr<RecentThumbs::Loader> makeLoader(const hub::WindowAids& aids) {
     using Loader = RecentThumbs::Loader;
     Loader::Images start;
-    for (const auto& [id, thumb] : model.renderThumbs) {
+    for (const auto& [id, thumb] : aids.renderThumbs) {
         QImage image = squareThumb(thumb, static_cast<int>(Loader::pixels));
         if (!image.isNull()) start.emplace(id, std::move(image));
     }
-    ModelServices& services = model.services();
-    Loader::Thumbs thumbs = [workers = services.workers, source = model.thumbs()](const std::string& id, int64_t pixels,
+    Loader::Thumbs thumbs = [workers = aids.workers, source = aids.thumbs](const std::string& id, int64_t pixels,
                                                                                Loader::Answer answer) {
         workers->start(
             [source, id, pixels](std::stop_token stop) {
@@ -32,10 +34,10 @@ std::shared_ptr<RecentThumbs::Loader> makeLoader(BackupModel& model) {
                 answer(image.isNull() ? std::nullopt : std::optional<QImage>(std::move(image)));
             });
     };
-    Loader::Post post = [scheduler = services.scheduler](std::move_only_function<void()> task) {
+    Loader::Post post = [scheduler = aids.scheduler](std::move_only_function<void()> task) {
         scheduler->post(std::move(task));
     };
-    return Loader::make(std::move(start), std::move(thumbs), services.steady, std::move(post));
+    return Loader::make(std::move(start), std::move(thumbs), aids.steady, std::move(post));
 }
 
 }  // namespace
@@ -54,10 +56,10 @@ QObject* RecentThumbs::model() const { return model_.data(); }
 void RecentThumbs::setModel(QObject* model) {
     // The loader stays that of the first model, as long as the strip lives.
     if (loader_ || model == nullptr) return;
-    auto* backup = qobject_cast<BackupModel*>(model);
-    if (backup == nullptr) return;
-    model_ = backup;
-    loader_ = makeLoader(*backup);
+    const hub::Concerns* hub = hub::concernsOf(model);
+    if (hub == nullptr) return;
+    model_ = model;
+    loader_ = makeLoader(hub->aids);
     loader_->published = [this] {
         updateShownIds();
         emit published();

@@ -3,8 +3,8 @@
 // and which photos show in the strip's width. Placed inside the strip and filling it:
 //   RecentThumbs { id: thumbs; anchors.fill: parent; model: strip.model; ids: strip.ids
 //                  shown: strip.windowShown || strip.Kit.offscreen; running: strip.running }
-// The loader is made once, with the first model given, starting from the model's
-// `renderThumbs`; its requests run the model's `thumbs` on the model's workers, as the
+// The loader is made once, with the first model given, starting from the hub's
+// `renderThumbs`; its requests run the hub's `thumbs` on the hub's workers, as the
 // "image://thumbs" provider does, never on the main thread. A load starts when the item is
 // made and again whenever the identifiers or `shown` change, and does nothing while `shown`
 // is false. reset() forgets every image, as does leaving the window. RecentTile draws the
@@ -20,10 +20,6 @@
 
 #include <memory>
 #include <optional>
-
-namespace orrery {
-class BackupModel;
-}
 
 namespace orrery::views {
 
@@ -84,7 +80,7 @@ private:
     void restart();
     void updateShownIds();
 
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
     QStringList ids_;
     bool shown_ = false;
     bool running_ = false;

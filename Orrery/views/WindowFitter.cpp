@@ -1,7 +1,10 @@
 #include "Orrery/views/WindowFitter.h"
 
 #include "LarkspurUI/WindowPlacement.h"
-#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/Concerns.h"
+#include "Orrery/model/ModelRules.h"
+#include "Orrery/model/Operations.h"
+#include "Orrery/model/WindowAids.h"
 #include "Orrery/views/core/WindowFitting.h"
 
 #include <QScreen>
@@ -28,12 +31,15 @@ WindowFitter::~WindowFitter() {
 
 QObject* WindowFitter::model() const { return model_.data(); }
 
+const hub::Concerns* WindowFitter::concerns() const { return hub::concernsOf(model_); }
+
 void WindowFitter::setModel(QObject* model) {
-    auto* given = qobject_cast<BackupModel*>(model);
-    if (given == model_) return;
-    model_ = given;
+    const hub::Concerns* given = hub::concernsOf(model);
+    if (given == nullptr) model = nullptr;
+    if (model == model_) return;
+    model_ = model;
     busy_.follow(
-        given ? &given->concerns() : nullptr,
+        given,
         [](const hub::Concerns& concerns) { return concerns.rules.activity() != Activity::idle; }, [this] { schedule(); });
     emit modelChanged();
     schedule();
@@ -61,7 +67,8 @@ bool WindowFitter::fullOrMaximised(const QWindow& window) {
 
 void WindowFitter::fit() {
     QQuickWindow* shown = window();
-    if (shown == nullptr || !model_) return;
+    const hub::Concerns* hub = concerns();
+    if (shown == nullptr || hub == nullptr) return;
     bool numeric = false;
     const double needed = needed_.toDouble(&numeric);
     if (!needed_.isValid() || !numeric) return;
@@ -75,8 +82,8 @@ void WindowFitter::fit() {
         .content = double(shown->height()),
         .needed = needed,
         .growOnly = busy_.get() && *busy_.get(),
-        .userSized = model_->windowUserSized(),
-        .limit = model_->services().windowLimit ? model_->services().windowLimit(shown) : 900.0,
+        .userSized = hub->operations.windowUserSized(),
+        .limit = hub->aids.windowLimit ? hub->aids.windowLimit(shown) : 900.0,
     };
     if (screen != nullptr) facts.area = boxOf(screen->availableGeometry());
     const auto fitted = WindowFitting::frame(facts);
@@ -114,17 +121,18 @@ void WindowFitter::observe(QWindow* window) {
 }
 
 void WindowFitter::resized() {
-    if (!window_ || !model_ || !window_->isVisible() || !window_->isExposed() || fullOrMaximised(*window_)) return;
+    const hub::Concerns* hub = concerns();
+    if (!window_ || hub == nullptr || !window_->isVisible() || !window_->isExposed() || fullOrMaximised(*window_)) return;
     const int height = window_->height();
     if (expected_ && *expected_ == height) return;
     expected_ = height;
     if (asks_.answeredBy(height)) return;
     asks_.clear();
-    model_->setWindowUserSized(true);
+    hub->operations.setWindowUserSized(true);
 }
 
 void WindowFitter::closed() {
-    if (model_) model_->setWindowUserSized(false);
+    if (const hub::Concerns* hub = concerns()) hub->operations.setWindowUserSized(false);
 }
 
 bool WindowFitter::eventFilter(QObject* watched, QEvent* event) {

@@ -27,10 +27,6 @@
 
 #include <optional>
 
-namespace orrery {
-class BackupModel;
-}
-
 namespace orrery::views {
 
 class WindowFitter : public QQuickItem {
@@ -65,8 +61,9 @@ private:
     void resized();
     void closed();
     static bool fullOrMaximised(const QWindow& window);
+    const hub::Concerns* concerns() const;
 
-    QPointer<BackupModel> model_;
+    QPointer<QObject> model_;
     QVariant needed_;
     // A QWindow: while its window is destroyed, the object is no QQuickWindow any longer.
     QPointer<QWindow> window_;

@@ -34,7 +34,7 @@ import Larkspur.UI
 import Orrery.Views
 Item {
     id: page
-    required property var model
+    required property BackupModel model
     property bool dark: false
     property bool drawnOffscreen: false
     width: 460

@@ -26,7 +26,7 @@ import Larkspur.UI
 import Orrery.Views
 Item {
     id: root
-    property var model
+    property BackupModel model
     property bool dark
     Kit.appearance: dark ? Kit.Dark : Kit.Light
     Kit.offscreen: true

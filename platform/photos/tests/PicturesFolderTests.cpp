@@ -7,6 +7,8 @@
 #include "platform/photos/FileDelivery.h"
 #include "platform/photos/MovieBoxes.h"
 #include "platform/photos/PicturesIndex.h"
+#include "platform/photos/PicturesRecheck.h"
+#include "platform/photos/PicturesWalk.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -835,6 +837,60 @@ TEST_F(PicturesTest, ALargeTreesLookFindsAChangeInAnyBatch) {
         EXPECT_EQ(after, fullIds(*open()));
         setModified(pictures / changed, mtime, 1);
         EXPECT_EQ(fullIds(*library), before);
+    }
+}
+
+// The walk asks the files' statuses many folders at a time, after listing them, yet tells
+// its witness each answer in the order of a walk asking them one by one: a look over the
+// unchanged tree finds every answer again, and a change in any folder is a difference.
+TEST_F(PicturesTest, AWalksAnswersAreFoundAgainByALookUntilAnythingChanges) {
+    constexpr int folders = 140, perFolder = 3;  // more folders than one batch of statuses holds
+    const auto photo = [](int folder, int file) {
+        return fs::path("F" + std::to_string(folder % 7)) / ("G" + std::to_string(folder)) /
+               ("IMG_" + std::to_string(file) + ".jpg");
+    };
+    for (int folder = 0; folder < folders; ++folder)
+        for (int file = 0; file < perFolder; ++file) {
+            writeFile(pictures / photo(folder, file), "bytes");
+            setModified(pictures / photo(folder, file), mtime, 1);
+        }
+    writeFile(pictures / "F0/G0/IMG_0.jpg.xmp", "<x/>");
+    writeFile(pictures / "F1/notes.txt", "notes");
+    writeFile(pictures / "F1/.hidden.jpg", "x");
+    fs::create_symlink(pictures / "F1/G1/IMG_0.jpg", pictures / "F1/link.jpg");
+    fs::create_directory_symlink(pictures / "F2", pictures / "F3/loop");
+    // A descriptor of its own for each walk and look, as the library opens the folder anew:
+    // each lists the folder from its start.
+    const auto walk = [&](PicturesRecheck& seen) {
+        const FolderFile::Descriptor folder(::open(pictures.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return PicturesWalk::walk(folder.get(), &seen);
+    };
+    const auto unchanged = [&](const PicturesRecheck& seen, PicturesRecheck::Look look) {
+        const FolderFile::Descriptor folder(::open(pictures.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return seen.unchanged(folder.get(), look);
+    };
+    constexpr auto everything = PicturesRecheck::Look::everything;
+
+    PicturesRecheck seen;
+    const PicturesWalk::Found found = walk(seen);
+    EXPECT_EQ(found.files.size(), size_t{folders * perFolder});
+    EXPECT_EQ(found.sidecars.size(), 1u);
+    EXPECT_EQ(found.folders.size(), size_t{7 + folders});
+    EXPECT_TRUE(std::ranges::is_sorted(found.files, {}, &PicturesWalk::File::path)) << "no name is decomposed here";
+    EXPECT_TRUE(unchanged(seen, everything));
+    EXPECT_TRUE(unchanged(seen, PicturesRecheck::Look::listings));
+
+    for (const fs::path& changed : {photo(0, 0), photo(folders - 1, perFolder - 1)}) {
+        SCOPED_TRACE(changed.string());
+        setModified(pictures / changed, mtime, 5);
+        EXPECT_FALSE(unchanged(seen, everything));
+        PicturesRecheck again;
+        const PicturesWalk::Found walked = walk(again);
+        ASSERT_EQ(walked.files.size(), found.files.size());
+        EXPECT_FALSE(std::ranges::equal(walked.files, found.files, {}, &PicturesWalk::File::id, &PicturesWalk::File::id));
+        EXPECT_TRUE(unchanged(again, everything));
+        setModified(pictures / changed, mtime, 1);
+        EXPECT_TRUE(unchanged(seen, everything));
     }
 }
 

@@ -17,13 +17,11 @@ namespace orrery::views {
 
 BackupSettingsValue::BackupSettingsValue(QObject* parent) : QObject(parent) {}
 
-QObject* BackupSettingsValue::model() const { return model_; }
+QObject* BackupSettingsValue::model() const { return model_.object(); }
 
 void BackupSettingsValue::setModel(QObject* model) {
-    const hub::Concerns* concerns = hub::concernsOf(model);
-    QObject* given = concerns ? model : nullptr;
-    if (given == model_) return;
-    model_ = given;
+    if (!model_.bind(model)) return;
+    const hub::Concerns* concerns = model_.concerns();
     read_.follow(concerns, readFrom, [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();

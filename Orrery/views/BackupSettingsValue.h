@@ -6,6 +6,7 @@
 // tab's fixed texts, each announced by `changed` once a turn when what it reads differs; and the
 // setters, which take effect at once.
 #include "Orrery/model/Concerns.h"
+#include "Orrery/views/BoundHub.h"
 #include "Orrery/views/ModelDerived.h"
 #include "OrreryCore/model/Layout.h"
 #include "OrreryCore/plan/BackupOptions.h"
@@ -96,9 +97,9 @@ private:
     };
     static Read readFrom(const hub::Concerns& concerns);
 
-    QPointer<QObject> model_;
+    BoundHub model_;
     // The concerns of the hub followed; none without one.
-    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
+    const hub::Concerns* concerns() const { return model_.concerns(); }
     ModelDerived<Read> read_;
 };
 

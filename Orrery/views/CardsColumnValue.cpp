@@ -61,13 +61,11 @@ Rule factsOf(const hub::Concerns& concerns) {
 
 CardsColumnValue::CardsColumnValue(QObject* parent) : QObject(parent) {}
 
-QObject* CardsColumnValue::model() const { return model_; }
+QObject* CardsColumnValue::model() const { return model_.object(); }
 
 void CardsColumnValue::setModel(QObject* model) {
-    const hub::Concerns* concerns = hub::concernsOf(model);
-    QObject* given = concerns ? model : nullptr;
-    if (given == model_) return;
-    model_ = given;
+    if (!model_.bind(model)) return;
+    const hub::Concerns* concerns = model_.concerns();
     facts_.follow(concerns, factsOf, [this] { emit changed(); });
     emit modelChanged();
     emit changed();

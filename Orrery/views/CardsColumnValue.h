@@ -9,6 +9,7 @@
 // or when the drop state changes (CardsColumnRule decides them). `run(action.op)` runs an
 // action's operation on the model, `switchDrive()` the drive switch's pick.
 #include "Orrery/model/Concerns.h"
+#include "Orrery/views/BoundHub.h"
 #include "Orrery/views/ModelDerived.h"
 #include "Orrery/views/core/CardsColumnRule.h"
 
@@ -101,9 +102,9 @@ private:
     // Runs `op` through the runner, else on the model.
     void perform(CardsColumnRule::Op op);
 
-    QPointer<QObject> model_;
+    BoundHub model_;
     // The concerns of the hub followed; none without one.
-    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
+    const hub::Concerns* concerns() const { return model_.concerns(); }
     // The model's facts, the drop state left out.
     ModelDerived<CardsColumnRule::Facts> facts_;
     bool dropping_ = false;

@@ -15,13 +15,11 @@ NotchSettingValue::NotchSettingValue(QObject* parent)
 
 NotchSettingValue::~NotchSettingValue() = default;
 
-QObject* NotchSettingValue::model() const { return model_; }
+QObject* NotchSettingValue::model() const { return model_.object(); }
 
 void NotchSettingValue::setModel(QObject* model) {
-    const hub::Concerns* concerns = hub::concernsOf(model);
-    QObject* given = concerns ? model : nullptr;
-    if (given == model_) return;
-    model_ = given;
+    if (!model_.bind(model)) return;
+    const hub::Concerns* concerns = model_.concerns();
     observing_.reset();
     if (model_) {
         // The defaults are changed on the main thread, as everything of the model is.
@@ -48,13 +46,11 @@ QString NotchSettingValue::detail() const { return text(GeneralSettingsRule::not
 
 NoticesSettingValue::NoticesSettingValue(QObject* parent) : QObject(parent) {}
 
-QObject* NoticesSettingValue::model() const { return model_; }
+QObject* NoticesSettingValue::model() const { return model_.object(); }
 
 void NoticesSettingValue::setModel(QObject* model) {
-    const hub::Concerns* concerns = hub::concernsOf(model);
-    QObject* given = concerns ? model : nullptr;
-    if (given == model_) return;
-    model_ = given;
+    if (!model_.bind(model)) return;
+    const hub::Concerns* concerns = model_.concerns();
     read_.follow(
         concerns,
         [](const hub::Concerns& hub) { return Read{.on = hub.notices.noticesOn(), .refused = hub.notices.noticesRefused()}; },

@@ -9,6 +9,7 @@
 // through the model (which may ask the desktop the first time), and its detail says when
 // the desktop refused them. Main thread only.
 #include "Orrery/model/Concerns.h"
+#include "Orrery/views/BoundHub.h"
 #include "Orrery/views/ModelDerived.h"
 
 #include <QObject>
@@ -49,9 +50,9 @@ signals:
     void changed();
 
 private:
-    QPointer<QObject> model_;
+    BoundHub model_;
     // The concerns of the hub followed; none without one.
-    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
+    const hub::Concerns* concerns() const { return model_.concerns(); }
     std::shared_ptr<const void> observing_;
     bool hasNotch_;
 };
@@ -89,9 +90,9 @@ private:
         bool operator==(const Read&) const = default;
     };
 
-    QPointer<QObject> model_;
+    BoundHub model_;
     // The concerns of the hub followed; none without one.
-    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
+    const hub::Concerns* concerns() const { return model_.concerns(); }
     ModelDerived<Read> read_;
 };
 

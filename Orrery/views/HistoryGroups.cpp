@@ -92,13 +92,11 @@ HistoryGroups::HistoryGroups(QObject* parent) : QAbstractListModel(parent) {}
 
 HistoryGroups::~HistoryGroups() = default;
 
-QObject* HistoryGroups::model() const { return model_.data(); }
+QObject* HistoryGroups::model() const { return model_.object(); }
 
 void HistoryGroups::setModel(QObject* model) {
-    const hub::Concerns* concerns = hub::concernsOf(model);
-    QObject* given = concerns ? model : nullptr;
-    if (given == model_) return;
-    model_ = given;
+    if (!model_.bind(model)) return;
+    const hub::Concerns* concerns = model_.concerns();
     read_.follow(concerns, readFrom, [this] { update(); });
     emit modelChanged();
     update();

@@ -13,6 +13,7 @@
 // (whether the run left files uncopied), skippedCount (the count line, empty when the
 // details hold it), skippedRows (a list of lines), startsOpen.
 #include "Orrery/model/Concerns.h"
+#include "Orrery/views/BoundHub.h"
 #include "Orrery/views/ModelDerived.h"
 #include "OrreryCore/catalog/HistoryEntry.h"
 
@@ -122,9 +123,9 @@ private:
     };
     static Read readFrom(const hub::Concerns& concerns);
 
-    QPointer<QObject> model_;
+    BoundHub model_;
     // The concerns of the hub followed; none without one.
-    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
+    const hub::Concerns* concerns() const { return model_.concerns(); }
     ModelDerived<Read> read_;
     bool listsOpen_ = false;
     int runs_ = 0;

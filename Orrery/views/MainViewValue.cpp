@@ -15,13 +15,11 @@ MainViewValue::MainViewValue(QObject* parent) : QObject(parent) {
     });
 }
 
-QObject* MainViewValue::model() const { return model_.data(); }
+QObject* MainViewValue::model() const { return model_.object(); }
 
 void MainViewValue::setModel(QObject* model) {
-    const hub::Concerns* concerns = hub::concernsOf(model);
-    QObject* given = concerns ? model : nullptr;
-    if (given == model_) return;
-    model_ = given;
+    if (!model_.bind(model)) return;
+    const hub::Concerns* concerns = model_.concerns();
     emit modelChanged();
     keepNeeded();
     firstRefresh();

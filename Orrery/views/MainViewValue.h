@@ -8,6 +8,7 @@
 // again each time the application becomes active; refreshes may overlap, as they may.
 #include "LarkspurUI/AccentValue.h"
 #include "Orrery/model/Concerns.h"
+#include "Orrery/views/BoundHub.h"
 
 #include <QObject>
 #include <QPointer>
@@ -64,9 +65,9 @@ private:
     void keepNeeded();
     void firstRefresh();
 
-    QPointer<QObject> model_;
+    BoundHub model_;
     // The concerns of the hub followed; none without one.
-    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
+    const hub::Concerns* concerns() const { return model_.concerns(); }
     double foot_ = 0;
     double cards_ = 0;
     double visible_ = 0;

@@ -51,15 +51,13 @@ RecentThumbs::~RecentThumbs() {
     if (loader_) loader_->published = nullptr;
 }
 
-QObject* RecentThumbs::model() const { return model_.data(); }
+QObject* RecentThumbs::model() const { return model_.object(); }
 
 void RecentThumbs::setModel(QObject* model) {
     // The loader stays that of the first model, as long as the strip lives.
     if (loader_ || model == nullptr) return;
-    const hub::Concerns* hub = hub::concernsOf(model);
-    if (hub == nullptr) return;
-    model_ = model;
-    loader_ = makeLoader(hub->aids);
+    if (!model_.bind(model)) return;
+    loader_ = makeLoader(model_.concerns()->aids);
     loader_->published = [this] {
         updateShownIds();
         emit published();

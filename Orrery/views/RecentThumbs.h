@@ -9,6 +9,7 @@
 // made and again whenever the identifiers or `shown` change, and does nothing while `shown`
 // is false. reset() forgets every image, as does leaving the window. RecentTile draws the
 // images. Made by QML only.
+#include "Orrery/views/BoundHub.h"
 #include "Orrery/views/core/RecentStripRules.h"
 #include "Orrery/views/core/ThumbLoader.h"
 
@@ -80,7 +81,7 @@ private:
     void restart();
     void updateShownIds();
 
-    QPointer<QObject> model_;
+    BoundHub model_;
     QStringList ids_;
     bool shown_ = false;
     bool running_ = false;

@@ -35,13 +35,11 @@ QVariantList numbers(int64_t from, int64_t to) {
 
 ScheduleSettingsValue::ScheduleSettingsValue(QObject* parent) : QObject(parent) {}
 
-QObject* ScheduleSettingsValue::model() const { return model_; }
+QObject* ScheduleSettingsValue::model() const { return model_.object(); }
 
 void ScheduleSettingsValue::setModel(QObject* model) {
-    const hub::Concerns* concerns = hub::concernsOf(model);
-    QObject* given = concerns ? model : nullptr;
-    if (given == model_) return;
-    model_ = given;
+    if (!model_.bind(model)) return;
+    const hub::Concerns* concerns = model_.concerns();
     read_.follow(concerns, readFrom, [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();

@@ -6,6 +6,7 @@
 // texts, each announced by `changed` once a turn when what it reads differs; and the setters,
 // each applied at once through the model.
 #include "Orrery/model/Concerns.h"
+#include "Orrery/views/BoundHub.h"
 #include "Orrery/views/ModelDerived.h"
 #include "OrreryCore/run/Schedule.h"
 
@@ -107,9 +108,9 @@ private:
     // The schedule shown; none without a model.
     const Schedule* schedule() const { return read_.get() ? &read_.get()->schedule : nullptr; }
 
-    QPointer<QObject> model_;
+    BoundHub model_;
     // The concerns of the hub followed; none without one.
-    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
+    const hub::Concerns* concerns() const { return model_.concerns(); }
     ModelDerived<Read> read_;
 };
 

@@ -11,13 +11,11 @@ namespace orrery::views {
 
 ScheduleTicksValue::ScheduleTicksValue(QObject* parent) : QObject(parent) {}
 
-QObject* ScheduleTicksValue::model() const { return model_; }
+QObject* ScheduleTicksValue::model() const { return model_.object(); }
 
 void ScheduleTicksValue::setModel(QObject* model) {
-    const hub::Concerns* concerns = hub::concernsOf(model);
-    QObject* given = concerns ? model : nullptr;
-    if (given == model_) return;
-    model_ = given;
+    if (!model_.bind(model)) return;
+    const hub::Concerns* concerns = model_.concerns();
     shown_.follow(concerns, shownBy, [this] { emit changed(); }, Told::atOnce);
     emit modelChanged();
     emit changed();
@@ -59,11 +57,11 @@ bool ScheduleTicksValue::usable() const { return shown().usable; }
 QString ScheduleTicksValue::note() const { return shown().note; }
 
 void ScheduleTicksValue::setNightly(bool on) {
-    if (const hub::Concerns* concerns = hub::concernsOf(model_)) concerns->scheduling.setNightly(on);
+    if (const hub::Concerns* concerns = model_.concerns()) concerns->scheduling.setNightly(on);
 }
 
 void ScheduleTicksValue::setOnConnect(bool on) {
-    if (const hub::Concerns* concerns = hub::concernsOf(model_)) concerns->scheduling.setOnConnect(on);
+    if (const hub::Concerns* concerns = model_.concerns()) concerns->scheduling.setOnConnect(on);
 }
 
 }  // namespace orrery::views

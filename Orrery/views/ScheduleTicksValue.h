@@ -5,6 +5,7 @@
 // model is set up), their states and the note under them, each announced by `changed`
 // once a turn when they differ; and the two switches.
 #include "Orrery/model/Concerns.h"
+#include "Orrery/views/BoundHub.h"
 #include "Orrery/views/ModelDerived.h"
 
 #include <QObject>
@@ -63,7 +64,7 @@ private:
     static Shown shownBy(const hub::Concerns& concerns);
     const Shown& shown() const;
 
-    QPointer<QObject> model_;
+    BoundHub model_;
     ModelDerived<Shown> shown_;
 };
 

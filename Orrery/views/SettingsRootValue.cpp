@@ -13,13 +13,11 @@ SettingsRootValue::SettingsRootValue(QObject* parent) : QObject(parent) {}
 
 SettingsRootValue::~SettingsRootValue() = default;
 
-QObject* SettingsRootValue::model() const { return model_; }
+QObject* SettingsRootValue::model() const { return model_.object(); }
 
 void SettingsRootValue::setModel(QObject* model) {
-    const hub::Concerns* concerns = hub::concernsOf(model);
-    QObject* given = concerns ? model : nullptr;
-    if (given == model_) return;
-    model_ = given;
+    if (!model_.bind(model)) return;
+    const hub::Concerns* concerns = model_.concerns();
     // The old ones may still be bound: they go once the bindings have moved on.
     if (system_) system_.release()->deleteLater();
     if (about_) about_.release()->deleteLater();
@@ -31,7 +29,7 @@ void SettingsRootValue::setModel(QObject* model) {
 }
 
 QString SettingsRootValue::name() const {
-    const hub::Concerns* concerns = hub::concernsOf(model_);
+    const hub::Concerns* concerns = model_.concerns();
     return concerns ? QString::fromStdString(concerns->context.product().name) : QString();
 }
 
@@ -47,7 +45,7 @@ QStringList SettingsRootValue::tabs() const {
 QString SettingsRootValue::aboutLine() const { return QString::fromStdString(Words::key::settingsAbout()); }
 
 QString SettingsRootValue::privacyWithoutUpdates() const {
-    const hub::Concerns* concerns = hub::concernsOf(model_);
+    const hub::Concerns* concerns = model_.concerns();
     if (!concerns) return {};
     return QString::fromStdString(larkspur::Copy::Settings::privacyWithoutUpdates(concerns->context.product()));
 }

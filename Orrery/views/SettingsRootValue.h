@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include "Orrery/views/BoundHub.h"
+
 namespace orrery::views {
 
 class SettingsRootValue : public QObject {
@@ -55,7 +57,7 @@ signals:
     void modelChanged();
 
 private:
-    QPointer<QObject> model_;
+    BoundHub model_;
     std::unique_ptr<larkspur::ui::SettingsCalls> system_;
     std::unique_ptr<larkspur::ui::AboutContext> about_;
 };

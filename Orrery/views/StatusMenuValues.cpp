@@ -47,13 +47,11 @@ QVariantMap lineValue(const std::string& line) {
 
 StatusMenuValues::StatusMenuValues(QObject* parent) : QObject(parent) {}
 
-QObject* StatusMenuValues::model() const { return model_.data(); }
+QObject* StatusMenuValues::model() const { return model_.object(); }
 
 void StatusMenuValues::setModel(QObject* model) {
-    const hub::Concerns* concerns = hub::concernsOf(model);
-    QObject* given = concerns ? model : nullptr;
-    if (given == model_) return;
-    model_ = given;
+    if (!model_.bind(model)) return;
+    const hub::Concerns* concerns = model_.concerns();
     followed_.follow(concerns, shownBy, [this] { take(); });
     emit modelChanged();
     take();

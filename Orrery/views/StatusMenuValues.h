@@ -9,6 +9,7 @@
 //   buttons  each {kind: "stop", "backUpNow" or "open", title, prominent}, leading first
 #include "LarkspurUI/AccentValue.h"
 #include "Orrery/model/Concerns.h"
+#include "Orrery/views/BoundHub.h"
 #include "Orrery/views/ModelDerived.h"
 
 #include <QObject>
@@ -75,9 +76,9 @@ private:
     // Takes what the model's state shows now.
     void take();
 
-    QPointer<QObject> model_;
+    BoundHub model_;
     // The concerns of the hub followed; none without one.
-    const hub::Concerns* concerns() const { return hub::concernsOf(model_); }
+    const hub::Concerns* concerns() const { return model_.concerns(); }
     ModelDerived<Shown> followed_;
     // Kept when the model goes.
     Shown shown_;

@@ -29,17 +29,14 @@ WindowFitter::~WindowFitter() {
     if (window_) window_->removeEventFilter(this);
 }
 
-QObject* WindowFitter::model() const { return model_.data(); }
+QObject* WindowFitter::model() const { return model_.object(); }
 
-const hub::Concerns* WindowFitter::concerns() const { return hub::concernsOf(model_); }
+const hub::Concerns* WindowFitter::concerns() const { return model_.concerns(); }
 
 void WindowFitter::setModel(QObject* model) {
-    const hub::Concerns* given = hub::concernsOf(model);
-    if (given == nullptr) model = nullptr;
-    if (model == model_) return;
-    model_ = model;
+    if (!model_.bind(model)) return;
     busy_.follow(
-        given,
+        model_.concerns(),
         [](const hub::Concerns& concerns) { return concerns.rules.activity() != Activity::idle; }, [this] { schedule(); });
     emit modelChanged();
     schedule();

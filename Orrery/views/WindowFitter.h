@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "Orrery/views/BoundHub.h"
 #include "Orrery/views/ModelDerived.h"
 #include "Orrery/views/core/WindowFitting.h"
 
@@ -63,7 +64,7 @@ private:
     static bool fullOrMaximised(const QWindow& window);
     const hub::Concerns* concerns() const;
 
-    QPointer<QObject> model_;
+    BoundHub model_;
     QVariant needed_;
     // A QWindow: while its window is destroyed, the object is no QQuickWindow any longer.
     QPointer<QWindow> window_;

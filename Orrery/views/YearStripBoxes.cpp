@@ -11,13 +11,11 @@ namespace orrery::views {
 
 YearStripBoxes::YearStripBoxes(QObject* parent) : QAbstractListModel(parent) {}
 
-QObject* YearStripBoxes::model() const { return model_.data(); }
+QObject* YearStripBoxes::model() const { return model_.object(); }
 
 void YearStripBoxes::setModel(QObject* model) {
-    const hub::Concerns* concerns = hub::concernsOf(model);
-    QObject* given = concerns ? model : nullptr;
-    if (given == model_) return;
-    model_ = given;
+    if (!model_.bind(model)) return;
+    const hub::Concerns* concerns = model_.concerns();
     read_.follow(concerns, readFrom, [this] { update(); });
     emit modelChanged();
     update();

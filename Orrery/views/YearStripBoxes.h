@@ -9,6 +9,7 @@
 // Roles: box (the box as a map, as the model's years give it), key, title, itemsLine,
 // complete, quiet, partlyDone, progress, label, hint, opens, drew.
 #include "Orrery/model/Concerns.h"
+#include "Orrery/views/BoundHub.h"
 #include "Orrery/views/ModelDerived.h"
 #include "Orrery/views/core/YearStripRules.h"
 
@@ -86,7 +87,7 @@ private:
     };
     static Read readFrom(const hub::Concerns& concerns);
 
-    QPointer<QObject> model_;
+    BoundHub model_;
     ModelDerived<Read> read_;
     double width_ = 0;
     std::vector<Row> rows_;

@@ -1,7 +1,11 @@
 #include "drive-and-files/MountTable.h"
 
+#include <blkid/blkid.h>
+#include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -189,7 +193,32 @@ std::optional<std::string> label(const std::string& source, const std::string& b
 std::optional<std::string> uuid(const std::string& source, const std::string& byUuid) {
     static constexpr std::string_view named = "/dev/disk/by-uuid/";
     if (source.starts_with(named) && source.size() > named.size()) return source.substr(named.size());
-    return linkTo(source, byUuid);
+    if (auto linked = linkTo(source, byUuid)) return linked;
+    return probedUuid(source);
+}
+
+std::optional<std::string> probedUuid(const std::string& device) {
+    if (device.empty() || device.front() != '/' || device.find('\0') != std::string::npos) return std::nullopt;
+    // Opened without waiting, and only a block device is probed: a device node is where a
+    // mount table says a file system came from, and nothing else is read as one.
+    const int fd = ::open(device.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> found;
+    struct ::stat status {};
+    blkid_probe probe = ::fstat(fd, &status) == 0 && S_ISBLK(status.st_mode) ? blkid_new_probe() : nullptr;
+    if (probe && blkid_probe_set_device(probe, fd, 0, 0) == 0) {
+        blkid_probe_enable_superblocks(probe, 1);
+        blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_UUID);
+        const char* value = nullptr;
+        size_t length = 0;
+        // Safe probing: a device that carries two file systems' signatures names neither.
+        if (blkid_do_safeprobe(probe) == 0 && blkid_probe_lookup_value(probe, "UUID", &value, &length) == 0 &&
+            value && length > 1)
+            found = std::string(value, length - 1);  // the length counts the closing NUL
+    }
+    if (probe) blkid_free_probe(probe);
+    ::close(fd);
+    return found;
 }
 
 }  // namespace orrery::MountTable

@@ -57,7 +57,13 @@ std::string volumeKey(std::string_view source);
 std::optional<std::string> label(const std::string& source, const std::string& byLabel = "/dev/disk/by-label");
 
 // The UUID of the file system mounted from `source`: the name of the link of `byUuid` that
-// leads to it (or the one `source` names itself); nullopt when none does.
+// leads to it (or the one `source` names itself), else the one its superblock carries
+// (probedUuid), for systems without udev's links; nullopt when neither tells one.
 std::optional<std::string> uuid(const std::string& source, const std::string& byUuid = "/dev/disk/by-uuid");
+
+// The UUID in the superblock of the file system on the block device `device`, read with
+// libblkid, as udev would name its link; nullopt for anything but a block device this
+// process may read, and for a file system without one.
+std::optional<std::string> probedUuid(const std::string& device);
 
 }  // namespace orrery::MountTable

@@ -2,6 +2,7 @@
 #include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/MountTable.h"
 #include "drive-and-files/VolumeFacts.h"
+#include "testing/LoopVolume.h"
 #include "testing/Printers.h"
 #include "testing/TempDir.h"
 
@@ -524,6 +525,48 @@ TEST_F(RealMountTest, ALinuxDriveIsUsableUnlessMountedReadOnly) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->use, refused(UseReason::readOnly()));
     EXPECT_EQ(VolumeFacts::allocationUnit(volume.string()), 1024);
+}
+
+
+// Where udev keeps no links (containers, minimal systems), the file system's own UUID still
+// tells one volume from another: a stick at the device number a drive had is not that drive.
+TEST_F(RealMountTest, TheUuidIsReadFromTheDeviceWhereNoUdevLinkNamesIt) {
+    const std::string driveUuid = "3d1c61a2-5f0e-4b7a-9c59-1b0e2f6a7d41";
+    const std::string stickUuid = "9e4f0b37-2c8d-4e15-a6f3-77c2d90e1b58";
+    const fs::path stick = dir / "stick.img";
+    if (!run("truncate -s 8M '" + stick.string() + "' && mkfs.ext4 -q -F -U " + stickUuid + " '" + stick.string() + "'"))
+        GTEST_SKIP() << "no ext4 image can be made here";
+    LoopVolume drive(dir / "drive.img", volume, "8M", "-U " + driveUuid);
+    SKIP_UNLESS_LOOP_MOUNTED(drive);
+    const fs::path noLinks = dir / "by-uuid";
+    fs::create_directories(noLinks);
+
+    // What the superblock names, for what may be probed and what may not.
+    const struct {
+        std::string source;
+        std::optional<std::string> uuid;
+    } cases[] = {
+        {drive.device(), driveUuid},
+        {(dir / "drive.img").string(), std::nullopt},  // the same bytes in a regular file: no device
+        {"tmpfs", std::nullopt},
+        {(dir / "gone").string(), std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MountTable::uuid(c.source, noLinks.string()), c.uuid) << c.source;
+
+    const auto first = VolumeFacts::identity(volume.string());
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->uuid, driveUuid);
+    // Another file system in the same slot: written through the device, so that the next
+    // mount reads it.
+    ASSERT_TRUE(drive.unmount());
+    ASSERT_TRUE(run("dd if='" + stick.string() + "' of='" + drive.device() + "' bs=1M conv=fsync"));
+    ASSERT_TRUE(drive.mount());
+    const auto second = VolumeFacts::identity(volume.string());
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->device, first->device) << "the same slot";
+    EXPECT_EQ(second->uuid, stickUuid);
+    EXPECT_FALSE(second->sameVolume(*first));
 }
 
 }  // namespace

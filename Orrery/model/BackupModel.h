@@ -173,7 +173,8 @@ public:
     void adoptDestination(const std::optional<Path>& old);
     // The user chose `folder` himself (Choose Folder, a drop, use-folder, a second drive):
     // what it holds is the backup from now on. A folder remembered for a backup whose
-    // record has left it starts a backup of its own; a backup whose record lies on another
+    // record has left it starts a backup of its own, one that holds another backup's record
+    // is that backup's; a backup whose record lies on another
     // volume than the one it was seen on has that drive now, and takes the record files on
     // it as its own. Only while nothing runs.
     void claimFolder(const Path& folder);

@@ -80,6 +80,11 @@ void BackupModel::claimFolder(const Path& folder) {
             rememberBackup(std::nullopt);
         return;
     }
+    // Another backup's record where this one was remembered: that backup is the folder's now.
+    if (backupRef_ && backupRef_->path == folder.string() && backupRef_->id != info->id) {
+        rememberBackup(BackupRef{.path = folder.string(), .id = info->id});
+        drive_->setLastBackup(lastBackupIn(folder));
+    }
     const DriveVolume* known = drive_->volumeOf(info->id);
     if (!known) return;
     const auto verdict = exists(*services_.calls, folder) ? services_.driveFacts(folder) : std::nullopt;

@@ -140,8 +140,13 @@ DriveUse Destination::judge(const Path& folder, DriveUse use) const {
 }
 
 bool Destination::isOwnDrive(const std::optional<BackupInfo>& info, const Verdict& verdict) const {
+    const auto remembered = needs_.rememberedId();
+    // Another backup's record at the remembered place (another stick under the drive's
+    // label, so at its mount point) is not this backup's drive, whether or not that backup
+    // was seen before: taking it would write this backup there and adopt the other's record.
+    if (info && remembered && info->id != *remembered) return false;
     // The backup the folder holds, else the one remembered for it.
-    const auto id = info ? std::optional(info->id) : needs_.rememberedId();
+    const auto id = info ? std::optional(info->id) : remembered;
     const DriveVolume* known = id ? volumeOf(*id) : nullptr;
     if (!known) return true;
     if (!info) return false;
@@ -181,7 +186,9 @@ void Destination::rememberVolume(const Verdict& verdict) {
 }
 
 std::string Destination::goneDriveName(const Path& folder) const {
-    const auto id = facts_.info ? std::optional(facts_.info->id) : needs_.rememberedId();
+    // The remembered backup's drive is the one not connected, whatever record lies there now.
+    auto id = needs_.rememberedId();
+    if (!id && facts_.info) id = facts_.info->id;
     if (const DriveVolume* known = id ? volumeOf(*id) : nullptr) return known->name;
     std::string name = DriveSlot{.path = folder.string()}.name();
     // A folder at the top of the computer's own disk, or the disk itself.

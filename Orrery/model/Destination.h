@@ -112,10 +112,11 @@ public:
     // folder that is not its backup's drive (isOwnDrive) is a drive that is not connected.
     void refresh();
     // Whether the destination, holding the backup record `info` on the volume `verdict`
-    // tells, is the drive of its backup: a folder remembered for a backup seen on a drive
-    // before must hold a backup record (an unmounted drive leaves an empty mount point
-    // behind), and that backup must lie on the volume it was last seen on. True for a
-    // backup not seen on a drive yet, and where the volume cannot be told.
+    // tells, is the drive of its backup: a folder remembered for a backup holds no other
+    // backup's record, a folder remembered for a backup seen on a drive before must hold a
+    // backup record (an unmounted drive leaves an empty mount point behind), and that backup
+    // must lie on the volume it was last seen on. True for a backup not seen on a drive yet,
+    // and where the volume cannot be told.
     bool isOwnDrive(const std::optional<BackupInfo>& info, const Verdict& verdict) const;
     // The same, read again now for `folder`: before a run or a check opens the drive.
     bool stillOwnDrive(const Path& folder) const;

@@ -138,11 +138,16 @@ TEST_F(ModelRunStart, AWriterThatCannotOpenStartsNothing) {
     EXPECT_EQ(m.backupRef(), std::nullopt);
 }
 
-TEST_F(ModelRunStart, TheDrivesRecordWinsOverTheRememberedIdentifier) {
+// Another backup's record where this one was remembered is not its drive until the user
+// chooses the folder; the run then takes the record's identifier.
+TEST_F(ModelRunStart, TheDrivesRecordWinsOverTheRememberedIdentifierOnceTheUserChoosesTheFolder) {
     writeInfo(backup, idA, LayoutKind::yearThenAlbum);
     defaults().set("takenBack", std::vector<std::string>{idA});
     BackupModel& m = model();
     ModelProbe(m).setBackupRef(BackupModel::BackupRef{backup.string(), idB});
+    EXPECT_EQ(backUpNow(), nullptr);
+    EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{backup.string(), idB}));
+    EXPECT_EQ(m.useFolder(backup), std::nullopt);
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->settings.info->id, idA);

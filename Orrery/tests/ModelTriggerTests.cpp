@@ -1,7 +1,10 @@
 #include "Orrery/tests/RunFixture.h"
 #include "testing/model/ModelProbe.h"
 
+#include "Orrery/model/FileUrl.h"
 #include "Orrery/model/StoredRecord.h"
+#include "Orrery/shell/Shortcuts.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 namespace orrery::test {
 namespace {
@@ -386,6 +389,69 @@ TEST_F(Triggers, AConnectTriggerWithOurDriveAwayRunsOnTheSecondDrive) {
     ASSERT_EQ(drivers.size(), 1u);
     EXPECT_EQ(drivers[0]->settings.info->id, idB);
     EXPECT_EQ(m.photos()->origin(), Origin::connected);
+}
+
+// Another stick with the drive's label is mounted where the drive was, holding the record
+// of a backup never seen here: no start of any kind writes there or adopts that backup, and
+// the card and Back Up Now speak of the drive as not connected, until the user chooses it.
+TEST_F(Triggers, AnotherBackupsRecordAtTheDrivesPlaceTakesNothingUntilTheUserChoosesIt) {
+    const std::string stickId = "CCCCCCCC-0000-4000-8000-000000000003";
+    VolumeFacts::Identity at;
+    driveFacts = [&](const Path&) {
+        return std::optional(ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = "PhotoDrive", .volumeId = at});
+    };
+    const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> roads{
+        {"Choose Folder",
+         [&](BackupModel& m) {
+             calls.openAnswer = {FileUrl::of(backup)};
+             m.chooseFolder();
+         }},
+        {"a drop", [&](BackupModel& m) { EXPECT_TRUE(m.dropFolder({FileUrl::of(backup)})); }},
+        {"use-folder", [&](BackupModel& m) { EXPECT_EQ(m.useFolder(backup), std::nullopt); }},
+    };
+    for (const auto& [name, choose] : roads) {
+        SCOPED_TRACE(name);
+        // The drive, seen with its backup.
+        writeInfo(backup, idA);
+        at = VolumeFacts::Identity{.uuid = "DRIVE-A", .device = "8:17"};
+        BackupModel& m = started(timed(true, true));
+        m.drive()->refresh();
+        ASSERT_EQ(m.drive()->driveUse(), DriveUse::usable());
+        m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
+
+        // The stick at its place: a record of another backup, alone in its folder.
+        writeInfo(backup, stickId);
+        at = VolumeFacts::Identity{.uuid = "STICK-B", .device = "8:17"};
+        const size_t before = drivers.size();
+        m.drive()->refresh();
+        EXPECT_EQ(m.drive()->driveUse(), std::nullopt);
+        EXPECT_EQ(m.drive()->driveName(), "PhotoDrive");
+        const Shortcuts::Answer answer = Shortcuts::backUpNowReply(m);
+        EXPECT_TRUE(answer.refused);
+        EXPECT_EQ(answer.line, Words::key::driveAway("PhotoDrive"));
+        m.backUpNow();
+        m.triggers()->consider(Trigger::nightly);
+        m.triggers()->consider(Trigger::connected);
+        volumes.mount(volume.path().string());
+        work();
+        EXPECT_EQ(drivers.size(), before) << "no run started";
+        EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{backup.string(), idA})) << "no backup adopted";
+        EXPECT_EQ(std::distance(fs::directory_iterator(backup / "Backup info"), fs::directory_iterator()), 1)
+            << "nothing written there";
+        EXPECT_EQ(VolumeFacts::info(backup.string())->id, stickId);
+
+        // Chosen by the user, it is that backup's drive.
+        choose(m);
+        EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{backup.string(), stickId}));
+        EXPECT_EQ(m.drive()->driveUse(), DriveUse::usable());
+        ScriptedDriver* driver = backUpNow();
+        ASSERT_NE(driver, nullptr);
+        EXPECT_EQ(driver->settings.info->id, stickId);
+        finish(*driver, clean());
+        work();
+        ModelProbe(m).setBackupRef(BackupModel::BackupRef{backup.string(), idA});
+        m.saveBackupRef();
+    }
 }
 
 }  // namespace

@@ -21,10 +21,11 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                  .defaults = context_->defaults(),
                  .mountPath = services_.mountPath,
                  .failed = [this](std::string_view failure) { logFailure(failure); }}),
+      folderVolumes_({.defaults = context_->defaults(), .volumeOf = services_.volumeOf, .calls = services_.calls}),
       status_(new hub::Status(this)),
       library_(new hub::LibraryFacts(
           {.readAccess = [this] { return services_.readAccess(); },
-           .readMissing = [this] { return services_.libraryUnavailable(); },
+           .readMissing = [this] { return libraryMissing(); },
            .askAccess = services_.askAccess,
            .openSettings = services_.openSettings,
            .traits = services_.libraryTraits,
@@ -40,6 +41,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .sourceFolder = liveFileSourceFolder,
            .destination = [this] { return drive_->destination(); },
            .services = services_,
+           .volumes = folderVolumes_,
            .stateFolder = context_->folders().app,
            .bundleId = context_->bundleId(),
            .backupId = [this] { return backupId(backupRef_); },
@@ -163,6 +165,12 @@ void BackupModel::logFailure(std::string_view failure) const {
     larkspur::Log(context_->bundleId(), "model").error(failure);
 }
 
+std::optional<std::string> BackupModel::libraryMissing() const {
+    if (auto missing = services_.libraryUnavailable()) return missing;
+    if (services_.library && folderVolumes_.away(*services_.library)) return services_.library->string();
+    return std::nullopt;
+}
+
 void BackupModel::restore() {
     history_ = HistoryStore(context_->folders().app / "history.json", services_.calls, services_.clock.now,
                             [this](const std::string& line) { logFailure(line); })
@@ -203,15 +211,24 @@ void from_json(const larkspur::Json& in, BackupModel::BackupRef& ref) {
     ref.id = json::required<std::string>(in, "id");
 }
 
+void VolumeFacts::to_json(larkspur::Json& out, const Identity& volume) {
+    json::put(out, "uuid", volume.uuid);
+    json::put(out, "device", volume.device);
+}
+
+void VolumeFacts::from_json(const larkspur::Json& in, Identity& volume) {
+    volume.uuid = json::optional<std::string>(in, "uuid");
+    volume.device = json::required<std::string>(in, "device");
+}
+
+// The volume's members and the drive's name side by side.
 void to_json(larkspur::Json& out, const DriveVolume& known) {
-    json::put(out, "uuid", known.volume.uuid);
-    json::put(out, "device", known.volume.device);
+    to_json(out, known.volume);
     json::put(out, "name", known.name);
 }
 
 void from_json(const larkspur::Json& in, DriveVolume& known) {
-    known.volume.uuid = json::optional<std::string>(in, "uuid");
-    known.volume.device = json::required<std::string>(in, "device");
+    from_json(in, known.volume);
     known.name = json::required<std::string>(in, "name");
 }
 

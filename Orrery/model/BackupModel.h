@@ -13,6 +13,7 @@
 #include "Orrery/model/DerivedValues.h"
 #include "Orrery/model/Destination.h"
 #include "Orrery/model/FilesRun.h"
+#include "Orrery/model/FolderVolumes.h"
 #include "Orrery/model/LibraryFacts.h"
 #include "Orrery/model/LocalCatalogs.h"
 #include "Orrery/model/ModelRecords.h"
@@ -349,6 +350,9 @@ private:
     void restoreRecords();
     // Writes a failure of the model's work to the journal: what failed and the system's text.
     void logFailure(std::string_view failure) const;
+    // The library's folder while it is not there, cannot be listed, or is only the mount
+    // point a disk that is not mounted left behind; none otherwise.
+    std::optional<std::string> libraryMissing() const;
 
     // Makes the folder at `folder` the destination, as use-folder and a drop ask: why it
     // was not taken, or none once it is the destination. A drop leaves the library's folder
@@ -410,6 +414,8 @@ private:
     // Saves of the history file, in the order the runs ended.
     std::shared_ptr<SerialWork> historySaves_;
     hub::LocalCatalogs catalogs_;
+    // Read by the library's concern and the files run as they are made.
+    hub::FolderVolumes folderVolumes_;
 
     // Made first: every concern's assignment marks its values stale.
     hub::Status* status_ = nullptr;

@@ -56,7 +56,9 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
                             .settings = std::move(run),
                             .wasChained = wasChained,
                             .queued = queued,
-                            .started = started});
+                            .started = started,
+                            .libraryVolume = services_.library ? folderVolumes_.volumeOf(*services_.library)
+                                                               : std::nullopt});
 }
 
 std::optional<BackupModel::Opened> BackupModel::openRun(const Path& folder, RunSettings& settings) {

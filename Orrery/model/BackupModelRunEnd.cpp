@@ -55,6 +55,10 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
         notices_->postNotice(NoticePlan::afterRun(report, drive_->driveName(), *id));
         if (!report.stop) notices_->clearNotices(*id);
     }
+    // Photos were found in the library's folder: it lies on that volume, until a run finds
+    // photos on another.
+    if (context.libraryVolume && (report.copied > 0 || report.alreadyThere > 0))
+        folderVolumes_.found(*services_.library, *context.libraryVolume);
     checking_->runPutBack(report.putBack);
     if (info) forgetTakenBack(report, info->id);
     // Copy Again's files were in this run: a full one settles what the last check found.

@@ -40,6 +40,8 @@ class ModelProbe;
 
 namespace hub {
 
+class FolderVolumes;
+
 class FilesRun : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -70,6 +72,8 @@ public:
         std::function<std::optional<Path>()> destination;
         // The drive, the files driver, the workers and clocks, staying awake, the system calls.
         const ModelServices& services;
+        // Which sources' folders are only what a disk that is not mounted left behind.
+        FolderVolumes& volumes;
         // The application's state folder, which holds the files catalogs and the ledger.
         Path stateFolder;
         // The application's name in the journal, which the run's worker writes to.
@@ -114,6 +118,8 @@ public:
 
     // Starts the files run into the destination: false when it cannot (no ticked source,
     // no destination or backup identifier, a drive that does not open, which is logged).
+    // A source whose folder is only the mount point of a disk that is not mounted is not
+    // read, lest its files be taken for deleted: it is refused as one that cannot be listed.
     // Once it has ended and its report is taken in, `ended` runs on the main thread with how
     // it stopped.
     bool run(std::function<void(const std::optional<StopReason>& stop)> ended);

@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/Log.h"
 #include "Orrery/model/CatalogFailure.h"
+#include "Orrery/model/FolderVolumes.h"
 #include "Orrery/model/RunEndLine.h"
 #include "Orrery/runtime/Weakly.h"
 #include "OrreryCore/files/FilesBackup.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <exception>
+#include <tuple>
 
 // The files run: the engine's files driver on a worker, one source after another in the
 // fixed order, its end taken back on the main thread; and the files catalogs and the ledger
@@ -62,11 +64,28 @@ void FilesRun::loadPulledLedger() {
 }
 
 bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> ended) {
-    std::vector<std::shared_ptr<FileSource>> sources = tickedSources();
     const auto id = needs_.backupId();
     const auto destination = needs_.destination();
     const ModelServices& services = needs_.services;
-    if (sources.empty() || !destination || !id) return false;
+    if (!destination || !id) return false;
+    std::vector<std::shared_ptr<FileSource>> sources = tickedSources();
+    // The volume each source's folder lies on as the run starts, remembered at its end for
+    // the sources that held something.
+    std::vector<std::tuple<std::string, Path, VolumeFacts::Identity>> seen;
+    auto refused = refused_;
+    std::erase_if(sources, [&](const std::shared_ptr<FileSource>& source) {
+        const auto folder = needs_.sourceFolder ? needs_.sourceFolder(source->name()) : std::nullopt;
+        if (!folder) return false;
+        if (needs_.volumes.away(*folder)) {
+            needs_.failed(source->name() + " was not backed up: its folder " + folder->string() + " is missing");
+            refused.insert(source->name());
+            return true;
+        }
+        if (auto volume = needs_.volumes.volumeOf(*folder)) seen.emplace_back(source->name(), *folder, *volume);
+        return false;
+    });
+    if (refused != refused_) setRefused(std::move(refused));
+    if (sources.empty()) return false;
     std::shared_ptr<DriveWriter> drive;
     try {
         drive = services.makeDrive(*destination);
@@ -89,8 +108,12 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
             FilesBackup::clearLeftoverParts(*drive);
             return driver->run(std::move(token));
         },
-        weakly(this, [started, folder = *destination, ended = std::move(ended)](FilesRun& files,
-                                                                                 FilesDriver::Outcome outcome) {
+        weakly(this, [started, folder = *destination, seen = std::move(seen), ended = std::move(ended)](
+                         FilesRun& files, FilesDriver::Outcome outcome) {
+            for (const auto& [name, read, volume] : seen) {
+                if (outcome.refused.contains(name) || !files.needs_.volumes.holdsSomething(read)) continue;
+                if (files.needs_.volumes.volumeOf(read) == volume) files.needs_.volumes.found(read, volume);
+            }
             // The sources that could not be listed, and the files left out, are logged by the run.
             if (const auto why = stopFailure(outcome.total.stop))
                 files.needs_.failed("the files backup into " + folder.string() + " stopped: " + *why);

@@ -112,4 +112,10 @@ void from_json(const larkspur::Json& json, DriveVolume& known);
 void to_json(larkspur::Json& json, const LastBackup& last);
 void from_json(const larkspur::Json& json, LastBackup& last);
 
+namespace VolumeFacts {
+// A volume as remembered: its UUID (left out when none) and its device.
+void to_json(larkspur::Json& json, const Identity& volume);
+void from_json(const larkspur::Json& json, Identity& volume);
+}  // namespace VolumeFacts
+
 }  // namespace orrery

@@ -76,6 +76,10 @@ struct ModelServices {
     FilesRunDriver::Make makeFilesRun = FilesRunDriver::live();
     // None when the folder's volume cannot be read.
     std::function<std::optional<Verdict>(const Path& folder)> driveFacts;
+    // Which volume a folder the backup reads lies on; none when that cannot be read.
+    std::function<std::optional<VolumeFacts::Identity>(const Path& folder)> volumeOf = [](const Path& folder) {
+        return VolumeFacts::identity(folder.string());
+    };
     // The folder the photo library is read from, when it is one: a destination that is
     // that folder, lies in it or holds it is refused as a photo library.
     std::optional<Path> library;

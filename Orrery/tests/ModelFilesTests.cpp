@@ -38,6 +38,7 @@ protected:
     BackupModel& m() {
         if (!model_) {
             ModelServices all = runServices();
+            if (volumeOf) all.volumeOf = volumeOf;
             all.makeDrive = [this](const Path& folder) -> std::shared_ptr<DriveWriter> {
                 auto writer = FileDriveWriter::open(folder.string(), {.calls = driveCalls, .approval = &approval});
                 writers.push_back(writer);
@@ -119,6 +120,8 @@ protected:
     std::map<std::string, std::shared_ptr<FakeCloud>> clouds;
     std::shared_ptr<FaultyCalls> driveCalls = std::make_shared<FaultyCalls>();
     int runEnds = 0;
+    // Replaces the live volume of the sources' folders when set.
+    std::function<std::optional<VolumeFacts::Identity>(const Path&)> volumeOf;
 
 private:
     std::unique_ptr<BackupModel> model_;
@@ -175,6 +178,64 @@ TEST_F(FilesModel, ARefusedSourceIsListedAndPassedOverAndTheNextOneCopied) {
     EXPECT_EQ(awake->held, 2);
     EXPECT_EQ(awake->released, 2);
     EXPECT_EQ(m().rules().filesCardLines().front(), Words::key::countAdded(2));
+}
+
+// A disk mounted on Desktop or Documents and then unmounted leaves an empty folder on the
+// disk beneath: the source is passed over as one that cannot be listed, its files are not
+// taken for deleted, and once the disk is back the next run finds them in place.
+TEST_F(FilesModel, ASourceFolderLeftEmptyOnAnotherVolumeIsPassedOverAndNothingOfItTakenForDeleted) {
+    std::map<Path, VolumeFacts::Identity> at;
+    volumeOf = [&](const Path& folder) -> std::optional<VolumeFacts::Identity> {
+        const auto found = at.find(folder);
+        return found == at.end() ? std::nullopt : std::optional(found->second);
+    };
+    const std::map<std::string, std::string> files{{"a.txt", "alpha"}, {"b.txt", "beta"}};
+    for (const char* name : {"Desktop", "Documents"}) {
+        const Path read = sourceFolder(name, files);
+        at[read] = VolumeFacts::Identity{.uuid = std::string("DISK-") + name, .device = "8:33"};
+    }
+    ModelProbe(m()).setFileSourceFolder([this](const std::string& name) -> std::optional<Path> {
+        const auto found = sources.find(name);
+        return found == sources.end() ? std::nullopt : std::optional(found->second);
+    });
+    tick({"Desktop", "Documents"});
+    photosRun(clean());
+    ASSERT_EQ(m().files()->filesReport()->copied, 4);
+
+    for (const std::string name : {"Desktop", "Documents"}) {
+        SCOPED_TRACE(name);
+        const std::string other = name == "Desktop" ? "Documents" : "Desktop";
+        const Path read = sources[name];
+        const VolumeFacts::Identity disk = at[read];
+        // Unmounted: an empty folder of the computer's own disk.
+        const Path away = sourcesDir / ("unmounted " + name);
+        fs::rename(read, away);
+        fs::create_directories(read);
+        at[read] = VolumeFacts::Identity{.uuid = "ROOT", .device = "259:2"};
+        const RecordingLog log;
+        now = now.adding(hour);
+        photosRun(clean());
+        ASSERT_TRUE(m().files()->filesReport());
+        EXPECT_EQ(m().files()->filesReport()->gone, 0) << "nothing taken for deleted";
+        EXPECT_EQ(m().files()->filesReport()->alreadyThere, 2) << other << " is read";
+        EXPECT_TRUE(m().files()->filesRefused().contains(name));
+        EXPECT_EQ(errors(log).size(), 1u);
+        EXPECT_TRUE(onDrive(name + "/a.txt"));
+        const auto catalog = store().readCatalog(idA);
+        for (const auto& [path, entry] : catalog.value.entries)
+            EXPECT_FALSE(entry.gone) << path;
+
+        // Mounted again: everything is found in place.
+        fs::remove(read);
+        fs::rename(away, read);
+        at[read] = disk;
+        m().files()->setFileSource(name, true);
+        now = now.adding(hour);
+        photosRun(clean());
+        EXPECT_EQ(m().files()->filesReport()->gone, 0);
+        EXPECT_EQ(m().files()->filesReport()->alreadyThere, 4);
+        EXPECT_FALSE(m().files()->filesRefused().contains(name));
+    }
 }
 
 TEST_F(FilesModel, AStoppedPhotosRunIsFollowedByNoFilesRunAndChainsAtOnce) {

@@ -17,9 +17,9 @@
 #include "platform/photos/PicturesFolder.h"
 #include "platform/volumes/UnmountWarnings.h"
 #include "drive-and-files/EjectApproval.h"
+#include "testing/LoopVolume.h"
 #include "testing/TempDir.h"
 
-#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <fstream>
+#include <sstream>
 
 namespace orrery::test {
 namespace {
@@ -65,6 +66,7 @@ protected:
         };
         std::shared_ptr<platform::photos::PhotoLibrary> library;
         if (pictures) library = std::make_shared<platform::photos::PicturesFolder>(*pictures, platform::photos::PicturesFolder::Options{});
+        if (pictures) live.library = *pictures;
         else library = std::make_shared<platform::photos::LibraryFolder>(dir / "library");
         auto photos = std::make_shared<LivePhotoSource>(library);
         auto model = std::make_unique<BackupModel>(context, photos, std::move(live));
@@ -281,24 +283,9 @@ TEST_F(RunEndToEnd, ADriveGoneFromItsMountPointTakesNoBackupThereAndItsOwnNextRu
 // A real drive: an ext4 image mounted on the backup folder (root only). Its loop device
 // stays the same across the unmount, as a drive's does while it stays plugged in.
 TEST_F(RunEndToEnd, AnUnmountedDriveTakesNoBackupAtItsMountPointAndItsOwnNextRunCompletes) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
     fs::create_directories(pictures);
-    const fs::path image = dir / "drive.img";
-    const auto run = [](const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; };
-    if (!run("truncate -s 2G '" + image.string() + "' && mkfs.ext4 -q -F -L PhotoDrive '" + image.string() + "'"))
-        GTEST_SKIP() << "no ext4 image can be made here";
-    const fs::path attached = dir / "loop";
-    if (std::system(("losetup --find --show '" + image.string() + "' > '" + attached.string() + "' 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "no loop device can be mounted here";
-    std::string device = readFile(attached);
-    while (!device.empty() && device.back() == '\n') device.pop_back();
-    const std::string mount = "mount '" + device + "' '" + backup.string() + "'";
-    bool mounted = run(mount);
-    const auto detached = qScopeGuard([&] {
-        if (mounted) run("umount -l '" + backup.string() + "'");
-        run("losetup -d '" + device + "'");
-    });
-    if (!mounted) GTEST_SKIP() << "no loop device can be mounted here";
+    LoopVolume drive(dir / "drive.img", backup, "2G", "-L PhotoDrive");
+    SKIP_UNLESS_LOOP_MOUNTED(drive);
     driveFacts = [](const fs::path& folder) -> std::optional<ModelServices::Verdict> {
         const auto use = VolumeFacts::use(folder.string(), folder.string());
         if (!use) return std::nullopt;
@@ -313,16 +300,56 @@ TEST_F(RunEndToEnd, AnUnmountedDriveTakesNoBackupAtItsMountPointAndItsOwnNextRun
     const std::string name = VolumeFacts::use(backup.string(), backup.string())->volume;
     EXPECT_NE(name, "/");
     backUpAcrossAnUnmount(
-        [&] {
-            // As `umount -l` leaves a drive mounted by fstab or systemd: its mount point stays.
-            ASSERT_TRUE(run("umount -l '" + backup.string() + "'"));
-            mounted = false;
-        },
-        [&] {
-            ASSERT_TRUE(run(mount));
-            mounted = true;
-        },
+        // As `umount -l` leaves a drive mounted by fstab or systemd: its mount point stays.
+        [&] { ASSERT_TRUE(drive.unmount()); },
+        [&] { ASSERT_TRUE(drive.mount()); },
         name);
+}
+
+// A Pictures folder that is a disk of its own (root only: an ext4 image on a loop device).
+// Unmounted, the disk leaves its mount point, an empty folder: Back Up Now answers that the
+// library is missing and nothing is set aside; mounted again, the next run completes with
+// every photo still in the library.
+TEST_F(RunEndToEnd, APicturesDiskThatIsNotMountedIsAMissingLibraryAndNothingIsSetAside) {
+    LoopVolume disk(dir / "pictures.img", pictures, "16M", "-L Pictures");
+    SKIP_UNLESS_LOOP_MOUNTED(disk);
+    fs::remove_all(pictures / "lost+found");
+    for (const char* name : {"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG"}) addPicture(name);
+    // Every row of the manifest marks its photo as still in the library.
+    const auto allInLibrary = [&] {
+        std::istringstream rows(readFile(backup / "Backup info/manifest.csv"));
+        std::string row;
+        std::getline(rows, row);  // the header
+        int64_t count = 0;
+        for (; std::getline(rows, row); ++count)
+            if (!row.ends_with(",Yes") && !row.ends_with(",Yes\r")) return int64_t{-1};
+        return count;
+    };
+
+    auto model = makeLive(pictures);
+    ASSERT_EQ(backUpNow(*model, 1).stop, std::nullopt);
+    ASSERT_EQ(allInLibrary(), 3);
+
+    ASSERT_TRUE(disk.unmount());
+    ASSERT_TRUE(emptyFolder(pictures));
+    const std::string line = Words::key::libraryMissing(pictures.string());
+    EXPECT_EQ(Shortcuts::backUpNowReply(*model), (Shortcuts::Answer{.line = line, .refused = true}));
+    EXPECT_FALSE(model->photos()->progress());
+    EXPECT_EQ(model->library()->missing(), pictures.string());
+    EXPECT_EQ(model->rules().photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
+    EXPECT_EQ(HistoryStore(historyFile).load().size(), 1u) << "no run";
+    EXPECT_EQ(allInLibrary(), 3) << "nothing set aside";
+
+    ASSERT_TRUE(disk.mount());
+    addPicture("IMG_4.JPG");
+    model->library()->checkMissing();
+    now = now.adding(3600);
+    const RunReport back = backUpNow(*model, 2);
+    EXPECT_EQ(back.stop, std::nullopt);
+    EXPECT_EQ(back.copied, 1);
+    EXPECT_EQ(back.setAside, 0);
+    EXPECT_EQ(allInLibrary(), 4);
+    expectChecksumsPass();
 }
 
 // A backup copied onto another drive is that backup's only once the user chooses it there;

@@ -179,6 +179,67 @@ TEST_F(ShortcutTest, AMissingLibraryFolderStartsNoRunAndTheCardAndTheVerbsNameIt
     EXPECT_EQ(m.library()->missing(), std::nullopt);
 }
 
+// A disk mounted on the library's folder and then unmounted leaves the folder behind,
+// empty, on the disk beneath: that is a library that is not there, not one of no photos.
+// Another volume whose folder holds something (the library moved to a new disk) is read.
+TEST_F(ShortcutTest, ALibraryFolderLeftEmptyOnAnotherVolumeIsMissingUntilItsDiskIsBack) {
+    const VolumeFacts::Identity disk{.uuid = "PICTURES-DISK", .device = "8:33"};
+    const VolumeFacts::Identity root{.uuid = "ROOT", .device = "259:2"};
+    const struct {
+        const char* name;
+        bool remembered;  // a run found photos there on `disk` before
+        VolumeFacts::Identity now;
+        std::vector<std::string> holds;
+        bool missing;
+    } cases[] = {
+        {"the disk unmounted", true, root, {}, true},
+        {"only hidden names at its mount point", true, root, {".directory"}, true},
+        {"the same disk again, at another device number", true, {.uuid = "PICTURES-DISK", .device = "8:49"}, {}, false},
+        {"the library moved to another disk", true, root, {"IMG_1.JPG"}, false},
+        {"no run found photos there yet", false, root, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().remove("folderVolumes");
+        const Path pictures = folder(std::string("Pictures ") + c.name, {"IMG_1.JPG"});
+        VolumeFacts::Identity at = disk;
+        ModelServices services = runServices();
+        services.library = pictures;
+        services.volumeOf = [&](const Path& folder) {
+            return folder == pictures ? std::optional(at) : std::nullopt;
+        };
+        BackupModel m(context, photos, std::move(services));
+        m.changeDestination(backup);
+        const size_t before = drivers.size();
+        if (c.remembered) {
+            EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
+            ASSERT_EQ(drivers.size(), before + 1);
+            finish(*drivers.back(), clean());
+        }
+
+        at = c.now;
+        std::filesystem::remove_all(pictures);
+        folder(pictures.filename().string(), c.holds);
+        const Shortcuts::Answer answer = Shortcuts::backUpNowReply(m);
+        if (c.missing) {
+            const std::string line = Words::key::libraryMissing(pictures.string());
+            EXPECT_EQ(answer, (Shortcuts::Answer{.line = line, .refused = true}));
+            EXPECT_EQ(m.library()->missing(), pictures.string());
+            EXPECT_EQ(m.rules().photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
+            EXPECT_EQ(drivers.size(), before + (c.remembered ? 1 : 0)) << "no run, so nothing is set aside";
+            // Mounted again: the library is there.
+            at = disk;
+            m.library()->checkMissing();
+            EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
+        } else {
+            EXPECT_EQ(answer, (Shortcuts::Answer{.line = Words::key::axStarted()}));
+        }
+        EXPECT_EQ(m.library()->missing(), std::nullopt);
+        ASSERT_FALSE(drivers.empty());
+        finish(*drivers.back(), clean());
+    }
+}
+
 TEST_F(ShortcutTest, ASkippedFileIsLoggedWithWhyKeptInTheHistoryAndCountedByLastBackup) {
     BackupModel& m = ready();
     ScriptedDriver* driver = backUpNow();

@@ -108,7 +108,8 @@ Facts hub::LocalCatalogs::loadFacts(const Path& folder, const std::optional<std:
         id = remembered;
     }
     std::vector<Path> candidates;
-    if (id) candidates.push_back(forBackup(*id));
+    // A catalog being taken back is not the backup's yet: its worker may still be writing it.
+    if (id && !takingBack_.contains(*id)) candidates.push_back(forBackup(*id));
     candidates.push_back(forFolder(folder));
     const auto found = std::ranges::find_if(candidates, [&](const Path& file) { return exists(*needs_.calls, file); });
     if (found == candidates.end()) return facts;

@@ -32,20 +32,25 @@ private:
     int fd_;
 };
 
-// Copies every byte and flushes the copy; its hash, or none on any failure.
-std::optional<std::string> copyBytes(SystemCalls& calls, int in, int out) {
+// Copies every byte, at most `limit` of them, and flushes the copy; its hash, or the error
+// number of the failure.
+std::expected<std::string, int> copyBytes(SystemCalls& calls, int in, int out, size_t limit) {
     larkspur::Sha256 sha;
     std::array<char, 1 << 16> buffer;
+    size_t copied = 0;
     for (;;) {
         const ssize_t got = calls.read(in, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
+        if (got < 0) return std::unexpected(errno);
         if (got == 0) break;
+        // A file that grows while it is copied stops at the bound as well.
+        if (static_cast<size_t>(got) > limit - copied) return std::unexpected(EFBIG);
+        copied += static_cast<size_t>(got);
         const std::string_view piece(buffer.data(), static_cast<size_t>(got));
         sha.update(piece);
-        if (!writeAll(calls, out, piece)) return std::nullopt;
+        if (!writeAll(calls, out, piece)) return std::unexpected(errno);
     }
-    if (calls.fsync(out) != 0) return std::nullopt;
+    if (calls.fsync(out) != 0) return std::unexpected(errno);
     return larkspur::Sha256::hex(sha.finish());
 }
 
@@ -57,23 +62,28 @@ void flushFolder(SystemCalls& calls, const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::string> copyAnew(const std::string& from, const std::string& to, SystemCalls& calls,
-                                    const AcceptCopy& accept) {
-    Descriptor in(calls, calls.open(from, O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return std::nullopt;
+std::expected<std::string, int> copyAnew(const OutsideFile& from, const std::string& to, SystemCalls& calls,
+                                         const AcceptCopy& accept) {
+    const auto opened = openOutsideFile(calls, from);
+    if (!opened) return std::unexpected(opened.error());
+    Descriptor in(calls, *opened);
     const std::string temporary = to + ".copying";
     calls.unlink(temporary);  // left by a copy that was cut short before
-    std::optional<std::string> sha256;
+    std::expected<std::string, int> sha256;
     {
         Descriptor out(calls, calls.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (out.get() < 0) return std::nullopt;
-        sha256 = copyBytes(calls, in.get(), out.get());
-        if (!out.close()) sha256.reset();
+        if (out.get() < 0) return std::unexpected(errno);
+        sha256 = copyBytes(calls, in.get(), out.get(), from.limit);
+        if (!out.close() && sha256) sha256 = std::unexpected(errno);
     }
-    if (sha256 && accept && !accept(temporary)) sha256.reset();
-    if (!sha256 || larkspur::renameExclusive(calls, temporary, to)) {
+    if (sha256 && accept && !accept(temporary)) sha256 = std::unexpected(ECANCELED);
+    if (sha256) {
+        if (const std::error_code taken = larkspur::renameExclusive(calls, temporary, to))
+            sha256 = std::unexpected(taken.value());
+    }
+    if (!sha256) {
         calls.unlink(temporary);
-        return std::nullopt;
+        return sha256;
     }
     flushFolder(calls, std::filesystem::path(to).parent_path().string());
     return sha256;

@@ -3,10 +3,14 @@
 // the file: the bytes go to a temporary file beside the target, which is flushed to the
 // medium and only then renamed to the target without replacing anything. A copy cut short
 // (the source's drive pulled, the disk full) leaves nothing behind.
+//
+// The source is a file from outside (OutsideFile): opened as openOutsideFile opens one, and
+// never copied past its limit.
 #include "drive-and-files/SystemCalls.h"
+#include "drive-and-files/WholeFile.h"
 
+#include <expected>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace orrery {
@@ -15,10 +19,11 @@ namespace orrery {
 // false drops the copy.
 using AcceptCopy = std::function<bool(const std::string& temporary)>;
 
-// The SHA-256 of the bytes copied from `from` to the new file `to`; none when the copy
-// failed (the target taken included) or was not accepted, with no file left at `to` nor
-// beside it.
-std::optional<std::string> copyAnew(const std::string& from, const std::string& to, SystemCalls& calls,
-                                    const AcceptCopy& accept = {});
+// The SHA-256 of the bytes copied from `from` to the new file `to`; else the error number
+// of what failed, with no file left at `to` nor beside it: openOutsideFile's refusals,
+// EFBIG for a file that grew past its limit while it was copied, EEXIST for the target
+// taken, ECANCELED for a copy not accepted, any other as the system gave it.
+std::expected<std::string, int> copyAnew(const OutsideFile& from, const std::string& to, SystemCalls& calls,
+                                         const AcceptCopy& accept = {});
 
 }  // namespace orrery

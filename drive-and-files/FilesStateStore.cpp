@@ -24,6 +24,10 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what + " " + file.string());
 }
 
+// Flags for appending to notes already there: a link in their place is not followed, and a
+// pipe does not hold the run up (without a reader it fails at once, with ENXIO).
+constexpr int appendFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
 }  // namespace
 
 std::filesystem::path FilesStateStore::catalogFile(const std::string& backupId) const {
@@ -96,8 +100,7 @@ void FilesStateStore::notePlacing(const std::string& backupId, const std::string
     // A new file's name must reach the medium too: its folder is flushed after it.
     int fd = calls_->open(file.string(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
     const bool created = fd >= 0;
-    if (!created) fd = calls_->open(file.string(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) failed("cannot open", file);
+    if (!created) fd = openNotes(file);
     if (!writeAll(*calls_, fd, line)) {
         const int error = errno;
         calls_->close(fd);
@@ -119,6 +122,19 @@ void FilesStateStore::notePlacing(const std::string& backupId, const std::string
     calls_->close(folder);
     errno = error;
     if (synced != 0) failed("cannot flush", files_);
+}
+
+int FilesStateStore::openNotes(const std::filesystem::path& file) const {
+    const int fd = calls_->open(file.string(), appendFlags);
+    // A pipe without a reader is no regular file either.
+    struct ::stat status {};
+    const int refused = fd < 0 ? (errno == ENXIO ? EINVAL : errno) : refusalOf(*calls_, fd, maxCatalogBytes, status);
+    if (refused == 0) return fd;
+    if (fd >= 0) calls_->close(fd);
+    // Notes that could not be read back would not take back what they note: nothing is
+    // placed unnoted, and the run's end says why.
+    const std::string why = larkspur::StateFile::describe(refused, maxCatalogBytes);
+    throw std::system_error(refused, std::generic_category(), "cannot write the notes " + file.string() + " (" + why + ")");
 }
 
 std::vector<std::pair<std::string, FilesCatalog::Entry>> FilesStateStore::placed(const std::string& backupId) const {

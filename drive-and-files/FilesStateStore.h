@@ -79,7 +79,9 @@ public:
     PulledLedger ledgerToSave() const override;
 
     // Adds a file about to be placed to the backup's notes and flushes them to the medium.
-    // Throws std::system_error when that fails, so that the file is not placed unnoted.
+    // Throws std::system_error when that fails, so that the file is not placed unnoted; so
+    // are notes that are no regular file of at most maxCatalogBytes (a link, a pipe, a file
+    // grown huge), which could not be read back, its text saying why.
     void notePlacing(const std::string& backupId, const std::string& drivePath,
                      const FilesCatalog::Entry& entry) const override;
     // The noted files, in the order noted; a line that does not decode (the last one, cut
@@ -89,6 +91,9 @@ public:
     void clearPlaced(const std::string& backupId) const override;
 
 private:
+    // The notes already at `file` opened for appending, as a state file is read
+    // (larkspur::StateFile's rule); throws std::system_error when refused.
+    int openNotes(const std::filesystem::path& file) const;
     // The whole file; none when it cannot be read or is larger than `limit` bytes.
     std::optional<std::string> read(const std::filesystem::path& file, size_t limit) const;
     template <class T>

@@ -3,8 +3,8 @@
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/catalog/BackupFiles.h"
 #include "drive-and-files/CloudFolder.h"
-#include "LarkspurKit/FolderWalk.h"
 #include "drive-and-files/MountTable.h"
+#include "drive-and-files/WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,22 +102,6 @@ std::optional<Volume> volumeOf(const std::string& folder, SystemCalls& calls) {
 // The whole content of a regular record file; none for anything else, for a file larger
 // than any record, or when a read fails. Never reads more than the bound, even from a file
 // that grows meanwhile.
-std::optional<std::string> recordBytes(int fd, SystemCalls& calls) {
-    struct ::stat status {};
-    if (calls.fstat(fd, status) != 0 || !S_ISREG(status.st_mode) || status.st_size > BackupInfo::largestFile)
-        return std::nullopt;
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = calls.read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) return bytes;
-        bytes.append(buffer, static_cast<size_t>(got));
-        if (std::ssize(bytes) > BackupInfo::largestFile) return std::nullopt;
-    }
-}
-
 int64_t blockSize(const struct ::statvfs& status) {
     return static_cast<int64_t>(status.f_frsize != 0 ? status.f_frsize : status.f_bsize);
 }
@@ -216,16 +200,12 @@ std::optional<std::string> typeName(const std::string& folder, SystemCalls& call
 }
 
 std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls) {
-    if (folder.empty() || folder.find('\0') != std::string::npos) return std::nullopt;
-    // The folder as the user named it; below it nothing is followed through a link.
-    // Non-blocking, and only a regular file is read: a FIFO left in its place must not hang the caller.
-    const int root = calls.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0) return std::nullopt;
-    const int fd = larkspur::FolderWalk::open(calls, root, BackupFiles::info, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    calls.close(root);
-    if (fd < 0) return std::nullopt;
-    const auto bytes = recordBytes(fd, calls);
-    calls.close(fd);
+    const auto limit = static_cast<size_t>(BackupInfo::largestFile);
+    const auto fd =
+        openOutsideFile(calls, OutsideFile{.folder = folder, .relative = std::string(BackupFiles::info), .limit = limit});
+    if (!fd) return std::nullopt;
+    const auto bytes = readBounded(calls, *fd, limit);
+    calls.close(*fd);
     if (!bytes) return std::nullopt;
     return BackupInfo::decoded(*bytes);
 }

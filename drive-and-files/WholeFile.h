@@ -14,6 +14,34 @@
 
 namespace orrery {
 
+// A file from outside the application's own folders: a drive's record, a file in a folder
+// the user picked. Whatever lies there may be hostile or a drive's damage: a pipe that
+// never answers, a link to a device that never ends, a sparse file of gigabytes.
+struct OutsideFile {
+    // The folder as the user named it (links on its own path are the user's choice).
+    std::string folder;
+    // The file below it, names separated by "/"; nothing on the way is followed as a link.
+    std::string relative;
+    // The most bytes read from it.
+    size_t limit = 0;
+};
+
+// 0 when the open file `fd` may be read within `limit` bytes (larkspur::StateFile's rule),
+// else the error number of the refusal or of the fstat; `status` is given the file's facts.
+int refusalOf(SystemCalls& calls, int fd, size_t limit, struct ::stat& status);
+
+// Opens an outside file for reading without following a link below its folder and without
+// blocking (a pipe in its place does not hold the caller up), and only when it is a regular
+// file of at most its limit. The descriptor, which the caller closes, or the error number:
+// ELOOP or ENOTDIR for a link on the way, EISDIR, EINVAL and EFBIG as larkspur::StateFile
+// refuses, any other as the system gave it.
+std::expected<int, int> openOutsideFile(SystemCalls& calls, const OutsideFile& file);
+
+// The bytes of the open file `fd`, read to its end but never past `limit` (a file that
+// grows while it is read fails with EFBIG as well), or the error number of the read;
+// `size`, the file's size when it was opened, saves growing the buffer.
+std::expected<std::string, int> readBounded(SystemCalls& calls, int fd, size_t limit, size_t size = 0);
+
 // The file's bytes, or the error number that stopped the read. Only a regular file reached
 // without following a link is read (larkspur::StateFile's rule): a link in its place fails
 // with ELOOP, a folder with EISDIR, any other kind of file with EINVAL, and one larger than

@@ -54,6 +54,12 @@ std::string readLine(int fd) {
 
 }  // namespace
 
+void PrivateBus::admitOtherUsers() const {
+    namespace fs = std::filesystem;
+    fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::permissions(folder_ / "bus", fs::perms::all);
+}
+
 PrivateBus::PrivateBus() {
     std::filesystem::create_directories(serviceFolder());
     writeFile(folder_ / "bus.conf", configuration(folder_.path()));

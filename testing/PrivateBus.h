@@ -23,6 +23,9 @@ public:
     const std::string& address() const { return address_; }
     // Where .service files for activation go.
     std::filesystem::path serviceFolder() const { return folder_ / "services"; }
+    // Lets every user reach the bus's socket, as a bus made for other users would: the
+    // services on it must then refuse them themselves.
+    void admitOtherUsers() const;
 
 private:
     void stop();

@@ -20,7 +20,9 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                  .calls = services_.calls,
                  .defaults = context_->defaults(),
                  .mountPath = services_.mountPath,
-                 .failed = [this](std::string_view failure) { logFailure(failure); }}),
+                 .failed = [this](std::string_view failure) { logFailure(failure); },
+                 .workers = services_.workers,
+                 .tookBack = [this](const Path& folder) { catalogTakenBack(folder); }}),
       folderVolumes_({.defaults = context_->defaults(), .volumeOf = services_.volumeOf, .calls = services_.calls}),
       status_(new hub::Status(this)),
       library_(new hub::LibraryFacts(

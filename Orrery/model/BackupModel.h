@@ -172,6 +172,9 @@ public:
     // folder's record names; none when the folder holds no record or no such run.
     std::optional<LastBackup> lastBackupIn(const Path& folder) const;
     void adoptDestination(const std::optional<Path>& old);
+    // The drive's catalog of the backup in `folder` became the local one: when the folder
+    // is still the destination, its facts and the preview are read again with it.
+    void catalogTakenBack(const Path& folder);
     // The user chose `folder` himself (Choose Folder, a drop, use-folder, a second drive):
     // what it holds is the backup from now on. A folder remembered for a backup whose
     // record has left it starts a backup of its own, one that holds another backup's record

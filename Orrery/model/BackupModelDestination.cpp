@@ -70,6 +70,12 @@ void BackupModel::adoptDestination(const std::optional<Path>& old) {
     refreshPreview(true);
 }
 
+void BackupModel::catalogTakenBack(const Path& folder) {
+    if (!samePath(drive_->destination(), folder)) return;
+    drive_->refresh();
+    refreshPreview(true);
+}
+
 void BackupModel::claimFolder(const Path& folder) {
     if (rules_.activity() != Activity::idle) return;
     const auto info = VolumeFacts::info(folder.string(), *services_.calls);

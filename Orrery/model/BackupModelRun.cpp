@@ -22,6 +22,13 @@ namespace orrery {
 void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved,
                          NotchPlan::Origin origin) {
     if (ending) return;
+    // A run while the drive's catalog is being taken back would start a new catalog in its
+    // place: it starts once the copy has ended.
+    if (catalogs_.takingBack()) {
+        return catalogs_.afterTakingBack(weakly(this, [=](BackupModel& model) {
+            model.backUp(network, removalBrake, missingApproved, origin);
+        }));
+    }
     // Looked at again: a library whose folder went since the last refresh starts no run.
     library_->checkMissing();
     if (const auto& missing = library_->missing())

@@ -1,6 +1,7 @@
 #include "Orrery/model/LocalCatalogs.h"
 
 #include "LarkspurKit/Sha256.h"
+#include "LarkspurKit/StateFile.h"
 #include "Orrery/model/CatalogFailure.h"
 #include "OrreryCore/catalog/BackupFiles.h"
 #include "OrreryCore/model/PathPieces.h"
@@ -14,7 +15,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <system_error>
+#include <utility>
 
 // Finding the local catalog of the destination's backup, and taking the drive's copy back.
 
@@ -54,6 +58,12 @@ std::optional<std::string> untrustedCatalog(const std::string& file) {
     } catch (...) {
         return catalogFailure(file, std::current_exception());
     }
+}
+
+// Whether the drive's copy was refused for what it is (a link, a pipe, a device, a file
+// larger than any catalog), before or while it was read.
+bool refused(int error) {
+    return error == ELOOP || error == ENOTDIR || error == EISDIR || error == EINVAL || error == EFBIG;
 }
 
 // Records the drive copy's digest in the new local catalog, as a record file the backup
@@ -98,7 +108,8 @@ Facts hub::LocalCatalogs::loadFacts(const Path& folder, const std::optional<std:
         id = remembered;
     }
     std::vector<Path> candidates;
-    if (id) candidates.push_back(forBackup(*id));
+    // A catalog being taken back is not the backup's yet: its worker may still be writing it.
+    if (id && !takingBack_.contains(*id)) candidates.push_back(forBackup(*id));
     candidates.push_back(forFolder(folder));
     const auto found = std::ranges::find_if(candidates, [&](const Path& file) { return exists(*needs_.calls, file); });
     if (found == candidates.end()) return facts;
@@ -125,30 +136,61 @@ Facts hub::LocalCatalogs::loadFacts(const Path& folder, const std::optional<std:
     return facts;
 }
 
+hub::LocalCatalogs::~LocalCatalogs() {
+    for (auto& [id, handle] : takingBack_) handle.cancel();
+}
+
 void hub::LocalCatalogs::takeBack(const Path& folder, const std::string& id) {
     SystemCalls& calls = *needs_.calls;
     const Path local = forBackup(id);
-    if (exists(calls, local) || exists(calls, forFolder(folder))) return;
-    const Path driveCopy = folder / std::string(BackupFiles::catalog);
-    if (!exists(calls, driveCopy)) return;
+    if (takingBack_.contains(id) || exists(calls, local) || exists(calls, forFolder(folder))) return;
+    if (!exists(calls, folder / std::string(BackupFiles::catalog))) return;
+    // A drive that stalls, or a hostile file in the copy's place, holds up a worker at most.
+    takingBack_[id] = needs_.workers->start(
+        [calls = needs_.calls, folder, local](std::stop_token) { return copyBack(*calls, folder, local); },
+        [this, folder, id](const Taken& taken) { tookBack(folder, id, taken); });
+}
+
+hub::LocalCatalogs::Taken hub::LocalCatalogs::copyBack(SystemCalls& calls, const Path& folder, const Path& local) {
     std::error_code ignored;
     std::filesystem::create_directories(local.parent_path(), ignored);
+    const std::string relative(BackupFiles::catalog);
     // Checked as copied, under its temporary name: what is checked is what is kept.
     std::optional<std::string> untrusted;
-    const auto sha256 = copyAnew(driveCopy.string(), local.string(), calls, [&untrusted](const std::string& copy) {
-        untrusted = untrustedCatalog(copy);
-        return !untrusted;
-    });
+    const auto sha256 = copyAnew(OutsideFile{.folder = folder.string(), .relative = relative, .limit = maxCatalogBytes},
+                                 local.string(), calls, [&untrusted](const std::string& copy) {
+                                     untrusted = untrustedCatalog(copy);
+                                     return !untrusted;
+                                 });
     if (!sha256) {
-        needs_.failed("the drive's catalog " + driveCopy.string() + " was not taken back" +
-                   (untrusted ? ": " + *untrusted : std::string(": it could not be copied")));
-        return;
+        const int error = sha256.error();
+        // Gone since it was seen: the drive holds no copy to take back.
+        if (error == ENOENT) return {};
+        const std::string why = untrusted        ? *untrusted
+                                : refused(error) ? larkspur::StateFile::describe(error, maxCatalogBytes)
+                                                 : "it could not be copied (" + std::generic_category().message(error) + ")";
+        return {.failure = "the drive's catalog " + (folder / relative).string() + " was not taken back: " + why};
     }
-    if (const auto failed = recordCopy(local, *sha256)) needs_.failed(*failed);
-    auto& defaults = needs_.defaults;
-    auto taken = defaults.texts("takenBack").value_or(std::vector<std::string>{});
-    if (std::ranges::find(taken, id) == taken.end()) taken.push_back(id);
-    defaults.set("takenBack", taken);
+    return {.sha256 = *sha256, .failure = recordCopy(local, *sha256)};
+}
+
+void hub::LocalCatalogs::tookBack(const Path& folder, const std::string& id, const Taken& taken) {
+    takingBack_.erase(id);
+    if (taken.failure) needs_.failed(*taken.failure);
+    if (taken.sha256) {
+        auto& defaults = needs_.defaults;
+        auto marked = defaults.texts("takenBack").value_or(std::vector<std::string>{});
+        if (std::ranges::find(marked, id) == marked.end()) marked.push_back(id);
+        defaults.set("takenBack", marked);
+        if (needs_.tookBack) needs_.tookBack(folder);
+    }
+    if (!takingBack_.empty()) return;
+    for (auto& then : std::exchange(waiting_, {})) then();
+}
+
+void hub::LocalCatalogs::afterTakingBack(std::function<void()> then) {
+    if (takingBack_.empty()) return then();
+    waiting_.push_back(std::move(then));
 }
 
 bool hub::LocalCatalogs::holdsOtherFiles(const Path& folder, const Facts& facts) const {

@@ -3,16 +3,20 @@
 // one found for a folder or a backup, the drive's copy taken back when no local one exists,
 // and whether a folder holds files that are no backup's. Every catalog is opened read-only
 // here but the one taken back. A failure is given to `failed` and leaves what it concerns
-// unknown. Main thread only.
+// unknown. Main thread only; the drive's copy is read and copied on a worker.
 #include "Orrery/model/ModelRecords.h"
+#include "Orrery/runtime/Workers.h"
 #include "drive-and-files/SystemCalls.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace larkspur {
 class UserDefaults;
@@ -33,8 +37,22 @@ public:
         // The mount point of the volume holding a folder.
         std::function<std::optional<Path>(const Path& folder)> mountPath;
         std::function<void(std::string_view failure)> failed;
+        // Where the drive's copy is read and copied.
+        std::shared_ptr<Workers> workers;
+        // The drive's catalog of the backup folder `folder` is in place as the local one.
+        std::function<void(const Path& folder)> tookBack;
     };
+    // The largest drive's catalog taken back. A catalog holds about a kilobyte for each
+    // photo (13 MB at 20,000 photos, 118 MB at 100,000), so no library of a person comes
+    // near 2 GiB; a file larger than that on a drive is no catalog, and copying it could
+    // fill the disk of the state folder.
+    static constexpr size_t maxCatalogBytes = size_t{2} << 30;
+
     explicit LocalCatalogs(Needs needs) : needs_(std::move(needs)) {}
+    // A copy still on its worker is let go: its end is not waited for.
+    ~LocalCatalogs();
+    LocalCatalogs(const LocalCatalogs&) = delete;
+    LocalCatalogs& operator=(const LocalCatalogs&) = delete;
 
     // "catalogs/<name>.sqlite" in the state folder, named by the identifier's StateName.
     Path forBackup(const std::string& backupId) const;
@@ -42,17 +60,41 @@ public:
     // folder's absolute path, "." and ".." applied and no trailing "/", links not resolved.
     Path forFolder(const Path& folder) const;
     // The folder's backup record and the local catalog found for it (the record's backup's,
-    // else the `remembered` backup's, else the folder's), taking the drive's copy of the
-    // catalog back first when the local one is missing.
+    // else the `remembered` backup's, else the folder's). When the local one is missing, the
+    // drive's copy of the catalog starts being taken back, and `tookBack` tells when it is.
     Facts loadFacts(const Path& folder, const std::optional<std::string>& remembered);
-    // Copies the drive's catalog to the local name of backup `id` when no local catalog
-    // exists for it, and marks the identifier under "takenBack".
+    // Starts copying the drive's catalog to the local name of backup `id` on a worker when no
+    // local catalog exists for it and none is being taken back; once it is there, marks the
+    // identifier under "takenBack" and tells `tookBack`. The drive's copy is read as
+    // OutsideFile, within maxCatalogBytes: one that is refused, that cannot be copied or is
+    // not a catalog and nothing else leaves no local catalog and a line for `failed`.
     void takeBack(const Path& folder, const std::string& id);
+    // Whether a drive's catalog is being taken back.
+    bool takingBack() const { return !takingBack_.empty(); }
+    // Runs `then` on the main thread once no drive's catalog is being taken back (at once
+    // when none is), after `tookBack`.
+    void afterTakingBack(std::function<void()> then);
     // Whether a usable folder holds files that are not a backup's.
     bool holdsOtherFiles(const Path& folder, const Facts& facts) const;
 
 private:
+    // What the worker's copy came to.
+    struct Taken {
+        // The drive copy's SHA-256 once it is the local catalog.
+        std::optional<std::string> sha256;
+        // What failed, for the log; none also when the drive holds no copy after all.
+        std::optional<std::string> failure;
+    };
+    // On the worker: the drive's copy in `folder` copied to `local`, checked and recorded.
+    static Taken copyBack(SystemCalls& calls, const Path& folder, const Path& local);
+    // Back on the main thread.
+    void tookBack(const Path& folder, const std::string& id, const Taken& taken);
+
     Needs needs_;
+    // The copies on a worker, by backup identifier.
+    std::map<std::string, Workers::Handle> takingBack_;
+    // What waits for them to end.
+    std::vector<std::function<void()>> waiting_;
 };
 
 }  // namespace orrery::hub

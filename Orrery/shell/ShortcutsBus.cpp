@@ -2,13 +2,10 @@
 
 #include "Orrery/shell/AppDelegate.h"
 #include "Orrery/shell/Shortcuts.h"
+#include "platform/bus/OwnUser.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusReply>
-
-#include <unistd.h>
 
 namespace orrery {
 
@@ -23,11 +20,7 @@ void send(const QDBusConnection& bus, const QDBusMessage& call, const Shortcuts:
 }  // namespace
 
 bool ShortcutsBus::callerIsOurUser() {
-    // The bus vouches for the user of a connection that authenticated by its credentials;
-    // a caller it cannot name one for (an anonymous one over TCP) is refused as well.
-    QDBusConnectionInterface* bus = connection().interface();
-    const QDBusReply<uint> user = bus ? bus->serviceUid(message().service()) : QDBusReply<uint>();
-    if (user.isValid() && user.value() == ::geteuid()) return true;
+    if (platform::bus::fromOwnUser(connection(), message())) return true;
     sendErrorReply(QDBusError::AccessDenied,
                    QStringLiteral("only the user who runs the application may use its shortcuts"));
     return false;

@@ -6,10 +6,12 @@
 #include "OrreryCore/files/StateName.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/Sqlite.h"
+#include "testing/HostileFile.h"
 #include "testing/RecordingLog.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,11 @@ using Path = std::filesystem::path;
 class CatalogTest : public DriveFixture {
 protected:
     std::vector<std::string> takenBack() { return defaults().texts("takenBack").value_or(std::vector<std::string>{}); }
+    // Runs the workers' jobs and the main thread's posts until none is left.
+    void settle() {
+        while (workers->runJobs() + scheduler->drain() > 0) {
+        }
+    }
     // The error lines logged since `log` began.
     static std::vector<std::string> errors(const RecordingLog& log) {
         std::vector<std::string> lines;
@@ -106,7 +113,14 @@ TEST_F(CatalogTest, AMissingLocalCatalogIsTakenBackFromTheDriveOnce) {
     defaults().set("destination", photos.string());
     const auto model = makeModel();
 
+    // The copy is a worker's: the main thread goes on meanwhile, and no run starts a new
+    // catalog in its place. Once it is there, the drive's facts are read again with it.
     const Path local = model->catalogs().forBackup("B1");
+    EXPECT_TRUE(model->catalogs().takingBack());
+    EXPECT_FALSE(std::filesystem::exists(local));
+    EXPECT_EQ(model->drive()->facts().catalog, std::nullopt);
+    settle();
+    EXPECT_FALSE(model->catalogs().takingBack());
     ASSERT_TRUE(std::filesystem::exists(local));
     const auto taken = CatalogStore(local, true).load();
     ASSERT_TRUE(taken && taken->own);
@@ -118,6 +132,8 @@ TEST_F(CatalogTest, AMissingLocalCatalogIsTakenBackFromTheDriveOnce) {
     // Once there, it is the backup's catalog: nothing is copied or marked again.
     defaults().set("takenBack", std::vector<std::string>{});
     model->drive()->refresh();
+    EXPECT_FALSE(model->catalogs().takingBack());
+    settle();
     EXPECT_TRUE(takenBack().empty());
     EXPECT_EQ(localCatalogs(), std::vector<Path>{local});
 }
@@ -137,6 +153,7 @@ TEST_F(CatalogTest, ADrivesCatalogThatWouldRunStatementsIsNotTakenBack) {
     for (const Path& destination : {photos, empty}) {
         const RecordingLog log;
         model->changeDestination(destination);
+        settle();
         EXPECT_EQ(model->drive()->facts().catalog, std::nullopt) << destination;
         EXPECT_EQ(errors(log), std::vector<std::string>{"the drive's catalog " +
                                                         (destination / std::string(BackupFiles::catalog)).string() +
@@ -155,6 +172,7 @@ TEST_F(CatalogTest, AnyBackupIdentifierNamesACatalogInsideTheCatalogsFolder) {
         writeInfo(photos, id);
         writeDriveCatalog(photos, {"2024/a.jpg"});
         model->changeDestination(photos);
+        settle();
         const Path expected = stateFolder() / "catalogs" / (StateName::of(id) + ".sqlite");
         EXPECT_EQ(model->drive()->facts().catalog, expected) << id;
     }
@@ -172,13 +190,45 @@ TEST_F(CatalogTest, ACopyCutShortLeavesNoCatalogBehind) {
     faulty->add({.call = Call::write, .error = ENOSPC, .nth = 2, .path = "catalogs/"});
     const auto model = makeModel();
     model->changeDestination(photos);
+    settle();
     EXPECT_FALSE(std::filesystem::exists(model->catalogs().forBackup("B1")));
     EXPECT_TRUE(std::filesystem::is_empty(stateFolder() / "catalogs"));
     EXPECT_EQ(model->drive()->facts().catalog, std::nullopt);
     EXPECT_TRUE(takenBack().empty());
     // The next refresh, with room again, takes it back.
     model->drive()->refresh();
+    settle();
     EXPECT_EQ(model->drive()->facts().catalog, model->catalogs().forBackup("B1"));
+}
+
+// A drive's catalog is outside input: a pipe in its place, a link to a device that never
+// ends or a file larger than any catalog is refused at once, with a line in the log, and
+// never read on the main thread. The pipe held the main thread for good, the others filled
+// the disk of the state folder.
+TEST_F(CatalogTest, AHostileCatalogOnTheDriveIsRefusedOffTheMainThreadWithALogLine) {
+    const auto model = makeModel();
+    const std::string why[] = {"not a regular file", "a link in the file's place",
+                               "larger than " + std::to_string(hub::LocalCatalogs::maxCatalogBytes) + " bytes"};
+    for (size_t n = 0; n < everyHostile.size(); ++n) {
+        SCOPED_TRACE(hostileName(everyHostile[n]));
+        const Path photos = folder("Photos " + std::to_string(n));
+        writeInfo(photos, "B" + std::to_string(n));
+        const Path driveCopy = photos / std::string(BackupFiles::catalog);
+        makeHostile(everyHostile[n], driveCopy, hub::LocalCatalogs::maxCatalogBytes + 1);
+        const PipeRelease release(driveCopy, /*reading=*/true);
+        const RecordingLog log;
+        model->changeDestination(photos);
+        EXPECT_TRUE(model->catalogs().takingBack());
+        EXPECT_TRUE(errors(log).empty());
+        const auto started = std::chrono::steady_clock::now();
+        settle();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        EXPECT_EQ(errors(log), std::vector<std::string>{"the drive's catalog " + driveCopy.string() +
+                                                        " was not taken back: " + why[n]});
+        EXPECT_EQ(model->drive()->facts().catalog, std::nullopt);
+    }
+    EXPECT_TRUE(localCatalogs().empty());
+    EXPECT_TRUE(takenBack().empty());
 }
 
 }  // namespace

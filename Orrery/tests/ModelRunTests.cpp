@@ -156,6 +156,25 @@ TEST_F(ModelRunStart, TheDrivesRecordWinsOverTheRememberedIdentifierOnceTheUserC
     EXPECT_EQ(storedRecord::read<BackupModel::BackupRef>(defaults(), "backup"), m.backupRef());
 }
 
+// The drive's catalog is taken back on a worker: a run asked meanwhile waits for it, rather
+// than start a new catalog in its place, and then starts with it.
+TEST_F(ModelRunStart, ARunAskedWhileTheDrivesCatalogIsTakenBackStartsWithIt) {
+    writeInfo(backup, idA);
+    writeDriveCatalog(backup, {"2024/a.jpg"});
+    BackupModel& m = model();
+    ASSERT_TRUE(m.catalogs().takingBack());
+    EXPECT_EQ(backUpNow(), nullptr);
+    EXPECT_FALSE(fs::exists(m.catalogs().forBackup(idA)));
+    workers->runJobs();
+    scheduler->drain();
+    ASSERT_EQ(drivers.size(), 1u);
+    const ScriptedDriver& driver = *drivers.back();
+    EXPECT_EQ(driver.settings.info->id, idA);
+    EXPECT_TRUE(driver.settings.catalogTakenBack);
+    EXPECT_EQ(catalogIds(m.catalogs().forBackup(idA)), std::set<std::string>{"asset-0"});
+    EXPECT_EQ(m.rules().activity(), BackupModel::Activity::backup);
+}
+
 TEST_F(ModelRunStart, TheCatalogsRecordedLayoutWinsOverTheOptions) {
     writeInfo(backup, idA, LayoutKind::yearThenAlbum);
     writeCatalog(stateFolder() / "catalogs" / (std::string(idA) + ".sqlite"), {}, LayoutKind::byDate);

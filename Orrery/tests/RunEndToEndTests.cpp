@@ -17,7 +17,9 @@
 #include "platform/photos/PicturesFolder.h"
 #include "platform/volumes/UnmountWarnings.h"
 #include "drive-and-files/EjectApproval.h"
+#include "testing/HostileFile.h"
 #include "testing/LoopVolume.h"
+#include "testing/RecordingLog.h"
 #include "testing/TempDir.h"
 
 
@@ -26,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <fstream>
@@ -392,6 +395,43 @@ TEST_F(RunEndToEnd, ABackupCopiedToAnotherDriveIsItsDriveOnlyOnceTheUserChoosesI
     // The drive it was made on is not the backup's now.
     model->changeDestination(backup);
     EXPECT_FALSE(model->rules().canBackUp());
+}
+
+// Where no local catalog is (another computer, a state folder lost) the drive's catalog is
+// taken back, as outside input: a pipe in its place, a link to a device that never ends or
+// a file larger than any catalog is refused on a worker with a line in the log within a
+// second, the main thread answering meanwhile, and the next run completes without it.
+TEST_F(RunEndToEnd, AHostileCatalogOnTheDriveIsRefusedWhileTheMainThreadAnswers) {
+    fs::create_directories(pictures);
+    addPicture("IMG_1.JPG");
+    ASSERT_EQ(backUpNow(*makeLive(pictures), 1).stop, std::nullopt);
+    const fs::path driveCopy = backup / "Backup info/catalog.sqlite";
+    size_t runs = 1;
+    for (const Hostile kind : everyHostile) {
+        SCOPED_TRACE(hostileName(kind));
+        fs::remove_all(context->folders().app / "catalogs");
+        fs::remove(driveCopy);
+        makeHostile(kind, driveCopy, hub::LocalCatalogs::maxCatalogBytes + 1);
+        const PipeRelease release(driveCopy, /*reading=*/true);
+        const RecordingLog log;
+        const auto refused = [&] {
+            const auto lines = log.entries();
+            return std::ranges::any_of(lines, [&](const larkspur::Log::Entry& line) {
+                return line.message.starts_with("the drive's catalog " + driveCopy.string() + " was not taken back: ");
+            });
+        };
+        const auto started = std::chrono::steady_clock::now();
+        auto model = makeLive(pictures);
+        EXPECT_TRUE(spinUntil(refused, std::chrono::seconds(1)));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        EXPECT_EQ(model->drive()->facts().catalog, std::nullopt);
+        addPicture("IMG_" + std::to_string(++runs) + ".JPG");
+        now = now.adding(3600);
+        const RunReport report = backUpNow(*model, runs);
+        EXPECT_EQ(report.stop, std::nullopt);
+        EXPECT_EQ(report.copied, 1);
+        expectChecksumsPass();
+    }
 }
 
 }  // namespace

@@ -78,12 +78,7 @@ TEST_F(ShortcutsBusCallers, TheUserWhoRunsTheApplicationIsAnswered) {
 TEST_F(ShortcutsBusCallers, AnotherUserIsRefusedByEveryMethod) {
     if (::geteuid() != 0) GTEST_SKIP() << "calling as another user needs root";
     ASSERT_TRUE(shortcuts.serve(server, id));
-    // Let the other user reach the bus's socket, as a bus made for other users would.
-    const std::string address = bus.address();
-    const size_t start = address.find("path=") + 5;
-    const fs::path socket = address.substr(start, address.find(',', start) - start);
-    fs::permissions(socket.parent_path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
-    fs::permissions(socket, fs::perms::all);
+    bus.admitOtherUsers();
 
     const QStringList asNobody = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
                                   QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};

@@ -2,12 +2,15 @@
 #include "OrreryCore/files/StateName.h"
 
 #include "OrreryCore/files/FilesBackup.h"
+#include "testing/HostileFile.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace orrery {
 namespace {
@@ -143,6 +146,34 @@ TEST_F(FilesStateStoreTest, AnOversizedFileIsSetAsideUnreadWithALogLine) {
     writeFile(ledgerFile, R"({"pulled":{}})");
     std::filesystem::resize_file(ledgerFile, FilesStateStore::maxLedgerBytes);
     EXPECT_EQ(logged.readLedger().why, "it does not decode");
+}
+
+// The notes of the files being placed are appended to as a state file is read: what is no
+// regular file within the bound in their place is refused at once, so that nothing is
+// placed unnoted, and the failure says why. A pipe there held a files run up for good.
+TEST_F(FilesStateStoreTest, NotesThatAreNoRegularFileWithinTheBoundAreRefusedAtOnce) {
+    const auto notes = store.placedFile(backupId);
+    const std::string why[] = {"not a regular file", "a link in the file's place",
+                               "larger than " + std::to_string(FilesStateStore::maxCatalogBytes) + " bytes"};
+    for (size_t n = 0; n < test::everyHostile.size(); ++n) {
+        SCOPED_TRACE(test::hostileName(test::everyHostile[n]));
+        std::filesystem::remove(notes);
+        test::makeHostile(test::everyHostile[n], notes, FilesStateStore::maxCatalogBytes + 1);
+        const test::PipeRelease release(notes, /*reading=*/false);
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            store.notePlacing(backupId, "Desktop/a", entryFor("a"));
+            ADD_FAILURE() << "noted";
+        } catch (const std::system_error& error) {
+            EXPECT_NE(std::string(error.what()).find(notes.string() + " (" + why[n] + ")"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    }
+    EXPECT_EQ(std::filesystem::file_size(notes), FilesStateStore::maxCatalogBytes + 1);
+    // At the bound a note is still added.
+    std::filesystem::resize_file(notes, FilesStateStore::maxCatalogBytes);
+    EXPECT_NO_THROW(store.notePlacing(backupId, "Desktop/a", entryFor("a")));
 }
 
 TEST_F(FilesStateStoreTest, AFailedSaveIsIgnoredAndLeavesWhatWasThere) {

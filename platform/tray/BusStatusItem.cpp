@@ -3,6 +3,8 @@
 // meta-object compiler.
 #include "platform/tray/StatusItem.h"
 
+#include "platform/bus/OwnUser.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -221,6 +223,57 @@ const char* const menuIntrospection = R"xml(<interface name="com.canonical.dbusm
 </interface>
 )xml";
 
+// The argument types of each method answered here, by name. A call is checked against them
+// before any argument is read: reading an argument as a type it is not (structures out of
+// an array of integers) takes the bus library, and the application, down.
+using Signatures = std::map<QString, QString>;
+
+const Signatures propertiesMethods{
+    {QStringLiteral("Get"), QStringLiteral("ss")},
+    {QStringLiteral("GetAll"), QStringLiteral("s")},
+    {QStringLiteral("Set"), QStringLiteral("ssv")},
+};
+const Signatures itemMethods{
+    {QStringLiteral("Activate"), QStringLiteral("ii")},
+    {QStringLiteral("SecondaryActivate"), QStringLiteral("ii")},
+    {QStringLiteral("ContextMenu"), QStringLiteral("ii")},
+    {QStringLiteral("Scroll"), QStringLiteral("is")},
+};
+const Signatures menuMethods{
+    {QStringLiteral("GetLayout"), QStringLiteral("iias")},
+    {QStringLiteral("GetGroupProperties"), QStringLiteral("aias")},
+    {QStringLiteral("GetProperty"), QStringLiteral("is")},
+    {QStringLiteral("Event"), QStringLiteral("isvu")},
+    {QStringLiteral("EventGroup"), QStringLiteral("a(isvu)")},
+    {QStringLiteral("AboutToShow"), QStringLiteral("i")},
+    {QStringLiteral("AboutToShowGroup"), QStringLiteral("ai")},
+};
+
+enum class Admission {
+    unknown,   // no method of that name here: the bus says so
+    answered,  // refused, and the refusal sent
+    admitted,  // the caller may be served, and its arguments read as `methods` says
+};
+
+// Whether a call of one of `methods` may be served: only the user who runs the application
+// may use the item, as its shortcuts, and only with the arguments the method takes.
+Admission admit(const QDBusMessage& message, const QDBusConnection& connection, const Signatures& methods) {
+    const auto method = methods.find(message.member());
+    if (method == methods.end()) return Admission::unknown;
+    if (!platform::bus::fromOwnUser(connection, message)) {
+        connection.send(message.createErrorReply(
+            QDBusError::AccessDenied, QStringLiteral("only the user who runs the application may use its tray item")));
+        return Admission::answered;
+    }
+    if (message.signature() != method->second) {
+        connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("%1 takes (%2), not (%3)")
+                                                                              .arg(method->first, method->second,
+                                                                                   message.signature())));
+        return Admission::answered;
+    }
+    return Admission::admitted;
+}
+
 // What the protocol shows of an entry. Defaults the protocol assumes (type "standard", no
 // toggle) are left out, as hosts expect; enabled and visible are always sent.
 QVariantMap entryProperties(const MenuEntry& entry) {
@@ -249,15 +302,17 @@ QVariantMap only(const QVariantMap& properties, const QStringList& names) {
 }
 
 // Answers Get and GetAll of the properties interface from `all`; the properties are
-// read-only.
-void answerProperties(const QDBusMessage& message, const QDBusConnection& connection, const QVariantMap& all) {
+// read-only. Whether the call was one of the interface's methods.
+bool answerProperties(const QDBusMessage& message, const QDBusConnection& connection, const QVariantMap& all) {
+    const Admission admission = admit(message, connection, propertiesMethods);
+    if (admission != Admission::admitted) return admission == Admission::answered;
     const QString member = message.member();
     const QVariantList arguments = message.arguments();
-    if (member == QStringLiteral("Get") && arguments.size() == 2) {
+    if (member == QStringLiteral("Get")) {
         const QString name = arguments.at(1).toString();
         if (!all.contains(name)) {
             connection.send(message.createErrorReply(QDBusError::UnknownProperty, name));
-            return;
+            return true;
         }
         connection.send(message.createReply(QVariant::fromValue(QDBusVariant(all.value(name)))));
     } else if (member == QStringLiteral("GetAll")) {
@@ -265,6 +320,7 @@ void answerProperties(const QDBusMessage& message, const QDBusConnection& connec
     } else {
         connection.send(message.createErrorReply(QDBusError::PropertyReadOnly, member));
     }
+    return true;
 }
 
 QList<int> intList(const QVariant& argument) {
@@ -341,12 +397,13 @@ public:
                                                                                 : QStringLiteral("ltr")},
                                   {QStringLiteral("Status"), QStringLiteral("normal")},
                                   {QStringLiteral("IconThemePath"), QStringList()}};
-            answerProperties(message, connection, all);
-            return true;
+            return answerProperties(message, connection, all);
         }
         if (!message.interface().isEmpty() && message.interface() != menuInterface) return false;
+        const Admission admission = admit(message, connection, menuMethods);
+        if (admission != Admission::admitted) return admission == Admission::answered;
 
-        if (member == QStringLiteral("GetLayout") && arguments.size() == 3) {
+        if (member == QStringLiteral("GetLayout")) {
             const int parent = arguments.at(0).toInt();
             if (!known(parent)) {
                 fail(QStringLiteral("no menu entry %1").arg(parent));
@@ -356,7 +413,7 @@ public:
                    QVariant::fromValue(layout(parent, arguments.at(1).toInt(), arguments.at(2).toStringList()))});
             return true;
         }
-        if (member == QStringLiteral("GetGroupProperties") && arguments.size() == 2) {
+        if (member == QStringLiteral("GetGroupProperties")) {
             // No ids asks for every entry.
             QList<int> ids = intList(arguments.at(0));
             if (ids.isEmpty())
@@ -367,7 +424,7 @@ public:
             reply({QVariant::fromValue(found)});
             return true;
         }
-        if (member == QStringLiteral("GetProperty") && arguments.size() == 2) {
+        if (member == QStringLiteral("GetProperty")) {
             const QString name = arguments.at(1).toString();
             const QVariantMap properties = propertiesOf(arguments.at(0).toInt());
             if (!known(arguments.at(0).toInt()) || !properties.contains(name)) {
@@ -377,7 +434,7 @@ public:
             reply({QVariant::fromValue(QDBusVariant(properties.value(name)))});
             return true;
         }
-        if (member == QStringLiteral("Event") && arguments.size() == 4) {
+        if (member == QStringLiteral("Event")) {
             const int id = arguments.at(0).toInt();
             if (!known(id)) {
                 fail(QStringLiteral("no menu entry %1").arg(id));
@@ -387,7 +444,7 @@ public:
             event(id, arguments.at(1).toString());
             return true;
         }
-        if (member == QStringLiteral("EventGroup") && arguments.size() == 1) {
+        if (member == QStringLiteral("EventGroup")) {
             std::vector<std::pair<int, QString>> events;
             QList<int> errors;
             const QDBusArgument group = arguments.at(0).value<QDBusArgument>();
@@ -416,7 +473,7 @@ public:
             return true;
         }
         // The menu is kept current as the application changes: nothing to update on showing.
-        if (member == QStringLiteral("AboutToShow") && arguments.size() == 1) {
+        if (member == QStringLiteral("AboutToShow")) {
             if (!known(arguments.at(0).toInt())) {
                 fail(QStringLiteral("no menu entry %1").arg(arguments.at(0).toInt()));
                 return true;
@@ -424,7 +481,7 @@ public:
             reply({false});
             return true;
         }
-        if (member == QStringLiteral("AboutToShowGroup") && arguments.size() == 1) {
+        if (member == QStringLiteral("AboutToShowGroup")) {
             QList<int> errors;
             for (const int id : intList(arguments.at(0)))
                 if (!known(id)) errors.append(id);
@@ -568,15 +625,11 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString member = message.member();
         const QVariantList arguments = message.arguments();
-        if (message.interface() == propertiesInterface) {
-            answerProperties(message, connection, properties());
-            return true;
-        }
+        if (message.interface() == propertiesInterface) return answerProperties(message, connection, properties());
         if (!message.interface().isEmpty() && message.interface() != itemInterface) return false;
-        const auto point = [&]() -> Point {
-            if (arguments.size() < 2) return {};
-            return Point{.x = arguments.at(0).toInt(), .y = arguments.at(1).toInt()};
-        };
+        const Admission admission = admit(message, connection, itemMethods);
+        if (admission != Admission::admitted) return admission == Admission::answered;
+        const auto point = [&] { return Point{.x = arguments.at(0).toInt(), .y = arguments.at(1).toInt()}; };
         if (member == QStringLiteral("Activate")) {
             connection.send(message.createReply());
             if (onActivate) onActivate(point());

@@ -10,17 +10,40 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+// A pair of integers, (ii): a structure no method of the menu takes.
+struct IntPair {
+    int first = 0;
+    int second = 0;
+};
+Q_DECLARE_METATYPE(IntPair)
+QDBusArgument& operator<<(QDBusArgument& out, const IntPair& pair) {
+    out.beginStructure();
+    out << pair.first << pair.second;
+    out.endStructure();
+    return out;
+}
+const QDBusArgument& operator>>(const QDBusArgument& in, IntPair& pair) {
+    in.beginStructure();
+    in >> pair.first >> pair.second;
+    in.endStructure();
+    return in;
+}
 
 namespace platform::tray {
 namespace {
@@ -101,6 +124,14 @@ protected:
         if (revision != nullptr) *revision = reply.arguments().at(0).toUInt();
         readLayout(reply.arguments().at(1).value<QDBusArgument>(), 0, lines);
         return lines;
+    }
+    // Shows `menu` and finds the item's name on the bus.
+    void show(const Menu& menu) {
+        item->setMenu(menu);
+        item->setVisible(true);
+        for (const QString& name : host.interface()->registeredServiceNames().value())
+            if (name.startsWith(QStringLiteral("org.kde.StatusNotifierItem-"))) service = name;
+        menuPath = QStringLiteral("/MenuBar");
     }
     QDBusMessage click(int id) {
         return ask(menuPath, dbusMenu, QStringLiteral("Event"),
@@ -186,6 +217,123 @@ TEST_F(BusMenu, AHostReadsTheMenuClicksAnEntryAndHearsOfChanges) {
     EXPECT_EQ(click(3).type(), QDBusMessage::ErrorMessage) << "Stop has gone";
     EXPECT_EQ(click(7).type(), QDBusMessage::ReplyMessage) << "a disabled entry is there, and does nothing";
     EXPECT_EQ(stopped, 1);
+}
+
+// Every method answered by hand checks the types of its arguments before it reads one: a
+// call of the wrong types is answered InvalidArgs, and the item goes on answering. Read as
+// the types they are not, such arguments took the application down.
+TEST_F(BusMenu, ACallWithArgumentsOfTheWrongTypesIsAnsweredInvalidArgs) {
+    ASSERT_NE(item, nullptr);
+    qDBusRegisterMetaType<IntPair>();
+    qDBusRegisterMetaType<QList<IntPair>>();
+    int pressed = 0;
+    show(Menu{.entries = {{.id = 1, .label = "Stop", .activate = [&] { ++pressed; }}}});
+    ASSERT_FALSE(service.isEmpty());
+
+    const QVariant ints = QVariant::fromValue(QList<int>{3, 1, 2});
+    const QVariant pairs = QVariant::fromValue(QList<IntPair>{{1, 2}, {3, 4}});
+    const QVariant names = QStringList{QStringLiteral("label")};
+    const QVariant data = QVariant::fromValue(QDBusVariant(0));
+    const QVariant clicked = QStringLiteral("clicked");
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString notifierItem = QStringLiteral("org.kde.StatusNotifierItem");
+    const struct {
+        QString path;
+        QString interface;
+        QString method;
+        QVariantList arguments;
+    } calls[] = {
+        {menuPath, dbusMenu, QStringLiteral("EventGroup"), {ints}},
+        {menuPath, dbusMenu, QStringLiteral("EventGroup"), {pairs}},
+        {menuPath, dbusMenu, QStringLiteral("EventGroup"), {1, clicked, data, 0u}},
+        {menuPath, dbusMenu, QStringLiteral("EventGroup"), {}},
+        {menuPath, dbusMenu, QStringLiteral("GetGroupProperties"), {pairs, names}},
+        {menuPath, dbusMenu, QStringLiteral("GetGroupProperties"), {names, ints}},
+        {menuPath, dbusMenu, QStringLiteral("GetGroupProperties"), {ints}},
+        {menuPath, dbusMenu, QStringLiteral("GetLayout"), {0, -1}},
+        {menuPath, dbusMenu, QStringLiteral("GetLayout"), {0u, -1, names}},
+        {menuPath, dbusMenu, QStringLiteral("GetLayout"), {pairs, -1, names}},
+        {menuPath, dbusMenu, QStringLiteral("GetProperty"), {QStringLiteral("label"), 1}},
+        {menuPath, dbusMenu, QStringLiteral("Event"), {1, clicked, 0, 0u}},
+        {menuPath, dbusMenu, QStringLiteral("Event"), {1, clicked, data}},
+        {menuPath, dbusMenu, QStringLiteral("AboutToShow"), {ints}},
+        {menuPath, dbusMenu, QStringLiteral("AboutToShow"), {QStringLiteral("0")}},
+        {menuPath, dbusMenu, QStringLiteral("AboutToShowGroup"), {pairs}},
+        {menuPath, dbusMenu, QStringLiteral("AboutToShowGroup"), {1}},
+        {menuPath, properties, QStringLiteral("Get"), {dbusMenu, 1}},
+        {menuPath, properties, QStringLiteral("GetAll"), {ints}},
+        {QStringLiteral("/StatusNotifierItem"), properties, QStringLiteral("Get"), {pairs, names}},
+        {QStringLiteral("/StatusNotifierItem"), notifierItem, QStringLiteral("Activate"), {ints}},
+        {QStringLiteral("/StatusNotifierItem"), notifierItem, QStringLiteral("ContextMenu"), {1.5, 2.5}},
+        {QStringLiteral("/StatusNotifierItem"), notifierItem, QStringLiteral("Scroll"), {1, 2}},
+    };
+    for (const auto& c : calls) {
+        const QDBusMessage answer = ask(c.path, c.interface, c.method, c.arguments);
+        EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage) << c.method.toStdString();
+        EXPECT_EQ(answer.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"))
+            << c.method.toStdString() << " (" << answer.signature().toStdString() << "): "
+            << answer.errorMessage().toStdString();
+    }
+    EXPECT_EQ(pressed, 0);
+
+    // The item is still there and answers calls of the right types.
+    const QDBusMessage group = ask(menuPath, dbusMenu, QStringLiteral("EventGroup"),
+                                   {QVariant::fromValue(QList<IntPair>())});
+    EXPECT_EQ(group.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    EXPECT_EQ(layout(), (std::vector<std::string>{"0 children-display=submenu", "  1 enabled=true label=Stop visible=true"}));
+    EXPECT_EQ(click(1).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(spin([&] { return pressed == 1; }));
+}
+
+// Only the user who runs the application may use the item and its menu, as its shortcuts:
+// a bus made for other users too would let them press its entries.
+TEST_F(BusMenu, AnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "calling as another user needs root";
+    ASSERT_NE(item, nullptr);
+    int clicked = 0;
+    show(Menu{.entries = {{.id = 1, .label = "Stop", .activate = [&] { ++clicked; }}}});
+    ASSERT_FALSE(service.isEmpty());
+    bus.admitOtherUsers();
+
+    const auto call = [&](const QStringList& runner, const QString& path, const QString& method,
+                          const QStringList& arguments) {
+        QStringList command = runner;
+        command << QStringLiteral("dbus-send") << QStringLiteral("--bus=") + QString::fromStdString(bus.address())
+                << QStringLiteral("--print-reply") << QStringLiteral("--dest=") + service << path << method;
+        command << arguments;
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(command.takeFirst(), command);
+        EXPECT_TRUE(spin([&] { return process.state() == QProcess::NotRunning; }));
+        return process.readAll().toStdString();
+    };
+    const QStringList asNobody = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                                  QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+    const QStringList pressOne = {QStringLiteral("int32:1"), QStringLiteral("string:clicked"),
+                               QStringLiteral("variant:int32:0"), QStringLiteral("uint32:0")};
+    const struct {
+        QString path;
+        QString method;
+        QStringList arguments;
+    } calls[] = {
+        {menuPath, dbusMenu + QStringLiteral(".Event"), pressOne},
+        {menuPath, dbusMenu + QStringLiteral(".AboutToShow"), {QStringLiteral("int32:0")}},
+        {menuPath, QStringLiteral("org.freedesktop.DBus.Properties.GetAll"), {QStringLiteral("string:") + dbusMenu}},
+        {QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem.Activate"),
+         {QStringLiteral("int32:0"), QStringLiteral("int32:0")}},
+    };
+    for (const auto& c : calls) {
+        const std::string said = call(asNobody, c.path, c.method, c.arguments);
+        EXPECT_NE(said.find("org.freedesktop.DBus.Error.AccessDenied: only the user who runs the application may "
+                            "use its tray item"),
+                  std::string::npos)
+            << c.method.toStdString() << ": " << said;
+    }
+    EXPECT_EQ(clicked, 0);
+    // The same call from this process's user is answered.
+    const std::string said = call({}, menuPath, dbusMenu + QStringLiteral(".Event"), pressOne);
+    EXPECT_EQ(said.find("Error"), std::string::npos) << said;
+    EXPECT_TRUE(spin([&] { return clicked == 1; }));
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
         shown->contentProperties.insert(QStringLiteral("menus"), QVariant::fromValue<QObject*>(&menus));
         secondary.emplace(appDelegate, *engine);
     }
-    const TerminationSignals termination([&](int) { appDelegate.terminate(); });
+    const TerminationSignals termination([&](int signal) { appDelegate.terminate(TerminationSignals::name(signal)); });
 
     // The launch makes the model and opens the main window over it, then finishes
     // launching; only then do the App Shortcuts reach the model.
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
             [&] {
                 log.write(larkspur::Log::Level::notice,
                           "the session bus connection was lost: the application ends with its session");
-                appDelegate.terminate();
+                appDelegate.terminate("sessionEnd");
             });
     app->exec();
 

@@ -161,6 +161,10 @@ int main(int argc, char** argv) {
             notifications = std::make_shared<DesktopNotifications>(session, context->bundleId(),
                                                                    larkspur::Log(context->bundleId(), "notices"));
             services.notifier = DesktopNotifications::live(notifications);
+            // A click on a notice brings up the main window.
+            notifications->openAppWith([&] {
+                if (delegate) delegate->showMainWindow();
+            });
         } else {
             services.mac = HeadlessCalls::make(larkspur::Log(context->bundleId(), "desktop"), quit);
         }

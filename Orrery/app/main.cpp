@@ -161,6 +161,10 @@ int main(int argc, char** argv) {
             notifications = std::make_shared<DesktopNotifications>(session, context->bundleId(),
                                                                    larkspur::Log(context->bundleId(), "notices"));
             services.notifier = DesktopNotifications::live(notifications);
+            // A click on a notice brings up the main window.
+            notifications->openAppWith([&] {
+                if (delegate) delegate->showMainWindow();
+            });
         } else {
             services.mac = HeadlessCalls::make(larkspur::Log(context->bundleId(), "desktop"), quit);
         }
@@ -187,7 +191,7 @@ int main(int argc, char** argv) {
         shown->contentProperties.insert(QStringLiteral("menus"), QVariant::fromValue<QObject*>(&menus));
         secondary.emplace(appDelegate, *engine);
     }
-    const TerminationSignals termination([&](int) { appDelegate.terminate(); });
+    const TerminationSignals termination([&](int signal) { appDelegate.terminate(TerminationSignals::name(signal)); });
 
     // The launch makes the model and opens the main window over it, then finishes
     // launching; only then do the App Shortcuts reach the model.
@@ -229,7 +233,7 @@ int main(int argc, char** argv) {
             [&] {
                 log.write(larkspur::Log::Level::notice,
                           "the session bus connection was lost: the application ends with its session");
-                appDelegate.terminate();
+                appDelegate.terminate("sessionEnd");
             });
     app->exec();
 

@@ -238,8 +238,9 @@ public:
     // At the application's end: the photos run, the files run and the check are each told
     // to stop for the user, and no run, files run, chained run or check starts from now on.
     // Each ends by itself at its next safe point, saving its state; isRunning() says when
-    // all have.
-    void endWork();
+    // all have. `by` names what ended the application when that was not the user (a signal
+    // such as "SIGTERM", or "sessionEnd"): the run-end lines name it in the user's place.
+    void endWork(std::optional<std::string> by = std::nullopt);
     // At the process's end: waits, at most `within`, for the history saves still queued, so
     // that the entry of a run that just ended is in its file; whether they all ran.
     bool settleSaves(std::chrono::milliseconds within) { return historySaves_->settle(within); }
@@ -398,6 +399,9 @@ private:
     bool ejectPressed = false;
     // endWork() was called: nothing new starts.
     bool ending = false;
+    // Who asked the running photos run to stop, once asked: "user", or what ended the
+    // application in the user's place; the run's end line names it.
+    std::optional<std::string> stopAskedBy;
     std::string runId;
     // Present from the driver's making until its run has ended.
     std::shared_ptr<RunDriver> driver;

@@ -44,15 +44,22 @@ void BackupModel::stop() {
         files_->stop();
         return;
     }
-    if (driver) driver->stop(StopReason::user());
+    if (driver) {
+        if (!stopAskedBy) stopAskedBy = "user";
+        driver->stop(StopReason::user());
+    }
 }
 
-void BackupModel::endWork() {
+void BackupModel::endWork(std::optional<std::string> by) {
     ending = true;
     triggers_->cancelSettle();
     // Requests only: each run ends by itself at its next safe point and saves its state.
-    if (driver) driver->stop(StopReason::user());
-    files_->stop();
+    // A stop asked before keeps its asker.
+    if (driver) {
+        if (!stopAskedBy) stopAskedBy = by.value_or("user");
+        driver->stop(StopReason::user());
+    }
+    files_->stop(std::move(by));
     checking_->stop();
 }
 

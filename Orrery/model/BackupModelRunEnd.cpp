@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 // The end of a photos run: what it leaves in the history, the notices, the check and the
 // last-backup facts, and what follows it.
@@ -30,16 +31,20 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
     if (report.stop == StopReason::driveLeft() && (ejectPressed || released(context.writer))) {
         report.stop = StopReason::ejected();
     }
-    RunEndLine::write(context_->bundleId(), RunEndLine::Facts{.kind = "backup",
-                                                              .stop = report.stop,
-                                                              .added = report.copiedWithCarry(),
-                                                              .updated = report.updated,
-                                                              .skipped = static_cast<int64_t>(report.skipped.size()),
-                                                              .left = std::max<int64_t>(0, report.plannedWithCarry() -
-                                                                                               report.copiedWithCarry()),
-                                                              .seconds = std::chrono::duration<double>(
-                                                                             services_.steady->now() - context.started)
-                                                                             .count()});
+    // This run's own copies, the stopped runs' it carried on apart: two lines never count a
+    // file twice.
+    const std::optional<std::string> askedBy = std::exchange(stopAskedBy, std::nullopt);
+    RunEndLine::write(
+        context_->bundleId(),
+        RunEndLine::Facts{.kind = "backup",
+                          .stop = report.stop,
+                          .stoppedBy = askedBy == "user" ? std::nullopt : askedBy,
+                          .added = report.copied,
+                          .carried = report.carried.files,
+                          .updated = report.updated,
+                          .skipped = static_cast<int64_t>(report.skipped.size()),
+                          .left = std::max<int64_t>(0, report.plannedWithCarry() - report.copiedWithCarry()),
+                          .seconds = std::chrono::duration<double>(services_.steady->now() - context.started).count()});
     driver.reset();
     // Both read the run's progress, so they come before it is cleared.
     library_->showYears(rules_.shownYears());

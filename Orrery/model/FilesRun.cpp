@@ -95,8 +95,10 @@ void FilesRun::ended(const FilesDriver::Outcome& outcome) {
     setRunning(false);
 }
 
-void FilesRun::stop() {
-    if (stop_) stop_->stop();
+void FilesRun::stop(std::optional<std::string> by) {
+    if (!stop_) return;
+    if (!stop_->isStopped()) stoppedBy_ = std::move(by);
+    stop_->stop();
 }
 
 void FilesRun::forgetUntickedRefusals() {

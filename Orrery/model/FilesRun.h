@@ -133,8 +133,10 @@ public:
     // Moves the drive copies of files deleted from every source into the source's removed
     // folder on the drive; only while nothing runs. A source that fails is passed over.
     void moveGoneFilesToRemoved();
-    // Asks the files run to stop; it ends by itself.
-    void stop();
+    // Asks the files run to stop; it ends by itself. `by` names what ended the application
+    // when that, not the user, asks (see BackupModel::endWork); a stop asked before keeps
+    // its asker.
+    void stop(std::optional<std::string> by = std::nullopt);
     // The refusals of sources no longer ticked are forgotten (the destination changed).
     void forgetUntickedRefusals();
     // The files gone from their sources were moved aside: the report counts none.
@@ -168,6 +170,8 @@ private:
     bool running_ = false;
     std::optional<FilesReport> report_;
     std::shared_ptr<FilesStop> stop_;
+    // What asked the running files run to stop in the user's place; none for the user.
+    std::optional<std::string> stoppedBy_;
     // The worker job of the source the run has in hand.
     Workers::Handle task_;
 };

@@ -96,6 +96,7 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
     }
     setRunning(true);
     stop_ = std::make_shared<FilesStop>();
+    stoppedBy_.reset();
     services.awake->hold();
     const auto driver = services.makeFilesRun(
         FilesDriver::Ports{.sources = std::move(sources), .drive = drive, .state = std::make_shared<FilesStateStore>(store())},
@@ -122,9 +123,10 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
                 RunEndLine::Facts{
                     .kind = "files backup",
                     .stop = outcome.total.stop,
+                    .stoppedBy = files.stoppedBy_,
                     .added = outcome.total.copied,
                     .skipped = static_cast<int64_t>(outcome.total.skipped.size()),
-                    .left = outcome.total.waiting,
+                    .left = outcome.total.left,
                     .seconds = std::chrono::duration<double>(files.needs_.services.steady->now() - started).count()});
             files.ended(outcome);
             files.needs_.services.awake->release();

@@ -96,7 +96,8 @@ public:
     std::vector<std::string> driveCardLines() const;
     // The drive's room after the last computed preview's work, keeping the runs' reserve.
     std::optional<RoomLine> room() const;
-    // The room verdict as a line; empty without a verdict.
+    // The room verdict as a line, and below it, where the work does not fit, that the need
+    // counts the runs' reserve; empty without a verdict.
     std::vector<std::string> roomLine() const;
     std::set<std::string> cardWarnings() const;
     // The last check of the current backup; none for another backup's or an empty one.

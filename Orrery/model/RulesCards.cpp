@@ -120,7 +120,12 @@ std::optional<RoomLine> hub::ModelRules::room() const {
 std::vector<std::string> hub::ModelRules::roomLine() const {
     const auto verdict = room();
     if (!verdict) return {};
-    return {Words::driveRoom(*verdict, drive_.driveName())};
+    Lines lines{Words::driveRoom(*verdict, drive_.driveName())};
+    // The room a run needs counts the runs' reserve: without a word, a small backup would
+    // seem to need far more than it copies.
+    if (const int64_t reserve = hub_.settings->floor; std::holds_alternative<RoomLine::RestNeeds>(verdict->value) && reserve > 0)
+        lines.push_back(key::driveRoomReserve(larkspur::Formatting::bytes(reserve)));
+    return lines;
 }
 
 std::set<std::string> hub::ModelRules::cardWarnings() const {

@@ -105,12 +105,12 @@ void AppDelegate::lastWindowClosed() {
     if (shouldTerminateAfterLastWindowClosed()) terminate();
 }
 
-void AppDelegate::willTerminate() {
-    if (model_) model_->endWork();
+void AppDelegate::willTerminate(std::optional<std::string> by) {
+    if (model_) model_->endWork(std::move(by));
 }
 
-void AppDelegate::terminate() {
-    willTerminate();
+void AppDelegate::terminate(std::optional<std::string> by) {
+    willTerminate(std::move(by));
     if (quit_) quit_();
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,11 @@ public:
     void lastWindowClosed();
     // Tells every run and check of the model to stop for the user, and lets none start;
     // waits for nothing (the program lets the event loop turn, for a bounded time, until
-    // they have ended and saved their state).
-    void willTerminate();
-    // Ends the application: willTerminate(), then the event loop.
-    void terminate();
+    // they have ended and saved their state). `by` names what ends the application when
+    // it is not the user (BackupModel::endWork).
+    void willTerminate(std::optional<std::string> by = std::nullopt);
+    // Ends the application: willTerminate(by), then the event loop.
+    void terminate(std::optional<std::string> by = std::nullopt);
 
     // A call from outside (an App Shortcut) is being answered. While any is, the quit
     // rules of the last window's closing and of the work's end wait; they are applied once

@@ -3,6 +3,7 @@
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/runtime/Weakly.h"
 #include "OrreryCore/texts/Words.h"
+#include "OrreryCore/texts/WordsKey.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -43,6 +44,12 @@ QString escaped(const std::string& body) {
 DesktopNotifications::DesktopNotifications(QDBusConnection bus, std::string appId, larkspur::Log log)
     : bus_(std::move(bus)), appId_(std::move(appId)), log_(std::move(log)) {
     if (!bus_.isConnected()) return;
+    // The clicks and closings of the server's notifications, whoever owns the name; only
+    // our notifications' ids count.
+    const QString interface = name();
+    bus_.connect(name(), path, interface, QStringLiteral("ActionInvoked"), this, SLOT(actionInvoked(uint, QString)));
+    bus_.connect(name(), path, interface, QStringLiteral("NotificationClosed"), this,
+                 SLOT(notificationClosed(uint, uint)));
     // Watched before the owner is asked for, so that no change falls between the two.
     auto* owners = new QDBusServiceWatcher(name(), bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(owners, &QDBusServiceWatcher::serviceOwnerChanged, this, &DesktopNotifications::ownerChanged);
@@ -81,6 +88,8 @@ void DesktopNotifications::ownerIs(const QString& owner) {
     if (owner == owner_) return;
     owner_ = owner;
     markup_.reset();
+    actions_ = false;
+    shown_.clear();  // another server's ids
     const long asked = ++asked_;  // an answer still on its way came from the owner before
     if (owner_.isEmpty()) {
         // Posts still waiting were taken and can no longer be shown.
@@ -117,6 +126,7 @@ void DesktopNotifications::capabilitiesCame(QDBusPendingCallWatcher* watcher, lo
     const QDBusPendingReply<QStringList> reply = *watcher;
     // A server that does not list its capabilities is taken to show plain text.
     markup_ = !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
+    actions_ = !reply.isError() && reply.value().contains(QStringLiteral("actions"));
     for (const Post& post : std::exchange(waiting_, {})) send(post);
 }
 
@@ -125,17 +135,34 @@ void DesktopNotifications::send(const Post& post) {
     const QString app = QString::fromStdString(appId_);
     // The summary is never markup.
     call << QString::fromStdString(Words::appName()) << uint(0) << app << QString::fromStdString(post.title)
-         << (markup_.value_or(false) ? escaped(post.body) : QString::fromStdString(post.body)) << QStringList()
+         << (markup_.value_or(false) ? escaped(post.body) : QString::fromStdString(post.body))
+         // A click on the notification is its "default" action; the label is for servers
+         // that show it.
+         << (actions_ ? QStringList{QStringLiteral("default"), QString::fromStdString(Words::key::menuOpen())}
+                      : QStringList())
          << QVariantMap{{QStringLiteral("desktop-entry"), app}} << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id = post.id](QDBusPendingCallWatcher* done) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, id = post.id, asked = asked_](QDBusPendingCallWatcher* done) {
         done->deleteLater();
-        if (!done->isError()) return;  // the server's own id is of no use here
+        if (!done->isError()) {
+            // The server's id, kept while the notification can be clicked.
+            const QDBusPendingReply<uint> reply = *done;
+            if (actions_ && asked == asked_ && reply.isValid()) shown_.insert(reply.value());
+            return;
+        }
         log_.write(larkspur::Log::Level::notice,
                    "the notification server did not show a notification: " + done->error().message().toStdString());
         failed(id);
     });
 }
+
+void DesktopNotifications::actionInvoked(uint id, const QString& action) {
+    if (action != QLatin1String("default") || !shown_.contains(id)) return;
+    if (openApp_) openApp_();
+}
+
+void DesktopNotifications::notificationClosed(uint id, uint) { shown_.erase(id); }
 
 void DesktopNotifications::failed(const std::string& id) {
     if (failed_) failed_(id);

@@ -8,7 +8,9 @@
 //   A Notify that the server answers with an error (it failed, or left the bus between
 //   the check and the call) is handed to the reporter installed with reportFailuresTo.
 // Each new owner is asked once for its capabilities and its information (logged). While a
-// server lists "body-markup" a body's "&", "<" and ">" are escaped; posts made before its
+// server lists "body-markup" a body's "&", "<" and ">" are escaped; while it lists "actions"
+// each notification has the "default" action, and a click on one of ours (its
+// ActionInvoked) opens the application as set with openAppWith. Posts made before its
 // capabilities have come wait for them. Made and used on the main thread.
 #include "Orrery/system/Notifier.h"
 
@@ -21,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,12 +50,16 @@ public:
     // From now on each post whose Notify fails is reported to `model` (held weakly) as
     // noticeFailed with the post's id.
     void reportFailuresTo(BackupModel& model);
+    // What a click on one of our notifications does: bring up the main window.
+    void openAppWith(std::function<void()> open) { openApp_ = std::move(open); }
 
     // The Notifier over `desktop`, which its closures keep.
     static Notifier live(std::shared_ptr<DesktopNotifications> desktop);
 
 private slots:
     void ownerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+    void actionInvoked(uint id, const QString& action);
+    void notificationClosed(uint id, uint reason);
 
 private:
     struct Post {
@@ -71,8 +78,11 @@ private:
     QString owner_;                    // the server's unique name; empty without one
     long asked_ = 0;                   // raised with each owner: only its answers count
     std::optional<bool> markup_;       // whether the owner takes markup in bodies, once known
+    bool actions_ = false;             // whether the owner shows actions
+    std::set<uint> shown_;             // the server's ids of our notifications still shown
     std::vector<Post> waiting_;        // posts made before the owner's capabilities came
     std::function<void(const std::string& id)> failed_;
+    std::function<void()> openApp_;
 };
 
 }  // namespace orrery

@@ -51,9 +51,11 @@ void backUpNow(BackupModel* model, std::function<void(Answer)> answer) {
 
 std::string stopBackup(BackupModel* model) {
     if (!model) return Words::key::shortcutNothing();
-    const bool busy = model->rules().activity() != Activity::idle;
-    const ShortcutReply::Reply reply = ShortcutReply::stop(busy);
-    if (busy) model->stop();
+    const Activity activity = model->rules().activity();
+    const ShortcutReply::Reply reply = ShortcutReply::stop(activity != Activity::idle);
+    if (activity != Activity::idle) model->stop();
+    // A check has nothing for the next backup to pick up: it says what its stop leaves.
+    if (activity == Activity::check) return Words::key::footCheckStopped();
     return reply.line;
 }
 

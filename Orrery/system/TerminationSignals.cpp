@@ -30,6 +30,15 @@ sigset_t TerminationSignals::block() {
     return before;
 }
 
+std::string TerminationSignals::name(int signal) {
+    switch (signal) {
+        case SIGTERM: return "SIGTERM";
+        case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
+        default: return "signal " + std::to_string(signal);
+    }
+}
+
 TerminationSignals::TerminationSignals(std::function<void(int)> arrived, QObject* parent)
     : QObject(parent), arrived_(std::move(arrived)) {
     const sigset_t set = terminationSet();

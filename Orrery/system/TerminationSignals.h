@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <functional>
+#include <string>
 
 class QSocketNotifier;
 
@@ -23,6 +24,8 @@ public:
     // Calls `arrived` with the signal's number on the calling thread's event loop. Throws
     // std::system_error when the signalfd cannot be made.
     explicit TerminationSignals(std::function<void(int)> arrived, QObject* parent = nullptr);
+    // "SIGTERM", "SIGINT" or "SIGHUP"; "signal <n>" for another.
+    static std::string name(int signal);
     ~TerminationSignals() override;
 
 private:

@@ -167,8 +167,13 @@ TEST_F(ModelCardTest, RoomComesFromTheLastPlanAndWarnsOnlyWhenShort) {
         SCOPED_TRACE(c.name);
         const BackupModel& model = cards(c.setup);
         EXPECT_EQ(model.rules().room(), c.room);
-        const Lines line = c.room ? Lines{Words::driveRoom(*c.room, "Drive")} : Lines{};
+        Lines line = c.room ? Lines{Words::driveRoom(*c.room, "Drive")} : Lines{};
+        // A need that counts the runs' reserve says so below it, once, on the drive card.
+        const bool needs = c.room && std::holds_alternative<RoomLine::RestNeeds>(c.room->value);
+        if (needs) line.push_back(key::driveRoomReserve("1.07 GB"));
         EXPECT_EQ(model.rules().roomLine(), line);
+        const Lines card = model.rules().driveCardLines();
+        EXPECT_EQ(std::ranges::count(card, key::driveRoomReserve("1.07 GB")), needs ? 1 : 0);
         const bool warned = c.room && model.rules().cardWarnings().contains(line.front());
         EXPECT_EQ(warned, c.room && c.room->isShort());
     }

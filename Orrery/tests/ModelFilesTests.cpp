@@ -11,6 +11,8 @@
 #include "testing/FakeCloud.h"
 #include "testing/RecordingLog.h"
 
+#include <gmock/gmock.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -308,6 +310,37 @@ TEST_F(FilesModel, AUsersStopEndsTheFilesRunWithoutChaining) {
     EXPECT_FALSE(onDrive("Documents/b.txt"));
     EXPECT_EQ(m().drive()->destination(), backup);
     EXPECT_EQ(awake->held, awake->released);
+}
+
+TEST_F(FilesModel, AFilesRunCutByTheSessionsEndSaysSoCountsWhatItLeftAndTheCardPromisesNothing) {
+    sourceFolder("Documents", {{"a.txt", "alpha"}, {"b.txt", "beta"}, {"c.txt", "gamma"}, {"d.txt", "delta"}});
+    tick({"Documents"});
+    // The session ends as the second document is placed on the drive (the manual workers
+    // run the files run on this thread).
+    int placed = 0;
+    driveCalls->setHook([&](Call call, const std::string&) {
+        if (call == Call::renameExclusiveAt && ++placed == 2) m().endWork("sessionEnd");
+        return 0;
+    });
+    const RecordingLog log;
+    photosRun(clean());
+    driveCalls->setHook({});
+
+    std::vector<larkspur::Log::Entry> lines;
+    for (const auto& entry : log.entries())
+        if (entry.category == "run" && entry.message.starts_with("The files backup run ended")) lines.push_back(entry);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].message.starts_with("The files backup run ended, stopped (sessionEnd): added 2 files (0 of "
+                                              "them new edits), skipped 0, left 2, in "))
+        << lines[0].message;
+    EXPECT_THAT(lines[0].fields, testing::IsSupersetOf({std::pair<std::string, std::string>{"ORRERY_RUN_KIND", "files backup"},
+                                                        {"ORRERY_RUN_END", "sessionEnd"},
+                                                        {"ORRERY_ADDED", "2"},
+                                                        {"ORRERY_LEFT", "2"}}));
+    EXPECT_EQ(m().files()->filesReport()->stop, StopReason::user());
+    const auto card = m().rules().filesCardLines();
+    EXPECT_EQ(std::ranges::count(card, Words::key::filesUpToDate()), 0);
+    EXPECT_EQ(card.front(), Words::key::countAdded(2));
 }
 
 TEST_F(FilesModel, AtStartAnEmptyLedgerIsLeftAsItIsADamagedOrHugeOneSetAsideAndAnUnknownSourceKeepsItsPaths) {

@@ -504,7 +504,8 @@ TEST_F(ModelRunEnd, EachRunEndsInOneLogLineOfHowItEndedWhatItAddedSkippedAndLeft
                                                         {"ORRERY_LEFT", "0"},
                                                         {"ORRERY_SECONDS", "2.500"}}));
 
-    // A run stopped early counts the files it carried on and those it left.
+    // A run that carries on stopped ones counts its own copies and says theirs apart, so that
+    // no file is counted on two lines; it counts what it left.
     driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     clock->advance(std::chrono::milliseconds(40));
@@ -514,9 +515,56 @@ TEST_F(ModelRunEnd, EachRunEndsInOneLogLineOfHowItEndedWhatItAddedSkippedAndLeft
     finish(*driver, cut);
     lines = runLines(log);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].message, "The backup run ended, stopped (failed: the catalog could not be read): added 7 files "
-                                "(0 of them new edits), skipped 0, left 6, in 0.040 s");
-    EXPECT_THAT(lines[1].fields, testing::Contains(std::pair<std::string, std::string>{"ORRERY_RUN_END", "failed"}));
+    EXPECT_EQ(lines[1].message, "The backup run ended, stopped (failed: the catalog could not be read): added 4 files "
+                                "(0 of them new edits), with 3 of the stopped run before, skipped 0, left 6, in 0.040 s");
+    EXPECT_THAT(lines[1].fields, testing::IsSupersetOf({std::pair<std::string, std::string>{"ORRERY_RUN_END", "failed"},
+                                                        {"ORRERY_ADDED", "4"},
+                                                        {"ORRERY_CARRIED", "3"},
+                                                        {"ORRERY_LEFT", "6"}}));
+}
+
+TEST_F(ModelRunEnd, TheRunEndLineSaysOneFileAndNamesWhatStoppedTheRunWhenItWasNotTheUser) {
+    model();  // the destination, which each case's model finds
+    const RecordingLog log;
+    struct Case {
+        const char* name;
+        std::function<void(BackupModel&)> stop;  // asks for the stop; none for a run that finishes
+        std::string end;
+    };
+    const std::vector<Case> cases = {
+        {"finished", nullptr, "finished"},
+        {"the user", [](BackupModel& m) { m.stop(); }, "user"},
+        {"the session's end", [](BackupModel& m) { m.endWork("sessionEnd"); }, "sessionEnd"},
+        {"SIGTERM", [](BackupModel& m) { m.endWork("SIGTERM"); }, "SIGTERM"},
+        {"the user, then SIGTERM",
+         [](BackupModel& m) {
+             m.stop();
+             m.endWork("SIGTERM");
+         },
+         "user"},
+    };
+    for (size_t at = 0; at < cases.size(); ++at) {
+        const Case& c = cases[at];
+        SCOPED_TRACE(c.name);
+        // A model of its own: the application's end lets no run start after it.
+        BackupModel m(context, photos, runServices());
+        const size_t before = drivers.size();
+        m.backUpNow();
+        ASSERT_EQ(drivers.size(), before + 1);
+        ScriptedDriver& driver = *drivers.back();
+        RunReport one = copied(1, c.stop ? std::optional(StopReason::user()) : std::nullopt);
+        one.planned = c.stop ? 5 : 1;
+        if (c.stop) c.stop(m);
+        finish(driver, one);
+        const auto lines = runLines(log);
+        ASSERT_EQ(lines.size(), at + 1);
+        const std::string how = c.stop ? "stopped (" + c.end + ")" : "finished";
+        const std::string& line = lines.back().message;
+        EXPECT_EQ(line.substr(0, line.rfind(", in ")), "The backup run ended, " + how +
+                                                           ": added 1 file (0 of them new edits), skipped 0, left " +
+                                                           (c.stop ? "4" : "0"));
+        EXPECT_THAT(lines.back().fields, testing::Contains(std::pair<std::string, std::string>{"ORRERY_RUN_END", c.end}));
+    }
 }
 
 TEST_F(ModelRunEnd, AnEmptyRunLeavesTheHistoryButSavesItAgain) {

@@ -110,7 +110,7 @@ TEST_F(ShortcutTest, StopBackupStopsOnlyWhatRunsAndSaysWhetherItDid) {
     EXPECT_FALSE(ModelProbe(m).filesStop()->isStopped());
 
     ModelProbe(m).setCheck(BackupModel::Check::running(1, 9));
-    EXPECT_EQ(Shortcuts::stopBackup(&m), Words::key::shortcutStopped());
+    EXPECT_EQ(Shortcuts::stopBackup(&m), Words::key::footCheckStopped()) << "no pick-up is promised for a check";
     EXPECT_TRUE(ModelProbe(m).checkStop()->isStopped());
 
     ModelProbe(m).setCheck(std::nullopt);

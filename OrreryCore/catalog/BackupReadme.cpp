@@ -54,13 +54,15 @@ std::string readme(LayoutKind layout, std::string_view appName, const LibraryTra
     std::replace(app.begin(), app.end(), ' ', keep);
     const std::string extras(Layout::extras);
     const bool plain = library.plainFolder;
-    const std::string yourLibrary = plain ? "your Pictures\x01folder" : "your library";
+    // A literal joins the kept blank and the next word apart: "\x01f" would be one escape.
+    const std::string picturesFolder = "your Pictures" + std::string(1, keep) + "folder";
+    const std::string yourLibrary = plain ? picturesFolder : "your library";
     std::string out;
     auto paragraph = [&](const std::string& text) { out += "\n" + wrapped(text); };
     auto heading = [&](std::string_view text) { out += "\n" + std::string(text) + "\n"; };
 
     out += std::string(appName) + " backup\n";
-    paragraph("This folder is a copy of " + std::string(plain ? "your Pictures\x01folder" : "your photo library") +
+    paragraph("This folder is a copy of " + (plain ? picturesFolder : std::string("your photo library")) +
               ", made by " + app +
               ". Every photo and video is a normal file that you can open in the file manager, on this computer "
               "or on any other, without any special app.");
@@ -79,8 +81,11 @@ std::string readme(LayoutKind layout, std::string_view appName, const LibraryTra
                                 "duplicate finder may list it once per album; that is expected."));
     else
         paragraph("Each photo is in a folder for the year and month it was taken, for example "
-                  "2024/06\x01June/IMG_1234.heic. Which albums a photo is in is listed in the spreadsheet that "
-                  "Export Photo Details makes.");
+                  "2024/06\x01June/IMG_1234.heic. " +
+                  std::string(plain ? "Which folder of your Pictures folder a photo is in is listed in the spreadsheet "
+                                      "that the \"Export Photo Details...\" command makes."
+                                    : "Which albums a photo is in is listed in the spreadsheet that Export Photo "
+                                      "Details makes."));
     if (plain)
         paragraph("Each of these folders holds one file per photo, exactly as your Pictures folder holds it, under "
                   "its own name. A photo's XMP sidecar, where a photo app keeps its tags and edits, is in the "
@@ -131,7 +136,10 @@ std::string readme(LayoutKind layout, std::string_view appName, const LibraryTra
                                   "your Pictures folder)"
                                 : "Each photo's details (date taken, place, albums, caption, keywords, favorite, and "
                                   "whether it is still in your library)") +
-              " are also in Backup info/catalog.sqlite. Export Photo Details in " + app +
+              " are also in Backup info/catalog.sqlite. " +
+              // Over a Pictures folder the command's name is quoted, so that it is not read as
+              // something done in a photo app.
+              (plain ? "The \"Export Photo Details...\" command of " + app : "Export Photo Details in " + app) +
               " makes a spreadsheet of them for LibreOffice Calc or any other spreadsheet program. \"Set aside\" "
               "there means a file that stays on the drive but no longer stands for the photo: " +
               (plain ? "the earlier copy of a file that was rewritten, the copy of a folder the photo left, or a file "
@@ -142,8 +150,11 @@ std::string readme(LayoutKind layout, std::string_view appName, const LibraryTra
 
     heading(plain ? "PHOTOS YOU DELETE FROM YOUR PICTURES FOLDER" : "PHOTOS YOU DELETE FROM YOUR LIBRARY");
     paragraph("A photo you delete from " + yourLibrary +
-              " stays in the backup, and its row in the spreadsheet says No under In Photos. With the Removed from "
-              "Photos folder turned on in " +
+              " stays in the backup, and its row in the spreadsheet says No under In Photos." +
+              // The column keeps its stored name; over a Pictures folder it is said what it tells.
+              (plain ? " That column tells whether a file is still in your Pictures" + std::string(1, keep) +
+                           "folder. With the Removed folder turned on in "
+                     : std::string(" With the Removed from Photos folder turned on in ")) +
               app + ", its files move to \"Removed from Photos\", under the date of that backup. " +
               (library.hidden ? "A photo you hide counts as deleted, and comes back when you unhide it. " : "") + app +
               " never deletes anything in the backup; to free room, delete files yourself in the file manager.");

@@ -59,6 +59,7 @@ public:
         } catch (...) {
             if (!report_.stop) report_.stop = stopOfError(std::current_exception());
         }
+        report_.left = listedFiles_ - decided_;
         return SourceRun{.report = std::move(report_), .listed = sourceListed_};
     }
 
@@ -93,6 +94,7 @@ private:
         std::vector<std::string> paths;
         paths.reserve(listing.files.size());
         for (const SourceFile& file : listing.files) paths.push_back(file.path);
+        listedFiles_ = static_cast<int64_t>(listing.files.size());
         drivePaths_ = drivePaths(paths, name_, catalog_, drive_.nameLimit());
         groups_ = filesByItem(listing.files);
     }
@@ -121,7 +123,11 @@ private:
                 ++report_.waiting;
                 return;
             }
-            if (!download(item)) return;
+            if (!download(item)) {
+                // A download that failed skips the item's files; one that a stop cut leaves them.
+                if (!report_.stop) decided_ += static_cast<int64_t>(toDo.size());
+                return;
+            }
         }
         for (const SourceFile& file : toDo) {
             if (isStopped()) report_.stop = StopReason::user();
@@ -139,6 +145,7 @@ private:
         for (const SourceFile& file : files) {
             if (!firstOfPath_.insert(canonical(file.path)).second) {
                 report_.skipped.push_back(file.path);
+                ++decided_;
                 continue;
             }
             const std::string drivePath(drivePaths_.at(file.path));
@@ -150,8 +157,12 @@ private:
                 report_.stop = StopReason::driveLeft();  // whatever the drive's failure
                 return {};
             }
-            if (there) ++report_.alreadyThere;
-            else toDo.push_back(file);
+            if (there) {
+                ++report_.alreadyThere;
+                ++decided_;
+            } else {
+                toDo.push_back(file);
+            }
         }
         return toDo;
     }
@@ -209,6 +220,8 @@ private:
             if (part) drive_.discard(part);
             sort(std::current_exception(), file.path);
         }
+        // Copied or skipped; a file whose copy a stop cut is left.
+        if (!report_.stop) ++decided_;
     }
 
     // Sorts the failure of one file's copy or one item's download: the path is skipped, or
@@ -318,6 +331,8 @@ private:
 
     FilesReport report_;
     bool sourceListed_ = true;  // the listing did not fail
+    int64_t listedFiles_ = 0;   // the files the listing gave
+    int64_t decided_ = 0;       // of them, those found in the backup, copied or skipped
     DrivePaths drivePaths_;
     std::map<std::string, std::vector<SourceFile>> groups_;
     std::set<std::string> seen_;         // drive paths of the listed files looked at

@@ -16,6 +16,10 @@ struct FilesReport {
     int64_t downloaded = 0;    // items downloaded from the cloud
     int64_t evicted = 0;       // items handed back to the cloud
     int64_t waiting = 0;       // cloud-only items left there for lack of room
+    // Listed files neither in the backup nor skipped when the run ended: those of the items
+    // left in the cloud, and those a stop kept the run from (a source it never listed counts
+    // none).
+    int64_t left = 0;
     std::vector<std::string> skipped;  // relative paths whose backup failed
     std::optional<StopReason> stop;    // why the run ended early
 
@@ -28,6 +32,7 @@ struct FilesReport {
         downloaded += other.downloaded;
         evicted += other.evicted;
         waiting += other.waiting;
+        left += other.left;
         skipped.insert(skipped.end(), other.skipped.begin(), other.skipped.end());
         if (other.stop && !stop) stop = other.stop;
     }

@@ -270,9 +270,18 @@ TEST(BackupFiles, TheReadmeSpeaksOfWhatTheBackupHolds) {
             EXPECT_EQ(flat.find("your Pictures folder") != std::string::npos, kind.library.plainFolder);
             EXPECT_EQ(flat.find("PHOTOS YOU DELETE FROM YOUR PICTURES FOLDER") != std::string::npos,
                       kind.library.plainFolder);
-            // The stored names stay whatever the library.
+            // The stored names stay whatever the library; over a Pictures folder the column is
+            // said to be the folder's, and the export command is named as the command it is.
             EXPECT_EQ(count(flat, "\"Removed from Photos\""), 1u);
             EXPECT_EQ(count(flat, "says No under In Photos."), 1u);
+            std::string words;
+            for (char c : flat)
+                if (c != ' ' || words.empty() || words.back() != ' ') words += c;
+            const bool plain = kind.library.plainFolder;
+            EXPECT_EQ(count(words, "That column tells whether a file is still in your Pictures folder."), plain ? 1u : 0u);
+            EXPECT_EQ(count(words, "Export Photo Details in"), plain ? 0u : 1u);
+            EXPECT_EQ(count(words, "The \"Export Photo Details...\" command of Orrery"), plain ? 1u : 0u);
+            EXPECT_EQ(count(words, "Removed from Photos folder turned on"), plain ? 0u : 1u);
             for (std::string line; const char c : text) {
                 if (c != '\n') {
                     line += c;

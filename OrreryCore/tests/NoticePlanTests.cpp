@@ -35,7 +35,9 @@ TEST(NoticePlan, AfterRunByStopReason) {
         {StopReason::user(), {"a.jpg", "b.jpg"}, std::nullopt},
         {StopReason::driveFull(), {"a.jpg", "b.jpg"}, full},
         {StopReason::driveFull(), {}, full},
-        {StopReason::notEnoughRoom(10, 5), {}, full},
+        // Nothing was written: the drive is not called full, and the notice keeps the room.
+        {StopReason::notEnoughRoom(10, 5), {},
+         Notice{.kind = Notice::Kind::room("Photo Drive", 10, 5), .key = "full-B1"}},
         {std::nullopt, {"b.jpg", "a.jpg"}, look},
         {std::nullopt, {}, std::nullopt},
         {StopReason::driveLeft(), {"a.jpg", "b.jpg"}, look},

@@ -177,6 +177,25 @@ TEST_F(RunClosingTest, ACleanCloseWritesEveryRecordAndRelaysOutMisplacedFiles) {
     EXPECT_TRUE(conflicts.empty());
 }
 
+TEST_F(RunClosingTest, TheReadmeOnTheDriveHoldsNoControlCharacterButTheLineEndsForEveryLibraryKind) {
+    const std::pair<const char*, LibraryTraits> kinds[] = {
+        {"Pictures folder", {.plainFolder = true, .cloud = false, .hidden = false}},
+        {"library with a cloud", {.plainFolder = false, .cloud = true, .hidden = true}},
+    };
+    for (const auto& [name, library] : kinds) {
+        SCOPED_TRACE(name);
+        drive.remove("Backup info/README.txt");
+        settings.library = library;
+        close();
+        const auto written = drive.bytes("Backup info/README.txt");
+        ASSERT_TRUE(written);
+        for (const unsigned char c : *written) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F)) << "byte " << int(c);
+        if (library.plainFolder) {
+            EXPECT_NE(written->find("your Pictures folder, made by"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(RunClosingTest, AmongManyEntriesInPlaceEveryMisplacedOneIsRelaidOut) {
     // Enough entries that which of them may move is asked in several slices.
     std::set<std::string> misplaced;

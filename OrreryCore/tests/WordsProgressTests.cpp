@@ -33,10 +33,12 @@ TEST(WordsProgress, PhasesSizesStopsAndSkipsPickTheirKeys) {
         {Words::stopLine(StopReason::notEnoughRoom(3'000'000'000, 1'500'000'000), "Photos Disk"),
          "This backup needs 3 GB, and Photos Disk has 1.5 GB free. The next backup checks the room again."},
         // A failure's message may name paths; the user reads one sentence whatever it says.
+        // A failure that may come again promises no pick-up (a lock that is a link, a record
+        // the drive will not take), only another try.
         {Words::stopLine(StopReason::failed("EIO at /media/x"), "Photos Disk"),
-         "The backup stopped. The next backup picks up from here."},
+         "The backup stopped because of an error. The next backup tries again."},
         {Words::stopLine(StopReason::failed(""), "Photos Disk"),
-         "The backup stopped. The next backup picks up from here."},
+         "The backup stopped because of an error. The next backup tries again."},
         {Words::stopLine(StopReason::user(), "Photos Disk"), "Stopped. The next backup picks up from here."},
         {Words::stopLine(StopReason::driveFull(), "Photos Disk"),
          "Photos Disk is full. Free some room on it, or pick a bigger drive. The next backup picks up from here."},

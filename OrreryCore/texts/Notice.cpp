@@ -5,7 +5,7 @@
 namespace orrery {
 
 namespace {
-constexpr std::array<std::string_view, 4> kindCases = {"stale", "look", "checkLook", "full"};
+constexpr std::array<std::string_view, 5> kindCases = {"stale", "look", "checkLook", "full", "room"};
 }  // namespace
 
 std::string_view Notice::Kind::caseName() const { return kindCases[value.index()]; }

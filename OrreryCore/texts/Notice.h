@@ -30,7 +30,15 @@ struct Notice {
             std::string drive;
             friend bool operator==(const Full&, const Full&) = default;
         };
-        using Case = std::variant<Stale, Look, CheckLook, Full>;
+        // A run did not start on the drive of this display name: it needed `need` bytes
+        // (the runs' reserve counted) where `free` were free. The drive is not full.
+        struct Room {
+            std::string drive;
+            int64_t need = 0;
+            int64_t free = 0;
+            friend bool operator==(const Room&, const Room&) = default;
+        };
+        using Case = std::variant<Stale, Look, CheckLook, Full, Room>;
 
         Case value;
 
@@ -38,6 +46,7 @@ struct Notice {
         static Kind look(int64_t count) { return {Look{count}}; }
         static Kind checkLook(int64_t count) { return {CheckLook{count}}; }
         static Kind full(std::string drive) { return {Full{std::move(drive)}}; }
+        static Kind room(std::string drive, int64_t need, int64_t free) { return {Room{std::move(drive), need, free}}; }
 
         template <class C> bool is() const { return std::holds_alternative<C>(value); }
         std::string_view caseName() const;
@@ -46,7 +55,7 @@ struct Notice {
     };
 
     Kind kind;
-    // The de-duplication key: "full-<backup>", "look-<backup>-<digest of the names>",
+    // The de-duplication key: "full-<backup>" (also a room notice's), "look-<backup>-<digest of the names>",
     // "check-<backup>-<count>" or "stale-<Unix seconds of the last backup>".
     std::string key;
 

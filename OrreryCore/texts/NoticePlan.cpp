@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <variant>
 
 namespace orrery::NoticePlan {
 
@@ -42,7 +43,11 @@ std::optional<Notice> lookNotice(const RunReport& report, const std::string& bac
 
 std::optional<Notice> afterRun(const RunReport& report, const std::string& drive, const std::string& backupId) {
     if (report.stop) {
-        if (report.stop->is<StopReason::NotEnoughRoom>() || report.stop->is<StopReason::DriveFull>())
+        // A run the room check kept from starting wrote nothing: the drive is not full, and
+        // the notice says what the room was; it shares the full drive's key and clearing.
+        if (const auto* room = std::get_if<StopReason::NotEnoughRoom>(&report.stop->value))
+            return Notice{.kind = Notice::Kind::room(drive, room->need, room->free), .key = fullKey(backupId)};
+        if (report.stop->is<StopReason::DriveFull>())
             return Notice{.kind = Notice::Kind::full(drive), .key = fullKey(backupId)};
         if (report.stop->is<StopReason::User>()) return std::nullopt;
     }

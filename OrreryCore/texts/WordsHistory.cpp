@@ -1,5 +1,6 @@
 #include "OrreryCore/texts/WordsHistory.h"
 
+#include "LarkspurKit/Formatting.h"
 #include "OrreryCore/Joined.h"
 #include "OrreryCore/Overloaded.h"
 #include "OrreryCore/texts/WordsKey.h"
@@ -65,6 +66,8 @@ std::string noticeTitle(const Kind& kind) {
                           [](const Kind::Look& k) { return key::footSkipped(k.count); },
                           [](const Kind::CheckLook& k) { return key::checkNeedsLook(k.count); },
                           [](const Kind::Full& k) { return key::noticeFull(k.drive); },
+                          // Said as the history says the run's end: the drive is not full.
+                          [](const Kind::Room& k) { return key::historyStopRoom(k.drive); },
                       },
                       kind.value);
 }
@@ -75,6 +78,10 @@ std::string noticeBody(const Kind& kind) {
                           [](const Kind::Look&) { return key::noticeLookBody(); },
                           [](const Kind::CheckLook&) { return key::noticeCheckBody(); },
                           [](const Kind::Full&) { return key::noticeFullBody(); },
+                          [](const Kind::Room& k) {
+                              return key::stopRoom(larkspur::Formatting::bytes(k.need), k.drive,
+                                                   larkspur::Formatting::bytes(k.free));
+                          },
                       },
                       kind.value);
 }

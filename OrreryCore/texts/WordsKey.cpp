@@ -100,6 +100,7 @@ std::string driveRoomTimes(int64_t times) { return word<Key::driveRoomTimes>(tim
 std::string driveRoomNeeds(std::string_view missing, std::string_view drive) {
     return word<Key::driveRoomNeeds>(missing, drive);
 }
+std::string driveRoomReserve(std::string_view reserve) { return word<Key::driveRoomReserve>(reserve); }
 std::string driveRoomTight() { return word<Key::driveRoomTight>(); }
 std::string driveRoomMany() { return word<Key::driveRoomMany>(); }
 std::string driveRoomRest() { return word<Key::driveRoomRest>(); }

@@ -52,6 +52,7 @@ std::string driveCloudFolder();
 std::string driveFileSource(std::string_view source);
 std::string driveRoomTimes(int64_t times);
 std::string driveRoomNeeds(std::string_view missing, std::string_view drive);
+std::string driveRoomReserve(std::string_view reserve);
 std::string driveRoomTight();
 std::string driveRoomMany();
 std::string driveRoomRest();

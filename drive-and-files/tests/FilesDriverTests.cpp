@@ -80,7 +80,7 @@ TEST_F(FilesDriverTest, AnErrorOfNoPortEndsTheRunAsAFailureAfterSavingWhatItCopi
         return 0;
     });
     const FilesDriver::Outcome outcome = driver().run();
-    EXPECT_EQ(outcome.total, (FilesReport{.copied = 1, .stop = StopReason::failed("a part written twice")}));
+    EXPECT_EQ(outcome.total, (FilesReport{.copied = 1, .left = 1, .stop = StopReason::failed("a part written twice")}));
     EXPECT_EQ(store().loadCatalog("B1").entries.size(), 1u);
 }
 

@@ -19,7 +19,7 @@ TEST_F(FilesRunTest, AStopBetweenTwoFilesOfADownloadedItemHandsItBackAndEndsTheR
     // Asked before the item (1), its first file (2), that file's read (3), its second file (4).
     stopWhen = [](int asked) { return asked >= 4; };
 
-    EXPECT_EQ(run(), (FilesReport{.copied = 1, .downloaded = 1, .evicted = 1, .stop = StopReason::user()}));
+    EXPECT_EQ(run(), (FilesReport{.copied = 1, .downloaded = 1, .evicted = 1, .left = 2, .stop = StopReason::user()}));
     EXPECT_TRUE(hasCopy("Deck.key/a"));
     EXPECT_FALSE(hasCopy("Deck.key/b"));
     EXPECT_FALSE(hasCopy("later.txt"));
@@ -64,11 +64,11 @@ TEST_F(FilesRunTest, ALeftoverWhoseHandBackFailsStaysForTheNextRun) {
     cloud->keepInCloud("a.txt", {.evictFails = true});
     ledger.pulled["Documents"] = {"a.txt", "a.txt"};
     free = 0;  // a.txt waits in the cloud
-    EXPECT_EQ(run(), (FilesReport{.waiting = 1}));
+    EXPECT_EQ(run(), (FilesReport{.waiting = 1, .left = 1}));
     EXPECT_EQ(ledger.pulled, (Lists{{"Documents", {"a.txt", "a.txt"}}}));
 
     cloud->keepInCloud("a.txt");
-    EXPECT_EQ(run(), (FilesReport{.evicted = 2, .waiting = 1})) << "the path listed twice is handed back twice";
+    EXPECT_EQ(run(), (FilesReport{.evicted = 2, .waiting = 1, .left = 1})) << "the path listed twice is handed back twice";
     EXPECT_TRUE(ledger.pulled.empty());
     EXPECT_EQ(saves.back(), PulledLedger{});
 }
@@ -95,7 +95,7 @@ TEST_F(FilesRunTest, AFullDriveDuringADownloadedItemEndsTheRunAfterHandingItBack
     writer();
     driveCalls->add({.call = Call::write, .error = ENOSPC, .nth = 2, .path = "In progress"});
 
-    EXPECT_EQ(run(), (FilesReport{.copied = 1, .gone = 1, .downloaded = 1, .evicted = 1, .stop = StopReason::driveFull()}));
+    EXPECT_EQ(run(), (FilesReport{.copied = 1, .gone = 1, .downloaded = 1, .evicted = 1, .left = 1, .stop = StopReason::driveFull()}));
     EXPECT_FALSE(cloud->isLocalNow("Deck.key"));
     EXPECT_FALSE(catalog.entries.at("Documents/deleted.txt").gone);
     EXPECT_TRUE(partsLeft().empty());
@@ -107,14 +107,14 @@ TEST_F(FilesRunTest, ADriveThatLeavesEndsTheRun) {
     file("c.txt", "gamma");
     writer();
     driveCalls->add({.call = Call::renameExclusiveAt, .error = ENODEV, .nth = 2, .times = 0});
-    EXPECT_EQ(run(), (FilesReport{.copied = 1, .stop = StopReason::driveLeft()}));
+    EXPECT_EQ(run(), (FilesReport{.copied = 1, .left = 2, .stop = StopReason::driveLeft()}));
     EXPECT_TRUE(hasCopy("a.txt"));
     EXPECT_FALSE(hasCopy("c.txt"));
 
     // Gone before the already-there test can ask about a file.
     catalog.entries["Documents/deleted.txt"] = deletedFileEntry();
     writer().letGo();
-    EXPECT_EQ(run(), (FilesReport{.stop = StopReason::driveLeft()}));
+    EXPECT_EQ(run(), (FilesReport{.left = 3, .stop = StopReason::driveLeft()}));
     EXPECT_FALSE(catalog.entries.at("Documents/deleted.txt").gone);
 }
 

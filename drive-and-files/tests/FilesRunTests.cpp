@@ -99,7 +99,7 @@ TEST_F(FilesRunTest, ADownloadMustLeaveTheFloorFreeBesidesTheWholeItem) {
         FilesReport expected;
     };
     const Case cases[] = {
-        {item + FilesBackup::floor - 1, {.alreadyThere = 1, .waiting = 1}},
+        {item + FilesBackup::floor - 1, {.alreadyThere = 1, .waiting = 1, .left = 1}},
         {item + FilesBackup::floor, {.copied = 1, .alreadyThere = 1, .downloaded = 1, .evicted = 1}},
     };
     for (const Case& c : cases) {
@@ -165,7 +165,7 @@ TEST_F(FilesRunTest, OnlyTheSourcesOwnFailuresSkipAFile) {
         if (call == Call::read && path.ends_with("/b.txt")) throw std::logic_error("a part written twice");
         return 0;
     });
-    EXPECT_EQ(run(), (FilesReport{.skipped = {"a.txt"}, .stop = StopReason::failed("a part written twice")}));
+    EXPECT_EQ(run(), (FilesReport{.left = 2, .skipped = {"a.txt"}, .stop = StopReason::failed("a part written twice")}));
     EXPECT_FALSE(hasCopy("b.txt"));
     EXPECT_FALSE(hasCopy("c.txt")) << "nothing after the failure";
     EXPECT_TRUE(partsLeft().empty());

@@ -49,6 +49,12 @@ int FakeNotificationServer::informationAsks() const {
     return informationAsks_;
 }
 
+void FakeNotificationServer::invoke(uint id, const QString& action) {
+    QDBusMessage signal = QDBusMessage::createSignal(path, name, QStringLiteral("ActionInvoked"));
+    signal << id << action;
+    connection_.send(signal);
+}
+
 bool FakeNotificationServer::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     if (message.interface() != name) return false;
     const QString member = message.member();

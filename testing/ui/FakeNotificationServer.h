@@ -2,7 +2,7 @@
 // A desktop notification server for tests, on the session bus (the private one of
 // headless.sh): it takes org.freedesktop.Notifications on a connection of its own and
 // serves Notify, GetCapabilities, GetServerInformation and CloseNotification at
-// /org/freedesktop/Notifications. It lists the capabilities it is given, keeps every
+// /org/freedesktop/Notifications, and emits ActionInvoked when a test clicks. It lists the capabilities it is given, keeps every
 // notification it is sent, and answers Notify with a fresh id, or with an error when told
 // to. The name is given up when the object goes, as when the server stops. Its calls are
 // answered on the connection's thread, so a test may wait for them on its own.
@@ -43,6 +43,9 @@ public:
     // How often each of the other methods was called.
     int capabilityAsks() const;
     int informationAsks() const;
+    // Emits ActionInvoked for the notification of that id, as a user's click on it does
+    // ("default") or on one of its buttons.
+    void invoke(uint id, const QString& action);
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
     QString introspect(const QString& path) const override;

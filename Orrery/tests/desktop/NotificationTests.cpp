@@ -7,6 +7,7 @@
 #include "Orrery/tests/ModelFixture.h"
 #include "OrreryCore/texts/NoticePlan.h"
 #include "OrreryCore/texts/Words.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "testing/RecordingLog.h"
 #include "testing/ui/FakeNotificationServer.h"
 
@@ -98,6 +99,37 @@ TEST_F(NotificationTest, APostReachesTheServerAsTheApplicationsNotification) {
     EXPECT_TRUE(std::ranges::any_of(entries, [](const larkspur::Log::Entry& entry) {
         return entry.category == "notices" && entry.message == "notifications go to fake 1.0 by tests";
     }));
+}
+
+TEST_F(NotificationTest, AClickOnOneOfOurNoticesOpensTheAppWhereTheServerShowsActions) {
+    for (const bool actions : {true, false}) {
+        SCOPED_TRACE(actions ? "a server with actions" : "a server without actions");
+        FakeNotificationServer server(
+            {.capabilities = actions ? QStringList{QStringLiteral("body"), QStringLiteral("actions")}
+                                     : QStringList{QStringLiteral("body")}});
+        int opened = 0;
+        makeDesktop()->openAppWith([&] { ++opened; });
+        EXPECT_TRUE(desktop->post("full-B", "Drive is full", "Free some room on it."));
+        // The server has answered the first Notify once it has taken the second.
+        EXPECT_TRUE(desktop->post("stale-5", "No backup in 7 days", "Connect your drive."));
+        ASSERT_TRUE(spinUntil([&] { return server.notifications().size() == 2; }));
+        const QStringList offered = server.notifications()[0].actions;
+        EXPECT_EQ(offered, actions ? QStringList({QStringLiteral("default"), QString::fromStdString(Words::key::menuOpen())})
+                                   : QStringList());
+
+        // Another application's notification (an id the server never gave us) and another
+        // action open nothing; then the click on ours.
+        server.invoke(7, QStringLiteral("default"));
+        server.invoke(1, QStringLiteral("snooze"));
+        server.invoke(1, QStringLiteral("default"));
+        if (actions) {
+            ASSERT_TRUE(spinUntil([&] { return opened >= 1; }));
+        } else {
+            spinUntil([] { return false; }, std::chrono::milliseconds(300));
+        }
+        EXPECT_EQ(opened, actions ? 1 : 0);
+        makeDesktop();  // lets go of `opened` before it goes
+    }
 }
 
 TEST_F(NotificationTest, TheBodyIsEscapedOnlyForAServerThatTakesMarkup) {

@@ -589,6 +589,32 @@ TEST(CardsColumn, ForgettingFadesTheSwitchOutQuicklyAndSwitchingCrossFadesTheDri
     EXPECT_FALSE(slot.isVisible());
 }
 
+// A backup that needs more room than its drive has, once the runs' reserve is counted: the
+// drive card says, on a line of its own, that the need includes that reserve (its picture is
+// cards-room-needs).
+TEST(CardsColumn, ADriveCardWhoseNeedCountsTheRunsReserveSaysSo) {
+    larkspur::ui::test::StepClock clock;
+    const Seeded small{"room-needs", "ready", [](BackupModel& m) {
+                           ModelProbe(m).setDriveFree(25'500'000);
+                           m.drive()->showBackupBytes(62'000'000);
+                           m.photos()->showPlan(RunPreview{.items = 40, .bytes = 62'000'000, .files = 40});
+                       }};
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        auto c = seeded(small, dark);
+        clock.settle();
+        clock.advance(200);
+        const QStringList lines = c->card("driveCard").property("lines").toStringList();
+        const QString reserve = q(Words::key::driveRoomReserve("1.07 GB"));
+        ASSERT_TRUE(lines.contains(reserve)) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines.indexOf(reserve), lines.indexOf(q(Words::key::driveRoomNeeds("1.11 GB", "Photos Drive"))) + 1)
+            << "right below the room it explains";
+        const QImage image = c->scene.grab();
+        EXPECT_TRUE(larkspur::ui::test::notBlank(image));
+        c->scene.save(image, "cards", QStringLiteral("cards-room-needs"));
+    }
+}
+
 TEST(CardsColumn, Pictures) {
     larkspur::ui::test::StepClock clock;
     for (const bool dark : {true, false}) {

@@ -44,7 +44,10 @@ void BackupModel::stop() {
         files_->stop();
         return;
     }
-    if (driver) driver->stop(StopReason::user());
+    if (!driver) return;
+    // Said at once: the run itself ends only at its next safe point.
+    photos_->stopAsked();
+    driver->stop(StopReason::user());
 }
 
 void BackupModel::endWork() {

@@ -49,6 +49,15 @@ std::string privacyWithoutUpdates(const Product& product) {
     return text("settings.privacyWithoutUpdates",
                 "Nothing leaves your computer. %@ goes online only to list the family's other apps.", product.name);
 }
+std::string privacy(const Product& product, bool updates, bool otherApps) {
+    if (updates && otherApps) return privacy(product);
+    if (otherApps) return privacyWithoutUpdates(product);
+    if (updates) {
+        return text("settings.privacyUpdatesOnly",
+                    "Nothing leaves your computer. %@ goes online only to look for updates.", product.name);
+    }
+    return text("settings.privacyOffline", "Nothing leaves your computer. %@ never goes online.", product.name);
+}
 std::string siteLink(const Product& product) { return text("settings.siteLink", "%@ on the web", product.name); }
 std::string supportLine(std::string_view email) {
     return text("settings.supportLine", "Questions? Write to %@.", email);

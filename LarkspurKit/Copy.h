@@ -38,6 +38,10 @@ std::string version(std::string_view version);
 std::string privacy(const Product& product);
 // The same for a build whose updates are not set up, which never looks for one.
 std::string privacyWithoutUpdates(const Product& product);
+// What the build goes online for: to look for updates when they are set up (`updates`), to
+// list the family's other apps when an address to fetch them from is set (`otherApps`);
+// neither says it never goes online.
+std::string privacy(const Product& product, bool updates, bool otherApps);
 std::string siteLink(const Product& product);
 std::string supportLine(std::string_view email);
 // Names the family (`spurName`).

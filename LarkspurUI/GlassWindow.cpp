@@ -43,9 +43,9 @@ Frame frameOf(const QRect& rect) {
 
 }  // namespace
 
-// The window itself: Escape without Shift, Control, Alt or Meta asks to close, as does
-// the window manager's close button. Either way the window is only hidden, so that the
-// next show() finds it as the user left it.
+// The window itself: the desktop's Close keys (Ctrl+W) and Escape without Shift, Control,
+// Alt or Meta ask to close, as does the window manager's close button. Either way the window
+// is only hidden, so that the next show() finds it as the user left it.
 class GlassWindow::Escaping : public QQuickWindow {
 public:
     bool closesOnEscape = false;
@@ -59,7 +59,8 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override {
         constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-        if (closesOnEscape && event->key() == Qt::Key_Escape && !(event->modifiers() & held)) {
+        const bool escape = closesOnEscape && event->key() == Qt::Key_Escape && !(event->modifiers() & held);
+        if (escape || event->matches(QKeySequence::Close)) {
             event->accept();
             userClose();
             return;

@@ -4,7 +4,8 @@
 // destroyed) when the user closes it, and shown again with freshly built content by the
 // next show(), at the size and place the user left it.
 //
-// A user's close (the window manager's close button, or Escape when `closesOnEscape`)
+// A user's close (the window manager's close button, the desktop's Close keys (Ctrl+W) that
+// no shortcut of the content took, or Escape when `closesOnEscape`)
 // first asks the `shouldClose` question given to show() and is refused when it answers
 // false; close() from code does not ask. Either way the window then removes its content
 // (destroying it), forgets it is hosting, and calls the `onClose` given to show() once.

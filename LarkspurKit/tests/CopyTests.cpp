@@ -63,6 +63,17 @@ const std::vector<Call>& everyText() {
         {"Settings.privacyWithoutUpdates", [] { return Copy::Settings::privacyWithoutUpdates(product); },
          {"settings.privacyWithoutUpdates"},
          "Nothing leaves your computer. Orrery goes online only to list the family's other apps."},
+        // What the build goes online for, by what is set up.
+        {"Settings.privacy", [] { return Copy::Settings::privacy(product, true, true); }, {"settings.privacy"},
+         "Nothing leaves your computer. Orrery goes online only to look for updates and to list the family's other "
+         "apps."},
+        {"Settings.privacyWithoutUpdates", [] { return Copy::Settings::privacy(product, false, true); },
+         {"settings.privacyWithoutUpdates"},
+         "Nothing leaves your computer. Orrery goes online only to list the family's other apps."},
+        {"Settings.privacyUpdatesOnly", [] { return Copy::Settings::privacy(product, true, false); },
+         {"settings.privacyUpdatesOnly"}, "Nothing leaves your computer. Orrery goes online only to look for updates."},
+        {"Settings.privacyOffline", [] { return Copy::Settings::privacy(product, false, false); },
+         {"settings.privacyOffline"}, "Nothing leaves your computer. Orrery never goes online."},
         {"Settings.siteLink", [] { return Copy::Settings::siteLink(product); }, {"settings.siteLink"},
          "Orrery on the web"},
         {"Settings.supportLine", [] { return Copy::Settings::supportLine("help@example.org"); },
@@ -247,7 +258,7 @@ TEST(CopyTest, NoKeyIsUsedByTwoFunctions) {
     // againDetail names the permission by its short name: that key is shortName's.
     users["permission.short.fullDiskAccess"].erase("Permission.againDetail");
     for (const auto& [key, functions] : users) EXPECT_EQ(functions.size(), 1u) << key;
-    EXPECT_EQ(users.size(), 118u);  // every key of the table is reached
+    EXPECT_EQ(users.size(), 120u);  // every key of the table is reached
 }
 
 TEST(CopyTest, TheKitsFolderWithoutTranslationsGivesTheEnglishDefaults) {

@@ -37,6 +37,11 @@ MenuBar {
     delegate: MenuBarItem {
         id: title
         font: bar.font
+        // A title is not taken for one under the pointer while its menu goes: a menu that
+        // closes with its title hovered (Escape, a click outside) would otherwise leave the
+        // bar opening menus on hover, so that the next title hovered opened and the click on
+        // it closed it again, and a click on the same title closed what was no longer open.
+        enabled: !bar.menuHiding
         contentItem: Text {
             text: title.text
             textFormat: Text.PlainText
@@ -66,6 +71,9 @@ MenuBar {
     // where it was, so that the next editing item reaches it again.
     property int openMenus: 0
     property Item focusBeforeMenus: null
+    // A menu is about to hide: told before the bar hears of it, so that the bar settles as
+    // for a menu closed away from its title.
+    property bool menuHiding: false
 
     // The menus, made anew whenever the menu description they are built from changes.
     Instantiator {
@@ -76,10 +84,13 @@ MenuBar {
             objectName: "menu:" + modelData.title
             title: modelData.title
             onAboutToShow: {
+                bar.menuHiding = false
                 if (bar.openMenus++ === 0)
                     bar.focusBeforeMenus = bar.Window.activeFocusItem
             }
+            onAboutToHide: bar.menuHiding = true
             onClosed: {
+                bar.menuHiding = false
                 if (--bar.openMenus === 0 && bar.focusBeforeMenus !== null) {
                     bar.focusBeforeMenus.forceActiveFocus(Qt.PopupFocusReason)
                     bar.focusBeforeMenus = null

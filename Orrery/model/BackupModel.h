@@ -396,6 +396,8 @@ private:
     std::function<void()> openHistory;
     std::shared_ptr<RunSettings> settings;
     larkspur::Date previewAt = larkspur::Date{-1e12};
+    // The library's counts changed since the years shown were counted.
+    bool yearsLag = false;
     bool ejectPressed = false;
     // endWork() was called: nothing new starts.
     bool ending = false;

@@ -58,8 +58,12 @@ void BackupModel::refresh(std::function<void()> done) {
                                               std::expected<LibraryCounts, std::optional<std::string>> counts) {
             if (!counts && counts.error()) model.logFailure(*counts.error());
             if (counts) {
+                // The library changed: its years are counted again at once, so that the year
+                // strip follows the Photos card.
+                const bool changed = model.library_->counts() && *model.library_->counts() != *counts;
                 model.library_->counted(*counts);
-                model.refreshPreview(false);
+                if (changed) model.yearsLag = true;
+                model.refreshPreview(changed);
             }
             if (done) done();
         }));
@@ -91,12 +95,21 @@ void BackupModel::refreshPreview(bool force) {
             if (!glance && glance.error()) model.logFailure(*glance.error());
             model.previewTask = {};
             // A preview for a backup that can no longer run is dropped; the next one computes.
-            if (!model.rules().canBackUp()) return;
+            // A run that started meanwhile keeps its years, counted before the run copied
+            // anything, which the run's landings then fill in.
+            if (!model.rules().canBackUp()) {
+                if (glance && model.photos_->progress()) {
+                    model.library_->showYears(std::move(glance->years));
+                    model.yearsLag = false;
+                }
+                return;
+            }
             model.photos_->showPreview(glance ? std::optional(glance->preview) : std::nullopt);
             if (glance) {
                 model.photos_->showPlan(glance->preview);
                 model.drive_->showBackupBytes(glance->backupBytes > 0 ? std::optional(glance->backupBytes) : std::nullopt);
                 model.library_->showYears(std::move(glance->years));
+                model.yearsLag = false;
                 model.library_->showRecent(std::move(glance->recent));
             }
             model.previewAt = model.services_.clock.now();

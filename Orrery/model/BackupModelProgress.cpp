@@ -44,10 +44,11 @@ void BackupModel::stop() {
         files_->stop();
         return;
     }
-    if (driver) {
-        if (!stopAskedBy) stopAskedBy = "user";
-        driver->stop(StopReason::user());
-    }
+    if (!driver) return;
+    if (!stopAskedBy) stopAskedBy = "user";
+    // Said at once: the run itself ends only at its next safe point.
+    photos_->stopAsked();
+    driver->stop(StopReason::user());
 }
 
 void BackupModel::endWork(std::optional<std::string> by) {

@@ -53,8 +53,12 @@ void BackupModel::backUp(bool network, bool removalBrake, std::optional<int64_t>
     photos_->starting();
     checking_->runStarting();
     scheduling_->release();
-    previewTask.cancel();
-    previewTask = {};
+    // A preview under way after the library changed is let finish for the years it counts:
+    // those shown are of the library as it was before.
+    if (!yearsLag) {
+        previewTask.cancel();
+        previewTask = {};
+    }
     services_.awake->hold();
     services_.announce(Words::key::axStarted());
     ejectPressed = false;

@@ -28,6 +28,9 @@ bool released(const std::shared_ptr<DriveWriter>& writer) {
 }  // namespace
 
 void BackupModel::runFinished(RunReport report, const RunContext& context) {
+    // The run's last report, posted before its end, may have come in this same turn: every
+    // surface shows its counts before it shows the end.
+    status_->announceNow();
     if (report.stop == StopReason::driveLeft() && (ejectPressed || released(context.writer))) {
         report.stop = StopReason::ejected();
     }

@@ -89,7 +89,12 @@ void Check::checkBackup() {
                 BackupCheck::Report report =
                     BackupCheck::run(catalog, *reader, progress, [&flag] { return flag->isStopped(); });
                 const int64_t copyable = BackupCheck::missingCount(report, catalog);
-                return std::pair(std::move(report), copyable);
+                // A run may put the missing files back: what Copy Again then has left.
+                int64_t copyableChanged = 0;
+                if (report.missing.empty()) copyableChanged = copyable;
+                else if (!report.changed.empty())
+                    copyableChanged = BackupCheck::missingCount(BackupCheck::Report{.changed = report.changed}, catalog);
+                return Counted{.report = std::move(report), .copyable = copyable, .copyableChanged = copyableChanged};
             } catch (const std::exception& e) {
                 return std::unexpected("reading the backup back failed: " + std::string(e.what()));
             } catch (...) {
@@ -122,9 +127,8 @@ BackupCheck::Progress Check::progress(const std::string& id) {
 void Check::finished(Result result, const std::string& id, const std::optional<std::string>& backupId) {
     if (id_ != id || !check_) return;
     const bool returned = result.has_value();
-    BackupCheck::Report report = returned ? std::move(result->first) : BackupCheck::Report{.stopped = true};
-    const int64_t copyable = returned ? result->second : 0;
-    setCheck(orrery::Check::done(report, copyable, false));
+    BackupCheck::Report report = returned ? std::move(result->report) : BackupCheck::Report{.stopped = true};
+    setCheck(orrery::Check::done(report, returned ? result->copyable : 0, false, returned ? result->copyableChanged : 0));
     setChecksDone(checksDone_ + 1);
     if (returned && !report.stopped && backupId) {
         setLastCheck(
@@ -162,7 +166,7 @@ void Check::copyAgain() {
             if (!marked) concern.needs_.failed("Copy Again: " + marked.error());
             // A check cleared meanwhile (another destination) is not shown again.
             if (!marked || concern.id_ != id || !concern.check_ || concern.isRunning()) return;
-            concern.setCheck(orrery::Check::done(shown.report, shown.copyable, true));
+            concern.setCheck(orrery::Check::done(shown.report, shown.copyable, true, shown.copyableChanged));
         }));
 }
 
@@ -180,10 +184,24 @@ void Check::runStarting() {
 
 void Check::runPutBack(int64_t putBack) {
     const auto* found = done(check_);
-    if (putBack < 1 || !found || found->queued || !found->report.changed.empty()) return;
+    if (putBack < 1 || !found || found->queued) return;
     if (putBack < static_cast<int64_t>(found->report.missing.size())) return;
-    setCheck(std::nullopt);
-    if (lastCheck_ && lastCheck_->look > 0) setLastCheck(std::nullopt);
+    if (found->report.changed.empty()) {
+        setCheck(std::nullopt);
+        if (lastCheck_ && lastCheck_->look > 0) setLastCheck(std::nullopt);
+        return;
+    }
+    if (found->report.missing.empty()) return;
+    // The missing files are back; the changed ones are still to look at and to copy again.
+    BackupCheck::Report left = found->report;
+    left.missing.clear();
+    const int64_t copyable = found->copyableChanged;
+    setCheck(orrery::Check::done(left, copyable, false, copyable));
+    if (lastCheck_ && lastCheck_->look > 0) {
+        LastCheck last = *lastCheck_;
+        last.look = looks(left);
+        setLastCheck(std::move(last));
+    }
 }
 
 void Check::settleFindings() {

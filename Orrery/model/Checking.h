@@ -109,8 +109,10 @@ public:
     void forgetFinished();
     // A run starts: the check is dropped unless it still offers files to copy again.
     void runStarting();
-    // A run put `putBack` files back: a finished check that found only missing files, all
-    // of them put back, is answered, and the last check's findings with it.
+    // A run put `putBack` files back: a finished check whose missing files were all put
+    // back keeps only its changed files, in its findings, in what Copy Again takes and in
+    // the last check's count; one that found nothing else is answered, and the last check's
+    // findings with it.
     void runPutBack(int64_t putBack);
     // A full run completed: the last check's findings are settled.
     void settleFindings();
@@ -126,9 +128,15 @@ signals:
 private:
     friend class orrery::ModelProbe;
 
-    // What a check's worker returns: the report and the count Copy Again would take out of
-    // the catalog; else what failed, with the system's text.
-    using Result = std::expected<std::pair<BackupCheck::Report, int64_t>, std::string>;
+    // What a check's worker returns: the report, the count Copy Again would take out of the
+    // catalog and the part of it the changed files alone take out; else what failed, with
+    // the system's text.
+    struct Counted {
+        BackupCheck::Report report;
+        int64_t copyable = 0;
+        int64_t copyableChanged = 0;
+    };
+    using Result = std::expected<Counted, std::string>;
     // The worker's progress callback for the check `id`; called on the worker.
     BackupCheck::Progress progress(const std::string& id);
     void finished(Result result, const std::string& id, const std::optional<std::string>& backupId);

@@ -82,12 +82,15 @@ struct Check {
         BackupCheck::Report report;
         int64_t copyable = 0;  // catalogued files Copy Again would take out of the catalog
         bool queued = false;    // they are queued for the next backup
+        // Of `copyable`, those the changed files alone take out: what Copy Again is left to
+        // do once a run has put every missing file back.
+        int64_t copyableChanged = 0;
         friend bool operator==(const Done&, const Done&) = default;
     };
     std::variant<Running, Done> value;
     static Check running(int64_t done, int64_t total) { return {Running{done, total}}; }
-    static Check done(BackupCheck::Report report, int64_t copyable, bool queued) {
-        return {Done{std::move(report), copyable, queued}};
+    static Check done(BackupCheck::Report report, int64_t copyable, bool queued, int64_t copyableChanged = 0) {
+        return {Done{std::move(report), copyable, queued, copyableChanged}};
     }
     bool isRunning() const { return std::holds_alternative<Running>(value); }
     friend bool operator==(const Check&, const Check&) = default;

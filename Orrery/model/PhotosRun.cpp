@@ -38,6 +38,9 @@ void PhotosRun::setReport(std::optional<RunReport> value) {
 }
 
 void PhotosRun::setPaused(bool value) { publish(*this, paused_, value, &PhotosRun::pausedChanged, needs_.assigned); }
+void PhotosRun::setStopping(bool value) {
+    publish(*this, stopping_, value, &PhotosRun::stoppingChanged, needs_.assigned);
+}
 void PhotosRun::setShownPercent(int64_t value) {
     publish(*this, shownPercent_, value, &PhotosRun::shownPercentChanged, needs_.assigned);
 }
@@ -65,6 +68,7 @@ void PhotosRun::starting() {
     setReport(std::nullopt);
     setShownPercent(0);
     setPaused(false);
+    setStopping(false);
     showPreview(std::nullopt);
     setProgress(RunProgress{});
     estimate_.reset();
@@ -95,7 +99,12 @@ void PhotosRun::pause(bool paused) {
     setTimeLeft(std::nullopt);
 }
 
+void PhotosRun::stopAsked() {
+    if (progress_) setStopping(true);
+}
+
 void PhotosRun::ended(RunReport report) {
+    setStopping(false);
     setRunRecent({});
     setProgress(std::nullopt);
     setTimeLeft(std::nullopt);

@@ -40,6 +40,8 @@ class PhotosRun : public QObject {
     // The last run's report; a window may set it to undefined (or null) and nothing else.
     Q_PROPERTY(QVariant report READ reportValue WRITE dismissReport NOTIFY reportChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    // The user asked the running run to stop; it ends at its next safe point.
+    Q_PROPERTY(bool stopping READ stopping NOTIFY stoppingChanged)
     // "manual", "scheduled" or the other origins of a run, as their names.
     Q_PROPERTY(QString origin READ originValue NOTIFY originChanged)
     Q_PROPERTY(qint64 shownPercent READ shownPercent NOTIFY shownPercentChanged)
@@ -71,6 +73,7 @@ public:
     // how that run stopped from the history's newest entry of the current backup.
     bool reportSet() const { return reportSet_; }
     bool paused() const { return paused_; }
+    bool stopping() const { return stopping_; }
     NotchPlan::Origin origin() const { return origin_; }
     int64_t shownPercent() const { return shownPercent_; }
     const std::optional<RunPreview>& preview() const { return preview_; }
@@ -96,6 +99,8 @@ public:
     // The run is paused or goes on again; the time left is estimated again from the next
     // report.
     void pause(bool paused);
+    // The user asked the running run to stop: every surface says so until it has ended.
+    void stopAsked();
     // The run ended with `report`.
     void ended(RunReport report);
     // The report set to none, as a window dismisses it or a new destination forgets it.
@@ -122,6 +127,7 @@ signals:
     void progressChanged();
     void reportChanged();
     void pausedChanged();
+    void stoppingChanged();
     void originChanged();
     void shownPercentChanged();
     void previewChanged();
@@ -137,6 +143,7 @@ private:
     void setProgress(std::optional<RunProgress> value);
     void setReport(std::optional<RunReport> value);
     void setPaused(bool value);
+    void setStopping(bool value);
     void setShownPercent(int64_t value);
     void setTimeLeft(std::optional<double> value);
     void setRunRecent(std::vector<std::string> value);
@@ -146,6 +153,7 @@ private:
     std::optional<RunReport> report_;
     bool reportSet_ = false;
     bool paused_ = false;
+    bool stopping_ = false;
     NotchPlan::Origin origin_ = NotchPlan::Origin::manual;
     int64_t shownPercent_ = 0;
     std::optional<RunPreview> preview_;

@@ -67,6 +67,12 @@ Foot checkingFoot(const Check::Running& check) {
 // A photos run, a files run or a check in progress; none when nothing runs.
 std::optional<Foot> runningFoot(const hub::PhotosRun& photos, const hub::FilesRun& files, const hub::Check& checking) {
     if (const auto& progress = photos.progress()) {
+        if (photos.stopping()) {
+            const bool copying = progress->phase == RunProgress::Phase::copying;
+            return busyFoot(key::footStopping(),
+                            copying ? std::optional(static_cast<double>(photos.shownPercent()) / 100) : std::nullopt,
+                            std::nullopt, key::axBackupProgress());
+        }
         if (progress->phase == RunProgress::Phase::copying) return copyingFoot(photos, *progress);
         return busyFoot(Words::progressPhase(progress->phase), std::nullopt, std::nullopt, key::axBackupProgress());
     }

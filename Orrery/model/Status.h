@@ -94,6 +94,10 @@ public:
     // The model's `fields` were assigned: the values that read them are computed again in
     // this turn's announcement.
     void touch(Fields fields);
+    // What was assigned so far in this turn is announced now rather than with the turn's
+    // announcement, so that what the turn assigns next replaces it on screen: a run's end
+    // takes the place of its last progress, which every surface showed first.
+    void announceNow() { values_.announce(); }
     // The value as QML reads it, up to date.
     QVariant read(Value which) const { return values_.read(std::size_t(which)); }
     // How many times the value of that name was computed (for tests and benchmarks); -1

@@ -139,7 +139,8 @@ TEST_F(ModelCheck, TwoMissingAndOneChangedNeedALookOfThree) {
                                        .missing = {"2024/01/b.jpg", "2024/02/d.jpg"},
                                        .changed = {{.path = "2024/01/c.jpg", .sha256 = sha("c, edited")}},
                                        .unknown = {"x.txt"}};
-    EXPECT_EQ(m.checking()->check(), Check::done(expected, 3, false));
+    // Of the 3 files Copy Again would take out, the changed one alone takes 1.
+    EXPECT_EQ(m.checking()->check(), Check::done(expected, 3, false, 1));
     EXPECT_EQ(m.checking()->checksDone(), 1);
     const LastCheck last{.date = now, .ok = 1, .look = 3, .backupId = idA};
     EXPECT_EQ(m.checking()->lastCheck(), last);
@@ -320,13 +321,13 @@ TEST_F(ModelCheck, CopyAgainMarksTheFoundFilesAndCanBeTriedAgainAfterAFailure) {
         EXPECT_EQ(copyAgain->level, larkspur::Log::Level::error);
         EXPECT_NE(copyAgain->message.find(catalogFile().string()), std::string::npos) << copyAgain->message;
     }
-    EXPECT_EQ(m.checking()->check(), Check::done(found.report, found.copyable, false));
+    EXPECT_EQ(m.checking()->check(), Check::done(found.report, found.copyable, false, found.copyableChanged));
 
     fs::remove(catalogFile());
     fs::rename(aside, catalogFile());
     m.checking()->copyAgain();
     finishWork();
-    EXPECT_EQ(m.checking()->check(), Check::done(found.report, found.copyable, true));
+    EXPECT_EQ(m.checking()->check(), Check::done(found.report, found.copyable, true, found.copyableChanged));
 
     const Catalog after = *CatalogStore(catalogFile(), true).load();
     for (const auto& [id, entry] : after.entries) {

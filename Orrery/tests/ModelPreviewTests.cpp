@@ -12,6 +12,7 @@
 
 #include <QObject>
 
+#include <deque>
 #include <fstream>
 #include <stdexcept>
 
@@ -209,6 +210,71 @@ TEST_F(ModelPreview, AForcedRequestCancelsTheRunningPreviewAndOnlyTheNewOneIsApp
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].items, 4);
     EXPECT_EQ(m.photos()->lastPlan(), applied[0]);
+}
+
+// Workers whose jobs wait until the test runs the oldest.
+class OneByOneWorkers final : public Workers {
+public:
+    using Workers::Workers;
+    // Runs the oldest job; false when none waits.
+    bool runFirst() {
+        if (jobs_.empty()) return false;
+        auto job = std::move(jobs_.front());
+        jobs_.pop_front();
+        job();
+        return true;
+    }
+
+protected:
+    void run(MainScheduler::Task work) override { jobs_.push_back(std::move(work)); }
+
+private:
+    std::deque<MainScheduler::Task> jobs_;
+};
+
+int64_t itemsShown(BackupModel& m) {
+    int64_t items = 0;
+    for (const YearBox& box : m.rules().shownYears()) items += box.items;
+    return items;
+}
+
+// The Photos card shows the library's counts as soon as they are counted: the years are
+// counted again with them, however young the preview, and a run that starts before they
+// are still shows them.
+TEST_F(ModelPreview, TheYearsAreCountedAgainWhenTheLibrarysCountsChangeAlsoIntoARunThatStartsMeanwhile) {
+    auto oneByOne = std::make_shared<OneByOneWorkers>(scheduler);
+    runWorkers = oneByOne;
+    const auto settleAll = [&] {
+        while (oneByOne->runFirst() || scheduler->drain() > 0) {
+        }
+    };
+    BackupModel& m = model();
+    m.refresh();
+    settleAll();
+    ASSERT_EQ(m.library()->counts(), (LibraryCounts{.photos = 3}));
+    ASSERT_EQ(itemsShown(m), 3);
+
+    later(10);
+    photos->add(AssetRow{.id = "p4", .created = in2023}, {ScriptedResource::of(1, "IMG_4.JPG", "four")});
+    m.refresh();
+    settleAll();
+    EXPECT_EQ(m.library()->counts(), (LibraryCounts{.photos = 4}));
+    EXPECT_EQ(itemsShown(m), 4);
+
+    later(10);
+    photos->add(AssetRow{.id = "p5", .created = in2024}, {ScriptedResource::of(1, "IMG_5.JPG", "five")});
+    m.refresh();
+    ASSERT_TRUE(oneByOne->runFirst());  // the count
+    scheduler->drain();
+    EXPECT_EQ(m.library()->counts(), (LibraryCounts{.photos = 5}));
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(oneByOne->runFirst());  // the years, started before the run
+    scheduler->drain();
+    ASSERT_TRUE(m.photos()->progress());
+    EXPECT_EQ(itemsShown(m), 5);
+    EXPECT_FALSE(m.photos()->preview()) << "no preview of the next run while one runs";
+    settleAll();
 }
 
 TEST_F(ModelPreview, AUsableDriveWithoutACatalogIsPreviewedAgainstNone) {

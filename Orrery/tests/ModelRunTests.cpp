@@ -458,6 +458,40 @@ TEST_F(ModelRunEnd, ARunThatPutsBackEveryMissingFileAnswersTheFinishedCheck) {
     EXPECT_EQ(m.checking()->lastCheck(), std::nullopt);
 }
 
+TEST_F(ModelRunEnd, ARunThatPutsBackTheMissingFilesLeavesOnlyTheChangedOnesToLookAtAndCopyAgain) {
+    BackupModel& m = model();
+    ModelProbe(m).setLastCheck(LastCheck{.date = now, .ok = 3, .look = 2, .backupId = idA});
+    const BackupCheck::Changed changed{.path = "2023/b.jpg", .sha256 = std::string(64, 'f')};
+    // Copy Again would take 3 files out: the missing one, and the changed one with the
+    // other file of its asset's folder.
+    ModelProbe(m).setCheck(
+        BackupModel::Check::done(BackupCheck::Report{.ok = 3, .missing = {"2024/a.jpg"}, .changed = {changed}}, 3, false, 2));
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    RunReport result = copied(1);
+    result.putBack = 1;
+    finish(*driver, result);
+
+    EXPECT_EQ(m.checking()->check(),
+              BackupModel::Check::done(BackupCheck::Report{.ok = 3, .changed = {changed}}, 2, false, 2));
+    EXPECT_EQ(m.checking()->lastCheck(), (LastCheck{.date = now, .ok = 3, .look = 1, .backupId = idA}));
+    EXPECT_EQ(storedRecord::read<LastCheck>(defaults(), "lastCheck"), m.checking()->lastCheck());
+    EXPECT_EQ(m.checking()->findings(), std::set<std::string>{"2023/b.jpg"});
+    EXPECT_TRUE(m.rules().runHadProblems()) << "Copy Again is still offered, for the changed file";
+    const std::vector<std::string> lines = m.rules().lastBackupLines();
+    EXPECT_EQ(std::ranges::count(lines, Words::key::checkMissing(1)), 0);
+    EXPECT_EQ(std::ranges::count(lines, Words::key::checkNeedsLook(1)), 1);
+    EXPECT_EQ(std::ranges::count(lines, Words::key::checkChanged(1)), 1);
+
+    // Fewer put back than the check found missing: which ones is not known, so all stay.
+    ModelProbe(m).setCheck(BackupModel::Check::done(
+        BackupCheck::Report{.ok = 3, .missing = {"2024/a.jpg", "2024/c.jpg"}, .changed = {changed}}, 4, false, 2));
+    driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    finish(*driver, result);
+    EXPECT_EQ(m.checking()->findings().size(), 3u);
+}
+
 TEST_F(ModelRunEnd, TheTakenBackMarkGoesAfterACleanRunAndStaysAfterAnEarlyFailure) {
     writeInfo(backup, idA);
     const std::vector<std::pair<RunReport, bool>> cases{{copied(0, StopReason::failed("x")), true}, {copied(0), false}};
@@ -722,6 +756,28 @@ TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadT
     EXPECT_EQ(m.status()->evaluations("driveHistory"), historyBuilt + 1);
     EXPECT_EQ(told.driveHistory, 1);
     EXPECT_EQ(m.status()->driveHistory().toList().size(), 999);
+}
+
+// A stopped run's last report and its end may come in the same turn: the surfaces are told
+// of the report's counts first, so that what leaves the screen as the end comes in (the
+// hero's crossfade) counts what the end counts, and not an older report's figure.
+TEST_F(ModelRunProgress, TheLastReportOfARunIsAnnouncedBeforeItsEndThatCameInTheSameTurn) {
+    BackupModel& m = model();
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    report(*driver, RunProgress{.sequence = 1, .phase = Phase::copying, .filesDone = 3, .filesTotal = 10});
+    endTurn();
+    std::vector<QStringList> told;
+    QObject::connect(m.status(), &hub::Status::lastBackupLinesChanged,
+                     [&] { told.push_back(m.status()->lastBackupLines().toStringList()); });
+
+    m.stop();
+    driver->onProgress(RunProgress{.sequence = 2, .phase = Phase::copying, .filesDone = 7, .filesTotal = 10});
+    finish(*driver, copied(7));
+    endTurn();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told[0].contains(QString::fromStdString(Words::key::cardFilesOf(7, 10)))) << told[0].join("|").toStdString();
+    EXPECT_TRUE(told[1].contains(QString::fromStdString(Words::key::countAdded(7)))) << told[1].join("|").toStdString();
 }
 
 TEST_F(ModelRunProgress, AValueReadBeforeTheTurnEndsIsAlreadyTheNewOne) {

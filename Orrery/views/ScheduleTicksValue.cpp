@@ -38,6 +38,7 @@ ScheduleTicksValue::Shown ScheduleTicksValue::shownBy(const hub::Concerns& conce
             Words::nextTickConnect(drive ? std::optional<std::string_view>(*drive) : std::nullopt)),
         .nightly = schedule.nightly,
         .onConnect = schedule.onConnect,
+        .connectShown = !concerns.drive.sameDisk(),
         .usable = concerns.rules.isSetUp(),
         .note = note ? QString::fromStdString(*note) : QString(),
     };
@@ -53,6 +54,7 @@ QString ScheduleTicksValue::timedLabel() const { return shown().timedLabel; }
 QString ScheduleTicksValue::connectLabel() const { return shown().connectLabel; }
 bool ScheduleTicksValue::nightly() const { return shown().nightly; }
 bool ScheduleTicksValue::onConnect() const { return shown().onConnect; }
+bool ScheduleTicksValue::connectShown() const { return shown().connectShown; }
 bool ScheduleTicksValue::usable() const { return shown().usable; }
 QString ScheduleTicksValue::note() const { return shown().note; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Next backup card's two ticks over the central model, for QML:
 //   ScheduleTicksValue { id: ticks; model: window.model }
-// the timed tick's label, the on-connect tick's label, whether the ticks can be used (the
+// the timed tick's label, the on-connect tick's label and whether it shows, whether the ticks can be used (the
 // model is set up), their states and the note under them, each announced by `changed`
 // once a turn when they differ; and the two switches.
 #include "Orrery/model/Concerns.h"
@@ -25,6 +25,8 @@ class ScheduleTicksValue : public QObject {
     Q_PROPERTY(QString connectLabel READ connectLabel NOTIFY changed)
     Q_PROPERTY(bool nightly READ nightly NOTIFY changed)
     Q_PROPERTY(bool onConnect READ onConnect NOTIFY changed)
+    // False for a folder on the computer's own disk, which never connects: no on-connect tick.
+    Q_PROPERTY(bool connectShown READ connectShown NOTIFY changed)
     // False until the model is set up: the ticks are disabled.
     Q_PROPERTY(bool usable READ usable NOTIFY changed)
     // The note under the ticks; empty when there is none.
@@ -39,6 +41,7 @@ public:
     QString connectLabel() const;
     bool nightly() const;
     bool onConnect() const;
+    bool connectShown() const;
     bool usable() const;
     QString note() const;
 
@@ -57,6 +60,7 @@ private:
         QString connectLabel;
         bool nightly = false;
         bool onConnect = false;
+        bool connectShown = true;
         bool usable = false;
         QString note;
         bool operator==(const Shown&) const = default;

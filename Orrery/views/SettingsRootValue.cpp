@@ -44,10 +44,12 @@ QStringList SettingsRootValue::tabs() const {
 
 QString SettingsRootValue::aboutLine() const { return QString::fromStdString(Words::key::settingsAbout()); }
 
-QString SettingsRootValue::privacyWithoutUpdates() const {
+QString SettingsRootValue::privacyLine(bool updates) const {
     const hub::Concerns* concerns = model_.concerns();
     if (!concerns) return {};
-    return QString::fromStdString(larkspur::Copy::Settings::privacyWithoutUpdates(concerns->context.product()));
+    // Without an address the other apps come from the kit's own copy, read from the disk.
+    const bool otherApps = concerns->context.config().spurAppsURL().has_value();
+    return QString::fromStdString(larkspur::Copy::Settings::privacy(concerns->context.product(), updates, otherApps));
 }
 
 QString SettingsRootValue::tabTitle(const QString& tab) const {

@@ -33,9 +33,6 @@ class SettingsRootValue : public QObject {
     // The application as the About tab shows it; none without a model.
     Q_PROPERTY(larkspur::ui::AboutContext* about READ about NOTIFY modelChanged)
     Q_PROPERTY(QString aboutLine READ aboutLine CONSTANT)
-    // The About tab's privacy line while updates are not set up: the application never goes
-    // online to look for one.
-    Q_PROPERTY(QString privacyWithoutUpdates READ privacyWithoutUpdates NOTIFY modelChanged)
 
 public:
     explicit SettingsRootValue(QObject* parent = nullptr);
@@ -48,7 +45,10 @@ public:
     larkspur::ui::SettingsCalls* system() const { return system_.get(); }
     larkspur::ui::AboutContext* about() const { return about_.get(); }
     QString aboutLine() const;
-    QString privacyWithoutUpdates() const;
+    // The About tab's privacy line: what this build goes online for, to look for updates
+    // when they are set up (`updates`) and to list the family's other apps when the
+    // configuration names an address to fetch them from; empty without a model.
+    Q_INVOKABLE QString privacyLine(bool updates) const;
 
     // The title of the tab of that raw value; empty for a text that names no tab.
     Q_INVOKABLE QString tabTitle(const QString& tab) const;

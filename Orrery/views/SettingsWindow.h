@@ -1,6 +1,6 @@
 #pragma once
-// The settings window's host: the model, its glass window (neither resizable nor closed by
-// Escape, its height following its content), the tab selection, read from the model's
+// The settings window's host: the model, its glass window (not resizable, its height
+// following its content, closed by Escape and Ctrl+W as the history window is), the tab selection, read from the model's
 // defaults when the host is made, and the updater whose state the General tab shows. Its
 // content is SettingsRoot over the three. Main thread only.
 #include "LarkspurUI/GlassWindow.h"
@@ -27,7 +27,7 @@ public:
     BackupModel& model;
     QQmlEngine& engine;
     Updater& updater;
-    larkspur::ui::GlassWindow glass{false, false};
+    larkspur::ui::GlassWindow glass{false, true};
     SettingsSelection selection;
     // Builds the window's content: SettingsRoot, or an empty item (logged) should it fail
     // to load.

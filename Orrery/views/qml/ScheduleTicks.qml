@@ -1,5 +1,5 @@
 // The Next backup card's accessory: a tick for the timed schedule and one for backing up
-// each time the drive connects, usable once the model is set up, and a note under them
+// each time the drive connects (not for a folder on the computer's own disk), usable once the model is set up, and a note under them
 // (what is still missing, or that the schedules need the application open).
 //   ScheduleTicks { model: window.model }
 // A tick shows the model's schedule and changes it only through the model.
@@ -42,6 +42,7 @@ Column {
     }
     ModelTick {
         objectName: "connectTick"
+        visible: value.connectShown
         text: value.connectLabel
         modelState: value.onConnect
         enabled: value.usable

@@ -4,9 +4,9 @@
 //   General   the kit's tab with the Open at login switch, the updater's state and, above
 //             them, the notch and notices switches;
 //   Backup    BackupSettings;  Schedule  ScheduleSettings;
-//   About     the kit's tab with the application's line, the privacy line of a build
-//             without updates while the updater is not set up, no report fields of
-//             its own, and the family's other applications.
+//   About     the kit's tab with the application's line, the privacy line of what this
+//             build goes online for, no report fields of its own, and the family's
+//             other applications.
 //   SettingsRoot { model: window.model; selection: window.selection; updater: window.updater }
 // `selection` is the window's SettingsSelection: the shell opens on its tab, and choosing
 // a chip assigns it, which stores it. `updater` is the process's Updater; the check is
@@ -110,8 +110,9 @@ Item {
             context: value.about
             system: value.system
             aboutLine: value.aboutLine
-            // The kit's line says the application looks for updates; this build may not.
-            privacyLine: root.updater && root.updater.configured ? "" : value.privacyWithoutUpdates
+            // The kit's line says the application looks for updates and lists the family's
+            // other apps; this build says what it does.
+            privacyLine: value.model ? value.privacyLine(!!root.updater && root.updater.configured) : ""
             reportFields: () => []
             showsOtherApps: true
         }

@@ -11,6 +11,7 @@
 #include "testing/model/ModelProbe.h"
 #include "testing/RecordingLog.h"
 #include "OrreryCore/texts/Words.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 
@@ -78,10 +79,11 @@ std::string destination(BackupModel& model) {
 class PauseRecorder final : public RunDriver {
 public:
     RunReport run() override { return {}; }
-    void stop(StopReason) override {}
+    void stop(StopReason reason) override { stops.push_back(std::move(reason)); }
     void pause() override { ++pauses; }
     void resume() override {}
     int pauses = 0;
+    std::vector<StopReason> stops;
 };
 
 class MainViewTest : public ::testing::Test {
@@ -168,6 +170,37 @@ TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsButtonsReachTheModel) {
             click(scene.window(), scene.item("stop"));
             EXPECT_TRUE(ModelProbe(state.model()).checkStop()->isStopped());
         }
+    }
+}
+
+// The run ends only at its next safe point, which may be seconds away: the foot says at the
+// next turn that it is stopping, and offers no pause. Its pictures:
+// screenshots/main-*/copying-stopping.
+TEST_F(MainViewTest, StopIsAnsweredAtTheNextTurnWhileTheRunGoesOnToItsEnd) {
+    for (const bool dark : {true, false}) {
+        WindowState state("copying");
+        state.model().setWindowUserSized(true);
+        ViewScene scene(mainView, windowSized(state.model(), 640, dark));
+        const auto driver = std::make_shared<PauseRecorder>();
+        ModelProbe(state.model()).driver() = driver;
+        QQuickItem& bar = scene.item("footBar");
+        ASSERT_TRUE(scene.shows("also"));
+
+        click(scene.window(), scene.item("stop"));
+        EXPECT_EQ(driver->stops, std::vector<StopReason>{StopReason::user()});
+        EXPECT_TRUE(state.model().photos()->progress()) << "the run goes on to its safe point";
+        EXPECT_TRUE(bar.property("isBusy").toBool());
+        EXPECT_EQ(scene.item("busyBar").property("sentence").toString().toStdString(), Words::key::footStopping());
+        EXPECT_FALSE(scene.shows("also")) << "a stopping run is not paused";
+        scene.settle();
+        scene.save(scene.grab(), QStringLiteral("main"), QStringLiteral("copying-stopping"));
+
+        // Its end says what it did.
+        ModelProbe(state.model()).driver().reset();
+        state.model().photos()->ended(RunReport{.stop = StopReason::user(), .planned = 10, .copied = 4});
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(state.model().photos()->stopping());
+        EXPECT_FALSE(bar.property("isBusy").toBool());
     }
 }
 
@@ -430,6 +463,35 @@ testing::AssertionResult fadeShowsTheBackdrop(ViewScene& scene) {
         if (covered > 20) return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "no card lies under the fade's bottom row";
+}
+
+// Check My Backup found 2 missing files and 1 changed one; the run that follows puts the 2
+// back (as its end tells the check): the card, the hero and Copy Again speak of the changed
+// file alone. Its pictures: screenshots/main-*/check-put-back.
+TEST_F(MainViewTest, AfterARunPutTheMissingFilesBackOnlyTheChangedFileIsLeftToLookAt) {
+    for (const bool dark : {true, false}) {
+        WindowState state("check-findings");
+        BackupModel& model = state.model();
+        model.setWindowUserSized(true);
+        ViewScene scene(mainView, windowSized(model, 640, dark));
+        larkspur::ui::test::StepClock clock;
+        const auto lines = [&] { return scene.item("backupCard").property("lines").toStringList(); };
+        ASSERT_TRUE(lines().contains(QString::fromStdString(Words::key::checkMissing(2))));
+        ASSERT_EQ(scene.item("headline").property("text").toString().toStdString(), Words::key::checkNeedsLook(3));
+
+        ModelProbe(model).setReport(RunReport{.planned = 2, .copied = 2, .putBack = 2});
+        model.checking()->runPutBack(2);
+        clock.settle();
+        clock.advance(2000);
+        EXPECT_FALSE(lines().contains(QString::fromStdString(Words::key::checkMissing(2))));
+        EXPECT_TRUE(lines().contains(QString::fromStdString(Words::key::checkNeedsLook(1))));
+        EXPECT_TRUE(lines().contains(QString::fromStdString(Words::key::checkChanged(1))));
+        EXPECT_EQ(scene.item("headline").property("text").toString().toStdString(), Words::key::checkNeedsLook(1));
+        EXPECT_TRUE(model.rules().runHadProblems()) << "Copy Again stays, for the changed file";
+        const QImage picture = scene.grab();
+        EXPECT_TRUE(larkspur::ui::test::notBlank(picture));
+        scene.save(picture, QStringLiteral("main"), QStringLiteral("check-put-back"));
+    }
 }
 
 // The pictures: each state at the program's first size (the window sized by hand, so that

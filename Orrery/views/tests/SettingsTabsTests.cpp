@@ -168,6 +168,9 @@ TEST(BackupSettings, OnlyTheOptionsAndWordsThatApplyToTheLibraryShow) {
         EXPECT_EQ(Words::key::heroEmpty(), "Nothing in " + kind.named + " to back up yet");
         EXPECT_TRUE(Words::key::drivePhotosLibrary().starts_with(
             kind.library.plainFolder ? "It's inside your Pictures folder" : "It's inside your Photos library"));
+        // A Pictures folder puts a photo in the one album of its folder.
+        EXPECT_EQ(scene.item("foldersRow").property("detail").toString().contains(QStringLiteral("2 albums")),
+                  !kind.library.plainFolder);
         // Each text names the Linux counterpart of what it points at, whatever the library.
         const std::vector<std::pair<std::string, std::string>> linuxWords{
             {Words::key::settingsWhileOpen(), "from the tray"},

@@ -275,19 +275,21 @@ TEST_F(SettingsWindowTest, AConfiguredUpdaterIsCheckedThroughWhileItLivesAndNotO
     EXPECT_EQ(shown.text("updatesRow", "detail").toStdString(), "Updates aren't set up in this build yet.");
 }
 
-TEST_F(SettingsWindowTest, TheAboutTabSaysItLooksForUpdatesOnlyWhenTheyAreSetUp) {
-    const larkspur::Product& product = model().context()->product();
+TEST_F(SettingsWindowTest, TheAboutTabSaysItGoesOnlineOnlyForWhatThisBuildSetsUp) {
+    // The test's configuration names no address for the family's other apps: they are never
+    // fetched.
+    ASSERT_FALSE(model().context()->config().spurAppsURL());
     {
         Shown shown(model(), engine);
         shown.choose("About");
-        EXPECT_EQ(shown.text("privacy").toStdString(), larkspur::Copy::Settings::privacyWithoutUpdates(product));
-        EXPECT_EQ(shown.text("privacy").toStdString().find("updates"), std::string::npos);
+        EXPECT_EQ(shown.text("privacy").toStdString(), "Nothing leaves your computer. Orrery never goes online.");
     }
     auto record = std::make_shared<RecordingUpdateFramework>();
     const auto updater = std::make_unique<Updater>(configuredUpdates(), record->make());
     Shown shown(model(), engine, *updater);
     shown.choose("About");
-    EXPECT_EQ(shown.text("privacy").toStdString(), larkspur::Copy::Settings::privacy(product));
+    EXPECT_EQ(shown.text("privacy").toStdString(),
+              "Nothing leaves your computer. Orrery goes online only to look for updates.");
 }
 
 // Two applications of the family, as a catalogue would list them.

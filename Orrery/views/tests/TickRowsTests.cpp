@@ -99,6 +99,17 @@ TEST(ScheduleTicks, TheTimedTickSwitchesTheNightlySchedule) {
     EXPECT_FALSE(tick.property("checked").toBool());
 }
 
+TEST(ScheduleTicks, AFolderOnTheComputersOwnDiskOffersNoOnConnectTick) {
+    WindowState state("ready");
+    ViewScene scene(scheduleTicks, {.model = &state.model(), .height = 110});
+    EXPECT_TRUE(scene.shows("connectTick"));
+    ModelProbe(state.model()).setSameDisk(true);
+    EXPECT_FALSE(scene.shows("connectTick"));
+    EXPECT_TRUE(scene.shows("timedTick"));
+    ModelProbe(state.model()).setSameDisk(false);
+    EXPECT_TRUE(scene.shows("connectTick"));
+}
+
 TEST(ScheduleTicks, Pictures) {
     for (const bool dark : {true, false}) {
         {

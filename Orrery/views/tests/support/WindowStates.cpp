@@ -89,7 +89,7 @@ const std::vector<std::pair<std::string, Arrange>>& arrangements() {
                  .missing = {"2024/Summer/IMG_2041.heic", "2024/Summer/IMG_2042.heic"},
                  .changed = {{.path = "2023/Winter/IMG_0117.jpg",
                               .sha256 = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"}}};
-             ModelProbe(m).setCheck(BackupModel::Check::done(found, 3, false));
+             ModelProbe(m).setCheck(BackupModel::Check::done(found, 3, false, 1));
          }},
     };
     return list;

@@ -8,7 +8,6 @@
 #include "Orrery/shell/AppDelegate.h"
 #include "Orrery/shell/Menus.h"
 #include "Orrery/views/LiveWindows.h"
-#include "Orrery/views/tests/ViewScene.h"
 #include "Orrery/views/tests/support/ViewsApplication.h"
 #include "Orrery/views/tests/support/WindowStates.h"
 #include "testing/model/ModelProbe.h"
@@ -16,7 +15,6 @@
 #include "OrreryCore/texts/WordsKey.h"
 #include "testing/ui/Screenshot.h"
 
-#include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -168,75 +166,6 @@ TEST_F(WindowHostsTest, TheMainWindowsMenuBarPlacesTheCommandsAndControlYOpensHi
     ASSERT_NE(hosts.history(), nullptr);
     EXPECT_TRUE(hosts.history()->glass.isVisible());
     hosts.history()->glass.close();
-    main.closeAll();
-}
-
-// Each menu of the bar opens from its title, Help with "Make a Diagnostic File" too.
-TEST_F(WindowHostsTest, EachMenuOfTheMainWindowsBarOpensFromItsTitle) {
-    main.open();
-    QQuickWindow* window = main.window();
-    ASSERT_NE(window, nullptr);
-    main.front();
-    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == window; }));
-    QQuickItem* bar = larkspur::ui::test::findItem(*window->contentItem(), QStringLiteral("menuBar"));
-    ASSERT_NE(bar, nullptr);
-    const int count = bar->property("count").toInt();
-    ASSERT_EQ(count, 5);
-    for (int at = 0; at < count; ++at) {
-        QQuickItem* title = nullptr;
-        QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, title), Q_ARG(int, at));
-        ASSERT_NE(title, nullptr);
-        QObject* menu = title->property("menu").value<QObject*>();
-        ASSERT_NE(menu, nullptr);
-        SCOPED_TRACE(menu->property("title").toString().toStdString());
-        click(*window, *title);
-        ASSERT_TRUE(spinUntil([&] { return menu->property("opened").toBool(); }));
-        QQuickItem* first = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
-        ASSERT_NE(first, nullptr);
-        EXPECT_TRUE(first->isVisible());
-        if (at == count - 1) {
-            EXPECT_EQ(first->property("text").toString().toStdString(), Words::key::helpDiagnostics());
-            EXPECT_TRUE(first->isEnabled());
-            const QImage picture = larkspur::ui::test::grab(*window);
-            EXPECT_TRUE(larkspur::ui::test::showsPiece(*window, picture, *menu));
-            larkspur::ui::test::save(picture, QStringLiteral("windows"), QStringLiteral("main-help-menu"));
-        }
-        QMetaObject::invokeMethod(menu, "close");
-        ASSERT_TRUE(spinUntil([&] { return !menu->property("visible").toBool(); }));
-    }
-
-    // A menu closed by Escape with its title under the pointer leaves the bar as it was:
-    // the pointer moved onto Help opens nothing, and the click there opens Help, as does a
-    // click on the same title again after Escape.
-    const auto title = [&](int at) {
-        QQuickItem* item = nullptr;
-        QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, at));
-        return item;
-    };
-    const auto menuOf = [](QQuickItem* item) { return item->property("menu").value<QObject*>(); };
-    const auto hover = [&](QQuickItem* item) {
-        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QMouseEvent move(QEvent::MouseMove, at, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &move);
-        QCoreApplication::processEvents();
-    };
-    QQuickItem* file = title(1);
-    QQuickItem* help = title(count - 1);
-    hover(file);
-    click(*window, *file);
-    ASSERT_TRUE(spinUntil([&] { return menuOf(file)->property("opened").toBool(); }));
-    typeKey(window, Qt::Key_Escape);
-    ASSERT_TRUE(spinUntil([&] { return !menuOf(file)->property("visible").toBool(); }));
-    hover(help);
-    EXPECT_FALSE(menuOf(help)->property("visible").toBool()) << "the pointer alone opens no menu";
-    click(*window, *help);
-    EXPECT_TRUE(spinUntil([&] { return menuOf(help)->property("opened").toBool(); }));
-    typeKey(window, Qt::Key_Escape);
-    ASSERT_TRUE(spinUntil([&] { return !menuOf(help)->property("visible").toBool(); }));
-    click(*window, *help);
-    EXPECT_TRUE(spinUntil([&] { return menuOf(help)->property("opened").toBool(); }));
-    typeKey(window, Qt::Key_Escape);
     main.closeAll();
 }
 

@@ -6,10 +6,10 @@
 # runtime (Orrery/runtime: schedulers, workers, timers) and the system watchers
 # (Orrery/system), which include neither each other nor anything above them. Orrery ->
 # LarkspurUI -> LarkspurKit; Orrery -> OrreryPhotos, OrreryFiles -> OrreryCore ->
-# LarkspurKit; the adapters -> platform. The application's test doubles (testing/model) stand
-# on its floors and no floor includes them. Nothing but the program uses the windows, tests
-# and executables included. The build cannot enforce this, since every module adds the
-# repository root as an include folder.
+# LarkspurKit; the adapters -> platform. The test doubles (testing) stand on the drive and
+# files module, the application's (testing/model) on its floors; no module includes them.
+# Nothing but the program uses the windows, tests and executables included. The build
+# cannot enforce this, since every module adds the repository root as an include folder.
 #
 # The engine (OrreryCore) stands in floors of its own, each a folder, fenced the same way:
 # each floor includes only the floors beneath it. From the ground up: the model (the
@@ -42,7 +42,7 @@ declare -A allowed=(
   [platform]="LarkspurKit"
   [drive-and-files]="OrreryCore platform LarkspurKit"
   [photos-source]="OrreryCore platform LarkspurKit"
-  [testing]="OrreryCore platform LarkspurKit"
+  [testing]="drive-and-files OrreryCore platform LarkspurKit"
   [testing/model]="Orrery/shell Orrery/model Orrery/runtime Orrery/system testing photos-source drive-and-files OrreryCore platform LarkspurKit"
   [LarkspurUI]="LarkspurKit"
   [Orrery/runtime]="photos-source drive-and-files OrreryCore platform LarkspurKit"

@@ -6,18 +6,18 @@
 #include "Orrery/shell/Shortcuts.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
-#include "testing/model/ModelProbe.h"
 #include "OrreryCore/texts/WordsKey.h"
-#include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/CatalogStore.h"
+#include "drive-and-files/EjectApproval.h"
+#include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/HistoryStore.h"
 #include "drive-and-files/MountTable.h"
 #include "drive-and-files/VolumeFacts.h"
 #include "platform/photos/LibraryFolder.h"
 #include "platform/photos/PicturesFolder.h"
-#include "platform/volumes/UnmountWarnings.h"
-#include "drive-and-files/EjectApproval.h"
+#include "testing/RecordingUnmountWarnings.h"
 #include "testing/TempDir.h"
+#include "testing/model/ModelProbe.h"
 
 #include <QScopeGuard>
 

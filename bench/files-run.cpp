@@ -35,11 +35,11 @@
 #include "LarkspurKit/Sha256.h"
 #include "OrreryCore/files/FilesBackup.h"
 #include "OrreryCore/files/FilesDriver.h"
-#include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/FilesStateStore.h"
 #include "drive-and-files/LiveFileSource.h"
 #include "drive-and-files/SourceFolders.h"
+#include "testing/FaultyCalls.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,10 +2,11 @@
 // The one seam through which the drive writer reaches the operating system.
 //
 // Every call keeps the POSIX convention: -1 (or nullopt) on failure with the error number
-// left in errno. The live implementation calls the system; FaultyCalls wraps any
-// implementation to inject failures, short transfers and interruptions in tests. The calls
-// the kit's file helpers make (close, openAt, mkdirAt, unlink, link, renameExclusive) are
-// the kit's FileCalls, so that its folder walk and exclusive move go through this seam too.
+// left in errno. The live implementation calls the system; the tests' FaultyCalls
+// (testing/) wraps any implementation to inject failures, short transfers and
+// interruptions. The calls the kit's file helpers make (close, openAt, mkdirAt, unlink,
+// link, renameExclusive) are the kit's FileCalls, so that its folder walk and exclusive
+// move go through this seam too.
 #include "LarkspurKit/FileCalls.h"
 
 #include <sys/stat.h>

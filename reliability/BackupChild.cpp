@@ -15,14 +15,14 @@
 #include "OrreryCore/run/BackupDriver.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/EjectApproval.h"
-#include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "photos-source/LivePhotoSource.h"
 #include "platform/photos/LibraryFolder.h"
-#include "platform/volumes/UnmountWarnings.h"
 #include "reliability/DriveCallOptions.h"
 #include "reliability/RunCounts.h"
 #include "reliability/SqliteReadFaults.h"
+#include "testing/FaultyCalls.h"
+#include "testing/RecordingUnmountWarnings.h"
 
 #include <atomic>
 #include <cerrno>

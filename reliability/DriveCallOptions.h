@@ -17,7 +17,7 @@
 //   --gone-from N[:stop]     every call of any kind from the n-th on fails with ENODEV;
 //                            with ":stop" the process stops itself (SIGSTOP) just before
 //                            the first of them, for the test to look at the drive
-#include "drive-and-files/FaultyCalls.h"
+#include "testing/FaultyCalls.h"
 
 #include <atomic>
 #include <csignal>

@@ -32,14 +32,14 @@
 #include "OrreryCore/files/FilesBackup.h"
 #include "OrreryCore/files/FilesDriver.h"
 #include "drive-and-files/EjectApproval.h"
-#include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/FileSources.h"
 #include "drive-and-files/FilesStateStore.h"
 #include "drive-and-files/LiveFileSource.h"
-#include "platform/volumes/UnmountWarnings.h"
 #include "reliability/DriveCallOptions.h"
 #include "testing/FakeCloud.h"
+#include "testing/FaultyCalls.h"
+#include "testing/RecordingUnmountWarnings.h"
 
 #include <algorithm>
 #include <csignal>

@@ -35,7 +35,6 @@ struct Freer {
 };
 using Key = std::unique_ptr<EVP_PKEY, Freer<EVP_PKEY, EVP_PKEY_free>>;
 using Certificate = std::unique_ptr<X509, Freer<X509, X509_free>>;
-using Context = std::unique_ptr<SSL_CTX, Freer<SSL_CTX, SSL_CTX_free>>;
 using Session = std::unique_ptr<SSL, Freer<SSL, SSL_free>>;
 
 void addExtension(X509* certificate, int id, const char* value) {
@@ -85,7 +84,10 @@ public:
             fail("context");
     }
 
-    Context context;
+    // A deleter of no type of this file's own (its anonymous namespace): a unity batch
+    // compiles this file with others, and a class they all see must hold no type only this
+    // file has.
+    std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> context{nullptr, &SSL_CTX_free};
 };
 
 LoopbackHttpsServer::LoopbackHttpsServer() : tls_(std::make_unique<Tls>(certificateFile())) {

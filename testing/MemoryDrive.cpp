@@ -28,21 +28,6 @@ constexpr std::array opNames{
     "lockFolder", "unlockFolder",
 };
 
-struct Node {
-    enum class Kind { folder, file, link };
-    Kind kind = Kind::file;
-    std::shared_ptr<std::string> data;  // a file's bytes; shared with the part that writes it
-    std::optional<Date> modified;
-};
-
-struct Injection {
-    DriveOp op;
-    int64_t nth;  // 0: every call on `path`
-    bool onwards;
-    DriveFailure failure;
-    std::string path;
-};
-
 // A path split into its folder pieces (empty pieces dropped) and its last component.
 struct Split {
     std::vector<std::string> folder;
@@ -97,6 +82,23 @@ std::string nameOf(const std::string& key) {
 std::string_view driveOpName(DriveOp op) { return opNames.at(static_cast<size_t>(op)); }
 
 struct MemoryDrive::State {
+    // The state's own types, not the file's (its anonymous namespace): a unity batch compiles
+    // this file with others, and a class they all see must hold no type only this file has.
+    struct Node {
+        enum class Kind { folder, file, link };
+        Kind kind = Kind::file;
+        std::shared_ptr<std::string> data;  // a file's bytes; shared with the part that writes it
+        std::optional<Date> modified;
+    };
+
+    struct Injection {
+        DriveOp op;
+        int64_t nth;  // 0: every call on `path`
+        bool onwards;
+        DriveFailure failure;
+        std::string path;
+    };
+
     std::mutex mutex;
     std::string root;
     std::map<std::string, Node> nodes;  // by relative path; the root folder is implicit
@@ -231,6 +233,7 @@ struct MemoryDrive::State {
 namespace {
 
 using State = MemoryDrive::State;
+using Node = State::Node;
 
 class MemoryPart : public DrivePart {
 public:

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -45,21 +46,27 @@ TEST(HeapTunables, ChangesNothingWhenSetAlreadyOrWithoutHugePages) {
     EXPECT_EQ(heapTunables(std::nullopt, ""), std::nullopt);
 }
 
-// What a program hands a child it starts must leave the child nothing to restart for.
+// What a program hands a child it starts must leave the child nothing to restart for: the
+// child, on the same system, finds in GLIBC_TUNABLES what it would have set. This system's
+// own modes are among those tried, so that no machine skips it.
 TEST(HeapTunables, ValueForAChildLeavesItNothingToChange) {
-    const char* set = std::getenv("GLIBC_TUNABLES");
-    const std::optional<std::string> before = set ? std::optional<std::string>(set) : std::nullopt;
-    ::unsetenv("GLIBC_TUNABLES");
-    const std::optional<std::string> forChild = heapTunablesNow();
-    if (forChild) {
-        ::setenv("GLIBC_TUNABLES", forChild->c_str(), 1);
-        EXPECT_EQ(heapTunablesNow(), std::nullopt) << *forChild;
+    std::ifstream system("/sys/kernel/mm/transparent_hugepage/enabled");
+    const std::string here((std::istreambuf_iterator<char>(system)), std::istreambuf_iterator<char>());
+    for (const std::string_view modes : {madvise, std::string_view("[always] madvise never\n"), std::string_view(here)}) {
+        for (const std::optional<std::string_view> current :
+             {std::optional<std::string_view>(), std::optional<std::string_view>("glibc.malloc.arena_max=4"),
+              std::optional<std::string_view>("glibc.malloc.top_pad=4096"),
+              std::optional<std::string_view>("glibc.malloc.hugetlbx=1")}) {
+            SCOPED_TRACE(std::string(current.value_or("(unset)")) + " with " + std::string(modes));
+            const std::optional<std::string> forChild = heapTunables(current, modes);
+            if (!forChild) {
+                // Only a system that offers no huge pages leaves the heap as it is.
+                EXPECT_EQ(modes, here);
+                continue;
+            }
+            EXPECT_EQ(heapTunables(*forChild, modes), std::nullopt) << *forChild;
+        }
     }
-    if (before)
-        ::setenv("GLIBC_TUNABLES", before->c_str(), 1);
-    else
-        ::unsetenv("GLIBC_TUNABLES");
-    if (!forChild) GTEST_SKIP() << "no transparent huge pages here, or not glibc's allocator";
 }
 
 }  // namespace

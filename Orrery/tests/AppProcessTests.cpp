@@ -402,6 +402,7 @@ TEST(AppInstall, LandsWhereTheDesktopLooksAndEachFileValidates) {
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     }
     EXPECT_FALSE(fs::exists(share / "larkspur")) << "the kit's resources lie in the application's own folder";
+    expectEntry(share / "applications" / (id + ".desktop"), "\"" + (prefix / "bin/orrery").string() + "\"", id);
 
     const std::string info = readFile(share / id / "Info.json");
     EXPECT_EQ(info.find("PLACEHOLDER"), std::string::npos) << info;

@@ -4,7 +4,7 @@
 // fault-injecting seam, and the drive's mount point as the test says.
 #include "Orrery/tests/ModelFixture.h"
 
-#include "drive-and-files/FaultyCalls.h"
+#include "testing/FaultyCalls.h"
 #include "testing/TempDir.h"
 
 #include <filesystem>

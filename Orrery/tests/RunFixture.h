@@ -8,6 +8,7 @@
 #include "Orrery/tests/DriveFixture.h"
 #include "drive-and-files/EjectApproval.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "testing/RecordingUnmountWarnings.h"
 #include "testing/ScriptedPhotoSource.h"
 
 #include <memory>

@@ -1,7 +1,8 @@
 #include "Orrery/system/VolumeWatch.h"
 #include "Orrery/tests/EventLoop.h"
 
-#include "drive-and-files/FaultyCalls.h"
+#include "testing/FaultyCalls.h"
+#include "testing/RecordingUnmountWarnings.h"
 
 #include "testing/RecordingLog.h"
 #include "testing/TempDir.h"

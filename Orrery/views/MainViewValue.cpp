@@ -19,7 +19,6 @@ QObject* MainViewValue::model() const { return model_.object(); }
 
 void MainViewValue::setModel(QObject* model) {
     if (!model_.bind(model)) return;
-    const hub::Concerns* concerns = model_.concerns();
     emit modelChanged();
     keepNeeded();
     firstRefresh();

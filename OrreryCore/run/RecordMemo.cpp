@@ -36,10 +36,6 @@ public:
         std::scoped_lock hold(lock_);
         kept_.erase(catalog);
     }
-    void forgetAll() {
-        std::scoped_lock hold(lock_);
-        kept_.clear();
-    }
 
 private:
     std::mutex lock_;
@@ -130,7 +126,5 @@ void RecordMemo::keep(const RecordWriter& records) {
         }
     });
 }
-
-void RecordMemo::forgetAll() { Shelf<Kept>::shared().forgetAll(); }
 
 }  // namespace orrery

@@ -44,9 +44,6 @@ public:
     // what the backup had kept when the run changed the catalog.
     void keep(const RecordWriter& records);
 
-    // Forgets what every backup kept (for tests that start over in one process).
-    static void forgetAll();
-
 private:
     struct Record {
         std::string sha256;

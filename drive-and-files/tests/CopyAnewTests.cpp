@@ -1,7 +1,7 @@
 #include "drive-and-files/CopyAnew.h"
 
 #include "LarkspurKit/Sha256.h"
-#include "drive-and-files/FaultyCalls.h"
+#include "testing/FaultyCalls.h"
 #include "testing/HostileFile.h"
 #include "testing/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "drive-and-files/DrivePaths.h"
-#include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/tests/WriterFixture.h"
+#include "testing/FaultyCalls.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

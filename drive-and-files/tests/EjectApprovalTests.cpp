@@ -1,5 +1,6 @@
 #include "drive-and-files/MountTable.h"
 #include "drive-and-files/tests/WriterFixture.h"
+#include "testing/RecordingUnmountWarnings.h"
 
 #include <sys/mount.h>
 #include <unistd.h>

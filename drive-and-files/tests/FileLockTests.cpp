@@ -1,6 +1,6 @@
 #include "drive-and-files/FileLock.h"
 
-#include "drive-and-files/FaultyCalls.h"
+#include "testing/FaultyCalls.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "drive-and-files/EjectApproval.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/tests/SourceFixture.h"
+#include "testing/RecordingUnmountWarnings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include "LarkspurKit/Json.h"
 #include "drive-and-files/HistoryStore.h"
 
-#include "drive-and-files/FaultyCalls.h"
+#include "testing/FaultyCalls.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

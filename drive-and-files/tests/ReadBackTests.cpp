@@ -1,9 +1,9 @@
 #include "LarkspurKit/Sha256.h"
 #include "drive-and-files/DriveHasher.h"
 #include "drive-and-files/EarlyReadBack.h"
-#include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/OverlappedHash.h"
 #include "drive-and-files/tests/WriterFixture.h"
+#include "testing/FaultyCalls.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,14 +2,13 @@
 // real backup folder: after a run that changed nothing, the next closing in the same process
 // takes every record as found without reading it, and any change the records could depend
 // on sends the closing back to making, hashing and comparing them.
-#include "OrreryCore/run/BackupDriver.h"
 #include "OrreryCore/catalog/BackupFiles.h"
-#include "OrreryCore/run/RecordMemo.h"
+#include "OrreryCore/run/BackupDriver.h"
 #include "drive-and-files/CatalogStore.h"
-#include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/tests/ForwardingDrive.h"
 #include "drive-and-files/tests/WriterFixture.h"
+#include "testing/FaultyCalls.h"
 #include "testing/ScriptedPhotoSource.h"
 #include "testing/SwitchedNetworkWatch.h"
 #include "testing/TempDir.h"
@@ -192,11 +191,11 @@ TEST_F(RecordMemoRun, ARunThatChangedNothingFindsEveryRecordWithoutReadingItAndL
     EXPECT_EQ(recordStatus(), statusBefore);
     EXPECT_EQ(own(), ownBefore);
 
-    // It goes on holding; and a closing that knows nothing, reading every record, leaves the
-    // very same state.
+    // It goes on holding; and a closing that cannot trust what was kept (the database's
+    // times moved, as a touch moves them), reading every record, leaves the very same state.
     run();
     EXPECT_TRUE(readNone());
-    RecordMemo::forgetAll();
+    fs::last_write_time(database, fs::file_time_type::clock::now());
     run();
     for (const std::string& record : records) EXPECT_GE(drive->reads(record), 1) << record;
     EXPECT_EQ(report.stop, std::nullopt);
@@ -304,12 +303,13 @@ TEST_F(RecordMemoRun, AnyChangeTheRecordsMayDependOnSendsTheClosingTheFullWay) {
              EXPECT_TRUE(t.own().contains(numbered));
          }},
     };
+    int round = 0;
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
-        RecordMemo::forgetAll();
+        // A new backup each time: a folder and a catalog the memo has never seen.
         fs::remove_all(backup);
         fs::create_directories(backup);
-        for (const char* suffix : {"", "-wal", "-shm", "-own"}) fs::remove(fs::path(database.string() + suffix));
+        database = dir / "catalogs" / ("backup-" + std::to_string(++round) + ".sqlite");
         settings.layout.calendar = Calendar{};
         settle();
         run();

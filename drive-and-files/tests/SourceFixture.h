@@ -2,9 +2,9 @@
 // A file source over a temporary folder, its system calls seen and steered through
 // FaultyCalls, its cloud items kept by a FakeCloud, its waits on a manual clock.
 #include "OrreryCore/model/Failures.h"
-#include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/LiveFileSource.h"
 #include "testing/FakeCloud.h"
+#include "testing/FaultyCalls.h"
 #include "testing/ManualClock.h"
 #include "testing/TempDir.h"
 

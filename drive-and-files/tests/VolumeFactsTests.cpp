@@ -1,7 +1,7 @@
 #include "drive-and-files/CloudFolder.h"
-#include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/MountTable.h"
 #include "drive-and-files/VolumeFacts.h"
+#include "testing/FaultyCalls.h"
 #include "testing/LoopVolume.h"
 #include "testing/Printers.h"
 #include "testing/TempDir.h"

@@ -3,8 +3,9 @@
 // registered with an eject approval of its own.
 #include "LarkspurKit/Sha256.h"
 #include "drive-and-files/EjectApproval.h"
-#include "drive-and-files/FaultyCalls.h"
 #include "drive-and-files/FileDriveWriter.h"
+#include "testing/FaultyCalls.h"
+#include "testing/RecordingUnmountWarnings.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

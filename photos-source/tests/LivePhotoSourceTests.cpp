@@ -1,6 +1,6 @@
 #include "photos-source/LivePhotoSource.h"
 
-#include "platform/photos/ScriptedLibrary.h"
+#include "testing/ScriptedLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "photos-source/PathNetworkWatch.h"
 
-#include "platform/network/ScriptedNetwork.h"
+#include "testing/ScriptedNetwork.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The network path as a platform service: a monitor that reports the current path when
 // started and again whenever it changes, and a scheduler that runs a block after a delay.
-// The live monitor reads GIO's network monitor; ScriptedNetwork and ManualScheduler let
-// tests report paths and move time by hand.
+// The live monitor reads GIO's network monitor; the tests' ScriptedNetwork and
+// ManualScheduler (testing/) report paths and move time by hand.
 #include <functional>
 #include <memory>
 

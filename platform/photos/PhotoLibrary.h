@@ -6,7 +6,7 @@
 // cancellation, errors with a domain, a code and an underlying error).
 //
 // Linux has no such framework. Three backends implement this interface: ScriptedLibrary
-// for unit tests, LibraryFolder, a library described by a library.json file, and
+// for unit tests (in testing/), LibraryFolder, a library described by a library.json file, and
 // PicturesFolder, a folder of the user's photos and videos read as the library.
 //
 // Handlers of data and image requests may be called on any thread, also before the

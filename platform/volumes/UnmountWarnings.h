@@ -7,7 +7,6 @@
 // only when using them.
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,18 +29,5 @@ public:
 
 // GIO's volume monitor, on a thread with its own main loop; stopped when destroyed.
 std::unique_ptr<UnmountWarnings> liveUnmountWarnings();
-
-// For tests: delivers the warnings a test announces, on the test's thread.
-class RecordingUnmountWarnings final : public UnmountWarnings {
-public:
-    void start(Handler handler) override;
-    // Hands the warning to the handler, if started; returns whether it was delivered.
-    bool announce(const UnmountWarning& warning);
-    bool started() const;
-
-private:
-    mutable std::mutex lock_;
-    Handler handler_;  // guarded by lock_
-};
 
 }  // namespace platform

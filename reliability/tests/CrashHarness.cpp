@@ -7,7 +7,7 @@
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/EjectApproval.h"
 #include "drive-and-files/FileDriveWriter.h"
-#include "platform/volumes/UnmountWarnings.h"
+#include "testing/RecordingUnmountWarnings.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

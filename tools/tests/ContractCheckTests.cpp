@@ -6,7 +6,7 @@
 #include "OrreryCore/model/Failures.h"
 #include "drive-and-files/CatalogStore.h"
 #include "platform/photos/LibraryFolder.h"
-#include "platform/photos/ScriptedLibrary.h"
+#include "testing/ScriptedLibrary.h"
 #include "testing/TempDir.h"
 
 #include <gmock/gmock.h>

@@ -11,15 +11,6 @@
 namespace platform {
 namespace {
 
-TEST(UnmountWarningsTest, RecordingSourceDeliversOnlyOnceStarted) {
-    RecordingUnmountWarnings warnings;
-    std::vector<UnmountWarning> seen;
-    EXPECT_FALSE(warnings.announce({.mountPoint = "/media/a", .device = "/dev/sdb1"}));
-    warnings.start([&](const UnmountWarning& warning) { seen.push_back(warning); });
-    EXPECT_TRUE(warnings.announce({.mountPoint = "/media/a", .device = "/dev/sdb1"}));
-    EXPECT_EQ(seen, (std::vector<UnmountWarning>{{.mountPoint = "/media/a", .device = "/dev/sdb1"}}));
-}
-
 TEST(UnmountWarningsTest, LiveSourceStartsAndStopsWithoutADesktop) {
     // Stopped right after its start (its loop perhaps not running yet) or never started:
     // each stop returns, and no warning comes without an unmount. The rounds run on a

@@ -1,4 +1,4 @@
-#include "platform/photos/ScriptedLibrary.h"
+#include "testing/ScriptedLibrary.h"
 
 #include "platform/photos/AssetList.h"
 

@@ -1,4 +1,4 @@
-#include "drive-and-files/FaultyCalls.h"
+#include "testing/FaultyCalls.h"
 
 #include <algorithm>
 #include <array>

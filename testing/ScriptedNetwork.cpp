@@ -1,4 +1,4 @@
-#include "platform/network/ScriptedNetwork.h"
+#include "testing/ScriptedNetwork.h"
 
 namespace platform::network {
 

@@ -4,6 +4,7 @@
 //
 //   orrery-app-road [--dir DIR] [--photos 20000] [--folders 200] [--pairs 7] [--rewritten 100]
 //                   [--keep]
+//   orrery-app-road --floor-copy FROM TO
 //
 // --keep leaves each fixture's Pictures folder, home and logs (app.log, bus.log) in
 // DIR/app-road/<fixture>; the drive always goes.
@@ -21,10 +22,10 @@
 // application logs when the run ends (the journal where one runs, else its standard error),
 // as a user waits for it. Each case is `--pairs` interleaved pairs, ours and the peers' in
 // turn, ours first in odd pairs and the peers first in even ones:
-//   first backup     into a new backup folder (`orrery use-folder`) each pair, beside
-//                    `rsync -a --fsync` and `rsync -a` followed by `sync -f` into new mirrors
-//                    on the same drive, and `restic backup` into a new repository when restic
-//                    is installed (bench/run.sh installs it);
+//   first backup     into a new backup folder (`orrery use-folder`) each pair, beside the
+//                    floor copier (below), `rsync -a --fsync` and `rsync -a` followed by
+//                    `sync -f` into new folders on the same drive, and `restic backup` into a
+//                    new repository when restic is installed (bench/run.sh installs it);
 //   nothing changed  on the last pair's backup and mirrors, beside `rsync -a` and
 //                    `rsync -a --fsync`;
 //   rewritten        `--rewritten` photos rewritten in place (the same size, new bytes, a new
@@ -37,13 +38,26 @@
 // writes left in the cache count too; root and a loop device only), and the application's
 // resident memory once it is idle after each run.
 //
-// Goals: the first backup at most 0.25 times `rsync -a --fsync` and at most 5 times `rsync -a`
-// followed by `sync`, writing at most 1.15 times what `rsync -a` writes to the drive; nothing
-// changed at most 0.8 times `rsync -a`; the rewritten photos at most 1.5 times
-// `rsync -a --fsync` (medians of the pairs' ratios); the resident memory idle at most 120 MB
-// over the first ten runs and at most 5 MB more after the last run than after the tenth (a
-// round of ten runs or fewer, `--pairs` 3 or less, cannot show that one and misses it).
-// Exits 0 when every goal held with both fixtures, 3 when one was missed, 1 on an error.
+// The floor copier (`--floor-copy`, bench/support/FloorCopy.h) is the first backup's
+// yardstick: it keeps the run's durability order (parts in batches of 64, their write-back
+// started, one syncfs, the read-back from the medium, renames that never replace, a second
+// syncfs, the folders flushed, a checksum list written whole and read back) and does nothing
+// else, in a process of its own. Where strace is installed, one more first backup of ours
+// and one of the floor copier, after the pairs and not timed, are each counted by
+// `strace -c -f` (ours: the application's every thread, attached for the run): the system
+// calls per photo, and the calls that make most of them.
+//
+// Goals: the first backup at most 1.3 times the floor copier (its ratios to `rsync -a
+// --fsync` and to `rsync -a` with `sync`, and the bytes the drive wrote beside the floor
+// copier's, shown without a goal: they move with the machine's load and the journal), at most
+// 35 system calls per photo in it; nothing changed at most 0.8 times `rsync -a`; the
+// rewritten photos at most 1.5 times `rsync -a --fsync` (medians of the pairs' ratios); the
+// resident memory idle at most 120 MB over the first ten runs and at most 5 MB more after the
+// last run than after the tenth (a round of ten runs or fewer, `--pairs` 3 or less, cannot
+// show that one and misses it). Without strace the calls are not counted and that goal is
+// missed. Exits 0 when every goal held with both fixtures, 3 when one was missed, 1 on an
+// error.
+#include "bench/support/FloorCopy.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Pictures.h"
 #include "bench/support/SlowDevice.h"
@@ -205,9 +219,10 @@ struct Drive {
 
 Drive makeDrive(const fs::path& work, int64_t photoBytes) {
     Drive drive;
-    // Three copies of the photos (ours and two mirrors), each file taking whole blocks,
-    // above the 1 GiB the application keeps free on a drive.
-    const int64_t size = ((5 * GiB / 4 + 8 * photoBytes) / MiB + 1) * MiB;
+    // Six copies of the photos (ours, the floor copier's, two mirrors, restic's and the
+    // counted run's), each file taking whole blocks, above the 1 GiB the application keeps
+    // free on a drive.
+    const int64_t size = ((5 * GiB / 4 + 12 * photoBytes) / MiB + 1) * MiB;
     std::string why;
     drive.device = SlowDevice::make(work / "drive.img", work / "drive", size, 8192, SlowDevice::Limits{}, why);
     if (drive.device) {
@@ -416,6 +431,48 @@ OurPass ours(Road& road, const Drive& drive) {
     return mine;
 }
 
+// ---- System calls ----
+
+// What `strace -c` counted: the calls of each system call, most first, and their sum.
+struct CallCount {
+    int64_t total = 0;
+    std::vector<std::pair<std::string, int64_t>> calls;
+
+    // "97.0 a photo: 22.0 openat, 19.0 newfstatat, ..." (the eight most made)
+    std::string perPhoto(int64_t photos) const {
+        const auto each = [&](int64_t n) { return fixed(static_cast<double>(n) / static_cast<double>(photos)); };
+        std::string text = each(total) + " a photo:";
+        for (size_t i = 0; i < calls.size() && i < 8; ++i)
+            text += (i == 0 ? " " : ", ") + each(calls[i].second) + " " + calls[i].first;
+        return text;
+    }
+};
+
+// Reads the table `strace -c -o FILE` wrote: between its dashed lines, a row per system call
+// whose fourth column is the calls and whose last is the name.
+CallCount readCallCount(const fs::path& file) {
+    CallCount count;
+    std::istringstream table(readFile(file));
+    int dashed = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.starts_with("------")) {
+            ++dashed;
+            continue;
+        }
+        if (dashed != 1) continue;
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;) words.push_back(word);
+        if (words.size() < 5) continue;
+        const int64_t calls = std::stoll(words[3]);
+        count.calls.emplace_back(words.back(), calls);
+        count.total += calls;
+    }
+    if (count.calls.empty()) throw std::runtime_error("strace counted nothing (see " + file.string() + ")");
+    std::ranges::sort(count.calls, [](const auto& a, const auto& b) { return a.second > b.second; });
+    return count;
+}
+
 std::string driveText(const std::optional<int64_t>& bytes) { return bytes ? bytesText(*bytes) : "not counted"; }
 
 double median(std::vector<double> values) {
@@ -510,19 +567,26 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
                                         pictures.string()};
     };
 
-    Pairs firstDurable, firstPlain, firstRestic, sameDurable, samePlain, changedDurable, changedPlain;
-    std::vector<double> bytesRatios;
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const auto floorCopy = [&](const fs::path& to) {
+        return std::vector<std::string>{self.string(), "--floor-copy", pictures.string(), to.string()};
+    };
+
+    Pairs firstFloor, firstDurable, firstPlain, firstRestic, floorDurable, floorPlain, sameDurable, samePlain,
+        changedDurable, changedPlain;
+    std::vector<double> bytesRatios, ourBytes, floorBytes;
     std::vector<int64_t> residents;
     int64_t peak = 0;
     std::vector<int64_t> reached;
-    fs::path backup, durable, plain, repository;
+    fs::path backup, floor, durable, plain, repository;
 
     // The first backup, `pairs` times, each into folders of its own; ours first in odd
     // pairs, the peers first in even ones. Only the last pair's folders stay.
     for (int k = 1; k <= pairs; ++k) {
-        for (const fs::path& old : {backup, durable, plain, repository})
+        for (const fs::path& old : {backup, floor, durable, plain, repository})
             if (!old.empty()) fs::remove_all(old);
         backup = drive.root / ("Backup " + std::to_string(k));
+        floor = drive.root / ("floor " + std::to_string(k));
         durable = drive.root / ("rsync-fsync " + std::to_string(k));
         plain = drive.root / ("rsync " + std::to_string(k));
         repository = drive.root / ("restic " + std::to_string(k));
@@ -534,8 +598,9 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
             if (init.status != 0) throw std::runtime_error("restic init failed");
         }
         OurPass mine;
-        Pass theirsDurable, theirsPlain, theirsRestic;
+        Pass theirsFloor, theirsDurable, theirsPlain, theirsRestic;
         const auto peers = [&] {
+            theirsFloor = peer(drive, {floorCopy(floor)});
             theirsDurable = peer(drive, {rsync(true, durable)});
             theirsPlain = peer(drive, {rsync(false, plain), syncDrive});
             if (restic) theirsRestic = peer(drive, {resticBackup(repository)}, resticEnvironment);
@@ -546,17 +611,25 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
         if (mine.end.added != photos)
             throw std::runtime_error("the first backup added " + std::to_string(mine.end.added) + " files, not " +
                                      std::to_string(photos));
+        firstFloor.add(mine.pass, theirsFloor);
         firstDurable.add(mine.pass, theirsDurable);
         firstPlain.add(mine.pass, theirsPlain);
+        floorDurable.add(theirsFloor, theirsDurable);
+        floorPlain.add(theirsFloor, theirsPlain);
         if (restic) firstRestic.add(mine.pass, theirsRestic);
-        if (mine.pass.drive && theirsPlain.drive)
-            bytesRatios.push_back(static_cast<double>(*mine.pass.drive) / static_cast<double>(*theirsPlain.drive));
+        if (mine.pass.drive && theirsFloor.drive)
+        {
+            bytesRatios.push_back(static_cast<double>(*mine.pass.drive) / static_cast<double>(*theirsFloor.drive));
+            ourBytes.push_back(static_cast<double>(*mine.pass.drive));
+            floorBytes.push_back(static_cast<double>(*theirsFloor.drive));
+        }
         residents.push_back(mine.resident);
         peak = std::max(peak, mine.peak);
         std::printf("  first backup %d (load %.1f): ours %s (the run's own %s), drive %s, idle resident %s; "
-                    "rsync -a --fsync %s, drive %s; rsync -a and sync %s, drive %s",
+                    "floor copier %s, drive %s; rsync -a --fsync %s, drive %s; rsync -a and sync %s, drive %s",
                     k, mine.pass.load, secondsText(mine.pass.seconds).c_str(), secondsText(mine.end.reported).c_str(),
                     driveText(mine.pass.drive).c_str(), bytesText(mine.resident).c_str(),
+                    secondsText(theirsFloor.seconds).c_str(), driveText(theirsFloor.drive).c_str(),
                     secondsText(theirsDurable.seconds).c_str(), driveText(theirsDurable.drive).c_str(),
                     secondsText(theirsPlain.seconds).c_str(), driveText(theirsPlain.drive).c_str());
         if (restic) std::printf("; restic %s, drive %s", secondsText(theirsRestic.seconds).c_str(),
@@ -612,6 +685,39 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
         std::fflush(stdout);
     }
 
+    // One more first backup of ours and one of the floor copier, not timed, each counted by
+    // strace: ours with the application's every thread attached for the run.
+    std::optional<CallCount> ourCalls, floorCalls;
+    if (have("strace")) {
+        const fs::path counted = drive.root / "Backup counted", floorCounted = drive.root / "floor counted";
+        const fs::path ourTable = work / "strace-ours.txt", floorTable = work / "strace-floor.txt";
+        fs::create_directories(counted);
+        road.verb({"use-folder", counted.string()});
+        settle(road.pid(), 600);
+        {
+            const fs::path log = work / "strace.log";
+            Background strace({"strace", "-c", "-f", "-o", ourTable.string(), "-p", std::to_string(road.pid())}, {},
+                              log);
+            const double start = now();
+            while (readFile(log).find("attached") == std::string::npos) {
+                if (now() - start > 30 || !strace.running()) throw std::runtime_error("strace did not attach (see " + log.string() + ")");
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            const Road::RunEnd end = road.backUp();
+            if (!end.finished || end.added != photos) throw std::runtime_error("the counted first backup: " + end.line);
+        }
+        ourCalls = readCallCount(ourTable);
+        const Child copied = run({"strace", "-c", "-f", "-o", floorTable.string(), self.string(), "--floor-copy",
+                                  pictures.string(), floorCounted.string()});
+        if (copied.status != 0) throw std::runtime_error("the counted floor copy failed");
+        floorCalls = readCallCount(floorTable);
+        fs::remove_all(counted);
+        fs::remove_all(floorCounted);
+        std::printf("  system calls, one first backup: ours %lld, %s\n  the floor copier's %lld, %s\n",
+                    static_cast<long long>(ourCalls->total), ourCalls->perPhoto(photos).c_str(),
+                    static_cast<long long>(floorCalls->total), floorCalls->perPhoto(photos).c_str());
+    }
+
     header(fixture.name + ", " + std::to_string(photos) + " photos (" + megabytes(tree.bytes) + "), " +
                std::to_string(pairs) + " pairs of each case",
            "peer (median)");
@@ -626,17 +732,27 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
             goal ? "<= " + fixed(*goal, 2) + ": " + pairs.ratioText() : pairs.ratioText(),
             goal ? std::optional(judged(pairs.ratio() <= *goal)) : std::nullopt);
     };
-    pairRow("first backup", firstDurable, "rsync -a --fsync", 0.25);
-    pairRow("first backup", firstPlain, "rsync -a and sync", 5.0);
+    pairRow("first backup", firstFloor, "floor copier", 1.3);
+    pairRow("first backup", firstDurable, "rsync -a --fsync", std::nullopt);
+    pairRow("first backup", firstPlain, "rsync -a and sync", std::nullopt);
     if (restic) pairRow("first backup", firstRestic, "restic backup", std::nullopt);
+    pairRow("floor copier", floorDurable, "rsync -a --fsync", std::nullopt);
+    pairRow("floor copier", floorPlain, "rsync -a and sync", std::nullopt);
     if (!bytesRatios.empty()) {
-        const double ratio = median(bytesRatios);
-        row("first backup: drive written / rsync -a's", "", "", ratio,
-            "<= 1.15: " + fixed(ratio, 2) + " (" + fixed(*std::ranges::min_element(bytesRatios), 2) + " to " +
-                fixed(*std::ranges::max_element(bytesRatios), 2) + ")",
-            judged(ratio <= 1.15));
+        row("first backup: drive written / floor copier's", megabytes(static_cast<int64_t>(median(ourBytes))),
+            megabytes(static_cast<int64_t>(median(floorBytes))), median(bytesRatios),
+            fixed(*std::ranges::min_element(bytesRatios), 2) + " to " +
+                fixed(*std::ranges::max_element(bytesRatios), 2));
     } else {
-        row("first backup: drive written / rsync -a's", "not counted (no loop device)", "", std::nullopt);
+        row("first backup: drive written / floor copier's", "not counted (no loop device)", "", std::nullopt);
+    }
+    if (ourCalls && floorCalls) {
+        const double ours = static_cast<double>(ourCalls->total) / static_cast<double>(photos);
+        const double floors = static_cast<double>(floorCalls->total) / static_cast<double>(photos);
+        row("first backup: system calls a photo", fixed(ours), fixed(floors), ours / floors, "<= 35",
+            judged(ours <= 35));
+    } else {
+        row("first backup: system calls a photo", "not counted (no strace)", "", std::nullopt, "<= 35", judged(false));
     }
     pairRow("nothing changed", samePlain, "rsync -a", 0.8);
     pairRow("nothing changed", sameDurable, "rsync -a --fsync", std::nullopt);
@@ -709,6 +825,17 @@ int measure(const Arguments& args, const fs::path& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--floor-copy") {
+        try {
+            const FloorCopied copied = floorCopy(argv[2], argv[3]);
+            std::printf("%lld files, %lld bytes, %lld syncfs\n", static_cast<long long>(copied.files),
+                        static_cast<long long>(copied.bytes), static_cast<long long>(copied.syncs));
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orrery-app-road --floor-copy: %s\n", e.what());
+            return 1;
+        }
+    }
     try {
         const Arguments args = Arguments::parse(argc, argv, {"keep"});
         const fs::path work = workFolder(args.get("dir")) / "app-road";

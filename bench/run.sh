@@ -22,8 +22,9 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 
-# The peer tools besides coreutils (cp, sync, sha256sum): rsync, and restic beside the user's road.
-scripts/setup.sh rsync restic
+# The peer tools besides coreutils (cp, sync, sha256sum): rsync, and restic beside the user's
+# road; strace counts the system calls of its first backup and of its floor copier.
+scripts/setup.sh rsync restic strace
 
 cmake --preset release >/dev/null
 cmake --build --preset release

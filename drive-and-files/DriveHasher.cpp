@@ -26,12 +26,16 @@ std::string DriveHasher::hash(int fd, int64_t size, const std::function<bool()>&
     const size_t length = static_cast<size_t>(std::clamp<int64_t>(size + 1, 1, static_cast<int64_t>(chunk)));
     const auto storage = std::make_unique_for_overwrite<std::byte[]>(length);
     const std::span<std::byte> buffer(storage.get(), length);
+    int64_t done = 0;
     for (;;) {
         if (isCancelled && isCancelled()) throw Cancelled();
         const std::optional<size_t> got = readSome(fd, buffer);
         if (!got) continue;
         if (*got == 0) break;
         sha.update(std::span(buffer.data(), *got));
+        done += static_cast<int64_t>(*got);
+        // A read that filled less than the buffer after the file's whole size saw its end.
+        if (done == size && *got < buffer.size()) break;
     }
     paths_.checkPresent();
     return Sealed::hex(sha.finish());

@@ -9,6 +9,7 @@
 #include "drive-and-files/SystemCalls.h"
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,33 +42,31 @@ public:
     virtual void checkPresent() = 0;
 };
 
-// A descriptor registered with its holder, unregistered and closed when it goes, with the
-// full path it was opened at (for hooks, logs and remembered hashes; never to open anything).
+// A descriptor registered with its holder, unregistered and closed when its last Held goes,
+// with the full path it was opened at (for hooks, logs and remembered hashes; never to open
+// anything). A copy shares the descriptor: a folder kept for a batch is lent to each part's
+// operation, and stays open while one of them still works in it.
 class Held {
 public:
-    Held(DescriptorHolder& holder, int fd, std::string path) : holder_(&holder), fd_(fd), path_(std::move(path)) {}
-    ~Held() { release(); }
-    Held(Held&& other) noexcept
-        : holder_(other.holder_), fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-    Held& operator=(Held&& other) noexcept {
-        if (this != &other) {
-            release();
-            holder_ = other.holder_;
-            fd_ = std::exchange(other.fd_, -1);
-            path_ = std::move(other.path_);
-        }
-        return *this;
-    }
-    int fd() const { return fd_; }
+    Held(DescriptorHolder& holder, int fd, std::string path)
+        : open_(std::make_shared<Open>(holder, fd)), path_(std::move(path)) {}
+    int fd() const { return open_ ? open_->fd : -1; }
     const std::string& path() const { return path_; }
 
 private:
-    void release() noexcept {
-        if (fd_ >= 0) holder_->closeHeld(std::exchange(fd_, -1));
-    }
+    struct Open {
+        Open(DescriptorHolder& holder, int fd) : holder(holder), fd(fd) {}
+        ~Open() {
+            if (fd >= 0) holder.closeHeld(fd);
+        }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
 
-    DescriptorHolder* holder_;
-    int fd_;
+        DescriptorHolder& holder;
+        const int fd;
+    };
+
+    std::shared_ptr<const Open> open_;  // none once moved from
     std::string path_;
 };
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <iterator>
 #include <stdexcept>
@@ -26,6 +27,15 @@ using From = DriveHasher::From;
 using Reading = DriveHasher::Reading;
 
 constexpr int rootFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Parts at least this large leave the cache as they are sealed; a small one's few pages
+// are not worth a call.
+constexpr int64_t largePart = int64_t{1} << 20;
+
+const std::vector<std::string>& partPieces() {
+    static const std::vector<std::string> pieces = DrivePaths::splitFolder(partFolder);
+    return pieces;
+}
 
 std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -95,7 +105,44 @@ FileDriveWriter::FileDriveWriter(Token, std::string root, Options options)
             volumeKey_ = MountTable::volumeKey(entry->source);
         }
     }
+    const std::string uuid = larkspur::Uuid::make();
+    partPrefix_ = uuid.substr(0, uuid.size() - 12);
+    partBase_ = std::stoull(uuid.substr(uuid.size() - 12), nullptr, 16);
     nullDescriptor();  // open before the first letting go can need it
+}
+
+std::string FileDriveWriter::nextPartName() {
+    const uint64_t n = (partBase_ + partsMade_.fetch_add(1, std::memory_order_relaxed)) & 0xFFFF'FFFF'FFFFULL;
+    char last[13];
+    std::snprintf(last, sizeof last, "%012llX", static_cast<unsigned long long>(n));
+    return partPrefix_ + last + ".part";
+}
+
+Held FileDriveWriter::keptFolder(const std::vector<std::string>& pieces, bool create, bool& fresh) {
+    {
+        std::scoped_lock guard(foldersLock_);
+        if (const auto found = folders_.find(pieces); found != folders_.end()) {
+            fresh = false;
+            return found->second;
+        }
+    }
+    Held folder = paths_.resolve(pieces, create);
+    fresh = true;
+    std::scoped_lock guard(foldersLock_);
+    // A batch names into a few folders; a run that names into ever more (a relayout) keeps
+    // no more than these.
+    if (folders_.size() >= 256) folders_.clear();
+    folders_.try_emplace(pieces, folder);
+    return folder;
+}
+
+void FileDriveWriter::forgetFolders() noexcept {
+    std::map<std::vector<std::string>, Held> kept;
+    {
+        std::scoped_lock guard(foldersLock_);
+        kept.swap(folders_);
+    }
+    // Closed here, outside the lock: closing takes heldLock_.
 }
 
 FileDriveWriter::~FileDriveWriter() { unlockFolder(); }
@@ -361,9 +408,10 @@ PartHandle FileDriveWriter::makeReadBackPart() { return newPart(true); }
 
 PartHandle FileDriveWriter::newPart(bool readsBackEarly) {
     checkPresent();
-    const Held folder = paths_.resolve(DrivePaths::splitFolder(partFolder), true);
-    checkPresent();
-    const std::string name = larkspur::Uuid::make() + ".part";
+    bool fresh = false;
+    Held folder = keptFolder(partPieces(), true, fresh);
+    if (fresh) checkPresent();
+    const std::string name = nextPartName();
     const std::string path = joinedPath(folder.path(), name);
     const int fd = calls_->openAt(folder.fd(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) paths_.failIn(errno, folder.path());
@@ -381,7 +429,7 @@ PartHandle FileDriveWriter::newPart(bool readsBackEarly) {
         calls_->unlinkAt(folder.fd(), name, 0);
         paths_.fail(ENODEV);
     }
-    return std::make_shared<Part>(Token{}, path, shared_from_this(), fd, readsBackEarly);
+    return std::make_shared<Part>(Token{}, path, shared_from_this(), std::move(folder), fd, readsBackEarly);
 }
 
 Sealed FileDriveWriter::seal(const PartHandle& handle) {
@@ -400,10 +448,11 @@ Sealed FileDriveWriter::seal(const PartHandle& handle) {
             if (!fullFlushUnsupported(error) && error != ESPIPE) paths_.fail(error);
             if (calls_->fsync(part.fd_) != 0) paths_.fail(errno);
         }
-        calls_->fadvise(part.fd_, 0, 0, POSIX_FADV_DONTNEED);  // keep large copies out of memory
+        if (part.size_ >= largePart) calls_->fadvise(part.fd_, 0, 0, POSIX_FADV_DONTNEED);  // keep large copies out of memory
         sealed = {.size = part.size_, .sha256 = Sealed::hex(part.sha_.finish())};
     }
     part.close();
+    countWritten(sealed.size);
     return sealed;
 }
 
@@ -426,13 +475,16 @@ Sealed FileDriveWriter::sealFully(const PartHandle& handle) {
     } else {
         if (beforeReadBack_) beforeReadBack_(part.path_);
         // Record files run to a hundred megabytes: the next block is read while one is hashed.
-        read = hasher_.readBack(paths_.partEntry(part.path_), {}, Reading::overlapped);
+        read = hasher_.readBack(part.entry(), {}, Reading::overlapped);
     }
     if (read != sealed.sha256) throw DriveError(DriveFailure::readBack());
+    countWritten(sealed.size);
     return sealed;
 }
 
 void FileDriveWriter::fullSync() {
+    // The folders kept since the last full flush are found again by their paths after it.
+    forgetFolders();
     checkPresent();
     std::optional<Held> held;
     try {
@@ -453,9 +505,11 @@ void FileDriveWriter::fullSync() {
 
 void FileDriveWriter::verify(const PartHandle& handle, const Sealed& sealed) {
     Part& part = own(handle);
-    checkPresent();
+    // Read in the folder the part was made in, never by its path: the drive is checked as
+    // the read-back ends, which a drive gone meanwhile fails.
+    if (ejectPressed()) throw DriveError(DriveFailure::gone());
     if (beforeReadBack_) beforeReadBack_(part.path_);
-    if (hasher_.readBack(paths_.partEntry(part.path_), {}) != sealed.sha256) throw DriveError(DriveFailure::readBack());
+    if (hasher_.readBack(part.entry(), {}) != sealed.sha256) throw DriveError(DriveFailure::readBack());
 }
 
 void FileDriveWriter::renameReplacing(const Entry& from, const Entry& to, const std::optional<std::string>& replacing) {
@@ -463,17 +517,25 @@ void FileDriveWriter::renameReplacing(const Entry& from, const Entry& to, const 
     const int folder = to.folder.fd();
     struct ::stat target {};
     const auto taken = [&] { return calls_->statAt(folder, to.name, target, AT_SYMLINK_NOFOLLOW) == 0; };
-    if (!taken()) {
-        if (calls_->renameExclusiveAt(source, from.name, folder, to.name) == 0) return;
-        const int error = errno;
-        if (error == EEXIST) throw DriveError(DriveFailure::exists());
-        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) paths_.failIn(error, to.folder.path());
-        // A file system without exclusive rename: take the name only while it is still free.
-        if (taken()) throw DriveError(DriveFailure::exists());
-        if (calls_->renameAt(source, from.name, folder, to.name) != 0) paths_.fail(errno);
-        return;
-    }
+    const auto unsupported = [](int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; };
+    // The exclusive rename first: a new name, the common case, needs no look before it.
+    if (calls_->renameExclusiveAt(source, from.name, folder, to.name) == 0) return;
+    const int error = errno;
+    if (error != EEXIST && !unsupported(error)) paths_.failIn(error, to.folder.path());
     const auto refused = [] { return DriveError(DriveFailure::exists()); };
+    if (!taken()) {
+        if (unsupported(error)) {
+            // A file system without exclusive rename: the name is taken only while a look
+            // just before finds it free.
+            if (calls_->renameAt(source, from.name, folder, to.name) != 0) paths_.fail(errno);
+            return;
+        }
+        // Gone since the rename found it: the name is free again, and still only for an
+        // exclusive rename.
+        if (calls_->renameExclusiveAt(source, from.name, folder, to.name) == 0) return;
+        if (errno != EEXIST) paths_.failIn(errno, to.folder.path());
+        throw refused();
+    }
     if (!replacing || !S_ISREG(target.st_mode)) throw refused();
     if (!stillHolds(to, *replacing)) throw refused();
     if (calls_->renameAt(source, from.name, folder, to.name) != 0) paths_.fail(errno);
@@ -491,9 +553,10 @@ void FileDriveWriter::place(const PartHandle& handle, const std::string& path, s
     checkPresent();
     DrivePaths::Split split = DrivePaths::splitFile(path);
     paths_.refuseOverlong(path);
-    const Entry target{.folder = paths_.resolve(split.folder, true), .name = std::move(split.name)};
-    const Entry source = paths_.partEntry(part.path_);
-    checkPresent();
+    bool fresh = false;
+    const Entry target{.folder = keptFolder(split.folder, true, fresh), .name = std::move(split.name)};
+    const Entry source = part.entry();
+    if (fresh) checkPresent();
     renameReplacing(source, target, replacing);
     {
         std::scoped_lock guard(heldLock_);
@@ -515,12 +578,9 @@ void FileDriveWriter::discard(const PartHandle& handle) noexcept {
     }
     // A placed part's path is no longer ours to delete; a released writer already deleted it.
     if (!ours) return;
-    try {
-        const Entry file = paths_.partEntry(part->path_);
-        calls_->unlinkAt(file.folder.fd(), file.name, 0);
-    } catch (...) {
-        // The drive is gone or its parts folder with it: nothing is left to delete.
-    }
+    // Where it was made: a parts folder gone with the drive leaves nothing to delete.
+    const Entry file = part->entry();
+    calls_->unlinkAt(file.folder.fd(), file.name, 0);
 }
 
 void FileDriveWriter::syncFolder(const Held& folder, bool full) noexcept {
@@ -529,6 +589,7 @@ void FileDriveWriter::syncFolder(const Held& folder, bool full) noexcept {
     // for no full flush (the batched commit) makes one full flush after the whole batch is
     // named, which carries every name of the batch; a flush per name would only repeat it.
     if (!full) return;
+    forgetFolders();
     countFullSync();
     // The whole file system, so that folders made on the way are on the medium too.
     if (calls_->syncfs(folder.fd()) != 0) calls_->fsync(folder.fd());

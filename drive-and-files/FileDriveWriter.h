@@ -26,8 +26,10 @@
 #include "drive-and-files/Releasable.h"
 #include "drive-and-files/SystemCalls.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -132,6 +134,17 @@ public:
 
 private:
     PartHandle newPart(bool readsBackEarly);
+    // The folder of the backup at `pieces`, opened once between two full flushes: a batch's
+    // parts and names each use the folder resolved for the first of them. `fresh` says
+    // whether it was reached from the backup folder's path just now (the drive is then
+    // checked again, as after any walk by path).
+    Held keptFolder(const std::vector<std::string>& pieces, bool create, bool& fresh);
+    // Lets the kept folders go (those still lent stay open until their users are done):
+    // at every full flush, and before any change of the backup's folders.
+    void forgetFolders() noexcept;
+    // A fresh name for a part file: a random UUID made once for the writer, its last group
+    // counted up for each part; the exclusive create refuses any name taken all the same.
+    std::string nextPartName();
     // DescriptorHolder
     bool hold(int fd) override;
     void closeHeld(int fd) noexcept override;
@@ -148,6 +161,8 @@ private:
     // walks from the backup folder without holding what it opens.
     void removeUnfinished() noexcept;
     void countFullSync();
+    // Counts a sealed part's bytes, in whole allocation units, against the free bytes last asked.
+    void countWritten(int64_t size);
     Part& own(const PartHandle& part) const;
     Date clamped(Date date) const;
 
@@ -171,6 +186,20 @@ private:
     int64_t fullSyncs_ = 0;                                    // guarded by heldLock_
     std::optional<std::chrono::duration<double>> fullSyncCost_;  // guarded by heldLock_
     bool folderTaken_ = false;                                 // guarded by heldLock_
+    // The volume's free bytes as last asked, when, and what the parts wrote since: the
+    // room a job reserves is asked per job, the volume at most every `freeFresh`.
+    struct FreeRoom {
+        int64_t bytes = 0;
+        std::chrono::steady_clock::time_point at;
+        bool known = false;
+    };
+    FreeRoom free_;                                            // guarded by heldLock_
+    std::atomic<int64_t> writtenSince_ = 0;                    // bytes written by parts since free_.at
+    mutable std::mutex foldersLock_;
+    std::map<std::vector<std::string>, Held> folders_;        // guarded by foldersLock_
+    std::string partPrefix_;                                   // the UUID's groups but the last
+    uint64_t partBase_ = 0;                                    // the UUID's last group
+    std::atomic<uint64_t> partsMade_ = 0;
     int lockFd_ = -1;  // the open lock file while the folder is taken; guarded by heldLock_
     DrivePaths paths_;
     DriveHasher hasher_;
@@ -181,7 +210,7 @@ private:
 // One file being written. Its lock serialises write, seal and close.
 class FileDriveWriter::Part final : public DrivePart {
 public:
-    Part(Token, std::string path, std::shared_ptr<FileDriveWriter> writer, int fd, bool readsBackEarly);
+    Part(Token, std::string path, std::shared_ptr<FileDriveWriter> writer, Held folder, int fd, bool readsBackEarly);
     ~Part() override;
     Part(const Part&) = delete;
     Part& operator=(const Part&) = delete;
@@ -192,6 +221,8 @@ public:
 private:
     friend class FileDriveWriter;
     void close() noexcept;
+    // The part file in the folder it was made in.
+    Entry entry() const { return Entry{.folder = folder_, .name = path_.substr(path_.rfind('/') + 1)}; }
     // Writes all the bytes at the end of the file and adds them to the hash and size.
     void append(ByteView bytes);
     // Starts the write-back of the whole windows written since the last, and hands them to
@@ -200,6 +231,7 @@ private:
 
     const std::string path_;
     const std::shared_ptr<FileDriveWriter> writer_;
+    const Held folder_;  // the parts folder it was made in, kept open until the part goes (before its writer)
     std::mutex lock_;
     int fd_;                // guarded by lock_; -1 once closed
     larkspur::Sha256 sha_;  // guarded by lock_

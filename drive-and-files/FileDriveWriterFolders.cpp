@@ -9,17 +9,45 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace orrery {
 
+namespace {
+
+// How long, and for how many bytes written through parts, the volume's free bytes stand
+// without asking it again. A run asks before each photo; the room it keeps free (a
+// gigabyte) is far more than another program writes to the drive in this time.
+constexpr auto freeFresh = std::chrono::milliseconds(250);
+constexpr int64_t freeDrift = int64_t{64} << 20;
+
+}  // namespace
+
+void FileDriveWriter::countWritten(int64_t size) {
+    const int64_t unit = std::max<int64_t>(allocationUnit_, 1);
+    writtenSince_.fetch_add(size <= 0 ? 0 : (size - 1) / unit * unit + unit, std::memory_order_relaxed);
+}
+
 int64_t FileDriveWriter::freeBytes() {
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::scoped_lock guard(heldLock_);
+        if (released_) throw DriveError(DriveFailure::gone());
+        const int64_t written = writtenSince_.load(std::memory_order_relaxed);
+        if (free_.known && now - free_.at < freeFresh && written < freeDrift) return std::max<int64_t>(free_.bytes - written, 0);
+    }
     checkPresent();
     struct ::statvfs volume {};
     if (calls_->statvfs(root_, volume) != 0) throw DriveError(DriveFailure::gone());
-    return static_cast<int64_t>(volume.f_bavail) * static_cast<int64_t>(volume.f_frsize != 0 ? volume.f_frsize : volume.f_bsize);
+    const int64_t bytes = static_cast<int64_t>(volume.f_bavail) * static_cast<int64_t>(volume.f_frsize != 0 ? volume.f_frsize : volume.f_bsize);
+    std::scoped_lock guard(heldLock_);
+    free_ = {.bytes = bytes, .at = now, .known = true};
+    writtenSince_.store(0, std::memory_order_relaxed);
+    return bytes;
 }
 
 void FileDriveWriter::move(const std::string& from, const std::string& to) {
+    forgetFolders();
     checkPresent();
     if (!exists(from)) throw DriveError(DriveFailure::missing());
     const Entry source = paths_.existingFile(from);
@@ -32,6 +60,7 @@ void FileDriveWriter::move(const std::string& from, const std::string& to) {
 }
 
 int64_t FileDriveWriter::clearInProgress() {
+    forgetFolders();
     checkPresent();
     std::optional<Held> folder;
     try {
@@ -46,6 +75,7 @@ int64_t FileDriveWriter::clearInProgress() {
 }
 
 bool FileDriveWriter::removeDetailsFile(const std::string& path, const std::string& sha256) {
+    forgetFolders();
     checkPresent();
     const DrivePaths::Split split = DrivePaths::splitFile(path);
     if (!BackupFiles::isDetailsFile(split.name)) throw DriveError(DriveFailure::other("not a details file: " + path));
@@ -63,6 +93,7 @@ bool FileDriveWriter::removeDetailsFile(const std::string& path, const std::stri
 }
 
 bool FileDriveWriter::removeFolderIfEmpty(const std::string& path) {
+    forgetFolders();
     checkPresent();
     std::vector<std::string> pieces;
     std::optional<Held> parent;

@@ -15,9 +15,9 @@ constexpr int64_t window = EarlyReadBack::window;
 
 }  // namespace
 
-FileDriveWriter::Part::Part(Token, std::string path, std::shared_ptr<FileDriveWriter> writer, int fd,
+FileDriveWriter::Part::Part(Token, std::string path, std::shared_ptr<FileDriveWriter> writer, Held folder, int fd,
                             bool readsBackEarly)
-    : path_(std::move(path)), writer_(std::move(writer)), fd_(fd), sending_(readsBackEarly) {}
+    : path_(std::move(path)), writer_(std::move(writer)), folder_(std::move(folder)), fd_(fd), sending_(readsBackEarly) {}
 
 FileDriveWriter::Part::~Part() { close(); }
 

@@ -7,6 +7,8 @@
 #include "OrreryCore/texts/WordsKey.h"
 #include "OrreryCore/texts/WordsProgress.h"
 
+#include <memory>
+
 namespace orrery::Shortcuts {
 
 namespace {
@@ -46,7 +48,19 @@ Answer backUpNowReply(BackupModel& model) {
 void backUpNow(BackupModel* model, std::function<void(Answer)> answer) {
     if (!model) return answer(refused(Words::key::shortcutNotBacking()));
     // It decides once the model has read the Photos access, the drive and the library again.
-    model->refresh([model, answer = std::move(answer)] { answer(backUpNowReply(*model)); });
+    // The refresh reads them before it returns; only the library's count follows on a
+    // worker, and a start needs nothing of it: a backup that can start starts and is
+    // answered at once, and the count goes on beside the run. The reasons why none can
+    // start are the footer's line, which shows the count, so a refusal waits for it.
+    auto answered = std::make_shared<bool>(false);
+    model->refresh([model, answer, answered] {
+        if (!*answered) answer(backUpNowReply(*model));
+    });
+    const Activity activity = model->rules().activity();
+    if (activity == Activity::backup || (activity == Activity::idle && model->rules().canBackUp())) {
+        *answered = true;
+        answer(backUpNowReply(*model));
+    }
 }
 
 std::string stopBackup(BackupModel* model) {

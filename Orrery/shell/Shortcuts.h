@@ -25,9 +25,10 @@ struct Answer {
 // reason for a drive that cannot hold a backup, and the command that sets a folder when
 // there is none.
 Answer backUpNowReply(BackupModel& model);
-// Back Up Now: awaits the model's refresh, then answers with backUpNowReply. `answer` is
-// called on the main thread, at once without a model (refused), and never when the model
-// goes before its refresh has finished.
+// Back Up Now: refreshes the model, then answers with backUpNowReply: at once when a backup
+// runs or can start (the library's count then follows the answer), else once the refresh
+// has counted the library. `answer` is called on the main thread, at once without a model
+// (refused), and never when the model goes before a refusal's refresh has finished.
 void backUpNow(BackupModel* model, std::function<void(Answer)> answer);
 // Stops the running check, files run or photos run; waits for nothing.
 std::string stopBackup(BackupModel* model);

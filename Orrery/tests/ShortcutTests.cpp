@@ -43,15 +43,28 @@ TEST_F(ShortcutTest, BackUpNowWhenIdleAndReadyStartsAManualRun) {
     EXPECT_EQ(drivers.size(), 1u) << "a second call starts nothing";
 }
 
-TEST_F(ShortcutTest, BackUpNowAnswersOnlyOnceTheRefreshHasCountedTheLibrary) {
+TEST_F(ShortcutTest, BackUpNowThatCanStartAnswersBeforeTheLibrarysCountAndARefusalAfterIt) {
     BackupModel& m = ready();
     std::vector<Shortcuts::Answer> answers;
     Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
-    EXPECT_TRUE(answers.empty()) << "the count runs on a worker";
-    EXPECT_TRUE(drivers.empty());
+    EXPECT_EQ(answers, std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}})
+        << "the count on a worker decides nothing of a start";
+    EXPECT_EQ(drivers.size(), 1u);
     workers->runJobs();
     scheduler->drain();
-    EXPECT_EQ(answers, std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}});
+    EXPECT_EQ(answers.size(), 1u) << "the count's end answers no second time";
+    EXPECT_EQ(drivers.size(), 1u);
+
+    // The footer's line that tells why none can start shows the count: that answer waits.
+    BackupModel& refusing = model();
+    refusing.changeDestination(std::nullopt);
+    answers.clear();
+    Shortcuts::backUpNow(&refusing, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+    EXPECT_TRUE(answers.empty());
+    workers->runJobs();
+    scheduler->drain();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].refused);
     EXPECT_EQ(drivers.size(), 1u);
 }
 

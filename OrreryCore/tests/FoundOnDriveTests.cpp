@@ -121,6 +121,26 @@ TEST_F(FoundOnDrive, AnUnreadableResourceIsNotFoundAndALaterPlaceReadsAgain) {
     EXPECT_EQ(catalog.entries.at("A").files, (std::vector<CatalogFile>{fileOf("2024/Trip/IMG_1.JPG", "photo")}));
 }
 
+TEST_F(FoundOnDrive, EachFolderIsListedOnceAndOnlyANameItListsIsLookedAt) {
+    drive.putFile(june + "/img_2.jpg", "photo");  // the name of B's place, under the drive's folding
+    source.addPhoto("B", "IMG_2.JPG", "photo");
+    for (const auto& row : source.snapshot({}).assets) assets.insert_or_assign(row.id, row);
+    const ResourceRow resourceB{.type = 1, .filename = "IMG_2.JPG", .size = 5};
+    const Plan plan{.actions = {copyOf("A", resourceA(), {foundSpot(june + "/IMG_1.JPG")}),
+                                copyOf("B", resourceB, {foundSpot(june + "/IMG_2.JPG")}),
+                                copyOf("A", resourceA(), {foundSpot("2025/01 January/IMG_1.JPG")})}};
+    find(plan);
+    // June and its extras folder, the missing January and its extras folder: each once.
+    EXPECT_EQ(drive.callCount(DriveOp::names), 4);
+    EXPECT_EQ(drive.callCount(DriveOp::size), 1) << "only B's place, whose key June lists";
+
+    // A folder that cannot be listed leaves each of its places to be asked.
+    drive.failAt(DriveOp::names, june, DriveFailure::other("Permission denied"));
+    const int64_t before = drive.callCount(DriveOp::size);
+    find(plan);
+    EXPECT_EQ(drive.callCount(DriveOp::size) - before, 2);
+}
+
 TEST_F(FoundOnDrive, DriveAndStoreErrorsEndTheWork) {
     drive.putFile(june + "/IMG_1.JPG", "photo");
     catalog = catalogOf({entryOf("A", {})});

@@ -330,10 +330,9 @@ TEST_F(WriterTest, WithoutExclusiveRenameTheNameIsTakenOnlyWhileFree) {
         EXPECT_EQ(file(name), "x");
         EXPECT_EQ(calls->count(Call::renameAt, name), 1);
     }
-    // Taken between the first look and the fallback's own look.
+    // Taken: the fallback's look before its rename refuses the name.
     writeFile(dir / "taken", "mine");
     PartHandle part = sealedPart("x");
-    calls->add({.call = Call::statAt, .error = ENOENT, .path = "/taken"});
     calls->add({.call = Call::renameExclusiveAt, .error = EOPNOTSUPP, .path = "taken"});
     EXPECT_EQ(failureOf([&] { w().place(part, "taken", std::nullopt, std::nullopt, false); }), DriveFailure::exists());
     EXPECT_EQ(file("taken"), "mine");

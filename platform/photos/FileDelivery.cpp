@@ -38,7 +38,9 @@ std::optional<Error> deliver(int folder, std::string_view relative, int64_t piec
     // Never more room than the file holds: a large piece size costs nothing for a small file.
     std::vector<char> buffer(static_cast<size_t>(std::clamp<int64_t>(total, 1, pieceBytes)));
     int64_t done = 0;
-    while (true) {
+    // Up to the size the file had when opened; one that grew since is told by its status
+    // below, so its end needs no read of its own.
+    while (done < total || total == 0) {
         if (cancelled) return Error::make(photosErrorDomain, userCancelledCode);
         if (watch.interruption)
             if (auto stop = watch.interruption()) return stop;

@@ -246,7 +246,7 @@ TEST_F(RunEndToEnd, ACheckFindsWhatLeftTheDriveAndCopyAgainHasTheNextRunRestoreI
     EXPECT_EQ(model->checking()->lastCheck()->look, 2);
 
     model->checking()->copyAgain();
-    EXPECT_TRUE(spinUntil([&] { return model->checking()->check() == BackupModel::Check::done(found.report, found.copyable, true); }));
+    EXPECT_TRUE(spinUntil([&] { return model->checking()->check() == BackupModel::Check::done(found.report, found.copyable, true, found.copyableChanged); }));
 
     now = now.adding(3600);
     const RunReport second = backUpNow(*model, 2);

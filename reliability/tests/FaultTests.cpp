@@ -59,7 +59,9 @@ TEST(FaultTest, ARealFullVolumeStopsAsDriveFullAndARerunWithRoomCompletes) {
 
 TEST(FaultTest, EveryCallGoneFromTheNthOnStopsAsDriveLeftRecordingOnlyDurableFiles) {
     const auto photos = plainPhotos(10);
-    // How many drive calls a whole run makes, to leave at a third, half and two thirds.
+    // How many drive calls a whole run makes, to leave at a quarter, a third and half: the
+    // count moves a little from run to run (the volume's free room is asked by the clock),
+    // and the run's last third is its closing, after the last photo is recorded.
     int64_t total = 0;
     {
         Sandbox clean;
@@ -68,7 +70,7 @@ TEST(FaultTest, EveryCallGoneFromTheNthOnStopsAsDriveLeftRecordingOnlyDurableFil
         ASSERT_TRUE(outcome.finished()) << outcome.report.dump() << outcome.errors;
         total = outcome.report["calls"].get<int64_t>();
     }
-    for (int64_t from : {total / 3, total / 2, 2 * total / 3}) {
+    for (int64_t from : {total / 4, total / 3, total / 2}) {
         SCOPED_TRACE(from);
         Sandbox box;
         makeLibrary(box.library(), photos);

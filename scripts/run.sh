@@ -12,8 +12,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-# ORRERY_BIN names another build's program (the tests run the job over the debug build).
+# ORRERY_BIN names another build's program (the tests run the job over the debug build),
+# which the job then uses as it is: nothing is installed, configured or built.
 orrery="${ORRERY_BIN:-$root/build/release/bin/orrery}"
+# The build tree the program lies in (bin/ beside share/).
+tree=$(dirname "$(dirname "$orrery")")
 
 if [[ -z "${ORRERY_RUN_INSIDE:-}" ]]; then
   library="$root/fixtures/library"
@@ -34,15 +37,18 @@ if [[ -z "${ORRERY_RUN_INSIDE:-}" ]]; then
   mkdir -p "$to"
   to=$(cd "$to" && pwd)
 
-  scripts/setup.sh
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target orrery
+  if [[ -z "${ORRERY_BIN:-}" ]]; then
+    scripts/setup.sh
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target orrery
+  fi
+  [[ -x "$orrery" ]] || { echo "run.sh: no program $orrery" >&2; exit 2; }
 
   # The bus's own service folder: a verb that finds no instance has the bus start one over
   # the same library, as the installed service file does over the user's Pictures folder.
   bus=$(mktemp -d)
   trap 'rm -rf "$bus"' EXIT
-  id=$(basename "$root"/build/release/share/dbus-1/services/*.service .service)
+  id=$(basename "$tree"/share/dbus-1/services/*.service .service)
   mkdir -p "$bus/services"
   printf '[D-BUS Service]\nName=%s\nExec=%s --background --library "%s"\n' "$id" "$orrery" "$library" \
     > "$bus/services/$id.service"

@@ -67,7 +67,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                                                     std::string_view why) { logRefusal(what, why); },
                                   .assigned = [this] { touch(Field::photos); }},
                                  this)),
-      checking_(new hub::Check(
+      checking_(new hub::Checking(
           {.defaults = context_->defaults(),
            .workers = services_.workers,
            .scheduler = services_.scheduler,
@@ -85,7 +85,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .failed = [this](std::string_view failure) { logFailure(failure); },
            .assigned = [this] { touch(Field::check); }},
           this)),
-      scheduling_(new hub::Schedule(
+      scheduling_(new hub::Scheduling(
           {.defaults = context_->defaults(),
            .clock = services_.clock,
            .calendar = services_.calendar,

@@ -70,8 +70,8 @@ class BackupModel : public QObject, public hub::Operations {
     Q_PROPERTY(orrery::hub::Destination* drive READ drive CONSTANT)
     Q_PROPERTY(orrery::hub::PhotosRun* photos READ photos CONSTANT)
     Q_PROPERTY(orrery::hub::FilesRun* files READ files CONSTANT)
-    Q_PROPERTY(orrery::hub::Check* checking READ checking CONSTANT)
-    Q_PROPERTY(orrery::hub::Schedule* scheduling READ scheduling CONSTANT)
+    Q_PROPERTY(orrery::hub::Checking* checking READ checking CONSTANT)
+    Q_PROPERTY(orrery::hub::Scheduling* scheduling READ scheduling CONSTANT)
     Q_PROPERTY(orrery::hub::Notices* notices READ notices CONSTANT)
     // The values computed from several concerns: the status sentence, the cards' lines, ...
     Q_PROPERTY(orrery::hub::Status* status READ status CONSTANT)
@@ -118,8 +118,8 @@ public:
     hub::Destination* drive() const { return drive_; }
     hub::PhotosRun* photos() const { return photos_; }
     hub::FilesRun* files() const { return files_; }
-    hub::Check* checking() const { return checking_; }
-    hub::Schedule* scheduling() const { return scheduling_; }
+    hub::Checking* checking() const { return checking_; }
+    hub::Scheduling* scheduling() const { return scheduling_; }
     hub::Notices* notices() const { return notices_; }
     hub::Status* status() const { return status_; }
     // What starts a backup by itself.
@@ -255,10 +255,10 @@ public:
     void start();
 
 
-    // Check My Backup (the check itself is the concern hub::Check: Checking.h).
+    // Check My Backup (the check itself is the concern hub::Checking: Checking.h).
     //
     // A drive writer on the destination and the local catalog; none when either is missing.
-    std::optional<hub::Check::Inputs> checkInputs();
+    std::optional<hub::Checking::Inputs> checkInputs();
     // A check's end, for the rest of the application: its notice, the preview when it found
     // files to look at, the announcement and the end of the work.
     void checkEnded(const BackupCheck::Report& report, bool returned);
@@ -433,8 +433,8 @@ private:
     hub::FilesRun* files_ = nullptr;
     hub::Destination* drive_ = nullptr;
     hub::PhotosRun* photos_ = nullptr;
-    hub::Check* checking_ = nullptr;
-    hub::Schedule* scheduling_ = nullptr;
+    hub::Checking* checking_ = nullptr;
+    hub::Scheduling* scheduling_ = nullptr;
     hub::Notices* notices_ = nullptr;
     hub::Triggers* triggers_ = nullptr;
     // Made after the concerns it reads.

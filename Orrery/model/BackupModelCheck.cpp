@@ -10,7 +10,7 @@
 
 namespace orrery {
 
-std::optional<hub::Check::Inputs> BackupModel::checkInputs() {
+std::optional<hub::Checking::Inputs> BackupModel::checkInputs() {
     if (!drive_->destination() || !drive_->facts().info || !drive_->facts().catalog) return std::nullopt;
     // A check of whatever lies at the drive's place would find every copy missing.
     if (!drive_->stillOwnDrive(*drive_->destination())) {
@@ -21,7 +21,7 @@ std::optional<hub::Check::Inputs> BackupModel::checkInputs() {
     try {
         auto writer = services_.makeDrive(*drive_->destination());
         if (!writer) return std::nullopt;
-        return hub::Check::Inputs{.reader = std::move(writer), .catalog = *drive_->facts().catalog};
+        return hub::Checking::Inputs{.reader = std::move(writer), .catalog = *drive_->facts().catalog};
     } catch (...) {
         logFailure("Check My Backup: " + driveFailure(*drive_->destination(), std::current_exception(), *services_.calls));
         return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<hub::Check::Inputs> BackupModel::checkInputs() {
 }
 
 void BackupModel::checkEnded(const BackupCheck::Report& report, bool returned) {
-    const int64_t looks = hub::Check::looks(report);
+    const int64_t looks = hub::Checking::looks(report);
     if (!report.stopped) {
         if (const auto current = backupId(backupRef_)) notices_->postNotice(NoticePlan::checkNotice(looks, *current));
     }

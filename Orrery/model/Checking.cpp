@@ -38,18 +38,18 @@ const orrery::Check::Done* done(const std::optional<orrery::Check>& check) {
 
 }  // namespace
 
-Check::Check(Needs needs, QObject* parent)
+Checking::Checking(Needs needs, QObject* parent)
     : QObject(parent), needs_(std::move(needs)), id_(larkspur::Uuid::make()) {
     lastCheck_ = storedRecord::read<LastCheck>(needs_.defaults, "lastCheck");
     // Written back as read: a malformed record is stored as none.
     storedRecord::write(needs_.defaults, "lastCheck", lastCheck_);
 }
 
-int64_t Check::looks(const BackupCheck::Report& report) {
+int64_t Checking::looks(const BackupCheck::Report& report) {
     return static_cast<int64_t>(report.missing.size() + report.changed.size());
 }
 
-std::set<std::string> Check::findings() const {
+std::set<std::string> Checking::findings() const {
     const auto* found = done(check_);
     if (!found || found->queued) return {};
     std::set<std::string> paths(found->report.missing.begin(), found->report.missing.end());
@@ -57,18 +57,18 @@ std::set<std::string> Check::findings() const {
     return paths;
 }
 
-bool Check::offersCopyAgain() const {
+bool Checking::offersCopyAgain() const {
     const auto* found = done(check_);
     return found && !found->queued && found->copyable >= 1 &&
            (!found->report.missing.empty() || !found->report.changed.empty());
 }
 
-bool Check::queued() const {
+bool Checking::queued() const {
     const auto* found = done(check_);
     return found && found->queued;
 }
 
-void Check::checkBackup() {
+void Checking::checkBackup() {
     if (!needs_.mayStart()) return;
     auto inputs = needs_.inputs();
     if (!inputs) return;
@@ -101,16 +101,16 @@ void Check::checkBackup() {
                 return std::unexpected(std::string("reading the backup back failed"));
             }
         },
-        weakly(this, [id, checked = needs_.backupId()](Check& concern, Result result) {
+        weakly(this, [id, checked = needs_.backupId()](Checking& concern, Result result) {
             if (!result) concern.needs_.failed("Check My Backup: " + result.error());
             concern.finished(std::move(result), id, checked);
         }));
 }
 
-BackupCheck::Progress Check::progress(const std::string& id) {
+BackupCheck::Progress Checking::progress(const std::string& id) {
     // Made here on the main thread; the worker only shares it and posts it back.
     using Arrive = std::function<void(int64_t, int64_t)>;
-    auto arrive = std::make_shared<Arrive>(weakly(this, [id](Check& concern, int64_t done, int64_t total) {
+    auto arrive = std::make_shared<Arrive>(weakly(this, [id](Checking& concern, int64_t done, int64_t total) {
         if (concern.id_ != id || !concern.isRunning()) return;
         concern.setCheck(orrery::Check::running(done, total));
     }));
@@ -124,7 +124,7 @@ BackupCheck::Progress Check::progress(const std::string& id) {
     };
 }
 
-void Check::finished(Result result, const std::string& id, const std::optional<std::string>& backupId) {
+void Checking::finished(Result result, const std::string& id, const std::optional<std::string>& backupId) {
     if (id_ != id || !check_) return;
     const bool returned = result.has_value();
     BackupCheck::Report report = returned ? std::move(result->report) : BackupCheck::Report{.stopped = true};
@@ -137,7 +137,7 @@ void Check::finished(Result result, const std::string& id, const std::optional<s
     needs_.ended(report, returned);
 }
 
-void Check::copyAgain() {
+void Checking::copyAgain() {
     const auto* found = done(check_);
     if (!found || found->queued || found->copyable <= 0) return;
     auto inputs = needs_.inputs();
@@ -162,7 +162,7 @@ void Check::copyAgain() {
                 return std::unexpected("the files could not be marked in " + catalogFile.string());
             }
         },
-        weakly(this, [id = id_, shown = *found](Check& concern, std::expected<void, std::string> marked) {
+        weakly(this, [id = id_, shown = *found](Checking& concern, std::expected<void, std::string> marked) {
             if (!marked) concern.needs_.failed("Copy Again: " + marked.error());
             // A check cleared meanwhile (another destination) is not shown again.
             if (!marked || concern.id_ != id || !concern.check_ || concern.isRunning()) return;
@@ -170,19 +170,19 @@ void Check::copyAgain() {
         }));
 }
 
-void Check::stop() {
+void Checking::stop() {
     if (stop_) stop_->stop();
 }
 
-void Check::forgetFinished() {
+void Checking::forgetFinished() {
     if (check_ && !check_->isRunning()) setCheck(std::nullopt);
 }
 
-void Check::runStarting() {
+void Checking::runStarting() {
     if (!offersCopyAgain()) setCheck(std::nullopt);
 }
 
-void Check::runPutBack(int64_t putBack) {
+void Checking::runPutBack(int64_t putBack) {
     const auto* found = done(check_);
     if (putBack < 1 || !found || found->queued) return;
     if (putBack < static_cast<int64_t>(found->report.missing.size())) return;
@@ -204,23 +204,23 @@ void Check::runPutBack(int64_t putBack) {
     }
 }
 
-void Check::settleFindings() {
+void Checking::settleFindings() {
     if (lastCheck_ && lastCheck_->look >= 1) setLastCheck(std::nullopt);
 }
 
-QVariant Check::checkValue() const { return qml::toQml(check_); }
-QVariant Check::lastCheckValue() const { return qml::toQml(lastCheck_); }
+QVariant Checking::checkValue() const { return qml::toQml(check_); }
+QVariant Checking::lastCheckValue() const { return qml::toQml(lastCheck_); }
 
-void Check::setCheck(std::optional<orrery::Check> value) {
-    publish(*this, check_, std::move(value), &Check::checkChanged, needs_.assigned);
+void Checking::setCheck(std::optional<orrery::Check> value) {
+    publish(*this, check_, std::move(value), &Checking::checkChanged, needs_.assigned);
 }
 
-void Check::setChecksDone(int64_t value) {
-    publish(*this, checksDone_, value, &Check::checksDoneChanged, needs_.assigned);
+void Checking::setChecksDone(int64_t value) {
+    publish(*this, checksDone_, value, &Checking::checksDoneChanged, needs_.assigned);
 }
 
-void Check::setLastCheck(std::optional<LastCheck> value) {
-    publish(*this, lastCheck_, std::move(value), &Check::lastCheckChanged, needs_.assigned);
+void Checking::setLastCheck(std::optional<LastCheck> value) {
+    publish(*this, lastCheck_, std::move(value), &Checking::lastCheckChanged, needs_.assigned);
     storedRecord::write(needs_.defaults, "lastCheck", lastCheck_);
 }
 

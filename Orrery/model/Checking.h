@@ -39,7 +39,7 @@ class ModelProbe;
 
 namespace hub {
 
-class Check : public QObject {
+class Checking : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the model makes its concerns")
@@ -82,7 +82,7 @@ public:
         std::function<void()> assigned;
     };
     // Restores the last check from its stored key.
-    Check(Needs needs, QObject* parent);
+    Checking(Needs needs, QObject* parent);
 
     const std::optional<orrery::Check>& check() const { return check_; }
     int64_t checksDone() const { return checksDone_; }

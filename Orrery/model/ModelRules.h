@@ -30,8 +30,8 @@ class LibraryFacts;
 class Destination;
 class PhotosRun;
 class FilesRun;
-class Check;
-class Schedule;
+class Checking;
+class Scheduling;
 
 class ModelRules {
 public:
@@ -122,8 +122,8 @@ private:
     const Destination& drive_;
     const PhotosRun& photos_;
     const FilesRun& files_;
-    const hub::Check& checking_;
-    const Schedule& scheduling_;
+    const hub::Checking& checking_;
+    const Scheduling& scheduling_;
     const BackupModel& hub_;
 };
 

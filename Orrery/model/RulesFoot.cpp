@@ -65,7 +65,7 @@ Foot checkingFoot(const Check::Running& check) {
 }
 
 // A photos run, a files run or a check in progress; none when nothing runs.
-std::optional<Foot> runningFoot(const hub::PhotosRun& photos, const hub::FilesRun& files, const hub::Check& checking) {
+std::optional<Foot> runningFoot(const hub::PhotosRun& photos, const hub::FilesRun& files, const hub::Checking& checking) {
     if (const auto& progress = photos.progress()) {
         if (photos.stopping()) {
             const bool copying = progress->phase == RunProgress::Phase::copying;

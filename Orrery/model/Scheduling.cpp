@@ -17,41 +17,41 @@ orrery::Schedule defaultSchedule() {
 
 }  // namespace
 
-Schedule::Schedule(Needs needs, QObject* parent)
+Scheduling::Scheduling(Needs needs, QObject* parent)
     : QObject(parent),
       needs_(std::move(needs)),
       schedule_(storedRecord::read<orrery::Schedule>(needs_.defaults, "schedule").value_or(defaultSchedule())),
       nightlySince_(needs_.defaults.date("nightlySince")) {}
 
-std::optional<Schedule::Date> Schedule::anchor(std::optional<Date> last) const {
+std::optional<Scheduling::Date> Scheduling::anchor(std::optional<Date> last) const {
     if (!last) return nightlySince_;
     if (!nightlySince_) return last;
     return nightlySince_->sinceReference > last->sinceReference ? nightlySince_ : last;
 }
 
-std::optional<Schedule::Date> Schedule::nextSlot() const {
+std::optional<Scheduling::Date> Scheduling::nextSlot() const {
     return schedule_.nextRun(anchor(), needs_.clock.now(), needs_.calendar);
 }
 
-bool Schedule::slotMissed() const {
+bool Scheduling::slotMissed() const {
     if (!schedule_.nightly) return false;
     const auto next = nextSlot();
     return next && *next <= needs_.clock.now();
 }
 
-void Schedule::change(const orrery::Schedule& value) {
-    publish(*this, schedule_, value, &Schedule::scheduleChanged, needs_.assigned);
+void Scheduling::change(const orrery::Schedule& value) {
+    publish(*this, schedule_, value, &Scheduling::scheduleChanged, needs_.assigned);
     storedRecord::write(needs_.defaults, "schedule", std::optional(value));
     if (!value.isOn()) release();
     rearm();
 }
 
-void Schedule::changeFromNow(const orrery::Schedule& value) {
+void Scheduling::changeFromNow(const orrery::Schedule& value) {
     saveNightlySince(needs_.clock.now());
     change(value);
 }
 
-bool Schedule::changeSchedule(const QVariant& schedule) {
+bool Scheduling::changeSchedule(const QVariant& schedule) {
     auto parsed = qml::scheduleFromQml(schedule);
     if (!parsed) {
         needs_.refused("changeSchedule", parsed.error().toStdString());
@@ -61,7 +61,7 @@ bool Schedule::changeSchedule(const QVariant& schedule) {
     return true;
 }
 
-void Schedule::setNightly(bool on) {
+void Scheduling::setNightly(bool on) {
     if (on && !schedule_.nightly) saveNightlySince(needs_.clock.now());
     orrery::Schedule changed = schedule_;
     changed.nightly = on;
@@ -69,28 +69,28 @@ void Schedule::setNightly(bool on) {
     if (on) openAtLogin();
 }
 
-void Schedule::setOnConnect(bool on) {
+void Scheduling::setOnConnect(bool on) {
     orrery::Schedule changed = schedule_;
     changed.onConnect = on;
     change(changed);
     if (on) openAtLogin();
 }
 
-void Schedule::setRepeat(orrery::Schedule::Repeat repeats) {
+void Scheduling::setRepeat(orrery::Schedule::Repeat repeats) {
     if (repeats == schedule_.repeats) return;
     orrery::Schedule changed = schedule_;
     changed.repeats = repeats;
     changeFromNow(changed);
 }
 
-void Schedule::setRepeat(const QString& repeats) {
+void Scheduling::setRepeat(const QString& repeats) {
     const auto repeat = scheduleRepeat(repeats.toStdString());
     if (!repeat) return needs_.refused("setRepeat", "no such repeat: " + repeats.toStdString());
     setRepeat(*repeat);
 }
 
-void Schedule::saveNightlySince(std::optional<Date> date) {
-    publish(*this, nightlySince_, date, &Schedule::nightlySinceChanged, needs_.assigned);
+void Scheduling::saveNightlySince(std::optional<Date> date) {
+    publish(*this, nightlySince_, date, &Scheduling::nightlySinceChanged, needs_.assigned);
     if (date) {
         needs_.defaults.set("nightlySince", *date);
     } else {
@@ -98,23 +98,23 @@ void Schedule::saveNightlySince(std::optional<Date> date) {
     }
 }
 
-void Schedule::writeNightlySince(const QVariant& date) {
+void Scheduling::writeNightlySince(const QVariant& date) {
     const auto parsed = qml::dateFromQml(date);
     if (!parsed) return needs_.refused("nightlySince", parsed.error().toStdString());
     saveNightlySince(*parsed);
 }
 
-void Schedule::hold(Trigger trigger, Wait wait) {
+void Scheduling::hold(Trigger trigger, Wait wait) {
     held_ = trigger;
     setWaiting(wait);
 }
 
-void Schedule::release() {
+void Scheduling::release() {
     held_.reset();
     setWaiting(std::nullopt);
 }
 
-void Schedule::rearm() {
+void Scheduling::rearm() {
     const auto next = nextSlot();
     if (next && *next > needs_.clock.now()) {
         needs_.timer->arm(next, needs_.slotCame);
@@ -123,11 +123,11 @@ void Schedule::rearm() {
     }
 }
 
-QVariant Schedule::scheduleValue() const { return qml::toQml(schedule_); }
-QVariant Schedule::waitingValue() const { return qml::toQml(waiting_); }
-QVariant Schedule::nightlySinceValue() const { return qml::toQml(nightlySince_); }
+QVariant Scheduling::scheduleValue() const { return qml::toQml(schedule_); }
+QVariant Scheduling::waitingValue() const { return qml::toQml(waiting_); }
+QVariant Scheduling::nightlySinceValue() const { return qml::toQml(nightlySince_); }
 
-void Schedule::openAtLogin() {
+void Scheduling::openAtLogin() {
     try {
         if (needs_.desktop.loginStatus() == larkspur::LoginItem::Status::off) needs_.desktop.setLogin(true);
     } catch (const std::exception&) {
@@ -135,8 +135,8 @@ void Schedule::openAtLogin() {
     }
 }
 
-void Schedule::setWaiting(std::optional<Wait> wait) {
-    publish(*this, waiting_, wait, &Schedule::waitingChanged, needs_.assigned);
+void Scheduling::setWaiting(std::optional<Wait> wait) {
+    publish(*this, waiting_, wait, &Scheduling::waitingChanged, needs_.assigned);
 }
 
 }  // namespace orrery::hub

@@ -28,7 +28,7 @@ class UserDefaults;
 
 namespace orrery::hub {
 
-class Schedule : public QObject {
+class Scheduling : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the model makes its concerns")
@@ -63,7 +63,7 @@ public:
     };
     // Restores the schedule and the date it counts from from the stored keys. Nothing is
     // armed until rearm().
-    Schedule(Needs needs, QObject* parent);
+    Scheduling(Needs needs, QObject* parent);
 
     const orrery::Schedule& schedule() const { return schedule_; }
     std::optional<Wait> waiting() const { return waiting_; }

@@ -36,7 +36,7 @@ void Triggers::consider(Trigger trigger) {
     if (needs_.ending()) return;
     needs_.checkStaleBackup();
     Destination& drive = needs_.drive;
-    Schedule& scheduling = needs_.scheduling;
+    Scheduling& scheduling = needs_.scheduling;
     if (trigger != Trigger::manual && !drive.driveUse() && needs_.idle() && drive.otherDriveHere()) {
         needs_.switchToOtherDrive();
     }

@@ -31,7 +31,7 @@ namespace orrery::hub {
 
 class Destination;
 class PhotosRun;
-class Schedule;
+class Scheduling;
 
 class Triggers : public QObject {
     Q_OBJECT
@@ -45,7 +45,7 @@ public:
         ModelServices& services;
         Destination& drive;
         PhotosRun& photos;
-        Schedule& scheduling;
+        Scheduling& scheduling;
         // The application is ending: nothing new starts.
         std::function<bool()> ending;
         // Nothing runs: no photos run, files run or check.

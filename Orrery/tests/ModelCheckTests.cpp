@@ -268,7 +268,7 @@ TEST_F(ModelCheck, ProgressReachesTheMainThreadAtMostFourTimesAVirtualSecondPlus
     auto clock = std::make_shared<TickingClock>();
     BackupModel& m = makeWith([&](ModelServices& all) { all.steady = clock; });
     std::vector<Check::Running> shown;
-    QObject::connect(m.checking(), &hub::Check::checkChanged, [&] {
+    QObject::connect(m.checking(), &hub::Checking::checkChanged, [&] {
         if (const auto* running = m.checking()->check() ? std::get_if<Check::Running>(&m.checking()->check()->value) : nullptr)
             if (running->total > 0) shown.push_back(*running);
     });

@@ -78,7 +78,7 @@ TEST_F(WindowAsksTest, AWindowMayOnlyForgetTheReportAndTheSecondDrive) {
 
 TEST_F(WindowAsksTest, TheScheduleChangesFromItsOwnMapAndAMalformedOneChangesNothing) {
     const auto model = makeModel();
-    hub::Schedule& scheduling = *model->scheduling();
+    hub::Scheduling& scheduling = *model->scheduling();
     QVariantMap wanted = scheduling.scheduleValue().toMap();
     wanted["onConnect"] = true;
     EXPECT_TRUE(scheduling.changeSchedule(wanted));
@@ -115,7 +115,7 @@ TEST_F(WindowAsksTest, TurningEitherScheduleOnOpensAtLoginUnlessItDoesOrAwaitsAp
             ModelServices held = services();
             held.mac = calls.calls();
             BackupModel model(context, nullptr, held);
-            hub::Schedule& scheduling = *model.scheduling();
+            hub::Scheduling& scheduling = *model.scheduling();
             const auto turn = [&](bool on) { timed ? scheduling.setNightly(on) : scheduling.setOnConnect(on); };
             turn(true);
             EXPECT_EQ(timed ? scheduling.schedule().nightly : scheduling.schedule().onConnect, true);

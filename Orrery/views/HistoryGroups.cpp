@@ -137,7 +137,7 @@ void HistoryGroups::update() {
         entries = read->entries;
         driveName = read->driveName;
         // The days are counted as the schedule counts its slots.
-        const hub::Schedule& schedule = concerns()->scheduling;
+        const hub::Scheduling& schedule = concerns()->scheduling;
         calendar = schedule.calendar();
         grouped = HistoryRules::groups(entries, schedule.now(), calendar, locale);
     }

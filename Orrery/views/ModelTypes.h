@@ -45,17 +45,17 @@ struct FilesRunType {
     QML_UNCREATABLE("the model makes its concerns")
 };
 
-struct CheckType {
+struct CheckingType {
     Q_GADGET
-    QML_FOREIGN(orrery::hub::Check)
-    QML_NAMED_ELEMENT(Check)
+    QML_FOREIGN(orrery::hub::Checking)
+    QML_NAMED_ELEMENT(Checking)
     QML_UNCREATABLE("the model makes its concerns")
 };
 
-struct ScheduleType {
+struct SchedulingType {
     Q_GADGET
-    QML_FOREIGN(orrery::hub::Schedule)
-    QML_NAMED_ELEMENT(Schedule)
+    QML_FOREIGN(orrery::hub::Scheduling)
+    QML_NAMED_ELEMENT(Scheduling)
     QML_UNCREATABLE("the model makes its concerns")
 };
 

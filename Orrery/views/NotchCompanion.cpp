@@ -123,7 +123,7 @@ NotchCompanion::NotchCompanion(BackupModel& model, std::shared_ptr<MainScheduler
     const auto queueUpdate = [this] { post([](NotchCompanion& self) { self.controller_->update(); }); };
     connect(model.photos(), &hub::PhotosRun::progressChanged, this, queueUpdate);
     connect(model.photos(), &hub::PhotosRun::pausedChanged, this, queueUpdate);
-    connect(model.checking(), &hub::Check::checkChanged, this, queueUpdate);
+    connect(model.checking(), &hub::Checking::checkChanged, this, queueUpdate);
     connect(model.files(), &hub::FilesRun::filesRunningChanged, this, queueUpdate);
     // A settings window may write on another thread: the refresh comes to the main one.
     settings_ = model.context()->defaults().observe(

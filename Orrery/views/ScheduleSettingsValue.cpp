@@ -17,7 +17,7 @@ namespace orrery::views {
 namespace {
 
 void apply(const hub::Concerns& concerns, const ScheduleSettingsRule::Change& change) {
-    hub::Schedule& scheduling = concerns.scheduling;
+    hub::Scheduling& scheduling = concerns.scheduling;
     if (change.stamps) {
         scheduling.changeFromNow(change.schedule);
     } else {

@@ -23,7 +23,7 @@ void ScheduleTicksValue::setModel(QObject* model) {
 
 ScheduleTicksValue::Shown ScheduleTicksValue::shownBy(const hub::Concerns& concerns) {
     const std::optional<std::string> drive = concerns.rules.scheduleDriveName();
-    const hub::Schedule& scheduling = concerns.scheduling;
+    const hub::Scheduling& scheduling = concerns.scheduling;
     const Schedule& schedule = scheduling.schedule();
     const std::optional<std::string> note = ScheduleTickRule::note(ScheduleTickRule::Facts{
         .setUp = concerns.rules.isSetUp(),

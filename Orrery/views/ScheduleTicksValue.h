@@ -45,7 +45,7 @@ public:
     bool usable() const;
     QString note() const;
 
-    // Switch the schedules through the model's schedule (hub::Schedule).
+    // Switch the schedules through the model's schedule (hub::Scheduling).
     Q_INVOKABLE void setNightly(bool on);
     Q_INVOKABLE void setOnConnect(bool on);
 

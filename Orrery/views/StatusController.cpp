@@ -148,7 +148,7 @@ StatusController::StatusController(BackupModel& model, QSystemTrayIcon& tray, QQ
 
     connect(model.photos(), &hub::PhotosRun::progressChanged, this, &StatusController::follow);
     connect(model.files(), &hub::FilesRun::filesRunningChanged, this, &StatusController::follow);
-    connect(model.scheduling(), &hub::Schedule::scheduleChanged, this, &StatusController::follow);
+    connect(model.scheduling(), &hub::Scheduling::scheduleChanged, this, &StatusController::follow);
     follow();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The rules of the Next backup card's two ticks: the note under them. (What ticking one
-// does beyond the schedule is the schedule concern's: hub::Schedule.)
+// does beyond the schedule is the schedule concern's: hub::Scheduling.)
 #include "OrreryCore/destination/DriveUse.h"
 #include "OrreryCore/run/Schedule.h"
 

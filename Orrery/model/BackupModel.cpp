@@ -39,7 +39,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .sourceHere = [this](const std::string& name) {
                return !services_.fileSourceHere || services_.fileSourceHere(name);
            },
-           .makeSource = makeLiveFileSource,
+           .makeFileSource = makeLiveFileSource,
            .sourceFolder = liveFileSourceFolder,
            .destination = [this] { return drive_->destination(); },
            .services = services_,
@@ -92,7 +92,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .timer = services_.nightlyTimer,
            .desktop = services_.mac,
            .lastBackupDate = [this] { return drive_->lastBackupDate(); },
-           .slotCame = weakly(this, [](BackupModel& m) { m.triggers_->consider(RunPolicy::Trigger::nightly); }),
+           .nightlyFired = weakly(this, [](BackupModel& m) { m.triggers_->consider(RunPolicy::Trigger::nightly); }),
            .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
            .assigned = [this] { touch(Field::schedule); }},
           this)),

@@ -87,7 +87,7 @@ void BackupModel::refreshPreview(bool force) {
     libraryTask.cancel();
     libraryTask = {};
     previewTask = services_.workers->start(
-        [source = source_, catalogFile = drive_->facts().catalog, settings = runSettings(true), queued = checking_->findings(),
+        [source = source_, catalogFile = drive_->facts().catalog, settings = runSettings(true), queued = checking_->checkFindings(),
          clock = services_.steady](std::stop_token stop) {
             return previewGlance(*source, catalogFile, settings, queued, *clock, stop);
         },

@@ -77,7 +77,7 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
         drive_->setLastBackup(LastBackup{.date = services_.clock.now(), .added = report.copiedWithCarry()});
     }
     drive_->refresh();
-    scheduling_->rearm();
+    scheduling_->scheduleNext();
     refreshPreview(true);
     services_.announce(rules_.foot(true).line);
     if (onRunEnd) onRunEnd();

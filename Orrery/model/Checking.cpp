@@ -49,7 +49,7 @@ int64_t Checking::looks(const BackupCheck::Report& report) {
     return static_cast<int64_t>(report.missing.size() + report.changed.size());
 }
 
-std::set<std::string> Checking::findings() const {
+std::set<std::string> Checking::checkFindings() const {
     const auto* found = done(check_);
     if (!found || found->queued) return {};
     std::set<std::string> paths(found->report.missing.begin(), found->report.missing.end());
@@ -103,7 +103,7 @@ void Checking::checkBackup() {
         },
         weakly(this, [id, checked = needs_.backupId()](Checking& concern, Result result) {
             if (!result) concern.needs_.failed("Check My Backup: " + result.error());
-            concern.finished(std::move(result), id, checked);
+            concern.checkFinished(std::move(result), id, checked);
         }));
 }
 
@@ -124,14 +124,14 @@ BackupCheck::Progress Checking::progress(const std::string& id) {
     };
 }
 
-void Checking::finished(Result result, const std::string& id, const std::optional<std::string>& backupId) {
+void Checking::checkFinished(Result result, const std::string& id, const std::optional<std::string>& backupId) {
     if (id_ != id || !check_) return;
     const bool returned = result.has_value();
     BackupCheck::Report report = returned ? std::move(result->report) : BackupCheck::Report{.stopped = true};
     setCheck(orrery::Check::done(report, returned ? result->copyable : 0, false, returned ? result->copyableChanged : 0));
     setChecksDone(checksDone_ + 1);
     if (returned && !report.stopped && backupId) {
-        setLastCheck(
+        saveLastCheck(
             LastCheck{.date = needs_.clock.now(), .ok = report.ok, .look = looks(report), .backupId = *backupId});
     }
     needs_.ended(report, returned);
@@ -188,7 +188,7 @@ void Checking::runPutBack(int64_t putBack) {
     if (putBack < static_cast<int64_t>(found->report.missing.size())) return;
     if (found->report.changed.empty()) {
         setCheck(std::nullopt);
-        if (lastCheck_ && lastCheck_->look > 0) setLastCheck(std::nullopt);
+        if (lastCheck_ && lastCheck_->look > 0) saveLastCheck(std::nullopt);
         return;
     }
     if (found->report.missing.empty()) return;
@@ -200,12 +200,12 @@ void Checking::runPutBack(int64_t putBack) {
     if (lastCheck_ && lastCheck_->look > 0) {
         LastCheck last = *lastCheck_;
         last.look = looks(left);
-        setLastCheck(std::move(last));
+        saveLastCheck(std::move(last));
     }
 }
 
 void Checking::settleFindings() {
-    if (lastCheck_ && lastCheck_->look >= 1) setLastCheck(std::nullopt);
+    if (lastCheck_ && lastCheck_->look >= 1) saveLastCheck(std::nullopt);
 }
 
 QVariant Checking::checkValue() const { return qml::toQml(check_); }
@@ -219,7 +219,7 @@ void Checking::setChecksDone(int64_t value) {
     publish(*this, checksDone_, value, &Checking::checksDoneChanged, needs_.assigned);
 }
 
-void Checking::setLastCheck(std::optional<LastCheck> value) {
+void Checking::saveLastCheck(std::optional<LastCheck> value) {
     publish(*this, lastCheck_, std::move(value), &Checking::lastCheckChanged, needs_.assigned);
     storedRecord::write(needs_.defaults, "lastCheck", lastCheck_);
 }

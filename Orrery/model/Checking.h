@@ -91,7 +91,7 @@ public:
     // What a check found to look at: the files missing or changed.
     static int64_t looks(const BackupCheck::Report& report);
     // The paths the finished check found missing or changed and that are not yet queued.
-    std::set<std::string> findings() const;
+    std::set<std::string> checkFindings() const;
     // The finished check still offers files to copy again that no run was asked to copy.
     bool offersCopyAgain() const;
     // The files the finished check found are queued for the next backup.
@@ -139,12 +139,12 @@ private:
     using Result = std::expected<Counted, std::string>;
     // The worker's progress callback for the check `id`; called on the worker.
     BackupCheck::Progress progress(const std::string& id);
-    void finished(Result result, const std::string& id, const std::optional<std::string>& backupId);
+    void checkFinished(Result result, const std::string& id, const std::optional<std::string>& backupId);
 
     void setCheck(std::optional<orrery::Check> value);
     void setChecksDone(int64_t value);
     // Assigns and stores; none stores the literal null.
-    void setLastCheck(std::optional<LastCheck> value);
+    void saveLastCheck(std::optional<LastCheck> value);
 
     Needs needs_;
     std::optional<orrery::Check> check_;

@@ -75,7 +75,7 @@ std::optional<std::string> FilesRun::sharedSource(const Path& folder, const std:
 }
 
 std::shared_ptr<FileSource> FilesRun::source(const std::string& name) const {
-    return needs_.makeSource ? needs_.makeSource(name) : nullptr;
+    return needs_.makeFileSource ? needs_.makeFileSource(name) : nullptr;
 }
 
 std::vector<std::shared_ptr<FileSource>> FilesRun::tickedSources() const {

@@ -65,7 +65,7 @@ public:
         // Whether the source of that name has its folder on this computer; none offers all.
         std::function<bool(const std::string& name)> sourceHere;
         // Makes the source of that name; none for a name it does not know.
-        std::function<std::shared_ptr<FileSource>(const std::string& name)> makeSource;
+        std::function<std::shared_ptr<FileSource>(const std::string& name)> makeFileSource;
         // The folder the source of that name reads; none for a name it does not know.
         std::function<std::optional<Path>(const std::string& name)> sourceFolder;
         // The destination folder; none without one.
@@ -173,7 +173,7 @@ private:
     // What asked the running files run to stop in the user's place; none for the user.
     std::optional<std::string> stoppedBy_;
     // The worker job of the source the run has in hand.
-    Workers::Handle task_;
+    Workers::Handle filesTask_;
 };
 
 }  // namespace hub

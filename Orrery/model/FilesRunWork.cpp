@@ -102,7 +102,7 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
         FilesDriver::Ports{.sources = std::move(sources), .drive = drive, .state = std::make_shared<FilesStateStore>(store())},
         FilesDriver::Settings{.backupId = *id, .startupFree = services.startupFree, .stop = stop_}, {});
     const larkspur::Clock::Instant started = services.steady->now();
-    task_ = services.workers->start(
+    filesTask_ = services.workers->start(
         [driver, drive](std::stop_token token) {
             // The parts a killed run left in "In progress" go first, while no run holds the
             // folder (the crash tests' child does the same before it takes the folder).

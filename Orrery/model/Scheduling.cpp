@@ -43,7 +43,7 @@ void Scheduling::change(const orrery::Schedule& value) {
     publish(*this, schedule_, value, &Scheduling::scheduleChanged, needs_.assigned);
     storedRecord::write(needs_.defaults, "schedule", std::optional(value));
     if (!value.isOn()) release();
-    rearm();
+    scheduleNext();
 }
 
 void Scheduling::changeFromNow(const orrery::Schedule& value) {
@@ -114,10 +114,10 @@ void Scheduling::release() {
     setWaiting(std::nullopt);
 }
 
-void Scheduling::rearm() {
+void Scheduling::scheduleNext() {
     const auto next = nextSlot();
     if (next && *next > needs_.clock.now()) {
-        needs_.timer->arm(next, needs_.slotCame);
+        needs_.timer->arm(next, needs_.nightlyFired);
     } else {
         needs_.timer->arm(std::nullopt, [] {});
     }

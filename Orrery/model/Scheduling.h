@@ -55,14 +55,14 @@ public:
         // The date of the current backup's last complete run; none before one.
         std::function<std::optional<Date>()> lastBackupDate;
         // The armed slot has come.
-        std::function<void()> slotCame;
+        std::function<void()> nightlyFired;
         // A window asked for what it may not do: what and why.
         std::function<void(std::string_view what, std::string_view why)> refused;
         // Told after each assignment, for the values derived from this concern.
         std::function<void()> assigned;
     };
     // Restores the schedule and the date it counts from from the stored keys. Nothing is
-    // armed until rearm().
+    // armed until scheduleNext().
     Scheduling(Needs needs, QObject* parent);
 
     const orrery::Schedule& schedule() const { return schedule_; }
@@ -113,7 +113,7 @@ public:
     void release();
     // Arms the timer at the next slot still to come, or disarms it. A slot due now is not
     // armed: the timer's own firing, and the model's start, take care of it.
-    void rearm();
+    void scheduleNext();
 
     QVariant scheduleValue() const;
     QVariant waitingValue() const;

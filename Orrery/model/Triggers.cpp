@@ -28,7 +28,7 @@ void Triggers::watch() {
 }
 
 void Triggers::armSchedule() {
-    needs_.scheduling.rearm();
+    needs_.scheduling.scheduleNext();
     if (needs_.scheduling.slotMissed()) consider(Trigger::nightly);
 }
 
@@ -57,7 +57,7 @@ void Triggers::consider(Trigger trigger) {
             scheduling.release();
         }
     }
-    scheduling.rearm();
+    scheduling.scheduleNext();
 }
 
 void Triggers::startScheduled(NotchPlan::Origin origin) {

@@ -350,15 +350,15 @@ TEST_F(ModelPreview, TheFindingsOfAFinishedCheckAreNotCountedDoneUntilCopyAgainQ
     const BackupCheck::Report report{.missing = {paths[0], paths[1]},
                                      .changed = {BackupCheck::Changed{.path = paths[2]}}};
     ModelProbe(*m).setCheck(BackupModel::Check::running(1, 3));
-    EXPECT_TRUE(m->checking()->findings().empty());
+    EXPECT_TRUE(m->checking()->checkFindings().empty());
     ModelProbe(*m).setCheck(BackupModel::Check::done(report, 3, false));
-    EXPECT_EQ(m->checking()->findings(), std::set<std::string>(paths.begin(), paths.end()));
+    EXPECT_EQ(m->checking()->checkFindings(), std::set<std::string>(paths.begin(), paths.end()));
     m->refreshPreview(true);
     settle();
     EXPECT_EQ(m->library()->years(), (std::vector<YearBox>{{.year = 2024, .items = 2}, {.year = 2023, .items = 1}}));
 
     ModelProbe(*m).setCheck(BackupModel::Check::done(report, 3, true));
-    EXPECT_TRUE(m->checking()->findings().empty());
+    EXPECT_TRUE(m->checking()->checkFindings().empty());
     m->refreshPreview(true);
     settle();
     EXPECT_EQ(m->library()->years(), allDone);

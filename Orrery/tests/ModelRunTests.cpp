@@ -476,7 +476,7 @@ TEST_F(ModelRunEnd, ARunThatPutsBackTheMissingFilesLeavesOnlyTheChangedOnesToLoo
               BackupModel::Check::done(BackupCheck::Report{.ok = 3, .changed = {changed}}, 2, false, 2));
     EXPECT_EQ(m.checking()->lastCheck(), (LastCheck{.date = now, .ok = 3, .look = 1, .backupId = idA}));
     EXPECT_EQ(storedRecord::read<LastCheck>(defaults(), "lastCheck"), m.checking()->lastCheck());
-    EXPECT_EQ(m.checking()->findings(), std::set<std::string>{"2023/b.jpg"});
+    EXPECT_EQ(m.checking()->checkFindings(), std::set<std::string>{"2023/b.jpg"});
     EXPECT_TRUE(m.rules().runHadProblems()) << "Copy Again is still offered, for the changed file";
     const std::vector<std::string> lines = m.rules().lastBackupLines();
     EXPECT_EQ(std::ranges::count(lines, Words::key::checkMissing(1)), 0);
@@ -489,7 +489,7 @@ TEST_F(ModelRunEnd, ARunThatPutsBackTheMissingFilesLeavesOnlyTheChangedOnesToLoo
     driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     finish(*driver, result);
-    EXPECT_EQ(m.checking()->findings().size(), 3u);
+    EXPECT_EQ(m.checking()->checkFindings().size(), 3u);
 }
 
 TEST_F(ModelRunEnd, TheTakenBackMarkGoesAfterACleanRunAndStaysAfterAnEarlyFailure) {

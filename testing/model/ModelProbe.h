@@ -24,7 +24,7 @@ public:
     void setProgress(std::optional<RunProgress> value) { model_.photos_->setProgress(std::move(value)); }
     void setReport(std::optional<RunReport> value) { model_.photos_->setReport(std::move(value)); }
     void setPaused(bool value) { model_.photos_->setPaused(std::move(value)); }
-    void setLastCheck(std::optional<LastCheck> value) { model_.checking_->setLastCheck(std::move(value)); }
+    void setLastCheck(std::optional<LastCheck> value) { model_.checking_->saveLastCheck(std::move(value)); }
     void setRunRecent(std::vector<std::string> value) { model_.photos_->setRunRecent(std::move(value)); }
     void setSameDisk(bool value) { model_.drive_->setSameDisk(std::move(value)); }
     void setTimeLeft(std::optional<double> value) { model_.photos_->setTimeLeft(std::move(value)); }
@@ -65,7 +65,7 @@ public:
         model_.touch(BackupModel::Field::backupRef);
     }
     void setFileSourceMaker(std::function<std::shared_ptr<FileSource>(const std::string& name)> make) {
-        model_.files_->needs_.makeSource = std::move(make);
+        model_.files_->needs_.makeFileSource = std::move(make);
     }
     void setFileSourceFolder(std::function<std::optional<BackupModel::Path>(const std::string& name)> folder) {
         model_.files_->needs_.sourceFolder = std::move(folder);

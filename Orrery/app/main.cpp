@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
         // The desktop's notifications are for the user at the display.
         std::shared_ptr<DesktopNotifications> notifications;
         if (windowed) {
-            services.mac = larkspur::MacCalls::live();
-            services.mac.quit = quit;
+            services.desktop = larkspur::MacCalls::live();
+            services.desktop.quit = quit;
             services.windowInFront = views::mainWindowInFront;
             services.windowLimit = views::windowLimit;
             notifications = std::make_shared<DesktopNotifications>(session, context->bundleId(),
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
                 if (delegate) delegate->showMainWindow();
             });
         } else {
-            services.mac = HeadlessCalls::make(larkspur::Log(context->bundleId(), "desktop"), quit);
+            services.desktop = HeadlessCalls::make(larkspur::Log(context->bundleId(), "desktop"), quit);
         }
         auto model = std::make_unique<BackupModel>(context, source, std::move(services));
         if (notifications) notifications->reportFailuresTo(*model);

@@ -90,7 +90,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .clock = services_.clock,
            .calendar = services_.calendar,
            .timer = services_.nightlyTimer,
-           .desktop = services_.mac,
+           .desktop = services_.desktop,
            .lastBackupDate = [this] { return drive_->lastBackupDate(); },
            .nightlyFired = weakly(this, [](BackupModel& m) { m.triggers_->consider(RunPolicy::Trigger::nightly); }),
            .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
@@ -141,7 +141,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                 .rules = rules_,
                 .operations = *this,
                 .context = *context_,
-                .desktop = services_.mac,
+                .desktop = services_.desktop,
                 .aids = aids_} {
     makeDerived();
     restore();

@@ -109,7 +109,7 @@ void BackupModel::claimFolder(const Path& folder) {
 }
 
 void BackupModel::chooseFolder() {
-    const auto urls = services_.mac.openPanel(folderAsk());
+    const auto urls = services_.desktop.openPanel(folderAsk());
     if (urls.empty()) return;
     if (auto folder = FileUrl::path(urls.front())) {
         claimFolder(*folder);
@@ -118,7 +118,7 @@ void BackupModel::chooseFolder() {
 }
 
 void BackupModel::addSecondDrive() {
-    const auto urls = services_.mac.openPanel(folderAsk());
+    const auto urls = services_.desktop.openPanel(folderAsk());
     if (urls.empty()) return;
     if (auto folder = FileUrl::path(urls.front())) {
         claimFolder(*folder);

@@ -53,7 +53,7 @@ void BackupModel::exportPhotoDetails() {
     if (!rules_.canExport()) return;
     const Path catalogFile = *drive_->facts().catalog;
     const auto chosen =
-        services_.mac.savePanel(larkspur::SaveAsk{.name = Words::key::exportName(), .types = {csvType}});
+        services_.desktop.savePanel(larkspur::SaveAsk{.name = Words::key::exportName(), .types = {csvType}});
     if (!chosen) return;
     photos_->showExportFailed(false);
     // A place that is no local file cannot be written.
@@ -81,7 +81,7 @@ void BackupModel::exportPhotoDetails() {
         },
         weakly(this, [url = *chosen](BackupModel& model, std::expected<void, std::string> written) {
             if (written) {
-                model.services_.mac.reveal({url});
+                model.services_.desktop.reveal({url});
             } else {
                 model.logFailure("Export Photo Details: " + written.error());
                 model.photos_->showExportFailed(true);

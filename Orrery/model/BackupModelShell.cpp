@@ -72,7 +72,7 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
     const auto seconds = static_cast<int64_t>(std::trunc(services_.clock.now().unixSeconds()));
     const Path file = folder / ("Orrery diagnostics " + std::to_string(seconds) + ".txt");
     if (!writeNew(calls, file, Diagnostics::text(facts))) return std::nullopt;
-    services_.mac.reveal({FileUrl::of(file)});
+    services_.desktop.reveal({FileUrl::of(file)});
     return file;
 }
 

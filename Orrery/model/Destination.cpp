@@ -216,7 +216,7 @@ void Destination::openYearFolder(const YearBox& box) {
     Path target = *destination_;
     if (!box.earlier) target /= box.year ? fmt::format("{:04d}", *box.year) : std::string(Layout::undated);
     if (!exists(*needs_.services.calls, target)) target = *destination_;
-    needs_.services.mac.open(FileUrl::of(target));
+    needs_.services.desktop.open(FileUrl::of(target));
 }
 
 void Destination::openYearFolder(const QVariant& box) {
@@ -234,7 +234,7 @@ void Destination::openYearFolder(const QVariant& box) {
 }
 
 void Destination::openBackupFolder() {
-    if (destination_) needs_.services.mac.open(FileUrl::of(*destination_));
+    if (destination_) needs_.services.desktop.open(FileUrl::of(*destination_));
 }
 
 QVariant Destination::destinationValue() const { return qml::toQml(destination_); }

@@ -53,7 +53,7 @@ ModelServices ModelServices::live(const larkspur::AppContext& context, std::shar
         .awake = std::make_shared<SystemAwake>(bus, context.product().name,
                                                larkspur::Log(context.bundleId(), "awake")),
         .notifier = Notifier::none(),
-        .mac = larkspur::MacCalls::live(),
+        .desktop = larkspur::MacCalls::live(),
         .network = std::make_shared<PathNetworkWatch>(),
         .readAccess = [photos] { return photos->access(); },
         .libraryUnavailable = [photos] { return photos->unavailable(); },

@@ -58,7 +58,7 @@ struct ModelServices {
     std::shared_ptr<NightlyTimer> nightlyTimer;
     std::shared_ptr<RunAwake> awake;
     Notifier notifier;
-    larkspur::MacCalls mac;
+    larkspur::MacCalls desktop;
     std::shared_ptr<NetworkWatch> network;
 
     std::function<Access()> readAccess;

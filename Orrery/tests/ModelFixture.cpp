@@ -23,7 +23,7 @@ ModelServices ModelFixture::services() {
         .nightlyTimer = nightlyTimer ? nightlyTimer : std::make_shared<NoTimer>(),
         .awake = std::make_shared<NoAwake>(),
         .notifier = notifier.notifier(),
-        .mac = calls.calls(),
+        .desktop = calls.calls(),
         .network = std::make_shared<SwitchedNetworkWatch>(),
         .readAccess = [this] { return access; },
         .askAccess = [this](std::function<void(LivePhotoSource::Access)> answer) { answer(access); },

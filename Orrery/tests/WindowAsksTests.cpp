@@ -113,7 +113,7 @@ TEST_F(WindowAsksTest, TurningEitherScheduleOnOpensAtLoginUnlessItDoesOrAwaitsAp
             RecordingCalls calls;
             calls.loginStatus = c.status;
             ModelServices held = services();
-            held.mac = calls.calls();
+            held.desktop = calls.calls();
             BackupModel model(context, nullptr, held);
             hub::Scheduling& scheduling = *model.scheduling();
             const auto turn = [&](bool on) { timed ? scheduling.setNightly(on) : scheduling.setOnConnect(on); };

@@ -49,7 +49,7 @@ ModelServices modelServices(const std::string& home) {
         .nightlyTimer = std::make_shared<NoTimer>(),
         .awake = std::make_shared<NoAwake>(),
         .notifier = Notifier::none(),
-        .mac = noDesktop(),
+        .desktop = noDesktop(),
         .network = std::make_shared<PathNetworkWatch>(),
         .readAccess = [] { return LivePhotoSource::Access::allowed; },
         .askAccess = [](std::function<void(LivePhotoSource::Access)> answer) { answer(LivePhotoSource::Access::allowed); },

@@ -125,7 +125,7 @@ TEST(BackupSettings, TwoCardsWithoutASchedulesAndTheCloudCardWhileEitherIsOn) {
     // A schedule switched on elsewhere adds the card at once, and off removes it.
     WindowState state("ready");
     orrery::test::RecordingCalls calls;
-    state.model().services().mac = calls.calls();
+    state.model().services().desktop = calls.calls();
     ViewScene scene(backupTab, setup(state));
     state.model().scheduling()->setNightly(true);
     EXPECT_TRUE(scene.shows("cloudCard"));
@@ -439,7 +439,7 @@ TEST(ScheduleSettings, OnConnectRegistersTheLoginItemOnlyWhenOffAndBothOffClears
         WindowState state("ready");
         orrery::test::RecordingCalls calls;
         calls.loginStatus = status;
-        state.model().services().mac = calls.calls();
+        state.model().services().desktop = calls.calls();
         ViewScene scene(scheduleTab, setup(state));
         click(scene.window(), scene.item("onConnectSwitch"));
         EXPECT_TRUE(state.model().scheduling()->schedule().onConnect);

@@ -61,7 +61,7 @@ TEST(ScheduleTicks, TickingOnConnectOpensAtLoginOnlyWhenNotAlreadyAndUntickingLe
         WindowState state("ready");
         orrery::test::RecordingCalls calls;
         calls.loginStatus = status;
-        state.model().services().mac = calls.calls();
+        state.model().services().desktop = calls.calls();
         ViewScene scene(scheduleTicks, {.model = &state.model(), .height = 110});
         QQuickItem& tick = scene.item("connectTick");
         EXPECT_EQ(tick.property("text").toString().toStdString(), Words::key::nextTickConnect("Photos Drive"));
@@ -86,7 +86,7 @@ TEST(ScheduleTicks, TickingOnConnectOpensAtLoginOnlyWhenNotAlreadyAndUntickingLe
 TEST(ScheduleTicks, TheTimedTickSwitchesTheNightlySchedule) {
     WindowState state("ready");
     orrery::test::RecordingCalls calls;
-    state.model().services().mac = calls.calls();
+    state.model().services().desktop = calls.calls();
     ViewScene scene(scheduleTicks, {.model = &state.model(), .height = 110});
     QQuickItem& tick = scene.item("timedTick");
     EXPECT_EQ(tick.property("text").toString().toStdString(),
@@ -119,7 +119,7 @@ TEST(ScheduleTicks, Pictures) {
         }
         WindowState state("ready");
         orrery::test::RecordingCalls calls;
-        state.model().services().mac = calls.calls();
+        state.model().services().desktop = calls.calls();
         state.model().scheduling()->setNightly(true);
         ViewScene scene(scheduleTicks, {.model = &state.model(), .dark = dark, .height = 110});
         click(scene.window(), scene.item("connectTick"));

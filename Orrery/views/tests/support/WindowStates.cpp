@@ -124,7 +124,7 @@ WindowState::WindowState(const std::string& name) {
         .nightlyTimer = std::make_shared<NoTimer>(),
         .awake = std::make_shared<NoAwake>(),
         .notifier = notifier_.notifier(),
-        .mac = calls_.calls(),
+        .desktop = calls_.calls(),
         .network = std::make_shared<orrery::test::SwitchedNetworkWatch>(),
         // The photos are unreadable in the no-access state however often the window asks,
         // as when the window appears and refreshes.

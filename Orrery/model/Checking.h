@@ -6,7 +6,6 @@
 // beside the worker, which shares only its stop request and posts its progress back.
 #include <QObject>
 #include <QVariant>
-#include <QtQmlIntegration/qqmlintegration.h>
 
 #include "LarkspurKit/Clock.h"
 #include "Orrery/model/ModelRecords.h"
@@ -41,8 +40,6 @@ namespace hub {
 
 class Checking : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its concerns")
     // A running check ("running", with done and total) or a finished one ("done"); undefined
     // without one.
     Q_PROPERTY(QVariant check READ checkValue NOTIFY checkChanged)

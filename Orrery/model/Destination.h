@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QtQmlIntegration/qqmlintegration.h>
 
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/ModelServices.h"
@@ -38,8 +37,6 @@ class LibraryFacts;
 
 class Destination : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its concerns")
     // The destination folder's path; undefined without one.
     Q_PROPERTY(QVariant destination READ destinationValue NOTIFY destinationChanged)
     Q_PROPERTY(QString driveName READ driveNameValue NOTIFY driveNameChanged)

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
-#include <QtQmlIntegration/qqmlintegration.h>
 
 #include "OrreryCore/files/FilesDriver.h"
 #include "OrreryCore/files/FilesReport.h"
@@ -44,8 +43,6 @@ class FolderVolumes;
 
 class FilesRun : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its concerns")
     Q_PROPERTY(QStringList fileSources READ fileSourcesValue NOTIFY fileSourcesChanged)
     // The sources the Files card offers a tick for (offeredSources below).
     Q_PROPERTY(QStringList offeredSources READ offeredSourcesValue NOTIFY fileSourcesChanged)

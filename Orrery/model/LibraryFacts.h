@@ -5,7 +5,6 @@
 // and the years on its workers and hands this what they find. Main thread only.
 #include <QObject>
 #include <QVariant>
-#include <QtQmlIntegration/qqmlintegration.h>
 
 #include "OrreryCore/model/Library.h"
 #include "OrreryCore/model/LibraryTraits.h"
@@ -25,8 +24,6 @@ namespace hub {
 
 class LibraryFacts : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its concerns")
     // "notAsked", "allowed", "limited", "denied" or "restricted".
     Q_PROPERTY(QVariant access READ accessValue NOTIFY accessChanged)
     // The library's counts; undefined until counted.

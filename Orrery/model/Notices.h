@@ -7,7 +7,6 @@
 #include "OrreryCore/texts/Notice.h"
 
 #include <QObject>
-#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <functional>
 #include <optional>
@@ -21,8 +20,6 @@ namespace orrery::hub {
 
 class Notices : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its concerns")
     Q_PROPERTY(bool noticesOn READ noticesOn WRITE setNoticesOn NOTIFY noticesOnChanged)
     Q_PROPERTY(bool noticesRefused READ noticesRefused NOTIFY noticesRefusedChanged)
 

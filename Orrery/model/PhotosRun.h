@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QtQmlIntegration/qqmlintegration.h>
 
 #include "Orrery/runtime/WallClock.h"
 #include "OrreryCore/model/NotchPlan.h"
@@ -33,8 +32,6 @@ namespace hub {
 
 class PhotosRun : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its concerns")
     // Present only while a photos run goes on.
     Q_PROPERTY(QVariant progress READ progressValue NOTIFY progressChanged)
     // The last run's report; a window may set it to undefined (or null) and nothing else.

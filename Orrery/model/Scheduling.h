@@ -7,7 +7,6 @@
 // project's headers reach it before them.
 #include <QObject>
 #include <QVariant>
-#include <QtQmlIntegration/qqmlintegration.h>
 
 #include "LarkspurKit/Date.h"
 #include "LarkspurKit/MacCalls.h"
@@ -30,8 +29,6 @@ namespace orrery::hub {
 
 class Scheduling : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its concerns")
     Q_PROPERTY(QVariant schedule READ scheduleValue NOTIFY scheduleChanged)
     // A scheduled run waiting (for power); undefined when none waits.
     Q_PROPERTY(QVariant waiting READ waitingValue NOTIFY waitingChanged)

@@ -8,7 +8,6 @@
 // model is kept here the same way. Main thread only.
 #include <QObject>
 #include <QVariant>
-#include <QtQmlIntegration/qqmlintegration.h>
 
 #include "Orrery/model/DerivedValues.h"
 
@@ -23,8 +22,6 @@ namespace orrery::hub {
 
 class Status : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the model makes its concerns")
     // The status sentence of the main window, the menu and the notch's live texts.
     Q_PROPERTY(QVariant foot READ foot NOTIFY footChanged)
     // The same for the notch's end-moment caption: without the export failure.

@@ -1,7 +1,8 @@
 #pragma once
 // The central model and its concerns as types of the Orrery.Views module: QML knows them
 // by name (for tools and typed properties) but never makes one; the application makes the
-// one model, and the model its concerns.
+// one model, and the model its concerns. This is their one registration: the model's own
+// headers know nothing of QML.
 #include "Orrery/model/BackupModel.h"
 #include "Orrery/model/PhotosRun.h"
 #include "Orrery/model/Notices.h"

@@ -26,19 +26,13 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       folderVolumes_({.defaults = context_->defaults(), .volumeOf = services_.volumeOf, .calls = services_.calls}),
       status_(new hub::Status(this)),
       library_(new hub::LibraryFacts(
-          {.readAccess = [this] { return services_.readAccess(); },
-           .readMissing = [this] { return libraryMissing(); },
-           .askAccess = services_.askAccess,
-           .openSettings = services_.openSettings,
-           .traits = services_.libraryTraits,
+          {.services = services_,
+           .volumes = folderVolumes_,
            .refresh = [this] { refresh(); },
            .assigned = [this] { touch(Field::library); }},
           this)),
       files_(new hub::FilesRun(
           {.defaults = context_->defaults(),
-           .sourceHere = [this](const std::string& name) {
-               return !services_.fileSourceHere || services_.fileSourceHere(name);
-           },
            .makeFileSource = makeLiveFileSource,
            .sourceFolder = liveFileSourceFolder,
            .destination = [this] { return drive_->destination(); },
@@ -48,7 +42,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .bundleId = context_->bundleId(),
            .backupId = [this] { return backupId(backupRef_); },
            .idle = [this] { return rules_.activity() == Activity::idle; },
-           .failed = [this](std::string_view failure) { logFailure(failure); },
+           .log = hub::ModelLog(context_->bundleId()),
            .assigned = [this] { touch(Field::files); }},
           this)),
       drive_(new hub::Destination(
@@ -73,16 +67,12 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .scheduler = services_.scheduler,
            .steady = services_.steady,
            .clock = services_.clock,
+           .drive = *drive_,
+           .photos = *photos_,
+           .log = hub::ModelLog(context_->bundleId()),
            .mayStart = [this] { return !ending && rules_.canCheck(); },
            .inputs = [this] { return checkInputs(); },
-           .backupId =
-               [this] {
-                   const auto& info = drive_->facts().info;
-                   return info ? std::optional(info->id) : std::nullopt;
-               },
-           .starting = [this] { photos_->clearReport(); },
            .ended = [this](const BackupCheck::Report& report, bool returned) { checkEnded(report, returned); },
-           .failed = [this](std::string_view failure) { logFailure(failure); },
            .assigned = [this] { touch(Field::check); }},
           this)),
       scheduling_(new hub::Scheduling(
@@ -91,14 +81,13 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .calendar = services_.calendar,
            .timer = services_.nightlyTimer,
            .desktop = services_.desktop,
-           .lastBackupDate = [this] { return drive_->lastBackupDate(); },
+           .drive = *drive_,
+           .log = hub::ModelLog(context_->bundleId()),
            .nightlyFired = weakly(this, [](BackupModel& m) { m.triggers_->consider(RunPolicy::Trigger::nightly); }),
-           .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
            .assigned = [this] { touch(Field::schedule); }},
           this)),
       notices_(new hub::Notices({.defaults = context_->defaults(),
-                                 .notifier = services_.notifier,
-                                 .windowInFront = [this] { return services_.windowInFront(); },
+                                 .services = services_,
                                  .assigned = [this] { touch(Field::notices); }},
                                 this)),
       triggers_(new hub::Triggers(
@@ -164,13 +153,7 @@ std::optional<std::string> BackupModel::backupId(const std::optional<BackupRef>&
 }
 
 void BackupModel::logFailure(std::string_view failure) const {
-    larkspur::Log(context_->bundleId(), "model").error(failure);
-}
-
-std::optional<std::string> BackupModel::libraryMissing() const {
-    if (auto missing = services_.libraryUnavailable()) return missing;
-    if (services_.library && folderVolumes_.away(*services_.library)) return services_.library->string();
-    return std::nullopt;
+    hub::ModelLog(context_->bundleId()).failed(failure);
 }
 
 void BackupModel::restore() {

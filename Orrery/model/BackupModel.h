@@ -354,9 +354,6 @@ private:
     void restoreRecords();
     // Writes a failure of the model's work to the journal: what failed and the system's text.
     void logFailure(std::string_view failure) const;
-    // The library's folder while it is not there, cannot be listed, or is only the mount
-    // point a disk that is not mounted left behind; none otherwise.
-    std::optional<std::string> libraryMissing() const;
 
     // Makes the folder at `folder` the destination, as use-folder and a drop ask: why it
     // was not taken, or none once it is the destination. A drop leaves the library's folder

@@ -67,7 +67,7 @@ void BackupModel::setRestingFor(double seconds) {
 }
 
 void BackupModel::logRefusal(std::string_view what, std::string_view why) const {
-    larkspur::Log(context_->bundleId(), "model").error(std::string(what) + " was refused: " + std::string(why));
+    hub::ModelLog(context_->bundleId()).refused(what, why);
 }
 
 QVariant BackupModel::writeDiagnostics() {

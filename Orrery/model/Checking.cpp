@@ -2,7 +2,9 @@
 
 #include "LarkspurKit/Uuid.h"
 #include "Orrery/model/CatalogFailure.h"
+#include "Orrery/model/Destination.h"
 #include "Orrery/model/ModelValues.h"
+#include "Orrery/model/PhotosRun.h"
 #include "Orrery/model/Published.h"
 #include "Orrery/model/StoredRecord.h"
 #include "Orrery/runtime/Weakly.h"
@@ -72,7 +74,7 @@ void Checking::checkBackup() {
     if (!needs_.mayStart()) return;
     auto inputs = needs_.inputs();
     if (!inputs) return;
-    needs_.starting();
+    needs_.photos.clearReport();
     const std::string id = larkspur::Uuid::make();
     auto flag = std::make_shared<FilesStop>();
     id_ = id;
@@ -101,8 +103,8 @@ void Checking::checkBackup() {
                 return std::unexpected(std::string("reading the backup back failed"));
             }
         },
-        weakly(this, [id, checked = needs_.backupId()](Checking& concern, Result result) {
-            if (!result) concern.needs_.failed("Check My Backup: " + result.error());
+        weakly(this, [id, checked = backupId()](Checking& concern, Result result) {
+            if (!result) concern.needs_.log.failed("Check My Backup: " + result.error());
             concern.checkFinished(std::move(result), id, checked);
         }));
 }
@@ -122,6 +124,11 @@ BackupCheck::Progress Checking::progress(const std::string& id) {
         *lastSent = now;
         main->post([arrive, done, total] { (*arrive)(done, total); });
     };
+}
+
+std::optional<std::string> Checking::backupId() const {
+    const auto& info = needs_.drive.facts().info;
+    return info ? std::optional(info->id) : std::nullopt;
 }
 
 void Checking::checkFinished(Result result, const std::string& id, const std::optional<std::string>& backupId) {
@@ -163,7 +170,7 @@ void Checking::copyAgain() {
             }
         },
         weakly(this, [id = id_, shown = *found](Checking& concern, std::expected<void, std::string> marked) {
-            if (!marked) concern.needs_.failed("Copy Again: " + marked.error());
+            if (!marked) concern.needs_.log.failed("Copy Again: " + marked.error());
             // A check cleared meanwhile (another destination) is not shown again.
             if (!marked || concern.id_ != id || !concern.check_ || concern.isRunning()) return;
             concern.setCheck(orrery::Check::done(shown.report, shown.copyable, true, shown.copyableChanged));

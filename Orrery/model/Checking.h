@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "LarkspurKit/Clock.h"
+#include "Orrery/model/ModelLog.h"
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/runtime/MainScheduler.h"
 #include "Orrery/runtime/WallClock.h"
@@ -38,6 +39,9 @@ class ModelProbe;
 
 namespace hub {
 
+class Destination;
+class PhotosRun;
+
 class Checking : public QObject {
     Q_OBJECT
     // A running check ("running", with done and total) or a finished one ("done"); undefined
@@ -62,19 +66,19 @@ public:
         // Paces the progress reports.
         std::shared_ptr<larkspur::Clock> steady;
         WallClock clock;
+        // The backup being checked is the destination's, named at the check's start.
+        const Destination& drive;
+        // A check that starts clears the report of the last photos run.
+        PhotosRun& photos;
+        // What failed goes to the journal.
+        ModelLog log;
         // Nothing else runs and the backup can be read back.
         std::function<bool()> mayStart;
         // The destination's drive and catalog, opened; none when either cannot be (the
         // model says why in the journal).
         std::function<std::optional<Inputs>()> inputs;
-        // The backup being checked, told at the check's start.
-        std::function<std::optional<std::string>()> backupId;
-        // A check starts.
-        std::function<void()> starting;
         // A check ended and its result is set; `returned` is false when its worker failed.
         std::function<void(const BackupCheck::Report& report, bool returned)> ended;
-        // What failed, for the journal.
-        std::function<void(std::string_view failure)> failed;
         // Told after each assignment, for the values derived from this concern.
         std::function<void()> assigned;
     };
@@ -136,6 +140,8 @@ private:
     using Result = std::expected<Counted, std::string>;
     // The worker's progress callback for the check `id`; called on the worker.
     BackupCheck::Progress progress(const std::string& id);
+    // The identifier of the destination's backup, as its drive's record names it.
+    std::optional<std::string> backupId() const;
     void checkFinished(Result result, const std::string& id, const std::optional<std::string>& backupId);
 
     void setCheck(std::optional<orrery::Check> value);

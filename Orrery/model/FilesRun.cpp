@@ -26,9 +26,11 @@ FilesRun::FilesRun(Needs needs, QObject* parent) : QObject(parent), needs_(std::
 }
 
 std::vector<std::string> FilesRun::offeredSources() const {
+    // Without a way to tell, every source is offered.
+    const auto& here = needs_.services.fileSourceHere;
     std::vector<std::string> offered;
     for (const char* name : sourceNames) {
-        if (needs_.sourceHere(name) || sources_.contains(name)) offered.emplace_back(name);
+        if (!here || here(name) || sources_.contains(name)) offered.emplace_back(name);
     }
     return offered;
 }

@@ -15,6 +15,7 @@
 #include "OrreryCore/files/FilesStop.h"
 #include "OrreryCore/model/FileSource.h"
 #include "OrreryCore/model/StopReason.h"
+#include "Orrery/model/ModelLog.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/runtime/Workers.h"
 
@@ -59,15 +60,14 @@ public:
     // What the concern reads of the application.
     struct Needs {
         larkspur::UserDefaults& defaults;
-        // Whether the source of that name has its folder on this computer; none offers all.
-        std::function<bool(const std::string& name)> sourceHere;
         // Makes the source of that name; none for a name it does not know.
         std::function<std::shared_ptr<FileSource>(const std::string& name)> makeFileSource;
         // The folder the source of that name reads; none for a name it does not know.
         std::function<std::optional<Path>(const std::string& name)> sourceFolder;
         // The destination folder; none without one.
         std::function<std::optional<Path>()> destination;
-        // The drive, the files driver, the workers and clocks, staying awake, the system calls.
+        // The drive, the files driver, the workers and clocks, staying awake, the system calls,
+        // whether a source has its folder on this computer.
         const ModelServices& services;
         // Which sources' folders are only what a disk that is not mounted left behind.
         FolderVolumes& volumes;
@@ -79,8 +79,8 @@ public:
         std::function<std::optional<std::string>()> backupId;
         // Nothing runs: the drive may be written.
         std::function<bool()> idle;
-        // A failure of the files work, for the journal.
-        std::function<void(std::string_view failure)> failed;
+        // A failure of the files work goes to the journal.
+        ModelLog log;
         // Told after each assignment, for the values derived from this concern.
         std::function<void()> assigned;
     };

@@ -77,7 +77,7 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
         const auto folder = needs_.sourceFolder ? needs_.sourceFolder(source->name()) : std::nullopt;
         if (!folder) return false;
         if (needs_.volumes.away(*folder)) {
-            needs_.failed(source->name() + " was not backed up: its folder " + folder->string() + " is missing");
+            needs_.log.failed(source->name() + " was not backed up: its folder " + folder->string() + " is missing");
             refused.insert(source->name());
             return true;
         }
@@ -90,7 +90,7 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
     try {
         drive = services.makeDrive(*destination);
     } catch (...) {
-        needs_.failed("the files backup could not start: " +
+        needs_.log.failed("the files backup could not start: " +
                       driveFailure(*destination, std::current_exception(), *services.calls));
         return false;
     }
@@ -117,7 +117,7 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
             }
             // The sources that could not be listed, and the files left out, are logged by the run.
             if (const auto why = stopFailure(outcome.total.stop))
-                files.needs_.failed("the files backup into " + folder.string() + " stopped: " + *why);
+                files.needs_.log.failed("the files backup into " + folder.string() + " stopped: " + *why);
             RunEndLine::write(
                 files.needs_.bundleId,
                 RunEndLine::Facts{
@@ -144,7 +144,7 @@ void FilesRun::moveGoneFilesToRemoved() {
     try {
         drive = needs_.services.makeDrive(*destination);
     } catch (...) {
-        needs_.failed("the files gone from their sources could not be moved aside: " +
+        needs_.log.failed("the files gone from their sources could not be moved aside: " +
                       driveFailure(*destination, std::current_exception(), *needs_.services.calls));
         return;
     }
@@ -156,7 +156,7 @@ void FilesRun::moveGoneFilesToRemoved() {
             FilesBackup::moveGone(name, *drive, read.value);
         } catch (const std::exception& e) {
             // The next source is still moved.
-            needs_.failed(std::string("the files gone from ") + name + " could not be moved aside: " + e.what());
+            needs_.log.failed(std::string("the files gone from ") + name + " could not be moved aside: " + e.what());
         }
     }
     files.saveCatalog(*id, read.value);

@@ -1,5 +1,6 @@
 #include "Orrery/model/LibraryFacts.h"
 
+#include "Orrery/model/FolderVolumes.h"
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/Published.h"
 #include "Orrery/runtime/Weakly.h"
@@ -7,27 +8,35 @@
 namespace orrery::hub {
 
 LibraryFacts::LibraryFacts(Needs needs, QObject* parent)
-    : QObject(parent), needs_(std::move(needs)), access_(needs_.readAccess()), missing_(needs_.readMissing()) {}
+    : QObject(parent), needs_(std::move(needs)), access_(needs_.services.readAccess()), missing_(readMissing()) {}
 
 void LibraryFacts::readAgain() {
-    setAccess(needs_.readAccess());
-    setMissing(needs_.readMissing());
+    setAccess(needs_.services.readAccess());
+    setMissing(readMissing());
 }
 
-void LibraryFacts::checkMissing() { setMissing(needs_.readMissing()); }
+void LibraryFacts::checkMissing() { setMissing(readMissing()); }
+
+std::optional<std::string> LibraryFacts::readMissing() const {
+    const ModelServices& services = needs_.services;
+    if (auto missing = services.libraryUnavailable()) return missing;
+    if (services.library && needs_.volumes.away(*services.library)) return services.library->string();
+    return std::nullopt;
+}
 
 void LibraryFacts::refresh() { needs_.refresh(); }
 
 void LibraryFacts::allowAccess() {
-    if (!needs_.askAccess) return;
-    needs_.askAccess(weakly(this, [](LibraryFacts& facts, Access answer) {
+    const auto& ask = needs_.services.askAccess;
+    if (!ask) return;
+    ask(weakly(this, [](LibraryFacts& facts, Access answer) {
         facts.setAccess(answer);
         facts.needs_.refresh();
     }));
 }
 
 void LibraryFacts::openSettings() {
-    if (needs_.openSettings) needs_.openSettings();
+    if (const auto& open = needs_.services.openSettings) open();
 }
 
 void LibraryFacts::counted(LibraryCounts counts) { setCounts(std::move(counts)); }

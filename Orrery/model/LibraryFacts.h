@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QVariant>
 
+#include "Orrery/model/ModelServices.h"
 #include "OrreryCore/model/Library.h"
 #include "OrreryCore/model/LibraryTraits.h"
 #include "OrreryCore/texts/YearBox.h"
@@ -21,6 +22,8 @@ namespace orrery {
 class ModelProbe;
 
 namespace hub {
+
+class FolderVolumes;
 
 class LibraryFacts : public QObject {
     Q_OBJECT
@@ -40,17 +43,13 @@ public:
 
     // What the concern reads of the application.
     struct Needs {
-        // The access the system gives now.
-        std::function<Access()> readAccess;
-        // The library's folder while it cannot be read because it is not there or cannot be
-        // listed; none otherwise.
-        std::function<std::optional<std::string>()> readMissing;
-        // The platform's, read at each use. Asks the user for access without waiting: the
-        // answer comes later, on the main thread; empty where nothing can be asked.
-        const std::function<void(std::function<void(Access)> answer)>& askAccess;
-        // Opens the desktop's privacy settings for the library; empty where it has none.
-        const std::function<void()>& openSettings;
-        const LibraryTraits& traits;
+        // The platform's, read at each use: the access the system gives now, whether the
+        // library's folder can be read, asking the user for access (the answer comes later,
+        // on the main thread; none where nothing can be asked), the desktop's privacy settings
+        // for the library (none where it has none), and what the library can hold.
+        const ModelServices& services;
+        // Which folders are only the mount point a disk that is not mounted left behind.
+        const FolderVolumes& volumes;
         // Reads the access, the drive's facts, the library's counts and the years again.
         std::function<void()> refresh;
         // Told after each assignment, for the values derived from this concern.
@@ -68,9 +67,9 @@ public:
     const std::vector<YearBox>& years() const { return years_; }
     const std::vector<std::string>& recent() const { return recent_; }
     // Whether the desktop has privacy settings to open; nothing offers them where it has none.
-    bool offersSettings() const { return static_cast<bool>(needs_.openSettings); }
+    bool offersSettings() const { return static_cast<bool>(needs_.services.openSettings); }
     // What the library can hold: the windows offer only the options that apply.
-    const LibraryTraits& traits() const { return needs_.traits; }
+    const LibraryTraits& traits() const { return needs_.services.libraryTraits; }
 
     // Reads the access and whether the library is missing again.
     void readAgain();
@@ -108,6 +107,9 @@ private:
     void setAccess(Access value);
     void setCounts(std::optional<LibraryCounts> value);
     void setMissing(std::optional<std::string> value);
+    // The library's folder while it is not there, cannot be listed, or is only the mount
+    // point a disk that is not mounted left behind; none otherwise.
+    std::optional<std::string> readMissing() const;
 
     Needs needs_;
     Access access_ = Access::notAsked;

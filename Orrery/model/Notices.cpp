@@ -33,7 +33,7 @@ void Notices::setNoticesOn(bool on) {
     if (!on) return;
     if (needs_.defaults.boolean("noticesAsked") != true) {
         needs_.defaults.set("noticesAsked", true);
-        setRefused(!needs_.notifier.ask());
+        setRefused(!needs_.services.notifier.ask());
     } else {
         refreshNoticesRefused();
     }
@@ -41,18 +41,19 @@ void Notices::setNoticesOn(bool on) {
 
 void Notices::refreshNoticesRefused() {
     if (!on_ || needs_.defaults.boolean("noticesAsked") != true) return;
-    setRefused(needs_.notifier.refused());
+    setRefused(needs_.services.notifier.refused());
 }
 
 void Notices::postNotice(const std::optional<Notice>& notice) {
     if (!notice) return;
     auto sent = needs_.defaults.texts("noticesSent").value_or(std::vector<std::string>{});
-    auto passed = NoticePlan::filter(notice, on_ && !refused_, needs_.windowInFront(),
+    auto passed = NoticePlan::filter(notice, on_ && !refused_, needs_.services.windowInFront(),
                                      std::set<std::string>(sent.begin(), sent.end()));
     if (!passed) return;
     // A key is kept only once the notice reached the system: a desktop without a
     // notification service must not silence the notice for good.
-    if (!needs_.notifier.post(passed->key, Words::noticeTitle(passed->kind), Words::noticeBody(passed->kind))) {
+    const Notifier& notifier = needs_.services.notifier;
+    if (!notifier.post(passed->key, Words::noticeTitle(passed->kind), Words::noticeBody(passed->kind))) {
         return;
     }
     sent.push_back(passed->key);

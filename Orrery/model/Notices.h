@@ -3,7 +3,7 @@
 // whether the desktop refuses them, and the notices posted. This concern owns that state and
 // the keys it stores ("notices", "noticesAsked", "noticesSent"); the model and the windows
 // only call it. Main thread only.
-#include "Orrery/system/Notifier.h"
+#include "Orrery/model/ModelServices.h"
 #include "OrreryCore/texts/Notice.h"
 
 #include <QObject>
@@ -24,12 +24,12 @@ class Notices : public QObject {
     Q_PROPERTY(bool noticesRefused READ noticesRefused NOTIFY noticesRefusedChanged)
 
 public:
-    // What the concern reads of the application: its stored keys, the desktop's
-    // notifications, and whether the main window is in front (a notice is then not posted).
+    // What the concern reads of the application: its stored keys, and of the platform's the
+    // desktop's notifications and whether the main window is in front (a notice is then not
+    // posted), both read at each use.
     struct Needs {
         larkspur::UserDefaults& defaults;
-        Notifier& notifier;
-        std::function<bool()> windowInFront;
+        const ModelServices& services;
         // Told after each assignment of either value, for the values derived from them.
         std::function<void()> assigned;
     };

@@ -1,5 +1,6 @@
 #include "Orrery/model/Scheduling.h"
 
+#include "Orrery/model/Destination.h"
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/Published.h"
 #include "Orrery/model/StoredRecord.h"
@@ -22,6 +23,8 @@ Scheduling::Scheduling(Needs needs, QObject* parent)
       needs_(std::move(needs)),
       schedule_(storedRecord::read<orrery::Schedule>(needs_.defaults, "schedule").value_or(defaultSchedule())),
       nightlySince_(needs_.defaults.date("nightlySince")) {}
+
+std::optional<Scheduling::Date> Scheduling::anchor() const { return anchor(needs_.drive.lastBackupDate()); }
 
 std::optional<Scheduling::Date> Scheduling::anchor(std::optional<Date> last) const {
     if (!last) return nightlySince_;
@@ -54,7 +57,7 @@ void Scheduling::changeFromNow(const orrery::Schedule& value) {
 bool Scheduling::changeSchedule(const QVariant& schedule) {
     auto parsed = qml::scheduleFromQml(schedule);
     if (!parsed) {
-        needs_.refused("changeSchedule", parsed.error().toStdString());
+        needs_.log.refused("changeSchedule", parsed.error().toStdString());
         return false;
     }
     change(*parsed);
@@ -85,7 +88,7 @@ void Scheduling::setRepeat(orrery::Schedule::Repeat repeats) {
 
 void Scheduling::setRepeat(const QString& repeats) {
     const auto repeat = scheduleRepeat(repeats.toStdString());
-    if (!repeat) return needs_.refused("setRepeat", "no such repeat: " + repeats.toStdString());
+    if (!repeat) return needs_.log.refused("setRepeat", "no such repeat: " + repeats.toStdString());
     setRepeat(*repeat);
 }
 
@@ -100,7 +103,7 @@ void Scheduling::saveNightlySince(std::optional<Date> date) {
 
 void Scheduling::writeNightlySince(const QVariant& date) {
     const auto parsed = qml::dateFromQml(date);
-    if (!parsed) return needs_.refused("nightlySince", parsed.error().toStdString());
+    if (!parsed) return needs_.log.refused("nightlySince", parsed.error().toStdString());
     saveNightlySince(*parsed);
 }
 

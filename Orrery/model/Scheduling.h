@@ -10,6 +10,7 @@
 
 #include "LarkspurKit/Date.h"
 #include "LarkspurKit/MacCalls.h"
+#include "Orrery/model/ModelLog.h"
 #include "Orrery/runtime/NightlyTimer.h"
 #include "Orrery/runtime/WallClock.h"
 #include "OrreryCore/model/Calendar.h"
@@ -26,6 +27,8 @@ class UserDefaults;
 }
 
 namespace orrery::hub {
+
+class Destination;
 
 class Scheduling : public QObject {
     Q_OBJECT
@@ -49,12 +52,12 @@ public:
         std::shared_ptr<NightlyTimer> timer;
         // Turning the timed schedule on also opens the application at login.
         larkspur::MacCalls& desktop;
-        // The date of the current backup's last complete run; none before one.
-        std::function<std::optional<Date>()> lastBackupDate;
+        // The timed schedule counts from the date of its backup's last complete run.
+        const Destination& drive;
+        // A window asked for what it may not do: the journal says what and why.
+        ModelLog log;
         // The armed slot has come.
         std::function<void()> nightlyFired;
-        // A window asked for what it may not do: what and why.
-        std::function<void(std::string_view what, std::string_view why)> refused;
         // Told after each assignment, for the values derived from this concern.
         std::function<void()> assigned;
     };
@@ -73,7 +76,7 @@ public:
     Date now() const { return needs_.clock.now(); }
     // What the timed schedule counts from: the later of the last backup's date and
     // `nightlySince`.
-    std::optional<Date> anchor() const { return anchor(needs_.lastBackupDate()); }
+    std::optional<Date> anchor() const;
     // The same for a backup whose last complete run was at `last` (the second drive's).
     std::optional<Date> anchor(std::optional<Date> last) const;
     // The next timed slot from now; none while the timed schedule is off.

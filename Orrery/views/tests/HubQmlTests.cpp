@@ -102,7 +102,7 @@ TEST(HubQml, EachNamedStateShowsItsWordsInQml) {
 TEST(HubQml, QmlMakesNoModelNorController) {
     viewsApplication();
     QQmlEngine engine;
-    for (const char* type : {"BackupModel", "Destination", "PhotosRun", "Check", "Schedule"}) {
+    for (const char* type : {"BackupModel", "Destination", "PhotosRun", "Checking", "Scheduling"}) {
         SCOPED_TRACE(type);
         QQmlComponent component(&engine);
         component.setData(QByteArray("import Orrery.Views\n") + type + " {}", QUrl());

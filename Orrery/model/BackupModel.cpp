@@ -1,7 +1,6 @@
 #include "Orrery/model/BackupModel.h"
 
 #include "LarkspurKit/Log.h"
-#include "LarkspurKit/Uuid.h"
 #include "Orrery/model/StoredRecord.h"
 #include "Orrery/runtime/Weakly.h"
 #include "drive-and-files/HistoryStore.h"
@@ -11,7 +10,6 @@ namespace orrery {
 BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::shared_ptr<PhotoSource> source,
                          ModelServices services, QObject* parent)
     : QObject(parent),
-      runId(larkspur::Uuid::make()),
       context_(std::move(context)),
       source_(std::move(source)),
       services_(std::move(services)),
@@ -56,11 +54,25 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
            .assigned = [this] { touch(Field::drive); }},
           this)),
-      photos_(new hub::PhotosRun({.clock = services_.clock,
-                                  .refused = [this](std::string_view what,
-                                                    std::string_view why) { logRefusal(what, why); },
-                                  .assigned = [this] { touch(Field::photos); }},
-                                 this)),
+      photos_(new hub::PhotosRun(
+          {.services = services_,
+           .defaults = context_->defaults(),
+           .bundleId = context_->bundleId(),
+           .source = source_,
+           .options = options_,
+           .library = *library_,
+           .drive = *drive_,
+           .files = *files_,
+           .catalogs = catalogs_,
+           .volumes = folderVolumes_,
+           .status = *status_,
+           .rules = rules_,
+           .settleId = [this](const Path& folder,
+                              const std::optional<BackupInfo>& record) { return settleBackupId(folder, record); },
+           .starting = [this] { return runStarting(); },
+           .ended = [this](const RunReport& report, const RunContext& context) { runEnded(report, context); },
+           .assigned = [this] { touch(Field::photos); }},
+          this)),
       checking_(new hub::Checking(
           {.defaults = context_->defaults(),
            .workers = services_.workers,
@@ -70,7 +82,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .drive = *drive_,
            .photos = *photos_,
            .log = hub::ModelLog(context_->bundleId()),
-           .mayStart = [this] { return !ending && rules_.canCheck(); },
+           .mayStart = [this] { return !photos_->ending() && rules_.canCheck(); },
            .inputs = [this] { return checkInputs(); },
            .ended = [this](const BackupCheck::Report& report, bool returned) { checkEnded(report, returned); },
            .assigned = [this] { touch(Field::check); }},
@@ -94,20 +106,16 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
           {.services = services_,
            .drive = *drive_,
            .photos = *photos_,
+           .files = *files_,
+           .checking = *checking_,
            .scheduling = *scheduling_,
-           .ending = [this] { return ending; },
-           .idle = [this] { return rules_.activity() == Activity::idle; },
-           .running = [this] { return isRunning(); },
-           .options = [this] { return options_; },
+           .options = options_,
            .rememberedId = [this] { return backupId(backupRef_); },
            .findBackup = [this](const Path& saved, const std::string& id,
                                 const Path& volume) { return findBackup(saved, id, volume); },
            .followBackup = [this](const Path& folder, const std::string& id) { followBackup(folder, id); },
            .checkStaleBackup = [this] { checkStaleBackup(); },
            .switchToOtherDrive = [this] { switchToOtherDrive(); },
-           .backUp = [this](bool network,
-                            NotchPlan::Origin origin) { backUp(network, /*removalBrake=*/true, std::nullopt, origin); },
-           .driveLeaving = [this] { driveLeaving(); },
            .workEnded = [this] {
                if (onRunEnd) onRunEnd();
            }},
@@ -160,7 +168,6 @@ void BackupModel::restore() {
     history_ = HistoryStore(context_->folders().app / "history.json", services_.calls, services_.clock.now,
                             [this](const std::string& line) { logFailure(line); })
                    .load();
-    settings = std::make_shared<RunSettings>(services_.settings(services_.clock.now()));
     adoptDestination(std::nullopt);
     restoreRecords();
     // Again, now that the backup remembered for the folder is known.

@@ -206,31 +206,14 @@ public:
     // or it shares the photo library's folder), or none once it is the destination.
     std::optional<std::string> useFolder(const Path& folder);
 
-    // Running a photos backup, on the main thread. The driver runs on a worker; its
-    // progress and its end come back to the main thread, and those of an earlier run, or
-    // progress after the end, are dropped.
-    //
-    // Each starts a run when one can start (access, a usable destination, a photo source,
-    // nothing running); otherwise nothing happens and nothing is shown. A drive writer,
-    // catalog or recorded layout that cannot be opened or read refreshes the drive's facts
-    // and starts nothing.
+    // Running a photos backup (the run itself is the concern hub::PhotosRun: PhotosRun.h).
+    // Each starts a run when one can start; otherwise nothing happens and nothing is shown.
     //
     // Back Up Now: a manual run with downloads and the removal brake.
     Q_INVOKABLE void backUpNow() override;
     // A manual run without the removal brake, so that the removals it held back go: the
     // report that offered them goes first, and the drive's facts are read again for the run.
     Q_INVOKABLE void backUpMovingHeldBack() override;
-    // The base settings with the layout this backup uses, the options' hidden and removed
-    // choices, and `network`.
-    RunSettings runSettings(bool network) const;
-    // The month language the drive's record names, else the user's.
-    std::optional<std::string> monthLanguage() const;
-    // Settles the backup's identifier (the record's, else the remembered one, else a new
-    // one), remembers it for the folder, moves a catalog kept under the folder's name to the
-    // identifier's, and returns the record the run writes.
-    BackupInfo prepareCatalog(const Path& destination);
-    // The end of a run with the driver's report.
-    void runFinished(RunReport report, const RunContext& context);
     // Pauses the running photos run, or lets it go on again.
     Q_INVOKABLE void togglePause() override;
     // Stops the running check, else the files run, else the photos run; each ends by itself.
@@ -310,7 +293,7 @@ public:
     void contentNeeds(double height) override { windowNeeded_ = height; }
     double windowNeeded() const { return windowNeeded_; }
     // A photos run's driver is held: from its making until its run has ended.
-    bool holdsRunDriver() const { return driver != nullptr; }
+    bool holdsRunDriver() const { return photos_->holdsDriver(); }
     // The thumbnails a window starts with before its own loads: empty when the model is made
     // and never filled.
     const std::map<std::string, platform::photos::Image> renderThumbs;
@@ -331,7 +314,7 @@ signals:
 
 private:
     friend class ModelProbe;
-    // Reads the run settings' floor and the backup whose history a drawn window shows.
+    // Reads the backup whose history a drawn window shows.
     friend class hub::ModelRules;
 
     // Assigns the history, emits its change and marks the derived values that read it.
@@ -359,28 +342,17 @@ private:
     // was not taken, or none once it is the destination. A drop leaves the library's folder
     // to the drive's verdict (`refuseLibrary` false).
     std::optional<std::string> takeFolder(const Path& folder, bool refuseLibrary);
-    // What a run needs opened before it can start.
-    struct Opened {
-        std::shared_ptr<DriveWriter> writer;
-        std::shared_ptr<CatalogStoring> store;
-    };
-    // The run every start above and the scheduled ones make: `network` allows downloads,
-    // `removalBrake` holds back large removals, `missingApproved` counts the missing files
-    // the user approved to copy again, `origin` says what started it.
-    void backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved, NotchPlan::Origin origin);
-    // Opens the writer and the catalog and completes `settings`; none when either fails.
-    std::optional<Opened> openRun(const Path& folder, RunSettings& settings);
-    void startRunTask(RunContext context);
-    // The driver's progress callback for the run `id`; called on the driver's threads.
-    BackupDriver::ProgressCallback progressCallback(const std::string& id);
-    void progressArrived(const RunProgress& p, const std::string& id);
-    // One journal line for each file the run skipped, with why.
-    void logSkips(const RunReport& report) const;
+    // What a photos run's start means for the rest: the check keeps only what it still
+    // offers, a trigger that waited for power is let go, a preview under way stops; whether
+    // the finished check's files were queued for the run.
+    bool runStarting();
+    // The identifier of the backup a photos run writes into `folder`, remembered for it.
+    std::string settleBackupId(const Path& folder, const std::optional<BackupInfo>& record);
+    // What a photos run's end means for the rest: its history entry, the files run and the
+    // second drive's turn, the notices, the check, the last backup, the drive's facts, the
+    // schedule, the preview, the announcement and the end of the work.
+    void runEnded(const RunReport& report, const RunContext& context);
     void recordHistory(const RunReport& report, const std::string& id);
-    void forgetTakenBack(const RunReport& report, const std::string& id);
-    // The destination's volume is about to go: each run is asked to stop, and a photos run
-    // that stops for it ends as ejected.
-    void driveLeaving();
     // The destination's backup came back at `folder`, on another mount point.
     void followBackup(const Path& folder, const std::string& id);
 
@@ -391,20 +363,9 @@ private:
     std::optional<std::string> renderBackupId;
     std::function<void()> onRunEnd;
     std::function<void()> openHistory;
-    std::shared_ptr<RunSettings> settings;
     larkspur::Date previewAt = larkspur::Date{-1e12};
     // The library's counts changed since the years shown were counted.
     bool yearsLag = false;
-    bool ejectPressed = false;
-    // endWork() was called: nothing new starts.
-    bool ending = false;
-    // Who asked the running photos run to stop, once asked: "user", or what ended the
-    // application in the user's place; the run's end line names it.
-    std::optional<std::string> stopAskedBy;
-    std::string runId;
-    // Present from the driver's making until its run has ended.
-    std::shared_ptr<RunDriver> driver;
-    Workers::Handle runTask;
     Workers::Handle previewTask;
 
     Thumbs thumbs_ = [](const std::string&, int64_t, std::stop_token) -> std::optional<platform::photos::Image> {

@@ -63,7 +63,7 @@ void BackupModel::exportPhotoDetails() {
         return;
     }
     services_.workers->start(
-        [catalogFile, calendar = settings->layout.calendar, target = *target,
+        [catalogFile, calendar = photos_->settings().layout.calendar, target = *target,
          calls = services_.calls](std::stop_token) -> std::expected<void, std::string> {
             std::optional<Catalog> catalog;
             try {

@@ -24,7 +24,7 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
         if (onRunEnd) onRunEnd();
     };
     // No files run, or none that could start: the second drive's turn comes at once.
-    if (report.stop || ending || !files_->run(ended)) triggers_->chainOtherDrive(report, wasChained);
+    if (report.stop || photos_->ending() || !files_->run(ended)) triggers_->chainOtherDrive(report, wasChained);
 }
 
 }  // namespace orrery

@@ -87,7 +87,7 @@ void BackupModel::refreshPreview(bool force) {
     libraryTask.cancel();
     libraryTask = {};
     previewTask = services_.workers->start(
-        [source = source_, catalogFile = drive_->facts().catalog, settings = runSettings(true), queued = checking_->checkFindings(),
+        [source = source_, catalogFile = drive_->facts().catalog, settings = photos_->runSettings(true), queued = checking_->checkFindings(),
          clock = services_.steady](std::stop_token stop) {
             return previewGlance(*source, catalogFile, settings, queued, *clock, stop);
         },
@@ -125,7 +125,7 @@ void BackupModel::refreshFromCatalog() {
     if (rules_.activity() != Activity::idle || isUsable(drive_->driveUse())) return;
     if (!library_->years().empty() && !library_->recent().empty()) return;
     if (!drive_->facts().catalog) return;
-    const RunSettings taken = runSettings(true);
+    const RunSettings taken = photos_->runSettings(true);
     services_.workers->start(
         [catalogFile = *drive_->facts().catalog, hidden = options_.includeHidden, calendar = taken.layout.calendar](
             std::stop_token)
@@ -152,7 +152,7 @@ void BackupModel::refreshFromCatalog() {
 
 void BackupModel::refreshLibraryYears() {
     if (!wantsLibraryYears() || libraryTask || !source_) return;
-    const RunSettings taken = runSettings(true);
+    const RunSettings taken = photos_->runSettings(true);
     libraryTask = services_.workers->start(
         [source = source_, hidden = options_.includeHidden, calendar = taken.layout.calendar](
             std::stop_token stop) -> std::expected<std::vector<YearBox>, std::optional<std::string>> {

@@ -2,8 +2,8 @@
 
 #include "Orrery/runtime/Weakly.h"
 
-// What the hub does for the triggers (hub::Triggers: Triggers.h): their start, the drive
-// that leaves or comes back under another name.
+// What the hub does for the triggers (hub::Triggers: Triggers.h): their start, and the
+// drive that comes back under another name.
 
 namespace orrery {
 
@@ -13,14 +13,6 @@ void BackupModel::start() {
     files_->loadPulledLedger();
     services_.scheduler->after(2.0, weakly(this, &BackupModel::checkStaleBackup));
     triggers_->armSchedule();
-}
-
-void BackupModel::driveLeaving() {
-    if (photos_->progress()) ejectPressed = true;
-    // Requests only: each run ends by itself.
-    files_->stop();
-    if (driver) driver->stop(StopReason::driveLeft());
-    if (checking_->isRunning()) checking_->stop();
 }
 
 void BackupModel::followBackup(const Path& folder, const std::string& id) {

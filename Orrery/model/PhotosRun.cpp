@@ -1,5 +1,6 @@
 #include "Orrery/model/PhotosRun.h"
 
+#include "LarkspurKit/Uuid.h"
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/Published.h"
 
@@ -25,7 +26,13 @@ constexpr double recentPace = 1.0;
 
 }  // namespace
 
-PhotosRun::PhotosRun(Needs needs, QObject* parent) : QObject(parent), needs_(std::move(needs)) {}
+PhotosRun::PhotosRun(Needs needs, QObject* parent)
+    : QObject(parent),
+      needs_(std::move(needs)),
+      settings_(std::make_shared<RunSettings>(needs_.services.settings(needs_.services.clock.now()))),
+      runId_(larkspur::Uuid::make()) {}
+
+PhotosRun::~PhotosRun() = default;
 
 void PhotosRun::setProgress(std::optional<RunProgress> value) {
     publish(*this, progress_, std::move(value), &PhotosRun::progressChanged, needs_.assigned);
@@ -78,11 +85,11 @@ void PhotosRun::starting() {
 void PhotosRun::arrived(const RunProgress& p) {
     if (progress_ && progress_->sequence >= 1 && progress_->sequence >= p.sequence) return;
     setProgress(p);
-    const larkspur::Date now = needs_.clock.now();
+    const larkspur::Date now = needs_.services.clock.now();
     std::vector<std::string> ids(p.recent.rbegin(), p.recent.rend());
-    if (ids != runRecent_ && now.sinceReference - recentAt_.sinceReference >= recentPace) {
+    if (ids != runRecent_ && now.sinceReference - runRecentAt.sinceReference >= recentPace) {
         setRunRecent(std::move(ids));
-        recentAt_ = now;
+        runRecentAt = now;
     }
     setShownPercent(std::max(shownPercent_, percentShown(p)));
     if (p.phase == RunProgress::Phase::copying && !paused_) {
@@ -90,17 +97,6 @@ void PhotosRun::arrived(const RunProgress& p) {
     } else {
         setTimeLeft(std::nullopt);
     }
-}
-
-void PhotosRun::pause(bool paused) {
-    setPaused(paused);
-    // The estimate starts again from the next report after a resume.
-    estimate_.reset();
-    setTimeLeft(std::nullopt);
-}
-
-void PhotosRun::stopAsked() {
-    if (progress_) setStopping(true);
 }
 
 void PhotosRun::ended(RunReport report) {
@@ -122,7 +118,7 @@ void PhotosRun::showExportFailed(bool failed) {
 }
 
 void PhotosRun::dismissReport(const QVariant& value) {
-    if (!qml::isNone(value)) return needs_.refused("report", "a window may only clear the report");
+    if (!qml::isNone(value)) return logFailure("report was refused: a window may only clear the report");
     clearReport();
 }
 

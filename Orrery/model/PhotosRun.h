@@ -1,34 +1,58 @@
 #pragma once
-// The photos run as the windows show it: its progress while it goes on (the percent shown,
-// the time left, the photos it copied last), its report once it has ended, whether it is
-// paused and what started it, the preview of the next run and the plan of the last one, and
-// whether the last export failed. This concern owns those values; the model starts the run,
-// holds its driver and tells this the run's start, progress, pause and end. Main thread only.
+// The photos run: its start, its driver on a worker, its progress, pause, stop and end, and
+// what the windows show of it: its progress while it goes on (the percent shown, the time
+// left, the photos it copied last), its report once it has ended, whether it is paused and
+// what started it, the preview of the next run and the plan of the last one, and whether the
+// last export failed. This concern owns those values and the run's handles (its base
+// settings, its driver and task, who asked it to stop); the model says what a run's start
+// and end mean for the rest. Main thread only, beside the driver's threads, which only post
+// their progress back. The run itself is in PhotosRunWork.cpp.
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
-#include "Orrery/runtime/WallClock.h"
+#include "Orrery/model/ModelServices.h"
+#include "Orrery/model/RunContext.h"
+#include "Orrery/runtime/Workers.h"
+#include "OrreryCore/catalog/BackupInfo.h"
 #include "OrreryCore/model/NotchPlan.h"
 #include "OrreryCore/model/RunReport.h"
+#include "OrreryCore/plan/BackupOptions.h"
 #include "OrreryCore/plan/RunPreview.h"
 #include "OrreryCore/run/RunProgress.h"
 #include "OrreryCore/run/TimeLeft.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace larkspur {
+class UserDefaults;
+}
 
 namespace orrery {
 
+class CatalogStoring;
 class ModelProbe;
+class PhotoSource;
 
 // The whole percent of `done` out of `total` (at least 1), rounded down, in 0...100.
 int64_t wholePercent(int64_t done, int64_t total);
 
 namespace hub {
+
+class LibraryFacts;
+class Destination;
+class FilesRun;
+class LocalCatalogs;
+class FolderVolumes;
+class Status;
+class ModelRules;
 
 class PhotosRun : public QObject {
     Q_OBJECT
@@ -52,16 +76,56 @@ class PhotosRun : public QObject {
     Q_PROPERTY(bool exportFailed READ exportFailed NOTIFY exportFailedChanged)
 
 public:
-    // What the concern reads of the application.
+    using Path = std::filesystem::path;
+
+    // What the concern reads of the application: the concerns made before it, the rules
+    // that read across them, and what a run's start and end mean for the rest.
     struct Needs {
-        // The wall clock that paces the recent strip and the time left.
-        WallClock clock;
-        // A window asked for what it may not do.
-        std::function<void(std::string_view what, std::string_view why)> refused;
+        // The driver's and the drive writer's makers, the workers and clocks (the wall clock
+        // paces the recent strip and the time left), staying awake, the announcements, the
+        // base settings and the library's folder.
+        const ModelServices& services;
+        // Where the catalogs taken back are listed ("takenBack").
+        larkspur::UserDefaults& defaults;
+        // The application's name in the journal, where the run's failures and a window's
+        // refusals go.
+        std::string bundleId;
+        // The library a run copies; none starts without one.
+        std::shared_ptr<PhotoSource> source;
+        // The user's backup options, as the model keeps them.
+        const BackupOptions& options;
+        // Whether the library's folder is there; shows the years and recent photos a run
+        // leaves as it ends.
+        LibraryFacts& library;
+        // The destination, its drive's facts and record.
+        Destination& drive;
+        // The file sources a run's settings offer.
+        const FilesRun& files;
+        // The local catalogs, and the drive's catalog being taken back.
+        LocalCatalogs& catalogs;
+        // The volume the library's folder lies on as a run starts.
+        const FolderVolumes& volumes;
+        // Announces the run's last counts before its end.
+        Status& status;
+        // Whether a run may start, the layout it writes, and the years and recent photos
+        // shown as it ends.
+        const ModelRules& rules;
+        // Settles the identifier of the backup a run writes into `folder`: the one `record`
+        // names, else the one remembered for the folder, else a new one; remembered for the
+        // folder from now on.
+        std::function<std::string(const Path& folder, const std::optional<BackupInfo>& record)> settleId;
+        // A run starts: what it means for the rest; whether the finished check's files were
+        // queued for it.
+        std::function<bool()> starting;
+        // A run has ended and this concern shows its report: what the end means for the rest.
+        std::function<void(const RunReport& report, const RunContext& context)> ended;
         // Told after each assignment, for the values derived from this concern.
         std::function<void()> assigned;
     };
+    // Makes the base settings every run starts from.
     PhotosRun(Needs needs, QObject* parent);
+    // A run still on its worker is let go: its end is not waited for.
+    ~PhotosRun() override;
 
     const std::optional<RunProgress>& progress() const { return progress_; }
     const std::optional<RunReport>& report() const { return report_; }
@@ -83,22 +147,52 @@ public:
     // until the run is finishing.
     static int64_t percentShown(const RunProgress& progress);
 
+    // Running a photos run. The driver runs on a worker; its progress and its end come back
+    // to the main thread, and those of an earlier run, or progress after the end, are
+    // dropped.
+    //
+    // Starts a run when one can start (access, a usable destination, a photo source,
+    // nothing running, the application not ending); otherwise nothing happens and nothing
+    // is shown. A run asked for while the drive's catalog is being taken back starts once
+    // the copy has ended. A drive writer, catalog or recorded layout that cannot be opened
+    // or read refreshes the drive's facts and starts nothing. `network` allows downloads,
+    // `removalBrake` holds back large removals, `missingApproved` counts the missing files
+    // the user approved to copy again, `origin` says what started it.
+    void backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved, NotchPlan::Origin origin);
+    // The base settings with the layout this backup uses, the options' hidden and removed
+    // choices, the offered file sources and `network`.
+    RunSettings runSettings(bool network) const;
+    // The settings every run starts from, made with the concern.
+    const RunSettings& settings() const { return *settings_; }
+    // The month language the drive's record names, else the user's.
+    std::optional<std::string> monthLanguage() const;
+    // Pauses the running run, or lets it go on again; nothing without one.
+    void togglePause();
+    // The user asked the running run to stop: every surface says so until it has ended,
+    // which it does at its next safe point.
+    void stop();
+    // The application ends: no run starts from now on, and the running one is asked to
+    // stop. `by` names what ended it when that was not the user; a stop asked before keeps
+    // its asker.
+    void endWork(const std::optional<std::string>& by);
+    // endWork() was called: nothing new starts.
+    bool ending() const { return ending_; }
+    // The destination's volume is about to go: the running run is asked to stop, and ends
+    // as ejected.
+    void driveLeaving();
+    // The run the second drive's turn starts next is the chained one (or, false, no longer).
+    void chainNext(bool chained) { chained_ = chained; }
+    // A driver is held: from its making until its run has ended.
+    bool holdsDriver() const { return driver_ != nullptr; }
+
     // A run of `origin` was asked for: what started it is told from now, whether or not
     // the run can start.
     void askedBy(NotchPlan::Origin origin);
-    // The run starts: no report, no preview, nothing paused, and every surface shows it as
-    // started at once.
-    void starting();
     // One progress report of the running run, unless the published one is as new or newer.
     // The recent strip changes at most once a second; the time left is estimated only
     // while files are copied and nothing is paused.
     void arrived(const RunProgress& progress);
-    // The run is paused or goes on again; the time left is estimated again from the next
-    // report.
-    void pause(bool paused);
-    // The user asked the running run to stop: every surface says so until it has ended.
-    void stopAsked();
-    // The run ended with `report`.
+    // The run ended with `report`: no progress, the report shown.
     void ended(RunReport report);
     // The report set to none, as a window dismisses it or a new destination forgets it.
     void clearReport() { setReport(std::nullopt); }
@@ -109,7 +203,8 @@ public:
     // Whether the last export of the photo details failed.
     void showExportFailed(bool failed);
 
-    // Anything but undefined or null is refused (logged, nothing changes).
+    // Anything but undefined or null is refused (logged as the model logs a window's
+    // refusal, nothing changes).
     void dismissReport(const QVariant& value);
 
     QVariant progressValue() const;
@@ -136,6 +231,33 @@ signals:
 private:
     friend class orrery::ModelProbe;
 
+    // What a run needs opened before it can start.
+    struct Opened {
+        std::shared_ptr<DriveWriter> writer;
+        std::shared_ptr<CatalogStoring> store;
+    };
+    // Opens the writer and the catalog and completes `settings`; none when either fails.
+    std::optional<Opened> openRun(const Path& folder, RunSettings& settings);
+    // Settles the backup's identifier, moves a catalog kept under the folder's name to the
+    // identifier's, and returns the record the run writes.
+    BackupInfo prepareCatalog(const Path& destination);
+    void startRunTask(RunContext context);
+    // The driver's progress callback for the run `id`; called on the driver's threads.
+    BackupDriver::ProgressCallback progressCallback(const std::string& id);
+    // A progress report of the run `id`, back on the main thread.
+    void applyProgress(const RunProgress& progress, const std::string& id);
+    // The run starts: no report, no preview, nothing paused, and every surface shows it as
+    // started at once.
+    void starting();
+    // The end of a run with the driver's report.
+    void runFinished(RunReport report, const RunContext& context);
+    // One journal line for each file the run skipped, with why.
+    void logSkips(const RunReport& report) const;
+    // The backup's catalog taken back is no longer marked so once a run has written it.
+    void forgetTakenBack(const RunReport& report, const std::string& id);
+    // Writes a failure to the journal: what failed and the system's text.
+    void logFailure(std::string_view failure) const;
+
     // Assign, tell observers (also when nothing changed) and mark the derived values stale.
     void setProgress(std::optional<RunProgress> value);
     void setReport(std::optional<RunReport> value);
@@ -161,7 +283,23 @@ private:
     // The estimator behind the time left.
     TimeLeft estimate_;
     // When the recent strip last changed.
-    larkspur::Date recentAt_ = larkspur::Date{-1e12};
+    larkspur::Date runRecentAt = larkspur::Date{-1e12};
+
+    // The run's handles.
+    std::shared_ptr<RunSettings> settings_;
+    // Present from the driver's making until its run has ended.
+    std::shared_ptr<RunDriver> driver_;
+    Workers::Handle runTask_;
+    // The running run's; progress of any other is dropped.
+    std::string runId_;
+    // The destination's volume began to go while the run went on.
+    bool ejectPressed_ = false;
+    // Who asked the running run to stop, once asked: "user", or what ended the application
+    // in the user's place; the run's end line names it.
+    std::optional<std::string> stopAskedBy_;
+    // The next run to start is the one chained on to the second drive.
+    bool chained_ = false;
+    bool ending_ = false;
 };
 
 }  // namespace hub

@@ -114,7 +114,7 @@ std::optional<RoomLine> hub::ModelRules::room() const {
     // does not flicker.
     return RoomLine::make(drive_.driveFree(), drive_.backupBytes().value_or(0),
                           photos_.lastPlan() ? std::optional(photos_.lastPlan()->bytes) : std::nullopt,
-                          photos_.lastPlan() ? photos_.lastPlan()->files : 0, drive_.driveUnit(), hub_.settings->floor);
+                          photos_.lastPlan() ? photos_.lastPlan()->files : 0, drive_.driveUnit(), photos_.settings().floor);
 }
 
 std::vector<std::string> hub::ModelRules::roomLine() const {
@@ -123,7 +123,7 @@ std::vector<std::string> hub::ModelRules::roomLine() const {
     Lines lines{Words::driveRoom(*verdict, drive_.driveName())};
     // The room a run needs counts the runs' reserve: without a word, a small backup would
     // seem to need far more than it copies.
-    if (const int64_t reserve = hub_.settings->floor; std::holds_alternative<RoomLine::RestNeeds>(verdict->value) && reserve > 0)
+    if (const int64_t reserve = photos_.settings().floor; std::holds_alternative<RoomLine::RestNeeds>(verdict->value) && reserve > 0)
         lines.push_back(key::driveRoomReserve(larkspur::Formatting::bytes(reserve)));
     return lines;
 }

@@ -1,6 +1,8 @@
 #include "Orrery/model/Triggers.h"
 
+#include "Orrery/model/Checking.h"
 #include "Orrery/model/Destination.h"
+#include "Orrery/model/FilesRun.h"
 #include "Orrery/model/PhotosRun.h"
 #include "Orrery/model/Scheduling.h"
 #include "Orrery/runtime/Weakly.h"
@@ -12,19 +14,23 @@ Triggers::Triggers(Needs needs, QObject* parent) : QObject(parent), needs_(std::
 
 Triggers::~Triggers() = default;
 
+bool Triggers::idle() const {
+    return !needs_.photos.progress() && !needs_.files.filesRunning() && !needs_.checking.isRunning();
+}
+
 void Triggers::watch() {
-    for (auto& stop : stopWatching_) {
+    for (auto& stop : stopWatching) {
         if (stop) stop();
     }
-    stopWatching_.clear();
+    stopWatching.clear();
     settling_.cancel();
     ModelServices& services = needs_.services;
-    stopWatching_.push_back(services.volumes.watch(
+    stopWatching.push_back(services.volumes.watch(
         weakly(this, [](Triggers& t, const std::string& volume) { t.volumeMounted(volume); }),
         weakly(this, [](Triggers& t, const std::string& volume) { t.volumeWillUnmount(volume); }),
         weakly(this, [](Triggers& t, const std::string& volume) { t.volumeUnmounted(volume); })));
-    stopWatching_.push_back(services.power.watch(weakly(this, &Triggers::powerChanged)));
-    stopWatching_.push_back(services.wake.watch(weakly(this, &Triggers::didWake)));
+    stopWatching.push_back(services.power.watch(weakly(this, &Triggers::powerChanged)));
+    stopWatching.push_back(services.wake.watch(weakly(this, &Triggers::didWake)));
 }
 
 void Triggers::armSchedule() {
@@ -33,11 +39,11 @@ void Triggers::armSchedule() {
 }
 
 void Triggers::consider(Trigger trigger) {
-    if (needs_.ending()) return;
+    if (needs_.photos.ending()) return;
     needs_.checkStaleBackup();
     Destination& drive = needs_.drive;
     Scheduling& scheduling = needs_.scheduling;
-    if (trigger != Trigger::manual && !drive.driveUse() && needs_.idle() && drive.otherDriveHere()) {
+    if (trigger != Trigger::manual && !drive.driveUse() && idle() && drive.otherDriveHere()) {
         needs_.switchToOtherDrive();
     }
     const ModelServices& services = needs_.services;
@@ -49,7 +55,7 @@ void Triggers::consider(Trigger trigger) {
         if (!needs_.photos.progress() && needs_.photos.report()) needs_.photos.clearReport();
         startScheduled(trigger == Trigger::nightly ? NotchPlan::Origin::nightly : NotchPlan::Origin::connected);
     } else {
-        chained_ = false;
+        needs_.photos.chainNext(false);
         const auto wait = answer.waitReason();
         if (wait == RunPolicy::Wait::battery || wait == RunPolicy::Wait::lowPower) {
             scheduling.hold(trigger, *wait);
@@ -60,10 +66,14 @@ void Triggers::consider(Trigger trigger) {
     scheduling.scheduleNext();
 }
 
+void Triggers::backUp(bool network, NotchPlan::Origin origin) {
+    needs_.photos.backUp(network, /*removalBrake=*/true, /*missingApproved=*/std::nullopt, origin);
+}
+
 void Triggers::startScheduled(NotchPlan::Origin origin) {
-    const BackupOptions options = needs_.options();
+    const BackupOptions options = needs_.options;
     if (!options.scheduledDownloads || !options.avoidLimitedNetwork) {
-        needs_.backUp(options.scheduledDownloads, origin);
+        backUp(options.scheduledDownloads, origin);
         return;
     }
     const auto destination = needs_.drive.destination();
@@ -76,7 +86,7 @@ void Triggers::startScheduled(NotchPlan::Origin origin) {
             // The user may have switched the schedules off or moved the backup meanwhile.
             const auto now = t.needs_.drive.destination();
             if (t.needs_.scheduling.schedule().isOn() && (now ? std::optional(now->string()) : std::nullopt) == path)
-                t.needs_.backUp(options.scheduledDownloads && (!options.avoidLimitedNetwork || !limited), origin);
+                t.backUp(options.scheduledDownloads && (!options.avoidLimitedNetwork || !limited), origin);
             t.chainSettled();
         }));
 }
@@ -97,7 +107,7 @@ void Triggers::volumeMounted(const Path& volume) {
         DriveSlot slot = *otherDrive;
         slot.path = *other;
         drive.setOtherDrive(slot);
-        if (needs_.idle()) {
+        if (idle()) {
             needs_.switchToOtherDrive();
             startSettle();
         }
@@ -119,7 +129,10 @@ void Triggers::volumeWillUnmount(const Path& volume) {
     const auto mount = needs_.services.mountPath(*destination);
     if (!mount || mount->string() != volume.string()) return;
     settling_.cancel();
-    needs_.driveLeaving();
+    // Requests only: each run ends by itself, a photos run as ejected.
+    needs_.files.stop();
+    needs_.photos.driveLeaving();
+    if (needs_.checking.isRunning()) needs_.checking.stop();
 }
 
 void Triggers::volumeUnmounted(const Path&) { needs_.drive.refresh(); }
@@ -133,7 +146,7 @@ void Triggers::didWake() { needs_.checkStaleBackup(); }
 void Triggers::chainOtherDrive(const RunReport& report, bool wasChained) {
     const Destination& drive = needs_.drive;
     const PhotosRun& photos = needs_.photos;
-    if (needs_.ending() || wasChained || !drive.otherDrive() || photos.origin() == NotchPlan::Origin::manual ||
+    if (needs_.photos.ending() || wasChained || !drive.otherDrive() || photos.origin() == NotchPlan::Origin::manual ||
         report.stop == StopReason::user())
         return;
     const ModelServices& services = needs_.services;
@@ -152,13 +165,13 @@ void Triggers::chainOtherDrive(const RunReport& report, bool wasChained) {
 }
 
 void Triggers::runChained(Trigger trigger) {
-    if (!needs_.idle()) {
+    if (!idle()) {
         // Other work took the drive's turn; its end is the end of the work.
         chainPending_ = false;
         return;
     }
     needs_.switchToOtherDrive();
-    chained_ = true;
+    needs_.photos.chainNext(true);
     consider(trigger);
     chainSettled();
 }
@@ -167,7 +180,7 @@ void Triggers::chainSettled() {
     if (!chainPending_ || probing_) return;
     chainPending_ = false;
     // No chained run started: the work has ended after all.
-    if (!needs_.running()) needs_.workEnded();
+    if (idle()) needs_.workEnded();
 }
 
 }  // namespace orrery::hub

@@ -2,9 +2,9 @@
 // What starts a backup by itself: the timed schedule's slot, a drive of a backup that
 // connects (once it has settled), the power coming back for a trigger that waited for it,
 // and the run on the second drive that follows a scheduled run. It watches the volumes,
-// the power and the wake, decides each trigger with the run policy, and asks the hub to
-// start the run, switch drives or follow a drive that came back under another name; what
-// a run is, the hub decides. Main thread only.
+// the power and the wake, decides each trigger with the run policy, starts the photos run
+// (PhotosRun.h), asks each run to stop when the drive leaves, and asks the hub to switch
+// drives or follow a drive that came back under another name. Main thread only.
 // Qt's headers come first: moc fails to parse the standard concepts header when the
 // project's headers reach it before them.
 #include <QObject>
@@ -31,6 +31,8 @@ namespace orrery::hub {
 
 class Destination;
 class PhotosRun;
+class FilesRun;
+class Checking;
 class Scheduling;
 
 class Triggers : public QObject {
@@ -44,15 +46,14 @@ public:
     struct Needs {
         ModelServices& services;
         Destination& drive;
+        // Starts the automatic runs; its ending() says that nothing new starts.
         PhotosRun& photos;
+        // With the photos run, what runs, and what is asked to stop when the drive leaves.
+        FilesRun& files;
+        Checking& checking;
         Scheduling& scheduling;
-        // The application is ending: nothing new starts.
-        std::function<bool()> ending;
-        // Nothing runs: no photos run, files run or check.
-        std::function<bool()> idle;
-        // Work still goes (isRunning of the hub).
-        std::function<bool()> running;
-        std::function<BackupOptions()> options;
+        // The user's backup options, as the model keeps them.
+        const BackupOptions& options;
         // The identifier remembered for the destination's folder.
         std::function<std::optional<std::string>()> rememberedId;
         // Where the backup `id` saved at `saved` lies on the volume mounted at `volume`.
@@ -63,10 +64,6 @@ public:
         // Posts the notice of a backup not made for long, when it is due.
         std::function<void()> checkStaleBackup;
         std::function<void()> switchToOtherDrive;
-        // An automatic run: the removal brake on, no missing files approved.
-        std::function<void(bool network, NotchPlan::Origin origin)> backUp;
-        // The destination's volume is about to go: each run is asked to stop.
-        std::function<void()> driveLeaving;
         // The work has ended.
         std::function<void()> workEnded;
     };
@@ -104,25 +101,27 @@ public:
     void chainSettled();
     // The chained run on the second drive was posted and has not been decided yet.
     bool chainPending() const { return chainPending_; }
-    // Whether the run about to start is the chained one; asked once, by that run.
-    bool takeChained() { return std::exchange(chained_, false); }
 
 private:
     friend class orrery::ModelProbe;
 
     // Replaces the settle wait with a new one that considers the connect trigger.
     void startSettle();
+    // Nothing runs: no photos run, files run or check.
+    bool idle() const;
+    // An automatic run: the removal brake on, no missing files approved.
+    void backUp(bool network, NotchPlan::Origin origin);
 
     Needs needs_;
     // Seconds a mounted drive settles before its trigger is considered.
     double settle_ = 30.0;
-    bool chained_ = false;
     bool chainPending_ = false;
     // A scheduled start is looking at the network before it starts its run.
     bool probing_ = false;
     // The wait after a mount before its trigger is considered; at most one.
     MainScheduler::Handle settling_;
-    std::vector<std::function<void()>> stopWatching_;
+    // Each removes one of the watchers watch() installed.
+    std::vector<std::function<void()>> stopWatching;
 };
 
 }  // namespace orrery::hub

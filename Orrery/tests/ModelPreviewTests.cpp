@@ -86,7 +86,7 @@ protected:
         storedRecord::write(defaults(), "backup", std::optional(BackupModel::BackupRef{backup.string(), idA}));
         emptyCatalog().setLayout(LayoutKind::byDate);
         auto probe = std::make_unique<BackupModel>(context, photos, runServices());
-        RunSettings settings = probe->runSettings(true);
+        RunSettings settings = probe->photos()->runSettings(true);
         probe.reset();
         settle();
         return settings;

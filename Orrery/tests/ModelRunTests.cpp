@@ -184,7 +184,7 @@ TEST_F(ModelRunStart, TheCatalogsRecordedLayoutWinsOverTheOptions) {
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->settings.layout.kind, LayoutKind::byDate);
     EXPECT_EQ(driver->settings.info->layout, LayoutKind::byDate);
-    EXPECT_EQ(driver->settings.layout.monthLanguage, m.monthLanguage());
+    EXPECT_EQ(driver->settings.layout.monthLanguage, m.photos()->monthLanguage());
 }
 
 TEST_F(ModelRunStart, ApprovingMissingFilesRunsAgainWithTheHeldBackCount) {

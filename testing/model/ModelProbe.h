@@ -40,7 +40,7 @@ public:
     // A run started as a trigger of `origin` starts one, downloads allowed and the removal
     // brake on, without the policy's look at power and the network first.
     void startRun(NotchPlan::Origin origin) {
-        model_.backUp(/*network=*/true, /*removalBrake=*/true, /*missingApproved=*/std::nullopt, origin);
+        model_.photos_->backUp(/*network=*/true, /*removalBrake=*/true, /*missingApproved=*/std::nullopt, origin);
     }
 
     // The plain fields the rules read, assigned without storing them.
@@ -50,14 +50,14 @@ public:
     }
 
     // The plain fields a test sets up or looks at as the model's own operations would.
-    std::shared_ptr<RunDriver>& driver() { return model_.driver; }
+    std::shared_ptr<RunDriver>& driver() { return model_.photos_->driver_; }
     std::shared_ptr<FilesStop>& checkStop() { return model_.checking_->stop_; }
     std::shared_ptr<FilesStop>& filesStop() { return model_.files_->stop_; }
-    bool& chained() { return model_.triggers_->chained_; }
-    bool& ejectPressed() { return model_.ejectPressed; }
-    const std::string& runId() const { return model_.runId; }
+    bool& chained() { return model_.photos_->chained_; }
+    bool& ejectPressed() { return model_.photos_->ejectPressed_; }
+    const std::string& runId() const { return model_.photos_->runId_; }
     const std::string& checkId() const { return model_.checking_->id_; }
-    const std::shared_ptr<RunSettings>& settings() const { return model_.settings; }
+    const std::shared_ptr<RunSettings>& settings() const { return model_.photos_->settings_; }
     const std::function<void()>& onRunEnd() const { return model_.onRunEnd; }
     const std::function<void()>& openHistory() const { return model_.openHistory; }
     void setRenderBackupId(std::optional<std::string> id) {

@@ -17,11 +17,9 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       services_(std::move(services)),
       historySaves_(std::make_shared<SerialWork>(services_.workers)),
       catalogs_({.stateFolder = context_->folders().app,
-                 .calls = services_.calls,
+                 .services = services_,
                  .defaults = context_->defaults(),
-                 .mountPath = services_.mountPath,
-                 .failed = [this](std::string_view failure) { logFailure(failure); },
-                 .workers = services_.workers,
+                 .bundleId = context_->bundleId(),
                  .tookBack = [this](const Path& folder) { catalogTakenBack(folder); }}),
       folderVolumes_({.defaults = context_->defaults(), .volumeOf = services_.volumeOf, .calls = services_.calls}),
       status_(new hub::Status(this)),
@@ -46,7 +44,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .volumes = folderVolumes_,
            .stateFolder = context_->folders().app,
            .bundleId = context_->bundleId(),
-           .backupId = [this] { return backupId(backupRef_); },
+           .backupId = [this] { return drive_->rememberedId(); },
            .idle = [this] { return rules_.activity() == Activity::idle; },
            .failed = [this](std::string_view failure) { logFailure(failure); },
            .assigned = [this] { touch(Field::files); }},
@@ -56,10 +54,10 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .services = services_,
            .library = *library_,
            .files = *files_,
-           .rememberedId = [this] { return backupId(backupRef_); },
-           .loadFacts = [this](const Path& folder) { return catalogs_.loadFacts(folder, backupId(backupRef_)); },
-           .holdsOtherFiles = [this](const Path& folder, const Facts& facts) { return catalogs_.holdsOtherFiles(folder, facts); },
+           .catalogs = catalogs_,
+           .history = history_,
            .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
+           .moved = [this] { destinationMoved(); },
            .assigned = [this] { touch(Field::drive); }},
           this)),
       photos_(new hub::PhotosRun({.clock = services_.clock,
@@ -110,10 +108,10 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .idle = [this] { return rules_.activity() == Activity::idle; },
            .running = [this] { return isRunning(); },
            .options = [this] { return options_; },
-           .rememberedId = [this] { return backupId(backupRef_); },
+           .rememberedId = [this] { return drive_->rememberedId(); },
            .findBackup = [this](const Path& saved, const std::string& id,
-                                const Path& volume) { return findBackup(saved, id, volume); },
-           .followBackup = [this](const Path& folder, const std::string& id) { followBackup(folder, id); },
+                                const Path& volume) { return drive_->findBackup(saved, id, volume); },
+           .followBackup = [this](const Path& folder, const std::string& id) { drive_->followBackup(folder, id); },
            .checkStaleBackup = [this] { checkStaleBackup(); },
            .switchToOtherDrive = [this] { switchToOtherDrive(); },
            .backUp = [this](bool network,
@@ -158,11 +156,6 @@ bool BackupModel::isRunning() const {
     return photos_->progress().has_value() || files_->filesRunning() || triggers_->chainPending() || checking_->isRunning();
 }
 
-std::optional<std::string> BackupModel::backupId(const std::optional<BackupRef>& ref) const {
-    if (!ref || !drive_->destination() || ref->path != drive_->destination()->string()) return std::nullopt;
-    return ref->id;
-}
-
 void BackupModel::logFailure(std::string_view failure) const {
     larkspur::Log(context_->bundleId(), "model").error(failure);
 }
@@ -178,10 +171,8 @@ void BackupModel::restore() {
                             [this](const std::string& line) { logFailure(line); })
                    .load();
     settings = std::make_shared<RunSettings>(services_.settings(services_.clock.now()));
-    adoptDestination(std::nullopt);
+    drive_->adoptRestored();
     restoreRecords();
-    // Again, now that the backup remembered for the folder is known.
-    drive_->refresh();
     // The destination asked for a preview before the options were restored: it is replaced
     // by one computed with the user's options, the first one anyone sees.
     if (drive_->destination()) {
@@ -193,12 +184,7 @@ void BackupModel::restore() {
 
 void BackupModel::restoreRecords() {
     auto& defaults = context_->defaults();
-    backupRef_ = storedRecord::read<BackupRef>(defaults, "backup");
     options_ = storedRecord::read<BackupOptions>(defaults, "options").value_or(BackupOptions::standard);
-}
-
-void BackupModel::saveBackupRef() {
-    storedRecord::write(context_->defaults(), "backup", backupRef_);
 }
 
 namespace json = larkspur::json;

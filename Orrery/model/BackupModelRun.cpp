@@ -122,8 +122,8 @@ std::optional<std::string> BackupModel::monthLanguage() const {
 
 BackupInfo BackupModel::prepareCatalog(const Path& destination) {
     const auto found = VolumeFacts::info(destination.string(), *services_.calls);
-    const std::string id = BackupInfo::backupId(found, backupId(backupRef_));
-    rememberBackup(BackupRef{.path = destination.string(), .id = id});
+    const std::string id = BackupInfo::backupId(found, drive_->rememberedId());
+    drive_->rememberBackup(BackupRef{.path = destination.string(), .id = id});
     const Path byId = catalogs_.forBackup(id);
     const Path byFolder = catalogs_.forFolder(destination);
     SystemCalls& calls = *services_.calls;

@@ -55,7 +55,7 @@ void BackupModel::runFinished(RunReport report, const RunContext& context) {
     photos_->ended(report);
     services_.awake->release();
     const auto& info = context.settings.info;
-    const std::optional<std::string> id = info ? std::optional(info->id) : backupId(backupRef_);
+    const std::optional<std::string> id = info ? std::optional(info->id) : drive_->rememberedId();
     logSkips(report);
     if (id) recordHistory(report, *id);
     runFiles(report, context.wasChained);

@@ -2,8 +2,8 @@
 
 #include "Orrery/runtime/Weakly.h"
 
-// What the hub does for the triggers (hub::Triggers: Triggers.h): their start, the drive
-// that leaves or comes back under another name.
+// What the hub does for the triggers (hub::Triggers: Triggers.h): their start and the drive
+// that leaves.
 
 namespace orrery {
 
@@ -21,11 +21,6 @@ void BackupModel::driveLeaving() {
     files_->stop();
     if (driver) driver->stop(StopReason::driveLeft());
     if (checking_->isRunning()) checking_->stop();
-}
-
-void BackupModel::followBackup(const Path& folder, const std::string& id) {
-    changeDestination(folder);
-    rememberBackup(BackupRef{.path = folder.string(), .id = id});
 }
 
 }  // namespace orrery

@@ -248,10 +248,11 @@ private:
     // The newest run in the history that ended without a stop reason of the backup `info`
     // names; none without a record or such a run.
     std::optional<LastBackup> lastBackupOf(const std::optional<BackupInfo>& info) const;
-    // What the folder holds, its record `info`, is the backup from now on: a folder remembered for a backup whose record has left it
-    // starts a backup of its own, one that holds another backup's record is that backup's;
-    // a backup whose record lies on another volume than the one it was seen on has that
-    // drive now, and takes the record files on it as its own.
+    // What the folder holds, its record `info`, is the backup from now on: a folder
+    // remembered for a backup whose record has left it starts a backup of its own, one that
+    // holds another backup's record is that backup's; a backup whose record lies on another
+    // volume than the one it was seen on has that drive now, and takes the record files on
+    // it as its own.
     void claimFolder(const Path& folder, const std::optional<BackupInfo>& info);
     // refresh() with the destination's record, read by the caller.
     void refresh(const std::optional<BackupInfo>& info);

@@ -15,11 +15,9 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
       services_(std::move(services)),
       historySaves_(std::make_shared<SerialWork>(services_.workers)),
       catalogs_({.stateFolder = context_->folders().app,
-                 .calls = services_.calls,
+                 .services = services_,
                  .defaults = context_->defaults(),
-                 .mountPath = services_.mountPath,
-                 .failed = [this](std::string_view failure) { logFailure(failure); },
-                 .workers = services_.workers,
+                 .bundleId = context_->bundleId(),
                  .tookBack = [this](const Path& folder) { catalogTakenBack(folder); }}),
       folderVolumes_({.defaults = context_->defaults(), .volumeOf = services_.volumeOf, .calls = services_.calls}),
       status_(new hub::Status(this)),
@@ -38,7 +36,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .volumes = folderVolumes_,
            .stateFolder = context_->folders().app,
            .bundleId = context_->bundleId(),
-           .backupId = [this] { return backupId(backupRef_); },
+           .backupId = [this] { return drive_->rememberedId(); },
            .idle = [this] { return rules_.activity() == Activity::idle; },
            .log = hub::ModelLog(context_->bundleId()),
            .assigned = [this] { touch(Field::files); }},
@@ -48,10 +46,10 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .services = services_,
            .library = *library_,
            .files = *files_,
-           .rememberedId = [this] { return backupId(backupRef_); },
-           .loadFacts = [this](const Path& folder) { return catalogs_.loadFacts(folder, backupId(backupRef_)); },
-           .holdsOtherFiles = [this](const Path& folder, const Facts& facts) { return catalogs_.holdsOtherFiles(folder, facts); },
+           .catalogs = catalogs_,
+           .history = history_,
            .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
+           .moved = [this] { destinationMoved(); },
            .assigned = [this] { touch(Field::drive); }},
           this)),
       photos_(new hub::PhotosRun(
@@ -67,8 +65,6 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .volumes = folderVolumes_,
            .status = *status_,
            .rules = rules_,
-           .settleId = [this](const Path& folder,
-                              const std::optional<BackupInfo>& record) { return settleBackupId(folder, record); },
            .starting = [this] { return runStarting(); },
            .ended = [this](const RunReport& report, const RunContext& context) { runEnded(report, context); },
            .assigned = [this] { touch(Field::photos); }},
@@ -110,10 +106,6 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .checking = *checking_,
            .scheduling = *scheduling_,
            .options = options_,
-           .rememberedId = [this] { return backupId(backupRef_); },
-           .findBackup = [this](const Path& saved, const std::string& id,
-                                const Path& volume) { return findBackup(saved, id, volume); },
-           .followBackup = [this](const Path& folder, const std::string& id) { followBackup(folder, id); },
            .checkStaleBackup = [this] { checkStaleBackup(); },
            .switchToOtherDrive = [this] { switchToOtherDrive(); },
            .workEnded = [this] {
@@ -155,11 +147,6 @@ bool BackupModel::isRunning() const {
     return photos_->progress().has_value() || files_->filesRunning() || triggers_->chainPending() || checking_->isRunning();
 }
 
-std::optional<std::string> BackupModel::backupId(const std::optional<BackupRef>& ref) const {
-    if (!ref || !drive_->destination() || ref->path != drive_->destination()->string()) return std::nullopt;
-    return ref->id;
-}
-
 void BackupModel::logFailure(std::string_view failure) const {
     hub::ModelLog(context_->bundleId()).failed(failure);
 }
@@ -168,10 +155,8 @@ void BackupModel::restore() {
     history_ = HistoryStore(context_->folders().app / "history.json", services_.calls, services_.clock.now,
                             [this](const std::string& line) { logFailure(line); })
                    .load();
-    adoptDestination(std::nullopt);
+    drive_->adoptRestored();
     restoreRecords();
-    // Again, now that the backup remembered for the folder is known.
-    drive_->refresh();
     // The destination asked for a preview before the options were restored: it is replaced
     // by one computed with the user's options, the first one anyone sees.
     if (drive_->destination()) {
@@ -183,12 +168,7 @@ void BackupModel::restore() {
 
 void BackupModel::restoreRecords() {
     auto& defaults = context_->defaults();
-    backupRef_ = storedRecord::read<BackupRef>(defaults, "backup");
     options_ = storedRecord::read<BackupOptions>(defaults, "options").value_or(BackupOptions::standard);
-}
-
-void BackupModel::saveBackupRef() {
-    storedRecord::write(context_->defaults(), "backup", backupRef_);
 }
 
 namespace json = larkspur::json;

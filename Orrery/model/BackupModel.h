@@ -139,59 +139,32 @@ public:
     void setRestingFor(double seconds);
     // A window asked for what it may not do: the journal says what and why.
     void logRefusal(std::string_view what, std::string_view why) const override;
-    // The backup identity remembered for the destination's folder.
-    const std::optional<BackupRef>& backupRef() const { return backupRef_; }
 
     // Work the model started still goes: a photos run, its files run, the chained run on
     // the second drive that is about to start, or a check. The application stays while it
     // does, so that each run ends and saves its state.
     bool isRunning() const;
-    // The identifier remembered for the current destination, when `ref` belongs to it.
-    std::optional<std::string> backupId(const std::optional<BackupRef>& ref) const;
-
-    // Persistence.
-    void saveBackupRef();
 
     // Posts the notice of a backup not made for long, when it is due.
     void checkStaleBackup();
 
-    // What a new destination means beyond the drive (hub::Destination: Destination.h), the
-    // local catalogs, the second drive's switch, the diagnostic file and a dropped folder.
-    // All on the main thread; every file-system failure here is silent and leaves the value
-    // it concerns none.
+    // What a new destination means beyond the drive (hub::Destination: Destination.h, which
+    // changes the destination, claims a folder's backup and keeps the second drive), the
+    // local catalogs, the diagnostic file and a dropped folder. All on the main thread.
     //
-    // The destination concern moves to the new folder and stores it; adoptDestination, run
-    // with the previous folder (changeDestination does both), clears what belonged to the
-    // old folder and reads the drive's facts again.
-    void changeDestination(std::optional<Path> folder);
-    // A folder the user takes as the destination (the panel, a drop, `orrery use-folder`,
-    // adding a second drive): when it is another folder, the last backup becomes that
-    // folder's, lastBackupIn, before the change.
-    void takeDestination(const Path& folder);
-    // The newest run in the history that ended without a stop reason of the backup the
-    // folder's record names; none when the folder holds no record or no such run.
-    std::optional<LastBackup> lastBackupIn(const Path& folder) const;
-    void adoptDestination(const std::optional<Path>& old);
     // The drive's catalog of the backup in `folder` became the local one: when the folder
     // is still the destination, its facts and the preview are read again with it.
     void catalogTakenBack(const Path& folder);
-    // The user chose `folder` himself (Choose Folder, a drop, use-folder, a second drive):
-    // what it holds is the backup from now on. A folder remembered for a backup whose
-    // record has left it starts a backup of its own, one that holds another backup's record
-    // is that backup's; a backup whose record lies on another
-    // volume than the one it was seen on has that drive now, and takes the record files on
-    // it as its own. Only while nothing runs.
-    void claimFolder(const Path& folder);
-    // Asks for a folder and makes it the destination.
+    // Asks for a folder and makes it the destination; while nothing runs, what it holds is
+    // the backup from now on.
     Q_INVOKABLE void chooseFolder() override;
     // Asks for a folder and makes it the destination, the current one the second drive.
+    // Only while nothing runs.
     Q_INVOKABLE void addSecondDrive() override;
-    // Makes the current folder the second drive and `folder` the destination.
-    void switchDestination(const Path& folder);
-    // The second drive becomes the destination, the destination the second drive.
+    // The second drive becomes the destination, the destination the second drive; a drive
+    // settling and a trigger waiting for power belonged to the old one. Only while nothing
+    // runs.
     Q_INVOKABLE void switchToOtherDrive() override;
-    // Where the backup `id` saved at `saved` lies on the volume mounted at `volume`.
-    std::optional<std::string> findBackup(const Path& saved, const std::string& id, const Path& volume) const;
     // Writes the diagnostic report to a new file under "Diagnostics" in the state folder
     // and reveals it; its path, or none when the folder or the file cannot be made.
     std::optional<Path> writeDiagnosticsFile();
@@ -332,7 +305,6 @@ private:
     void makeDerived();
     template <class T>
     void addDerived(hub::Status::Value which, std::function<T()> rule, DerivedValues::Fields reads);
-    void rememberBackup(std::optional<BackupRef> ref);
     void restore();
     void restoreRecords();
     // Writes a failure of the model's work to the journal: what failed and the system's text.
@@ -346,15 +318,17 @@ private:
     // offers, a trigger that waited for power is let go, a preview under way stops; whether
     // the finished check's files were queued for the run.
     bool runStarting();
-    // The identifier of the backup a photos run writes into `folder`, remembered for it.
-    std::string settleBackupId(const Path& folder, const std::optional<BackupInfo>& record);
     // What a photos run's end means for the rest: its history entry, the files run and the
     // second drive's turn, the notices, the check, the last backup, the drive's facts, the
     // schedule, the preview, the announcement and the end of the work.
     void runEnded(const RunReport& report, const RunContext& context);
     void recordHistory(const RunReport& report, const std::string& id);
-    // The destination's backup came back at `folder`, on another mount point.
-    void followBackup(const Path& folder, const std::string& id);
+    // The destination moved to another folder: what belonged to the old one goes (the report,
+    // a finished check, the years, the recent photos, the plan, refused file sources, a drive
+    // settling) and the preview is computed again.
+    void destinationMoved();
+    // The folder panel's choice; none when cancelled.
+    std::optional<Path> askFolder();
 
 
     // Plain fields: internal records no view draws, and the handles of the model's tasks.
@@ -399,7 +373,6 @@ private:
     hub::ModelRules rules_;
     const hub::WindowAids aids_;
     const hub::Concerns concerns_;
-    std::optional<BackupRef> backupRef_;
     bool windowUserSized_ = false;
     double restingFor_ = 12.0;
 

@@ -75,10 +75,4 @@ QVariant BackupModel::writeDiagnostics() {
     return file ? QVariant(QString::fromStdString(file->string())) : QVariant();
 }
 
-void BackupModel::rememberBackup(std::optional<BackupRef> ref) {
-    backupRef_ = std::move(ref);
-    saveBackupRef();
-    touch(Field::backupRef);
-}
-
 }  // namespace orrery

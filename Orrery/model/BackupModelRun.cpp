@@ -66,15 +66,9 @@ bool BackupModel::runStarting() {
     return queued;
 }
 
-std::string BackupModel::settleBackupId(const Path& folder, const std::optional<BackupInfo>& record) {
-    std::string id = BackupInfo::backupId(record, backupId(backupRef_));
-    rememberBackup(BackupRef{.path = folder.string(), .id = id});
-    return id;
-}
-
 void BackupModel::runEnded(const RunReport& report, const RunContext& context) {
     const auto& info = context.settings.info;
-    const std::optional<std::string> id = info ? std::optional(info->id) : backupId(backupRef_);
+    const std::optional<std::string> id = info ? std::optional(info->id) : drive_->rememberedId();
     if (id) recordHistory(report, *id);
     runFiles(report, context.wasChained);
     if (id) {

@@ -116,8 +116,7 @@ std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refu
         if (auto source = files_->sharedSource(folder))
             return Words::driveRefusal(DriveUse::Reason::fileSource(*source));
     }
-    claimFolder(folder);
-    takeDestination(folder);
+    drive_->chooseFolder(folder);
     return std::nullopt;
 }
 

@@ -2,8 +2,7 @@
 
 #include "Orrery/runtime/Weakly.h"
 
-// What the hub does for the triggers (hub::Triggers: Triggers.h): their start, and the
-// drive that comes back under another name.
+// What the hub does for the triggers (hub::Triggers: Triggers.h): their start.
 
 namespace orrery {
 
@@ -13,11 +12,6 @@ void BackupModel::start() {
     files_->loadPulledLedger();
     services_.scheduler->after(2.0, weakly(this, &BackupModel::checkStaleBackup));
     triggers_->armSchedule();
-}
-
-void BackupModel::followBackup(const Path& folder, const std::string& id) {
-    changeDestination(folder);
-    rememberBackup(BackupRef{.path = folder.string(), .id = id});
 }
 
 }  // namespace orrery

@@ -4,9 +4,11 @@
 #include "Orrery/model/FileUrl.h"
 #include "Orrery/model/FilesRun.h"
 #include "Orrery/model/LibraryFacts.h"
+#include "Orrery/model/LocalCatalogs.h"
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/Published.h"
 #include "Orrery/model/StoredRecord.h"
+#include "OrreryCore/destination/DriveMatch.h"
 #include "OrreryCore/model/Layout.h"
 #include "OrreryCore/texts/DriveCard.h"
 #include "drive-and-files/SystemCalls.h"
@@ -26,17 +28,27 @@ std::string resolveLinks(const std::string& path) {
     return failed ? path : resolved.string();
 }
 
+bool samePath(const std::optional<std::filesystem::path>& a, const std::optional<std::filesystem::path>& b) {
+    if (!a || !b) return !a && !b;
+    return a->string() == b->string();
+}
+
 }  // namespace
 
 Destination::Destination(Needs needs, QObject* parent) : QObject(parent), needs_(std::move(needs)) {
     auto& defaults = needs_.defaults;
     if (auto path = defaults.text("destination")) destination_ = Path(*path);
     lastBackup_ = storedRecord::read<LastBackup>(defaults, "lastBackup");
+    backupRef_ = storedRecord::read<BackupRef>(defaults, "backup");
     volumes_ = storedRecord::read<std::map<std::string, DriveVolume>>(defaults, "driveVolumes")
                    .value_or(std::map<std::string, DriveVolume>{});
     otherDrive_ = storedRecord::read<DriveSlot>(defaults, "otherDrive");
     // A record that no longer reads is stored as none.
-    storedRecord::write(defaults, "otherDrive", otherDrive_);
+    saveOtherDrive();
+}
+
+std::optional<BackupInfo> Destination::record(const Path& folder) const {
+    return VolumeFacts::info(folder.string(), *needs_.services.calls);
 }
 
 void Destination::setDestination(std::optional<Path> value) {
@@ -78,7 +90,26 @@ void Destination::setLastBackup(std::optional<LastBackup> value) {
 
 void Destination::setOtherDrive(std::optional<DriveSlot> value) {
     publish(*this, otherDrive_, std::move(value), &Destination::otherDriveChanged, needs_.assigned);
-    storedRecord::write(needs_.defaults, "otherDrive", otherDrive_);
+    saveOtherDrive();
+}
+
+void Destination::saveOtherDrive() { storedRecord::write(needs_.defaults, "otherDrive", otherDrive_); }
+
+void Destination::setBackupRef(std::optional<BackupRef> value) {
+    backupRef_ = std::move(value);
+    needs_.assigned();
+}
+
+void Destination::rememberBackup(std::optional<BackupRef> ref) {
+    setBackupRef(std::move(ref));
+    saveBackupRef();
+}
+
+void Destination::saveBackupRef() { storedRecord::write(needs_.defaults, "backup", backupRef_); }
+
+std::optional<std::string> Destination::rememberedId() const {
+    if (!backupRef_ || !destination_ || backupRef_->path != destination_->string()) return std::nullopt;
+    return backupRef_->id;
 }
 
 void Destination::forgetOtherDrive(const QVariant& value) {
@@ -95,7 +126,121 @@ void Destination::moveTo(std::optional<Path> folder) {
     }
 }
 
-void Destination::refresh() {
+void Destination::changeDestination(std::optional<Path> folder) {
+    const auto info = folder ? record(*folder) : std::nullopt;
+    changeDestination(std::move(folder), info);
+}
+
+void Destination::changeDestination(std::optional<Path> folder, const std::optional<BackupInfo>& info) {
+    const std::optional<Path> old = destination_;
+    moveTo(std::move(folder));
+    adoptDestination(old, info);
+}
+
+void Destination::adoptRestored() { adoptDestination(std::nullopt, destination_ ? record(*destination_) : std::nullopt); }
+
+void Destination::adoptDestination(const std::optional<Path>& old, const std::optional<BackupInfo>& info) {
+    if (samePath(destination_, old)) return refresh(info);
+    showBackupBytes(std::nullopt);
+    refresh(info);
+    needs_.moved();
+}
+
+void Destination::chooseFolder(const Path& folder) {
+    const auto info = record(folder);
+    claimFolder(folder, info);
+    takeDestination(folder, info);
+}
+
+void Destination::takeDestination(const Path& folder) { takeDestination(folder, record(folder)); }
+
+void Destination::takeDestination(const Path& folder, const std::optional<BackupInfo>& info) {
+    // The card must never claim a backup that the new folder does not hold.
+    if (!destination_ || destination_->string() != folder.string()) setLastBackup(lastBackupOf(info));
+    changeDestination(folder, info);
+}
+
+std::optional<LastBackup> Destination::lastBackupOf(const std::optional<BackupInfo>& info) const {
+    if (!info) return std::nullopt;
+    for (const HistoryEntry& entry : needs_.history) {
+        if (entry.backupId == info->id && !entry.stop) return LastBackup{.date = entry.date, .added = entry.copied};
+    }
+    return std::nullopt;
+}
+
+void Destination::claimFolder(const Path& folder, const std::optional<BackupInfo>& info) {
+    if (!info) {
+        // The backup remembered for the folder was made on a drive that is not there: the
+        // folder starts a new backup rather than pass for that one.
+        if (backupRef_ && backupRef_->path == folder.string() && volumeOf(backupRef_->id)) rememberBackup(std::nullopt);
+        return;
+    }
+    // Another backup's record where this one was remembered: that backup is the folder's now.
+    if (backupRef_ && backupRef_->path == folder.string() && backupRef_->id != info->id) {
+        rememberBackup(BackupRef{.path = folder.string(), .id = info->id});
+        setLastBackup(lastBackupOf(info));
+    }
+    const DriveVolume* known = volumeOf(info->id);
+    if (!known) return;
+    ModelServices& services = needs_.services;
+    const auto verdict = exists(*services.calls, folder) ? services.driveFacts(folder) : std::nullopt;
+    if (!verdict || !verdict->volumeId || verdict->volumeId->sameVolume(known->volume)) return;
+    // The backup's record on another drive (a copy, a clone): that drive is the backup's
+    // now, and the record files on it were written by this backup, whatever the hashes
+    // remembered for the drive before.
+    forgetVolume(info->id);
+    needs_.catalogs.forgetOwnRecords(info->id);
+}
+
+void Destination::addSecondDrive(const Path& folder) {
+    const auto info = record(folder);
+    claimFolder(folder, info);
+    switchDestination(folder, info);
+}
+
+void Destination::switchDestination(const Path& folder) { switchDestination(folder, record(folder)); }
+
+void Destination::switchDestination(const Path& folder, const std::optional<BackupInfo>& info) {
+    if (otherDrive_ || !destination_) return;
+    const DriveSlot mine = makeSlot();
+    if (folder.string() == mine.path) return;
+    setOtherDrive(mine);
+    if (info) rememberBackup(BackupRef{.path = folder.string(), .id = info->id});
+    takeDestination(folder, info);
+}
+
+void Destination::switchToOtherDrive() {
+    if (!otherDrive_ || !destination_) return;
+    const DriveSlot mine = makeSlot();
+    const DriveSlot other = *otherDrive_;
+    setOtherDrive(mine);
+    setLastBackup(other.lastDate
+                      ? std::optional(LastBackup{.date = *other.lastDate, .added = other.lastAdded.value_or(0)})
+                      : std::nullopt);
+    if (other.backupId) rememberBackup(BackupRef{.path = other.path, .id = *other.backupId});
+    changeDestination(Path(other.path));
+}
+
+std::optional<std::string> Destination::findBackup(const Path& saved, const std::string& id, const Path& volume) const {
+    const auto mount = needs_.services.mountPath(saved);
+    const std::vector<std::string> candidates = mount && mount->string() == volume.string()
+                                                    ? std::vector<std::string>{saved.string()}
+                                                    : DriveMatch::candidates(saved.string(), volume.string());
+    for (const std::string& candidate : candidates) {
+        const auto info = record(candidate);
+        if (info && info->id == id) return candidate;
+    }
+    return std::nullopt;
+}
+
+void Destination::followBackup(const Path& folder, const std::string& id) {
+    changeDestination(folder);
+    rememberBackup(BackupRef{.path = folder.string(), .id = id});
+}
+
+void Destination::refresh() { refresh(destination_ ? record(*destination_) : std::nullopt); }
+
+void Destination::refresh(const std::optional<BackupInfo>& info) {
     if (!destination_) {
         setDriveName("");
         setDriveUse(std::nullopt);
@@ -106,7 +251,7 @@ void Destination::refresh() {
     }
     const Path folder = *destination_;
     ModelServices& services = needs_.services;
-    setFacts(needs_.loadFacts(folder));
+    setFacts(needs_.catalogs.loadFacts(folder, info, rememberedId()));
     const auto verdict = exists(*services.calls, folder) ? services.driveFacts(folder) : std::nullopt;
     // Unplugged, its volume cannot be read, or what lies at its place is not the drive (the
     // empty mount point an unmounted drive leaves).
@@ -135,12 +280,12 @@ DriveUse Destination::judge(const Path& folder, DriveUse use) const {
         return DriveUse::unusable(DriveUse::Reason::photosLibrary());
     if (use != DriveUse::usable()) return use;
     if (auto source = needs_.files.sharedSource(folder)) return DriveUse::unusable(DriveUse::Reason::fileSource(*source));
-    if (needs_.holdsOtherFiles(folder, facts_)) return DriveUse::unusable(DriveUse::Reason::otherFiles());
+    if (needs_.catalogs.holdsOtherFiles(folder, facts_)) return DriveUse::unusable(DriveUse::Reason::otherFiles());
     return use;
 }
 
 bool Destination::isOwnDrive(const std::optional<BackupInfo>& info, const Verdict& verdict) const {
-    const auto remembered = needs_.rememberedId();
+    const auto remembered = rememberedId();
     // Another backup's record at the remembered place (another stick under the drive's
     // label, so at its mount point) is not this backup's drive, whether or not that backup
     // was seen before: taking it would write this backup there and adopt the other's record.
@@ -158,7 +303,7 @@ bool Destination::stillOwnDrive(const Path& folder) const {
     const auto verdict = exists(calls, folder) ? needs_.services.driveFacts(folder) : std::nullopt;
     // A folder that is not there, or whose volume cannot be read, fails to open on its own.
     if (!verdict) return true;
-    return isOwnDrive(VolumeFacts::info(folder.string(), calls), *verdict);
+    return isOwnDrive(record(folder), *verdict);
 }
 
 bool Destination::sharesLibrary(const Path& folder) const {
@@ -187,7 +332,7 @@ void Destination::rememberVolume(const Verdict& verdict) {
 
 std::string Destination::goneDriveName(const Path& folder) const {
     // The remembered backup's drive is the one not connected, whatever record lies there now.
-    auto id = needs_.rememberedId();
+    auto id = rememberedId();
     if (!id && facts_.info) id = facts_.info->id;
     if (const DriveVolume* known = id ? volumeOf(*id) : nullptr) return known->name;
     std::string name = DriveSlot{.path = folder.string()}.name();
@@ -196,10 +341,10 @@ std::string Destination::goneDriveName(const Path& folder) const {
     return name;
 }
 
-DriveSlot Destination::slot() const {
+DriveSlot Destination::makeSlot() const {
     return DriveSlot{
         .path = destination_->string(),
-        .backupId = needs_.rememberedId(),
+        .backupId = rememberedId(),
         .lastDate = lastBackupDate(),
         .lastAdded = lastBackup_ ? std::optional(lastBackup_->added) : std::nullopt,
     };

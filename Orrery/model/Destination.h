@@ -1,16 +1,20 @@
 #pragma once
-// Where the backup goes: the destination folder, what its drive is and says, the last backup
-// made there and the second drive. This concern owns that state and the keys it stores
-// ("destination", "lastBackup", "otherDrive", "driveVolumes"), reads the drive again when
-// asked and opens the backup's folders. What a change of destination means for the rest of
-// the application (the report, the check, the years, the preview) is the model's, which
-// moves the destination here and then tells the others. Main thread only.
+// Where the backup goes: the destination folder, what its drive is and says, the backup
+// remembered for the folder, the last backup made there and the second drive. This concern
+// owns that state and the keys it stores ("destination", "backup", "lastBackup",
+// "otherDrive", "driveVolumes"), changes the destination as the user or a returning drive
+// asks (a folder taken, claimed, the second drive, a backup found elsewhere), reads the
+// drive again when asked and opens the backup's folders. What a change of destination means
+// for the rest of the application (the report, the check, the years, the preview) is the
+// model's: it is told once the destination has moved. Main thread only; every file-system
+// failure here is silent and leaves the value it concerns none.
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/ModelServices.h"
+#include "OrreryCore/catalog/HistoryEntry.h"
 #include "OrreryCore/destination/DriveSlot.h"
 #include "OrreryCore/destination/DriveUse.h"
 #include "OrreryCore/texts/YearBox.h"
@@ -21,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace larkspur {
 class UserDefaults;
@@ -34,6 +39,7 @@ namespace hub {
 
 class FilesRun;
 class LibraryFacts;
+class LocalCatalogs;
 
 class Destination : public QObject {
     Q_OBJECT
@@ -70,20 +76,21 @@ public:
         const LibraryFacts& library;
         // A ticked file source holding the destination refuses its drive.
         const FilesRun& files;
-        // The backup identifier remembered for the destination's folder; none without one.
-        std::function<std::optional<std::string>()> rememberedId;
-        // The folder's backup record and the local catalog found for it (the catalogs are
-        // the model's).
-        std::function<Facts(const Path& folder)> loadFacts;
-        // Whether a usable folder holds files that are not a backup's.
-        std::function<bool(const Path& folder, const Facts& facts)> holdsOtherFiles;
+        // The local catalog found for a folder, and whether a folder holds files that are
+        // no backup's.
+        LocalCatalogs& catalogs;
+        // Every run's entry, newest first: the last backup of a folder taken.
+        const std::vector<HistoryEntry>& history;
         // A window asked for what it may not do.
         std::function<void(std::string_view what, std::string_view why)> refused;
+        // The destination moved to another folder, whose drive has been read: what belonged
+        // to the old one goes.
+        std::function<void()> moved;
         // Told after each assignment, for the values derived from this concern.
         std::function<void()> assigned;
     };
-    // Restores the destination, the last backup, the second drive and the drives' volumes
-    // from their stored keys.
+    // Restores the destination, the backup remembered for it, the last backup, the second
+    // drive and the drives' volumes from their stored keys.
     Destination(Needs needs, QObject* parent);
 
     const std::optional<Path>& destination() const { return destination_; }
@@ -101,10 +108,48 @@ public:
         return lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt;
     }
     const std::optional<DriveSlot>& otherDrive() const { return otherDrive_; }
+    // The backup identity remembered for the destination's folder, as stored; it may name
+    // another folder.
+    const std::optional<BackupRef>& backupRef() const { return backupRef_; }
+    // The identifier remembered for the current destination: backupRef's when its path is the
+    // destination's; none otherwise.
+    std::optional<std::string> rememberedId() const;
 
-    // The destination becomes `folder` (none: no destination), and that is stored. The
-    // drive's facts are those of the old folder until refresh().
-    void moveTo(std::optional<Path> folder);
+    // The destination becomes `folder` (none: no destination), and that is stored. The same
+    // folder again only reads its drive again; another one reads the new drive, drops the
+    // backup's size counted for the old one and tells `moved`.
+    void changeDestination(std::optional<Path> folder);
+    // The destination restored from its key is read as a change from none: at the model's
+    // start, once every concern is made.
+    void adoptRestored();
+    // The user chose `folder` (the panel, a drop, `orrery use-folder`): what it holds is the
+    // backup from now on (claimFolder), and it becomes the destination (takeDestination).
+    // The folder's record is read once. The model asks it only while nothing runs.
+    void chooseFolder(const Path& folder);
+    // A folder the user takes as the destination: when it is another folder, the last
+    // backup becomes that folder's (lastBackupOf) before the change. Its backup is not
+    // claimed: while work runs, the backup it works on stays as it is.
+    void takeDestination(const Path& folder);
+    // The user chose `folder` as a second drive's: its backup is claimed, and it becomes the
+    // destination with the current one the second drive (switchDestination). The model asks
+    // it only while nothing runs.
+    void addSecondDrive(const Path& folder);
+    // Makes the current folder the second drive and `folder` the destination; nothing while
+    // a second drive is remembered, without a destination, or for the same folder. The model
+    // asks it only while nothing runs.
+    void switchDestination(const Path& folder);
+    // The second drive becomes the destination, the destination the second drive; nothing
+    // without either. The model asks it only while nothing runs.
+    void switchToOtherDrive();
+    // Where the backup `id` saved at `saved` lies on the volume mounted at `volume`.
+    std::optional<std::string> findBackup(const Path& saved, const std::string& id, const Path& volume) const;
+    // The destination's backup `id` came back at `folder`, on another mount point: the
+    // folder becomes the destination and the backup is remembered for it.
+    void followBackup(const Path& folder, const std::string& id);
+    // The backup remembered for the destination's folder, assigned and stored under "backup".
+    void rememberBackup(std::optional<BackupRef> ref);
+    // Stores backupRef under "backup" (none as null).
+    void saveBackupRef();
     // Reads every drive fact again and publishes each, also those that stay as they were. A
     // folder that is not its backup's drive (isOwnDrive) is a drive that is not connected.
     void refresh();
@@ -127,10 +172,13 @@ public:
     void setLastBackup(std::optional<LastBackup> value);
     // The second drive, assigned and stored under "otherDrive".
     void setOtherDrive(std::optional<DriveSlot> value);
+    // Stores otherDrive under "otherDrive" (none as null): after each assignment and once
+    // when restored.
+    void saveOtherDrive();
     // The bytes the backup holds, as the last preview counted them.
     void showBackupBytes(std::optional<int64_t> value);
     // The current destination as a second drive would remember it. Only with a destination.
-    DriveSlot slot() const;
+    DriveSlot makeSlot() const;
     // The remembered second drive is plugged in.
     bool otherDriveHere() const;
     // Opens the year box's folder on the drive, else the backup folder when it is not there.
@@ -179,6 +227,32 @@ private:
     void setDriveUnit(int64_t value);
     void setFolderLine(std::optional<std::string> value);
     void setSameDisk(bool value);
+    // Assigned without storing it.
+    void setBackupRef(std::optional<BackupRef> value);
+
+    // The destination becomes `folder` (none: no destination), and that is stored. The
+    // drive's facts are those of the old folder until refresh().
+    void moveTo(std::optional<Path> folder);
+    // The folder's backup record ("Backup info/backup.json"); none when absent or unreadable.
+    // A change of destination reads it once and hands it on.
+    std::optional<BackupInfo> record(const Path& folder) const;
+    // The operations above, with the new folder's record.
+    void changeDestination(std::optional<Path> folder, const std::optional<BackupInfo>& info);
+    void takeDestination(const Path& folder, const std::optional<BackupInfo>& info);
+    void switchDestination(const Path& folder, const std::optional<BackupInfo>& info);
+    // After the destination moved from `old`: the same folder only reads its drive again.
+    void adoptDestination(const std::optional<Path>& old, const std::optional<BackupInfo>& info);
+    // The newest run in the history that ended without a stop reason of the backup `info`
+    // names; none without a record or such a run.
+    std::optional<LastBackup> lastBackupOf(const std::optional<BackupInfo>& info) const;
+    // What the folder holds, its record `info`, is the backup from now on: a folder
+    // remembered for a backup whose record has left it starts a backup of its own, one that
+    // holds another backup's record is that backup's; a backup whose record lies on another
+    // volume than the one it was seen on has that drive now, and takes the record files on
+    // it as its own.
+    void claimFolder(const Path& folder, const std::optional<BackupInfo>& info);
+    // refresh() with the destination's record, read by the caller.
+    void refresh(const std::optional<BackupInfo>& info);
 
     // The drive is not connected: it keeps the name it had, else one from the path.
     void showGone(const Path& folder);
@@ -202,6 +276,7 @@ private:
     std::optional<int64_t> backupBytes_;
     std::optional<LastBackup> lastBackup_;
     std::optional<DriveSlot> otherDrive_;
+    std::optional<BackupRef> backupRef_;
     // By backup identifier.
     std::map<std::string, DriveVolume> volumes_;
 };

@@ -10,6 +10,7 @@
 #include "drive-and-files/CopyAnew.h"
 #include "drive-and-files/VolumeFacts.h"
 
+#include "LarkspurKit/Log.h"
 #include "LarkspurKit/UserDefaults.h"
 
 #include <sys/stat.h>
@@ -97,12 +98,13 @@ hub::LocalCatalogs::Path hub::LocalCatalogs::forFolder(const Path& folder) const
     return needs_.stateFolder / "catalogs" / (hash + ".sqlite");
 }
 
-Facts hub::LocalCatalogs::loadFacts(const Path& folder, const std::optional<std::string>& remembered) {
+Facts hub::LocalCatalogs::loadFacts(const Path& folder, std::optional<BackupInfo> info,
+                                    const std::optional<std::string>& remembered) {
     Facts facts;
-    facts.info = VolumeFacts::info(folder.string(), *needs_.calls);
+    facts.info = std::move(info);
     std::optional<std::string> id;
     if (facts.info) {
-        takeBack(folder, facts.info->id);
+        takeCatalogBack(folder, facts.info->id);
         id = facts.info->id;
     } else {
         id = remembered;
@@ -111,7 +113,7 @@ Facts hub::LocalCatalogs::loadFacts(const Path& folder, const std::optional<std:
     // A catalog being taken back is not the backup's yet: its worker may still be writing it.
     if (id && !takingBack_.contains(*id)) candidates.push_back(forBackup(*id));
     candidates.push_back(forFolder(folder));
-    const auto found = std::ranges::find_if(candidates, [&](const Path& file) { return exists(*needs_.calls, file); });
+    const auto found = std::ranges::find_if(candidates, [&](const Path& file) { return exists(*needs_.services.calls, file); });
     if (found == candidates.end()) return facts;
     facts.catalog = *found;
     // What can be read is kept (a layout that reads stays when the carry does not); the
@@ -131,7 +133,7 @@ Facts hub::LocalCatalogs::loadFacts(const Path& folder, const std::optional<std:
         }
         if (failed) std::rethrow_exception(failed);
     } catch (...) {
-        needs_.failed(catalogFailure(*found, std::current_exception()));
+        logFailure(catalogFailure(*found, std::current_exception()));
     }
     return facts;
 }
@@ -140,14 +142,14 @@ hub::LocalCatalogs::~LocalCatalogs() {
     for (auto& [id, handle] : takingBack_) handle.cancel();
 }
 
-void hub::LocalCatalogs::takeBack(const Path& folder, const std::string& id) {
-    SystemCalls& calls = *needs_.calls;
+void hub::LocalCatalogs::takeCatalogBack(const Path& folder, const std::string& id) {
+    SystemCalls& calls = *needs_.services.calls;
     const Path local = forBackup(id);
     if (takingBack_.contains(id) || exists(calls, local) || exists(calls, forFolder(folder))) return;
     if (!exists(calls, folder / std::string(BackupFiles::catalog))) return;
     // A drive that stalls, or a hostile file in the copy's place, holds up a worker at most.
-    takingBack_[id] = needs_.workers->start(
-        [calls = needs_.calls, folder, local](std::stop_token) { return copyBack(*calls, folder, local); },
+    takingBack_[id] = needs_.services.workers->start(
+        [calls = needs_.services.calls, folder, local](std::stop_token) { return copyBack(*calls, folder, local); },
         [this, folder, id](const Taken& taken) { tookBack(folder, id, taken); });
 }
 
@@ -176,7 +178,7 @@ hub::LocalCatalogs::Taken hub::LocalCatalogs::copyBack(SystemCalls& calls, const
 
 void hub::LocalCatalogs::tookBack(const Path& folder, const std::string& id, const Taken& taken) {
     takingBack_.erase(id);
-    if (taken.failure) needs_.failed(*taken.failure);
+    if (taken.failure) logFailure(*taken.failure);
     if (taken.sha256) {
         auto& defaults = needs_.defaults;
         auto marked = defaults.texts("takenBack").value_or(std::vector<std::string>{});
@@ -195,8 +197,9 @@ void hub::LocalCatalogs::afterTakingBack(std::function<void()> then) {
 
 bool hub::LocalCatalogs::holdsOtherFiles(const Path& folder, const Facts& facts) const {
     if (facts.info) return false;
-    auto names = needs_.calls->listNames(folder.string()).value_or(std::vector<std::string>{});
-    const auto mount = needs_.mountPath(folder);
+    SystemCalls& calls = *needs_.services.calls;
+    auto names = calls.listNames(folder.string()).value_or(std::vector<std::string>{});
+    const auto mount = needs_.services.mountPath(folder);
     const bool atTop = mount && sameFolder(*mount, folder);
     std::erase_if(names, [&](const std::string& name) {
         return name.starts_with('.') || name == infoFolder() || (atTop && name == lostAndFound);
@@ -206,11 +209,25 @@ bool hub::LocalCatalogs::holdsOtherFiles(const Path& folder, const Facts& facts)
     try {
         CatalogStore store(*facts.catalog, true);
         for (const std::string& path : store.peek(peekedEntries))
-            if (staysInside(path) && exists(*needs_.calls, folder / path)) return false;
+            if (staysInside(path) && exists(calls, folder / path)) return false;
     } catch (...) {
-        needs_.failed(catalogFailure(*facts.catalog, std::current_exception()));
+        logFailure(catalogFailure(*facts.catalog, std::current_exception()));
     }
     return true;
+}
+
+void hub::LocalCatalogs::forgetOwnRecords(const std::string& id) {
+    const Path catalog = forBackup(id);
+    if (!exists(*needs_.services.calls, catalog)) return;
+    try {
+        CatalogStore(catalog, false).forgetOwn();
+    } catch (const std::exception& error) {
+        logFailure("the record files of " + catalog.string() + " could not be forgotten: " + error.what());
+    }
+}
+
+void hub::LocalCatalogs::logFailure(std::string_view failure) const {
+    larkspur::Log(needs_.bundleId, "model").error(failure);
 }
 
 }  // namespace orrery

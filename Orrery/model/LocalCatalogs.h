@@ -2,10 +2,13 @@
 // The local copies of the backups' catalogs, kept under "catalogs" in the state folder: the
 // one found for a folder or a backup, the drive's copy taken back when no local one exists,
 // and whether a folder holds files that are no backup's. Every catalog is opened read-only
-// here but the one taken back. A failure is given to `failed` and leaves what it concerns
-// unknown. Main thread only; the drive's copy is read and copied on a worker.
+// here but the one taken back and the one whose own record files are forgotten. A failure
+// is written to the journal and leaves what it concerns unknown. Main thread only; the
+// drive's copy is read and copied on a worker.
 #include "Orrery/model/ModelRecords.h"
+#include "Orrery/model/ModelServices.h"
 #include "Orrery/runtime/Workers.h"
+#include "OrreryCore/catalog/BackupInfo.h"
 #include "drive-and-files/SystemCalls.h"
 
 #include <cstddef>
@@ -31,14 +34,13 @@ public:
     struct Needs {
         // The application's state folder.
         Path stateFolder;
-        std::shared_ptr<SystemCalls> calls;
+        // The file system, the mount points, and the workers the drive's copy is read and
+        // copied on.
+        ModelServices& services;
         // Where the identifiers of the catalogs taken back are listed ("takenBack").
         larkspur::UserDefaults& defaults;
-        // The mount point of the volume holding a folder.
-        std::function<std::optional<Path>(const Path& folder)> mountPath;
-        std::function<void(std::string_view failure)> failed;
-        // Where the drive's copy is read and copied.
-        std::shared_ptr<Workers> workers;
+        // Whose journal a failure goes to.
+        std::string bundleId;
         // The drive's catalog of the backup folder `folder` is in place as the local one.
         std::function<void(const Path& folder)> tookBack;
     };
@@ -59,16 +61,17 @@ public:
     // "catalogs/<hash>.sqlite": the first 16 hexadecimal digits of the SHA-256 of the
     // folder's absolute path, "." and ".." applied and no trailing "/", links not resolved.
     Path forFolder(const Path& folder) const;
-    // The folder's backup record and the local catalog found for it (the record's backup's,
-    // else the `remembered` backup's, else the folder's). When the local one is missing, the
-    // drive's copy of the catalog starts being taken back, and `tookBack` tells when it is.
-    Facts loadFacts(const Path& folder, const std::optional<std::string>& remembered);
+    // The folder's backup record `info`, as read from it, and the local catalog found for it
+    // (the record's backup's, else the `remembered` backup's, else the folder's). When the
+    // local one is missing, the drive's copy of the catalog starts being taken back, and
+    // `tookBack` tells when it is.
+    Facts loadFacts(const Path& folder, std::optional<BackupInfo> info, const std::optional<std::string>& remembered);
     // Starts copying the drive's catalog to the local name of backup `id` on a worker when no
     // local catalog exists for it and none is being taken back; once it is there, marks the
     // identifier under "takenBack" and tells `tookBack`. The drive's copy is read as
     // OutsideFile, within maxCatalogBytes: one that is refused, that cannot be copied or is
-    // not a catalog and nothing else leaves no local catalog and a line for `failed`.
-    void takeBack(const Path& folder, const std::string& id);
+    // not a catalog and nothing else leaves no local catalog and a line in the journal.
+    void takeCatalogBack(const Path& folder, const std::string& id);
     // Whether a drive's catalog is being taken back.
     bool takingBack() const { return !takingBack_.empty(); }
     // Runs `then` on the main thread once no drive's catalog is being taken back (at once
@@ -76,6 +79,10 @@ public:
     void afterTakingBack(std::function<void()> then);
     // Whether a usable folder holds files that are not a backup's.
     bool holdsOtherFiles(const Path& folder, const Facts& facts) const;
+    // The backup `id` has moved to another drive: the record files on it are its own, so the
+    // hashes its local catalog remembers of its own record files are forgotten. Nothing
+    // without a local catalog.
+    void forgetOwnRecords(const std::string& id);
 
 private:
     // What the worker's copy came to.
@@ -89,6 +96,8 @@ private:
     static Taken copyBack(SystemCalls& calls, const Path& folder, const Path& local);
     // Back on the main thread.
     void tookBack(const Path& folder, const std::string& id, const Taken& taken);
+    // Writes a failure to the journal: what failed and the system's text.
+    void logFailure(std::string_view failure) const;
 
     Needs needs_;
     // The copies on a worker, by backup identifier.

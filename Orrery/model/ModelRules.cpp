@@ -40,7 +40,7 @@ bool hub::ModelRules::canBackUp() const {
 }
 
 std::vector<HistoryEntry> hub::ModelRules::driveHistory() const {
-    auto id = hub_.backupId(hub_.backupRef());
+    auto id = drive_.rememberedId();
     if (!id) id = hub_.renderBackupId;
     if (!id) return {};
     return History::entries(hub_.history(), id);

@@ -110,10 +110,6 @@ public:
         // Whether a run may start, the layout it writes, and the years and recent photos
         // shown as it ends.
         const ModelRules& rules;
-        // Settles the identifier of the backup a run writes into `folder`: the one `record`
-        // names, else the one remembered for the folder, else a new one; remembered for the
-        // folder from now on.
-        std::function<std::string(const Path& folder, const std::optional<BackupInfo>& record)> settleId;
         // A run starts: what it means for the rest; whether the finished check's files were
         // queued for it.
         std::function<bool()> starting;

@@ -141,7 +141,11 @@ std::optional<std::string> PhotosRun::monthLanguage() const {
 
 BackupInfo PhotosRun::prepareCatalog(const Path& destination) {
     SystemCalls& calls = *needs_.services.calls;
-    const std::string id = needs_.settleId(destination, VolumeFacts::info(destination.string(), calls));
+    // The record's identifier, else the one remembered for the folder, else a new one;
+    // remembered for the folder from now on.
+    const std::string id =
+        BackupInfo::backupId(VolumeFacts::info(destination.string(), calls), needs_.drive.rememberedId());
+    needs_.drive.rememberBackup(BackupRef{.path = destination.string(), .id = id});
     const Path byId = needs_.catalogs.forBackup(id);
     const Path byFolder = needs_.catalogs.forFolder(destination);
     if (!exists(calls, byId) && exists(calls, byFolder)) {

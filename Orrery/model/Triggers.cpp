@@ -97,12 +97,12 @@ void Triggers::volumeMounted(const Path& volume) {
     needs_.checkStaleBackup();
     if (!needs_.scheduling.schedule().isOn()) return;
     if (!drive.destination()) return;
-    const auto id = needs_.rememberedId();
-    const auto found = id ? needs_.findBackup(*drive.destination(), *id, volume) : std::nullopt;
+    const auto id = drive.rememberedId();
+    const auto found = id ? drive.findBackup(*drive.destination(), *id, volume) : std::nullopt;
     if (!found) {
         const auto& otherDrive = drive.otherDrive();
         if (!otherDrive || !otherDrive->backupId) return;
-        const auto other = needs_.findBackup(otherDrive->path, *otherDrive->backupId, volume);
+        const auto other = drive.findBackup(otherDrive->path, *otherDrive->backupId, volume);
         if (!other) return;
         DriveSlot slot = *otherDrive;
         slot.path = *other;
@@ -114,7 +114,7 @@ void Triggers::volumeMounted(const Path& volume) {
         return;
     }
     // The drive came back under another name.
-    if (*found != drive.destination()->string()) needs_.followBackup(Path(*found), *id);
+    if (*found != drive.destination()->string()) drive.followBackup(Path(*found), *id);
     startSettle();
 }
 

@@ -54,13 +54,6 @@ public:
         Scheduling& scheduling;
         // The user's backup options, as the model keeps them.
         const BackupOptions& options;
-        // The identifier remembered for the destination's folder.
-        std::function<std::optional<std::string>()> rememberedId;
-        // Where the backup `id` saved at `saved` lies on the volume mounted at `volume`.
-        std::function<std::optional<std::string>(const Path& saved, const std::string& id, const Path& volume)>
-            findBackup;
-        // The destination's backup came back at `folder`, on another mount point.
-        std::function<void(const Path& folder, const std::string& id)> followBackup;
         // Posts the notice of a backup not made for long, when it is due.
         std::function<void()> checkStaleBackup;
         std::function<void()> switchToOtherDrive;

@@ -67,7 +67,7 @@ TEST_F(ModelStateTest, StoredSettingsAreRestored) {
     EXPECT_EQ(defaults().text("destination"), "/media/me/Drive");
     EXPECT_EQ(model->drive()->lastBackup(), last);
     EXPECT_EQ(model->checking()->lastCheck(), check);
-    EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = "/media/me/Drive", .id = "B1"}));
+    EXPECT_EQ(model->drive()->backupRef(), (BackupModel::BackupRef{.path = "/media/me/Drive", .id = "B1"}));
     EXPECT_EQ(model->drive()->otherDrive(), slot);
     EXPECT_EQ(model->scheduling()->schedule(), schedule);
     EXPECT_EQ(model->options(), options);
@@ -92,7 +92,7 @@ TEST_F(ModelStateTest, UnreadableValuesFallBack) {
     EXPECT_EQ(model->drive()->otherDrive(), std::nullopt);
     EXPECT_EQ(text(defaults().bytes("otherDrive")), "null");
     EXPECT_EQ(model->drive()->lastBackup(), std::nullopt);
-    EXPECT_EQ(model->backupRef(), std::nullopt);
+    EXPECT_EQ(model->drive()->backupRef(), std::nullopt);
     EXPECT_EQ(model->scheduling()->schedule(), Schedule::make(false, false, 2, Schedule::Repeat::daily, 1, 1));
     EXPECT_EQ(model->options(), BackupOptions::standard);
     EXPECT_EQ(model->scheduling()->nightlySince(), std::nullopt);
@@ -106,13 +106,13 @@ TEST_F(ModelStateTest, RecordsAreStoredAsTheirJsonAndNoneAsNullOrNothing) {
     model->drive()->setOtherDrive(DriveSlot{.path = "/media/me/Spare"});
     EXPECT_EQ(text(defaults().bytes("otherDrive")), R"({"path":"/media/me/Spare"})");
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = "/media/me/Drive", .id = "B"});
-    model->saveBackupRef();
+    model->drive()->saveBackupRef();
     EXPECT_EQ(text(defaults().bytes("backup")), R"({"path":"/media/me/Drive","id":"B"})");
     model->drive()->setLastBackup(BackupModel::LastBackup{.date = larkspur::Date{20}, .added = 4});
     EXPECT_EQ(text(defaults().bytes("lastBackup")), R"({"date":20.0,"added":4})");
 
     ModelProbe(*model).setBackupRef(std::nullopt);
-    model->saveBackupRef();
+    model->drive()->saveBackupRef();
     EXPECT_EQ(text(defaults().bytes("backup")), "null");
     model->drive()->setLastBackup(std::nullopt);
     EXPECT_EQ(defaults().bytes("lastBackup"), std::nullopt);

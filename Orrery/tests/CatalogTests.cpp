@@ -62,7 +62,7 @@ TEST_F(CatalogTest, TheTwoCatalogLocations) {
 TEST_F(CatalogTest, TheFactsComeFromTheRecordAndTheCatalogFoundForIt) {
     const Path photos = folder("Photos");
     auto model = makeModel();
-    model->changeDestination(photos);
+    model->drive()->changeDestination(photos);
     EXPECT_EQ(model->drive()->facts(), BackupModel::Facts{});
     EXPECT_FALSE(model->rules().hasBackupRecord());
     EXPECT_EQ(model->rules().layoutKind(), LayoutKind::yearThenAlbum);  // the options'
@@ -152,7 +152,7 @@ TEST_F(CatalogTest, ADrivesCatalogThatWouldRunStatementsIsNotTakenBack) {
     const auto model = makeModel();
     for (const Path& destination : {photos, empty}) {
         const RecordingLog log;
-        model->changeDestination(destination);
+        model->drive()->changeDestination(destination);
         settle();
         EXPECT_EQ(model->drive()->facts().catalog, std::nullopt) << destination;
         EXPECT_EQ(errors(log), std::vector<std::string>{"the drive's catalog " +
@@ -171,7 +171,7 @@ TEST_F(CatalogTest, AnyBackupIdentifierNamesACatalogInsideTheCatalogsFolder) {
         const Path photos = folder("Photos " + std::to_string(++made));
         writeInfo(photos, id);
         writeDriveCatalog(photos, {"2024/a.jpg"});
-        model->changeDestination(photos);
+        model->drive()->changeDestination(photos);
         settle();
         const Path expected = stateFolder() / "catalogs" / (StateName::of(id) + ".sqlite");
         EXPECT_EQ(model->drive()->facts().catalog, expected) << id;
@@ -189,7 +189,7 @@ TEST_F(CatalogTest, ACopyCutShortLeavesNoCatalogBehind) {
     faulty->limitTransfers(1024);
     faulty->add({.call = Call::write, .error = ENOSPC, .nth = 2, .path = "catalogs/"});
     const auto model = makeModel();
-    model->changeDestination(photos);
+    model->drive()->changeDestination(photos);
     settle();
     EXPECT_FALSE(std::filesystem::exists(model->catalogs().forBackup("B1")));
     EXPECT_TRUE(std::filesystem::is_empty(stateFolder() / "catalogs"));
@@ -217,7 +217,7 @@ TEST_F(CatalogTest, AHostileCatalogOnTheDriveIsRefusedOffTheMainThreadWithALogLi
         makeHostile(everyHostile[n], driveCopy, hub::LocalCatalogs::maxCatalogBytes + 1);
         const PipeRelease release(driveCopy, /*reading=*/true);
         const RecordingLog log;
-        model->changeDestination(photos);
+        model->drive()->changeDestination(photos);
         EXPECT_TRUE(model->catalogs().takingBack());
         EXPECT_TRUE(errors(log).empty());
         const auto started = std::chrono::steady_clock::now();

@@ -6,6 +6,7 @@
 #include "OrreryCore/texts/WordsHero.h"
 #include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
+#include "drive-and-files/VolumeFacts.h"
 
 #include <functional>
 #include <set>
@@ -39,7 +40,7 @@ TEST_F(DestinationTest, AFolderThatIsNotThereIsNamedFromItsPath) {
     ModelProbe(*model).setDriveUnit(512);
     ModelProbe(*model).setSameDisk(true);
     for (const auto& c : cases) {
-        model->changeDestination(Path(c.path));
+        model->drive()->changeDestination(Path(c.path));
         EXPECT_EQ(model->drive()->driveName(), c.name) << c.path;
         EXPECT_EQ(model->drive()->driveUse(), std::nullopt) << c.path;
         EXPECT_EQ(model->drive()->driveFree(), std::nullopt) << c.path;
@@ -49,7 +50,7 @@ TEST_F(DestinationTest, AFolderThatIsNotThereIsNamedFromItsPath) {
     EXPECT_EQ(model->drive()->driveUnit(), 512);
     EXPECT_TRUE(model->drive()->sameDisk());
     EXPECT_EQ(defaults().text("destination"), "/Volumes");
-    model->changeDestination(std::nullopt);
+    model->drive()->changeDestination(std::nullopt);
     EXPECT_EQ(model->drive()->driveName(), "");
     EXPECT_EQ(model->drive()->facts(), BackupModel::Facts{});
     EXPECT_EQ(defaults().text("destination"), std::nullopt);
@@ -64,7 +65,7 @@ TEST_F(DestinationTest, APresentFolderShowsItsVolumesFacts) {
                         &hub::Destination::driveUnitChanged, &hub::Destination::folderLineChanged,
                         &hub::Destination::sameDiskChanged})
         QObject::connect(model->drive(), signal, [&] { ++published; });
-    model->changeDestination(photos);
+    model->drive()->changeDestination(photos);
     EXPECT_EQ(model->drive()->driveName(), "Drive");
     EXPECT_EQ(model->drive()->driveUse(), DriveUse::usable());
     EXPECT_EQ(model->drive()->driveFree(), 1'000'000'000'000);
@@ -76,7 +77,7 @@ TEST_F(DestinationTest, APresentFolderShowsItsVolumesFacts) {
     EXPECT_EQ(published, 14);
     mountPoint = photos;  // the folder is the volume itself
     const auto atTop = makeModel();
-    atTop->changeDestination(photos);
+    atTop->drive()->changeDestination(photos);
     EXPECT_EQ(atTop->drive()->folderLine(), std::nullopt);
 }
 
@@ -111,7 +112,7 @@ TEST_F(DestinationTest, OnlyAFolderHoldingFilesThatAreNoBackupsIsRefused) {
     };
     for (const auto& c : cases) {
         mountPoint = c.mount;
-        model->changeDestination(c.folder);
+        model->drive()->changeDestination(c.folder);
         EXPECT_EQ(model->drive()->driveUse(), c.use) << c.folder << (c.mount ? " at the top" : "");
     }
     EXPECT_EQ(model->catalogs().holdsOtherFiles(known, BackupModel::Facts{}), true);
@@ -143,7 +144,7 @@ TEST_F(DestinationTest, TheLibrarysOwnFolderInsideOrHoldingItIsRefusedAsAPhotoLi
         const auto model = makeModel();
         for (const auto& c : cases) {
             SCOPED_TRACE(given.string() + " <- " + c.destination.string());
-            model->changeDestination(c.destination);
+            model->drive()->changeDestination(c.destination);
             EXPECT_EQ(model->drive()->driveUse(), c.verdict);
         }
     }
@@ -165,7 +166,7 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     const Path photos = folder("Photos");
     const Path other = folder("Other");
     const auto model = makeModel();
-    model->changeDestination(photos);
+    model->drive()->changeDestination(photos);
     const auto fill = [&](std::optional<Check> check) {
         model->library()->showYears({YearBox{.year = 2024, .items = 3}});
         model->library()->showRecent({"A"});
@@ -175,13 +176,13 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     };
     const auto done = Check::done(BackupCheck::Report{}, false, false);
     fill(done);
-    model->changeDestination(Path(photos.string()));
+    model->drive()->changeDestination(Path(photos.string()));
     EXPECT_EQ(model->library()->years().size(), 1u);
     EXPECT_EQ(model->library()->recent(), std::vector<std::string>{"A"});
     EXPECT_TRUE(model->photos()->report());
     EXPECT_EQ(model->checking()->check(), done);
 
-    model->changeDestination(other);
+    model->drive()->changeDestination(other);
     EXPECT_TRUE(model->library()->years().empty());
     EXPECT_TRUE(model->library()->recent().empty());
     EXPECT_EQ(model->photos()->report(), std::nullopt);
@@ -189,13 +190,13 @@ TEST_F(DestinationTest, TheSameFolderAgainOnlyRefreshesTheDrive) {
     EXPECT_EQ(model->checking()->check(), std::nullopt);
 
     fill(Check::running(1, 5));
-    model->changeDestination(photos);
+    model->drive()->changeDestination(photos);
     EXPECT_EQ(model->checking()->check(), Check::running(1, 5));
     // During a run the report stays too.
     ModelProbe(*model).setCheck(std::nullopt);
     fill(done);
     ModelProbe(*model).setProgress(RunProgress{});
-    model->changeDestination(other);
+    model->drive()->changeDestination(other);
     EXPECT_TRUE(model->photos()->report());
     EXPECT_EQ(model->checking()->check(), done);
     EXPECT_TRUE(model->library()->years().empty());
@@ -222,7 +223,7 @@ TEST_F(DestinationTest, AFolderTakenByAnyRoadShowsTheLastBackupItHolds) {
     for (const auto& road : roads) {
         const auto model = makeModel();
         ModelProbe(*model).setHistory({stopped, finished, other});
-        model->changeDestination(first);
+        model->drive()->changeDestination(first);
         model->drive()->setLastBackup(shown);
         // The same folder again keeps the card as it is.
         road(*model, first);
@@ -241,6 +242,45 @@ TEST_F(DestinationTest, AFolderTakenByAnyRoadShowsTheLastBackupItHolds) {
     }
 }
 
+// The folder's record is read once however the folder is taken: its claim, its last backup
+// and its drive's facts share that reading.
+TEST_F(DestinationTest, AFolderTakenReadsItsRecordOnce) {
+    const Path first = folder("First");
+    const Path second = folder("Second");
+    writeInfo(second, "B2");
+    const std::string record = (second / "Backup info/backup.json").string();
+    const auto reads = [&] { return faulty->count(Call::read, record); };
+    const int before = reads();
+    ASSERT_TRUE(VolumeFacts::info(second.string(), *faulty));
+    const int once = reads() - before;
+    ASSERT_GT(once, 0);
+    const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> roads{
+        {"Choose Folder",
+         [&](BackupModel& model) {
+             calls.openAnswer = {FileUrl::of(second)};
+             model.chooseFolder();
+         }},
+        {"a drop", [&](BackupModel& model) { EXPECT_TRUE(model.dropFolder({FileUrl::of(second)})); }},
+        {"use-folder", [&](BackupModel& model) { EXPECT_EQ(model.useFolder(second), std::nullopt); }},
+        {"a second drive",
+         [&](BackupModel& model) {
+             calls.openAnswer = {FileUrl::of(second)};
+             model.addSecondDrive();
+         }},
+    };
+    for (const auto& [name, take] : roads) {
+        SCOPED_TRACE(name);
+        const auto model = makeModel();
+        model->drive()->changeDestination(first);
+        const int start = reads();
+        take(*model);
+        EXPECT_EQ(model->drive()->destination(), second);
+        ASSERT_TRUE(model->drive()->facts().info);
+        EXPECT_EQ(model->drive()->facts().info->id, "B2");
+        EXPECT_EQ(reads() - start, once);
+    }
+}
+
 TEST_F(DestinationTest, AddingASecondDriveKeepsTheCurrentOneInTheSlot) {
     const Path first = folder("First");
     const Path second = folder("Second");
@@ -250,28 +290,31 @@ TEST_F(DestinationTest, AddingASecondDriveKeepsTheCurrentOneInTheSlot) {
     HistoryEntry older{.date = larkspur::Date{700}, .backupId = "B2", .copied = 2};
     const auto model = makeModel();
     ModelProbe(*model).setHistory({stopped, finished, older});
-    model->changeDestination(first);
+    model->drive()->changeDestination(first);
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = first.string(), .id = "B1"});
     model->drive()->setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
 
+    // While a check runs, a second drive is not added.
     ModelProbe(*model).setCheck(Check::running(0, 1));
-    model->switchDestination(second);
+    calls.openAnswer = {FileUrl::of(second)};
+    model->addSecondDrive();
     EXPECT_EQ(model->drive()->destination(), first);
+    EXPECT_EQ(model->drive()->otherDrive(), std::nullopt);
     ModelProbe(*model).setCheck(std::nullopt);
-    model->switchDestination(first);
+    model->drive()->switchDestination(first);
     EXPECT_EQ(model->drive()->otherDrive(), std::nullopt);
 
-    model->switchDestination(second);
+    model->drive()->switchDestination(second);
     EXPECT_EQ(model->drive()->destination(), second);
     EXPECT_EQ(model->drive()->otherDrive(), (DriveSlot{.path = first.string(), .backupId = "B1",
                                               .lastDate = larkspur::Date{500}, .lastAdded = 3}));
-    EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
+    EXPECT_EQ(model->drive()->backupRef(), (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
     EXPECT_EQ(model->drive()->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 4}));
     EXPECT_EQ(defaults().text("destination"), second.string());
 
     // A second drive is remembered now: another one is not taken.
     const Path third = folder("Third");
-    model->switchDestination(third);
+    model->drive()->switchDestination(third);
     EXPECT_EQ(model->drive()->destination(), second);
 }
 
@@ -279,7 +322,7 @@ TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
     const Path first = folder("First");
     const Path second = folder("Second");
     const auto model = makeModel();
-    model->changeDestination(first);
+    model->drive()->changeDestination(first);
     model->drive()->setLastBackup(LastBackup{.date = larkspur::Date{500}, .added = 3});
     model->drive()->setOtherDrive(DriveSlot{.path = second.string(), .backupId = "B2", .lastDate = larkspur::Date{800}});
     model->scheduling()->hold(RunPolicy::Trigger::connected, RunPolicy::Wait::battery);
@@ -289,7 +332,7 @@ TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
     EXPECT_EQ(model->drive()->destination(), second);
     EXPECT_EQ(model->drive()->lastBackup(), (LastBackup{.date = larkspur::Date{800}, .added = 0}));
     EXPECT_EQ(model->drive()->otherDrive(), (DriveSlot{.path = first.string(), .lastDate = larkspur::Date{500}, .lastAdded = 3}));
-    EXPECT_EQ(model->backupRef(), (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
+    EXPECT_EQ(model->drive()->backupRef(), (BackupModel::BackupRef{.path = second.string(), .id = "B2"}));
     EXPECT_EQ(model->scheduling()->held(), std::nullopt);
     EXPECT_EQ(model->scheduling()->waiting(), std::nullopt);
 
@@ -323,7 +366,7 @@ TEST_F(DestinationTest, AYearBoxOpensItsFolderOrElseTheBackupFolder) {
     const auto model = makeModel();
     model->drive()->openYearFolder(YearBox{.year = 2024});
     EXPECT_TRUE(calls.opened.empty());
-    model->changeDestination(photos);
+    model->drive()->changeDestination(photos);
     const struct {
         YearBox box;
         Path opened;
@@ -348,7 +391,7 @@ TEST_F(DestinationTest, AYearBoxOpensItsFolderOrElseTheBackupFolder) {
 TEST_F(DestinationTest, AWindowOpensTheModelsYearsAndTheFoldedBoxButNoOtherYear) {
     const Path photos = folder("Photo Backup", {"2024/a.jpg", "2023/b.jpg"});
     const auto model = makeModel();
-    model->changeDestination(photos);
+    model->drive()->changeDestination(photos);
     model->library()->showYears({YearBox{.year = 2024, .items = 1, .done = 1}, YearBox{.year = 2023, .items = 1, .done = 1}});
     const struct {
         YearBox box;
@@ -371,12 +414,12 @@ TEST_F(DestinationTest, ABackupIsFoundOnTheVolumeItWasSavedOnOnlyByItsIdentifier
     writeInfo(photos, "B1");
     const auto model = makeModel();
     mountPoint = volume.path();
-    EXPECT_EQ(model->findBackup(photos, "B1", volume.path()), photos.string());
-    EXPECT_EQ(model->findBackup(photos, "B9", volume.path()), std::nullopt);
+    EXPECT_EQ(model->drive()->findBackup(photos, "B1", volume.path()), photos.string());
+    EXPECT_EQ(model->drive()->findBackup(photos, "B9", volume.path()), std::nullopt);
     // Elsewhere only the same place under the new volume counts, and it holds nothing here.
     mountPoint.reset();
-    EXPECT_EQ(model->findBackup("/media/alice/Photos/b", "B1", "/media/alice/Photos1"), std::nullopt);
-    EXPECT_EQ(model->findBackup(photos, "B1", "/media/alice/Photos1"), std::nullopt);
+    EXPECT_EQ(model->drive()->findBackup("/media/alice/Photos/b", "B1", "/media/alice/Photos1"), std::nullopt);
+    EXPECT_EQ(model->drive()->findBackup(photos, "B1", "/media/alice/Photos1"), std::nullopt);
 }
 
 TEST_F(DestinationTest, ABackupsFolderWithoutItsRecordIsNotConnectedUntilTheUserChoosesItForANewBackup) {
@@ -389,8 +432,8 @@ TEST_F(DestinationTest, ABackupsFolderWithoutItsRecordIsNotConnectedUntilTheUser
     };
     const auto model = makeModel();
     ModelProbe(*model).setBackupRef(BackupModel::BackupRef{.path = drive.string(), .id = "X"});
-    model->saveBackupRef();
-    model->changeDestination(drive);
+    model->drive()->saveBackupRef();
+    model->drive()->changeDestination(drive);
     ASSERT_EQ(model->drive()->driveUse(), DriveUse::usable());
 
     // Unmounted: its mount point is left, an empty folder of the computer's own disk.
@@ -410,7 +453,7 @@ TEST_F(DestinationTest, ABackupsFolderWithoutItsRecordIsNotConnectedUntilTheUser
 
     // Chosen by the user, the folder is a new backup of its own, on the disk it lies on.
     EXPECT_EQ(model->useFolder(drive), std::nullopt);
-    EXPECT_EQ(model->backupRef(), std::nullopt);
+    EXPECT_EQ(model->drive()->backupRef(), std::nullopt);
     EXPECT_EQ(model->drive()->driveUse(), DriveUse::usable());
     EXPECT_EQ(model->drive()->driveName(), VolumeFacts::computerDisk);
 }
@@ -426,8 +469,8 @@ TEST_F(DestinationTest, TheVolumeEachBackupWasSeenOnOutlivesARestartWithAnotherD
             .use = DriveUse::usable(), .volumeName = name, .volumeId = VolumeFacts::Identity{.uuid = name, .device = "8:1"}});
     };
     const auto model = makeModel();
-    model->changeDestination(travel);
-    model->changeDestination(home);
+    model->drive()->changeDestination(travel);
+    model->drive()->changeDestination(home);
     ASSERT_NE(model->drive()->volumeOf("T"), nullptr);
 
     // The restarted application reads the connected drive at once: what it remembers of the
@@ -450,7 +493,7 @@ TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOf
     ModelProbe(*model).setFileSourceFolder([&](const std::string& name) {
         return name == "Documents" ? std::optional(documents) : std::nullopt;
     });
-    model->changeDestination(elsewhere);
+    model->drive()->changeDestination(elsewhere);
     ASSERT_EQ(model->files()->setFileSource("Documents", true), std::nullopt);
     const DriveUse::Reason reason = DriveUse::Reason::fileSource("Documents");
     for (const Path& shared : {inside, holding, documents}) {
@@ -460,7 +503,7 @@ TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOf
         EXPECT_EQ(model->drive()->destination(), elsewhere);
     }
     // Dropped, it becomes the folder, which cannot hold a backup for that reason.
-    model->changeDestination(inside);
+    model->drive()->changeDestination(inside);
     EXPECT_EQ(model->drive()->driveUse(), DriveUse::unusable(reason));
     EXPECT_FALSE(model->rules().canBackUp());
 
@@ -475,7 +518,7 @@ TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOf
     EXPECT_EQ(model->drive()->driveUse(), DriveUse::usable());
 
     // With the backup elsewhere the refusal goes, and the tick is taken.
-    model->changeDestination(elsewhere);
+    model->drive()->changeDestination(elsewhere);
     EXPECT_TRUE(model->rules().refusedFilesLine().empty());
     EXPECT_EQ(model->files()->setFileSource("Documents", true), std::nullopt);
     EXPECT_TRUE(model->files()->fileSources().contains("Documents"));

@@ -65,7 +65,7 @@ protected:
         ModelServices all = runServices();
         change(all);
         own = std::make_unique<BackupModel>(context, photos, std::move(all));
-        own->changeDestination(backup);
+        own->drive()->changeDestination(backup);
         ModelProbe(*own).setBackupRef(BackupModel::BackupRef{backup.string(), idA});
         // The preview the destination asked for is done with.
         finishWork();

@@ -47,7 +47,7 @@ protected:
                 return writer;
             };
             model_ = std::make_unique<BackupModel>(context, photos, std::move(all));
-            model_->changeDestination(backup);
+            model_->drive()->changeDestination(backup);
             ModelProbe(*model_).setBackupRef(BackupModel::BackupRef{backup.string(), idA});
             ModelProbe(*model_).setFileSourceMaker([this](const std::string& name) -> std::shared_ptr<FileSource> {
                 const auto found = sources.find(name);

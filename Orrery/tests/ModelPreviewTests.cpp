@@ -187,7 +187,7 @@ TEST_F(ModelPreview, WithoutAccessTheRefreshEndsAtOnceAndEmptiesTheYearsOnlyWith
                 .volumeName = "Drive"};
         };
         BackupModel m(context, photos, std::move(all));
-        m.changeDestination(c.withDestination ? std::optional(backup) : std::nullopt);
+        m.drive()->changeDestination(c.withDestination ? std::optional(backup) : std::nullopt);
         settle();
         m.library()->showYears({YearBox{.year = 2024, .items = 1}});
         access = LivePhotoSource::Access::denied;
@@ -331,7 +331,7 @@ TEST_F(ModelPreview, ChoosingADestinationDropsTheLibraryYearsOnTheirWay) {
     auto m = std::make_unique<BackupModel>(context, photos, runServices());
     m->refreshPreview(true);
     workers->runJobs();  // the library's years are counted; they wait for the main thread
-    m->changeDestination(backup);
+    m->drive()->changeDestination(backup);
     // The destination's preview fails, so that nothing else fills the years.
     photos->duringSnapshot([] { throw std::runtime_error("library gone"); });
     settle();

@@ -55,7 +55,7 @@ TEST_F(ModelRunStart, BackUpNowStartsARunThatEndsInHistoryAndLastBackup) {
     EXPECT_EQ(awake->held, 1);
     EXPECT_EQ(announced.back(), Words::key::axStarted());
     const std::string id = driver->settings.info->id;
-    EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{backup.string(), id}));
+    EXPECT_EQ(m.drive()->backupRef(), (BackupModel::BackupRef{backup.string(), id}));
     EXPECT_TRUE(fs::exists(m.catalogs().forBackup(id)));
     EXPECT_EQ(driver->settings.info->version, 2);
 
@@ -83,7 +83,7 @@ TEST_F(ModelRunStart, NothingStartsDuringACheckWithoutADestinationOrOnceTheAppli
     for (const auto& [name, arrange] : cases) {
         SCOPED_TRACE(name);
         BackupModel& m = model();
-        m.changeDestination(backup);
+        m.drive()->changeDestination(backup);
         ModelProbe(m).setCheck(std::nullopt);
         arrange(m);
         const auto check = m.checking()->check();
@@ -114,17 +114,17 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
     QObject::connect(m.drive(), &hub::Destination::driveUseChanged, [&] { ++refreshed; });
     const RecordingLog log;
     EXPECT_EQ(backUpNow(), nullptr);
-    ASSERT_TRUE(m.backupRef());
+    ASSERT_TRUE(m.drive()->backupRef());
     const std::string line = loggedError(log);
     EXPECT_TRUE(line.starts_with("the backup could not start: the catalog " +
-                                 m.catalogs().forBackup(m.backupRef()->id).string() + " could not "))
+                                 m.catalogs().forBackup(m.drive()->backupRef()->id).string() + " could not "))
         << line;
     EXPECT_NE(line.find(std::strerror(ENOTDIR)), std::string::npos) << line;
     EXPECT_GE(refreshed, 1);
     EXPECT_EQ(m.photos()->progress(), std::nullopt);
     EXPECT_FALSE(ModelProbe(m).chained());
     EXPECT_EQ(m.photos()->origin(), NotchPlan::Origin::manual);
-    EXPECT_EQ(m.backupRef()->path, backup.string());
+    EXPECT_EQ(m.drive()->backupRef()->path, backup.string());
 }
 
 TEST_F(ModelRunStart, AWriterThatCannotOpenStartsNothing) {
@@ -135,7 +135,7 @@ TEST_F(ModelRunStart, AWriterThatCannotOpenStartsNothing) {
     EXPECT_EQ(loggedError(log), "the backup could not start: the backup folder " + backup.string() +
                                     " could not be opened: gone: " + std::strerror(ENOENT));
     EXPECT_EQ(m.photos()->progress(), std::nullopt);
-    EXPECT_EQ(m.backupRef(), std::nullopt);
+    EXPECT_EQ(m.drive()->backupRef(), std::nullopt);
 }
 
 // Another backup's record where this one was remembered is not its drive until the user
@@ -146,14 +146,14 @@ TEST_F(ModelRunStart, TheDrivesRecordWinsOverTheRememberedIdentifierOnceTheUserC
     BackupModel& m = model();
     ModelProbe(m).setBackupRef(BackupModel::BackupRef{backup.string(), idB});
     EXPECT_EQ(backUpNow(), nullptr);
-    EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{backup.string(), idB}));
+    EXPECT_EQ(m.drive()->backupRef(), (BackupModel::BackupRef{backup.string(), idB}));
     EXPECT_EQ(m.useFolder(backup), std::nullopt);
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->settings.info->id, idA);
     EXPECT_TRUE(driver->settings.catalogTakenBack);
-    EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{backup.string(), idA}));
-    EXPECT_EQ(storedRecord::read<BackupModel::BackupRef>(defaults(), "backup"), m.backupRef());
+    EXPECT_EQ(m.drive()->backupRef(), (BackupModel::BackupRef{backup.string(), idA}));
+    EXPECT_EQ(storedRecord::read<BackupModel::BackupRef>(defaults(), "backup"), m.drive()->backupRef());
 }
 
 // The drive's catalog is taken back on a worker: a run asked meanwhile waits for it, rather
@@ -651,9 +651,9 @@ TEST_F(ModelRunEnd, AFreshModelAfterARunCutShortTellsTheStopUntilTheNextRun) {
     EXPECT_EQ(fresh->rules().latestStop(), StopReason::driveLeft());
 
     // Another folder has no such run; the next run's own end replaces it.
-    fresh->changeDestination(folder("Elsewhere"));
+    fresh->drive()->changeDestination(folder("Elsewhere"));
     EXPECT_EQ(fresh->rules().latestStop(), std::nullopt);
-    fresh->changeDestination(backup);
+    fresh->drive()->changeDestination(backup);
     ModelProbe(*fresh).setReport(copied(2));
     EXPECT_EQ(std::ranges::count(fresh->rules().lastBackupLines(), stopped), 0);
 

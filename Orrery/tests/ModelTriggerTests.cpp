@@ -133,11 +133,11 @@ TEST_F(Triggers, TheNetworkProbeDecidesDownloadsAndAChangeMeanwhileStopsTheRun) 
 
     const std::vector<std::pair<std::string, std::function<void()>>> meanwhile{
         {"schedules off", [&] { m.scheduling()->change(timed(false, false)); }},
-        {"destination moved", [&] { m.changeDestination(folder("Elsewhere")); }},
+        {"destination moved", [&] { m.drive()->changeDestination(folder("Elsewhere")); }},
     };
     for (const auto& [name, change] : meanwhile) {
         SCOPED_TRACE(name);
-        m.changeDestination(backup);
+        m.drive()->changeDestination(backup);
         m.scheduling()->change(timed());
         m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
         m.triggers()->consider(Trigger::nightly);
@@ -318,7 +318,7 @@ TEST_F(Triggers, ACleanScheduledRunGoesOnToTheSecondDriveAndNotBack) {
     for (const auto& [name, schedule, trigger, origin] : cases) {
         SCOPED_TRACE(name);
         BackupModel& m = model();
-        m.changeDestination(backup);
+        m.drive()->changeDestination(backup);
         m.drive()->setOtherDrive(std::nullopt);
         const Path b = secondDrive(m);
         m.drive()->setLastBackup(BackupModel::LastBackup{monday.adding(-2 * day), 1});
@@ -435,14 +435,14 @@ TEST_F(Triggers, AnotherBackupsRecordAtTheDrivesPlaceTakesNothingUntilTheUserCho
         volumes.mount(volume.path().string());
         work();
         EXPECT_EQ(drivers.size(), before) << "no run started";
-        EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{backup.string(), idA})) << "no backup adopted";
+        EXPECT_EQ(m.drive()->backupRef(), (BackupModel::BackupRef{backup.string(), idA})) << "no backup adopted";
         EXPECT_EQ(std::distance(fs::directory_iterator(backup / "Backup info"), fs::directory_iterator()), 1)
             << "nothing written there";
         EXPECT_EQ(VolumeFacts::info(backup.string())->id, stickId);
 
         // Chosen by the user, it is that backup's drive.
         choose(m);
-        EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{backup.string(), stickId}));
+        EXPECT_EQ(m.drive()->backupRef(), (BackupModel::BackupRef{backup.string(), stickId}));
         EXPECT_EQ(m.drive()->driveUse(), DriveUse::usable());
         ScriptedDriver* driver = backUpNow();
         ASSERT_NE(driver, nullptr);
@@ -450,7 +450,7 @@ TEST_F(Triggers, AnotherBackupsRecordAtTheDrivesPlaceTakesNothingUntilTheUserCho
         finish(*driver, clean());
         work();
         ModelProbe(m).setBackupRef(BackupModel::BackupRef{backup.string(), idA});
-        m.saveBackupRef();
+        m.drive()->saveBackupRef();
     }
 }
 

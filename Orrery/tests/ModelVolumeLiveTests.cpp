@@ -31,7 +31,7 @@ TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsid
     all.volumes = VolumeWatch::live();
     all.mountPath = [](const Path&) { return std::optional<Path>(); };
     BackupModel m(context, nullptr, std::move(all));
-    m.changeDestination(saved);
+    m.drive()->changeDestination(saved);
     ModelProbe(m).setBackupRef(BackupModel::BackupRef{saved.string(), id});
     m.scheduling()->change(Schedule::make(true, false, 2, Schedule::Repeat::daily, 1, 1));
     power.set(Power{.battery = true});
@@ -52,7 +52,7 @@ TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsid
     fs::remove_all(point);
     fs::remove_all(saved.parent_path());
     ASSERT_TRUE(moved);
-    EXPECT_EQ(m.backupRef(), (BackupModel::BackupRef{(point / "Backup").string(), id}));
+    EXPECT_EQ(m.drive()->backupRef(), (BackupModel::BackupRef{(point / "Backup").string(), id}));
     EXPECT_EQ(defaults().text("destination"), (point / "Backup").string());
 
     scheduler->advance(29);

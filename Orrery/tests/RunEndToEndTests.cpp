@@ -74,7 +74,7 @@ protected:
         else library = std::make_shared<platform::photos::LibraryFolder>(dir / "library");
         auto photos = std::make_shared<LivePhotoSource>(library);
         auto model = std::make_unique<BackupModel>(context, photos, std::move(live));
-        model->changeDestination(backup);
+        model->drive()->changeDestination(backup);
         return model;
     }
 
@@ -377,7 +377,7 @@ TEST_F(RunEndToEnd, ABackupCopiedToAnotherDriveIsItsDriveOnlyOnceTheUserChoosesI
     fs::copy(backup, copy, fs::copy_options::recursive);
 
     // Another volume at a place the backup is not remembered at: not its drive.
-    model->changeDestination(copy);
+    model->drive()->changeDestination(copy);
     EXPECT_FALSE(model->rules().canBackUp());
     EXPECT_EQ(model->drive()->driveUse(), std::nullopt);
     EXPECT_EQ(model->drive()->driveName(), "PhotoDrive");
@@ -394,7 +394,7 @@ TEST_F(RunEndToEnd, ABackupCopiedToAnotherDriveIsItsDriveOnlyOnceTheUserChoosesI
     EXPECT_TRUE(listed(copy, "IMG_2.JPG"));
     expectChecksumsPass(copy);
     // The drive it was made on is not the backup's now.
-    model->changeDestination(backup);
+    model->drive()->changeDestination(backup);
     EXPECT_FALSE(model->rules().canBackUp());
 }
 

@@ -40,7 +40,7 @@ ModelServices RunFixture::runServices() {
 BackupModel& RunFixture::model() {
     if (!model_) {
         model_ = std::make_unique<BackupModel>(context, photos, runServices());
-        model_->changeDestination(backup);
+        model_->drive()->changeDestination(backup);
     }
     return *model_;
 }

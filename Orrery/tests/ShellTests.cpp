@@ -54,7 +54,7 @@ TEST_F(ShellTest, TheReportNamesTheDestinationsFileSystemWhileItIsThere) {
     const Path photos = folder("Photos");
     mountAs(volume.path(), "exfat");
     const auto model = makeModel();
-    model->changeDestination(photos);
+    model->drive()->changeDestination(photos);
     ASSERT_TRUE(model->writeDiagnosticsFile());
     EXPECT_NE(readFile(reportFile()).find(", exfat"), std::string::npos) << readFile(reportFile());
 

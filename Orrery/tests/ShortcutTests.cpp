@@ -57,7 +57,7 @@ TEST_F(ShortcutTest, BackUpNowThatCanStartAnswersBeforeTheLibrarysCountAndARefus
 
     // The footer's line that tells why none can start shows the count: that answer waits.
     BackupModel& refusing = model();
-    refusing.changeDestination(std::nullopt);
+    refusing.drive()->changeDestination(std::nullopt);
     answers.clear();
     Shortcuts::backUpNow(&refusing, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
     EXPECT_TRUE(answers.empty());
@@ -77,7 +77,7 @@ TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndS
         std::string added;
     } cases[] = {
         {"check running", [](BackupModel& m) { ModelProbe(m).setCheck(BackupModel::Check::running(1, 9)); }, ""},
-        {"no destination", [](BackupModel& m) { m.changeDestination(std::nullopt); },
+        {"no destination", [](BackupModel& m) { m.drive()->changeDestination(std::nullopt); },
          ". Choose a folder with: orrery use-folder DIR."},
         {"no photos access", [](BackupModel& m) { ModelProbe(m).setAccess(BackupModel::Access::denied); }, ""},
         {"drive gone", [this](BackupModel& m) {
@@ -100,7 +100,7 @@ TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndS
         ModelProbe(m).setCheck(std::nullopt);
         ModelProbe(m).setAccess(BackupModel::Access::allowed);
         fs::create_directories(backup);
-        m.changeDestination(backup);
+        m.drive()->changeDestination(backup);
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(ShortcutTest, AMissingLibraryFolderStartsNoRunAndTheCardAndTheVerbsNameIt
     ModelServices services = runServices();
     services.libraryUnavailable = [&missing] { return missing; };
     BackupModel m(context, photos, std::move(services));
-    m.changeDestination(backup);
+    m.drive()->changeDestination(backup);
     const std::string line = Words::key::libraryMissing(*missing);
     EXPECT_EQ(m.library()->missing(), missing);
     EXPECT_FALSE(m.rules().canBackUp());
@@ -222,7 +222,7 @@ TEST_F(ShortcutTest, ALibraryFolderLeftEmptyOnAnotherVolumeIsMissingUntilItsDisk
             return folder == pictures ? std::optional(at) : std::nullopt;
         };
         BackupModel m(context, photos, std::move(services));
-        m.changeDestination(backup);
+        m.drive()->changeDestination(backup);
         const size_t before = drivers.size();
         if (c.remembered) {
             EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));

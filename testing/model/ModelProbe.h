@@ -44,10 +44,7 @@ public:
     }
 
     // The plain fields the rules read, assigned without storing them.
-    void setBackupRef(std::optional<BackupModel::BackupRef> value) {
-        model_.backupRef_ = std::move(value);
-        model_.touch(BackupModel::Field::backupRef);
-    }
+    void setBackupRef(std::optional<BackupModel::BackupRef> value) { model_.drive_->setBackupRef(std::move(value)); }
 
     // The plain fields a test sets up or looks at as the model's own operations would.
     std::shared_ptr<RunDriver>& driver() { return model_.photos_->driver_; }

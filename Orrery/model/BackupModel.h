@@ -338,17 +338,10 @@ private:
     void setHistory(std::vector<HistoryEntry> value);
 
     // The fields the derived values read, one bit each (a concern is one).
-    enum class Field : unsigned {
-        library, drive, photos, schedule, check, options, windowShows,
-        files, notices, history, backupRef, windowUserSized, restingFor
-    };
-    static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
+    using Field = hub::Status::Field;
 
     // The field was assigned: its readers are computed again in this turn's announcement.
     void touch(Field which);
-    void makeDerived();
-    template <class T>
-    void addDerived(hub::Status::Value which, std::function<T()> rule, DerivedValues::Fields reads);
     void rememberBackup(std::optional<BackupRef> ref);
     void restore();
     void restoreRecords();

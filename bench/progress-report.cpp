@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             costs.push_back(now() - begin);
         }
-        if (model.status()->driveHistory().toList().size() != history)
+        if (model.status()->driveHistory().size() != history)
             throw std::runtime_error("the history the views read is not the seeded one");
         const double median = percentile(costs, 0.5);
         const double slow = percentile(costs, 0.95);

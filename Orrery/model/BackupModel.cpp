@@ -132,7 +132,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                 .context = *context_,
                 .desktop = services_.desktop,
                 .aids = aids_} {
-    makeDerived();
+    status_->computeBy(rules_);
     restore();
 }
 

@@ -294,17 +294,10 @@ private:
     void setHistory(std::vector<HistoryEntry> value);
 
     // The fields the derived values read, one bit each (a concern is one).
-    enum class Field : unsigned {
-        library, drive, photos, schedule, check, options, windowShows,
-        files, notices, history, backupRef, windowUserSized, restingFor
-    };
-    static constexpr DerivedValues::Fields F(Field field) { return DerivedValues::Fields{1} << static_cast<unsigned>(field); }
+    using Field = hub::Status::Field;
 
     // The field was assigned: its readers are computed again in this turn's announcement.
     void touch(Field which);
-    void makeDerived();
-    template <class T>
-    void addDerived(hub::Status::Value which, std::function<T()> rule, DerivedValues::Fields reads);
     void restore();
     void restoreRecords();
     // Writes a failure of the model's work to the journal: what failed and the system's text.

@@ -21,13 +21,17 @@ public:
     using Fields = uint64_t;
     static constexpr Fields allFields = ~Fields{0};
 
+    // How a value of type T becomes one QML reads.
+    template <class T>
+    using Show = QVariant (*)(const T&);
+
     // Adds a value: `rule` computes it from the state, `reads` names the fields it depends
     // on, `show` makes it a value QML reads, and `changed` tells views. Its index.
     // `atOnce` values are computed again as soon as a field they read is assigned, and told
     // then when they differ, rather than with the turn's announcement.
     template <class T>
-    std::size_t add(std::function<T()> rule, Fields reads, std::function<QVariant(const T&)> show,
-                    std::function<void()> changed, bool atOnce = false) {
+    std::size_t add(std::function<T()> rule, Fields reads, Show<T> show, std::function<void()> changed,
+                    bool atOnce = false) {
         auto value = std::make_unique<Value<T>>(std::move(rule), std::move(show));
         value->reads = reads;
         value->changed = std::move(changed);
@@ -111,8 +115,7 @@ private:
     };
     template <class T>
     struct Value final : Entry {
-        Value(std::function<T()> rule, std::function<QVariant(const T&)> show)
-            : rule(std::move(rule)), shower(std::move(show)) {}
+        Value(std::function<T()> rule, Show<T> show) : rule(std::move(rule)), shower(show) {}
         bool compute() override {
             T next = rule();
             if (has && next == value) return false;
@@ -122,7 +125,7 @@ private:
         }
         QVariant show() const override { return shower(value); }
         std::function<T()> rule;
-        std::function<QVariant(const T&)> shower;
+        Show<T> shower;
         T value{};
         bool has = false;
     };

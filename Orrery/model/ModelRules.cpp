@@ -70,6 +70,8 @@ LayoutKind hub::ModelRules::layoutKind() const {
 
 bool hub::ModelRules::hasBackupRecord() const { return drive_.facts().info || drive_.facts().catalog; }
 
+bool hub::ModelRules::otherDriveHere() const { return drive_.otherDriveHere(); }
+
 bool hub::ModelRules::runHadProblems() const { return checking_.offersCopyAgain(); }
 
 std::optional<StopReason> hub::ModelRules::latestStop() const {

@@ -57,6 +57,8 @@ public:
     bool hasBackupRecord() const;
     // The layout of the drive's record, else the one recorded on the drive, else the options'.
     LayoutKind layoutKind() const;
+    // The remembered second drive is plugged in: looks at the file system.
+    bool otherDriveHere() const;
     // The finished check still offers files to copy again that no run was asked to copy.
     bool runHadProblems() const;
     // The entries of the history that belong to the current backup.

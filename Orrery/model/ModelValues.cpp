@@ -349,15 +349,6 @@ QVariant toQml(const HistoryEntry& entry) {
 
 QVariant toQml(const std::vector<HistoryEntry>& entries) { return listOf(entries); }
 
-QVariant toQml(const Foot& foot) {
-    QVariantMap map{{"line", text(foot.line)}, {"busy", foot.busy}, {"enabled", foot.enabled}};
-    putOptional(map, "value", foot.value);
-    putOptional(map, "pause", foot.pause);
-    putOptional(map, "note", foot.note);
-    putOptional(map, "label", foot.label);
-    return map;
-}
-
 QVariant toQml(const SteadScene& scene) {
     return QVariantMap{{"step", toQml(scene.step)},
                        {"streams", scene.streams},

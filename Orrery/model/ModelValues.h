@@ -117,7 +117,6 @@ QVariant toQml(const FilesReport& report);
 QVariant toQml(const HistoryEntry::Skipped& skipped);
 QVariant toQml(const HistoryEntry& entry);
 QVariant toQml(const std::vector<HistoryEntry>& entries);
-QVariant toQml(const Foot& foot);
 QVariant toQml(const SteadScene& scene);
 QVariant toQml(const ResumeCounts& counts);
 

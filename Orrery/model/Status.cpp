@@ -6,36 +6,33 @@
 
 namespace orrery::hub {
 
-const std::array<void (Status::*)(), 28> Status::changedOf{
-    &Status::footChanged,
-    &Status::shortFootChanged,
-    &Status::screenChanged,
-    &Status::sceneChanged,
-    &Status::activityChanged,
-    &Status::canBackUpChanged,
-    &Status::canCheckChanged,
-    &Status::canExportChanged,
-    &Status::isSetUpChanged,
-    &Status::hasPhotosAccessChanged,
-    &Status::hasBackupRecordChanged,
-    &Status::layoutKindChanged,
-    &Status::otherDriveHereChanged,
-    &Status::runHadProblemsChanged,
-    &Status::photosCardLinesChanged,
-    &Status::driveCardLinesChanged,
-    &Status::lastBackupLinesChanged,
-    &Status::nextBackupLineChanged,
-    &Status::nextBackupShortChanged,
-    &Status::filesCardLinesChanged,
-    &Status::cardWarningsChanged,
-    &Status::refusedFilesLineChanged,
-    &Status::scheduleDriveNameChanged,
-    &Status::nextCardTitleChanged,
-    &Status::shownYearsChanged,
-    &Status::recentIdsChanged,
-    &Status::checkLookCountChanged,
-    &Status::driveHistoryChanged,
-};
+namespace {
+
+template <class Texts>
+QStringList textList(const Texts& texts) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& line : texts) list.append(QString::fromStdString(line));
+    return list;
+}
+
+QString textOr(const std::optional<std::string>& text) { return text ? QString::fromStdString(*text) : QString(); }
+
+}  // namespace
+
+FootLine FootLine::of(const Foot& foot) {
+    return {.line = QString::fromStdString(foot.line),
+            .busy = foot.busy,
+            .measured = foot.value.has_value(),
+            .value = foot.value.value_or(0),
+            .pause = textOr(foot.pause),
+            .note = textOr(foot.note),
+            .enabled = foot.enabled,
+            .label = textOr(foot.label)};
+}
+
+QVariant Status::shown(const std::vector<std::string>& texts) { return textList(texts); }
+QVariant Status::shown(const std::set<std::string>& texts) { return textList(texts); }
 
 void Status::touch(Fields fields) {
     values_.touch(fields);
@@ -52,9 +49,9 @@ void Status::touch(Fields fields) {
 }
 
 int64_t Status::evaluations(std::string_view name) const {
-    const auto found = std::ranges::find(names, name);
-    if (found == names.end()) return -1;
-    return values_.evaluations(static_cast<std::size_t>(found - names.begin()));
+    const auto found = std::ranges::find(named_, name, &std::pair<std::string_view, std::size_t>::first);
+    if (found == named_.end()) return -1;
+    return values_.evaluations(found->second);
 }
 
 }  // namespace orrery::hub

@@ -727,7 +727,7 @@ TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadT
     std::vector<HistoryEntry> history(1000, HistoryEntry{.date = now, .backupId = "B1"});
     ModelProbe(m).setHistory(history);
     endTurn();
-    ASSERT_EQ(m.status()->driveHistory().toList().size(), 1000);
+    ASSERT_EQ(m.status()->driveHistory().size(), 1000);
     const int64_t historyBuilt = m.status()->evaluations("driveHistory");
     const int64_t footComputed = m.status()->evaluations("foot");
     Announcements told(m);
@@ -738,7 +738,7 @@ TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadT
     endTurn();
     EXPECT_EQ(told.foot, 1);
     EXPECT_EQ(m.status()->evaluations("foot"), footComputed + 1);
-    EXPECT_EQ(m.status()->foot().toMap().value("line").toString().toStdString(), m.rules().foot(true).line);
+    EXPECT_EQ(m.status()->foot().line.toStdString(), m.rules().foot(true).line);
     EXPECT_EQ(told.driveHistory, 0);
     EXPECT_EQ(m.status()->evaluations("driveHistory"), historyBuilt) << "a progress report rebuilt the history";
 
@@ -755,7 +755,7 @@ TEST_F(ModelRunProgress, ReportsAreAnnouncedOncePerTurnAndOnlyTheValuesThatReadT
     endTurn();
     EXPECT_EQ(m.status()->evaluations("driveHistory"), historyBuilt + 1);
     EXPECT_EQ(told.driveHistory, 1);
-    EXPECT_EQ(m.status()->driveHistory().toList().size(), 999);
+    EXPECT_EQ(m.status()->driveHistory().size(), 999);
 }
 
 // A stopped run's last report and its end may come in the same turn: the surfaces are told
@@ -769,7 +769,7 @@ TEST_F(ModelRunProgress, TheLastReportOfARunIsAnnouncedBeforeItsEndThatCameInThe
     endTurn();
     std::vector<QStringList> told;
     QObject::connect(m.status(), &hub::Status::lastBackupLinesChanged,
-                     [&] { told.push_back(m.status()->lastBackupLines().toStringList()); });
+                     [&] { told.push_back(m.status()->lastBackupLines()); });
 
     m.stop();
     driver->onProgress(RunProgress{.sequence = 2, .phase = Phase::copying, .filesDone = 7, .filesTotal = 10});
@@ -786,8 +786,8 @@ TEST_F(ModelRunProgress, AValueReadBeforeTheTurnEndsIsAlreadyTheNewOne) {
     Announcements told(m);
     m.photos()->arrived(progress(1, Phase::copying, 500, 1000));
     // A view that reads now (a binding made in this turn) sees the report, and is told once.
-    EXPECT_EQ(m.status()->foot().toMap().value("line").toString().toStdString(), m.rules().foot(true).line);
-    EXPECT_EQ(m.status()->activity().toString(), "backup");
+    EXPECT_EQ(m.status()->foot().line.toStdString(), m.rules().foot(true).line);
+    EXPECT_EQ(m.status()->activity(), "backup");
     endTurn();
     EXPECT_EQ(told.foot, 1);
 }

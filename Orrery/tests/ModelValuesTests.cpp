@@ -1,4 +1,5 @@
 #include "Orrery/model/ModelValues.h"
+#include "Orrery/model/Status.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -80,20 +81,12 @@ TEST(ModelValues, EveryAlternativeOfTheVariantsIsAMapWithItsKindAndPayload) {
 }
 
 TEST(ModelValues, AbsentValuesAreInvalidAtTopLevelAndMissingKeysInsideARecord) {
-    EXPECT_FALSE(toQml(std::optional<Foot>()).isValid());
+    EXPECT_FALSE(toQml(std::optional<RunReport>()).isValid());
     EXPECT_FALSE(toQml(std::optional<std::filesystem::path>()).isValid());
     EXPECT_FALSE(toQml(std::optional<int64_t>()).isValid());
     EXPECT_EQ(toQml(std::optional<int64_t>(0)), QVariant(qint64(0)));  // zero is present, not absent
     EXPECT_EQ(toQml(std::optional<std::filesystem::path>("/media/me/Stick/Photos")),
               QVariant("/media/me/Stick/Photos"));
-
-    const QVariantMap idle = toQml(Foot{.line = "Backs up to Stick", .enabled = true}).toMap();
-    EXPECT_EQ(idle, (QVariantMap{{"line", "Backs up to Stick"}, {"busy", false}, {"enabled", true}})) << shown(idle);
-    const QVariantMap busy =
-        toQml(Foot{.line = "Copying", .busy = true, .value = 0.25, .pause = "Pause", .label = "25 percent"}).toMap();
-    EXPECT_EQ(busy.value("value"), QVariant(0.25));
-    EXPECT_EQ(busy.value("pause"), QVariant("Pause"));
-    EXPECT_FALSE(busy.contains("note"));
 
     EXPECT_TRUE(toQml(Facts{}).toMap().isEmpty());
     const QVariantMap facts = toQml(Facts{.info = BackupInfo::make("B-1", LayoutKind::byDate),
@@ -106,6 +99,23 @@ TEST(ModelValues, AbsentValuesAreInvalidAtTopLevelAndMissingKeysInsideARecord) {
 
     EXPECT_EQ(toQml(YearBox{.items = 3}).toMap().keys(), (QStringList{"copying", "done", "earlier", "items"}));
     EXPECT_EQ(toQml(DriveSlot{.path = "/media/me/Other"}), QVariant(QVariantMap{{"path", "/media/me/Other"}}));
+}
+
+// The sentence as a window reads it: every member typed, a text the sentence lacks empty, and
+// a fraction only where there is one (an indeterminate bar is not at 0).
+TEST(ModelValues, TheStatusSentenceKeepsEachMemberAndSaysWhetherItsProgressIsMeasured) {
+    using hub::FootLine;
+    EXPECT_EQ(FootLine::of(Foot{.line = "Backs up to Stick", .enabled = true}),
+              (FootLine{.line = "Backs up to Stick", .enabled = true}));
+    const FootLine busy =
+        FootLine::of(Foot{.line = "Copying", .busy = true, .value = 0.25, .pause = "Pause", .label = "25 percent"});
+    EXPECT_EQ(busy, (FootLine{.line = "Copying", .busy = true, .measured = true, .value = 0.25, .pause = "Pause",
+                              .label = "25 percent"}));
+    EXPECT_TRUE(busy.note.isEmpty());
+    const FootLine note = FootLine::of(Foot{.line = "Up to date", .note = "2 files were skipped."});
+    EXPECT_EQ(note.note, "2 files were skipped.");
+    EXPECT_FALSE(FootLine::of(Foot{.line = "Checking", .busy = true}).measured);
+    EXPECT_TRUE(FootLine::of(Foot{.line = "Starting", .busy = true, .value = 0.0}).measured) << "0 is a fraction";
 }
 
 TEST(ModelValues, RecordsKeepTheirFieldNamesCountsAsNumbersAndTextsAsUtf8) {

@@ -41,17 +41,17 @@ Rule factsOf(const hub::Concerns& concerns) {
         .check = concerns.checking.check().has_value(),
         .lastBackup = concerns.drive.lastBackup().has_value(),
         .otherDrive = concerns.drive.otherDrive(),
-        .otherDriveHere = concerns.status.otherDriveHere().toBool(),
+        .otherDriveHere = concerns.status.otherDriveHere(),
         .filesReport = concerns.files.filesReport(),
         .filesRefused = concerns.files.filesRefused(),
         .activity = concerns.rules.activity(),
-        .runHadProblems = concerns.status.runHadProblems().toBool(),
-        .canCheck = concerns.status.canCheck().toBool(),
-        .canExport = concerns.status.canExport().toBool(),
-        .hasDriveHistory = !concerns.status.driveHistory().toList().isEmpty(),
+        .runHadProblems = concerns.status.runHadProblems(),
+        .canCheck = concerns.status.canCheck(),
+        .canExport = concerns.status.canExport(),
+        .hasDriveHistory = !concerns.status.driveHistory().isEmpty(),
         .driveCardLines = [&] {
             std::vector<std::string> lines;
-            for (const QString& line : concerns.status.driveCardLines().toStringList()) lines.push_back(line.toStdString());
+            for (const QString& line : concerns.status.driveCardLines()) lines.push_back(line.toStdString());
             return lines;
         }(),
     };

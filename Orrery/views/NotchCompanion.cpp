@@ -78,6 +78,11 @@ NotchCompanion::NotchCompanion(BackupModel& model, std::shared_ptr<MainScheduler
       claimer_(std::make_unique<larkspur::ui::NotchClaimer>(*bus_)),
       tasks_(std::make_unique<Tasks>(*scheduler_)),
       life_(std::make_shared<NotchCompanion*>(this)) {
+    // Each change of the facts asks for one update, after the change has landed: told as the
+    // change is made, so that the update runs on the companion's scheduler, not a turn later.
+    facts_.follow(
+        model.status(), [this] { return readFacts(); },
+        [this] { post([](NotchCompanion& self) { self.controller_->update(); }); }, Told::atOnce);
     if (!geometry) geometry = [] { return larkspur::ui::NotchScreens::current(); };
     NotchController::Seams seams{
         .facts = [this] { return facts(); },
@@ -119,12 +124,6 @@ NotchCompanion::NotchCompanion(BackupModel& model, std::shared_ptr<MainScheduler
     controller_ = std::make_unique<NotchController>(std::move(seams));
     controller_->enabled = enabled;
 
-    // Each change of the run state asks for one update, after the change has landed.
-    const auto queueUpdate = [this] { post([](NotchCompanion& self) { self.controller_->update(); }); };
-    connect(model.photos(), &hub::PhotosRun::progressChanged, this, queueUpdate);
-    connect(model.photos(), &hub::PhotosRun::pausedChanged, this, queueUpdate);
-    connect(model.checking(), &hub::Checking::checkChanged, this, queueUpdate);
-    connect(model.files(), &hub::FilesRun::filesRunningChanged, this, queueUpdate);
     // A settings window may write on another thread: the refresh comes to the main one.
     settings_ = model.context()->defaults().observe(
         [this](const std::string&) { post([](NotchCompanion& self) { self.controller_->refreshLive(); }); });
@@ -157,7 +156,7 @@ void NotchCompanion::stop() { model_.stop(); }
 
 void NotchCompanion::open() { controller_->open(); }
 
-NotchFacts NotchCompanion::facts() const {
+NotchFacts NotchCompanion::readFacts() const {
     NotchFacts facts;
     facts.activity = model_.rules().activity();
     facts.progress = model_.photos()->progress();

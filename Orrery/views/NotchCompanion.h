@@ -14,6 +14,7 @@
 // set); they call pause(), stop() and open(). Panels cannot place themselves on Wayland:
 // there the application makes the companion with `enabled` false. Main thread only, on a
 // QGuiApplication.
+#include "Orrery/views/ModelDerived.h"
 #include "Orrery/views/NotchViewState.h"
 #include "Orrery/views/core/NotchController.h"
 
@@ -78,7 +79,10 @@ private:
     class Tasks;
     class Panel;
 
-    NotchFacts facts() const;
+    // The facts as last computed from the model: the controller's update reads them.
+    NotchFacts facts() const { return *facts_.get(); }
+    // The facts from the model as it is now.
+    NotchFacts readFacts() const;
     void watchScreens();
     void screenChanged();
     // Runs `task` on the main thread after the tasks posted before it, unless the
@@ -95,6 +99,8 @@ private:
     std::shared_ptr<NotchCompanion*> life_;
     std::shared_ptr<const void> settings_;
     std::unique_ptr<NotchController> controller_;
+    // Each change of the facts asks the controller for one update, after it has landed.
+    ModelDerived<NotchFacts> facts_;
 };
 
 }  // namespace orrery::views

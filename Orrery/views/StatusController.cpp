@@ -91,7 +91,7 @@ std::vector<platform::tray::Pixmap> glyphPixmaps() {
 StatusController::StatusController(BackupModel& model, QSystemTrayIcon& tray, QQmlEngine& engine,
                                    std::function<void()> openWindow, std::unique_ptr<platform::tray::StatusItem> item,
                                    QObject* parent)
-    : QObject(parent), model_(&model), tray_(tray), statusItem_(item ? std::move(item) : chooseItem()) {
+    : QObject(parent), tray_(tray), statusItem_(item ? std::move(item) : chooseItem()) {
     const std::string& id = model.context()->bundleId();
     // The themed icon the item names; without it, hosts that look names up show the pixmap.
     try {
@@ -146,9 +146,15 @@ StatusController::StatusController(BackupModel& model, QSystemTrayIcon& tray, QQ
     rebuildMenu();
     tray_.setContextMenu(&menu_);
 
-    connect(model.photos(), &hub::PhotosRun::progressChanged, this, &StatusController::follow);
-    connect(model.files(), &hub::FilesRun::filesRunningChanged, this, &StatusController::follow);
-    connect(model.scheduling(), &hub::Scheduling::scheduleChanged, this, &StatusController::follow);
+    // The item shows and hides as the change is made, not a turn later.
+    shows_.follow(
+        &model.concerns(),
+        [](const hub::Concerns& model) {
+            return Shows{.progress = model.photos.progress().has_value(),
+                         .filesRunning = model.files.filesRunning(),
+                         .schedule = model.scheduling.schedule()};
+        },
+        [this] { follow(); }, Told::atOnce);
     follow();
 }
 
@@ -182,9 +188,9 @@ void StatusController::setVisible(bool visible) {
 }
 
 void StatusController::follow() {
-    if (!model_) return;
-    if (const auto visible = visibility_.offer(model_->photos()->progress().has_value(), model_->files()->filesRunning(), model_->scheduling()->schedule()))
-        setVisible(*visible);
+    const Shows* shows = shows_.get();
+    if (!shows) return;
+    if (const auto visible = visibility_.offer(shows->progress, shows->filesRunning, shows->schedule)) setVisible(*visible);
 }
 
 namespace {

@@ -21,8 +21,10 @@
 // do nothing. Main thread only.
 #include "LarkspurUI/MenuBarPanel.h"
 #include "LarkspurUI/TrayItem.h"
+#include "Orrery/views/ModelDerived.h"
 #include "Orrery/views/StatusMenuValues.h"
 #include "Orrery/views/core/StatusRules.h"
+#include "OrreryCore/run/Schedule.h"
 #include "platform/tray/StatusItem.h"
 
 #include <QMenu>
@@ -92,7 +94,6 @@ private:
     platform::tray::Menu menuEntries() const;
     void rebuildMenu();
 
-    QPointer<BackupModel> model_;
     QSystemTrayIcon& tray_;
     std::unique_ptr<platform::tray::StatusItem> statusItem_;
     larkspur::ui::TrayItem item_;
@@ -100,6 +101,14 @@ private:
     QPointer<StatusMenuValues> values_;
     QMenu menu_;
     StatusRules::Visibility visibility_;
+    // What the item's visibility reads of the model.
+    struct Shows {
+        bool progress = false;
+        bool filesRunning = false;
+        Schedule schedule;
+        friend bool operator==(const Shows&, const Shows&) = default;
+    };
+    ModelDerived<Shows> shows_;
 };
 
 }  // namespace orrery::views

@@ -79,6 +79,7 @@ struct NotchFacts {
     std::string shortLine;
     // What the finished check found to look at, when there is one to speak of.
     std::optional<int64_t> checkLook;
+    friend bool operator==(const NotchFacts&, const NotchFacts&) = default;
 };
 
 // A point of the screen, or of a panel.

@@ -259,7 +259,7 @@ Column {
     Loader {
         objectName: "recentRow"
         width: column.width
-        active: column.model !== null && column.model.status.recentIds !== undefined && column.model.status.recentIds.length > 0
+        active: column.model !== null && column.model.status.recentIds.length > 0
         visible: active
         sourceComponent: RecentStrip {
             objectName: "recentStrip"

@@ -12,7 +12,7 @@ Item {
     id: files
     required property BackupModel model
     // The model is undefined until it is given and null once it is gone, at the end.
-    readonly property bool usable: !!model && model.status.activity === "idle" && model.status.isSetUp === true
+    readonly property bool usable: !!model && model.status.activity === "idle" && model.status.isSetUp
     readonly property var ticked: model ? model.files.fileSources : []
     readonly property var offered: model ? model.files.offeredSources : []
     readonly property var sources: CardPieces.fileSources.filter(source => offered.includes(source.name))

@@ -126,13 +126,13 @@ Item {
         returnKey: true
         busy: view.busy ? {
             sentence: view.foot.line,
-            value: view.foot.value,
+            value: view.foot.measured ? view.foot.value : undefined,
             stop: () => view.model.stop(),
-            also: view.foot.pause !== undefined ? { title: view.foot.pause, run: () => view.model.togglePause() }
+            also: view.foot.pause !== "" ? { title: view.foot.pause, run: () => view.model.togglePause() }
                                                 : undefined,
-            label: view.foot.label !== undefined ? view.foot.label : ""
+            label: view.foot.label
         } : null
-        note: view.foot && view.foot.note !== undefined ? { text: view.foot.note, hint: "" } : null
+        note: view.foot && view.foot.note !== "" ? { text: view.foot.note, hint: "" } : null
         onRun: view.model.backUpNow()
 
         // The bar's new face comes in with the kit's snappy spring.

@@ -188,10 +188,10 @@ TEST(CardsColumn, TheCardsReadTheModelAndFollowTheRun) {
     QQuickItem& backup = c->card("backupCard");
     EXPECT_EQ(backup.property("title").toString(), q(Words::key::cardThisBackup()));
     EXPECT_EQ(backup.property("footnote").toString(), QStringLiteral("IMG_0042.HEIC"));
-    EXPECT_EQ(backup.property("lines").toStringList(), model.status()->lastBackupLines().toStringList());
+    EXPECT_EQ(backup.property("lines").toStringList(), model.status()->lastBackupLines());
     EXPECT_TRUE(backup.property("skipped").toList().isEmpty());
     EXPECT_EQ(c->card("nextCard").property("title").toString(), q(Words::key::cardNext()));
-    EXPECT_EQ(c->card("nextCard").property("lines").toStringList(), model.status()->nextBackupShort().toStringList());
+    EXPECT_EQ(c->card("nextCard").property("lines").toStringList(), model.status()->nextBackupShort());
     EXPECT_EQ(c->card("filesCard").property("title").toString(), q(Words::key::filesCard()));
     // During the run the Drive and Files cards' actions and the switch are disabled.
     EXPECT_FALSE(c->card("driveCard").property("actionsEnabled").toBool());
@@ -545,7 +545,7 @@ TEST(CardsColumn, AFolderHoveringTurnsTheDriveCardIntoTheDropTargetWithinAQuickF
     clock.advance(180);
     EXPECT_EQ(highlight.opacity(), 0);
     EXPECT_EQ(c.card("driveCard").property("lit").toString(), q(Words::key::driveChooseDrive()));
-    EXPECT_EQ(c.card("driveCard").property("lines").toStringList(), c.model().status()->driveCardLines().toStringList());
+    EXPECT_EQ(c.card("driveCard").property("lines").toStringList(), c.model().status()->driveCardLines());
 }
 
 TEST(CardsColumn, ForgettingFadesTheSwitchOutQuicklyAndSwitchingCrossFadesTheDriveCard) {

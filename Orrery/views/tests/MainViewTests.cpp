@@ -136,13 +136,13 @@ TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsButtonsReachTheModel) {
         SCOPED_TRACE(c.state);
         WindowState state(c.state);
         ViewScene scene(mainView, windowSized(state.model()));
-        const QVariantMap foot = state.model().status()->foot().toMap();
+        const hub::FootLine foot = state.model().status()->foot();
         QQuickItem& bar = scene.item("footBar");
         EXPECT_EQ(bar.property("isBusy").toBool(), c.busy);
         if (!c.busy) {
-            EXPECT_EQ(scene.item("line").property("text").toString(), foot.value("line").toString());
+            EXPECT_EQ(scene.item("line").property("text").toString(), foot.line);
             EXPECT_EQ(scene.item("main").property("text").toString(), QStringLiteral("Back Up Now"));
-            EXPECT_EQ(bar.property("actionEnabled").toBool(), foot.value("enabled").toBool());
+            EXPECT_EQ(bar.property("actionEnabled").toBool(), foot.enabled);
             // Back Up Now starts a run: this window's drive cannot be opened, so the start is
             // refused in the journal.
             const orrery::test::RecordingLog log;
@@ -152,7 +152,7 @@ TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsButtonsReachTheModel) {
             }));
             continue;
         }
-        EXPECT_EQ(scene.item("busyBar").property("sentence").toString(), foot.value("line").toString());
+        EXPECT_EQ(scene.item("busyBar").property("sentence").toString(), foot.line);
         EXPECT_EQ(scene.shows("also"), !c.also.isEmpty());
         if (!c.also.isEmpty()) {
             EXPECT_EQ(scene.item("also").property("text").toString(), c.also);

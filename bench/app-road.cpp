@@ -3,11 +3,13 @@
 // run instead over the same folder onto the same drive.
 //
 //   orrery-app-road [--dir DIR] [--photos 20000] [--folders 200] [--pairs 7] [--rewritten 100]
-//                   [--keep]
+//                   [--keep] [--fixture NAME] [--first-only]
 //   orrery-app-road --floor-copy FROM TO
 //
 // --keep leaves each fixture's Pictures folder, home and logs (app.log, bus.log) in
-// DIR/app-road/<fixture>; the drive always goes.
+// DIR/app-road/<fixture>; the drive always goes. --fixture runs the named fixture only, and
+// --first-only the first backup beside the floor copier only, with its system calls (a
+// quick look while working on the first backup; such a round judges those two goals only).
 //
 // Two fixtures in one round, each a Pictures folder of `--photos` small valid JPEGs with
 // unique bytes in `--folders` "Year N/Album M" folders: "synthetic", of 2 to 8 KiB with EXIF
@@ -534,7 +536,7 @@ struct Fixture {
 // One fixture's round: the application on a home of its own, the pairs of each case. True
 // when every goal held.
 bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int64_t rewrittenCount,
-                    const fs::path& orrery, bool restic) {
+                    const fs::path& orrery, bool restic, bool firstOnly) {
     const fs::path pictures = work / "Pictures";
     const double made = now();
     const PicturesTree tree = makePictures(pictures, fixture.shape);
@@ -593,7 +595,7 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
         fs::create_directories(backup);
         road.verb({"use-folder", backup.string()});
         settle(road.pid(), 600);
-        if (restic) {
+        if (restic && !firstOnly) {
             const Child init = run({"restic", "--repo", repository.string(), "--quiet", "init"}, resticEnvironment);
             if (init.status != 0) throw std::runtime_error("restic init failed");
         }
@@ -601,6 +603,7 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
         Pass theirsFloor, theirsDurable, theirsPlain, theirsRestic;
         const auto peers = [&] {
             theirsFloor = peer(drive, {floorCopy(floor)});
+            if (firstOnly) return;
             theirsDurable = peer(drive, {rsync(true, durable)});
             theirsPlain = peer(drive, {rsync(false, plain), syncDrive});
             if (restic) theirsRestic = peer(drive, {resticBackup(repository)}, resticEnvironment);
@@ -612,11 +615,11 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
             throw std::runtime_error("the first backup added " + std::to_string(mine.end.added) + " files, not " +
                                      std::to_string(photos));
         firstFloor.add(mine.pass, theirsFloor);
-        firstDurable.add(mine.pass, theirsDurable);
+        if (!firstOnly) firstDurable.add(mine.pass, theirsDurable);
         firstPlain.add(mine.pass, theirsPlain);
-        floorDurable.add(theirsFloor, theirsDurable);
-        floorPlain.add(theirsFloor, theirsPlain);
-        if (restic) firstRestic.add(mine.pass, theirsRestic);
+        if (!firstOnly) floorDurable.add(theirsFloor, theirsDurable);
+        if (!firstOnly) floorPlain.add(theirsFloor, theirsPlain);
+        if (restic && !firstOnly) firstRestic.add(mine.pass, theirsRestic);
         if (mine.pass.drive && theirsFloor.drive)
         {
             bytesRatios.push_back(static_cast<double>(*mine.pass.drive) / static_cast<double>(*theirsFloor.drive));
@@ -626,13 +629,15 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
         residents.push_back(mine.resident);
         peak = std::max(peak, mine.peak);
         std::printf("  first backup %d (load %.1f): ours %s (the run's own %s), drive %s, idle resident %s; "
-                    "floor copier %s, drive %s; rsync -a --fsync %s, drive %s; rsync -a and sync %s, drive %s",
+                    "floor copier %s, drive %s",
                     k, mine.pass.load, secondsText(mine.pass.seconds).c_str(), secondsText(mine.end.reported).c_str(),
                     driveText(mine.pass.drive).c_str(), bytesText(mine.resident).c_str(),
-                    secondsText(theirsFloor.seconds).c_str(), driveText(theirsFloor.drive).c_str(),
-                    secondsText(theirsDurable.seconds).c_str(), driveText(theirsDurable.drive).c_str(),
-                    secondsText(theirsPlain.seconds).c_str(), driveText(theirsPlain.drive).c_str());
-        if (restic) std::printf("; restic %s, drive %s", secondsText(theirsRestic.seconds).c_str(),
+                    secondsText(theirsFloor.seconds).c_str(), driveText(theirsFloor.drive).c_str());
+        if (!firstOnly)
+            std::printf("; rsync -a --fsync %s, drive %s; rsync -a and sync %s, drive %s",
+                        secondsText(theirsDurable.seconds).c_str(), driveText(theirsDurable.drive).c_str(),
+                        secondsText(theirsPlain.seconds).c_str(), driveText(theirsPlain.drive).c_str());
+        if (restic && !firstOnly) std::printf("; restic %s, drive %s", secondsText(theirsRestic.seconds).c_str(),
                                 driveText(theirsRestic.drive).c_str());
         std::printf("\n");
         std::fflush(stdout);
@@ -641,7 +646,7 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
     // Then on the last backup, in turn, a run with nothing changed and one after
     // `rewrittenCount` photos were rewritten in place, `pairs` of each.
     Random random(fixture.shape.seed + 11);
-    for (int i = 1; i <= 2 * pairs; ++i) {
+    for (int i = 1; i <= (firstOnly ? 0 : 2 * pairs); ++i) {
         const bool rewrite = i % 2 == 0;
         std::vector<fs::path> rewritten;
         if (rewrite) {
@@ -733,6 +738,21 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
             goal ? std::optional(judged(pairs.ratio() <= *goal)) : std::nullopt);
     };
     pairRow("first backup", firstFloor, "floor copier", 1.3);
+    const auto callsRow = [&] {
+        if (ourCalls && floorCalls) {
+            const double ours = static_cast<double>(ourCalls->total) / static_cast<double>(photos);
+            const double floors = static_cast<double>(floorCalls->total) / static_cast<double>(photos);
+            row("first backup: system calls a photo", fixed(ours), fixed(floors), ours / floors, "<= 35",
+                judged(ours <= 35));
+        } else {
+            row("first backup: system calls a photo", "not counted (no strace)", "", std::nullopt, "<= 35",
+                judged(false));
+        }
+    };
+    if (firstOnly) {
+        callsRow();
+        return met;
+    }
     pairRow("first backup", firstDurable, "rsync -a --fsync", std::nullopt);
     pairRow("first backup", firstPlain, "rsync -a and sync", std::nullopt);
     if (restic) pairRow("first backup", firstRestic, "restic backup", std::nullopt);
@@ -746,14 +766,7 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
     } else {
         row("first backup: drive written / floor copier's", "not counted (no loop device)", "", std::nullopt);
     }
-    if (ourCalls && floorCalls) {
-        const double ours = static_cast<double>(ourCalls->total) / static_cast<double>(photos);
-        const double floors = static_cast<double>(floorCalls->total) / static_cast<double>(photos);
-        row("first backup: system calls a photo", fixed(ours), fixed(floors), ours / floors, "<= 35",
-            judged(ours <= 35));
-    } else {
-        row("first backup: system calls a photo", "not counted (no strace)", "", std::nullopt, "<= 35", judged(false));
-    }
+    callsRow();
     pairRow("nothing changed", samePlain, "rsync -a", 0.8);
     pairRow("nothing changed", sameDurable, "rsync -a --fsync", std::nullopt);
     pairRow(std::to_string(rewrittenCount) + " rewritten", changedDurable, "rsync -a --fsync", 1.5);
@@ -811,11 +824,15 @@ int measure(const Arguments& args, const fs::path& work) {
                    .seed = 7,
                    .undatedEvery = 2}},
     };
+    const std::optional<std::string> only = args.get("fixture");
+    if (only && std::ranges::none_of(fixtures, [&](const Fixture& f) { return f.name == *only; }))
+        throw std::invalid_argument("no fixture named " + *only);
     bool met = true;
     for (const Fixture& fixture : fixtures) {
+        if (only && fixture.name != *only) continue;
         const fs::path folder = work / fixture.name;
         fs::create_directories(folder);
-        met = measureFixture(fixture, folder, pairs, rewrittenCount, orrery, restic) && met;
+        met = measureFixture(fixture, folder, pairs, rewrittenCount, orrery, restic, args.has("first-only")) && met;
         if (!args.has("keep")) removeOwn(work, folder);
     }
     std::printf("\n%s\n", met ? "Every goal held." : "A goal was missed.");
@@ -837,7 +854,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        const Arguments args = Arguments::parse(argc, argv, {"keep"});
+        const Arguments args = Arguments::parse(argc, argv, {"keep", "first-only"});
         const fs::path work = workFolder(args.get("dir")) / "app-road";
         removeOwn(work.parent_path(), work);
         fs::create_directories(work);

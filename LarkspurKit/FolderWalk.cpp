@@ -9,7 +9,17 @@ namespace larkspur {
 
 namespace {
 
-// The names of `relative`; none when one of them would leave the folder or holds a NUL.
+// Closes a descriptor without losing the error number of the failure that ends the walk.
+void closeKeepingError(FileCalls& calls, int fd) {
+    const int error = errno;
+    calls.close(fd);
+    errno = error;
+}
+
+}  // namespace
+
+namespace FolderWalk {
+
 std::optional<std::vector<std::string>> namesOf(std::string_view relative) {
     std::vector<std::string> names;
     if (relative.find('\0') != std::string_view::npos) return std::nullopt;
@@ -24,17 +34,6 @@ std::optional<std::vector<std::string>> namesOf(std::string_view relative) {
     if (names.empty()) return std::nullopt;
     return names;
 }
-
-// Closes a descriptor without losing the error number of the failure that ends the walk.
-void closeKeepingError(FileCalls& calls, int fd) {
-    const int error = errno;
-    calls.close(fd);
-    errno = error;
-}
-
-}  // namespace
-
-namespace FolderWalk {
 
 int step(FileCalls& calls, int folder, const std::string& name, bool create) {
     const int fd = calls.openAt(folder, name, folderFlags);

@@ -7,14 +7,20 @@
 #include <fcntl.h>
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace larkspur::FolderWalk {
 
 // How every folder on the way is opened: never through a final link, never blocking (a
 // FIFO swapped in for a folder would wait for a writer for good).
 inline constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// The names of `relative` (separated by "/", empty ones skipped); none when one of them
+// would leave the folder ("." or ".."), when it holds a NUL or names nothing.
+std::optional<std::vector<std::string>> namesOf(std::string_view relative);
 
 // Opens the folder `name` inside the folder open at `folder`; with `create`, makes it first
 // when it is missing. -1 with errno on failure.

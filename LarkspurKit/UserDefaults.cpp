@@ -50,12 +50,15 @@ std::optional<Json> readObject(const fs::path& file, const std::string& subsyste
     return std::nullopt;
 }
 
-// Settings are worth keeping the application running for: a failed save is logged, not thrown.
-void writeObject(const fs::path& file, const Json& values, const std::string& subsystem) {
+// Settings are worth keeping the application running for: a failed save is logged, not
+// thrown. Whether the file now holds `values`.
+bool writeObject(const fs::path& file, const Json& values, const std::string& subsystem) {
     try {
         writeAtomically(file, jsonFileStore::sortedText(values));
+        return true;
     } catch (const std::exception& e) {
         Log(subsystem, "defaults").error(std::string("the settings could not be saved: ") + e.what());
+        return false;
     }
 }
 
@@ -139,8 +142,12 @@ void UserDefaults::set(std::string_view key, const Value& value) {
     Json json = encoded(value);
     {
         const std::scoped_lock guard(lock_);
-        values_[std::string(key)] = std::move(json);
-        save();
+        Json& stored = values_[std::string(key)];
+        // A value set again as it stands leaves the file as it is: each save is two flushes,
+        // and a backup's start sets its folder again on every run.
+        const bool same = written_ && stored == json;
+        stored = std::move(json);
+        if (!same) save();
     }
     changed(std::string(key));
 }
@@ -172,6 +179,6 @@ void UserDefaults::changed(const std::string& key) {
     for (const auto& observer : live) (*observer)(key);
 }
 
-void UserDefaults::save() { writeObject(file_, values_, subsystem_); }
+void UserDefaults::save() { written_ = writeObject(file_, values_, subsystem_); }
 
 }  // namespace larkspur

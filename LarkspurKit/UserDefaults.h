@@ -84,6 +84,9 @@ private:
     jsonFileStore::Now now_;
     mutable std::mutex lock_;
     Json values_;  // guarded by lock_; always an object
+    // Whether the file holds values_ as far as this store knows: its last save went through
+    // (or it made none yet); guarded by lock_.
+    bool written_ = true;
     mutable std::mutex observersLock_;
     std::vector<std::weak_ptr<const Observer>> observers_;  // guarded by observersLock_
 

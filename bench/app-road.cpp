@@ -3,11 +3,16 @@
 // run instead over the same folder onto the same drive.
 //
 //   orrery-app-road [--dir DIR] [--photos 20000] [--folders 200] [--pairs 7] [--rewritten 100]
-//                   [--keep]
+//                   [--keep] [--fixture synthetic|photos] [--first-only | --later-only]
 //   orrery-app-road --floor-copy FROM TO
 //
 // --keep leaves each fixture's Pictures folder, home and logs (app.log, bus.log) in
-// DIR/app-road/<fixture>; the drive always goes.
+// DIR/app-road/<fixture>; the drive always goes. --fixture measures that fixture only.
+// --first-only runs the first backup beside the floor copier only, with its system calls (a
+// quick look while working on the first backup; such a round judges those two goals only).
+// --later-only makes the first backup once, ours and the two rsync mirrors, untimed, and
+// times only the runs with nothing changed and after the rewrite (the goals of the first
+// backup and its system calls are then not judged), for a quick look at those runs.
 //
 // Two fixtures in one round, each a Pictures folder of `--photos` small valid JPEGs with
 // unique bytes in `--folders` "Year N/Album M" folders: "synthetic", of 2 to 8 KiB with EXIF
@@ -534,7 +539,7 @@ struct Fixture {
 // One fixture's round: the application on a home of its own, the pairs of each case. True
 // when every goal held.
 bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int64_t rewrittenCount,
-                    const fs::path& orrery, bool restic) {
+                    const fs::path& orrery, bool restic, bool firstOnly, bool laterOnly) {
     const fs::path pictures = work / "Pictures";
     const double made = now();
     const PicturesTree tree = makePictures(pictures, fixture.shape);
@@ -581,8 +586,10 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
     fs::path backup, floor, durable, plain, repository;
 
     // The first backup, `pairs` times, each into folders of its own; ours first in odd
-    // pairs, the peers first in even ones. Only the last pair's folders stay.
-    for (int k = 1; k <= pairs; ++k) {
+    // pairs, the peers first in even ones. Only the last pair's folders stay. Only late
+    // runs timed: once, ours and the mirrors the later cases need, none of it counted.
+    if (laterOnly) restic = false;
+    for (int k = 1; k <= (laterOnly ? 1 : pairs); ++k) {
         for (const fs::path& old : {backup, floor, durable, plain, repository})
             if (!old.empty()) fs::remove_all(old);
         backup = drive.root / ("Backup " + std::to_string(k));
@@ -593,15 +600,17 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
         fs::create_directories(backup);
         road.verb({"use-folder", backup.string()});
         settle(road.pid(), 600);
-        if (restic) {
+        if (restic && !firstOnly) {
             const Child init = run({"restic", "--repo", repository.string(), "--quiet", "init"}, resticEnvironment);
             if (init.status != 0) throw std::runtime_error("restic init failed");
         }
         OurPass mine;
         Pass theirsFloor, theirsDurable, theirsPlain, theirsRestic;
         const auto peers = [&] {
-            theirsFloor = peer(drive, {floorCopy(floor)});
-            theirsDurable = peer(drive, {rsync(true, durable)});
+            if (!laterOnly) theirsFloor = peer(drive, {floorCopy(floor)});
+            if (firstOnly) return;
+            // Untimed, the later cases' mirror needs only the same files, not the flushes.
+            theirsDurable = laterOnly ? peer(drive, {rsync(false, durable), syncDrive}) : peer(drive, {rsync(true, durable)});
             theirsPlain = peer(drive, {rsync(false, plain), syncDrive});
             if (restic) theirsRestic = peer(drive, {resticBackup(repository)}, resticEnvironment);
         };
@@ -611,28 +620,35 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
         if (mine.end.added != photos)
             throw std::runtime_error("the first backup added " + std::to_string(mine.end.added) + " files, not " +
                                      std::to_string(photos));
+        residents.push_back(mine.resident);
+        peak = std::max(peak, mine.peak);
+        if (laterOnly) {
+            std::printf("  first backup, untimed (load %.1f): ours %s (the run's own %s)\n", mine.pass.load,
+                        secondsText(mine.pass.seconds).c_str(), secondsText(mine.end.reported).c_str());
+            continue;
+        }
         firstFloor.add(mine.pass, theirsFloor);
-        firstDurable.add(mine.pass, theirsDurable);
+        if (!firstOnly) firstDurable.add(mine.pass, theirsDurable);
         firstPlain.add(mine.pass, theirsPlain);
-        floorDurable.add(theirsFloor, theirsDurable);
-        floorPlain.add(theirsFloor, theirsPlain);
-        if (restic) firstRestic.add(mine.pass, theirsRestic);
+        if (!firstOnly) floorDurable.add(theirsFloor, theirsDurable);
+        if (!firstOnly) floorPlain.add(theirsFloor, theirsPlain);
+        if (restic && !firstOnly) firstRestic.add(mine.pass, theirsRestic);
         if (mine.pass.drive && theirsFloor.drive)
         {
             bytesRatios.push_back(static_cast<double>(*mine.pass.drive) / static_cast<double>(*theirsFloor.drive));
             ourBytes.push_back(static_cast<double>(*mine.pass.drive));
             floorBytes.push_back(static_cast<double>(*theirsFloor.drive));
         }
-        residents.push_back(mine.resident);
-        peak = std::max(peak, mine.peak);
         std::printf("  first backup %d (load %.1f): ours %s (the run's own %s), drive %s, idle resident %s; "
-                    "floor copier %s, drive %s; rsync -a --fsync %s, drive %s; rsync -a and sync %s, drive %s",
+                    "floor copier %s, drive %s",
                     k, mine.pass.load, secondsText(mine.pass.seconds).c_str(), secondsText(mine.end.reported).c_str(),
                     driveText(mine.pass.drive).c_str(), bytesText(mine.resident).c_str(),
-                    secondsText(theirsFloor.seconds).c_str(), driveText(theirsFloor.drive).c_str(),
-                    secondsText(theirsDurable.seconds).c_str(), driveText(theirsDurable.drive).c_str(),
-                    secondsText(theirsPlain.seconds).c_str(), driveText(theirsPlain.drive).c_str());
-        if (restic) std::printf("; restic %s, drive %s", secondsText(theirsRestic.seconds).c_str(),
+                    secondsText(theirsFloor.seconds).c_str(), driveText(theirsFloor.drive).c_str());
+        if (!firstOnly)
+            std::printf("; rsync -a --fsync %s, drive %s; rsync -a and sync %s, drive %s",
+                        secondsText(theirsDurable.seconds).c_str(), driveText(theirsDurable.drive).c_str(),
+                        secondsText(theirsPlain.seconds).c_str(), driveText(theirsPlain.drive).c_str());
+        if (restic && !firstOnly) std::printf("; restic %s, drive %s", secondsText(theirsRestic.seconds).c_str(),
                                 driveText(theirsRestic.drive).c_str());
         std::printf("\n");
         std::fflush(stdout);
@@ -641,7 +657,7 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
     // Then on the last backup, in turn, a run with nothing changed and one after
     // `rewrittenCount` photos were rewritten in place, `pairs` of each.
     Random random(fixture.shape.seed + 11);
-    for (int i = 1; i <= 2 * pairs; ++i) {
+    for (int i = 1; i <= (firstOnly ? 0 : 2 * pairs); ++i) {
         const bool rewrite = i % 2 == 0;
         std::vector<fs::path> rewritten;
         if (rewrite) {
@@ -688,7 +704,7 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
     // One more first backup of ours and one of the floor copier, not timed, each counted by
     // strace: ours with the application's every thread attached for the run.
     std::optional<CallCount> ourCalls, floorCalls;
-    if (have("strace")) {
+    if (!laterOnly && have("strace")) {
         const fs::path counted = drive.root / "Backup counted", floorCounted = drive.root / "floor counted";
         const fs::path ourTable = work / "strace-ours.txt", floorTable = work / "strace-floor.txt";
         fs::create_directories(counted);
@@ -732,12 +748,33 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
             goal ? "<= " + fixed(*goal, 2) + ": " + pairs.ratioText() : pairs.ratioText(),
             goal ? std::optional(judged(pairs.ratio() <= *goal)) : std::nullopt);
     };
-    pairRow("first backup", firstFloor, "floor copier", 1.3);
-    pairRow("first backup", firstDurable, "rsync -a --fsync", std::nullopt);
-    pairRow("first backup", firstPlain, "rsync -a and sync", std::nullopt);
-    if (restic) pairRow("first backup", firstRestic, "restic backup", std::nullopt);
-    pairRow("floor copier", floorDurable, "rsync -a --fsync", std::nullopt);
-    pairRow("floor copier", floorPlain, "rsync -a and sync", std::nullopt);
+    if (laterOnly) {
+        row("first backup", "not timed (--later-only)", "", std::nullopt, "<= 1.30", judged(false));
+    } else {
+        pairRow("first backup", firstFloor, "floor copier", 1.3);
+    }
+    const auto callsRow = [&] {
+        if (ourCalls && floorCalls) {
+            const double ours = static_cast<double>(ourCalls->total) / static_cast<double>(photos);
+            const double floors = static_cast<double>(floorCalls->total) / static_cast<double>(photos);
+            row("first backup: system calls a photo", fixed(ours), fixed(floors), ours / floors, "<= 35",
+                judged(ours <= 35));
+        } else {
+            row("first backup: system calls a photo", "not counted (no strace)", "", std::nullopt, "<= 35",
+                judged(false));
+        }
+    };
+    if (firstOnly) {
+        callsRow();
+        return met;
+    }
+    if (!laterOnly) {
+        pairRow("first backup", firstDurable, "rsync -a --fsync", std::nullopt);
+        pairRow("first backup", firstPlain, "rsync -a and sync", std::nullopt);
+        if (restic) pairRow("first backup", firstRestic, "restic backup", std::nullopt);
+        pairRow("floor copier", floorDurable, "rsync -a --fsync", std::nullopt);
+        pairRow("floor copier", floorPlain, "rsync -a and sync", std::nullopt);
+    }
     if (!bytesRatios.empty()) {
         row("first backup: drive written / floor copier's", megabytes(static_cast<int64_t>(median(ourBytes))),
             megabytes(static_cast<int64_t>(median(floorBytes))), median(bytesRatios),
@@ -746,14 +783,7 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
     } else {
         row("first backup: drive written / floor copier's", "not counted (no loop device)", "", std::nullopt);
     }
-    if (ourCalls && floorCalls) {
-        const double ours = static_cast<double>(ourCalls->total) / static_cast<double>(photos);
-        const double floors = static_cast<double>(floorCalls->total) / static_cast<double>(photos);
-        row("first backup: system calls a photo", fixed(ours), fixed(floors), ours / floors, "<= 35",
-            judged(ours <= 35));
-    } else {
-        row("first backup: system calls a photo", "not counted (no strace)", "", std::nullopt, "<= 35", judged(false));
-    }
+    callsRow();
     pairRow("nothing changed", samePlain, "rsync -a", 0.8);
     pairRow("nothing changed", sameDurable, "rsync -a --fsync", std::nullopt);
     pairRow(std::to_string(rewrittenCount) + " rewritten", changedDurable, "rsync -a --fsync", 1.5);
@@ -811,11 +841,16 @@ int measure(const Arguments& args, const fs::path& work) {
                    .seed = 7,
                    .undatedEvery = 2}},
     };
+    const std::optional<std::string> only = args.get("fixture");
+    if (only && std::ranges::none_of(fixtures, [&](const Fixture& f) { return f.name == *only; }))
+        throw std::invalid_argument("no fixture named " + *only);
     bool met = true;
     for (const Fixture& fixture : fixtures) {
+        if (only && fixture.name != *only) continue;
         const fs::path folder = work / fixture.name;
         fs::create_directories(folder);
-        met = measureFixture(fixture, folder, pairs, rewrittenCount, orrery, restic) && met;
+        met = measureFixture(fixture, folder, pairs, rewrittenCount, orrery, restic, args.has("first-only"),
+                             args.has("later-only")) && met;
         if (!args.has("keep")) removeOwn(work, folder);
     }
     std::printf("\n%s\n", met ? "Every goal held." : "A goal was missed.");
@@ -837,7 +872,9 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        const Arguments args = Arguments::parse(argc, argv, {"keep"});
+        const Arguments args = Arguments::parse(argc, argv, {"keep", "first-only", "later-only"});
+        if (args.has("first-only") && args.has("later-only"))
+            throw std::runtime_error("--first-only and --later-only measure different runs: give one of them");
         const fs::path work = workFolder(args.get("dir")) / "app-road";
         removeOwn(work.parent_path(), work);
         fs::create_directories(work);

@@ -102,6 +102,41 @@ std::string writesKeyOf(const std::filesystem::path& file) {
 
 using Entries = std::map<std::string, CatalogEntry>;
 
+// The entries and albums of the catalog last loaded in this process, with the settled state
+// they were read in (CatalogStoring::SettledState, which every change made here or by
+// another process moves on). A load that finds the catalog in that same state takes a copy
+// of them rather than reading and decoding every row again: a run that changed nothing
+// leaves the state as it was, so the next run, and the preview between, read nothing.
+// One catalog is kept, the last loaded, so that the memory held stays one catalog's.
+class LoadShelf {
+public:
+    struct Loaded {
+        Entries entries;
+        std::map<std::string, CatalogAlbum> albums;
+    };
+
+    static LoadShelf& shared() {
+        static LoadShelf shelf;
+        return shelf;
+    }
+    std::shared_ptr<const Loaded> find(const std::string& file, const std::string& version) {
+        std::scoped_lock hold(lock_);
+        return file == file_ && version == version_ ? loaded_ : nullptr;
+    }
+    void put(const std::string& file, const std::string& version, std::shared_ptr<const Loaded> loaded) {
+        std::scoped_lock hold(lock_);
+        file_ = file;
+        version_ = version;
+        loaded_ = std::move(loaded);
+    }
+
+private:
+    std::mutex lock_;
+    std::string file_;     // guarded by lock_
+    std::string version_;  // guarded by lock_
+    std::shared_ptr<const Loaded> loaded_;  // guarded by lock_
+};
+
 // The entries are read in ranges of rowids, each range on whichever thread takes it next
 // with a connection of its own, and filed in rowid order: the order of a plain scan of
 // the table. A range stops at its first row that does not decode or its first failed
@@ -277,6 +312,24 @@ std::optional<Catalog> CatalogStore::load() {
     auto kind = storedLayout();
     if (!kind) return std::nullopt;
     Catalog catalog{.layout = *kind};
+    // Taken before anything is read: a change while the rows are read moves the state on,
+    // and what was read is then kept under a state that no later load finds.
+    const std::optional<SettledState> state = settledStateHeld();
+    const auto ownInto = [&] {
+        if (auto own = value("own"))
+            catalog.own = Catalog::checkedOwn(json::decodeText<std::map<std::string, std::string>>(*own));
+        if (auto copy = copyRecord()) {
+            if (!catalog.own) catalog.own.emplace();
+            (*catalog.own)[std::string(BackupFiles::catalog)] = *copy;
+        }
+    };
+    if (state)
+        if (const auto kept = LoadShelf::shared().find(writesKey_, state->version)) {
+            catalog.entries = kept->entries;
+            catalog.albums = kept->albums;
+            ownInto();
+            return catalog;
+        }
     int64_t lowest = 0;
     int64_t highest = -1;
     {
@@ -294,20 +347,24 @@ std::optional<Catalog> CatalogStore::load() {
     // costs a comparison of every key with every other in the default document.
     if (auto albums = value("albums"))
         catalog.albums = json::decodeTextForReading<std::map<std::string, CatalogAlbum>>(*albums);
-    if (auto own = value("own"))
-        catalog.own = Catalog::checkedOwn(json::decodeText<std::map<std::string, std::string>>(*own));
-    if (auto copy = copyRecord()) {
-        if (!catalog.own) catalog.own.emplace();
-        (*catalog.own)[std::string(BackupFiles::catalog)] = *copy;
-    }
+    ownInto();
     if (reading) reading->fileInto(*db_, catalog.entries);
+    if (state)
+        LoadShelf::shared().put(writesKey_, state->version,
+                                std::make_shared<const LoadShelf::Loaded>(
+                                    LoadShelf::Loaded{.entries = catalog.entries, .albums = catalog.albums}));
     return catalog;
 }
 
 void CatalogStore::changing() const { ChangeCounts::shared().add(writesKey_); }
 
 std::optional<CatalogStoring::SettledState> CatalogStore::settledState() {
-    std::scoped_lock hold(lock_);  // this store's changes wait; the count is taken first
+    std::scoped_lock hold(lock_);  // this store's changes wait
+    return settledStateHeld();
+}
+
+std::optional<CatalogStoring::SettledState> CatalogStore::settledStateHeld() const {
+    // The count is taken first.
     const uint64_t changes = ChangeCounts::shared().of(writesKey_);
     struct ::stat status {};
     if (::stat(file_.c_str(), &status) != 0) return std::nullopt;

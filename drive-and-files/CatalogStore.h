@@ -16,6 +16,10 @@
 // serialises each operation's whole database work, decoding included. Every statement
 // commits on its own.
 //
+// The entries and albums of the last catalog loaded are kept in the process with the
+// settled state they were read in; a load that finds the catalog still in that state copies
+// them instead of reading the rows again.
+//
 // Every step of a statement answers a row or the end of the rows; any other result (an
 // I/O error, a damaged page) is an error of the store, never a short catalog.
 #include "OrreryCore/catalog/CatalogStoring.h"
@@ -105,6 +109,7 @@ private:
     // Deletes the state value `key` when there is one.
     void eraseState(std::string_view key);
     std::optional<LayoutKind> storedLayout();
+    std::optional<SettledState> settledStateHeld() const;
     // The hash recorded for the catalog's copy on the drive, kept beside the database; none
     // when none was recorded.
     std::optional<std::string> copyRecord() const;

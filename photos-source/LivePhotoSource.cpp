@@ -296,6 +296,7 @@ void LivePhotoSource::read(const ResourceRow& resource, const std::string& asset
         }
     }
     if (!chosen) throw SourceError(SourceFailure::gone());
+    if (library_->readsHere()) return readHere(*chosen, chunk, stop);
 
     auto request = std::make_shared<ReadRequest>();
     auto once = std::make_shared<Once>();
@@ -358,6 +359,34 @@ void LivePhotoSource::read(const ResourceRow& resource, const std::string& asset
         outcome = request->wait();
     }
     if (outcome) std::rethrow_exception(outcome);
+}
+
+// The read of a library whose files are plain local files, on this thread: no download to
+// report and no hand-over to wait for. A stop or a failing chunk ends the delivery at the
+// next piece (cancelled: the delivery's error), and the first of them is the read's outcome,
+// as on the requests' way.
+void LivePhotoSource::readHere(const ph::Resource& resource, const Chunk& chunk, std::stop_token stop) {
+    std::atomic<bool> cancelled = false;
+    std::exception_ptr thrown;
+    std::optional<ph::Error> error;
+    {
+        // Runs at once when the stop was requested before.
+        std::stop_callback onStop(stop, [&cancelled] { cancelled = true; });
+        error = library_->readHere(
+            resource,
+            [&](ph::Bytes piece) {
+                if (thrown) return;
+                try {
+                    chunk(piece);
+                } catch (...) {
+                    thrown = std::current_exception();
+                    cancelled = true;
+                }
+            },
+            cancelled);
+    }
+    if (thrown) std::rethrow_exception(thrown);
+    if (std::exception_ptr outcome = failure(error)) std::rethrow_exception(outcome);
 }
 
 std::optional<ph::Image> LivePhotoSource::thumb(const std::string& id, int64_t pixels, std::stop_token stop) const {

@@ -58,6 +58,8 @@ public:
 private:
     // The snapshot's cloud identifiers, asked `batchSize` rows at a time.
     void addCloudIdentifiers(LibrarySnapshot& snapshot, size_t batches, std::stop_token stop);
+    // The read of a library that delivers on the caller's thread (readsHere).
+    void readHere(const platform::photos::Resource& resource, const Chunk& chunk, std::stop_token stop);
 
     std::shared_ptr<platform::photos::PhotoLibrary> library_;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -117,6 +119,29 @@ TEST_F(UserDefaultsTest, RemovalIsWrittenToo) {
     }
     EXPECT_EQ(open().integer("a"), std::nullopt);
     EXPECT_EQ(open().integer("b"), 2);
+}
+
+// A value set again as it stands is not written again, unless the last save failed: then
+// the file may not hold it, and the next set writes it.
+TEST_F(UserDefaultsTest, AValueSetAgainAsItStandsIsWrittenOnlyWhenTheLastSaveFailed) {
+    UserDefaults defaults = open();
+    defaults.set("a", std::string("one"));
+    struct ::stat first {};
+    ASSERT_EQ(::stat(file.c_str(), &first), 0);
+    defaults.set("a", std::string("one"));
+    struct ::stat again {};
+    ASSERT_EQ(::stat(file.c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, first.st_ino) << "an unchanged value wrote the file again";
+
+    // The folder is taken away: the save of a new value fails.
+    const fs::path folder = file.parent_path();
+    fs::remove_all(folder);
+    writeFile(folder, "not a folder");
+    defaults.set("a", std::string("two"));
+    fs::remove(folder);
+    fs::create_directories(folder);
+    defaults.set("a", std::string("two"));
+    EXPECT_EQ(open().text("a"), "two");
 }
 
 TEST_F(UserDefaultsTest, ObserversHearEachChangeWithItsKeyUntilTheirHandleGoes) {

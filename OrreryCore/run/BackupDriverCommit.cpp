@@ -8,6 +8,7 @@
 #include "OrreryCore/Saturating.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -52,11 +53,11 @@ namespace {
 
 bool isGone(const DriveError& error) { return error.failure().is<DriveFailure::Gone>(); }
 
-// The read-backs of one batch. Each entry's parts are read back in order up to its first
-// failure, as before; several entries are read back at once (reading back is mostly
-// hashing, which one thread cannot keep up with), while the commit names the entries in
-// order, each once its own read-back is done. Nothing is named before the batch's first
-// full flush, nor any entry before its every part read back well.
+// The read-backs of one batch, several entries at once (reading back is mostly hashing,
+// which one thread cannot keep up with). Each entry's parts are read back in order up to its
+// first failure. The batch is waited for once, as a whole, and only then is anything named:
+// nothing before the batch's first full flush, nor any entry before its every part was read
+// back well. Waiting on each entry in turn would cost two hand-overs between threads a photo.
 class ReadBacks {
 public:
     struct Outcome {
@@ -64,40 +65,32 @@ public:
         std::exception_ptr error;        // an error that ends the commit (the drive gone, ...)
     };
 
-    ReadBacks(DriveWriter& drive, const std::vector<std::pair<Job, JobResult>>& entries,
-              int64_t threads)
-        : drive_(drive), entries_(entries), outcomes_(entries.size()), done_(entries.size(), false) {
+    // Reads the batch back on up to `threads` threads and returns the outcome of each entry
+    // once every one is over. After an error that ends the commit, no further entry is
+    // started: those left out keep no outcome and are never named.
+    static std::vector<Outcome> run(DriveWriter& drive, const std::vector<std::pair<Job, JobResult>>& entries,
+                                    int64_t threads) {
+        ReadBacks readBacks(drive, entries);
         const auto count = std::min<size_t>(entries.size(), static_cast<size_t>(std::max<int64_t>(threads, 1)));
-        for (size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
-    }
-    // Hands out no further entry and waits for the ones being read back.
-    ~ReadBacks() {
         {
-            std::scoped_lock hold(lock_);
-            next_ = entries_.size();
-        }
-        workers_.clear();
-    }
-    ReadBacks(const ReadBacks&) = delete;
-    ReadBacks& operator=(const ReadBacks&) = delete;
-
-    // The outcome of entry `i`, once its read-back is over.
-    Outcome wait(size_t i) {
-        std::unique_lock hold(lock_);
-        changed_.wait(hold, [&] { return static_cast<bool>(done_[i]); });
-        return outcomes_[i];
+            std::vector<larkspur::WorkerTask> workers;
+            // This thread reads back too: one worker fewer to hand the batch to.
+            for (size_t i = 1; i < count; ++i) workers.emplace_back([&readBacks] { readBacks.work(); });
+            readBacks.work();
+        }  // joined: each outcome was written before its worker ended
+        return std::move(readBacks.outcomes_);
     }
 
 private:
+    ReadBacks(DriveWriter& drive, const std::vector<std::pair<Job, JobResult>>& entries)
+        : drive_(drive), entries_(entries), outcomes_(entries.size()) {}
+
     void work() {
         for (;;) {
-            size_t i = 0;
-            {
-                std::scoped_lock hold(lock_);
-                if (next_ >= entries_.size()) return;
-                i = next_++;
-            }
-            Outcome outcome;
+            if (ended_.load(std::memory_order_relaxed)) return;
+            const size_t i = next_.fetch_add(1, std::memory_order_relaxed);
+            if (i >= entries_.size()) return;
+            Outcome& outcome = outcomes_[i];  // this thread's alone
             for (const BackupDriver::Pending& pending : entries_[i].second.pending) {
                 try {
                     drive_.verify(pending.part, pending.sealed);
@@ -110,23 +103,15 @@ private:
                     break;
                 }
             }
-            {
-                std::scoped_lock hold(lock_);
-                outcomes_[i] = std::move(outcome);
-                done_[i] = true;
-            }
-            changed_.notify_all();
+            if (outcome.error) ended_.store(true, std::memory_order_relaxed);
         }
     }
 
     DriveWriter& drive_;
     const std::vector<std::pair<Job, JobResult>>& entries_;
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<Outcome> outcomes_;  // guarded by lock_
-    std::vector<char> done_;         // guarded by lock_
-    size_t next_ = 0;                // guarded by lock_
-    std::vector<larkspur::WorkerTask> workers_;  // last: joined before the rest goes
+    std::vector<Outcome> outcomes_;     // each entry's written by the thread that took it
+    std::atomic<size_t> next_ = 0;      // the next entry to take
+    std::atomic<bool> ended_ = false;   // an error ends the commit: take no more
 };
 
 // The reason a job that failed in a commit after the loop ended is reported under.
@@ -183,11 +168,11 @@ std::vector<std::optional<Failure>> RunLoop::readBackAndName(std::vector<std::pa
     DriveWriter& drive = *shared_->ports.drive;
     std::vector<std::optional<Failure>> failures(entries.size());
     // As many read-backs at once as jobs run at once.
-    ReadBacks readBacks(drive, entries, shared_->settings.atOnce);
+    std::vector<ReadBacks::Outcome> readBacks = ReadBacks::run(drive, entries, shared_->settings.atOnce);
     for (size_t i = 0; i < entries.size(); ++i) {
         auto& [job, result] = entries[i];
         std::optional<Failure>& failure = failures[i];
-        ReadBacks::Outcome readBack = readBacks.wait(i);
+        ReadBacks::Outcome& readBack = readBacks[i];
         if (readBack.error) std::rethrow_exception(readBack.error);
         failure = std::move(readBack.failure);
         std::vector<LandedPart> landed;

@@ -44,6 +44,21 @@ struct DownloadNote {
 
 }  // namespace
 
+std::optional<int64_t> CrossThreadState::startupFree() {
+    using namespace std::chrono_literals;
+    if (!settings.startupFree) return std::nullopt;
+    {
+        std::scoped_lock hold(startupLock);
+        if (startupAskedAt && clock->now() - *startupAskedAt < 250ms) return startupFreeSeen;
+    }
+    const larkspur::Clock::Instant asked = clock->now();
+    std::optional<int64_t> free = settings.startupFree();
+    std::scoped_lock hold(startupLock);
+    startupFreeSeen = free;
+    startupAskedAt = asked;
+    return free;
+}
+
 void CrossThreadState::giveBack(int64_t bytes) {
     std::scoped_lock reserving(reservationLock);
     std::scoped_lock hold(lock);
@@ -90,9 +105,7 @@ JobResult CrossThreadState::fetch(const Job& job, int64_t fallbackSize, std::sto
 
         bool startupDiskLow = false;
         if (settings.network) {
-            std::optional<int64_t> startupFree;
-            if (settings.startupFree) startupFree = settings.startupFree();
-            startupDiskLow = startupFree.value_or(std::numeric_limits<int64_t>::max()) < settings.startupFloor;
+            startupDiskLow = startupFree().value_or(std::numeric_limits<int64_t>::max()) < settings.startupFloor;
         }
         noteStarted(job, startupDiskLow);
 

@@ -97,6 +97,12 @@ struct CrossThreadState {
     std::mutex reservationLock;
     std::mutex commitLock;  // serialises the naming of committed files
 
+    // The startup disk's free room as last asked, and when (by `clock`), guarded by
+    // `startupLock`, which is held with no other lock and not across the question.
+    std::mutex startupLock;
+    std::optional<int64_t> startupFreeSeen;
+    std::optional<larkspur::Clock::Instant> startupAskedAt;
+
     CrossThreadState(BackupDriver::Ports ports, RunSettings settings, BackupDriver::ProgressCallback onProgress,
                      std::shared_ptr<larkspur::Clock> clock);
 
@@ -113,6 +119,10 @@ struct CrossThreadState {
     static void noteLanded(RunProgress& progress, int64_t year, const AssetRow& asset);
 
     // ---- Jobs ----
+    // The startup disk's free room (none: unlimited), asked of the settings at most every
+    // quarter second: a job starts every few milliseconds, and the room a download must leave
+    // there (gigabytes) does not go in that time.
+    std::optional<int64_t> startupFree();
     // A job's work and its task body (stores the result, then posts done).
     JobResult fetch(const Job& job, int64_t fallbackSize, std::stop_token stop);
     // Gives bytes of a reservation back.

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <future>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -461,6 +462,34 @@ TEST_F(Driver, aStartupDiskNoteSetsTheFlagForGoodAndIsSentAtOnce) {
     EXPECT_TRUE(sent[1].startupDiskLow);
     EXPECT_TRUE(driver->progress().startupDiskLow);
     EXPECT_EQ(driver->progress().current, "x.jpg");
+}
+
+// The startup disk's room is asked at most every quarter second of the run's clock, and a
+// low answer keeps the reads that start meanwhile off the network.
+TEST_F(Driver, theStartupDisksRoomIsAskedByTheClockAndALowOneKeepsReadsOffTheNetwork) {
+    std::atomic<int> asked = 0;
+    std::atomic<int64_t> free = 1;  // below the floor
+    settings.startupFree = [&]() -> std::optional<int64_t> {
+        ++asked;
+        return free.load();
+    };
+    const auto photos = somePhotos(5);
+    for (int i = 0; i < 3; ++i) source->hangRead(photos[i].id, photos[i].filename, ReadAt{.read = 1});
+    auto driver = make();
+    BackupDriverProbe(*driver).planWith(planPhotos(*source, photos));
+    auto report = std::async(std::launch::async, [&] { return driver->run(); });
+    ASSERT_TRUE(source->waitUntilHanging(3));
+    EXPECT_EQ(asked, 1) << "three jobs at one instant ask once";
+    EXPECT_TRUE(driver->progress().startupDiskLow);
+    free = settings.startupFloor;
+    clock->advance(250ms);
+    source->releaseHangingReads();
+    EXPECT_EQ(report.get().stop, std::nullopt);
+    EXPECT_EQ(asked, 2);
+    std::map<std::string, bool> network;
+    for (const ReadRecord& read : source->reads()) network[read.assetId] = read.network;
+    EXPECT_EQ(network, (std::map<std::string, bool>{{photos[0].id, false}, {photos[1].id, false}, {photos[2].id, false},
+                                                    {photos[3].id, true}, {photos[4].id, true}}));
 }
 
 TEST_F(Driver, aCallbackThatStopsTheRunDoesNotDeadlockAndTheLastReportIsFinishing) {

@@ -97,6 +97,46 @@ TEST(CatalogStore, RoundTripsACatalogOfThousandsOfEntries) {
     EXPECT_FALSE(loaded->entries.contains("asset-00008"));
 }
 
+// A catalog loaded again while the file stands as it was is the catalog as stored, whatever
+// the caller did with the one it was given; a change another process makes to the file is
+// read, though this process counted none.
+TEST(CatalogStore, ALoadAgainGivesTheCatalogAsStoredAlsoAfterAnotherProcessChangedIt) {
+    test::TempDir dir;
+    const auto file = dir / "c.sqlite";
+    Catalog catalog{.layout = LayoutKind::byDate,
+                    .albums = {{"AL1", CatalogAlbum{.title = "Trip", .folder = "2024/Trip"}}}};
+    for (int n = 0; n < 50; ++n) catalog.entries.emplace(entry(n).asset.id, entry(n));
+    {
+        CatalogStore writing(file, false);
+        writing.setLayout(catalog.layout);
+        writing.putAlbums(catalog.albums);
+        for (const auto& [id, e] : catalog.entries) writing.put(e);
+    }  // its log folded into the file
+    CatalogStore store(file, false);
+    // Until the file's times prove a later change (a clock tick or two).
+    const auto settle = [&] {
+        for (int i = 0; i < 400 && !store.settledState(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return store.settledState().has_value();
+    };
+    ASSERT_TRUE(settle());
+
+    std::optional<Catalog> first = store.load();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, catalog);
+    first->entries.clear();
+    first->albums.clear();
+    EXPECT_EQ(store.load(), catalog);
+    EXPECT_EQ(CatalogStore(file, true).load(), catalog);
+
+    {
+        sqlite::Connection other(file.string(), SQLITE_OPEN_READWRITE, "other");
+        other.execute("DELETE FROM entries WHERE id = 'asset-00003'; PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    catalog.entries.erase("asset-00003");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(store.load(), catalog);
+}
+
 // What a store's lock call ends with: none, or the failure's text.
 std::optional<std::string> lockFailure(CatalogStore& store) {
     try {

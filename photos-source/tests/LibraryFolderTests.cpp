@@ -1,6 +1,7 @@
 // The library folder backend, read through LivePhotoSource: the fixture library and small
 // libraries written by the tests.
 #include "platform/photos/LibraryFolder.h"
+#include "platform/photos/PicturesFolder.h"
 #include "photos-source/LivePhotoSource.h"
 
 #include "testing/TempDir.h"
@@ -12,7 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <thread>
 
 namespace orrery {
 namespace {
@@ -181,6 +185,51 @@ TEST(LibraryFolder, StoppingAReadCancelsTheDelivery) {
                              stop.get_token()),
                  Cancelled);
     EXPECT_LT(pieces, 4096);
+}
+
+// A Pictures folder's photos are plain files: read on the reading thread itself, with a
+// stop and a failing piece ending the read as they end one handed to the library's workers.
+TEST(PicturesFolderRead, ReadsOnTheReadingThreadAndAStopOrAFailingPieceEndsIt) {
+    TempDir dir;
+    test::writeFile(dir / "Pictures/Album/a.jpg", std::string(4096, 'x'));
+    auto library = std::make_shared<ph::PicturesFolder>(dir / "Pictures", ph::PicturesFolder::Options{.pieceBytes = 16});
+    const ph::Asset asset = *library->fetchAssets(ph::FetchOptions{})->firstObject();
+    const ph::Resource resource = library->assetResources(asset).at(0);
+    const ResourceRow row{.type = resource.type, .filename = resource.filename.value_or("")};
+    LivePhotoSource source(library);
+
+    std::string bytes;
+    std::set<std::thread::id> threads;
+    source.read(row, asset.localIdentifier, true, [] { ADD_FAILURE() << "no download"; }, [&](ByteView piece) {
+        bytes += asText(piece);
+        threads.insert(std::this_thread::get_id());
+    }, {});
+    EXPECT_EQ(bytes, std::string(4096, 'x'));
+    EXPECT_EQ(threads, std::set{std::this_thread::get_id()});
+
+    struct Failed : std::exception {};
+    struct Case {
+        std::string name;
+        int stopAt = 0;  // the piece that asks the read to stop
+        int failAt = 0;  // the piece that fails
+    };
+    for (const Case& c : {Case{.name = "stopped before", .stopAt = 0}, Case{.name = "stopped at piece 3", .stopAt = 3},
+                          Case{.name = "piece 3 fails", .failAt = 3}}) {
+        SCOPED_TRACE(c.name);
+        std::stop_source stop;
+        if (c.stopAt == 0 && c.failAt == 0) stop.request_stop();
+        int pieces = 0;
+        const auto reading = [&] {
+            source.read(row, asset.localIdentifier, false, [] {}, [&](ByteView) {
+                ++pieces;
+                if (pieces == c.stopAt) stop.request_stop();
+                if (pieces == c.failAt) throw Failed{};
+            }, stop.get_token());
+        };
+        if (c.failAt != 0) EXPECT_THROW(reading(), Failed);
+        else EXPECT_THROW(reading(), Cancelled);
+        EXPECT_EQ(pieces, std::max(c.stopAt, c.failAt)) << "no piece after the stop or the failure";
+    }
 }
 
 TEST(LibraryFolder, RefusesALibraryFileItCannotTrust) {

@@ -3,8 +3,11 @@
 #include "LarkspurKit/FolderWalk.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -24,6 +27,32 @@ FolderFile::Refusal refusal(int error) {
         case ENOTDIR: return {.kind = Kind::notRegular};
         default: return {.kind = Kind::failed, .error = error};
     }
+}
+
+// Opens `relative` below `folder` in one call that follows no link on the way, the last
+// name's included, and never leaves the folder. -1 with errno; ENOSYS where the system has no
+// such call (or a filter of system calls refuses it: EPERM), remembered so that it is not
+// asked again.
+int openBeneath(int folder, const std::string& relative) {
+    static std::atomic<bool> missing = false;
+    if (missing.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    struct open_how how {};
+    how.flags = static_cast<uint64_t>(fileFlags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    int fd = -1;
+    // EAGAIN: a rename elsewhere raced the resolution; it is safe to ask again.
+    for (int tries = 0; tries < 8; ++tries) {
+        fd = static_cast<int>(::syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how));
+        if (fd >= 0 || errno != EAGAIN) break;
+    }
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+        missing.store(true, std::memory_order_relaxed);
+        errno = ENOSYS;
+    }
+    return fd;
 }
 
 // The change time too: a rewrite in place of the same size can set the modification time
@@ -68,34 +97,43 @@ std::expected<FolderFile::Descriptor, FolderFile::Refusal> FolderFile::openFolde
 }
 
 std::expected<FolderFile, FolderFile::Refusal> FolderFile::open(int folder, std::string_view relative) {
-    auto place = larkspur::FolderWalk::placeOf(larkspur::liveFileCalls(), folder, relative);
-    if (!place) return std::unexpected(refusal(place.error()));
-    // The file keeps the folder that holds it, to see later whether its name still names it.
-    Descriptor parent(place->owned ? place->folder : ::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-    if (!parent) return std::unexpected(refusal(errno));
-    std::string name = std::move(place->name);
-    // What is no regular file is refused before it is opened (opening a device may do
-    // something of its own), and again after, in case it was swapped in between.
-    struct stat status {};
-    if (::fstatat(parent.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return std::unexpected(refusal(errno));
-    if (S_ISLNK(status.st_mode)) return std::unexpected(Refusal{.kind = Refusal::Kind::link});
-    if (!S_ISREG(status.st_mode)) return std::unexpected(Refusal{.kind = Refusal::Kind::notRegular});
-    Descriptor file(::openat(parent.get(), name.c_str(), fileFlags));
+    const auto names = larkspur::FolderWalk::namesOf(relative);
+    if (!names) return std::unexpected(refusal(EINVAL));
+    std::string path;
+    for (const std::string& name : *names) path += (path.empty() ? "" : "/") + name;
+
+    Descriptor ownParent;
+    int parent = folder;
+    std::string name = std::move(path);
+    Descriptor file(openBeneath(folder, name));
+    // Without the one call, the walk; and after a link met on the way, the walk once more to
+    // tell a link in the last name from a folder on the way that is one (refused as no folder).
+    if (!file && (errno == ENOSYS || errno == ELOOP)) {
+        auto place = larkspur::FolderWalk::placeOf(larkspur::liveFileCalls(), folder, name);
+        if (!place) return std::unexpected(refusal(place.error()));
+        // The file keeps the folder the walk opened, to see later whether its name still names it.
+        if (place->owned) ownParent = Descriptor(place->folder);
+        parent = place->folder;
+        name = std::move(place->name);
+        file = Descriptor(::openat(parent, name.c_str(), fileFlags));
+    }
     if (!file) return std::unexpected(refusal(errno));
+    // Opening does not wait (no writer is waited for) and follows no link; what it found is
+    // handed out only when it is a regular file.
+    struct stat status {};
     if (::fstat(file.get(), &status) != 0) return std::unexpected(refusal(errno));
     if (!S_ISREG(status.st_mode)) return std::unexpected(Refusal{.kind = Refusal::Kind::notRegular});
-    return FolderFile(std::move(parent), std::move(name), std::move(file), status);
+    return FolderFile(std::move(ownParent), parent, std::move(name), std::move(file), status);
 }
 
-FolderFile::FolderFile(Descriptor parent, std::string name, Descriptor file, const struct stat& status)
-    : parent_(std::move(parent)), name_(std::move(name)), file_(std::move(file)), status_(status) {}
+FolderFile::FolderFile(Descriptor ownParent, int parent, std::string name, Descriptor file, const struct stat& status)
+    : ownParent_(std::move(ownParent)), parent_(parent), name_(std::move(name)), file_(std::move(file)), status_(status) {}
 
+// The status of the file's name says both: while the name still names the open file, its
+// status is that file's own, so a change in place shows as well as a replacement does.
 bool FolderFile::unchanged() const {
-    struct stat now {};
-    if (::fstat(file_.get(), &now) != 0 || !sameFile(status_, now)) return false;
     struct stat there {};
-    return ::fstatat(parent_.get(), name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(status_, there);
+    return ::fstatat(parent_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(status_, there);
 }
 
 }  // namespace platform::photos

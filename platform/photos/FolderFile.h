@@ -1,10 +1,12 @@
 #pragma once
-// A file below a folder, opened by a walk from a descriptor of the folder one component at
-// a time: no link is followed on the way (a folder or a file that is a link is refused,
-// wherever it points), nothing is opened that could block or never end (a FIFO, a device,
-// a socket), and only a regular file is handed out. The bytes read from it count only when
-// the file is still the one opened after the read (`unchanged`): a file truncated, grown,
-// rewritten or replaced meanwhile gives bytes that match neither version.
+// A file below a folder, opened without following a link anywhere on the way (a folder or a
+// file that is a link is refused, wherever it points): in one call that resolves the whole
+// path beneath the folder where the system has one, else by a walk from a descriptor of the
+// folder one component at a time. Nothing is opened that could block (a FIFO is opened
+// without waiting for a writer), and only a regular file is handed out: what the open finds
+// is refused when its status says it is no regular file. The bytes read from it count only
+// when the file is still the one opened after the read (`unchanged`): a file truncated,
+// grown, rewritten or replaced meanwhile gives bytes that match neither version.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -46,7 +48,8 @@ public:
     // Opens `folder` itself (a link to a folder is followed: it is the caller's choice).
     static std::expected<Descriptor, Refusal> openFolder(const std::string& folder);
     // Opens `relative` below the folder open as `folder`: components separated by "/",
-    // none "." or ".." (such a path is refused as `failed` with EINVAL).
+    // none "." or ".." (such a path is refused as `failed` with EINVAL). The file may look
+    // at `folder` again (`unchanged`): it stays open as long as the file is used.
     static std::expected<FolderFile, Refusal> open(int folder, std::string_view relative);
 
     int fd() const { return file_.get(); }
@@ -56,10 +59,11 @@ public:
     bool unchanged() const;
 
 private:
-    FolderFile(Descriptor parent, std::string name, Descriptor file, const struct stat& status);
+    FolderFile(Descriptor ownParent, int parent, std::string name, Descriptor file, const struct stat& status);
 
-    Descriptor parent_;
-    std::string name_;
+    Descriptor ownParent_;  // the folder that holds the file, when the walk opened it
+    int parent_ = -1;       // `ownParent_`, else the caller's folder
+    std::string name_;      // the file's path below `parent_`
     Descriptor file_;
     struct stat status_ {};
 };

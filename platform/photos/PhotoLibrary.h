@@ -13,6 +13,7 @@
 // request call has returned its identifier.
 #include "LarkspurKit/Date.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,19 @@ public:
                                   std::function<void(Bytes)> dataReceived,
                                   std::function<void(std::optional<Error>)> completion) = 0;
     virtual void cancelDataRequest(RequestId id) = 0;
+    // Whether the library can also deliver a resource's bytes on the caller's own thread
+    // (`readHere`): one whose resources are plain local files, with no download and no
+    // progress to report. A reader that waits for each delivery anyway then spares the
+    // hand-over of every read to a worker and back.
+    virtual bool readsHere() const { return false; }
+    // Delivers the resource's bytes to `dataReceived` in order on the calling thread, as
+    // requestData does, and returns what its completion would get; stops with the cancelled
+    // error once `cancelled` is set. Only where readsHere(): throws std::logic_error otherwise.
+    virtual std::optional<Error> readHere(const Resource& resource, const std::function<void(Bytes)>& dataReceived,
+                                          const std::atomic<bool>& cancelled) {
+        (void)resource, (void)dataReceived, (void)cancelled;
+        throw std::logic_error("this library delivers bytes only through requests");
+    }
 
     // Content mode 1: aspect fill.
     virtual RequestId requestImage(const Asset& asset, double targetWidth, double targetHeight,

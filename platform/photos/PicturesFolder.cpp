@@ -392,9 +392,20 @@ RequestId PicturesFolder::requestData(const Resource& resource, const DataReques
     return workers_.start([model = std::move(model), path, pieceBytes = options_.pieceBytes,
                            data = std::move(dataReceived),
                            completion = std::move(completion)](const std::atomic<bool>& cancelled) {
-        if (!path) return completion(Error::make(photosErrorDomain, unknownResourceCode));
-        completion(FileDelivery::deliver(model->folder.get(), *path, pieceBytes, data, cancelled));
+        completion(deliver(*model, path, pieceBytes, data, cancelled));
     });
+}
+
+std::optional<Error> PicturesFolder::readHere(const Resource& resource, const std::function<void(Bytes)>& dataReceived,
+                                              const std::atomic<bool>& cancelled) {
+    const auto model = current();
+    return deliver(*model, pathOf(*model, resource), options_.pieceBytes, dataReceived, cancelled);
+}
+
+std::optional<Error> PicturesFolder::deliver(const Model& model, const std::string* path, int64_t pieceBytes,
+                                             const std::function<void(Bytes)>& data, const std::atomic<bool>& cancelled) {
+    if (!path) return Error::make(photosErrorDomain, unknownResourceCode);
+    return FileDelivery::deliver(model.folder.get(), *path, pieceBytes, data, cancelled);
 }
 
 void PicturesFolder::cancelDataRequest(RequestId id) { workers_.cancel(id); }

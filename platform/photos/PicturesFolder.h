@@ -84,6 +84,9 @@ public:
                           std::function<void(Bytes)> dataReceived,
                           std::function<void(std::optional<Error>)> completion) override;
     void cancelDataRequest(RequestId id) override;
+    bool readsHere() const override { return true; }
+    std::optional<Error> readHere(const Resource& resource, const std::function<void(Bytes)>& dataReceived,
+                                  const std::atomic<bool>& cancelled) override;
     RequestId requestImage(const Asset& asset, double targetWidth, double targetHeight, int64_t contentMode,
                            const ImageRequestOptions& options,
                            std::function<void(std::optional<Image>)> resultHandler) override;
@@ -122,6 +125,9 @@ private:
     // The path of the file of the resource: the asset's own or its sidecar; none when the
     // model has no such resource.
     static const std::string* pathOf(const Model& model, const Resource& resource);
+    // The bytes of the file at `path` (none: the resource is unknown) in pieces to `data`.
+    static std::optional<Error> deliver(const Model& model, const std::string* path, int64_t pieceBytes,
+                                        const std::function<void(Bytes)>& data, const std::atomic<bool>& cancelled);
 
     std::filesystem::path folder_;
     Options options_;

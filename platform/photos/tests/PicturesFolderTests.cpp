@@ -23,11 +23,14 @@
 #include <ctime>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 // exiv2 0.27's headers use std::auto_ptr; the tests write their fixtures' EXIF with it.
 #pragma GCC diagnostic push
@@ -391,12 +394,24 @@ TEST_F(PicturesTest, ResourcesDeliverTheFilesBytesAndAVanishedFileFailsWith260) 
     auto library = open();
     const auto assets = assetsOf(*library);
 
+    // By a request, and on this thread: the same bytes and the same errors either way.
+    ASSERT_TRUE(library->readsHere());
     const auto read = [&](const Resource& resource) {
         std::string got;
         std::promise<std::optional<Error>> done;
         library->requestData(resource, {}, [&](Bytes piece) { got.append(reinterpret_cast<const char*>(piece.data()), piece.size()); },
                              [&](std::optional<Error> error) { done.set_value(std::move(error)); });
         auto error = done.get_future().get();
+        std::string here;
+        const std::atomic<bool> cancelled = false;
+        const auto hereError = library->readHere(
+            resource, [&](Bytes piece) { here.append(reinterpret_cast<const char*>(piece.data()), piece.size()); },
+            cancelled);
+        EXPECT_EQ(here, got);
+        EXPECT_EQ(hereError.has_value(), error.has_value());
+        if (hereError && error) {
+            EXPECT_EQ(std::pair(hereError->domain, hereError->code), std::pair(error->domain, error->code));
+        }
         return std::make_pair(got, error);
     };
     const auto photo = library->assetResources(assets.at("Album/IMG_1.JPG"));
@@ -654,6 +669,37 @@ TEST_F(PicturesTest, ASameSizeRewriteWithItsTimeRestoredFailsTheRead) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, fileReadUnknownCode);
     EXPECT_EQ(error->description, FileDelivery::changedWhileRead);
+}
+
+// A photo replaced, cut short, grown or removed while it is read: the bytes read are not
+// handed on as the file's, whichever way its name or its bytes changed.
+TEST_F(PicturesTest, APhotoChangedWhileReadFailsTheRead) {
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> changes{
+        {"replaced by another of its size", [](const fs::path& file) {
+             writeFile(file.string() + ".new", "ABCDEFGHIJKLMNOP");
+             fs::rename(file.string() + ".new", file);
+         }},
+        {"cut short", [](const fs::path& file) { fs::resize_file(file, 6); }},
+        {"grown", [](const fs::path& file) { std::ofstream(file, std::ios::app) << "more"; }},
+        {"removed", [](const fs::path& file) { fs::remove(file); }},
+    };
+    const FolderFile::Descriptor folder(::open(pictures.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const fs::path file = pictures / "Album/a.jpg";
+        writeFile(file, "abcdefghijklmnop");
+        int pieces = 0;
+        const std::atomic<bool> cancelled = false;
+        const FileDelivery::Watch watch{.interruption = [&]() -> std::optional<Error> {
+            if (++pieces == 2) change(file);
+            return std::nullopt;
+        }};
+        const auto error = FileDelivery::deliver(folder.get(), "Album/a.jpg", 4, [](Bytes) {}, cancelled, watch);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, fileReadUnknownCode);
+        EXPECT_EQ(error->description, FileDelivery::changedWhileRead);
+    }
 }
 
 // A HEIC whose boxes nest as deep as 360 KB allow: given up at once rather than read for

@@ -112,7 +112,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                if (onRunEnd) onRunEnd();
            }},
           this)),
-      rules_(*this),
+      rules_(modelFacts()),
       aids_{.windowLimit = services_.windowLimit,
             .renderThumbs = renderThumbs,
             .thumbs = thumbs_,

@@ -287,11 +287,11 @@ signals:
 
 private:
     friend class ModelProbe;
-    // Reads the backup whose history a drawn window shows.
-    friend class hub::ModelRules;
 
     // Assigns the history, emits its change and marks the derived values that read it.
     void setHistory(std::vector<HistoryEntry> value);
+    // What the rules read: the concerns' state, made before them, and the hub's own fields.
+    hub::ModelFacts modelFacts() const;
 
     // The fields the derived values read, one bit each (a concern is one).
     using Field = hub::Status::Field;

@@ -18,4 +18,20 @@ void BackupModel::setHistory(std::vector<HistoryEntry> value) {
     hub::publish(*this, history_, std::move(value), &BackupModel::historyChanged, [this] { touch(Field::history); });
 }
 
+hub::ModelFacts BackupModel::modelFacts() const {
+    hub::ModelFacts facts{.options = &options_,
+                          .history = &history_,
+                          .renderBackupId = &renderBackupId,
+                          .source = &source_,
+                          .clock = &services_.clock,
+                          .calendar = &services_.calendar};
+    library_->fill(facts);
+    drive_->fill(facts);
+    photos_->fill(facts);
+    files_->fill(facts);
+    checking_->fill(facts);
+    scheduling_->fill(facts);
+    return facts;
+}
+
 }  // namespace orrery

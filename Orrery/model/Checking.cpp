@@ -1,4 +1,5 @@
 #include "Orrery/model/Checking.h"
+#include "Orrery/model/ModelFacts.h"
 
 #include "LarkspurKit/Uuid.h"
 #include "Orrery/model/CatalogFailure.h"
@@ -59,10 +60,11 @@ std::set<std::string> Checking::checkFindings() const {
     return paths;
 }
 
-bool Checking::offersCopyAgain() const {
-    const auto* found = done(check_);
-    return found && !found->queued && found->copyable >= 1 &&
-           (!found->report.missing.empty() || !found->report.changed.empty());
+bool Checking::offersCopyAgain() const { return hub::offersCopyAgain(check_); }
+
+void Checking::fill(ModelFacts& facts) const {
+    facts.check = &check_;
+    facts.lastCheck = &lastCheck_;
 }
 
 bool Checking::queued() const {

@@ -39,6 +39,8 @@ class ModelProbe;
 
 namespace hub {
 
+struct ModelFacts;
+
 class Destination;
 class PhotosRun;
 
@@ -88,6 +90,8 @@ public:
     const std::optional<orrery::Check>& check() const { return check_; }
     int64_t checksDone() const { return checksDone_; }
     const std::optional<LastCheck>& lastCheck() const { return lastCheck_; }
+    // Points the rules' facts (ModelFacts.h) at this concern's state.
+    void fill(ModelFacts& facts) const;
     bool isRunning() const { return check_ && check_->isRunning(); }
     // What a check found to look at: the files missing or changed.
     static int64_t looks(const BackupCheck::Report& report);

@@ -1,4 +1,5 @@
 #include "Orrery/model/Destination.h"
+#include "Orrery/model/ModelFacts.h"
 
 #include "LarkspurKit/UserDefaults.h"
 #include "Orrery/model/FileUrl.h"
@@ -107,9 +108,22 @@ void Destination::rememberBackup(std::optional<BackupRef> ref) {
 
 void Destination::saveBackupRef() { storedRecord::write(needs_.defaults, "backup", backupRef_); }
 
-std::optional<std::string> Destination::rememberedId() const {
-    if (!backupRef_ || !destination_ || backupRef_->path != destination_->string()) return std::nullopt;
-    return backupRef_->id;
+std::optional<std::string> Destination::rememberedId() const { return rememberedFor(backupRef_, destination_); }
+
+void Destination::fill(ModelFacts& facts) const {
+    facts.destination = &destination_;
+    facts.driveName = &driveName_;
+    facts.driveUse = &driveUse_;
+    facts.facts = &facts_;
+    facts.driveFree = &driveFree_;
+    facts.driveUnit = &driveUnit_;
+    facts.folderLine = &folderLine_;
+    facts.sameDisk = &sameDisk_;
+    facts.backupBytes = &backupBytes_;
+    facts.lastBackup = &lastBackup_;
+    facts.otherDrive = &otherDrive_;
+    facts.backupRef = &backupRef_;
+    facts.otherDriveHere = [this] { return otherDriveHere(); };
 }
 
 void Destination::forgetOtherDrive(const QVariant& value) {

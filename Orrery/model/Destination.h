@@ -37,6 +37,8 @@ class ModelProbe;
 
 namespace hub {
 
+struct ModelFacts;
+
 class FilesRun;
 class LibraryFacts;
 class LocalCatalogs;
@@ -111,6 +113,8 @@ public:
     // The backup identity remembered for the destination's folder, as stored; it may name
     // another folder.
     const std::optional<BackupRef>& backupRef() const { return backupRef_; }
+    // Points the rules' facts (ModelFacts.h) at this concern's state.
+    void fill(ModelFacts& facts) const;
     // The identifier remembered for the current destination: backupRef's when its path is the
     // destination's; none otherwise.
     std::optional<std::string> rememberedId() const;

@@ -1,4 +1,5 @@
 #include "Orrery/model/FilesRun.h"
+#include "Orrery/model/ModelFacts.h"
 
 #include "LarkspurKit/UserDefaults.h"
 #include "Orrery/model/ModelValues.h"
@@ -135,6 +136,13 @@ void FilesRun::setRunning(bool value) {
 
 void FilesRun::setReport(std::optional<FilesReport> value) {
     publish(*this, report_, std::move(value), &FilesRun::filesReportChanged, needs_.assigned);
+}
+
+void FilesRun::fill(ModelFacts& facts) const {
+    facts.fileSources = &sources_;
+    facts.filesRefused = &refused_;
+    facts.filesReport = &report_;
+    facts.filesRunning = &running_;
 }
 
 }  // namespace orrery::hub

@@ -40,6 +40,8 @@ class ModelProbe;
 
 namespace hub {
 
+struct ModelFacts;
+
 class FolderVolumes;
 
 class FilesRun : public QObject {
@@ -94,6 +96,8 @@ public:
     const std::set<std::string>& filesRefused() const { return refused_; }
     bool filesRunning() const { return running_; }
     const std::optional<FilesReport>& filesReport() const { return report_; }
+    // Points the rules' facts (ModelFacts.h) at this concern's state.
+    void fill(ModelFacts& facts) const;
 
     // Ticks or unticks a source and stores the ticked ones sorted; a ticked source that
     // cannot be read is refused at once, an unticked one no longer is. A source whose folder

@@ -1,4 +1,5 @@
 #include "Orrery/model/LibraryFacts.h"
+#include "Orrery/model/ModelFacts.h"
 
 #include "Orrery/model/FolderVolumes.h"
 #include "Orrery/model/ModelValues.h"
@@ -65,6 +66,14 @@ void LibraryFacts::setCounts(std::optional<LibraryCounts> value) {
 
 void LibraryFacts::setMissing(std::optional<std::string> value) {
     publish(*this, missing_, std::move(value), &LibraryFacts::missingChanged, needs_.assigned);
+}
+
+void LibraryFacts::fill(ModelFacts& facts) const {
+    facts.access = &access_;
+    facts.counts = &counts_;
+    facts.missing = &missing_;
+    facts.years = &years_;
+    facts.recent = &recent_;
 }
 
 }  // namespace orrery::hub

@@ -23,6 +23,8 @@ class ModelProbe;
 
 namespace hub {
 
+struct ModelFacts;
+
 class FolderVolumes;
 
 class LibraryFacts : public QObject {
@@ -66,6 +68,8 @@ public:
     const std::optional<std::string>& missing() const { return missing_; }
     const std::vector<YearBox>& years() const { return years_; }
     const std::vector<std::string>& recent() const { return recent_; }
+    // Points the rules' facts (ModelFacts.h) at this concern's state.
+    void fill(ModelFacts& facts) const;
     // Whether the desktop has privacy settings to open; nothing offers them where it has none.
     bool offersSettings() const { return static_cast<bool>(needs_.services.openSettings); }
     // What the library can hold: the windows offer only the options that apply.

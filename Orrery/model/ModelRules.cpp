@@ -1,89 +1,84 @@
 #include "Orrery/model/ModelRules.h"
 
-#include "Orrery/model/BackupModel.h"
-
 #include "OrreryCore/catalog/History.h"
 
 // What runs, what the main window shows, what may start, and the current backup's history.
 
 namespace orrery {
 
-hub::ModelRules::ModelRules(const BackupModel& hub)
-    : library_(*hub.library()),
-      drive_(*hub.drive()),
-      photos_(*hub.photos()),
-      files_(*hub.files()),
-      checking_(*hub.checking()),
-      scheduling_(*hub.scheduling()),
-      hub_(hub) {}
-
 Activity hub::ModelRules::activity() const {
-    if (photos_.progress() || files_.filesRunning()) return Activity::backup;
-    if (!checking_.isRunning()) return Activity::idle;
+    if (*facts_.progress || *facts_.filesRunning) return Activity::backup;
+    if (!(*facts_.check && (*facts_.check)->isRunning())) return Activity::idle;
     return Activity::check;
 }
 
 Screen hub::ModelRules::screen() const {
-    if (photos_.progress()) return {Screen::Ready{}};
-    if (!hasPhotosAccess()) return {Screen::NoAccess{library_.access()}};
-    if (!drive_.destination()) return {Screen::NoDrive{}};
-    if (!drive_.driveUse()) return {Screen::Ready{}};
-    if (auto* unusable = std::get_if<DriveUse::Unusable>(&drive_.driveUse()->value)) {
-        return {Screen::Unusable{drive_.driveName(), unusable->reason}};
+    if (*facts_.progress) return {Screen::Ready{}};
+    if (!hasPhotosAccess()) return {Screen::NoAccess{*facts_.access}};
+    if (!*facts_.destination) return {Screen::NoDrive{}};
+    if (!*facts_.driveUse) return {Screen::Ready{}};
+    if (auto* unusable = std::get_if<DriveUse::Unusable>(&(*facts_.driveUse)->value)) {
+        return {Screen::Unusable{*facts_.driveName, unusable->reason}};
     }
     return {Screen::Ready{}};
 }
 
 bool hub::ModelRules::canBackUp() const {
-    return screen() == Screen{Screen::Ready{}} && activity() == Activity::idle && !library_.missing() && drive_.driveUse() &&
-           std::holds_alternative<DriveUse::Usable>(drive_.driveUse()->value) && hub_.source() && drive_.destination();
+    return screen() == Screen{Screen::Ready{}} && activity() == Activity::idle && !*facts_.missing && *facts_.driveUse &&
+           std::holds_alternative<DriveUse::Usable>((*facts_.driveUse)->value) && *facts_.source && *facts_.destination;
 }
 
 std::vector<HistoryEntry> hub::ModelRules::driveHistory() const {
-    auto id = drive_.rememberedId();
-    if (!id) id = hub_.renderBackupId;
+    auto id = rememberedFor(*facts_.backupRef, *facts_.destination);
+    if (!id) id = *facts_.renderBackupId;
     if (!id) return {};
-    return History::entries(hub_.history(), id);
+    return History::entries(*facts_.history, id);
 }
 
 bool hub::ModelRules::hasPhotosAccess() const {
-    return library_.hasAccess();
+    return *facts_.access == Access::allowed || *facts_.access == Access::limited;
 }
 
 bool hub::ModelRules::canCheck() const {
     if (activity() != Activity::idle) return false;
-    if (!drive_.facts().info || !drive_.facts().catalog) return false;
-    if (!drive_.driveUse()) return false;
-    if (std::holds_alternative<DriveUse::Usable>(drive_.driveUse()->value)) return true;
-    const auto* unusable = std::get_if<DriveUse::Unusable>(&drive_.driveUse()->value);
+    if (!facts_.facts->info || !facts_.facts->catalog) return false;
+    if (!*facts_.driveUse) return false;
+    if (std::holds_alternative<DriveUse::Usable>((*facts_.driveUse)->value)) return true;
+    const auto* unusable = std::get_if<DriveUse::Unusable>(&(*facts_.driveUse)->value);
     return unusable && unusable->reason == DriveUse::Reason::readOnly();
 }
 
-bool hub::ModelRules::canExport() const { return drive_.facts().catalog.has_value(); }
+bool hub::ModelRules::canExport() const { return facts_.facts->catalog.has_value(); }
 
 LayoutKind hub::ModelRules::layoutKind() const {
-    const Facts& facts = drive_.facts();
+    const Facts& facts = *facts_.facts;
     if (facts.info) return facts.info->layout;
     if (facts.layout) return *facts.layout;
-    return hub_.options().layout;
+    return facts_.options->layout;
 }
 
-bool hub::ModelRules::hasBackupRecord() const { return drive_.facts().info || drive_.facts().catalog; }
+std::optional<larkspur::Date> hub::ModelRules::nextSlot() const {
+    const auto& last = *facts_.lastBackup;
+    return facts_.schedule->nextRun(slotAnchor(*facts_.nightlySince, last ? std::optional(last->date) : std::nullopt),
+                                    facts_.clock->now(), *facts_.calendar);
+}
 
-bool hub::ModelRules::otherDriveHere() const { return drive_.otherDriveHere(); }
+bool hub::ModelRules::hasBackupRecord() const { return facts_.facts->info || facts_.facts->catalog; }
 
-bool hub::ModelRules::runHadProblems() const { return checking_.offersCopyAgain(); }
+bool hub::ModelRules::otherDriveHere() const { return facts_.otherDriveHere(); }
+
+bool hub::ModelRules::runHadProblems() const { return offersCopyAgain(*facts_.check); }
 
 std::optional<StopReason> hub::ModelRules::latestStop() const {
-    if (const auto& report = photos_.report()) return report->stop;
-    if (photos_.reportSet()) return std::nullopt;
+    if (const auto& report = *facts_.report) return report->stop;
+    if (*facts_.reportSet) return std::nullopt;
     const auto runs = driveHistory();
     return runs.empty() ? std::nullopt : runs.front().stop;
 }
 
 int64_t hub::ModelRules::latestSkipped() const {
-    if (const auto& report = photos_.report()) return static_cast<int64_t>(report->skipped.size());
-    if (photos_.reportSet()) return 0;
+    if (const auto& report = *facts_.report) return static_cast<int64_t>(report->skipped.size());
+    if (*facts_.reportSet) return 0;
     const auto runs = driveHistory();
     return runs.empty() ? 0 : runs.front().skippedCount;
 }

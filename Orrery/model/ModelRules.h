@@ -3,8 +3,9 @@
 // the scene, the cards' lines and warnings, the years and recent photos shown, what may start
 // now, the current backup's history. They are the only code that reads across the concerns;
 // the status (Status.h) publishes what they compute, and the model's operations ask them
-// what they may do. Each rule reads the concerns and the hub's own state as they are at the
-// call, and stores nothing. Main thread only.
+// what they may do. Each rule reads the facts (ModelFacts.h), the concerns' and the hub's
+// state as they are at the call, and stores nothing. Main thread only.
+#include "Orrery/model/ModelFacts.h"
 #include "Orrery/model/ModelRecords.h"
 #include "OrreryCore/catalog/HistoryEntry.h"
 #include "OrreryCore/model/Layout.h"
@@ -18,30 +19,18 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace orrery {
-
-class BackupModel;
-
-namespace hub {
-
-class LibraryFacts;
-class Destination;
-class PhotosRun;
-class FilesRun;
-class Checking;
-class Scheduling;
+namespace orrery::hub {
 
 class ModelRules {
 public:
     using Check = orrery::Check;
     using Access = LivePhotoSource::Access;
 
-    // Reads the hub's concerns, made before the rules, and its own state (the options, the
-    // history, the backup remembered for the folder, the photo source, the clock and
-    // calendar).
-    explicit ModelRules(const BackupModel& hub);
+    // Reads the state `facts` points at, which outlives the rules.
+    explicit ModelRules(ModelFacts facts) : facts_(std::move(facts)) {}
 
     // What runs: "idle", a backup (a photos run or its files run) or a check.
     Activity activity() const;
@@ -120,14 +109,11 @@ public:
     std::set<std::string> refusedFilesLine() const;
 
 private:
-    const LibraryFacts& library_;
-    const Destination& drive_;
-    const PhotosRun& photos_;
-    const FilesRun& files_;
-    const hub::Checking& checking_;
-    const Scheduling& scheduling_;
-    const BackupModel& hub_;
+    // The nightly schedule's next slot, counted from the later of the last backup and the
+    // date the schedule was switched on.
+    std::optional<larkspur::Date> nextSlot() const;
+
+    ModelFacts facts_;
 };
 
-}  // namespace hub
-}  // namespace orrery
+}  // namespace orrery::hub

@@ -1,4 +1,5 @@
 #include "Orrery/model/PhotosRun.h"
+#include "Orrery/model/ModelFacts.h"
 
 #include "LarkspurKit/Uuid.h"
 #include "Orrery/model/ModelValues.h"
@@ -130,5 +131,21 @@ QVariant PhotosRun::lastPlanValue() const { return qml::toQml(lastPlan_); }
 QVariant PhotosRun::timeLeftValue() const { return qml::toQml(timeLeft_); }
 QVariant PhotosRun::runRecentValue() const { return qml::toQml(runRecent_); }
 
+void PhotosRun::fill(ModelFacts& facts) const {
+    facts.progress = &progress_;
+    facts.report = &report_;
+    facts.reportSet = &reportSet_;
+    facts.paused = &paused_;
+    facts.stopping = &stopping_;
+    facts.shownPercent = &shownPercent_;
+    facts.timeLeft = &timeLeft_;
+    facts.preview = &preview_;
+    facts.lastPlan = &lastPlan_;
+    facts.exportFailed = &exportFailed_;
+    facts.runRecent = &runRecent_;
+    facts.settings = &settings_;
+}
+
 }  // namespace hub
+
 }  // namespace orrery

@@ -46,6 +46,8 @@ int64_t wholePercent(int64_t done, int64_t total);
 
 namespace hub {
 
+struct ModelFacts;
+
 class LibraryFacts;
 class Destination;
 class FilesRun;
@@ -138,6 +140,8 @@ public:
     std::optional<double> timeLeft() const { return timeLeft_; }
     const std::vector<std::string>& runRecent() const { return runRecent_; }
     bool exportFailed() const { return exportFailed_; }
+    // Points the rules' facts (ModelFacts.h) at this concern's state.
+    void fill(ModelFacts& facts) const;
 
     // The whole percent a progress surface shows: by bytes, else by files; at most 99
     // until the run is finishing.

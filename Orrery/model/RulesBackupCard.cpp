@@ -1,7 +1,5 @@
 #include "Orrery/model/ModelRules.h"
 
-#include "Orrery/model/BackupModel.h"
-
 #include "OrreryCore/texts/WordsDates.h"
 #include "OrreryCore/texts/WordsFooter.h"
 #include "OrreryCore/texts/WordsKey.h"
@@ -60,19 +58,19 @@ const Check::Done* doneCheck(const std::optional<Check>& check) {
 }  // namespace
 
 std::optional<std::string> hub::ModelRules::lastCheckLine() const {
-    const std::optional<LastCheck>& last = checking_.lastCheck();
-    if (!last || !drive_.facts().info || last->backupId != drive_.facts().info->id) return std::nullopt;
+    const std::optional<LastCheck>& last = *facts_.lastCheck;
+    if (!last || !facts_.facts->info || last->backupId != facts_.facts->info->id) return std::nullopt;
     if (last->ok + last->look == 0) return std::nullopt;
-    const std::string date = Words::shortDate(last->date, hub_.services().clock.now(), hub_.services().calendar);
+    const std::string date = Words::shortDate(last->date, facts_.clock->now(), *facts_.calendar);
     if (last->look != 0) return key::lastCheckedLook(date, last->look);
     return key::lastCheckedOK(date, last->ok);
 }
 
-std::string hub::ModelRules::nextCardTitle() const { return photos_.progress() ? key::cardThisBackup() : key::cardLast(); }
+std::string hub::ModelRules::nextCardTitle() const { return *facts_.progress ? key::cardThisBackup() : key::cardLast(); }
 
 std::vector<std::string> hub::ModelRules::lastBackupLines() const {
-    if (photos_.progress()) return runningLines(*photos_.progress(), photos_.paused());
-    const std::optional<Check>& check = checking_.check();
+    if (*facts_.progress) return runningLines(**facts_.progress, *facts_.paused);
+    const std::optional<Check>& check = *facts_.check;
     if (check) {
         if (const auto* running = std::get_if<Check::Running>(&check->value))
             return {key::cardChecking(running->done, running->total)};
@@ -80,24 +78,24 @@ std::vector<std::string> hub::ModelRules::lastBackupLines() const {
     const auto* done = doneCheck(check);
     Lines checked = done ? checkLines(*done) : Lines{};
     // Without a run report the check speaks for itself.
-    if (done && !photos_.report()) return checked;
+    if (done && !*facts_.report) return checked;
     Lines lines;
-    if (drive_.lastBackup()) {
-        lines = {Words::dateTimeLabel(drive_.lastBackup()->date, hub_.services().calendar, Words::dateLocale()),
-                 key::countAdded(drive_.lastBackup()->added)};
-    } else if (drive_.otherDrive() && !drive_.driveName().empty()) {
-        lines = {key::cardNeverTo(drive_.driveName())};
+    if (*facts_.lastBackup) {
+        lines = {Words::dateTimeLabel((*facts_.lastBackup)->date, *facts_.calendar, Words::dateLocale()),
+                 key::countAdded((*facts_.lastBackup)->added)};
+    } else if (*facts_.otherDrive && !facts_.driveName->empty()) {
+        lines = {key::cardNeverTo(*facts_.driveName)};
     } else {
         lines = {key::cardNever()};
     }
-    if (photos_.report()) {
-        if (photos_.report()->stop) lines.push_back(Words::stopLine(*photos_.report()->stop, drive_.driveName()));
-        else append(lines, Words::doneLines(*photos_.report(), drive_.driveName()));
+    if (*facts_.report) {
+        if ((*facts_.report)->stop) lines.push_back(Words::stopLine(*(*facts_.report)->stop, *facts_.driveName));
+        else append(lines, Words::doneLines(**facts_.report, *facts_.driveName));
     } else if (const auto stop = latestStop()) {
-        lines.push_back(Words::stopLine(*stop, drive_.driveName()));
+        lines.push_back(Words::stopLine(*stop, *facts_.driveName));
     }
     append(lines, std::move(checked));
-    if (!checking_.check()) {
+    if (!*facts_.check) {
         if (auto line = lastCheckLine()) lines.push_back(std::move(*line));
     }
     return lines;
@@ -105,9 +103,9 @@ std::vector<std::string> hub::ModelRules::lastBackupLines() const {
 
 std::vector<std::string> hub::ModelRules::nextPendingLines() const {
     Lines lines;
-    if (const auto* done = doneCheck(checking_.check()); done && done->queued)
+    if (const auto* done = doneCheck(*facts_.check); done && done->queued)
         lines.push_back(key::nextCopiesAgain(done->copyable));
-    if (!photos_.progress()) {
+    if (!*facts_.progress) {
         if (const auto counts = resumeCounts()) lines.push_back(key::nextCarriesOn(counts->done, counts->total));
     }
     return lines;
@@ -115,22 +113,22 @@ std::vector<std::string> hub::ModelRules::nextPendingLines() const {
 
 std::vector<std::string> hub::ModelRules::nextBackupLine() const {
     Lines lines = nextPendingLines();
-    if (const auto waiting = scheduling_.waiting()) {
+    if (const auto waiting = *facts_.waiting) {
         lines.push_back(Words::nextWaits(*waiting));
         return lines;
     }
-    const orrery::Schedule& schedule = scheduling_.schedule();
+    const orrery::Schedule& schedule = *facts_.schedule;
     if (schedule.onConnect) lines.push_back(Words::nextConnect(scheduleDriveName()));
     if (schedule.nightly) {
-        lines.push_back(Words::nextTimed(schedule, scheduling_.nextSlot(), hub_.services().calendar, Words::dateLocale()));
+        lines.push_back(Words::nextTimed(schedule, nextSlot(), *facts_.calendar, Words::dateLocale()));
     }
-    if (!schedule.isOn()) lines.push_back(photos_.progress() ? key::nextAfterThis() : key::nextManual());
+    if (!schedule.isOn()) lines.push_back(*facts_.progress ? key::nextAfterThis() : key::nextManual());
     return lines;
 }
 
 std::vector<std::string> hub::ModelRules::nextBackupShort() const {
-    const orrery::Schedule& schedule = scheduling_.schedule();
-    if (scheduling_.waiting() || !schedule.nightly || !schedule.onConnect) return nextBackupLine();
+    const orrery::Schedule& schedule = *facts_.schedule;
+    if (*facts_.waiting || !schedule.nightly || !schedule.onConnect) return nextBackupLine();
     // The card has little room: the timed line says enough when both schedules are on.
     Lines lines = nextPendingLines();
     lines.push_back(nextBackupLine().back());
@@ -138,8 +136,8 @@ std::vector<std::string> hub::ModelRules::nextBackupShort() const {
 }
 
 std::optional<std::string> hub::ModelRules::scheduleDriveName() const {
-    if (!drive_.destination() || (drive_.driveUse() && !drive_.driveUse()->isUsable())) return std::nullopt;
-    return drive_.driveName();
+    if (!*facts_.destination || (*facts_.driveUse && !(*facts_.driveUse)->isUsable())) return std::nullopt;
+    return *facts_.driveName;
 }
 
 }  // namespace orrery

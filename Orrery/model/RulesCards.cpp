@@ -1,6 +1,6 @@
 #include "Orrery/model/ModelRules.h"
 
-#include "Orrery/model/BackupModel.h"
+#include "Orrery/model/FilesRun.h"
 
 #include "OrreryCore/Saturating.h"
 #include "OrreryCore/texts/WordsHero.h"
@@ -74,7 +74,7 @@ int64_t checkLook(const std::optional<Check>& check) {
 }  // namespace
 
 std::vector<std::string> hub::ModelRules::photosCardLines() const {
-    switch (library_.access()) {
+    switch (*facts_.access) {
         case Access::allowed:
         case Access::limited: break;
         case Access::denied: return {key::accessOff(), key::accessDeniedLine()};
@@ -83,77 +83,77 @@ std::vector<std::string> hub::ModelRules::photosCardLines() const {
             return {key::accessNoneYet(), key::accessPromiseRead(), key::accessPromiseChecked(),
                     key::accessPromiseFiles()};
     }
-    if (const auto& missing = library_.missing(); missing && !photos_.progress())
+    if (const auto& missing = *facts_.missing; missing && !*facts_.progress)
         return {key::libraryMissing(*missing), key::libraryMissingLine()};
-    const auto& counts = library_.counts();
+    const auto& counts = *facts_.counts;
     if (!counts) return {};
     Lines lines;
-    if (library_.access() == Access::limited) {
+    if (*facts_.access == Access::limited) {
         lines = {key::countPhotos(counts->photos), key::accessLimited(Saturating::add(counts->photos, counts->videos))};
     } else {
         lines = {key::countPhotos(counts->photos), key::countVideos(counts->videos), key::countAlbums(counts->albums)};
     }
-    if (photos_.progress()) addProgressLines(lines, *photos_.progress());
+    if (*facts_.progress) addProgressLines(lines, **facts_.progress);
     return lines;
 }
 
 std::vector<std::string> hub::ModelRules::driveCardLines() const {
-    if (!drive_.destination()) return {key::driveNoneYet(), key::driveHint()};
-    if (const auto* reason = refusal(drive_.driveUse())) return {drive_.driveName(), Words::driveRefusal(*reason)};
-    if (!drive_.driveUse()) return {drive_.driveName(), key::cardNotConnected()};
-    Lines lines{drive_.driveName()};
-    if (drive_.folderLine()) lines.push_back(*drive_.folderLine());
-    if (drive_.driveFree()) lines.push_back(key::cardFree(larkspur::Formatting::bytes(*drive_.driveFree())));
+    if (!*facts_.destination) return {key::driveNoneYet(), key::driveHint()};
+    if (const auto* reason = refusal(*facts_.driveUse)) return {*facts_.driveName, Words::driveRefusal(*reason)};
+    if (!*facts_.driveUse) return {*facts_.driveName, key::cardNotConnected()};
+    Lines lines{*facts_.driveName};
+    if (*facts_.folderLine) lines.push_back(**facts_.folderLine);
+    if (*facts_.driveFree) lines.push_back(key::cardFree(larkspur::Formatting::bytes(**facts_.driveFree)));
     std::ranges::move(roomLine(), std::back_inserter(lines));
-    if (drive_.sameDisk()) lines.push_back(key::driveSameDisk());
+    if (*facts_.sameDisk) lines.push_back(key::driveSameDisk());
     return lines;
 }
 
 std::optional<RoomLine> hub::ModelRules::room() const {
     // The last computed preview stays while a new one is being computed, so the verdict
     // does not flicker.
-    return RoomLine::make(drive_.driveFree(), drive_.backupBytes().value_or(0),
-                          photos_.lastPlan() ? std::optional(photos_.lastPlan()->bytes) : std::nullopt,
-                          photos_.lastPlan() ? photos_.lastPlan()->files : 0, drive_.driveUnit(), photos_.settings().floor);
+    return RoomLine::make(*facts_.driveFree, facts_.backupBytes->value_or(0),
+                          *facts_.lastPlan ? std::optional((*facts_.lastPlan)->bytes) : std::nullopt,
+                          *facts_.lastPlan ? (*facts_.lastPlan)->files : 0, *facts_.driveUnit, (**facts_.settings).floor);
 }
 
 std::vector<std::string> hub::ModelRules::roomLine() const {
     const auto verdict = room();
     if (!verdict) return {};
-    Lines lines{Words::driveRoom(*verdict, drive_.driveName())};
+    Lines lines{Words::driveRoom(*verdict, *facts_.driveName)};
     // The room a run needs counts the runs' reserve: without a word, a small backup would
     // seem to need far more than it copies.
-    if (const int64_t reserve = photos_.settings().floor; std::holds_alternative<RoomLine::RestNeeds>(verdict->value) && reserve > 0)
+    if (const int64_t reserve = (**facts_.settings).floor; std::holds_alternative<RoomLine::RestNeeds>(verdict->value) && reserve > 0)
         lines.push_back(key::driveRoomReserve(larkspur::Formatting::bytes(reserve)));
     return lines;
 }
 
 std::set<std::string> hub::ModelRules::cardWarnings() const {
     std::set<std::string> warnings;
-    if (const Access access = library_.access(); access == Access::denied || access == Access::restricted)
+    if (const Access access = *facts_.access; access == Access::denied || access == Access::restricted)
         warnings.insert(key::accessOff());
-    if (const auto* reason = refusal(drive_.driveUse())) warnings.insert(Words::driveRefusal(*reason));
-    if (drive_.sameDisk()) warnings.insert(key::driveSameDisk());
+    if (const auto* reason = refusal(*facts_.driveUse)) warnings.insert(Words::driveRefusal(*reason));
+    if (*facts_.sameDisk) warnings.insert(key::driveSameDisk());
     if (const auto verdict = room(); verdict && verdict->isShort())
-        warnings.insert(Words::driveRoom(*verdict, drive_.driveName()));
-    if (photos_.progress() && photos_.progress()->startupDiskLow) warnings.insert(key::progressStartupLow());
-    if (const int64_t look = checkLook(checking_.check()); look >= 1) warnings.insert(key::checkNeedsLook(look));
-    if (const auto& last = checking_.lastCheck(); last && last->look >= 1) {
+        warnings.insert(Words::driveRoom(*verdict, *facts_.driveName));
+    if (*facts_.progress && (*facts_.progress)->startupDiskLow) warnings.insert(key::progressStartupLow());
+    if (const int64_t look = checkLook(*facts_.check); look >= 1) warnings.insert(key::checkNeedsLook(look));
+    if (const auto& last = *facts_.lastCheck; last && last->look >= 1) {
         if (auto line = lastCheckLine()) warnings.insert(std::move(*line));
     }
-    if (photos_.report() && !photos_.progress()) {
-        if (photos_.report()->heldBack > 0) warnings.insert(key::doneHeldBack(photos_.report()->heldBack));
-        if (photos_.report()->missingHeld >= 1) warnings.insert(key::doneMissingHeld(photos_.report()->missingHeld, drive_.driveName()));
+    if (*facts_.report && !*facts_.progress) {
+        if ((*facts_.report)->heldBack > 0) warnings.insert(key::doneHeldBack((*facts_.report)->heldBack));
+        if ((*facts_.report)->missingHeld >= 1) warnings.insert(key::doneMissingHeld((*facts_.report)->missingHeld, *facts_.driveName));
     }
     return warnings;
 }
 
 std::vector<std::string> hub::ModelRules::filesCardLines() const {
-    const std::set<std::string>& ticked = files_.fileSources();
-    const std::set<std::string>& refused = files_.filesRefused();
-    const std::optional<FilesReport>& report = files_.filesReport();
+    const std::set<std::string>& ticked = *facts_.fileSources;
+    const std::set<std::string>& refused = *facts_.filesRefused;
+    const std::optional<FilesReport>& report = *facts_.filesReport;
     if (ticked.empty()) return {key::filesIntro()};
-    if (files_.filesRunning()) return {key::filesCopying()};
+    if (*facts_.filesRunning) return {key::filesCopying()};
     const bool someSourceRead = std::ranges::any_of(ticked, [&](const std::string& name) { return !refused.contains(name); });
     Lines lines{filesFirstLine(report, someSourceRead)};
     if (report && report->waiting >= 1) lines.push_back(key::filesWaiting(report->waiting));
@@ -163,7 +163,7 @@ std::vector<std::string> hub::ModelRules::filesCardLines() const {
 }
 
 std::set<std::string> hub::ModelRules::refusedFilesLine() const {
-    Lines lines = refusedLines(files_.filesRefused(), files_.fileSources());
+    Lines lines = refusedLines(*facts_.filesRefused, *facts_.fileSources);
     return {std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end())};
 }
 

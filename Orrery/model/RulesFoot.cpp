@@ -1,7 +1,5 @@
 #include "Orrery/model/ModelRules.h"
 
-#include "Orrery/model/BackupModel.h"
-
 #include "OrreryCore/texts/WordsCards.h"
 #include "OrreryCore/texts/WordsFooter.h"
 #include "OrreryCore/texts/WordsKey.h"
@@ -46,14 +44,14 @@ Foot idleFoot(std::string line, bool enabled, std::optional<std::string> note = 
 }
 
 // A photos run in its copying phase: the published percent, never one computed here.
-Foot copyingFoot(const hub::PhotosRun& photos, const RunProgress& progress) {
-    const int64_t percent = photos.shownPercent();
+Foot copyingFoot(const hub::ModelFacts& facts, const RunProgress& progress) {
+    const int64_t percent = *facts.shownPercent;
     const double value = static_cast<double>(percent) / 100;
-    if (photos.paused())
+    if (*facts.paused)
         return busyFoot(key::footPaused(percent), value, key::progressResume(), key::axBackupProgress());
     if (progress.waitingForNetwork)
         return busyFoot(Words::footWaitingNetwork(percent), value, key::progressPause(), key::axBackupProgress());
-    return busyFoot(Words::footProgress(percent, photos.timeLeft(), progress.carried > 0), value,
+    return busyFoot(Words::footProgress(percent, *facts.timeLeft, progress.carried > 0), value,
                     key::progressPause(), key::axBackupProgress());
 }
 
@@ -65,20 +63,20 @@ Foot checkingFoot(const Check::Running& check) {
 }
 
 // A photos run, a files run or a check in progress; none when nothing runs.
-std::optional<Foot> runningFoot(const hub::PhotosRun& photos, const hub::FilesRun& files, const hub::Checking& checking) {
-    if (const auto& progress = photos.progress()) {
-        if (photos.stopping()) {
+std::optional<Foot> runningFoot(const hub::ModelFacts& facts) {
+    if (const auto& progress = *facts.progress) {
+        if (*facts.stopping) {
             const bool copying = progress->phase == RunProgress::Phase::copying;
             return busyFoot(key::footStopping(),
-                            copying ? std::optional(static_cast<double>(photos.shownPercent()) / 100) : std::nullopt,
+                            copying ? std::optional(static_cast<double>(*facts.shownPercent) / 100) : std::nullopt,
                             std::nullopt, key::axBackupProgress());
         }
-        if (progress->phase == RunProgress::Phase::copying) return copyingFoot(photos, *progress);
+        if (progress->phase == RunProgress::Phase::copying) return copyingFoot(facts, *progress);
         return busyFoot(Words::progressPhase(progress->phase), std::nullopt, std::nullopt, key::axBackupProgress());
     }
-    if (files.filesRunning())
+    if (*facts.filesRunning)
         return busyFoot(key::filesCopying(), std::nullopt, std::nullopt, key::axBackupProgress());
-    if (const auto& check = checking.check()) {
+    if (const auto& check = *facts.check) {
         if (const auto* running = std::get_if<Check::Running>(&check->value))
             return checkingFoot(*running);
     }
@@ -108,15 +106,15 @@ std::optional<std::string> skippedWaitingNote(const RunReport& report) {
 
 // The held run report's summary; none when a run went to its end and the preview still
 // has items to copy, which the idle sentence then tells.
-std::optional<Foot> reportFoot(const hub::Destination& destination, const hub::PhotosRun& photos,
+std::optional<Foot> reportFoot(const hub::ModelFacts& facts,
                                std::optional<ResumeCounts> resume, const RunReport& report, bool enabled) {
-    const std::string& drive = destination.driveName();
+    const std::string& drive = *facts.driveName;
     if (report.stop) {
-        if (!destination.driveUse()) return idleFoot(Words::footPlugIn(drive, resume), enabled);
+        if (!*facts.driveUse) return idleFoot(Words::footPlugIn(drive, resume), enabled);
         return idleFoot(Words::footStop(*report.stop, report.copiedWithCarry(), report.plannedWithCarry(), drive),
                         enabled);
     }
-    if (photos.preview() && photos.preview()->items >= 1) return std::nullopt;
+    if (*facts.preview && (*facts.preview)->items >= 1) return std::nullopt;
     std::string line = report.plannedWithCarry() > 0 ? key::footAdded(report.copiedWithCarry(), drive)
                                                      : key::runUpToDate(drive);
     return idleFoot(std::move(line), enabled, skippedWaitingNote(report));
@@ -125,57 +123,57 @@ std::optional<Foot> reportFoot(const hub::Destination& destination, const hub::P
 }  // namespace
 
 Foot hub::ModelRules::foot(bool full) const {
-    if (auto running = runningFoot(photos_, files_, checking_)) return *running;
+    if (auto running = runningFoot(facts_)) return *running;
     // Before any report's summary: it is why nothing can run now.
-    if (const auto& missing = library_.missing()) return idleFoot(key::libraryMissing(*missing), false);
+    if (const auto& missing = *facts_.missing) return idleFoot(key::libraryMissing(*missing), false);
     const bool enabled = canBackUp();
-    if (full && photos_.exportFailed()) return idleFoot(key::exportFailed(), enabled);
-    if (!photos_.report()) {
-        if (auto line = checkLine(checking_.check())) return idleFoot(std::move(*line), enabled);
-    } else if (auto summary = reportFoot(drive_, photos_, resumeCounts(), *photos_.report(), enabled)) {
+    if (full && *facts_.exportFailed) return idleFoot(key::exportFailed(), enabled);
+    if (!*facts_.report) {
+        if (auto line = checkLine(*facts_.check)) return idleFoot(std::move(*line), enabled);
+    } else if (auto summary = reportFoot(facts_, resumeCounts(), **facts_.report, enabled)) {
         return *summary;
     }
-    if (!drive_.driveUse() && drive_.destination()) return idleFoot(Words::footPlugIn(drive_.driveName(), resumeCounts()), enabled);
+    if (!*facts_.driveUse && *facts_.destination) return idleFoot(Words::footPlugIn(*facts_.driveName, resumeCounts()), enabled);
     return idleFoot(readyFoot(), enabled);
 }
 
 std::string hub::ModelRules::readyFoot() const {
     if (auto needs = needsFoot()) return std::move(*needs);
-    if (!photos_.preview()) return key::runReady(drive_.driveName());
-    if (photos_.preview()->bytes < 1) return key::runUpToDate(drive_.driveName());
-    if (drive_.facts().carry) return key::footLeft(photos_.preview()->files, larkspur::Formatting::bytes(photos_.preview()->bytes));
-    std::string line = Words::runToCopy(photos_.preview()->items, photos_.preview()->bytes);
-    if (photos_.preview()->albumCopies >= 1) line += ". " + key::runAlbumCopies(photos_.preview()->albumCopies);
+    if (!*facts_.preview) return key::runReady(*facts_.driveName);
+    if ((*facts_.preview)->bytes < 1) return key::runUpToDate(*facts_.driveName);
+    if (facts_.facts->carry) return key::footLeft((*facts_.preview)->files, larkspur::Formatting::bytes((*facts_.preview)->bytes));
+    std::string line = Words::runToCopy((*facts_.preview)->items, (*facts_.preview)->bytes);
+    if ((*facts_.preview)->albumCopies >= 1) line += ". " + key::runAlbumCopies((*facts_.preview)->albumCopies);
     return line;
 }
 
 std::optional<std::string> hub::ModelRules::needsFoot() const {
-    if (const auto& missing = library_.missing()) return key::libraryMissing(*missing);
+    if (const auto& missing = *facts_.missing) return key::libraryMissing(*missing);
     if (isSetUp()) return std::nullopt;
-    const bool unusable = drive_.driveUse() && !drive_.driveUse()->isUsable();
-    if (!hasPhotosAccess()) return drive_.destination() && !unusable ? key::footNeedsAccess() : key::footNeedsBoth();
+    const bool unusable = *facts_.driveUse && !(*facts_.driveUse)->isUsable();
+    if (!hasPhotosAccess()) return *facts_.destination && !unusable ? key::footNeedsAccess() : key::footNeedsBoth();
     return Words::footNeedsDrive(unusable);
 }
 
 bool hub::ModelRules::isSetUp() const {
     // A drive that is simply not mounted leaves the set-up alone; an unusable one does not.
-    return hasPhotosAccess() && drive_.destination() && (!drive_.driveUse() || drive_.driveUse()->isUsable());
+    return hasPhotosAccess() && *facts_.destination && (!*facts_.driveUse || (*facts_.driveUse)->isUsable());
 }
 
 std::optional<ResumeCounts> hub::ModelRules::resumeCounts() const {
-    if (photos_.report()) {
-        const RunReport& report = *photos_.report();
+    if (*facts_.report) {
+        const RunReport& report = **facts_.report;
         if (!report.stop || report.stop->is<StopReason::CatalogDamaged>() || report.plannedWithCarry() == 0)
             return std::nullopt;
         return ResumeCounts{.done = report.copiedWithCarry(), .total = report.plannedWithCarry()};
     }
-    if (!drive_.facts().carry || drive_.facts().carry->total < 1) return std::nullopt;
-    return ResumeCounts{.done = drive_.facts().carry->files, .total = drive_.facts().carry->total};
+    if (!facts_.facts->carry || facts_.facts->carry->total < 1) return std::nullopt;
+    return ResumeCounts{.done = facts_.facts->carry->files, .total = facts_.facts->carry->total};
 }
 
 std::optional<std::optional<int64_t>> hub::ModelRules::checkLookCount() const {
-    if (photos_.progress()) return std::nullopt;
-    const auto* report = doneReport(checking_.check());
+    if (*facts_.progress) return std::nullopt;
+    const auto* report = doneReport(*facts_.check);
     if (!report || report->stopped) return std::nullopt;
     const int64_t look = lookCount(*report);
     // Present without a count: the check found nothing to look at.

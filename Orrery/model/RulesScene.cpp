@@ -1,7 +1,5 @@
 #include "Orrery/model/ModelRules.h"
 
-#include "Orrery/model/BackupModel.h"
-
 #include "OrreryCore/Saturating.h"
 
 #include <algorithm>
@@ -17,11 +15,11 @@ namespace {
 // The recent strip never shows more than this many of a run's copies and the stored ones.
 constexpr size_t recentLimit = 12;
 
-SteadScene::Drive sceneDrive(const hub::Destination& drive) {
-    if (!drive.destination()) return SteadScene::Drive::none();
-    if (!drive.driveUse()) return SteadScene::Drive::away(drive.driveName());
-    if (!drive.driveUse()->isUsable()) return SteadScene::Drive::refused();
-    return SteadScene::Drive::here(drive.driveName());
+SteadScene::Drive sceneDrive(const hub::ModelFacts& facts) {
+    if (!*facts.destination) return SteadScene::Drive::none();
+    if (!*facts.driveUse) return SteadScene::Drive::away(*facts.driveName);
+    if (!(*facts.driveUse)->isUsable()) return SteadScene::Drive::refused();
+    return SteadScene::Drive::here(*facts.driveName);
 }
 
 int64_t sum(const std::vector<YearBox>& boxes, int64_t YearBox::*count) {
@@ -37,29 +35,29 @@ SteadScene hub::ModelRules::scene() const {
     const std::vector<YearBox> years = shownYears();
     const auto look = checkLookCount();
     const SteadScene::Facts facts{
-        .access = library_.access() == Access::notAsked ? std::nullopt : std::optional(hasPhotosAccess()),
-        .restricted = library_.access() == Access::restricted,
-        .drive = sceneDrive(drive_),
-        .counts = library_.counts(),
+        .access = *facts_.access == Access::notAsked ? std::nullopt : std::optional(hasPhotosAccess()),
+        .restricted = *facts_.access == Access::restricted,
+        .drive = sceneDrive(facts_),
+        .counts = *facts_.counts,
         .items = sum(years, &YearBox::items),
         .onDrive = sum(years, &YearBox::done),
-        .running = photos_.progress().has_value(),
-        .paused = photos_.paused(),
-        .waitingForNetwork = photos_.progress() && photos_.progress()->waitingForNetwork,
-        .backedUpOnce = drive_.lastBackup().has_value() || drive_.facts().info.has_value(),
-        .copying = photos_.progress() && photos_.progress()->phase == Phase::copying,
-        .filesDone = photos_.progress() ? photos_.progress()->filesDone : 0,
-        .filesTotal = photos_.progress() ? photos_.progress()->filesTotal : 0,
-        .stopped = !photos_.progress() && photos_.report() && photos_.report()->stop,
+        .running = facts_.progress->has_value(),
+        .paused = *facts_.paused,
+        .waitingForNetwork = *facts_.progress && (*facts_.progress)->waitingForNetwork,
+        .backedUpOnce = facts_.lastBackup->has_value() || facts_.facts->info.has_value(),
+        .copying = *facts_.progress && (*facts_.progress)->phase == Phase::copying,
+        .filesDone = *facts_.progress ? (*facts_.progress)->filesDone : 0,
+        .filesTotal = *facts_.progress ? (*facts_.progress)->filesTotal : 0,
+        .stopped = !*facts_.progress && *facts_.report && (*facts_.report)->stop,
         .look = look ? look->value_or(0) : 0,
     };
     return SteadScene::make(facts);
 }
 
 std::vector<YearBox> hub::ModelRules::shownYears() const {
-    if (!photos_.progress() || photos_.progress()->landedByYear.empty()) return library_.years();
-    const auto& landedByYear = photos_.progress()->landedByYear;
-    std::vector<YearBox> shown = library_.years();
+    if (!*facts_.progress || (*facts_.progress)->landedByYear.empty()) return *facts_.years;
+    const auto& landedByYear = (*facts_.progress)->landedByYear;
+    std::vector<YearBox> shown = *facts_.years;
     for (YearBox& box : shown) {
         // The undated box counts its landings under year 0.
         const auto entry = landedByYear.find(box.year.value_or(0));
@@ -72,10 +70,10 @@ std::vector<YearBox> hub::ModelRules::shownYears() const {
 }
 
 std::vector<std::string> hub::ModelRules::recentIds() const {
-    if (photos_.runRecent().empty()) return library_.recent();
-    std::vector<std::string> ids = photos_.runRecent();
-    const std::set<std::string> copied(photos_.runRecent().begin(), photos_.runRecent().end());
-    for (const std::string& id : library_.recent()) {
+    if (facts_.runRecent->empty()) return *facts_.recent;
+    std::vector<std::string> ids = *facts_.runRecent;
+    const std::set<std::string> copied(facts_.runRecent->begin(), facts_.runRecent->end());
+    for (const std::string& id : *facts_.recent) {
         if (ids.size() >= recentLimit) break;
         if (!copied.contains(id)) ids.push_back(id);
     }

@@ -1,4 +1,5 @@
 #include "Orrery/model/Scheduling.h"
+#include "Orrery/model/ModelFacts.h"
 
 #include "Orrery/model/Destination.h"
 #include "Orrery/model/ModelValues.h"
@@ -27,9 +28,13 @@ Scheduling::Scheduling(Needs needs, QObject* parent)
 std::optional<Scheduling::Date> Scheduling::anchor() const { return anchor(needs_.drive.lastBackupDate()); }
 
 std::optional<Scheduling::Date> Scheduling::anchor(std::optional<Date> last) const {
-    if (!last) return nightlySince_;
-    if (!nightlySince_) return last;
-    return nightlySince_->sinceReference > last->sinceReference ? nightlySince_ : last;
+    return slotAnchor(nightlySince_, last);
+}
+
+void Scheduling::fill(ModelFacts& facts) const {
+    facts.schedule = &schedule_;
+    facts.waiting = &waiting_;
+    facts.nightlySince = &nightlySince_;
 }
 
 std::optional<Scheduling::Date> Scheduling::nextSlot() const {

@@ -28,6 +28,8 @@ class UserDefaults;
 
 namespace orrery::hub {
 
+struct ModelFacts;
+
 class Destination;
 
 class Scheduling : public QObject {
@@ -70,6 +72,8 @@ public:
     // The trigger that waits for power, decided again when the power changes.
     std::optional<Trigger> held() const { return held_; }
     const std::optional<Date>& nightlySince() const { return nightlySince_; }
+    // Points the rules' facts (ModelFacts.h) at this concern's state.
+    void fill(ModelFacts& facts) const;
     // The calendar the slots are counted in.
     const Calendar& calendar() const { return needs_.calendar; }
     // The date now, by the clock the slots are counted on.

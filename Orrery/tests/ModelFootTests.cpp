@@ -1,9 +1,11 @@
-#include "Orrery/tests/SetUpModelFixture.h"
-#include "testing/model/ModelProbe.h"
+#include "Orrery/model/PhotosRun.h"
+#include "testing/model/RulesState.h"
 
 #include "OrreryCore/texts/WordsCards.h"
 #include "OrreryCore/texts/WordsFooter.h"
 #include "OrreryCore/texts/WordsKey.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
@@ -13,14 +15,21 @@ namespace orrery::test {
 namespace {
 
 using Access = LivePhotoSource::Access;
-using Check = BackupModel::Check;
-using Foot = BackupModel::Foot;
+using Check = orrery::Check;
+using Foot = orrery::Foot;
 using Phase = RunProgress::Phase;
 namespace key = Words::key;
 
-using Arrange = SetUpModelFixture::Arrange;
+// Sets the values a case needs over a state that could back up now.
+using Arrange = std::function<void(RulesState&)>;
 
-using ModelFootTest = SetUpModelFixture;
+// The rules over a fresh state, `arrange`d.
+template <class Read>
+auto readRules(const Arrange& arrange, Read read) {
+    RulesState state;
+    if (arrange) arrange(state);
+    return read(state.rules());
+}
 
 RunProgress copying(bool waiting = false, int64_t carried = 0) {
     return RunProgress{
@@ -57,129 +66,130 @@ struct FootCase {
     bool full = true;
 };
 
-TEST_F(ModelFootTest, TheFirstMatchingRuleDecidesTheFooter) {
+TEST(ModelFootRules, TheFirstMatchingRuleDecidesTheFooter) {
     const std::string backup = key::axBackupProgress();
     const BackupCheck::Changed changed{.path = "2021/x.jpg", .sha256 = std::string(64, 'a')};
     const std::vector<FootCase> cases = {
         {"paused beats the network wait",
-         [](BackupModel& m) {
-             ModelProbe(m).setProgress(copying(true));
-             ModelProbe(m).setPaused(true);
-             ModelProbe(m).setShownPercent(42);
+         [](RulesState& s) {
+             s.progress = copying(true);
+             s.paused = true;
+             s.shownPercent = 42;
          },
          busy("Paused at 42%", 0.42, "Resume", backup)},
         {"waiting for the network",
-         [](BackupModel& m) {
-             ModelProbe(m).setProgress(copying(true));
-             ModelProbe(m).setShownPercent(42);
+         [](RulesState& s) {
+             s.progress = copying(true);
+             s.shownPercent = 42;
          },
          busy(Words::footWaitingNetwork(42), 0.42, "Pause", backup)},
         {"copying shows the published percent, not the progress's own",
-         [](BackupModel& m) {
-             ModelProbe(m).setProgress(copying(false, 3));
-             ModelProbe(m).setShownPercent(42);
-             ModelProbe(m).setTimeLeft(600);
+         [](RulesState& s) {
+             s.progress = copying(false, 3);
+             s.shownPercent = 42;
+             s.timeLeft = 600;
          },
          busy(Words::footProgress(42, 600, true), 0.42, "Pause", backup)},
-        {"looking", [](BackupModel& m) { ModelProbe(m).setProgress(RunProgress{.phase = Phase::looking}); },
+        {"looking", [](RulesState& s) { s.progress = RunProgress{.phase = Phase::looking}; },
          busy(key::progressLooking(), std::nullopt, std::nullopt, backup)},
-        {"finishing", [](BackupModel& m) { ModelProbe(m).setProgress(RunProgress{.phase = Phase::finishing}); },
+        {"finishing", [](RulesState& s) { s.progress = RunProgress{.phase = Phase::finishing}; },
          busy(key::progressFinishing(), std::nullopt, std::nullopt, backup)},
-        {"a files run alone", [](BackupModel& m) { ModelProbe(m).setFilesRunning(true); },
+        {"a files run alone", [](RulesState& s) { s.filesRunning = true; },
          busy("Copying files", std::nullopt, std::nullopt, backup)},
-        {"a running check", [](BackupModel& m) { ModelProbe(m).setCheck(Check::running(1, 3)); },
+        {"a running check", [](RulesState& s) { s.check = Check::running(1, 3); },
          busy(key::footChecking(33), 1.0 / 3, std::nullopt, "Check progress")},
-        {"a running check with a total of 0", [](BackupModel& m) { ModelProbe(m).setCheck(Check::running(0, 0)); },
+        {"a running check with a total of 0", [](RulesState& s) { s.check = Check::running(0, 0); },
          busy("Checking your backup. 0%", std::nullopt, std::nullopt, "Check progress")},
         {"an export failure",
-         [](BackupModel& m) {
-             m.photos()->showExportFailed(true);
-             ModelProbe(m).setCheck(doneCheck(5, {}, {}));
+         [](RulesState& s) {
+             s.exportFailed = true;
+             s.check = doneCheck(5, {}, {});
          },
          idle(key::exportFailed())},
         {"the notch leaves the export failure out",
-         [](BackupModel& m) {
-             m.photos()->showExportFailed(true);
-             ModelProbe(m).setCheck(doneCheck(5, {}, {}));
+         [](RulesState& s) {
+             s.exportFailed = true;
+             s.check = doneCheck(5, {}, {});
          },
          idle(key::footCheckedOK(5)), false},
-        {"a stopped check", [](BackupModel& m) { ModelProbe(m).setCheck(doneCheck(5, {"a"}, {}, true)); },
+        {"a stopped check", [](RulesState& s) { s.check = doneCheck(5, {"a"}, {}, true); },
          idle(key::footCheckStopped())},
         {"a check with files to look at; unknown ones do not count",
-         [&](BackupModel& m) { ModelProbe(m).setCheck(doneCheck(5, {"a"}, {changed})); }, idle(key::footCheckedLook(2))},
-        {"a clean check", [](BackupModel& m) { ModelProbe(m).setCheck(doneCheck(7, {}, {})); },
+         [&](RulesState& s) { s.check = doneCheck(5, {"a"}, {changed}); }, idle(key::footCheckedLook(2))},
+        {"a clean check", [](RulesState& s) { s.check = doneCheck(7, {}, {}); },
          idle("Checked. All 7 files match their copies")},
         {"a held run report beats the check",
-         [](BackupModel& m) {
-             ModelProbe(m).setCheck(doneCheck(7, {}, {}));
-             ModelProbe(m).setReport(RunReport{});
+         [](RulesState& s) {
+             s.check = doneCheck(7, {}, {});
+             s.report = RunReport{};
          },
          idle("Everything in Photos is already on Drive")},
         {"a run that added files",
-         [](BackupModel& m) { ModelProbe(m).setReport(RunReport{.carried = JobCarry{.files = 2}, .planned = 4, .copied = 3}); },
+         [](RulesState& s) { s.report = RunReport{.carried = JobCarry{.files = 2}, .planned = 4, .copied = 3}; },
          idle("5 files added to Drive")},
         {"a run that found nothing new, with skipped and waiting files",
-         [](BackupModel& m) {
+         [](RulesState& s) {
              RunReport report;
              report.skipped.assign(2, BackupRunTypes::Skip::make("id", BackupRunTypes::Skip::Reason::readBack()));
              report.waitingForICloud = {"w1", "w2", "w3"};
-             ModelProbe(m).setReport(report);
+             s.report = report;
          },
          idle("Everything in Photos is already on Drive", true, "2 couldn't be copied. 3 are waiting for the cloud.")},
         {"a finished run is not summarised while the preview has items",
-         [](BackupModel& m) {
-             ModelProbe(m).setReport(RunReport{.planned = 4, .copied = 4});
-             m.photos()->showPreview(RunPreview{.items = 2, .bytes = 3'000'000, .files = 2});
+         [](RulesState& s) {
+             s.report = RunReport{.planned = 4, .copied = 4};
+             s.preview = RunPreview{.items = 2, .bytes = 3'000'000, .files = 2};
          },
          idle(Words::runToCopy(2, 3'000'000))},
         {"a stop with the drive since unplugged",
-         [](BackupModel& m) {
-             ModelProbe(m).setReport(stoppedReport(StopReason::driveLeft()));
-             ModelProbe(m).setDriveUse(std::nullopt);
+         [](RulesState& s) {
+             s.report = stoppedReport(StopReason::driveLeft());
+             s.driveUse = std::nullopt;
          },
          idle("Plug in Drive to carry on from 5 of 10", false)},
         {"a catalog-damaged stop with the drive unplugged has no counts",
-         [](BackupModel& m) {
-             ModelProbe(m).setReport(stoppedReport(StopReason::catalogDamaged()));
-             ModelProbe(m).setDriveUse(std::nullopt);
+         [](RulesState& s) {
+             s.report = stoppedReport(StopReason::catalogDamaged());
+             s.driveUse = std::nullopt;
          },
          idle("Plug in Drive to back up", false)},
-        {"a stop with the drive here", [](BackupModel& m) { ModelProbe(m).setReport(stoppedReport(StopReason::user())); },
+        {"a stop with the drive here", [](RulesState& s) { s.report = stoppedReport(StopReason::user()); },
          idle("Stopped at 5 of 10. Back Up Now carries on.")},
         {"an unplugged drive with unfinished work in its catalog",
-         [](BackupModel& m) {
-             ModelProbe(m).setDriveUse(std::nullopt);
-             ModelProbe(m).setFacts(BackupModel::Facts{.carry = JobCarry{.files = 3, .total = 8}});
+         [](RulesState& s) {
+             s.driveUse = std::nullopt;
+             s.facts = Facts{.carry = JobCarry{.files = 3, .total = 8}};
          },
          idle("Plug in Drive to carry on from 3 of 8", false)},
-        {"idle", [](BackupModel&) {}, idle("Backs up to Drive")},
-        {"idle without a drive", [](BackupModel& m) { ModelProbe(m).setDestination(std::nullopt); }, idle("Needs a drive", false)},
+        {"idle", [](RulesState&) {}, idle("Backs up to Drive")},
+        {"idle without a drive", [](RulesState& s) { s.destination = std::nullopt; }, idle("Needs a drive", false)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ready(c.setup).rules().foot(c.full), c.expected);
+        EXPECT_EQ(readRules(c.setup, [&](const hub::ModelRules& rules) { return rules.foot(c.full); }), c.expected);
     }
 }
 
-TEST_F(ModelFootTest, TheIdleSentenceTellsWhatIsMissingThenWhatTheNextRunDoes) {
+TEST(ModelFootRules, TheIdleSentenceTellsWhatIsMissingThenWhatTheNextRunDoes) {
     const std::vector<std::pair<Arrange, std::string>> cases = {
-        {[](BackupModel& m) { ModelProbe(m).setAccess(Access::denied); }, "Needs access to Photos"},
-        {[](BackupModel& m) { m.photos()->showPreview(RunPreview{.items = 0, .bytes = 0}); },
+        {[](RulesState& s) { s.access = Access::denied; }, "Needs access to Photos"},
+        {[](RulesState& s) { s.preview = RunPreview{.items = 0, .bytes = 0}; },
          "Everything in Photos is already on Drive"},
-        {[](BackupModel& m) {
-             m.photos()->showPreview(RunPreview{.items = 4, .bytes = 2'000'000, .files = 6});
-             ModelProbe(m).setFacts(BackupModel::Facts{.carry = JobCarry{.files = 1, .total = 7}});
+        {[](RulesState& s) {
+             s.preview = RunPreview{.items = 4, .bytes = 2'000'000, .files = 6};
+             s.facts = Facts{.carry = JobCarry{.files = 1, .total = 7}};
          },
          "6 files left, about 2 MB"},
-        {[](BackupModel& m) { m.photos()->showPreview(RunPreview{.items = 4, .bytes = 2'000'000, .albumCopies = 3, .files = 9}); },
+        {[](RulesState& s) { s.preview = RunPreview{.items = 4, .bytes = 2'000'000, .albumCopies = 3, .files = 9}; },
          "4 new items, about 2 MB to copy. 3 files are extra copies for photos in more than 1 album."},
-        {[](BackupModel& m) { m.photos()->showPreview(RunPreview{.items = 0, .bytes = 2'000'000, .files = 1}); },
+        {[](RulesState& s) { s.preview = RunPreview{.items = 0, .bytes = 2'000'000, .files = 1}; },
          "About 2 MB to copy"},
     };
-    for (const auto& [setup, line] : cases) EXPECT_EQ(ready(setup).rules().readyFoot(), line);
+    for (const auto& [setup, line] : cases)
+        EXPECT_EQ(readRules(setup, [](const hub::ModelRules& rules) { return rules.readyFoot(); }), line);
 }
 
-TEST_F(ModelFootTest, WhatIsMissingBeforeABackupCanRun) {
+TEST(ModelFootRules, WhatIsMissingBeforeABackupCanRun) {
     const auto refused = DriveUse::unusable(DriveUse::Reason::readOnly());
     struct Case {
         Access access;
@@ -197,34 +207,34 @@ TEST_F(ModelFootTest, WhatIsMissingBeforeABackupCanRun) {
         {Access::limited, "/media/me/Drive", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        const BackupModel& model = ready([&](BackupModel& m) {
-            ModelProbe(m).setAccess(c.access);
-            ModelProbe(m).setDestination(c.destination);
-            ModelProbe(m).setDriveUse(c.use);
-        });
-        EXPECT_EQ(model.rules().needsFoot(), c.needs);
-        EXPECT_EQ(model.rules().isSetUp(), !c.needs.has_value());
+        RulesState state;
+        state.access = c.access;
+        state.destination = c.destination;
+        state.driveUse = c.use;
+        EXPECT_EQ(state.rules().needsFoot(), c.needs);
+        EXPECT_EQ(state.rules().isSetUp(), !c.needs.has_value());
     }
 }
 
-TEST_F(ModelFootTest, ResumeCountsComeFromAStoppedReportElseFromTheCatalogsCarry) {
-    const BackupModel::Facts carry{.carry = JobCarry{.files = 3, .total = 8}};
+TEST(ModelFootRules, ResumeCountsComeFromAStoppedReportElseFromTheCatalogsCarry) {
+    const Facts carry{.carry = JobCarry{.files = 3, .total = 8}};
     const std::vector<std::pair<Arrange, std::optional<ResumeCounts>>> cases = {
-        {[](BackupModel& m) { ModelProbe(m).setReport(stoppedReport(StopReason::offline())); }, ResumeCounts{5, 10}},
-        {[](BackupModel& m) { ModelProbe(m).setReport(stoppedReport(StopReason::catalogDamaged())); }, std::nullopt},
-        {[](BackupModel& m) { ModelProbe(m).setReport(RunReport{.stop = StopReason::user()}); }, std::nullopt},
+        {[](RulesState& s) { s.report = stoppedReport(StopReason::offline()); }, ResumeCounts{5, 10}},
+        {[](RulesState& s) { s.report = stoppedReport(StopReason::catalogDamaged()); }, std::nullopt},
+        {[](RulesState& s) { s.report = RunReport{.stop = StopReason::user()}; }, std::nullopt},
         // A held report speaks for the run even when the catalog still carries work.
-        {[&](BackupModel& m) {
-             ModelProbe(m).setReport(RunReport{.planned = 3});
-             ModelProbe(m).setFacts(carry);
+        {[&](RulesState& s) {
+             s.report = RunReport{.planned = 3};
+             s.facts = carry;
          },
          std::nullopt},
-        {[&](BackupModel& m) { ModelProbe(m).setFacts(carry); }, ResumeCounts{3, 8}},
-        {[](BackupModel& m) { ModelProbe(m).setFacts(BackupModel::Facts{.carry = JobCarry{.files = 0, .total = 0}}); },
+        {[&](RulesState& s) { s.facts = carry; }, ResumeCounts{3, 8}},
+        {[](RulesState& s) { s.facts = Facts{.carry = JobCarry{.files = 0, .total = 0}}; },
          std::nullopt},
-        {[](BackupModel&) {}, std::nullopt},
+        {[](RulesState&) {}, std::nullopt},
     };
-    for (const auto& [setup, counts] : cases) EXPECT_EQ(ready(setup).rules().resumeCounts(), counts);
+    for (const auto& [setup, counts] : cases)
+        EXPECT_EQ(readRules(setup, [](const hub::ModelRules& rules) { return rules.resumeCounts(); }), counts);
 }
 
 TEST(ModelPercentShown, BytesFirstThenFilesCappedBeforeFinishing) {
@@ -253,25 +263,26 @@ TEST(ModelPercentShown, BytesFirstThenFilesCappedBeforeFinishing) {
     for (const auto& c : cases) EXPECT_EQ(hub::PhotosRun::percentShown(c.progress), c.percent) << c.name;
 }
 
-TEST_F(ModelFootTest, TheCheckLookCountIsAbsentEmptyOrACount) {
+TEST(ModelFootRules, TheCheckLookCountIsAbsentEmptyOrACount) {
     using Look = std::optional<std::optional<int64_t>>;
     const BackupCheck::Changed changed{.path = "x.jpg", .sha256 = std::string(64, 'b')};
     const std::vector<std::pair<Arrange, Look>> cases = {
-        {[](BackupModel&) {}, std::nullopt},
-        {[](BackupModel& m) { ModelProbe(m).setCheck(Check::running(1, 2)); }, std::nullopt},
-        {[](BackupModel& m) { ModelProbe(m).setCheck(doneCheck(1, {"a"}, {}, true)); }, std::nullopt},
-        {[](BackupModel& m) {
-             ModelProbe(m).setCheck(doneCheck(1, {"a"}, {}));
-             ModelProbe(m).setProgress(RunProgress{});
+        {[](RulesState&) {}, std::nullopt},
+        {[](RulesState& s) { s.check = Check::running(1, 2); }, std::nullopt},
+        {[](RulesState& s) { s.check = doneCheck(1, {"a"}, {}, true); }, std::nullopt},
+        {[](RulesState& s) {
+             s.check = doneCheck(1, {"a"}, {});
+             s.progress = RunProgress{};
          },
          std::nullopt},
-        {[](BackupModel& m) { ModelProbe(m).setCheck(doneCheck(4, {}, {})); }, Look(std::in_place)},
-        {[&](BackupModel& m) {
-             ModelProbe(m).setCheck(doneCheck(4, {"a", "b"}, {changed}));
+        {[](RulesState& s) { s.check = doneCheck(4, {}, {}); }, Look(std::in_place)},
+        {[&](RulesState& s) {
+             s.check = doneCheck(4, {"a", "b"}, {changed});
          },
          Look(std::in_place, 3)},
     };
-    for (const auto& [setup, look] : cases) EXPECT_EQ(ready(setup).rules().checkLookCount(), look);
+    for (const auto& [setup, look] : cases)
+        EXPECT_EQ(readRules(setup, [](const hub::ModelRules& rules) { return rules.checkLookCount(); }), look);
 }
 
 }  // namespace

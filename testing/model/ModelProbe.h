@@ -20,7 +20,6 @@ public:
     void setFacts(BackupModel::Facts value) { model_.drive_->setFacts(std::move(value)); }
     void setDriveFree(std::optional<int64_t> value) { model_.drive_->setDriveFree(std::move(value)); }
     void setDriveUnit(int64_t value) { model_.drive_->setDriveUnit(std::move(value)); }
-    void setFolderLine(std::optional<std::string> value) { model_.drive_->setFolderLine(std::move(value)); }
     void setProgress(std::optional<RunProgress> value) { model_.photos_->setProgress(std::move(value)); }
     void setReport(std::optional<RunReport> value) { model_.photos_->setReport(std::move(value)); }
     void setPaused(bool value) { model_.photos_->setPaused(std::move(value)); }

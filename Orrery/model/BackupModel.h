@@ -298,6 +298,8 @@ private:
 
     // The field was assigned: its readers are computed again in this turn's announcement.
     void touch(Field which);
+    // The status told of the field's assignments.
+    hub::StatusField told(Field which) { return {status_, hub::Status::bit(which)}; }
     void restore();
     void restoreRecords();
     // Writes a failure of the model's work to the journal: what failed and the system's text.

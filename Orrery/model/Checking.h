@@ -10,6 +10,7 @@
 #include "LarkspurKit/Clock.h"
 #include "Orrery/model/ModelLog.h"
 #include "Orrery/model/ModelRecords.h"
+#include "Orrery/model/Published.h"
 #include "Orrery/runtime/MainScheduler.h"
 #include "Orrery/runtime/WallClock.h"
 #include "Orrery/runtime/Workers.h"
@@ -79,8 +80,8 @@ public:
         std::function<std::optional<Inputs>()> inputs;
         // A check ended and its result is set; `returned` is false when its worker failed.
         std::function<void(const BackupCheck::Report& report, bool returned)> ended;
-        // Told after each assignment, for the values derived from this concern.
-        std::function<void()> assigned;
+        // The status told of each assignment, for the values derived from this concern.
+        StatusField assigned;
     };
     // Restores the last check from its stored key.
     Checking(Needs needs, QObject* parent);

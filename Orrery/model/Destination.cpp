@@ -97,7 +97,7 @@ void Destination::saveOtherDrive() { storedRecord::write(needs_.defaults, "other
 
 void Destination::setBackupRef(std::optional<BackupRef> value) {
     backupRef_ = std::move(value);
-    needs_.assigned();
+    needs_.assigned.tell();
 }
 
 void Destination::rememberBackup(std::optional<BackupRef> ref) {

@@ -14,6 +14,7 @@
 
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/ModelServices.h"
+#include "Orrery/model/Published.h"
 #include "OrreryCore/catalog/HistoryEntry.h"
 #include "OrreryCore/destination/DriveSlot.h"
 #include "OrreryCore/destination/DriveUse.h"
@@ -86,8 +87,8 @@ public:
         // The destination moved to another folder, whose drive has been read: what belonged
         // to the old one goes.
         std::function<void()> moved;
-        // Told after each assignment, for the values derived from this concern.
-        std::function<void()> assigned;
+        // The status told of each assignment, for the values derived from this concern.
+        StatusField assigned;
     };
     // Restores the destination, the backup remembered for it, the last backup, the second
     // drive and the drives' volumes from their stored keys.

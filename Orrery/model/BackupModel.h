@@ -145,9 +145,6 @@ public:
     // does, so that each run ends and saves its state.
     bool isRunning() const;
 
-    // Posts the notice of a backup not made for long, when it is due.
-    void checkStaleBackup();
-
     // What a new destination means beyond the drive (hub::Destination: Destination.h, which
     // changes the destination, claims a folder's backup and keeps the second drive), the
     // local catalogs, the diagnostic file and a dropped folder. All on the main thread.

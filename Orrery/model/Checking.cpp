@@ -3,6 +3,7 @@
 #include "LarkspurKit/Uuid.h"
 #include "Orrery/model/CatalogFailure.h"
 #include "Orrery/model/Destination.h"
+#include "Orrery/model/ModelRules.h"
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/PhotosRun.h"
 #include "Orrery/model/Published.h"
@@ -71,7 +72,7 @@ bool Checking::queued() const {
 }
 
 void Checking::checkBackup() {
-    if (!needs_.mayStart()) return;
+    if (needs_.photos.ending() || !needs_.rules.canCheck()) return;
     auto inputs = needs_.inputs();
     if (!inputs) return;
     needs_.photos.clearReport();

@@ -41,6 +41,7 @@ class ModelProbe;
 namespace hub {
 
 class Destination;
+class ModelRules;
 class PhotosRun;
 
 class Checking : public QObject {
@@ -73,8 +74,8 @@ public:
         PhotosRun& photos;
         // What failed goes to the journal.
         ModelLog log;
-        // Nothing else runs and the backup can be read back.
-        std::function<bool()> mayStart;
+        // Whether a check may start: nothing else runs and the backup can be read back.
+        const ModelRules& rules;
         // The destination's drive and catalog, opened; none when either cannot be (the
         // model says why in the journal).
         std::function<std::optional<Inputs>()> inputs;

@@ -113,7 +113,7 @@ std::optional<std::string> Destination::rememberedId() const {
 }
 
 void Destination::forgetOtherDrive(const QVariant& value) {
-    if (!qml::isNone(value)) return needs_.refused("otherDrive", "a window may only forget the second drive");
+    if (!qml::isNone(value)) return needs_.log.refused("otherDrive", "a window may only forget the second drive");
     setOtherDrive(std::nullopt);
 }
 
@@ -374,7 +374,7 @@ void Destination::openYearFolder(const QVariant& box) {
     if (wanted.earlier) return openYearFolder(wanted);
     const auto& years = needs_.library.years();
     const auto found = std::ranges::find_if(years, [&](const YearBox& each) { return each.key() == wanted.key(); });
-    if (found == years.end()) return needs_.refused("openYearFolder", "no such year box: " + wanted.key());
+    if (found == years.end()) return needs_.log.refused("openYearFolder", "no such year box: " + wanted.key());
     openYearFolder(*found);
 }
 

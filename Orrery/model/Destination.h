@@ -14,6 +14,7 @@
 
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/ModelServices.h"
+#include "Orrery/model/ModelLog.h"
 #include "Orrery/model/Published.h"
 #include "OrreryCore/catalog/HistoryEntry.h"
 #include "OrreryCore/destination/DriveSlot.h"
@@ -82,8 +83,8 @@ public:
         LocalCatalogs& catalogs;
         // Every run's entry, newest first: the last backup of a folder taken.
         const std::vector<HistoryEntry>& history;
-        // A window asked for what it may not do.
-        std::function<void(std::string_view what, std::string_view why)> refused;
+        // A window asked for what it may not do: the journal says what and why.
+        ModelLog log;
         // The destination moved to another folder, whose drive has been read: what belonged
         // to the old one goes.
         std::function<void()> moved;

@@ -57,8 +57,6 @@ public:
         const Destination& drive;
         // A window asked for what it may not do: the journal says what and why.
         ModelLog log;
-        // The armed slot has come.
-        std::function<void()> nightlyFired;
         // The status told of each assignment, for the values derived from this concern.
         StatusField assigned;
     };
@@ -124,6 +122,8 @@ signals:
     void scheduleChanged();
     void waitingChanged();
     void nightlySinceChanged();
+    // The armed slot has come.
+    void nightlyFired();
 
 private:
     void setWaiting(std::optional<Wait> wait);

@@ -210,8 +210,6 @@ public:
 
     // Check My Backup (the check itself is the concern hub::Checking: Checking.h).
     //
-    // A drive writer on the destination and the local catalog; none when either is missing.
-    std::optional<hub::Checking::Inputs> checkInputs();
     // A check's end, for the rest of the application: its notice, the preview when it found
     // files to look at, the announcement and the end of the work.
     void checkEnded(const BackupCheck::Report& report, bool returned);

@@ -35,6 +35,8 @@ class UserDefaults;
 
 namespace orrery {
 
+struct ModelServices;
+
 class DriveWriter;
 class ModelProbe;
 
@@ -68,17 +70,17 @@ public:
         // Paces the progress reports.
         std::shared_ptr<larkspur::Clock> steady;
         WallClock clock;
-        // The backup being checked is the destination's, named at the check's start.
-        const Destination& drive;
+        // The backup being checked is the destination's, named at the check's start; a
+        // drive found to be another is read again.
+        Destination& drive;
+        // Opens the destination's drive, and says why it would not open.
+        const ModelServices& services;
         // A check that starts clears the report of the last photos run.
         PhotosRun& photos;
         // What failed goes to the journal.
         ModelLog log;
         // Whether a check may start: nothing else runs and the backup can be read back.
         const ModelRules& rules;
-        // The destination's drive and catalog, opened; none when either cannot be (the
-        // model says why in the journal).
-        std::function<std::optional<Inputs>()> inputs;
         // A check ended and its result is set; `returned` is false when its worker failed.
         std::function<void(const BackupCheck::Report& report, bool returned)> ended;
         // The status told of each assignment, for the values derived from this concern.
@@ -129,6 +131,9 @@ signals:
     void lastCheckChanged();
 
 private:
+    // A drive writer on the destination and the local catalog; none when either is missing
+    // or the drive does not open (the journal says why).
+    std::optional<Inputs> checkInputs();
     friend class orrery::ModelProbe;
 
     // What a check's worker returns: the report, the count Copy Again would take out of the

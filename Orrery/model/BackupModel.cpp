@@ -25,21 +25,19 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
           {.services = services_,
            .volumes = folderVolumes_,
            .refresh = [this] { refresh(); },
-           .assigned = [this] { touch(Field::library); }},
+           .assigned = told(Field::library)},
           this)),
       files_(new hub::FilesRun(
           {.defaults = context_->defaults(),
            .makeFileSource = makeLiveFileSource,
            .sourceFolder = liveFileSourceFolder,
-           .destination = [this] { return drive_->destination(); },
            .services = services_,
            .volumes = folderVolumes_,
            .stateFolder = context_->folders().app,
            .bundleId = context_->bundleId(),
-           .backupId = [this] { return drive_->rememberedId(); },
-           .idle = [this] { return rules_.activity() == Activity::idle; },
+           .rules = rules_,
            .log = hub::ModelLog(context_->bundleId()),
-           .assigned = [this] { touch(Field::files); }},
+           .assigned = told(Field::files)},
           this)),
       drive_(new hub::Destination(
           {.defaults = context_->defaults(),
@@ -48,9 +46,9 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .files = *files_,
            .catalogs = catalogs_,
            .history = history_,
-           .refused = [this](std::string_view what, std::string_view why) { logRefusal(what, why); },
+           .log = hub::ModelLog(context_->bundleId()),
            .moved = [this] { destinationMoved(); },
-           .assigned = [this] { touch(Field::drive); }},
+           .assigned = told(Field::drive)},
           this)),
       photos_(new hub::PhotosRun(
           {.services = services_,
@@ -67,7 +65,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .rules = rules_,
            .starting = [this] { return runStarting(); },
            .ended = [this](const RunReport& report, const RunContext& context) { runEnded(report, context); },
-           .assigned = [this] { touch(Field::photos); }},
+           .assigned = told(Field::photos)},
           this)),
       checking_(new hub::Checking(
           {.defaults = context_->defaults(),
@@ -76,12 +74,12 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .steady = services_.steady,
            .clock = services_.clock,
            .drive = *drive_,
+           .services = services_,
            .photos = *photos_,
            .log = hub::ModelLog(context_->bundleId()),
-           .mayStart = [this] { return !photos_->ending() && rules_.canCheck(); },
-           .inputs = [this] { return checkInputs(); },
+           .rules = rules_,
            .ended = [this](const BackupCheck::Report& report, bool returned) { checkEnded(report, returned); },
-           .assigned = [this] { touch(Field::check); }},
+           .assigned = told(Field::check)},
           this)),
       scheduling_(new hub::Scheduling(
           {.defaults = context_->defaults(),
@@ -91,12 +89,11 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .desktop = services_.desktop,
            .drive = *drive_,
            .log = hub::ModelLog(context_->bundleId()),
-           .nightlyFired = weakly(this, [](BackupModel& m) { m.triggers_->consider(RunPolicy::Trigger::nightly); }),
-           .assigned = [this] { touch(Field::schedule); }},
+           .assigned = told(Field::schedule)},
           this)),
       notices_(new hub::Notices({.defaults = context_->defaults(),
                                  .services = services_,
-                                 .assigned = [this] { touch(Field::notices); }},
+                                 .assigned = told(Field::notices)},
                                 this)),
       triggers_(new hub::Triggers(
           {.services = services_,
@@ -105,9 +102,9 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .files = *files_,
            .checking = *checking_,
            .scheduling = *scheduling_,
+           .notices = *notices_,
            .options = options_,
-           .checkStaleBackup = [this] { checkStaleBackup(); },
-           .switchToOtherDrive = [this] { switchToOtherDrive(); },
+           .rules = rules_,
            .workEnded = [this] {
                if (onRunEnd) onRunEnd();
            }},
@@ -132,6 +129,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                 .context = *context_,
                 .desktop = services_.desktop,
                 .aids = aids_} {
+    files_->setDestination(*drive_);
     status_->computeBy(rules_);
     restore();
 }

@@ -145,9 +145,6 @@ public:
     // does, so that each run ends and saves its state.
     bool isRunning() const;
 
-    // Posts the notice of a backup not made for long, when it is due.
-    void checkStaleBackup();
-
     // What a new destination means beyond the drive (hub::Destination: Destination.h, which
     // changes the destination, claims a folder's backup and keeps the second drive), the
     // local catalogs, the diagnostic file and a dropped folder. All on the main thread.
@@ -213,8 +210,6 @@ public:
 
     // Check My Backup (the check itself is the concern hub::Checking: Checking.h).
     //
-    // A drive writer on the destination and the local catalog; none when either is missing.
-    std::optional<hub::Checking::Inputs> checkInputs();
     // A check's end, for the rest of the application: its notice, the preview when it found
     // files to look at, the announcement and the end of the work.
     void checkEnded(const BackupCheck::Report& report, bool returned);
@@ -298,6 +293,8 @@ private:
 
     // The field was assigned: its readers are computed again in this turn's announcement.
     void touch(Field which);
+    // The status told of the field's assignments.
+    hub::StatusField told(Field which) { return {status_, hub::Status::bit(which)}; }
     void restore();
     void restoreRecords();
     // Writes a failure of the model's work to the journal: what failed and the system's text.

@@ -38,10 +38,7 @@ void BackupModel::addSecondDrive() {
 }
 
 void BackupModel::switchToOtherDrive() {
-    if (rules_.activity() != Activity::idle || !drive_->otherDrive() || !drive_->destination()) return;
-    triggers_->cancelSettle();
-    scheduling_->release();
-    drive_->switchToOtherDrive();
+    triggers_->switchToOtherDrive();
 }
 
 void BackupModel::destinationMoved() {

@@ -7,15 +7,15 @@
 namespace orrery {
 
 void BackupModel::setOptions(BackupOptions value) {
-    hub::publish(*this, options_, std::move(value), &BackupModel::optionsChanged, [this] { touch(Field::options); });
+    hub::publish(*this, options_, std::move(value), &BackupModel::optionsChanged, told(Field::options));
 }
 
 void BackupModel::setWindowShows(int64_t value) {
-    hub::publish(*this, windowShows_, value, &BackupModel::windowShowsChanged, [this] { touch(Field::windowShows); });
+    hub::publish(*this, windowShows_, value, &BackupModel::windowShowsChanged, told(Field::windowShows));
 }
 
 void BackupModel::setHistory(std::vector<HistoryEntry> value) {
-    hub::publish(*this, history_, std::move(value), &BackupModel::historyChanged, [this] { touch(Field::history); });
+    hub::publish(*this, history_, std::move(value), &BackupModel::historyChanged, told(Field::history));
 }
 
 hub::ModelFacts BackupModel::modelFacts() const {

@@ -21,11 +21,11 @@ void BackupModel::changeOptions(const QVariant& options) {
 QVariant BackupModel::historyValue() const { return qml::toQml(history_); }
 
 void BackupModel::setWindowUserSized(bool value) {
-    hub::publish(*this, windowUserSized_, value, &BackupModel::windowUserSizedChanged, [this] { touch(Field::windowUserSized); });
+    hub::publish(*this, windowUserSized_, value, &BackupModel::windowUserSizedChanged, told(Field::windowUserSized));
 }
 
 void BackupModel::setRestingFor(double seconds) {
-    hub::publish(*this, restingFor_, seconds, &BackupModel::restingForChanged, [this] { touch(Field::restingFor); });
+    hub::publish(*this, restingFor_, seconds, &BackupModel::restingForChanged, told(Field::restingFor));
 }
 
 void BackupModel::logRefusal(std::string_view what, std::string_view why) const {

@@ -10,7 +10,7 @@ void BackupModel::start() {
     triggers_->watch();
     notices_->refreshNoticesRefused();
     files_->loadPulledLedger();
-    services_.scheduler->after(2.0, weakly(this, &BackupModel::checkStaleBackup));
+    services_.scheduler->after(2.0, weakly(triggers_, &hub::Triggers::checkStaleBackup));
     triggers_->armSchedule();
 }
 

@@ -4,6 +4,8 @@
 #include "LarkspurKit/Uuid.h"
 #include "Orrery/model/CatalogFailure.h"
 #include "Orrery/model/Destination.h"
+#include "Orrery/model/ModelRules.h"
+#include "Orrery/model/ModelServices.h"
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/PhotosRun.h"
 #include "Orrery/model/Published.h"
@@ -73,8 +75,8 @@ bool Checking::queued() const {
 }
 
 void Checking::checkBackup() {
-    if (!needs_.mayStart()) return;
-    auto inputs = needs_.inputs();
+    if (needs_.photos.ending() || !needs_.rules.canCheck()) return;
+    auto inputs = checkInputs();
     if (!inputs) return;
     needs_.photos.clearReport();
     const std::string id = larkspur::Uuid::make();
@@ -149,7 +151,7 @@ void Checking::checkFinished(Result result, const std::string& id, const std::op
 void Checking::copyAgain() {
     const auto* found = done(check_);
     if (!found || found->queued || found->copyable <= 0) return;
-    auto inputs = needs_.inputs();
+    auto inputs = checkInputs();
     if (!inputs) return;
     // Only the local catalog is written: the drive goes at once.
     const std::filesystem::path catalogFile = std::move(inputs->catalog);
@@ -231,6 +233,26 @@ void Checking::setChecksDone(int64_t value) {
 void Checking::saveLastCheck(std::optional<LastCheck> value) {
     publish(*this, lastCheck_, std::move(value), &Checking::lastCheckChanged, needs_.assigned);
     storedRecord::write(needs_.defaults, "lastCheck", lastCheck_);
+}
+
+std::optional<Checking::Inputs> Checking::checkInputs() {
+    Destination& drive = needs_.drive;
+    const ModelServices& services = needs_.services;
+    if (!drive.destination() || !drive.facts().info || !drive.facts().catalog) return std::nullopt;
+    // A check of whatever lies at the drive's place would find every copy missing.
+    if (!drive.stillOwnDrive(*drive.destination())) {
+        needs_.log.failed("Check My Backup: " + drive.destination()->string() + " is not the drive its backup is on");
+        drive.refresh();
+        return std::nullopt;
+    }
+    try {
+        auto writer = services.makeDrive(*drive.destination());
+        if (!writer) return std::nullopt;
+        return Inputs{.reader = std::move(writer), .catalog = *drive.facts().catalog};
+    } catch (...) {
+        needs_.log.failed("Check My Backup: " + driveFailure(*drive.destination(), std::current_exception(), *services.calls));
+        return std::nullopt;
+    }
 }
 
 }  // namespace orrery::hub

@@ -10,6 +10,7 @@
 #include "LarkspurKit/Clock.h"
 #include "Orrery/model/ModelLog.h"
 #include "Orrery/model/ModelRecords.h"
+#include "Orrery/model/Published.h"
 #include "Orrery/runtime/MainScheduler.h"
 #include "Orrery/runtime/WallClock.h"
 #include "Orrery/runtime/Workers.h"
@@ -34,6 +35,8 @@ class UserDefaults;
 
 namespace orrery {
 
+struct ModelServices;
+
 class DriveWriter;
 class ModelProbe;
 
@@ -42,6 +45,7 @@ namespace hub {
 struct ModelFacts;
 
 class Destination;
+class ModelRules;
 class PhotosRun;
 
 class Checking : public QObject {
@@ -68,21 +72,21 @@ public:
         // Paces the progress reports.
         std::shared_ptr<larkspur::Clock> steady;
         WallClock clock;
-        // The backup being checked is the destination's, named at the check's start.
-        const Destination& drive;
+        // The backup being checked is the destination's, named at the check's start; a
+        // drive found to be another is read again.
+        Destination& drive;
+        // Opens the destination's drive, and says why it would not open.
+        const ModelServices& services;
         // A check that starts clears the report of the last photos run.
         PhotosRun& photos;
         // What failed goes to the journal.
         ModelLog log;
-        // Nothing else runs and the backup can be read back.
-        std::function<bool()> mayStart;
-        // The destination's drive and catalog, opened; none when either cannot be (the
-        // model says why in the journal).
-        std::function<std::optional<Inputs>()> inputs;
+        // Whether a check may start: nothing else runs and the backup can be read back.
+        const ModelRules& rules;
         // A check ended and its result is set; `returned` is false when its worker failed.
         std::function<void(const BackupCheck::Report& report, bool returned)> ended;
-        // Told after each assignment, for the values derived from this concern.
-        std::function<void()> assigned;
+        // The status told of each assignment, for the values derived from this concern.
+        StatusField assigned;
     };
     // Restores the last check from its stored key.
     Checking(Needs needs, QObject* parent);
@@ -131,6 +135,9 @@ signals:
     void lastCheckChanged();
 
 private:
+    // A drive writer on the destination and the local catalog; none when either is missing
+    // or the drive does not open (the journal says why).
+    std::optional<Inputs> checkInputs();
     friend class orrery::ModelProbe;
 
     // What a check's worker returns: the report, the count Copy Again would take out of the

@@ -98,7 +98,7 @@ void Destination::saveOtherDrive() { storedRecord::write(needs_.defaults, "other
 
 void Destination::setBackupRef(std::optional<BackupRef> value) {
     backupRef_ = std::move(value);
-    needs_.assigned();
+    needs_.assigned.tell();
 }
 
 void Destination::rememberBackup(std::optional<BackupRef> ref) {
@@ -127,7 +127,7 @@ void Destination::fill(ModelFacts& facts) const {
 }
 
 void Destination::forgetOtherDrive(const QVariant& value) {
-    if (!qml::isNone(value)) return needs_.refused("otherDrive", "a window may only forget the second drive");
+    if (!qml::isNone(value)) return needs_.log.refused("otherDrive", "a window may only forget the second drive");
     setOtherDrive(std::nullopt);
 }
 
@@ -388,7 +388,7 @@ void Destination::openYearFolder(const QVariant& box) {
     if (wanted.earlier) return openYearFolder(wanted);
     const auto& years = needs_.library.years();
     const auto found = std::ranges::find_if(years, [&](const YearBox& each) { return each.key() == wanted.key(); });
-    if (found == years.end()) return needs_.refused("openYearFolder", "no such year box: " + wanted.key());
+    if (found == years.end()) return needs_.log.refused("openYearFolder", "no such year box: " + wanted.key());
     openYearFolder(*found);
 }
 

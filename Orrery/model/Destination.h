@@ -14,6 +14,8 @@
 
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/ModelServices.h"
+#include "Orrery/model/ModelLog.h"
+#include "Orrery/model/Published.h"
 #include "OrreryCore/catalog/HistoryEntry.h"
 #include "OrreryCore/destination/DriveSlot.h"
 #include "OrreryCore/destination/DriveUse.h"
@@ -83,13 +85,13 @@ public:
         LocalCatalogs& catalogs;
         // Every run's entry, newest first: the last backup of a folder taken.
         const std::vector<HistoryEntry>& history;
-        // A window asked for what it may not do.
-        std::function<void(std::string_view what, std::string_view why)> refused;
+        // A window asked for what it may not do: the journal says what and why.
+        ModelLog log;
         // The destination moved to another folder, whose drive has been read: what belonged
         // to the old one goes.
         std::function<void()> moved;
-        // Told after each assignment, for the values derived from this concern.
-        std::function<void()> assigned;
+        // The status told of each assignment, for the values derived from this concern.
+        StatusField assigned;
     };
     // Restores the destination, the backup remembered for it, the last backup, the second
     // drive and the drives' volumes from their stored keys.

@@ -2,6 +2,8 @@
 #include "Orrery/model/ModelFacts.h"
 
 #include "LarkspurKit/UserDefaults.h"
+#include "Orrery/model/Destination.h"
+#include "Orrery/model/ModelRules.h"
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/Published.h"
 #include "OrreryCore/texts/WordsHistory.h"
@@ -36,9 +38,21 @@ std::vector<std::string> FilesRun::offeredSources() const {
     return offered;
 }
 
+std::optional<FilesRun::Path> FilesRun::destinationFolder() const {
+    if (!drive_) return std::nullopt;
+    return drive_->destination();
+}
+
+std::optional<std::string> FilesRun::backupId() const {
+    if (!drive_) return std::nullopt;
+    return drive_->rememberedId();
+}
+
+bool FilesRun::idle() const { return needs_.rules.activity() == Activity::idle; }
+
 std::optional<std::string> FilesRun::setFileSource(const std::string& name, bool on) {
     auto refused = refused_;
-    const auto destination = needs_.destination();
+    const auto destination = destinationFolder();
     if (on && !sources_.contains(name) && destination && sharedSource(*destination, {name})) {
         // Ticked, each run would copy the backup into itself.
         refused.insert(name);

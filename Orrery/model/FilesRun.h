@@ -17,6 +17,7 @@
 #include "OrreryCore/model/StopReason.h"
 #include "Orrery/model/ModelLog.h"
 #include "Orrery/model/ModelServices.h"
+#include "Orrery/model/Published.h"
 #include "Orrery/runtime/Workers.h"
 
 #include <array>
@@ -40,9 +41,10 @@ class ModelProbe;
 
 namespace hub {
 
+class Destination;
 struct ModelFacts;
-
 class FolderVolumes;
+class ModelRules;
 
 class FilesRun : public QObject {
     Q_OBJECT
@@ -66,8 +68,6 @@ public:
         std::function<std::shared_ptr<FileSource>(const std::string& name)> makeFileSource;
         // The folder the source of that name reads; none for a name it does not know.
         std::function<std::optional<Path>(const std::string& name)> sourceFolder;
-        // The destination folder; none without one.
-        std::function<std::optional<Path>()> destination;
         // The drive, the files driver, the workers and clocks, staying awake, the system calls,
         // whether a source has its folder on this computer.
         const ModelServices& services;
@@ -77,17 +77,18 @@ public:
         Path stateFolder;
         // The application's name in the journal, which the run's worker writes to.
         std::string bundleId;
-        // The identifier of the backup remembered for the destination; none without one.
-        std::function<std::optional<std::string>()> backupId;
-        // Nothing runs: the drive may be written.
-        std::function<bool()> idle;
+        // Whether nothing runs, so that the drive may be written.
+        const ModelRules& rules;
         // A failure of the files work goes to the journal.
         ModelLog log;
-        // Told after each assignment, for the values derived from this concern.
-        std::function<void()> assigned;
+        // The status told of each assignment, for the values derived from this concern.
+        StatusField assigned;
     };
     // Restores the ticked sources from their stored key.
     FilesRun(Needs needs, QObject* parent);
+    // The destination the run writes to and whose remembered backup it belongs to. That
+    // concern reads this one's sources, so it is made after it and given once both exist.
+    void setDestination(const Destination& drive) { drive_ = &drive; }
 
     const std::set<std::string>& fileSources() const { return sources_; }
     // The sources the Files card offers, in sourceNames' order: those whose folder is on
@@ -165,7 +166,14 @@ private:
     void ended(const FilesDriver::Outcome& outcome);
     FilesStateStore store() const;
 
+    // The destination folder and the identifier of the backup remembered for it, each
+    // none without one.
+    std::optional<Path> destinationFolder() const;
+    std::optional<std::string> backupId() const;
+    bool idle() const;
+
     Needs needs_;
+    const Destination* drive_ = nullptr;
     std::set<std::string> sources_;
     std::set<std::string> refused_;
     bool running_ = false;

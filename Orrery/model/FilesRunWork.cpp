@@ -44,7 +44,7 @@ FilesRun::Path FilesRun::filesCatalogURL(const std::string& id) const {
 }
 
 std::optional<FilesRun::Path> FilesRun::filesCatalogURL() const {
-    const auto id = needs_.backupId();
+    const auto id = backupId();
     if (!id) return std::nullopt;
     return filesCatalogURL(*id);
 }
@@ -64,8 +64,8 @@ void FilesRun::loadPulledLedger() {
 }
 
 bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> ended) {
-    const auto id = needs_.backupId();
-    const auto destination = needs_.destination();
+    const auto id = backupId();
+    const auto destination = destinationFolder();
     const ModelServices& services = needs_.services;
     if (!destination || !id) return false;
     std::vector<std::shared_ptr<FileSource>> sources = tickedSources();
@@ -136,9 +136,9 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
 }
 
 void FilesRun::moveGoneFilesToRemoved() {
-    const auto destination = needs_.destination();
-    if (!needs_.idle() || !destination) return;
-    const auto id = needs_.backupId();
+    const auto destination = destinationFolder();
+    if (!idle() || !destination) return;
+    const auto id = backupId();
     if (!id) return;
     std::shared_ptr<DriveWriter> drive;
     try {

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "Orrery/model/ModelServices.h"
+#include "Orrery/model/Published.h"
 #include "OrreryCore/model/Library.h"
 #include "OrreryCore/model/LibraryTraits.h"
 #include "OrreryCore/texts/YearBox.h"
@@ -54,8 +55,8 @@ public:
         const FolderVolumes& volumes;
         // Reads the access, the drive's facts, the library's counts and the years again.
         std::function<void()> refresh;
-        // Told after each assignment, for the values derived from this concern.
-        std::function<void()> assigned;
+        // The status told of each assignment, for the values derived from this concern.
+        StatusField assigned;
     };
     // Reads the access and whether the library is missing.
     LibraryFacts(Needs needs, QObject* parent);

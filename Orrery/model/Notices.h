@@ -4,6 +4,7 @@
 // the keys it stores ("notices", "noticesAsked", "noticesSent"); the model and the windows
 // only call it. Main thread only.
 #include "Orrery/model/ModelServices.h"
+#include "Orrery/model/Published.h"
 #include "OrreryCore/texts/Notice.h"
 
 #include <QObject>
@@ -30,8 +31,8 @@ public:
     struct Needs {
         larkspur::UserDefaults& defaults;
         const ModelServices& services;
-        // Told after each assignment of either value, for the values derived from them.
-        std::function<void()> assigned;
+        // The status told of each assignment of either value, for the values derived from them.
+        StatusField assigned;
     };
     // Restores whether notices are on from the stored keys.
     Notices(Needs needs, QObject* parent);

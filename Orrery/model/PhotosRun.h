@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include "Orrery/model/ModelServices.h"
+#include "Orrery/model/Published.h"
 #include "Orrery/model/RunContext.h"
 #include "Orrery/runtime/Workers.h"
 #include "OrreryCore/catalog/BackupInfo.h"
@@ -117,8 +118,8 @@ public:
         std::function<bool()> starting;
         // A run has ended and this concern shows its report: what the end means for the rest.
         std::function<void(const RunReport& report, const RunContext& context)> ended;
-        // Told after each assignment, for the values derived from this concern.
-        std::function<void()> assigned;
+        // The status told of each assignment, for the values derived from this concern.
+        StatusField assigned;
     };
     // Makes the base settings every run starts from.
     PhotosRun(Needs needs, QObject* parent);

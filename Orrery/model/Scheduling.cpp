@@ -5,6 +5,7 @@
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/Published.h"
 #include "Orrery/model/StoredRecord.h"
+#include "Orrery/runtime/Weakly.h"
 
 #include <exception>
 #include <string>
@@ -125,7 +126,7 @@ void Scheduling::release() {
 void Scheduling::scheduleNext() {
     const auto next = nextSlot();
     if (next && *next > needs_.clock.now()) {
-        needs_.timer->arm(next, needs_.nightlyFired);
+        needs_.timer->arm(next, weakly(this, [](Scheduling& scheduling) { emit scheduling.nightlyFired(); }));
     } else {
         needs_.timer->arm(std::nullopt, [] {});
     }

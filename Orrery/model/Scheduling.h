@@ -11,6 +11,7 @@
 #include "LarkspurKit/Date.h"
 #include "LarkspurKit/MacCalls.h"
 #include "Orrery/model/ModelLog.h"
+#include "Orrery/model/Published.h"
 #include "Orrery/runtime/NightlyTimer.h"
 #include "Orrery/runtime/WallClock.h"
 #include "OrreryCore/model/Calendar.h"
@@ -58,10 +59,8 @@ public:
         const Destination& drive;
         // A window asked for what it may not do: the journal says what and why.
         ModelLog log;
-        // The armed slot has come.
-        std::function<void()> nightlyFired;
-        // Told after each assignment, for the values derived from this concern.
-        std::function<void()> assigned;
+        // The status told of each assignment, for the values derived from this concern.
+        StatusField assigned;
     };
     // Restores the schedule and the date it counts from from the stored keys. Nothing is
     // armed until scheduleNext().
@@ -127,6 +126,8 @@ signals:
     void scheduleChanged();
     void waitingChanged();
     void nightlySinceChanged();
+    // The armed slot has come.
+    void nightlyFired();
 
 private:
     void setWaiting(std::optional<Wait> wait);

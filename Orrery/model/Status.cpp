@@ -1,4 +1,5 @@
 #include "Orrery/model/Status.h"
+#include "Orrery/model/Published.h"
 
 #include <QMetaObject>
 
@@ -33,6 +34,10 @@ FootLine FootLine::of(const Foot& foot) {
 
 QVariant Status::shown(const std::vector<std::string>& texts) { return textList(texts); }
 QVariant Status::shown(const std::set<std::string>& texts) { return textList(texts); }
+
+static_assert(std::is_same_v<decltype(StatusField::field), Status::Fields>);
+
+void StatusField::tell() const { status->touch(field); }
 
 void Status::touch(Fields fields) {
     values_.touch(fields);

@@ -3,14 +3,31 @@
 #include "Orrery/model/Checking.h"
 #include "Orrery/model/Destination.h"
 #include "Orrery/model/FilesRun.h"
+#include "Orrery/model/ModelRules.h"
+#include "Orrery/model/Notices.h"
 #include "Orrery/model/PhotosRun.h"
 #include "Orrery/model/Scheduling.h"
 #include "Orrery/runtime/Weakly.h"
+#include "OrreryCore/texts/NoticePlan.h"
 #include "drive-and-files/SystemCalls.h"
 
 namespace orrery::hub {
 
-Triggers::Triggers(Needs needs, QObject* parent) : QObject(parent), needs_(std::move(needs)) {}
+Triggers::Triggers(Needs needs, QObject* parent) : QObject(parent), needs_(std::move(needs)) {
+    connect(&needs_.scheduling, &Scheduling::nightlyFired, this, [this] { consider(Trigger::nightly); });
+}
+
+void Triggers::checkStaleBackup() {
+    needs_.notices.postNotice(NoticePlan::staleNotice(needs_.drive.lastBackupDate(), needs_.services.clock.now()));
+}
+
+void Triggers::switchToOtherDrive() {
+    Destination& drive = needs_.drive;
+    if (needs_.rules.activity() != Activity::idle || !drive.otherDrive() || !drive.destination()) return;
+    cancelSettle();
+    needs_.scheduling.release();
+    drive.switchToOtherDrive();
+}
 
 Triggers::~Triggers() = default;
 
@@ -40,11 +57,11 @@ void Triggers::armSchedule() {
 
 void Triggers::consider(Trigger trigger) {
     if (needs_.photos.ending()) return;
-    needs_.checkStaleBackup();
+    checkStaleBackup();
     Destination& drive = needs_.drive;
     Scheduling& scheduling = needs_.scheduling;
     if (trigger != Trigger::manual && !drive.driveUse() && idle() && drive.otherDriveHere()) {
-        needs_.switchToOtherDrive();
+        switchToOtherDrive();
     }
     const ModelServices& services = needs_.services;
     const RunPolicy::Answer answer = RunPolicy::decide(trigger, scheduling.schedule(), scheduling.anchor(),
@@ -94,7 +111,7 @@ void Triggers::startScheduled(NotchPlan::Origin origin) {
 void Triggers::volumeMounted(const Path& volume) {
     Destination& drive = needs_.drive;
     drive.refresh();
-    needs_.checkStaleBackup();
+    checkStaleBackup();
     if (!needs_.scheduling.schedule().isOn()) return;
     if (!drive.destination()) return;
     const auto id = drive.rememberedId();
@@ -108,7 +125,7 @@ void Triggers::volumeMounted(const Path& volume) {
         slot.path = *other;
         drive.setOtherDrive(slot);
         if (idle()) {
-            needs_.switchToOtherDrive();
+            switchToOtherDrive();
             startSettle();
         }
         return;
@@ -141,7 +158,7 @@ void Triggers::powerChanged() {
     if (const auto held = needs_.scheduling.held()) consider(*held);
 }
 
-void Triggers::didWake() { needs_.checkStaleBackup(); }
+void Triggers::didWake() { checkStaleBackup(); }
 
 void Triggers::chainOtherDrive(const RunReport& report, bool wasChained) {
     const Destination& drive = needs_.drive;
@@ -170,7 +187,7 @@ void Triggers::runChained(Trigger trigger) {
         chainPending_ = false;
         return;
     }
-    needs_.switchToOtherDrive();
+    switchToOtherDrive();
     needs_.photos.chainNext(true);
     consider(trigger);
     chainSettled();

@@ -33,6 +33,8 @@ class Destination;
 class PhotosRun;
 class FilesRun;
 class Checking;
+class ModelRules;
+class Notices;
 class Scheduling;
 
 class Triggers : public QObject {
@@ -52,11 +54,12 @@ public:
         FilesRun& files;
         Checking& checking;
         Scheduling& scheduling;
+        // Posts the notice of a backup not made for long.
+        Notices& notices;
         // The user's backup options, as the model keeps them.
         const BackupOptions& options;
-        // Posts the notice of a backup not made for long, when it is due.
-        std::function<void()> checkStaleBackup;
-        std::function<void()> switchToOtherDrive;
+        // Whether nothing runs, so that the destination may change to the second drive.
+        const ModelRules& rules;
         // The work has ended.
         std::function<void()> workEnded;
     };
@@ -71,6 +74,11 @@ public:
     // Decides one automatic trigger: starts a run, or remembers a trigger that waits for
     // power. The second drive takes the trigger when the destination's drive is away.
     void consider(Trigger trigger);
+    // Posts the notice of a backup not made for long, when it is due.
+    void checkStaleBackup();
+    // While nothing runs, moves the destination to the second drive, which is here, and
+    // forgets what was waiting for the first.
+    void switchToOtherDrive();
     // An automatic run, probing the network first when a limited one is to be avoided.
     void startScheduled(NotchPlan::Origin origin);
     // The volume watcher's callbacks, with the volume's mount point.

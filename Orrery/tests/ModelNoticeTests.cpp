@@ -125,12 +125,12 @@ TEST_F(ModelNoticeTest, TheStaleNoticeComesOnceAWeekAfterTheLastBackup) {
     const auto model = make();
     model->drive()->setLastBackup(BackupModel::LastBackup{.date = now, .added = 3});
     now.sinceReference += 6 * 86'400;
-    model->checkStaleBackup();
+    model->triggers()->checkStaleBackup();
     EXPECT_TRUE(notifier.posted.empty());
 
     now.sinceReference += 86'400;
-    model->checkStaleBackup();
-    model->checkStaleBackup();
+    model->triggers()->checkStaleBackup();
+    model->triggers()->checkStaleBackup();
     ASSERT_EQ(notifier.posted.size(), 1u);
     EXPECT_EQ(notifier.posted[0].id.rfind("stale-", 0), 0u);
 }

@@ -4,6 +4,7 @@
 #include "LarkspurKit/BestEffort.h"
 #include "LarkspurKit/Workers.h"
 #include "OrreryCore/catalog/BackupFiles.h"
+#include "drive-and-files/CatalogLoadShelf.h"
 #include "drive-and-files/CatalogRows.h"
 #include "drive-and-files/SettledStatus.h"
 #include "drive-and-files/Sqlite.h"
@@ -101,41 +102,6 @@ std::string writesKeyOf(const std::filesystem::path& file) {
 }
 
 using Entries = std::map<std::string, CatalogEntry>;
-
-// The entries and albums of the catalog last loaded in this process, with the settled state
-// they were read in (CatalogStoring::SettledState, which every change made here or by
-// another process moves on). A load that finds the catalog in that same state takes a copy
-// of them rather than reading and decoding every row again: a run that changed nothing
-// leaves the state as it was, so the next run, and the preview between, read nothing.
-// One catalog is kept, the last loaded, so that the memory held stays one catalog's.
-class LoadShelf {
-public:
-    struct Loaded {
-        Entries entries;
-        std::map<std::string, CatalogAlbum> albums;
-    };
-
-    static LoadShelf& shared() {
-        static LoadShelf shelf;
-        return shelf;
-    }
-    std::shared_ptr<const Loaded> find(const std::string& file, const std::string& version) {
-        std::scoped_lock hold(lock_);
-        return file == file_ && version == version_ ? loaded_ : nullptr;
-    }
-    void put(const std::string& file, const std::string& version, std::shared_ptr<const Loaded> loaded) {
-        std::scoped_lock hold(lock_);
-        file_ = file;
-        version_ = version;
-        loaded_ = std::move(loaded);
-    }
-
-private:
-    std::mutex lock_;
-    std::string file_;     // guarded by lock_
-    std::string version_;  // guarded by lock_
-    std::shared_ptr<const Loaded> loaded_;  // guarded by lock_
-};
 
 // The entries are read in ranges of rowids, each range on whichever thread takes it next
 // with a connection of its own, and filed in rowid order: the order of a plain scan of
@@ -324,7 +290,7 @@ std::optional<Catalog> CatalogStore::load() {
         }
     };
     if (state)
-        if (const auto kept = LoadShelf::shared().find(writesKey_, state->version)) {
+        if (const auto kept = CatalogLoadShelf::shared().find(writesKey_, state->version)) {
             catalog.entries = kept->entries;
             catalog.albums = kept->albums;
             ownInto();
@@ -350,9 +316,9 @@ std::optional<Catalog> CatalogStore::load() {
     ownInto();
     if (reading) reading->fileInto(*db_, catalog.entries);
     if (state)
-        LoadShelf::shared().put(writesKey_, state->version,
-                                std::make_shared<const LoadShelf::Loaded>(
-                                    LoadShelf::Loaded{.entries = catalog.entries, .albums = catalog.albums}));
+        CatalogLoadShelf::shared().put(writesKey_, state->version,
+                                       std::make_shared<const CatalogLoadShelf::Loaded>(CatalogLoadShelf::Loaded{
+                                           .entries = catalog.entries, .albums = catalog.albums}));
     return catalog;
 }
 

@@ -17,8 +17,8 @@
 // commits on its own.
 //
 // The entries and albums of the last catalog loaded are kept in the process with the
-// settled state they were read in; a load that finds the catalog still in that state copies
-// them instead of reading the rows again.
+// settled state they were read in (CatalogLoadShelf.h); a load that finds the catalog
+// still in that state copies them instead of reading the rows again.
 //
 // Every step of a statement answers a row or the end of the rows; any other result (an
 // I/O error, a damaged page) is an error of the store, never a short catalog.

@@ -32,7 +32,7 @@ void Triggers::switchToOtherDrive() {
 Triggers::~Triggers() = default;
 
 bool Triggers::idle() const {
-    return !needs_.photos.progress() && !needs_.files.filesRunning() && !needs_.checking.isRunning();
+    return needs_.rules.activity() == Activity::idle;
 }
 
 void Triggers::watch() {

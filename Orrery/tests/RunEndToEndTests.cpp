@@ -50,7 +50,8 @@ protected:
     // The end of a run starts a preview of the next one on a worker that nobody joins: let
     // it end before the folders and the process's static objects go (the application
     // leaves at once instead, without destroying them).
-    ~RunEndToEnd() override { EXPECT_TRUE(spinUntil([] { return LiveWorkers::busy() == 0; })); }
+    ~RunEndToEnd() override { EXPECT_TRUE(workersSettle()); }
+    static bool workersSettle() { return spinUntil([] { return LiveWorkers::busy() == 0; }); }
 
     // Over the fixture library, or over a Pictures folder when one is given.
     std::unique_ptr<BackupModel> makeLive(std::optional<fs::path> pictures = std::nullopt) {
@@ -410,6 +411,8 @@ TEST_F(RunEndToEnd, AHostileCatalogOnTheDriveIsRefusedWhileTheMainThreadAnswers)
     size_t runs = 1;
     for (const Hostile kind : everyHostile) {
         SCOPED_TRACE(hostileName(kind));
+        // The last model's preview may still read its catalog here.
+        ASSERT_TRUE(workersSettle());
         fs::remove_all(context->folders().app / "catalogs");
         fs::remove(driveCopy);
         makeHostile(kind, driveCopy, hub::LocalCatalogs::maxCatalogBytes + 1);

@@ -53,8 +53,7 @@ public:
     void lend(ModelServices& services, const larkspur::AppContext& context, std::function<void()> quit) override {
         services.desktop = larkspur::MacCalls::live();
         services.desktop.quit = std::move(quit);
-        services.windowInFront = views::mainWindowInFront;
-        services.windowLimit = views::windowLimit;
+        services.windows = std::make_shared<views::DisplayWindows>();
         // The desktop's notifications are for the user at the display.
         notifications_ = std::make_shared<DesktopNotifications>(session_, context.bundleId(),
                                                                 larkspur::Log(context.bundleId(), "notices"));

@@ -19,7 +19,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                  .defaults = context_->defaults(),
                  .bundleId = context_->bundleId(),
                  .tookBack = [this](const Path& folder) { catalogTakenBack(folder); }}),
-      folderVolumes_({.defaults = context_->defaults(), .volumeOf = services_.volumeOf, .calls = services_.calls}),
+      folderVolumes_({.defaults = context_->defaults(), .disks = services_.disks, .calls = services_.calls}),
       status_(new hub::Status(this)),
       library_(new hub::LibraryFacts(
           {.services = services_,
@@ -110,7 +110,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            }},
           this)),
       rules_(modelFacts()),
-      aids_{.windowLimit = services_.windowLimit,
+      aids_{.windows = services_.windows,
             .renderThumbs = renderThumbs,
             .thumbs = thumbs_,
             .workers = services_.workers,

@@ -13,7 +13,7 @@ void BackupModel::checkEnded(const BackupCheck::Report& report, bool returned) {
         if (const auto current = drive_->rememberedId()) notices_->postNotice(NoticePlan::checkNotice(looks, *current));
     }
     if (returned && looks >= 1) refreshPreview(true);
-    services_.announce(rules_.foot(true).line);
+    services_.windows->announce(rules_.foot(true).line);
     if (onRunEnd) onRunEnd();
 }
 

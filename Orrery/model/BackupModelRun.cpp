@@ -90,7 +90,7 @@ void BackupModel::runEnded(const RunReport& report, const RunContext& context) {
     drive_->refresh();
     scheduling_->scheduleNext();
     refreshPreview(true);
-    services_.announce(rules_.foot(true).line);
+    services_.windows->announce(rules_.foot(true).line);
     if (onRunEnd) onRunEnd();
 }
 

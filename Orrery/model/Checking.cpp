@@ -246,7 +246,7 @@ std::optional<Checking::Inputs> Checking::checkInputs() {
         return std::nullopt;
     }
     try {
-        auto writer = services.makeDrive(*drive.destination());
+        auto writer = services.disks->open(*drive.destination());
         if (!writer) return std::nullopt;
         return Inputs{.reader = std::move(writer), .catalog = *drive.facts().catalog};
     } catch (...) {

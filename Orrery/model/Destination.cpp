@@ -197,7 +197,7 @@ void Destination::claimFolder(const Path& folder, const std::optional<BackupInfo
     const DriveVolume* known = volumeOf(info->id);
     if (!known) return;
     ModelServices& services = needs_.services;
-    const auto verdict = exists(*services.calls, folder) ? services.driveFacts(folder) : std::nullopt;
+    const auto verdict = exists(*services.calls, folder) ? services.disks->verdict(folder) : std::nullopt;
     if (!verdict || !verdict->volumeId || verdict->volumeId->sameVolume(known->volume)) return;
     // The backup's record on another drive (a copy, a clone): that drive is the backup's
     // now, and the record files on it were written by this backup, whatever the hashes
@@ -236,7 +236,7 @@ void Destination::switchToOtherDrive() {
 }
 
 std::optional<std::string> Destination::findBackup(const Path& saved, const std::string& id, const Path& volume) const {
-    const auto mount = needs_.services.mountPath(saved);
+    const auto mount = needs_.services.disks->mountPath(saved);
     const std::vector<std::string> candidates = mount && mount->string() == volume.string()
                                                     ? std::vector<std::string>{saved.string()}
                                                     : DriveMatch::candidates(saved.string(), volume.string());
@@ -266,19 +266,19 @@ void Destination::refresh(const std::optional<BackupInfo>& info) {
     const Path folder = *destination_;
     ModelServices& services = needs_.services;
     setFacts(needs_.catalogs.loadFacts(folder, info, rememberedId()));
-    const auto verdict = exists(*services.calls, folder) ? services.driveFacts(folder) : std::nullopt;
+    const auto verdict = exists(*services.calls, folder) ? services.disks->verdict(folder) : std::nullopt;
     // Unplugged, its volume cannot be read, or what lies at its place is not the drive (the
     // empty mount point an unmounted drive leaves).
     if (!verdict || !verdict->volumeName || !isOwnDrive(facts_.info, *verdict)) return showGone(folder);
     rememberVolume(*verdict);
     setDriveName(*verdict->volumeName);
     setDriveUse(judge(folder, verdict->use));
-    setDriveFree(services.freeSpace(folder));
-    setDriveUnit(services.allocationUnit(folder));
-    const auto mount = services.mountPath(folder);
+    setDriveFree(services.disks->freeSpace(folder));
+    setDriveUnit(services.disks->allocationUnit(folder));
+    const auto mount = services.disks->mountPath(folder);
     setFolderLine(DriveCard::folderName(folder.string(), mount ? std::optional(mount->string()) : std::nullopt,
                                         resolveLinks));
-    setSameDisk(services.onStartupDisk(folder));
+    setSameDisk(services.disks->onStartupDisk(folder));
 }
 
 void Destination::showGone(const Path& folder) {
@@ -314,7 +314,7 @@ bool Destination::isOwnDrive(const std::optional<BackupInfo>& info, const Verdic
 
 bool Destination::stillOwnDrive(const Path& folder) const {
     SystemCalls& calls = *needs_.services.calls;
-    const auto verdict = exists(calls, folder) ? needs_.services.driveFacts(folder) : std::nullopt;
+    const auto verdict = exists(calls, folder) ? needs_.services.disks->verdict(folder) : std::nullopt;
     // A folder that is not there, or whose volume cannot be read, fails to open on its own.
     if (!verdict) return true;
     return isOwnDrive(record(folder), *verdict);
@@ -366,7 +366,7 @@ DriveSlot Destination::makeSlot() const {
 
 bool Destination::otherDriveHere() const {
     if (!otherDrive_ || !exists(*needs_.services.calls, otherDrive_->path)) return false;
-    const auto verdict = needs_.services.driveFacts(otherDrive_->path);
+    const auto verdict = needs_.services.disks->verdict(otherDrive_->path);
     return verdict && verdict->volumeName;
 }
 

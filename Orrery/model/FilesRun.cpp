@@ -29,11 +29,10 @@ FilesRun::FilesRun(Needs needs, QObject* parent) : QObject(parent), needs_(std::
 }
 
 std::vector<std::string> FilesRun::offeredSources() const {
-    // Without a way to tell, every source is offered.
-    const auto& here = needs_.services.fileSourceHere;
+    Surroundings& here = *needs_.services.surroundings;
     std::vector<std::string> offered;
     for (const char* name : sourceNames) {
-        if (!here || here(name) || sources_.contains(name)) offered.emplace_back(name);
+        if (here.fileSourceHere(name) || sources_.contains(name)) offered.emplace_back(name);
     }
     return offered;
 }

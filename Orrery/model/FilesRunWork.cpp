@@ -88,7 +88,7 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
     if (sources.empty()) return false;
     std::shared_ptr<DriveWriter> drive;
     try {
-        drive = services.makeDrive(*destination);
+        drive = services.disks->open(*destination);
     } catch (...) {
         needs_.log.failed("the files backup could not start: " +
                       driveFailure(*destination, std::current_exception(), *services.calls));
@@ -98,9 +98,11 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
     stop_ = std::make_shared<FilesStop>();
     stoppedBy_.reset();
     services.awake->hold();
+    // The startup disk's room is read on the run's worker.
+    auto startupFree = [disks = services.disks] { return disks->startupFree(); };
     const auto driver = services.makeFilesRun(
         FilesDriver::Ports{.sources = std::move(sources), .drive = drive, .state = std::make_shared<FilesStateStore>(store())},
-        FilesDriver::Settings{.backupId = *id, .startupFree = services.startupFree, .stop = stop_}, {});
+        FilesDriver::Settings{.backupId = *id, .startupFree = std::move(startupFree), .stop = stop_}, {});
     const larkspur::Clock::Instant started = services.steady->now();
     filesTask_ = services.workers->start(
         [driver, drive](std::stop_token token) {
@@ -142,7 +144,7 @@ void FilesRun::moveGoneFilesToRemoved() {
     if (!id) return;
     std::shared_ptr<DriveWriter> drive;
     try {
-        drive = needs_.services.makeDrive(*destination);
+        drive = needs_.services.disks->open(*destination);
     } catch (...) {
         needs_.log.failed("the files gone from their sources could not be moved aside: " +
                       driveFailure(*destination, std::current_exception(), *needs_.services.calls));

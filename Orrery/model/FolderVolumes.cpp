@@ -33,7 +33,7 @@ bool FolderVolumes::away(const Path& folder) const {
 }
 
 std::optional<FolderVolumes::Identity> FolderVolumes::volumeOf(const Path& folder) const {
-    return needs_.volumeOf ? needs_.volumeOf(folder) : std::nullopt;
+    return needs_.disks->volumeOf(folder);
 }
 
 bool FolderVolumes::holdsSomething(const Path& folder) const {

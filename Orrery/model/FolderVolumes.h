@@ -6,11 +6,11 @@
 // folder is not there. A folder on another volume that holds something (a library moved to
 // a new disk) is read, and the run that finds something there remembers its volume. Main
 // thread only.
+#include "Orrery/model/Disks.h"
 #include "drive-and-files/SystemCalls.h"
 #include "drive-and-files/VolumeFacts.h"
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,8 +29,8 @@ public:
 
     struct Needs {
         larkspur::UserDefaults& defaults;
-        // The volume a folder lies on; none when it cannot be read.
-        std::function<std::optional<Identity>(const Path& folder)> volumeOf;
+        // Tells the volume a folder lies on.
+        std::shared_ptr<Disks> disks;
         std::shared_ptr<SystemCalls> calls;
     };
     // Restores what was remembered from the stored key.

@@ -9,10 +9,13 @@
 namespace orrery::hub {
 
 LibraryFacts::LibraryFacts(Needs needs, QObject* parent)
-    : QObject(parent), needs_(std::move(needs)), access_(needs_.services.readAccess()), missing_(readMissing()) {}
+    : QObject(parent),
+      needs_(std::move(needs)),
+      access_(needs_.services.libraryAccess->read()),
+      missing_(readMissing()) {}
 
 void LibraryFacts::readAgain() {
-    setAccess(needs_.services.readAccess());
+    setAccess(needs_.services.libraryAccess->read());
     setMissing(readMissing());
 }
 
@@ -20,7 +23,7 @@ void LibraryFacts::checkMissing() { setMissing(readMissing()); }
 
 std::optional<std::string> LibraryFacts::readMissing() const {
     const ModelServices& services = needs_.services;
-    if (auto missing = services.libraryUnavailable()) return missing;
+    if (auto missing = services.libraryAccess->unavailable()) return missing;
     if (services.library && needs_.volumes.away(*services.library)) return services.library->string();
     return std::nullopt;
 }
@@ -28,16 +31,14 @@ std::optional<std::string> LibraryFacts::readMissing() const {
 void LibraryFacts::refresh() { needs_.refresh(); }
 
 void LibraryFacts::allowAccess() {
-    const auto& ask = needs_.services.askAccess;
-    if (!ask) return;
-    ask(weakly(this, [](LibraryFacts& facts, Access answer) {
+    needs_.services.libraryAccess->ask(weakly(this, [](LibraryFacts& facts, Access answer) {
         facts.setAccess(answer);
         facts.needs_.refresh();
     }));
 }
 
 void LibraryFacts::openSettings() {
-    if (const auto& open = needs_.services.openSettings) open();
+    if (offersSettings()) needs_.services.libraryAccess->openSettings();
 }
 
 void LibraryFacts::counted(LibraryCounts counts) { setCounts(std::move(counts)); }

@@ -72,7 +72,7 @@ public:
     // Points the rules' facts (ModelFacts.h) at this concern's state.
     void fill(ModelFacts& facts) const;
     // Whether the desktop has privacy settings to open; nothing offers them where it has none.
-    bool offersSettings() const { return static_cast<bool>(needs_.services.openSettings); }
+    bool offersSettings() const { return needs_.services.libraryAccess->offersSettings(); }
     // What the library can hold: the windows offer only the options that apply.
     const LibraryTraits& traits() const { return needs_.services.libraryTraits; }
 

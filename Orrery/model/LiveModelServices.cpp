@@ -1,39 +1,62 @@
 #include "Orrery/model/ModelServices.h"
+#include "Orrery/model/SystemDisks.h"
 
 #include "Orrery/runtime/LiveWorkers.h"
 #include "Orrery/runtime/NightlyActivity.h"
 #include "Orrery/runtime/QtMainScheduler.h"
-#include "Orrery/system/StartupDisk.h"
 #include "Orrery/system/SystemAwake.h"
-#include "drive-and-files/FileDriveWriter.h"
 #include "drive-and-files/FileSources.h"
 #include "drive-and-files/VolumeFacts.h"
 #include "photos-source/PathNetworkWatch.h"
 
-#include "LarkspurKit/XdgFolders.h"
-
 #include <QDBusConnection>
-
-#include <stdexcept>
 
 namespace orrery {
 
 namespace {
 
-// The home folder by the one rule of the user's folders: $HOME, else the password database.
-std::string homeFolder() {
-    try {
-        return larkspur::XdgFolders::home().string();
-    } catch (const std::runtime_error&) {
-        return "";  // no home folder at all, so no cloud folder inside it
-    }
-}
-
-RunSettings baseSettings(larkspur::Date runDate) {
+RunSettings defaultSettings(larkspur::Date runDate) {
     RunSettings settings(Layout::make(LayoutKind::yearThenAlbum, Calendar::current(), "en"), runDate);
     settings.startupFree = [] { return VolumeFacts::freeBytes("/"); };
     return settings;
 }
+
+// The photo library's permission as `photos` reads it; asking waits for the user, so on a
+// worker, that the windows go on meanwhile.
+class LiveLibraryAccess : public LibraryAccess {
+public:
+    LiveLibraryAccess(std::shared_ptr<LivePhotoSource> photos, std::shared_ptr<Workers> workers)
+        : photos_(std::move(photos)), workers_(std::move(workers)) {}
+
+    Access read() override { return photos_->access(); }
+    std::optional<std::string> unavailable() override { return photos_->unavailable(); }
+    void ask(std::function<void(Access)> answer) override {
+        workers_->start([photos = photos_](std::stop_token) { return photos->ask(); }, std::move(answer));
+    }
+    // Linux has no privacy pane for the photo library (a folder it may not read is fixed
+    // with the folder's permissions), so nothing is offered to open.
+    bool offersSettings() const override { return false; }
+    void openSettings() override {}
+
+private:
+    std::shared_ptr<LivePhotoSource> photos_;
+    std::shared_ptr<Workers> workers_;
+};
+
+// Without the views there is no window; the windowed application installs its own.
+class NoWindows : public DesktopWindows {
+public:
+    bool inFront() override { return false; }
+    double limit(const QObject*) override { return 900.0; }
+    void announce(const std::string&) override {}
+};
+
+class LiveSurroundings : public Surroundings {
+public:
+    bool networkLimited() override { return PathNetworkWatch().isLimited(); }
+    bool fileSourceHere(const std::string& name) override { return FileSources::here(name, UserFolders::current()); }
+    RunSettings baseSettings(larkspur::Date runDate) override { return defaultSettings(runDate); }
+};
 
 }  // namespace
 
@@ -55,41 +78,11 @@ ModelServices ModelServices::live(const larkspur::AppContext& context, std::shar
         .notifier = Notifier::none(),
         .desktop = larkspur::MacCalls::live(),
         .network = std::make_shared<PathNetworkWatch>(),
-        .readAccess = [photos] { return photos->access(); },
-        .libraryUnavailable = [photos] { return photos->unavailable(); },
-        // The request waits for the user: on a worker, so that the windows go on meanwhile.
-        .askAccess =
-            [photos, workers](std::function<void(Access)> answer) {
-                workers->start([photos](std::stop_token) { return photos->ask(); }, std::move(answer));
-            },
-        .makeDrive = [](const Path& folder) -> std::shared_ptr<DriveWriter> {
-            return FileDriveWriter::open(folder.string());
-        },
-        .driveFacts = [](const Path& folder) -> std::optional<Verdict> {
-            auto use = VolumeFacts::use(folder.string(), homeFolder());
-            if (!use) return std::nullopt;
-            return Verdict{.use = use->use, .volumeName = use->volume, .volumeId = use->identity};
-        },
-        // Linux has no privacy pane for the photo library (a folder it may not read is fixed
-        // with the folder's permissions), so nothing is offered to open.
+        .libraryAccess = std::make_shared<LiveLibraryAccess>(photos, workers),
+        .disks = std::make_shared<SystemDisks>(),
+        .windows = std::make_shared<NoWindows>(),
+        .surroundings = std::make_shared<LiveSurroundings>(),
         .libraryTraits = photos->traits(),
-        .fileSourceHere = [](const std::string& name) { return FileSources::here(name, UserFolders::current()); },
-        .openSettings = nullptr,
-        .freeSpace = [](const Path& path) { return VolumeFacts::freeBytes(path.string()); },
-        .allocationUnit = [](const Path& path) { return VolumeFacts::allocationUnit(path.string()).value_or(1); },
-        .mountPath = [](const Path& folder) -> std::optional<Path> {
-            auto mount = VolumeFacts::mountPath(folder.string());
-            if (!mount) return std::nullopt;
-            return Path(*mount);
-        },
-        .onStartupDisk = [](const Path& folder) { return orrery::onStartupDisk(folder); },
-        .networkLimited = [] { return PathNetworkWatch().isLimited(); },
-        .startupFree = [] { return VolumeFacts::freeBytes(homeFolder()).value_or(0); },
-        // Without the views there is no window; the windowed application installs both rules.
-        .windowInFront = [] { return false; },
-        .windowLimit = [](const QObject*) { return 900.0; },
-        .announce = [](const std::string&) {},
-        .settings = baseSettings,
     };
 }
 

@@ -199,7 +199,7 @@ bool hub::LocalCatalogs::holdsOtherFiles(const Path& folder, const Facts& facts)
     if (facts.info) return false;
     SystemCalls& calls = *needs_.services.calls;
     auto names = calls.listNames(folder.string()).value_or(std::vector<std::string>{});
-    const auto mount = needs_.services.mountPath(folder);
+    const auto mount = needs_.services.disks->mountPath(folder);
     const bool atTop = mount && sameFolder(*mount, folder);
     std::erase_if(names, [&](const std::string& name) {
         return name.starts_with('.') || name == infoFolder() || (atTop && name == lostAndFound);

@@ -47,7 +47,7 @@ void Notices::refreshNoticesRefused() {
 void Notices::postNotice(const std::optional<Notice>& notice) {
     if (!notice) return;
     auto sent = needs_.defaults.texts("noticesSent").value_or(std::vector<std::string>{});
-    auto passed = NoticePlan::filter(notice, on_ && !refused_, needs_.services.windowInFront(),
+    auto passed = NoticePlan::filter(notice, on_ && !refused_, needs_.services.windows->inFront(),
                                      std::set<std::string>(sent.begin(), sent.end()));
     if (!passed) return;
     // A key is kept only once the notice reached the system: a desktop without a

@@ -30,7 +30,7 @@ constexpr double recentPace = 1.0;
 PhotosRun::PhotosRun(Needs needs, QObject* parent)
     : QObject(parent),
       needs_(std::move(needs)),
-      settings_(std::make_shared<RunSettings>(needs_.services.settings(needs_.services.clock.now()))),
+      settings_(std::make_shared<RunSettings>(needs_.services.surroundings->baseSettings(needs_.services.clock.now()))),
       runId_(larkspur::Uuid::make()) {}
 
 PhotosRun::~PhotosRun() = default;

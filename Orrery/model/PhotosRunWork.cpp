@@ -77,7 +77,7 @@ void PhotosRun::backUp(bool network, bool removalBrake, std::optional<int64_t> m
     starting();
     const bool queued = needs_.starting();
     services.awake->hold();
-    services.announce(Words::key::axStarted());
+    services.windows->announce(Words::key::axStarted());
     ejectPressed_ = false;
     startRunTask(RunContext{.driver = driver_,
                             .writer = opened->writer,
@@ -98,7 +98,7 @@ std::optional<PhotosRun::Opened> PhotosRun::openRun(const Path& folder, RunSetti
         return std::nullopt;
     }
     try {
-        opened.writer = services.makeDrive(folder);
+        opened.writer = services.disks->open(folder);
     } catch (...) {
         logFailure("the backup could not start: " + driveFailure(folder, std::current_exception(), *services.calls));
         return std::nullopt;
@@ -194,7 +194,7 @@ void PhotosRun::togglePause() {
     } else {
         driver_->resume();
     }
-    needs_.services.announce(paused_ ? Words::key::axPaused() : Words::key::axResumed());
+    needs_.services.windows->announce(paused_ ? Words::key::axPaused() : Words::key::axResumed());
 }
 
 void PhotosRun::stop() {

@@ -97,7 +97,7 @@ void Triggers::startScheduled(NotchPlan::Origin origin) {
     const std::optional<std::string> path = destination ? std::optional(destination->string()) : std::nullopt;
     probing_ = true;
     needs_.services.workers->start(
-        [limited = needs_.services.networkLimited](std::stop_token) { return limited(); },
+        [around = needs_.services.surroundings](std::stop_token) { return around->networkLimited(); },
         weakly(this, [options, path, origin](Triggers& t, bool limited) {
             t.probing_ = false;
             // The user may have switched the schedules off or moved the backup meanwhile.
@@ -143,7 +143,7 @@ void Triggers::startSettle() {
 void Triggers::volumeWillUnmount(const Path& volume) {
     const auto destination = needs_.drive.destination();
     if (!destination) return;
-    const auto mount = needs_.services.mountPath(*destination);
+    const auto mount = needs_.services.disks->mountPath(*destination);
     if (!mount || mount->string() != volume.string()) return;
     settling_.cancel();
     // Requests only: each run ends by itself, a photos run as ejected.
@@ -169,7 +169,7 @@ void Triggers::chainOtherDrive(const RunReport& report, bool wasChained) {
     const ModelServices& services = needs_.services;
     const Path folder(drive.otherDrive()->path);
     if (!exists(*services.calls, folder)) return;
-    const auto facts = services.driveFacts(folder);
+    const auto facts = services.disks->verdict(folder);
     const Trigger trigger = photos.origin() == NotchPlan::Origin::connected ? Trigger::connected : Trigger::nightly;
     const auto answer =
         RunPolicy::decide(trigger, needs_.scheduling.schedule(), needs_.scheduling.anchor(drive.otherDrive()->lastDate),

@@ -3,14 +3,12 @@
 // window may take on its screen, and what the recent strip loads its thumbnails with (the
 // images it starts from, the library's loader, run on the hub's workers, answered on its
 // main thread and paced by its steady clock). They live as long as the hub. Main thread only.
+#include "Orrery/model/DesktopWindows.h"
 #include "Orrery/model/Thumbs.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
-
-class QObject;
 
 namespace larkspur {
 class Clock;
@@ -24,7 +22,8 @@ class Workers;
 namespace orrery::hub {
 
 struct WindowAids {
-    const std::function<double(const QObject* window)>& windowLimit;
+    // The tallest frame a window may take on its screen.
+    const std::shared_ptr<DesktopWindows>& windows;
     const std::map<std::string, platform::photos::Image>& renderThumbs;
     const Thumbs& thumbs;
     const std::shared_ptr<Workers>& workers;

@@ -156,7 +156,7 @@ TEST_F(DestinationTest, TheLibrarysOwnFolderInsideOrHoldingItIsRefusedAsAPhotoLi
     EXPECT_FALSE(launched->rules().canBackUp());
     EXPECT_EQ(launched->rules().driveCardLines().back(), Words::key::drivePhotosLibrary());
     // Cloud storage is still the first reason.
-    driveFacts = [](const Path&) -> std::optional<ModelServices::Verdict> {
+    disks->judge = [](const Path&) -> std::optional<ModelServices::Verdict> {
         return ModelServices::Verdict{.use = DriveUse::unusable(DriveUse::Reason::cloudFolder()), .volumeName = "Drive"};
     };
     EXPECT_EQ(makeModel()->drive()->driveUse(), DriveUse::unusable(DriveUse::Reason::cloudFolder()));
@@ -427,7 +427,7 @@ TEST_F(DestinationTest, ABackupsFolderWithoutItsRecordIsNotConnectedUntilTheUser
     writeInfo(drive, "X");
     VolumeFacts::Identity at{.uuid = "DRIVE", .device = "8:17"};
     std::string name = "PhotoDrive";
-    driveFacts = [&](const Path&) {
+    disks->judge = [&](const Path&) {
         return std::optional(ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = name, .volumeId = at});
     };
     const auto model = makeModel();
@@ -463,7 +463,7 @@ TEST_F(DestinationTest, TheVolumeEachBackupWasSeenOnOutlivesARestartWithAnotherD
     const Path travel = folder("Travel");
     writeInfo(home, "H");
     writeInfo(travel, "T");
-    driveFacts = [&](const Path& at) {
+    disks->judge = [&](const Path& at) {
         const std::string name = at == home ? "Home" : "Travel";
         return std::optional(ModelServices::Verdict{
             .use = DriveUse::usable(), .volumeName = name, .volumeId = VolumeFacts::Identity{.uuid = name, .device = "8:1"}});

@@ -8,9 +8,7 @@ namespace orrery::test {
 std::unique_ptr<BackupModel> DriveFixture::makeModel() {
     ModelServices all = services();
     all.calls = faulty;
-    all.mountPath = [this](const Path&) { return mountPoint; };
     all.library = library;
-    if (driveFacts) all.driveFacts = driveFacts;
     return std::make_unique<BackupModel>(context, nullptr, std::move(all));
 }
 

@@ -37,11 +37,9 @@ protected:
     TempDir volume;
     std::shared_ptr<FaultyCalls> faulty = std::make_shared<FaultyCalls>();
     // What the mount point of every folder is; none unless a test sets it.
-    std::optional<Path> mountPoint;
+    std::optional<Path>& mountPoint = disks->mount;
     // The folder of the photo library; none unless a test sets it.
     std::optional<Path> library;
-    // Replaces the recorders' verdict when set.
-    std::function<std::optional<ModelServices::Verdict>(const Path&)> driveFacts;
 };
 
 }  // namespace orrery::test

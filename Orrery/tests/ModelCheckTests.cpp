@@ -218,8 +218,9 @@ TEST_F(ModelCheck, ACatalogThatCannotBeOpenedIsLoggedWithItsPathAndTheSystemsTex
 
 TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
     arrange(recordedFour, driveOfFour);
-    BackupModel& m = makeWith([](ModelServices& all) {
-        all.makeDrive = [](const fs::path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("drive gone"); };
+    BackupModel& m = makeWith([this](ModelServices&) {
+        disks->opens = nullptr;
+        disks->refusal = "drive gone";
     });
     ModelProbe(m).setReport(RunReport{});
     ASSERT_TRUE(m.rules().canCheck());

@@ -40,8 +40,7 @@ protected:
     BackupModel& m() {
         if (!model_) {
             ModelServices all = runServices();
-            if (volumeOf) all.volumeOf = volumeOf;
-            all.makeDrive = [this](const Path& folder) -> std::shared_ptr<DriveWriter> {
+            disks->opens = [this](const Path& folder) -> std::shared_ptr<DriveWriter> {
                 auto writer = FileDriveWriter::open(folder.string(), {.calls = driveCalls, .approval = &approval});
                 writers.push_back(writer);
                 return writer;
@@ -122,8 +121,6 @@ protected:
     std::map<std::string, std::shared_ptr<FakeCloud>> clouds;
     std::shared_ptr<FaultyCalls> driveCalls = std::make_shared<FaultyCalls>();
     int runEnds = 0;
-    // Replaces the live volume of the sources' folders when set.
-    std::function<std::optional<VolumeFacts::Identity>(const Path&)> volumeOf;
 
 private:
     std::unique_ptr<BackupModel> model_;
@@ -186,11 +183,9 @@ TEST_F(FilesModel, ARefusedSourceIsListedAndPassedOverAndTheNextOneCopied) {
 // disk beneath: the source is passed over as one that cannot be listed, its files are not
 // taken for deleted, and once the disk is back the next run finds them in place.
 TEST_F(FilesModel, ASourceFolderLeftEmptyOnAnotherVolumeIsPassedOverAndNothingOfItTakenForDeleted) {
-    std::map<Path, VolumeFacts::Identity> at;
-    volumeOf = [&](const Path& folder) -> std::optional<VolumeFacts::Identity> {
-        const auto found = at.find(folder);
-        return found == at.end() ? std::nullopt : std::optional(found->second);
-    };
+    // The sources' folders lie on the volumes named here, any other folder on none.
+    disks->systemVolumes = false;
+    auto& at = disks->volumes;
     const std::map<std::string, std::string> files{{"a.txt", "alpha"}, {"b.txt", "beta"}};
     for (const char* name : {"Desktop", "Documents"}) {
         const Path read = sourceFolder(name, files);
@@ -208,7 +203,7 @@ TEST_F(FilesModel, ASourceFolderLeftEmptyOnAnotherVolumeIsPassedOverAndNothingOf
         SCOPED_TRACE(name);
         const std::string other = name == "Desktop" ? "Documents" : "Desktop";
         const Path read = sources[name];
-        const VolumeFacts::Identity disk = at[read];
+        const VolumeFacts::Identity disk = *at[read];
         // Unmounted: an empty folder of the computer's own disk.
         const Path away = sourcesDir / ("unmounted " + name);
         fs::rename(read, away);

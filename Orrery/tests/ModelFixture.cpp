@@ -11,7 +11,6 @@ ModelFixture::ModelFixture()
                                          {"orrery-tests"}, false)) {}
 
 ModelServices ModelFixture::services() {
-    using Path = ModelServices::Path;
     return ModelServices{
         .scheduler = scheduler,
         .workers = workers,
@@ -25,23 +24,10 @@ ModelServices ModelFixture::services() {
         .notifier = notifier.notifier(),
         .desktop = calls.calls(),
         .network = std::make_shared<SwitchedNetworkWatch>(),
-        .readAccess = [this] { return access; },
-        .askAccess = [this](std::function<void(LivePhotoSource::Access)> answer) { answer(access); },
-        .makeDrive = [](const Path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("no drive in tests"); },
-        .driveFacts = [](const Path&) -> std::optional<ModelServices::Verdict> { return ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = "Drive"}; },
-        .openSettings = [] {},
-        .freeSpace = [](const Path&) -> std::optional<int64_t> { return 1'000'000'000'000; },
-        .allocationUnit = [](const Path&) -> int64_t { return 4096; },
-        .mountPath = [](const Path&) -> std::optional<Path> { return std::nullopt; },
-        .onStartupDisk = [](const Path&) { return false; },
-        .networkLimited = [this] { return networkLimited; },
-        .startupFree = [] { return int64_t{100'000'000'000}; },
-        .windowInFront = [this] { return windowInFront; },
-        .windowLimit = [](const QObject*) { return 900.0; },
-        .announce = [this](const std::string& text) { announced.push_back(text); },
-        .settings = [](larkspur::Date runDate) {
-            return RunSettings(Layout::make(LayoutKind::yearThenAlbum, Calendar{.timeZone = "UTC"}, "en"), runDate);
-        },
+        .libraryAccess = libraryAccess,
+        .disks = disks,
+        .windows = windows,
+        .surroundings = surroundings,
     };
 }
 

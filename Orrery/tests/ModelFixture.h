@@ -3,11 +3,15 @@
 // state folder live there, the clock stands where the test puts it, and the scheduler and
 // workers run only when the test drains them.
 #include "Orrery/model/BackupModel.h"
+#include "testing/model/HeldDisks.h"
+#include "testing/model/HeldLibraryAccess.h"
+#include "testing/model/HeldSurroundings.h"
 #include "testing/model/ManualScheduler.h"
 #include "testing/model/ManualWorkers.h"
 #include "testing/model/RecordingNotifier.h"
 #include "testing/model/RecordingPowerWatch.h"
 #include "testing/model/RecordingVolumeWatch.h"
+#include "testing/model/RecordingWindows.h"
 #include "testing/model/RecordingWakeWatch.h"
 #include "testing/RecordingCalls.h"
 #include "testing/TempHome.h"
@@ -42,10 +46,15 @@ protected:
     std::shared_ptr<NightlyTimer> nightlyTimer;  // none: a timer that does nothing
     // 2025-12-15 00:00:00 UTC (a Monday), until a test moves it.
     larkspur::Date now = larkspur::Date::fromUnix(1'765'756'800);
-    LivePhotoSource::Access access = LivePhotoSource::Access::allowed;
-    bool windowInFront = false;
-    bool networkLimited = false;
-    std::vector<std::string> announced;
+    std::shared_ptr<HeldLibraryAccess> libraryAccess = std::make_shared<HeldLibraryAccess>();
+    std::shared_ptr<HeldDisks> disks = std::make_shared<HeldDisks>();
+    std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>();
+    std::shared_ptr<HeldSurroundings> surroundings = std::make_shared<HeldSurroundings>();
+    // What the doubles above hold that most tests set or read.
+    LivePhotoSource::Access& access = libraryAccess->access;
+    bool& windowInFront = windows->front;
+    bool& networkLimited = surroundings->limited;
+    std::vector<std::string>& announced = windows->announced;
 };
 
 }  // namespace orrery::test

@@ -95,7 +95,7 @@ protected:
     // A model restored from the defaults, whose drive is connected while `connected` is.
     std::unique_ptr<BackupModel> restored() {
         ModelServices all = runServices();
-        all.driveFacts = [this](const Path&) -> std::optional<ModelServices::Verdict> {
+        disks->judge = [this](const Path&) -> std::optional<ModelServices::Verdict> {
             if (!connected) return std::nullopt;
             return ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = "Drive"};
         };
@@ -181,11 +181,9 @@ TEST_F(ModelPreview, WithoutAccessTheRefreshEndsAtOnceAndEmptiesTheYearsOnlyWith
         SCOPED_TRACE(c.name);
         access = LivePhotoSource::Access::allowed;
         ModelServices all = runServices();
-        all.driveFacts = [usable = c.usable](const Path&) -> std::optional<ModelServices::Verdict> {
-            return ModelServices::Verdict{
-                .use = usable ? DriveUse::usable() : DriveUse::unusable(DriveUse::Reason::readOnly()),
-                .volumeName = "Drive"};
-        };
+        disks->drive = ModelServices::Verdict{
+            .use = c.usable ? DriveUse::usable() : DriveUse::unusable(DriveUse::Reason::readOnly()),
+            .volumeName = "Drive"};
         BackupModel m(context, photos, std::move(all));
         m.drive()->changeDestination(c.withDestination ? std::optional(backup) : std::nullopt);
         settle();

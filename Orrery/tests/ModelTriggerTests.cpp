@@ -397,7 +397,7 @@ TEST_F(Triggers, AConnectTriggerWithOurDriveAwayRunsOnTheSecondDrive) {
 TEST_F(Triggers, AnotherBackupsRecordAtTheDrivesPlaceTakesNothingUntilTheUserChoosesIt) {
     const std::string stickId = "CCCCCCCC-0000-4000-8000-000000000003";
     VolumeFacts::Identity at;
-    driveFacts = [&](const Path&) {
+    disks->judge = [&](const Path&) {
         return std::optional(ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = "PhotoDrive", .volumeId = at});
     };
     const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> roads{

@@ -29,7 +29,6 @@ TEST_F(ModelVolumeLive, ThisBackupMountedElsewhereMovesTheDestinationAndIsConsid
 
     ModelServices all = services();
     all.volumes = VolumeWatch::live();
-    all.mountPath = [](const Path&) { return std::optional<Path>(); };
     BackupModel m(context, nullptr, std::move(all));
     m.drive()->changeDestination(saved);
     ModelProbe(m).setBackupRef(BackupModel::BackupRef{saved.string(), id});

@@ -57,18 +57,12 @@ protected:
     std::unique_ptr<BackupModel> makeLive(std::optional<fs::path> pictures = std::nullopt) {
         auto main = std::make_shared<QtMainScheduler>();
         ModelServices live = services();
-        if (driveFacts) live.driveFacts = driveFacts;
-        if (mountPath) live.mountPath = mountPath;
         live.scheduler = main;
         live.workers = std::make_shared<LiveWorkers>(main);
-        live.makeDrive = [this](const fs::path& folder) -> std::shared_ptr<DriveWriter> {
+        disks->opens = [this](const fs::path& folder) -> std::shared_ptr<DriveWriter> {
             return FileDriveWriter::open(folder.string(), FileDriveWriter::Options{.approval = &approval});
         };
-        live.settings = [](larkspur::Date runDate) {
-            RunSettings settings(Layout::make(LayoutKind::yearThenAlbum, Calendar{.timeZone = "UTC"}, "en"), runDate);
-            settings.floor = 0;
-            return settings;
-        };
+        surroundings->floor = 0;
         std::shared_ptr<platform::photos::PhotoLibrary> library;
         if (pictures) library = std::make_shared<platform::photos::PicturesFolder>(*pictures, platform::photos::PicturesFolder::Options{});
         if (pictures) live.library = *pictures;
@@ -157,9 +151,6 @@ protected:
     TempDir dir;
     fs::path backup = dir / "Backup";
     fs::path pictures = dir / "Pictures";
-    // Replace the fixture's drive facts and mount points when set.
-    std::function<std::optional<ModelServices::Verdict>(const fs::path&)> driveFacts;
-    std::function<std::optional<fs::path>(const fs::path&)> mountPath;
     fs::path historyFile = context->folders().app / "history.json";
     EjectApproval approval{std::make_unique<platform::RecordingUnmountWarnings>()};
 };
@@ -265,7 +256,7 @@ TEST_F(RunEndToEnd, ADriveGoneFromItsMountPointTakesNoBackupThereAndItsOwnNextRu
     fs::create_directories(pictures);
     VolumeFacts::Identity at{.uuid = "4A1B-DRIVE", .device = "8:17"};
     std::string label = "PhotoDrive";
-    driveFacts = [&](const fs::path&) {
+    disks->judge = [&](const fs::path&) {
         return std::optional(ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = label, .volumeId = at});
     };
     const fs::path away = dir / "away";
@@ -291,16 +282,12 @@ TEST_F(RunEndToEnd, AnUnmountedDriveTakesNoBackupAtItsMountPointAndItsOwnNextRun
     fs::create_directories(pictures);
     LoopVolume drive(dir / "drive.img", backup, "2G", "-L PhotoDrive");
     SKIP_UNLESS_LOOP_MOUNTED(drive);
-    driveFacts = [](const fs::path& folder) -> std::optional<ModelServices::Verdict> {
+    disks->judge = [](const fs::path& folder) -> std::optional<ModelServices::Verdict> {
         const auto use = VolumeFacts::use(folder.string(), folder.string());
         if (!use) return std::nullopt;
         return ModelServices::Verdict{.use = use->use, .volumeName = use->volume, .volumeId = use->identity};
     };
-    mountPath = [](const fs::path& folder) -> std::optional<fs::path> {
-        auto mount = VolumeFacts::mountPath(folder.string());
-        if (!mount) return std::nullopt;
-        return fs::path(*mount);
-    };
+    disks->systemMounts = true;
     // Its label where udev links it, else its mount point's name, as a file manager shows it.
     const std::string name = VolumeFacts::use(backup.string(), backup.string())->volume;
     EXPECT_NE(name, "/");
@@ -363,7 +350,7 @@ TEST_F(RunEndToEnd, APicturesDiskThatIsNotMountedIsAMissingLibraryAndNothingIsSe
 TEST_F(RunEndToEnd, ABackupCopiedToAnotherDriveIsItsDriveOnlyOnceTheUserChoosesIt) {
     fs::create_directories(pictures);
     const fs::path copy = dir / "Copy";
-    driveFacts = [&](const fs::path& folder) {
+    disks->judge = [&](const fs::path& folder) {
         const bool onCopy = folder.string().starts_with(copy.string());
         return std::optional(ModelServices::Verdict{
             .use = DriveUse::usable(),

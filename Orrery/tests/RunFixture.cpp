@@ -23,9 +23,7 @@ ModelServices RunFixture::runServices() {
     all.workers = runWorkers;
     all.awake = awake;
     if (steady) all.steady = steady;
-    all.mountPath = [this](const Path&) { return mountPoint; };
-    if (driveFacts) all.driveFacts = driveFacts;
-    all.makeDrive = [this](const Path& folder) -> std::shared_ptr<DriveWriter> {
+    disks->opens = [this](const Path& folder) -> std::shared_ptr<DriveWriter> {
         auto writer = FileDriveWriter::open(folder.string(), FileDriveWriter::Options{.approval = &approval});
         writers.push_back(writer);
         return writer;

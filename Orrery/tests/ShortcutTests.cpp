@@ -160,10 +160,9 @@ TEST_F(ShortcutTest, LastBackupJoinsTheCardsLinesAlsoBeforeAnyBackup) {
 }
 
 TEST_F(ShortcutTest, AMissingLibraryFolderStartsNoRunAndTheCardAndTheVerbsNameIt) {
-    std::optional<std::string> missing = "/media/alice/Photos/Pictures";
-    ModelServices services = runServices();
-    services.libraryUnavailable = [&missing] { return missing; };
-    BackupModel m(context, photos, std::move(services));
+    std::optional<std::string>& missing = libraryAccess->missing;
+    missing = "/media/alice/Photos/Pictures";
+    BackupModel m(context, photos, runServices());
     m.drive()->changeDestination(backup);
     const std::string line = Words::key::libraryMissing(*missing);
     EXPECT_EQ(m.library()->missing(), missing);
@@ -215,12 +214,12 @@ TEST_F(ShortcutTest, ALibraryFolderLeftEmptyOnAnotherVolumeIsMissingUntilItsDisk
         SCOPED_TRACE(c.name);
         defaults().remove("folderVolumes");
         const Path pictures = folder(std::string("Pictures ") + c.name, {"IMG_1.JPG"});
-        VolumeFacts::Identity at = disk;
+        // The library's folder lies on `at`, any other folder on no volume that can be read.
+        disks->systemVolumes = false;
+        disks->volumes = {{pictures, disk}};
+        std::optional<VolumeFacts::Identity>& at = disks->volumes[pictures];
         ModelServices services = runServices();
         services.library = pictures;
-        services.volumeOf = [&](const Path& folder) {
-            return folder == pictures ? std::optional(at) : std::nullopt;
-        };
         BackupModel m(context, photos, std::move(services));
         m.drive()->changeDestination(backup);
         const size_t before = drivers.size();

@@ -128,13 +128,12 @@ TEST_F(WindowAsksTest, TurningEitherScheduleOnOpensAtLoginUnlessItDoesOrAwaitsAp
 }
 
 TEST_F(WindowAsksTest, AllowingAccessPublishesTheAnswerWhenItComesAndNothingOnceTheModelIsGone) {
-    std::function<void(LivePhotoSource::Access)> answer;
-    ModelServices held = services();
-    held.askAccess = [&](std::function<void(LivePhotoSource::Access)> later) { answer = std::move(later); };
+    libraryAccess->holdsAnswer = true;
+    std::function<void(LivePhotoSource::Access)>& answer = libraryAccess->held;
     // What the system says when asked again: the user's answer, once given.
-    LivePhotoSource::Access system = LivePhotoSource::Access::notAsked;
-    held.readAccess = [&] { return system; };
-    auto model = std::make_unique<BackupModel>(context, nullptr, held);
+    LivePhotoSource::Access& system = access;
+    system = LivePhotoSource::Access::notAsked;
+    auto model = std::make_unique<BackupModel>(context, nullptr, services());
     model->library()->allowAccess();
     ASSERT_TRUE(answer);
     EXPECT_EQ(model->library()->access(), LivePhotoSource::Access::notAsked) << "nothing is published before the answer";

@@ -80,7 +80,7 @@ void WindowFitter::fit() {
         .needed = needed,
         .growOnly = busy_.get() && *busy_.get(),
         .userSized = hub->operations.windowUserSized(),
-        .limit = hub->aids.windowLimit ? hub->aids.windowLimit(shown) : 900.0,
+        .limit = hub->aids.windows->limit(shown),
     };
     if (screen != nullptr) facts.area = boxOf(screen->availableGeometry());
     const auto fitted = WindowFitting::frame(facts);

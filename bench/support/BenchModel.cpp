@@ -1,5 +1,8 @@
 #include "bench/support/BenchModel.h"
 
+#include "Orrery/model/SystemDisks.h"
+#include "testing/model/HeldLibraryAccess.h"
+#include "testing/model/HeldSurroundings.h"
 #include "testing/model/ManualScheduler.h"
 #include "testing/model/ManualWorkers.h"
 #include "testing/model/NoAwake.h"
@@ -7,7 +10,7 @@
 #include "testing/model/RecordingPowerWatch.h"
 #include "testing/model/RecordingVolumeWatch.h"
 #include "testing/model/RecordingWakeWatch.h"
-#include "drive-and-files/VolumeFacts.h"
+#include "testing/model/RecordingWindows.h"
 #include "photos-source/PathNetworkWatch.h"
 
 #include <stdexcept>
@@ -30,11 +33,21 @@ larkspur::MacCalls noDesktop() {
         [](const larkspur::SaveAsk&) { return std::optional<larkspur::Url>{}; }, std::make_shared<NoPasteboard>());
 }
 
+// The drive's facts as the system tells them, the work a benchmark measures; no run opens a
+// drive here, and the startup disk is no concern of these benchmarks.
+class BenchDisks final : public SystemDisks {
+public:
+    using SystemDisks::SystemDisks;
+
+    std::shared_ptr<DriveWriter> open(const Path&) override { throw std::runtime_error("no runs here"); }
+    bool onStartupDisk(const Path&) override { return false; }
+    int64_t startupFree() override { return 0; }
+};
+
 }  // namespace
 
 ModelServices modelServices(const std::string& home) {
     auto scheduler = std::make_shared<ManualScheduler>();
-    using Path = ModelServices::Path;
     static RecordingVolumeWatch volumes;
     static RecordingPowerWatch power;
     static RecordingWakeWatch wake;
@@ -51,30 +64,10 @@ ModelServices modelServices(const std::string& home) {
         .notifier = Notifier::none(),
         .desktop = noDesktop(),
         .network = std::make_shared<PathNetworkWatch>(),
-        .readAccess = [] { return LivePhotoSource::Access::allowed; },
-        .askAccess = [](std::function<void(LivePhotoSource::Access)> answer) { answer(LivePhotoSource::Access::allowed); },
-        .makeDrive = [](const Path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("no runs here"); },
-        .driveFacts = [home](const Path& folder) -> std::optional<ModelServices::Verdict> {
-            auto use = VolumeFacts::use(folder.string(), home);
-            if (!use) return std::nullopt;
-            return ModelServices::Verdict{.use = use->use, .volumeName = use->volume};
-        },
-        .openSettings = [] {},
-        .freeSpace = [](const Path& path) { return VolumeFacts::freeBytes(path.string()); },
-        .allocationUnit = [](const Path& path) { return VolumeFacts::allocationUnit(path.string()).value_or(1); },
-        .mountPath = [](const Path& folder) -> std::optional<Path> {
-            auto mount = VolumeFacts::mountPath(folder.string());
-            return mount ? std::optional<Path>(*mount) : std::nullopt;
-        },
-        .onStartupDisk = [](const Path&) { return false; },
-        .networkLimited = [] { return false; },
-        .startupFree = [] { return int64_t{0}; },
-        .windowInFront = [] { return false; },
-        .windowLimit = [](const QObject*) { return 900.0; },
-        .announce = [](const std::string&) {},
-        .settings = [](larkspur::Date runDate) {
-            return RunSettings(Layout::make(LayoutKind::yearThenAlbum, Calendar{.timeZone = "UTC"}, "en"), runDate);
-        },
+        .libraryAccess = std::make_shared<HeldLibraryAccess>(),
+        .disks = std::make_shared<BenchDisks>(home),
+        .windows = std::make_shared<RecordingWindows>(),
+        .surroundings = std::make_shared<HeldSurroundings>(),
     };
 }
 

@@ -368,14 +368,15 @@ struct KeptRun : RunDriver {
 struct Asked {
     std::vector<std::filesystem::path> drives;
     std::vector<RunSettings> runs;
-    int access = 0;
-    int settings = 0;
+    const HeldLibraryAccess* library = nullptr;  // its asks and the settings it opened
     int histories = 0;
 
-    // Puts recording services under the model: drives in memory, runs that never start.
-    void record(BackupModel& model) {
+    // Puts recording services under the state's model: drives in memory, runs that never
+    // start, access allowed when asked, privacy settings to open.
+    void record(WindowState& state) {
+        BackupModel& model = state.model();
         ModelServices& services = model.services();
-        services.makeDrive = [this](const std::filesystem::path& folder) -> std::shared_ptr<DriveWriter> {
+        state.disks().opens = [this](const std::filesystem::path& folder) -> std::shared_ptr<DriveWriter> {
             drives.push_back(folder);
             return std::make_shared<orrery::test::MemoryDrive>(folder.string());
         };
@@ -383,11 +384,12 @@ struct Asked {
             runs.push_back(std::move(run));
             return std::make_shared<KeptRun>();
         };
-        services.askAccess = [this](std::function<void(Access)> answer) {
-            ++access;
-            answer(Access::allowed);
-        };
-        services.openSettings = [this] { ++settings; };
+        HeldLibraryAccess& access = state.libraryAccess();
+        access.answer = Access::allowed;
+        access.settings = true;
+        access.asks = 0;
+        access.settingsOpened = 0;
+        library = &access;
         model.setOpenHistory([this] { ++histories; });
     }
 };
@@ -402,15 +404,15 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
     };
     const auto nothingRuns = [](const Asked& asked) {
         EXPECT_TRUE(asked.runs.empty());
-        EXPECT_EQ(asked.access + asked.settings + asked.histories, 0);
+        EXPECT_EQ(asked.library->asks + asked.library->settingsOpened + asked.histories, 0);
     };
     const std::vector<Case> cases{
         {"allow access", "no-access", Op::allowAccess,
          [](Column& c, const Asked& asked) {
-             EXPECT_EQ(asked.access, 1);
+             EXPECT_EQ(asked.library->asks, 1);
              EXPECT_EQ(c.model().library()->access(), Access::allowed) << "the answer is stored";
          }},
-        {"settings", "no-access", Op::openSettings, [](Column&, const Asked& asked) { EXPECT_EQ(asked.settings, 1); }},
+        {"settings", "no-access", Op::openSettings, [](Column&, const Asked& asked) { EXPECT_EQ(asked.library->settingsOpened, 1); }},
         {"choose", "ready", Op::chooseFolder,
          [&](Column& c, const Asked& asked) {
              EXPECT_EQ(c.state.calls().openAsks.size(), 1u);
@@ -484,7 +486,7 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
         SCOPED_TRACE(c.name);
         auto made = seeded(states.at(c.state));
         Asked asked;
-        asked.record(made->model());
+        asked.record(made->state);
         CardsColumnValue::run(made->model().concerns(), c.op);
         made->turn();
         c.check(*made, asked);
@@ -500,8 +502,8 @@ TEST(CardsColumn, APhotosCardWithoutAccessOffersSettingsOnlyWhereTheDesktopHasTh
         << "the lit action is the drive's, not a button that does nothing";
     EXPECT_EQ(c.titles("driveCard"), QStringList{q(Words::key::driveChooseDrive())});
 
-    int opened = 0;
-    c.model().services().openSettings = [&] { ++opened; };
+    c.state.libraryAccess().settings = true;
+    const int& opened = c.state.libraryAccess().settingsOpened;
     ModelProbe(c.model()).setAccess(Access::allowed);
     ModelProbe(c.model()).setAccess(Access::denied);
     c.turn();

@@ -267,11 +267,8 @@ TEST_F(MainViewTest, ANetworkAddressAloneIsRefused) {
 
 TEST_F(MainViewTest, RefreshesOnceWhenItAppearsAndAgainOnEachActivation) {
     WindowState state("ready");
-    int reads = 0;
-    state.model().services().readAccess = [&] {
-        ++reads;
-        return LivePhotoSource::Access::allowed;
-    };
+    int& reads = state.libraryAccess().reads;
+    reads = 0;
     // Showing the test's window may make the application active, which refreshes too.
     int activations = 0;
     const auto counting = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [&](Qt::ApplicationState now) {
@@ -303,7 +300,7 @@ TEST_F(MainViewTest, ShowingTheWindowAgainCountsOneShowing) {
 
 TEST_F(MainViewTest, TheMainWindowShowsTheViewAndIsInFrontOnlyWhileFocused) {
     WindowState state("ready");
-    state.model().services().windowInFront = mainWindowInFront;
+    state.model().services().windows = std::make_shared<DisplayWindows>();
     QQmlEngine engine;
     larkspur::ui::addKitImports(engine);
     LiveWindows windows(engine, larkspur::Log("org.example.orrery", "window"));
@@ -316,14 +313,14 @@ TEST_F(MainViewTest, TheMainWindowShowsTheViewAndIsInFrontOnlyWhileFocused) {
     windows.front();
     ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == windows.window(); }));
     ASSERT_TRUE(spinUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
-    EXPECT_TRUE(state.model().services().windowInFront());
+    EXPECT_TRUE(state.model().services().windows->inFront());
 
     QQuickWindow other;
     other.setTitle(QStringLiteral("History"));
     other.show();
     other.requestActivate();
     ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == &other; }));
-    EXPECT_FALSE(state.model().services().windowInFront());
+    EXPECT_FALSE(state.model().services().windows->inFront());
     windows.closeAll();
     QCoreApplication::processEvents();
 }

@@ -234,11 +234,9 @@ TEST(BackupSettings, TheLayoutIsChosenByChipUntilTheDriveHoldsTheBackupsRecord) 
 
 TEST(BackupSettings, AFreshInstallStoresNoOptionsUntilTheFirstChangeWhichWritesAllFiveAndRefreshes) {
     WindowState state("ready");
-    int refreshes = 0;
-    state.model().services().readAccess = [&refreshes] {
-        ++refreshes;
-        return BackupModel::Access::allowed;
-    };
+    // Each refresh reads the access again.
+    int& refreshes = state.libraryAccess().reads;
+    refreshes = 0;
     ViewScene scene(backupTab, setup(state));
     EXPECT_EQ(storedOptions(state.model()), std::nullopt);
     EXPECT_FALSE(scene.item("hiddenSwitch").property("checked").toBool());

@@ -188,7 +188,7 @@ TEST(FileTicks, SideBySideWhenTheyFitElseStackedAndEachSwitchesItsSource) {
 
 TEST(FileTicks, ASourceWhoseFolderIsNotOnThisComputerHasNoTickUnlessTicked) {
     WindowState state("ready");
-    state.model().services().fileSourceHere = [](const std::string& name) { return name != "iCloud Drive"; };
+    state.surroundings().away = {"iCloud Drive"};
     {
         ViewScene scene(fileTicks(400), {.model = &state.model(), .width = 440, .height = 60});
         EXPECT_FALSE(scene.shows("rowTick:iCloud Drive"));

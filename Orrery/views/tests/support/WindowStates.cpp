@@ -113,9 +113,17 @@ WindowState::WindowState(const std::string& name) {
     const auto found = std::ranges::find(list, name, &std::pair<std::string, Arrange>::first);
     if (found == list.end()) throw std::invalid_argument("no window state named " + name);
     const Calendar calendar{.timeZone = "UTC"};
-    const Access access = name == "no-access" ? Access::denied : Access::allowed;
+    // The photos are unreadable in the no-access state however often the window asks, as
+    // when the window appears and refreshes; as on this desktop, there are no privacy
+    // settings to open.
+    libraryAccess_->access = name == "no-access" ? Access::denied : Access::allowed;
+    libraryAccess_->settings = false;
+    disks_->drive = ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = "Photos Drive"};
+    disks_->refusal = "no drive here";
     // The drive's free room, as the full-drive state's drive tells it when asked again.
-    const int64_t free = name == "full-drive" ? fullDriveFree : int64_t{800'000'000'000};
+    disks_->free = name == "full-drive" ? fullDriveFree : int64_t{800'000'000'000};
+    disks_->startupRoom = 200'000'000'000;
+    surroundings_->calendar = calendar;
     ModelServices services{
         .scheduler = scheduler_,
         .workers = workers_,
@@ -126,28 +134,10 @@ WindowState::WindowState(const std::string& name) {
         .notifier = notifier_.notifier(),
         .desktop = calls_.calls(),
         .network = std::make_shared<orrery::test::SwitchedNetworkWatch>(),
-        // The photos are unreadable in the no-access state however often the window asks,
-        // as when the window appears and refreshes.
-        .readAccess = [access] { return access; },
-        .askAccess = [access](std::function<void(Access)> answer) { answer(access); },
-        .makeDrive = [](const Path&) -> std::shared_ptr<DriveWriter> { throw std::runtime_error("no drive here"); },
-        .driveFacts = [](const Path&) -> std::optional<ModelServices::Verdict> {
-            return ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = "Photos Drive"};
-        },
-        // As on this desktop: no privacy settings to open.
-        .openSettings = nullptr,
-        .freeSpace = [free](const Path&) -> std::optional<int64_t> { return free; },
-        .allocationUnit = [](const Path&) -> int64_t { return 4096; },
-        .mountPath = [](const Path&) -> std::optional<Path> { return std::nullopt; },
-        .onStartupDisk = [](const Path&) { return false; },
-        .networkLimited = [] { return false; },
-        .startupFree = [] { return int64_t{200'000'000'000}; },
-        .windowInFront = [] { return false; },
-        .windowLimit = [](const QObject*) { return 900.0; },
-        .announce = [](const std::string&) {},
-        .settings = [calendar](larkspur::Date runDate) {
-            return RunSettings(Layout::make(LayoutKind::yearThenAlbum, calendar, "en"), runDate);
-        },
+        .libraryAccess = libraryAccess_,
+        .disks = disks_,
+        .windows = windows_,
+        .surroundings = surroundings_,
     };
     // Named as the application is, as a window's header shows it.
     const larkspur::OwnerConfig config(

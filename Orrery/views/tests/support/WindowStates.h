@@ -13,9 +13,13 @@
 //   full-drive the last backup stopped when the drive was full
 //   check-findings  Check My Backup found files missing and changed
 #include "Orrery/model/BackupModel.h"
+#include "testing/model/HeldDisks.h"
+#include "testing/model/HeldLibraryAccess.h"
+#include "testing/model/HeldSurroundings.h"
 #include "testing/model/ManualScheduler.h"
 #include "testing/model/ManualWorkers.h"
 #include "testing/model/RecordingNotifier.h"
+#include "testing/model/RecordingWindows.h"
 #include "testing/RecordingCalls.h"
 #include "testing/TempHome.h"
 
@@ -39,6 +43,11 @@ public:
     BackupModel& model() { return *model_; }
     // What the model asked of the desktop (folders opened, ...).
     orrery::test::RecordingCalls& calls() { return calls_; }
+    // The platform's ports under the model, as the state holds them.
+    HeldLibraryAccess& libraryAccess() { return *libraryAccess_; }
+    HeldDisks& disks() { return *disks_; }
+    RecordingWindows& windows() { return *windows_; }
+    HeldSurroundings& surroundings() { return *surroundings_; }
     // Hands the model to an owner such as the application's delegate, which must let it go
     // before this state goes; model() is then none.
     std::unique_ptr<BackupModel> take() { return std::move(model_); }
@@ -51,6 +60,10 @@ private:
     std::shared_ptr<ManualWorkers> workers_ = std::make_shared<ManualWorkers>(scheduler_);
     orrery::test::RecordingCalls calls_;
     RecordingNotifier notifier_;
+    std::shared_ptr<HeldLibraryAccess> libraryAccess_ = std::make_shared<HeldLibraryAccess>();
+    std::shared_ptr<HeldDisks> disks_ = std::make_shared<HeldDisks>();
+    std::shared_ptr<RecordingWindows> windows_ = std::make_shared<RecordingWindows>();
+    std::shared_ptr<HeldSurroundings> surroundings_ = std::make_shared<HeldSurroundings>();
     std::unique_ptr<BackupModel> model_;
 };
 

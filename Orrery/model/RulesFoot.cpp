@@ -1,4 +1,5 @@
 #include "Orrery/model/ModelRules.h"
+#include "Orrery/model/PhotosRun.h"
 
 #include "OrreryCore/texts/WordsCards.h"
 #include "OrreryCore/texts/WordsFooter.h"

@@ -41,6 +41,7 @@ constexpr std::string_view schema =
 constexpr std::string_view resetText =
     "DELETE FROM entries; DELETE FROM state WHERE key IN ('albums', 'carry', 'recent')";
 constexpr std::string_view putStateText = "INSERT OR REPLACE INTO state (key, value) VALUES (?, ?)";
+constexpr std::string_view putEntryText = "INSERT OR REPLACE INTO entries (id, json) VALUES (?, ?)";
 
 template <class T>
 std::string encoded(const T& value) {
@@ -349,11 +350,16 @@ std::optional<CatalogStoring::SettledState> CatalogStore::settledStateHeld() con
 }
 
 void CatalogStore::putEntry(const std::string& id, const std::string& body) {
+    sqlite::Statement insert(*db_, putEntryText);
+    putEntry(insert, id, body);
+}
+
+void CatalogStore::putEntry(sqlite::Statement& insert, const std::string& id, const std::string& body) {
     changing();
-    sqlite::Statement insert(*db_, "INSERT OR REPLACE INTO entries (id, json) VALUES (?, ?)");
     insert.bindText(1, id);
     insert.bindBlob(2, body);
     insert.run();
+    insert.reset();
 }
 
 void CatalogStore::removeEntry(const std::string& id) {
@@ -398,7 +404,9 @@ void CatalogStore::putBatch(const std::vector<const CatalogEntry*>& entries, con
     std::scoped_lock hold(lock_);
     db_->execute("BEGIN IMMEDIATE");
     try {
-        for (size_t i = 0; i < entries.size(); ++i) putEntry(entries[i]->asset.id, bodies[i]);
+        // A commit batch holds dozens of entries: the insert is prepared once for them all.
+        sqlite::Statement insert(*db_, putEntryText);
+        for (size_t i = 0; i < entries.size(); ++i) putEntry(insert, entries[i]->asset.id, bodies[i]);
         if (carried) larkspur::bestEffort([&] { putState("carry", *carried); });
         db_->execute("COMMIT");
     } catch (...) {

@@ -35,6 +35,7 @@ namespace orrery {
 
 namespace sqlite {
 class Connection;
+class Statement;
 }
 
 class CatalogStore final : public CatalogStoring {
@@ -118,6 +119,8 @@ private:
     // Counts a change about to be made, before it is tried: see settledState.
     void changing() const;
     void putEntry(const std::string& id, const std::string& body);
+    // The same with the insert prepared once for a batch of entries.
+    void putEntry(sqlite::Statement& insert, const std::string& id, const std::string& body);
     void removeEntry(const std::string& id);
 
     std::mutex lock_;

@@ -99,6 +99,12 @@ void Statement::run() {
     if (step()) fail("a statement that writes returned a row");
 }
 
+void Statement::reset() {
+    // A failed step threw already: what reset repeats of it is not news.
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
 int64_t Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
 std::string Statement::blob(int column) const {

@@ -70,6 +70,8 @@ public:
     bool step();
     // Steps once and expects done.
     void run();
+    // Ready to run again with new bindings, without preparing the text again.
+    void reset();
     // The integer value of a column of the current row.
     int64_t integer(int column) const;
     // The bytes of a column of the current row; empty for null or an empty blob.

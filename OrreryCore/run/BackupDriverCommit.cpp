@@ -2,6 +2,7 @@
 // durable and readable: a full flush, a read-back of every part, the exclusive naming, a
 // second full flush, and only then the catalog entries, the carry and the events. And the
 // drain at the end of the loop.
+#include "LarkspurKit/BestEffort.h"
 #include "OrreryCore/run/BackupDriverState.h"
 #include "OrreryCore/run/RecordWriter.h"
 #include "OrreryCore/model/PathRules.h"
@@ -355,6 +356,9 @@ void RunLoop::waitForLaunches(larkspur::Clock::Duration upTo) {
 void RunLoop::drain(bool commit) {
     timers_.cancelAll();
     for (auto& [number, launch] : launches_) launch.stop->request_stop();
+    // Launches still handed over end at once with their stop; a loop that left on an error
+    // may have left some without a lane. Without one they are left to the wait's limit.
+    larkspur::bestEffort([&] { startLanes(); });
     waitForLaunches(1.5s);
 
     for (const auto& [number, launch] : launches_) {

@@ -3,6 +3,7 @@
 #include "OrreryCore/run/BackupDriverState.h"
 #include "OrreryCore/Saturating.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace orrery {
@@ -162,13 +163,59 @@ JobResult CrossThreadState::fetch(const Job& job, int64_t fallbackSize, std::sto
 }
 
 void CrossThreadState::jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop) {
-    JobResult result = fetch(job, fallbackSize, std::move(stop));
+    // A launch cancelled while it waited for its lane never reserves room or makes a part.
+    JobResult result = stop.stop_requested()
+                           ? JobResult{.landed = {}, .pending = {}, .failure = BackupRun::Failure::cancelled()}
+                           : fetch(job, fallbackSize, std::move(stop));
     {
         std::scoped_lock hold(lock);
         ended[launch] = std::move(result);
+        runningIn.erase(launch);
     }
     endedChanged.notify_all();
     stream->post(RunMessage{RunMessage::Done{.launch = launch, .attempt = 0}});
+}
+
+bool CrossThreadState::laneWanted() {
+    std::scoped_lock hold(lock);
+    if (handed.empty() || lanesAlive >= std::max<int64_t>(settings.atOnce, 1)) return false;
+    lanesAlive += 1;
+    return true;
+}
+
+void CrossThreadState::hand(Handed launch) {
+    std::scoped_lock hold(lock);
+    handed.push_back(std::move(launch));
+}
+
+void CrossThreadState::countOut(int64_t launch) {
+    std::scoped_lock hold(lock);
+    if (auto at = runningIn.find(launch); at != runningIn.end() && !at->second->countedOut) {
+        at->second->countedOut = true;
+        lanesAlive -= 1;
+    }
+}
+
+void CrossThreadState::laneTask(Lane& lane, int64_t fallbackSize) {
+    for (;;) {
+        std::optional<Handed> next;
+        {
+            std::scoped_lock hold(lock);
+            // Counted out already: its place went to another lane.
+            if (lane.countedOut) return;
+            if (handed.empty()) {
+                // Counted out under the same lock the loop hands launches over with: a launch
+                // handed after this finds one lane fewer and starts another.
+                lanesAlive -= 1;
+                return;
+            }
+            next = std::move(handed.front());
+            handed.pop_front();
+            lane.current = next->launch;
+            runningIn[next->launch] = &lane;
+        }
+        jobTask(next->job, fallbackSize, next->launch, std::move(next->stop));
+    }
 }
 
 }  // namespace orrery

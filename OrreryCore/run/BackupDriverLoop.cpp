@@ -7,6 +7,7 @@
 #include "OrreryCore/run/RoomCheck.h"
 #include "OrreryCore/Saturating.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
@@ -14,6 +15,11 @@ namespace orrery {
 
 using Effect = BackupRun::Effect;
 using Event = BackupRun::Event;
+
+namespace {
+// Launches the state machine keeps in flight for each job that may run at once.
+constexpr int64_t kHandedPerLane = 8;
+}  // namespace
 
 RunLoop::RunLoop(std::shared_ptr<CrossThreadState> shared, RunPreparation::Prepared prepared,
                  const JobCarry& carried)
@@ -44,7 +50,11 @@ RunLoop::RunLoop(std::shared_ptr<CrossThreadState> shared, RunPreparation::Prepa
         auto& hashes = hashesByAsset_[id];
         for (const CatalogFile& file : entry->second.files) hashes[file.path] = file.sha256;
     }
-    machine_ = BackupRun(std::move(jobs), settings.atOnce, settings.retry);
+    // The state machine keeps several launches a lane in flight: a lane that ends a job finds
+    // the next one waiting instead of waiting for the loop to hand it over. No more than
+    // `atOnce` of them run at once (one a lane).
+    machine_ = BackupRun(std::move(jobs), Saturating::times(std::max<int64_t>(settings.atOnce, 1), kHandedPerLane),
+                         settings.retry);
     newCarry_ = JobCarry{.files = carried.files,
                          .bytes = carried.bytes,
                          .total = carried.files + copyCount,
@@ -72,9 +82,10 @@ void RunLoop::startFreeing() {
 }
 
 void RunLoop::releaseJobTasks() {
-    jobTasks_.release([shared = shared_](int64_t launch) {
+    jobTasks_.release([shared = shared_](const CrossThreadState::Lane& lane) {
         std::scoped_lock lock(shared->lock);
-        return shared->ended.contains(launch) || shared->taken.contains(launch);
+        const int64_t launch = lane.current;
+        return launch == 0 || shared->ended.contains(launch) || shared->taken.contains(launch);
     });
 }
 
@@ -153,7 +164,7 @@ std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& d
     if (!result.failure) {
         if (!current) {
             // An older launch finished after all: it wins, the newer one is not needed.
-            if (auto newer = launches_.find(latest); newer != launches_.end()) newer->second.stop->request_stop();
+            if (auto newer = launches_.find(latest); newer != launches_.end()) cancelLaunch(newer->first, newer->second);
         }
         if (accepted_.insert(jobId)) {
             effects = machine_.handle(Event::written(jobId));
@@ -179,11 +190,27 @@ void RunLoop::launch(const Job& job) {
     latestLaunch_[at] = number;
     auto stop = std::make_shared<std::stop_source>();
     launches_[number] = Launch{.job = job.id, .stop = stop};
-    // Never joined while it runs: a read hanging in the platform must not hold up the run or
-    // the driver's end. The task keeps the shared state alive while it lives.
-    jobTasks_.start(number, [shared = shared_, job, size = averageFileSize_, number, token = stop->get_token()] {
-        shared->jobTask(job, size, number, token);
-    });
+    shared_->hand(CrossThreadState::Handed{.job = job, .launch = number, .stop = stop->get_token()});
+}
+
+void RunLoop::startLanes() {
+    while (shared_->laneWanted()) {
+        // Never joined while it runs: a read hanging in the platform must not hold up the run
+        // or the driver's end. The lane keeps the shared state alive while it lives.
+        auto lane = std::make_shared<CrossThreadState::Lane>();
+        try {
+            jobTasks_.start(lane, [shared = shared_, lane, size = averageFileSize_] { shared->laneTask(*lane, size); });
+        } catch (...) {
+            std::scoped_lock lock(shared_->lock);
+            shared_->lanesAlive -= 1;
+            throw;
+        }
+    }
+}
+
+void RunLoop::cancelLaunch(int64_t number, const Launch& launch) {
+    launch.stop->request_stop();
+    shared_->countOut(number);
 }
 
 bool RunLoop::carryOut(std::vector<Effect> effects) {
@@ -193,9 +220,7 @@ bool RunLoop::carryOut(std::vector<Effect> effects) {
         } else if (const auto* cancel = effect.as<Effect::Cancel>()) {
             const int64_t latest = latestLaunch(cancel->id);
             if (latest == 0) continue;
-            if (auto task = launches_.find(latest); task != launches_.end()) {
-                task->second.stop->request_stop();
-            }
+            if (auto task = launches_.find(latest); task != launches_.end()) cancelLaunch(task->first, task->second);
         } else if (const auto* retry = effect.as<Effect::Retry>()) {
             timers_.start([clock = shared_->clock, stream = shared_->stream, id = retry->id,
                            after = retry->after](std::stop_token stop) {
@@ -212,9 +237,12 @@ bool RunLoop::carryOut(std::vector<Effect> effects) {
             });
         } else if (const auto* finish = effect.as<Effect::Finish>()) {
             outcome_ = finish->outcome;
+            // The cancelled launches still end with their `done`, which the drain waits for.
+            startLanes();
             return true;
         }
     }
+    startLanes();
     return false;
 }
 

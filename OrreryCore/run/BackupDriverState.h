@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -128,6 +129,34 @@ struct CrossThreadState {
     // Gives bytes of a reservation back.
     void giveBack(int64_t bytes);
     void jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop);
+
+    // ---- Lanes ----
+    // Launches are handed to lanes: tasks that each run one launch after another from
+    // `handed`, in the order they were launched, so that a job following another starts on
+    // a thread already at work rather than on a worker woken for it. At most
+    // `settings.atOnce` lanes count at once. A lane whose launch is cancelled counts no more
+    // (it may be caught in a platform call that ignores the stop): it ends after that launch,
+    // and another lane takes its place. A lane ends when nothing is left to take.
+    struct Handed {
+        Job job;
+        int64_t launch = 0;
+        std::stop_token stop;
+    };
+    struct Lane {
+        int64_t current = 0;      // guarded by lock: the launch it took last; 0 before its first
+        bool countedOut = false;  // guarded by lock
+    };
+    std::deque<Handed> handed;              // guarded by lock: launched, not yet taken by a lane
+    std::map<int64_t, Lane*> runningIn;     // guarded by lock: launch -> the lane running it
+    int64_t lanesAlive = 0;                 // guarded by lock: lanes that count
+    // Hands the launch over to the lanes.
+    void hand(Handed launch);
+    // The launch was cancelled: the lane running it, if any, counts no more.
+    void countOut(int64_t launch);
+    // Whether a launch waits for a lane that may still start; counts that lane when so.
+    bool laneWanted();
+    // A lane's body: launches until none is left or its own was cancelled.
+    void laneTask(Lane& lane, int64_t fallbackSize);
 };
 
 // The run's hold on the backup folder and the catalog, let go when the run returns. Only
@@ -191,19 +220,20 @@ private:
     std::vector<larkspur::WorkerTask> tasks_;
 };
 
-// Job tasks, on the process's workers. A job may hang in a platform call, so it is never
-// joined while it runs: a task is joined only once its body has returned or is about to,
-// and whatever is still running when the run ends is let go, holding the shared state it
-// needs.
+// The lanes, on the process's workers. A job may hang in a platform call, so a lane is
+// never joined while it runs one: a lane is joined only once it has returned, or when the
+// launch it runs has stored its result (what is left is its post, which never blocks, and
+// launches whose stop was requested, which end without touching the drive); whatever is
+// still running when the run ends is let go, holding the shared state it needs.
 class JobTasks {
 public:
-    void start(int64_t launch, std::function<void()> body) {
+    void start(std::shared_ptr<CrossThreadState::Lane> lane, std::function<void()> body) {
         reap({});
-        tasks_.push_back(Task{launch, larkspur::WorkerTask(std::move(body))});
+        tasks_.push_back(Task{std::move(lane), larkspur::WorkerTask(std::move(body))});
     }
-    // Joins the tasks that have returned or that `ending` says are about to (their result is
-    // stored: all that is left is a post, which never blocks) and lets the others go.
-    void release(const std::function<bool(int64_t launch)>& ending) {
+    // Joins the lanes that have returned or that `ending` says are about to and lets the
+    // others go.
+    void release(const std::function<bool(const CrossThreadState::Lane& lane)>& ending) {
         reap(ending);
         for (Task& task : tasks_) task.task.detach();
         tasks_.clear();
@@ -212,12 +242,12 @@ public:
 
 private:
     struct Task {
-        int64_t launch = 0;
+        std::shared_ptr<CrossThreadState::Lane> lane;
         larkspur::WorkerTask task;  // its captures go before it counts as done
     };
-    void reap(const std::function<bool(int64_t launch)>& ending) {
+    void reap(const std::function<bool(const CrossThreadState::Lane& lane)>& ending) {
         std::erase_if(tasks_, [&](Task& task) {
-            if (!task.task.done() && !(ending && ending(task.launch))) return false;
+            if (!task.task.done() && !(ending && ending(*task.lane))) return false;
             task.task.join();
             return true;
         });
@@ -280,6 +310,12 @@ private:
     // Carries out the effects; whether the state machine finished.
     bool carryOut(std::vector<BackupRun::Effect> effects);
     void launch(const Job& job);
+    // Starts the lanes that the handed launches want, once a message's launches and cancels
+    // are all handed and asked: a lane started sooner could take a launch about to be
+    // cancelled.
+    void startLanes();
+    // Asks the launch to stop; another lane may take the place of the one running it.
+    void cancelLaunch(int64_t number, const Launch& launch);
     // The job's latest launch number; 0 when it was never launched.
     int64_t latestLaunch(int64_t job) const;
     // The effects of the result a launch stored; none when the result was not taken (an

@@ -127,6 +127,31 @@ protected:
     }
 };
 
+// Jobs are handed over ahead of their turn. Those still waiting for it when the run pauses
+// end as cancelled without a read or a part: only the job that was running touched the
+// source and the drive.
+TEST_F(DriverLoop, aPauseEndsTheJobsWaitingForTheirTurnWithoutAReadOrAPart) {
+    const auto photos = somePhotos(3);
+    const auto planner = planPhotos(*scripted, photos);
+    scripted->hangRead(photos[0].id, photos[0].filename);
+    make({});
+    BackupDriverProbe(*driver).planWith(planner);
+    auto running = std::async(std::launch::async, [&] { return driver->run(); });
+
+    ASSERT_TRUE(scripted->waitUntilHanging(1));
+    driver->pause();
+    driver->stop(StopReason::user());
+    const RunReport report = running.get();
+
+    EXPECT_EQ(report.stop, StopReason::user());
+    EXPECT_EQ(report.copied, 0);
+    EXPECT_EQ(scripted->readsStarted(), 1);
+    // The running job's one part, given up with its cancelled read; a job that started after
+    // its cancel would have made and given up one of its own.
+    EXPECT_EQ(partsOf(DriveOp::discard).size(), 1u);
+    EXPECT_TRUE(drive->partFiles().empty());
+}
+
 // P0 is downloaded. Its first task, past its last cancellation check, sees a pause and a
 // resume posted ahead of its `done`, so the loop fetches P0 again before it takes the first
 // result. The second task is held after its own last check until the loop, taking the

@@ -2,7 +2,7 @@
 // Volumes and drives for tests: a usable drive named "Drive" with room to spare, on no mount
 // point and not the startup disk, until the test changes what it holds. Opening a drive
 // throws unless the test says how to open one.
-#include "Orrery/model/Disks.h"
+#include "Orrery/model/SystemDisks.h"
 
 #include <functional>
 #include <map>
@@ -36,17 +36,18 @@ public:
     std::optional<Verdict> verdict(const Path& folder) override { return judge ? judge(folder) : drive; }
     std::optional<VolumeFacts::Identity> volumeOf(const Path& folder) override {
         if (const auto found = volumes.find(folder); found != volumes.end()) return found->second;
-        return systemVolumes ? VolumeFacts::identity(folder.string()) : std::nullopt;
+        return systemVolumes ? system_.volumeOf(folder) : std::nullopt;
     }
     std::optional<int64_t> freeSpace(const Path&) override { return free; }
     int64_t allocationUnit(const Path&) override { return unit; }
     std::optional<Path> mountPath(const Path& folder) override {
-        if (!systemMounts) return mount;
-        const auto found = VolumeFacts::mountPath(folder.string());
-        return found ? std::optional<Path>(*found) : std::nullopt;
+        return systemMounts ? system_.mountPath(folder) : mount;
     }
     bool onStartupDisk(const Path&) override { return startupDisk; }
     int64_t startupFree() override { return startupRoom; }
+
+private:
+    SystemDisks system_;  // what the system says, where the test asks for it
 };
 
 }  // namespace orrery

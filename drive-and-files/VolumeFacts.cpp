@@ -137,7 +137,9 @@ std::optional<VolumeUse> use(const std::string& folder, const std::string& home,
 }
 
 bool Identity::sameVolume(const Identity& other) const {
-    if (uuid && other.uuid) return *uuid == *other.uuid;
+    // A device number is handed to whatever is plugged in next: it tells a volume only
+    // where neither side has a UUID. One whose UUID cannot be read is not the one that had it.
+    if (uuid || other.uuid) return uuid == other.uuid;
     return device == other.device;
 }
 

@@ -20,7 +20,7 @@ struct Identity {
     std::optional<std::string> uuid;
     std::string device;
 
-    // One volume: their UUIDs are equal, or, where either has none, their devices are.
+    // One volume: their UUIDs are equal, or, where neither has one, their devices are.
     bool sameVolume(const Identity& other) const;
     friend bool operator==(const Identity&, const Identity&) = default;
 };

@@ -339,6 +339,9 @@ void Destination::rememberVolume(const Verdict& verdict) {
     if (!facts_.info || !verdict.volumeId || !verdict.volumeName) return;
     DriveVolume seen{.volume = *verdict.volumeId, .name = *verdict.volumeName};
     auto& known = volumes_[facts_.info->id];
+    // Once the drive showed its UUID, a sighting without one would let the device number
+    // decide, and any stick at that number would pass for the drive.
+    if (known.volume.uuid && !seen.volume.uuid) return;
     if (known == seen) return;
     known = std::move(seen);
     storedRecord::write(needs_.defaults, "driveVolumes", std::optional(volumes_));

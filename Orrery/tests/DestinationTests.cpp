@@ -458,6 +458,34 @@ TEST_F(DestinationTest, ABackupsFolderWithoutItsRecordIsNotConnectedUntilTheUser
     EXPECT_EQ(model->drive()->driveName(), VolumeFacts::computerDisk);
 }
 
+// Where no UUID can be read (no udev links, or a stick whose UUID was cleared), a stick
+// plugged in at the drive's device number and holding a copy of its record is not the
+// drive, and the drive's UUID stays remembered: the drive is found again by it.
+TEST_F(DestinationTest, AStickWithoutAReadableUuidAtTheDrivesDeviceNumberIsNotTheDrive) {
+    const Path drive = folder("PhotoDrive");
+    writeInfo(drive, "A");
+    const VolumeFacts::Identity driveA{.uuid = "DRIVE-A", .device = "8:17"};
+    VolumeFacts::Identity at = driveA;
+    disks->judge = [&](const Path&) {
+        return std::optional(ModelServices::Verdict{.use = DriveUse::usable(), .volumeName = "PhotoDrive", .volumeId = at});
+    };
+    const auto model = makeModel();
+    model->drive()->changeDestination(drive);
+    ASSERT_EQ(model->drive()->driveUse(), DriveUse::usable());
+
+    at = VolumeFacts::Identity{.uuid = std::nullopt, .device = "8:17"};
+    model->drive()->refresh();
+    EXPECT_EQ(model->drive()->driveUse(), std::nullopt);
+    EXPECT_FALSE(model->rules().canBackUp());
+    ASSERT_NE(model->drive()->volumeOf("A"), nullptr);
+    EXPECT_EQ(model->drive()->volumeOf("A")->volume, driveA);
+    EXPECT_EQ(makeModel()->drive()->volumeOf("A")->volume, driveA) << "and so it is stored";
+
+    at = driveA;
+    model->drive()->refresh();
+    EXPECT_EQ(model->drive()->driveUse(), DriveUse::usable());
+}
+
 TEST_F(DestinationTest, TheVolumeEachBackupWasSeenOnOutlivesARestartWithAnotherDriveConnected) {
     const Path home = folder("Home");
     const Path travel = folder("Travel");

@@ -146,13 +146,31 @@ TEST_F(VolumeFactsTest, AFolderOfTheComputersOwnDiskIsNamedAsAFileManagerNamesIt
     EXPECT_EQ(VolumeFacts::identity((drive / "Backup").string(), *calls), found->identity);
 }
 
+// A device number goes to whatever is plugged in next: it tells a volume only where neither
+// side has a UUID, and a volume whose UUID cannot be read is not the one that showed it.
 TEST(VolumeIdentityTest, OneVolumeHasOneUuidElseOneDevice) {
     using Identity = VolumeFacts::Identity;
-    const Identity drive{.uuid = "4A1B", .device = "8:17"};
-    EXPECT_TRUE(drive.sameVolume(Identity{.uuid = "4A1B", .device = "8:33"})) << "plugged into another port";
-    EXPECT_FALSE(drive.sameVolume(Identity{.uuid = "77C0", .device = "8:17"})) << "another drive in its place";
-    EXPECT_TRUE(drive.sameVolume(Identity{.uuid = std::nullopt, .device = "8:17"}));
-    EXPECT_FALSE(drive.sameVolume(Identity{.uuid = std::nullopt, .device = "259:2"})) << "the disk beneath";
+    const std::optional<std::string> none;
+    const struct {
+        const char* name;
+        Identity remembered;
+        Identity now;
+        bool same;
+    } cases[] = {
+        {"plugged into another port", {"4A1B", "8:17"}, {"4A1B", "8:33"}, true},
+        {"another drive in its place", {"4A1B", "8:17"}, {"77C0", "8:17"}, false},
+        {"a stick without a readable UUID in its place", {"4A1B", "8:17"}, {none, "8:17"}, false},
+        {"a volume without one elsewhere", {"4A1B", "8:17"}, {none, "259:2"}, false},
+        {"remembered without one, now showing one, in its place", {none, "8:17"}, {"4A1B", "8:17"}, false},
+        {"remembered without one, another showing one elsewhere", {none, "8:17"}, {"4A1B", "8:33"}, false},
+        {"neither ever had one, in its place", {none, "8:17"}, {none, "8:17"}, true},
+        {"neither ever had one, the disk beneath", {none, "8:17"}, {none, "259:2"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.now.sameVolume(c.remembered), c.same);
+        EXPECT_EQ(c.remembered.sameVolume(c.now), c.same) << "whichever side asks";
+    }
 }
 
 TEST_F(VolumeFactsTest, AReadOnlyVolumeIsRefusedForItsFormatFirst) {

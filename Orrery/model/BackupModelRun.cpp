@@ -77,8 +77,8 @@ void BackupModel::runEnded(const RunReport& report, const RunContext& context) {
     }
     // Photos were found in the library's folder: it lies on that volume, until a run finds
     // photos on another.
-    if (context.libraryVolume && (report.copied > 0 || report.alreadyThere > 0))
-        folderVolumes_.found(*services_.library, *context.libraryVolume);
+    if (context.libraryPlace && (report.copied > 0 || report.alreadyThere > 0))
+        folderVolumes_.found(*services_.library, *context.libraryPlace);
     checking_->runPutBack(report.putBack);
     // Copy Again's files were in this run: a full one settles what the last check found.
     if (context.queued && !report.stop && report.skipped.empty() && report.waitingForICloud.empty()) {

@@ -3,6 +3,7 @@
 
 #include "LarkspurKit/UserDefaults.h"
 #include "Orrery/model/Destination.h"
+#include "Orrery/model/FolderVolumes.h"
 #include "Orrery/model/ModelRules.h"
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/Published.h"
@@ -59,6 +60,7 @@ std::optional<std::string> FilesRun::setFileSource(const std::string& name, bool
         return Words::key::filesHoldsBackup(Words::fileSourceName(name));
     }
     auto sources = sources_;
+    if (on && !sources_.contains(name)) takeAsItIs(name);
     if (on) {
         sources.insert(name);
     } else {
@@ -88,6 +90,11 @@ std::optional<std::string> FilesRun::sharedSource(const Path& folder, const std:
         if (read && VolumeFacts::sharesLibrary(folder.string(), read->string())) return name;
     }
     return std::nullopt;
+}
+
+void FilesRun::takeAsItIs(const std::string& name) {
+    const auto folder = needs_.sourceFolder ? needs_.sourceFolder(name) : std::nullopt;
+    if (folder && needs_.volumes.standing(*folder) == FolderVolumes::Standing::unsure) needs_.volumes.takeAsItIs(*folder);
 }
 
 std::shared_ptr<FileSource> FilesRun::source(const std::string& name) const {

@@ -103,7 +103,9 @@ public:
     // Ticks or unticks a source and stores the ticked ones sorted; a ticked source that
     // cannot be read is refused at once, an unticked one no longer is. A source whose folder
     // holds the destination (or is it, or lies directly in it) is not ticked: refused, with
-    // the reason, which is also answered.
+    // the reason, which is also answered. Ticking a source anew takes its folder as it is
+    // where the disk it was found on is no longer mounted yet something lies there (put
+    // back on the disk beneath): the user's tick answers what the application cannot tell.
     std::optional<std::string> setFileSource(const std::string& name, bool on);
     Q_INVOKABLE void setFileSource(const QString& name, bool on);
     // A literal name is the C++ call's, not a window's.
@@ -120,8 +122,9 @@ public:
 
     // Starts the files run into the destination: false when it cannot (no ticked source,
     // no destination or backup identifier, a drive that does not open, which is logged).
-    // A source whose folder is only the mount point of a disk that is not mounted is not
-    // read, lest its files be taken for deleted: it is refused as one that cannot be listed.
+    // A source whose folder lies where the disk it was found on is no longer mounted is not
+    // read, whatever was saved there since, lest its files be taken for deleted: it is
+    // refused as one that cannot be listed.
     // Once it has ended and its report is taken in, `ended` runs on the main thread with how
     // it stopped.
     bool run(std::function<void(const std::optional<StopReason>& stop)> ended);
@@ -156,6 +159,8 @@ signals:
     void filesReportChanged();
 
 private:
+    // Reads the source's folder from now on as it is, when only the user can tell it.
+    void takeAsItIs(const std::string& name);
     friend class orrery::ModelProbe;
 
     void setSources(std::set<std::string> value);

@@ -69,9 +69,9 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
     const ModelServices& services = needs_.services;
     if (!destination || !id) return false;
     std::vector<std::shared_ptr<FileSource>> sources = tickedSources();
-    // The volume each source's folder lies on as the run starts, remembered at its end for
-    // the sources that held something.
-    std::vector<std::tuple<std::string, Path, VolumeFacts::Identity>> seen;
+    // Where each source's folder lies as the run starts, remembered at its end for the
+    // sources that held something.
+    std::vector<std::tuple<std::string, Path, FolderVolumes::Place>> seen;
     auto refused = refused_;
     std::erase_if(sources, [&](const std::shared_ptr<FileSource>& source) {
         const auto folder = needs_.sourceFolder ? needs_.sourceFolder(source->name()) : std::nullopt;
@@ -81,7 +81,7 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
             refused.insert(source->name());
             return true;
         }
-        if (auto volume = needs_.volumes.volumeOf(*folder)) seen.emplace_back(source->name(), *folder, *volume);
+        if (auto place = needs_.volumes.placeOf(*folder)) seen.emplace_back(source->name(), *folder, *place);
         return false;
     });
     if (refused != refused_) setRefused(std::move(refused));
@@ -113,9 +113,9 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
         },
         weakly(this, [started, folder = *destination, seen = std::move(seen), ended = std::move(ended)](
                          FilesRun& files, FilesDriver::Outcome outcome) {
-            for (const auto& [name, read, volume] : seen) {
+            for (const auto& [name, read, place] : seen) {
                 if (outcome.refused.contains(name) || !files.needs_.volumes.holdsSomething(read)) continue;
-                if (files.needs_.volumes.volumeOf(read) == volume) files.needs_.volumes.found(read, volume);
+                if (files.needs_.volumes.placeOf(read) == place) files.needs_.volumes.found(read, place);
             }
             // The sources that could not be listed, and the files left out, are logged by the run.
             if (const auto why = stopFailure(outcome.total.stop))

@@ -1,5 +1,6 @@
 #include "Orrery/model/FolderVolumes.h"
 
+#include "LarkspurKit/Json.h"
 #include "LarkspurKit/UserDefaults.h"
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/StoredRecord.h"
@@ -16,24 +17,42 @@ bool anyVisible(const std::vector<std::string>& names) {
     return std::ranges::any_of(names, [](const std::string& name) { return !name.starts_with('.'); });
 }
 
+// Whether the volume now at the folder is mounted where the remembered one was, or inside
+// it: another disk at its place, not the disk beneath its mount point.
+bool atItsPlace(const FolderVolumes::Place& now, const FolderVolumes::Place& remembered) {
+    if (!now.mountPoint || !remembered.mountPoint) return false;
+    const FolderVolumes::Path inner = FolderVolumes::Path(*now.mountPoint).lexically_normal();
+    const FolderVolumes::Path outer = FolderVolumes::Path(*remembered.mountPoint).lexically_normal();
+    // `inner` lies within `outer` when its components begin with all of outer's.
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i)
+        if (i == inner.end() || *i != *o) return o->empty() && std::next(o) == outer.end();
+    return true;
+}
+
 }  // namespace
 
 FolderVolumes::FolderVolumes(Needs needs) : needs_(std::move(needs)) {
-    volumes_ = storedRecord::read<std::map<std::string, Identity>>(needs_.defaults, key)
-                   .value_or(std::map<std::string, Identity>{});
+    places_ = storedRecord::read<std::map<std::string, Place>>(needs_.defaults, key)
+                  .value_or(std::map<std::string, Place>{});
 }
 
-bool FolderVolumes::away(const Path& folder) const {
-    const auto remembered = volumes_.find(folder.string());
-    if (remembered == volumes_.end()) return false;
-    const auto now = volumeOf(folder);
-    if (!now || now->sameVolume(remembered->second)) return false;
+FolderVolumes::Standing FolderVolumes::standing(const Path& folder) const {
+    const auto remembered = places_.find(folder.string());
+    if (remembered == places_.end()) return Standing::there;
+    const auto now = placeOf(folder);
+    if (!now || now->volume.sameVolume(remembered->second.volume) || atItsPlace(*now, remembered->second))
+        return Standing::there;
     const auto names = needs_.calls->listNames(folder.string());
-    return names && !anyVisible(*names);
+    if (!names) return Standing::there;
+    return anyVisible(*names) ? Standing::unsure : Standing::away;
 }
 
-std::optional<FolderVolumes::Identity> FolderVolumes::volumeOf(const Path& folder) const {
-    return needs_.disks->volumeOf(folder);
+std::optional<FolderVolumes::Place> FolderVolumes::placeOf(const Path& folder) const {
+    auto volume = needs_.disks->volumeOf(folder);
+    if (!volume) return std::nullopt;
+    const auto mount = needs_.disks->mountPath(folder);
+    return Place{.volume = std::move(*volume), .mountPoint = mount ? std::optional(mount->string()) : std::nullopt};
 }
 
 bool FolderVolumes::holdsSomething(const Path& folder) const {
@@ -41,11 +60,27 @@ bool FolderVolumes::holdsSomething(const Path& folder) const {
     return names && anyVisible(*names);
 }
 
-void FolderVolumes::found(const Path& folder, const Identity& volume) {
-    auto& known = volumes_[folder.string()];
-    if (known == volume) return;
-    known = volume;
-    storedRecord::write(needs_.defaults, key, std::optional(volumes_));
+void FolderVolumes::found(const Path& folder, const Place& place) {
+    auto& known = places_[folder.string()];
+    if (known == place) return;
+    known = place;
+    storedRecord::write(needs_.defaults, key, std::optional(places_));
+}
+
+void FolderVolumes::takeAsItIs(const Path& folder) {
+    if (const auto now = placeOf(folder)) found(folder, *now);
+}
+
+namespace json = larkspur::json;
+
+void to_json(larkspur::Json& out, const FolderVolumes::Place& place) {
+    VolumeFacts::to_json(out, place.volume);
+    json::put(out, "mountPoint", place.mountPoint);
+}
+
+void from_json(const larkspur::Json& in, FolderVolumes::Place& place) {
+    VolumeFacts::from_json(in, place.volume);
+    place.mountPoint = json::optional<std::string>(in, "mountPoint");
 }
 
 }  // namespace orrery::hub

@@ -1,12 +1,14 @@
 #pragma once
-// The volume each folder the backup reads (the photo library's, a file source's) lay on when
-// a run last found something in it, stored under "folderVolumes". A disk that is not
-// mounted leaves its mount point behind, an empty folder of the disk beneath: read as it
-// is, the library would be one of no photos and a run would set every copy aside. Such a
-// folder is not there. A folder on another volume that holds something (a library moved to
-// a new disk) is read, and the run that finds something there remembers its volume. Main
+// Where each folder the backup reads (the photo library's, a file source's) lay when a run
+// last found something in it: the volume and where that volume was mounted, stored under
+// "folderVolumes". A disk that is not mounted leaves its mount point behind, a folder of the
+// disk beneath: read as it is, the library would be one of no photos (or of the one
+// screenshot saved there since) and a run would set every copy aside. Such a folder is not
+// there. Another volume mounted where the remembered one was, or inside it (a library moved
+// whole to a new disk), is read, and the run that finds something there remembers it. Main
 // thread only.
 #include "Orrery/model/Disks.h"
+#include "LarkspurKit/JsonFwd.h"
 #include "drive-and-files/SystemCalls.h"
 #include "drive-and-files/VolumeFacts.h"
 
@@ -27,31 +29,58 @@ public:
     using Path = std::filesystem::path;
     using Identity = VolumeFacts::Identity;
 
+    // The volume a folder lies on and where that volume is mounted (the folder or one above
+    // it); no mount point where it could not be read, nor in what was stored before it was kept.
+    struct Place {
+        Identity volume;
+        std::optional<std::string> mountPoint;
+        friend bool operator==(const Place&, const Place&) = default;
+    };
+
+    // What lies at a folder's path, as against where a run last found something in it.
+    enum class Standing {
+        // The folder to read: where it was, at its place, or never found anywhere yet.
+        there,
+        // Nothing but hidden names where the volume it lay on is no longer mounted: what a
+        // disk that is not mounted leaves behind.
+        away,
+        // Something where the volume it lay on is no longer mounted: the folder put back on
+        // the disk beneath, or a file saved into the bare mount point. Only the user can tell;
+        // until they do it is not read.
+        unsure,
+    };
+
     struct Needs {
         larkspur::UserDefaults& defaults;
-        // Tells the volume a folder lies on.
+        // Tells the volume a folder lies on and where it is mounted.
         std::shared_ptr<Disks> disks;
         std::shared_ptr<SystemCalls> calls;
     };
     // Restores what was remembered from the stored key.
     explicit FolderVolumes(Needs needs);
 
-    // Whether `folder` is there only as what a disk that is not mounted leaves behind: it
-    // lies on another volume than the one a run last found something in it on, and holds
-    // nothing but hidden names. False for a folder remembered on no volume, one whose volume
-    // cannot be read or that cannot be listed (those are not there, or a matter of access).
-    bool away(const Path& folder) const;
-    // The volume `folder` lies on now; none when it cannot be read.
-    std::optional<Identity> volumeOf(const Path& folder) const;
+    // `there` also for a folder whose place cannot be read or that cannot be listed (those
+    // are not there, or a matter of access).
+    Standing standing(const Path& folder) const;
+    // Whether the folder is not to be read: `away` or `unsure`.
+    bool away(const Path& folder) const { return standing(folder) != Standing::there; }
+    // Where `folder` lies now; none when its volume cannot be read.
+    std::optional<Place> placeOf(const Path& folder) const;
     // Whether `folder` holds a name that is not hidden.
     bool holdsSomething(const Path& folder) const;
-    // A run found something in `folder`, on the volume it lay on as the run started.
-    void found(const Path& folder, const Identity& volume);
+    // A run found something in `folder`, at the place it lay as the run started.
+    void found(const Path& folder, const Place& place);
+    // The user takes `folder` as it is now: what lies there is read from now on.
+    void takeAsItIs(const Path& folder);
 
 private:
     Needs needs_;
     // By the folder's path as the application names it.
-    std::map<std::string, Identity> volumes_;
+    std::map<std::string, Place> places_;
 };
+
+// A place as stored: the volume's members, and its mount point where known.
+void to_json(larkspur::Json& json, const FolderVolumes::Place& place);
+void from_json(const larkspur::Json& json, FolderVolumes::Place& place);
 
 }  // namespace orrery::hub

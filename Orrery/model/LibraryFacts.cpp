@@ -11,8 +11,11 @@ namespace orrery::hub {
 LibraryFacts::LibraryFacts(Needs needs, QObject* parent)
     : QObject(parent),
       needs_(std::move(needs)),
-      access_(needs_.services.libraryAccess->read()),
-      missing_(readMissing()) {}
+      access_(needs_.services.libraryAccess->read()) {
+    Missing missing = readMissing();
+    missing_ = std::move(missing.folder);
+    missingHolds_ = missing.holdsSomething;
+}
 
 void LibraryFacts::readAgain() {
     setAccess(needs_.services.libraryAccess->read());
@@ -21,11 +24,20 @@ void LibraryFacts::readAgain() {
 
 void LibraryFacts::checkMissing() { setMissing(readMissing()); }
 
-std::optional<std::string> LibraryFacts::readMissing() const {
+LibraryFacts::Missing LibraryFacts::readMissing() const {
     const ModelServices& services = needs_.services;
-    if (auto missing = services.libraryAccess->unavailable()) return missing;
-    if (services.library && needs_.volumes.away(*services.library)) return services.library->string();
-    return std::nullopt;
+    if (auto missing = services.libraryAccess->unavailable()) return {.folder = std::move(missing)};
+    if (!services.library) return {};
+    const FolderVolumes::Standing standing = needs_.volumes.standing(*services.library);
+    if (standing == FolderVolumes::Standing::there) return {};
+    return {.folder = services.library->string(), .holdsSomething = standing == FolderVolumes::Standing::unsure};
+}
+
+void LibraryFacts::takeAsItIs() {
+    const auto& library = needs_.services.library;
+    if (!library || !missingHolds_) return;
+    needs_.volumes.takeAsItIs(*library);
+    checkMissing();
 }
 
 void LibraryFacts::refresh() { needs_.refresh(); }
@@ -65,8 +77,9 @@ void LibraryFacts::setCounts(std::optional<LibraryCounts> value) {
     publish(*this, counts_, std::move(value), &LibraryFacts::countsChanged, needs_.assigned);
 }
 
-void LibraryFacts::setMissing(std::optional<std::string> value) {
-    publish(*this, missing_, std::move(value), &LibraryFacts::missingChanged, needs_.assigned);
+void LibraryFacts::setMissing(Missing value) {
+    missingHolds_ = value.holdsSomething;
+    publish(*this, missing_, std::move(value.folder), &LibraryFacts::missingChanged, needs_.assigned);
 }
 
 void LibraryFacts::fill(ModelFacts& facts) const {

@@ -52,7 +52,7 @@ public:
         // for the library (none where it has none), and what the library can hold.
         const ModelServices& services;
         // Which folders are only the mount point a disk that is not mounted left behind.
-        const FolderVolumes& volumes;
+        FolderVolumes& volumes;
         // Reads the access, the drive's facts, the library's counts and the years again.
         std::function<void()> refresh;
         // The status told of each assignment, for the values derived from this concern.
@@ -67,6 +67,10 @@ public:
     // The library's folder while the library cannot be read because the folder is not there
     // or cannot be listed: no run starts then, and nothing is taken for deleted.
     const std::optional<std::string>& missing() const { return missing_; }
+    // The missing folder holds something where the disk it lay on is no longer mounted: the
+    // library put back on the disk beneath, or a file saved into the bare mount point. The
+    // user may take it as it is.
+    bool missingHoldsSomething() const { return missingHolds_; }
     const std::vector<YearBox>& years() const { return years_; }
     const std::vector<std::string>& recent() const { return recent_; }
     // Points the rules' facts (ModelFacts.h) at this concern's state.
@@ -80,6 +84,9 @@ public:
     void readAgain();
     // Reads again only whether the library is missing.
     void checkMissing();
+    // The user takes the library's folder as it is now: it is read from then on, whatever
+    // disk it lies on.
+    Q_INVOKABLE void takeAsItIs();
     // Reads the access, the drive's facts, the library's counts and the years again.
     Q_INVOKABLE void refresh();
     // Asks the user for access to the photos; the answer becomes `access`, then a refresh;
@@ -111,15 +118,21 @@ private:
 
     void setAccess(Access value);
     void setCounts(std::optional<LibraryCounts> value);
-    void setMissing(std::optional<std::string> value);
-    // The library's folder while it is not there, cannot be listed, or is only the mount
-    // point a disk that is not mounted left behind; none otherwise.
-    std::optional<std::string> readMissing() const;
+    struct Missing {
+        std::optional<std::string> folder;
+        bool holdsSomething = false;
+    };
+    void setMissing(Missing value);
+    // The library's folder while it is not there, cannot be listed, or lies where the disk
+    // it was found on is no longer mounted (and whether it holds something then); none
+    // otherwise.
+    Missing readMissing() const;
 
     Needs needs_;
     Access access_ = Access::notAsked;
     std::optional<LibraryCounts> counts_;
     std::optional<std::string> missing_;
+    bool missingHolds_ = false;
     std::vector<YearBox> years_;
     std::vector<std::string> recent_;
 };

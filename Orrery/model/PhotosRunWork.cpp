@@ -85,8 +85,8 @@ void PhotosRun::backUp(bool network, bool removalBrake, std::optional<int64_t> m
                             .wasChained = wasChained,
                             .queued = queued,
                             .started = started,
-                            .libraryVolume = services.library ? needs_.volumes.volumeOf(*services.library)
-                                                              : std::nullopt});
+                            .libraryPlace = services.library ? needs_.volumes.placeOf(*services.library)
+                                                             : std::nullopt});
 }
 
 std::optional<PhotosRun::Opened> PhotosRun::openRun(const Path& folder, RunSettings& settings) {

@@ -5,7 +5,7 @@
 #include "Orrery/model/RunDriver.h"
 #include "OrreryCore/model/Drive.h"
 #include "OrreryCore/run/RunSettings.h"
-#include "drive-and-files/VolumeFacts.h"
+#include "Orrery/model/FolderVolumes.h"
 
 #include <memory>
 #include <optional>
@@ -24,8 +24,8 @@ struct RunContext {
     bool queued = false;
     // When the run was asked for, on the model's steady clock: the run's end line says how long it took.
     larkspur::Clock::Instant started{};
-    // The volume the library's folder lay on as the run started; none without a folder.
-    std::optional<VolumeFacts::Identity> libraryVolume;
+    // Where the library's folder lay as the run started; none without a folder.
+    std::optional<hub::FolderVolumes::Place> libraryPlace;
 };
 
 }  // namespace orrery

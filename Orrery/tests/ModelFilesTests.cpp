@@ -179,17 +179,23 @@ TEST_F(FilesModel, ARefusedSourceIsListedAndPassedOverAndTheNextOneCopied) {
     EXPECT_EQ(m().rules().filesCardLines().front(), Words::key::countAdded(2));
 }
 
-// A disk mounted on Desktop or Documents and then unmounted leaves an empty folder on the
-// disk beneath: the source is passed over as one that cannot be listed, its files are not
-// taken for deleted, and once the disk is back the next run finds them in place.
-TEST_F(FilesModel, ASourceFolderLeftEmptyOnAnotherVolumeIsPassedOverAndNothingOfItTakenForDeleted) {
-    // The sources' folders lie on the volumes named here, any other folder on none.
+// A disk mounted on Desktop or Documents and then unmounted leaves its folder on the disk
+// beneath: the source is passed over as one that cannot be listed, whatever a screenshot
+// tool saved there since, its files are not taken for deleted, and once the disk is back
+// the next run finds them in place and copies none again. Put back on the disk beneath, the
+// folder is read once the user ticks it anew.
+TEST_F(FilesModel, ASourceFolderWhoseDiskIsNotMountedIsPassedOverAndNothingOfItTakenForDeleted) {
+    // The sources' folders lie on the volumes named here, each mounted on its folder; any
+    // other folder on none.
     disks->systemVolumes = false;
     auto& at = disks->volumes;
+    auto& mount = disks->mounts;
+    const VolumeFacts::Identity root{.uuid = "ROOT", .device = "259:2"};
     const std::map<std::string, std::string> files{{"a.txt", "alpha"}, {"b.txt", "beta"}};
     for (const char* name : {"Desktop", "Documents"}) {
         const Path read = sourceFolder(name, files);
         at[read] = VolumeFacts::Identity{.uuid = std::string("DISK-") + name, .device = "8:33"};
+        mount[read] = read;
     }
     ModelProbe(m()).setFileSourceFolder([this](const std::string& name) -> std::optional<Path> {
         const auto found = sources.find(name);
@@ -198,41 +204,67 @@ TEST_F(FilesModel, ASourceFolderLeftEmptyOnAnotherVolumeIsPassedOverAndNothingOf
     tick({"Desktop", "Documents"});
     photosRun(clean());
     ASSERT_EQ(m().files()->filesReport()->copied, 4);
-
-    for (const std::string name : {"Desktop", "Documents"}) {
-        SCOPED_TRACE(name);
+    // Each run reads the other source and passes this one over, taking nothing for deleted.
+    const auto passedOver = [&](const std::string& name) {
         const std::string other = name == "Desktop" ? "Documents" : "Desktop";
-        const Path read = sources[name];
-        const VolumeFacts::Identity disk = *at[read];
-        // Unmounted: an empty folder of the computer's own disk.
-        const Path away = sourcesDir / ("unmounted " + name);
-        fs::rename(read, away);
-        fs::create_directories(read);
-        at[read] = VolumeFacts::Identity{.uuid = "ROOT", .device = "259:2"};
         const RecordingLog log;
         now = now.adding(hour);
         photosRun(clean());
         ASSERT_TRUE(m().files()->filesReport());
         EXPECT_EQ(m().files()->filesReport()->gone, 0) << "nothing taken for deleted";
+        EXPECT_EQ(m().files()->filesReport()->copied, 0);
         EXPECT_EQ(m().files()->filesReport()->alreadyThere, 2) << other << " is read";
         EXPECT_TRUE(m().files()->filesRefused().contains(name));
         EXPECT_EQ(errors(log).size(), 1u);
-        EXPECT_TRUE(onDrive(name + "/a.txt"));
         const auto catalog = store().readCatalog(idA);
         for (const auto& [path, entry] : catalog.value.entries)
             EXPECT_FALSE(entry.gone) << path;
+    };
+    // Every file is read where it was, and none is copied again.
+    const auto readInPlace = [&](const std::string& name) {
+        now = now.adding(hour);
+        photosRun(clean());
+        EXPECT_EQ(m().files()->filesReport()->gone, 0);
+        EXPECT_EQ(m().files()->filesReport()->copied, 0);
+        EXPECT_EQ(m().files()->filesReport()->alreadyThere, 4);
+        EXPECT_FALSE(m().files()->filesRefused().contains(name));
+        EXPECT_FALSE(onDrive(name + "/a (2).txt")) << "copied twice";
+    };
+
+    for (const std::string name : {"Desktop", "Documents"}) {
+        SCOPED_TRACE(name);
+        const Path read = sources[name];
+        const VolumeFacts::Identity disk = *at[read];
+        // Unmounted: a folder of the computer's own disk, where a screenshot is saved.
+        const Path away = sourcesDir / ("unmounted " + name);
+        fs::rename(read, away);
+        fs::create_directories(read / "Screenshots");
+        at[read] = root;
+        mount[read] = "/";
+        writeFile(read / "Screenshots/Screenshot.png", "pixels");
+        passedOver(name);
+        // The screenshot moved away: the bare mount point is still not the folder.
+        fs::remove_all(read / "Screenshots");
+        passedOver(name);
+        EXPECT_TRUE(onDrive(name + "/a.txt"));
 
         // Mounted again: everything is found in place.
         fs::remove(read);
         fs::rename(away, read);
         at[read] = disk;
+        mount[read] = read;
         m().files()->setFileSource(name, true);
-        now = now.adding(hour);
-        photosRun(clean());
-        EXPECT_EQ(m().files()->filesReport()->gone, 0);
-        EXPECT_EQ(m().files()->filesReport()->alreadyThere, 4);
-        EXPECT_FALSE(m().files()->filesRefused().contains(name));
+        readInPlace(name);
     }
+
+    // Documents put back on the computer's disk: passed over until ticked anew.
+    const Path documents = sources["Documents"];
+    at[documents] = root;
+    mount[documents] = "/";
+    passedOver("Documents");
+    m().files()->setFileSource("Documents", false);
+    m().files()->setFileSource("Documents", true);
+    readInPlace("Documents");
 }
 
 TEST_F(FilesModel, AStoppedPhotosRunIsFollowedByNoFilesRunAndChainsAtOnce) {

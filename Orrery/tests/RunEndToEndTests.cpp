@@ -299,14 +299,17 @@ TEST_F(RunEndToEnd, AnUnmountedDriveTakesNoBackupAtItsMountPointAndItsOwnNextRun
 }
 
 // A Pictures folder that is a disk of its own (root only: an ext4 image on a loop device).
-// Unmounted, the disk leaves its mount point, an empty folder: Back Up Now answers that the
-// library is missing and nothing is set aside; mounted again, the next run completes with
-// every photo still in the library.
+// Unmounted, the disk leaves its mount point, a folder of the disk beneath: Back Up Now
+// answers that the library is missing and nothing is set aside, whether a screenshot was
+// saved there or not; mounted again, the next run completes with every photo still in the
+// library. Moved whole to another disk mounted at the same place, the library is read.
 TEST_F(RunEndToEnd, APicturesDiskThatIsNotMountedIsAMissingLibraryAndNothingIsSetAside) {
     LoopVolume disk(dir / "pictures.img", pictures, "16M", "-L Pictures");
     SKIP_UNLESS_LOOP_MOUNTED(disk);
+    disks->systemMounts = true;
     fs::remove_all(pictures / "lost+found");
-    for (const char* name : {"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG"}) addPicture(name);
+    const std::vector<std::string> photos{"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG"};
+    for (const std::string& name : photos) addPicture(name);
     // Every row of the manifest marks its photo as still in the library.
     const auto allInLibrary = [&] {
         std::istringstream rows(readFile(backup / "Backup info/manifest.csv"));
@@ -325,23 +328,45 @@ TEST_F(RunEndToEnd, APicturesDiskThatIsNotMountedIsAMissingLibraryAndNothingIsSe
     ASSERT_TRUE(disk.unmount());
     ASSERT_TRUE(emptyFolder(pictures));
     const std::string line = Words::key::libraryMissing(pictures.string());
-    EXPECT_EQ(Shortcuts::backUpNowReply(*model), (Shortcuts::Answer{.line = line, .refused = true}));
-    EXPECT_FALSE(model->photos()->progress());
-    EXPECT_EQ(model->library()->missing(), pictures.string());
-    EXPECT_EQ(model->rules().photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
-    EXPECT_EQ(HistoryStore(historyFile).load().size(), 1u) << "no run";
-    EXPECT_EQ(allInLibrary(), 3) << "nothing set aside";
+    // As a desktop's screenshot tool saves into the Pictures folder, and then without it.
+    writeFile(pictures / "Screenshots/Screenshot.jpg", "a screenshot");
+    for (const bool screenshot : {true, false}) {
+        SCOPED_TRACE(screenshot ? "a screenshot in the bare mount point" : "the bare mount point");
+        if (!screenshot) fs::remove_all(pictures / "Screenshots");
+        model->library()->checkMissing();  // as the verb's refresh reads it
+        EXPECT_EQ(Shortcuts::backUpNowReply(*model), (Shortcuts::Answer{.line = line, .refused = true}));
+        EXPECT_FALSE(model->photos()->progress());
+        EXPECT_EQ(model->library()->missing(), pictures.string());
+        EXPECT_EQ(model->library()->missingHoldsSomething(), screenshot);
+        EXPECT_EQ(model->rules().photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
+        EXPECT_EQ(HistoryStore(historyFile).load().size(), 1u) << "no run";
+        EXPECT_EQ(allInLibrary(), 3) << "nothing set aside";
+    }
 
+    // The library read again: the run completes, copies `copied` and sets nothing aside.
+    const auto readAgain = [&](size_t historyAfter, int64_t copied) {
+        model->library()->checkMissing();
+        EXPECT_EQ(model->library()->missing(), std::nullopt);
+        now = now.adding(3600);
+        const RunReport back = backUpNow(*model, historyAfter);
+        EXPECT_EQ(back.stop, std::nullopt);
+        EXPECT_EQ(back.copied, copied);
+        EXPECT_EQ(back.setAside, 0);
+        EXPECT_EQ(allInLibrary(), 4);
+        expectChecksumsPass();
+    };
     ASSERT_TRUE(disk.mount());
     addPicture("IMG_4.JPG");
-    model->library()->checkMissing();
-    now = now.adding(3600);
-    const RunReport back = backUpNow(*model, 2);
-    EXPECT_EQ(back.stop, std::nullopt);
-    EXPECT_EQ(back.copied, 1);
-    EXPECT_EQ(back.setAside, 0);
-    EXPECT_EQ(allInLibrary(), 4);
-    expectChecksumsPass();
+    readAgain(2, 1);
+
+    // The same photos on a new disk mounted in the old one's place.
+    ASSERT_TRUE(disk.unmount());
+    LoopVolume moved(dir / "moved.img", pictures, "16M", "-L Pictures");
+    ASSERT_TRUE(moved.mounted());
+    fs::remove_all(pictures / "lost+found");
+    for (const std::string& name : photos) addPicture(name);
+    addPicture("IMG_4.JPG");
+    readAgain(2, 0);  // a run that changes nothing adds no history entry
 }
 
 // A backup copied onto another drive is that backup's only once the user chooses it there;

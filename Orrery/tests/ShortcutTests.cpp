@@ -191,33 +191,46 @@ TEST_F(ShortcutTest, AMissingLibraryFolderStartsNoRunAndTheCardAndTheVerbsNameIt
     EXPECT_EQ(m.library()->missing(), std::nullopt);
 }
 
-// A disk mounted on the library's folder and then unmounted leaves the folder behind,
-// empty, on the disk beneath: that is a library that is not there, not one of no photos.
-// Another volume whose folder holds something (the library moved to a new disk) is read.
-TEST_F(ShortcutTest, ALibraryFolderLeftEmptyOnAnotherVolumeIsMissingUntilItsDiskIsBack) {
+// A disk mounted on the library's folder and then unmounted leaves the folder behind on the
+// disk beneath: that is a library that is not there, whatever was saved into it since, not
+// one of no photos. Another disk mounted at its place (the library moved whole to a new
+// disk) is read. Something where the disk is no longer mounted may also be the library put
+// back on the disk beneath: the user is asked, and the folder is read once they take it.
+TEST_F(ShortcutTest, ALibraryFolderWhoseDiskIsNotMountedIsMissingUntilItsDiskIsBackOrItIsTakenAsItIs) {
     const VolumeFacts::Identity disk{.uuid = "PICTURES-DISK", .device = "8:33"};
     const VolumeFacts::Identity root{.uuid = "ROOT", .device = "259:2"};
+    enum class Missing { no, untilRemounted, untilTaken };
     const struct {
         const char* name;
         bool remembered;  // a run found photos there on `disk` before
         VolumeFacts::Identity now;
+        bool mountedThere;  // `now` is mounted on the library's folder (else at the top)
         std::vector<std::string> holds;
-        bool missing;
+        Missing missing;
     } cases[] = {
-        {"the disk unmounted", true, root, {}, true},
-        {"only hidden names at its mount point", true, root, {".directory"}, true},
-        {"the same disk again, at another device number", true, {.uuid = "PICTURES-DISK", .device = "8:49"}, {}, false},
-        {"the library moved to another disk", true, root, {"IMG_1.JPG"}, false},
-        {"no run found photos there yet", false, root, {}, false},
+        {"the disk unmounted", true, root, false, {}, Missing::untilRemounted},
+        {"only hidden names at its mount point", true, root, false, {".directory"}, Missing::untilRemounted},
+        {"a screenshot saved into its mount point", true, root, false, {"Screenshots"}, Missing::untilRemounted},
+        {"the same disk again, at another device number", true, {.uuid = "PICTURES-DISK", .device = "8:49"}, true, {},
+         Missing::no},
+        {"the library moved whole to another disk at its place", true, {.uuid = "NEW-DISK", .device = "8:49"}, true,
+         {"IMG_1.JPG"}, Missing::no},
+        {"another disk at its place without a UUID", true, {.uuid = std::nullopt, .device = "8:33"}, true, {"IMG_1.JPG"},
+         Missing::no},
+        {"the library put back on the computer's disk", true, root, false, {"IMG_1.JPG"}, Missing::untilTaken},
+        {"no run found photos there yet", false, root, false, {}, Missing::no},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         defaults().remove("folderVolumes");
         const Path pictures = folder(std::string("Pictures ") + c.name, {"IMG_1.JPG"});
-        // The library's folder lies on `at`, any other folder on no volume that can be read.
+        // The library's folder lies on `at`, mounted on `mount`; any other folder on no
+        // volume that can be read.
         disks->systemVolumes = false;
         disks->volumes = {{pictures, disk}};
+        disks->mounts = {{pictures, pictures}};
         std::optional<VolumeFacts::Identity>& at = disks->volumes[pictures];
+        std::optional<Path>& mount = disks->mounts[pictures];
         ModelServices services = runServices();
         services.library = pictures;
         BackupModel m(context, photos, std::move(services));
@@ -230,23 +243,35 @@ TEST_F(ShortcutTest, ALibraryFolderLeftEmptyOnAnotherVolumeIsMissingUntilItsDisk
         }
 
         at = c.now;
+        mount = c.mountedThere ? pictures : Path("/");
         std::filesystem::remove_all(pictures);
         folder(pictures.filename().string(), c.holds);
         const Shortcuts::Answer answer = Shortcuts::backUpNowReply(m);
-        if (c.missing) {
+        if (c.missing != Missing::no) {
             const std::string line = Words::key::libraryMissing(pictures.string());
             EXPECT_EQ(answer, (Shortcuts::Answer{.line = line, .refused = true}));
             EXPECT_EQ(m.library()->missing(), pictures.string());
             EXPECT_EQ(m.rules().photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
+            EXPECT_EQ(m.library()->missingHoldsSomething(), c.holds == std::vector<std::string>{"Screenshots"} ||
+                                                                c.missing == Missing::untilTaken)
+                << "the user is asked only where something lies there";
             EXPECT_EQ(drivers.size(), before + (c.remembered ? 1 : 0)) << "no run, so nothing is set aside";
-            // Mounted again: the library is there.
-            at = disk;
-            m.library()->checkMissing();
+            if (c.missing == Missing::untilRemounted) {
+                // Once the screenshot is gone the bare mount point is still not the library.
+                std::filesystem::remove_all(pictures / "Screenshots");
+                EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = line, .refused = true}));
+                at = disk;
+                mount = pictures;
+                m.library()->checkMissing();
+            } else {
+                m.library()->takeAsItIs();
+            }
             EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
         } else {
             EXPECT_EQ(answer, (Shortcuts::Answer{.line = Words::key::axStarted()}));
         }
         EXPECT_EQ(m.library()->missing(), std::nullopt);
+        EXPECT_FALSE(m.library()->missingHoldsSomething());
         ASSERT_FALSE(drivers.empty());
         finish(*drivers.back(), clean());
     }

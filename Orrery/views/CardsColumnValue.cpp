@@ -33,6 +33,7 @@ Rule factsOf(const hub::Concerns& concerns) {
     return Rule{
         .access = concerns.library.access(),
         .privacySettings = concerns.library.offersSettings(),
+        .missingHoldsSomething = concerns.library.missingHoldsSomething(),
         .hasDestination = concerns.drive.destination().has_value(),
         .driveName = concerns.drive.driveName(),
         .driveUse = concerns.drive.driveUse(),
@@ -166,6 +167,10 @@ void CardsColumnValue::run(const hub::Concerns& concerns, CardsColumnRule::Op op
     case Op::history: concerns.operations.showHistory(); return;
     case Op::exportDetails: concerns.operations.exportPhotoDetails(); return;
     case Op::moveGoneFiles: concerns.files.moveGoneFilesToRemoved(); return;
+    case Op::backUpAsItIs:
+        concerns.library.takeAsItIs();
+        concerns.operations.backUpNow();
+        return;
     }
 }
 

@@ -208,6 +208,7 @@ std::string footNeedsBoth() { return word<Key::footNeedsBoth>(); }
 std::string footNeedsAccess() { return word<Key::footNeedsAccess>(); }
 std::string libraryMissing(std::string_view folder) { return word<Key::libraryMissing>(folder); }
 std::string libraryMissingLine() { return word<Key::libraryMissingLine>(); }
+std::string libraryBackUpAsItIs() { return word<Key::libraryBackUpAsItIs>(); }
 std::string footNeedsDrive() { return word<Key::footNeedsDrive>(); }
 std::string footNeedsAnotherDrive() { return word<Key::footNeedsAnotherDrive>(); }
 std::string footCopied(int64_t percent) { return word<Key::footCopied>(percent); }

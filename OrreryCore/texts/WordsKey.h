@@ -146,6 +146,7 @@ std::string footNeedsBoth();
 std::string footNeedsAccess();
 std::string libraryMissing(std::string_view folder);
 std::string libraryMissingLine();
+std::string libraryBackUpAsItIs();
 std::string footNeedsDrive();
 std::string footNeedsAnotherDrive();
 std::string footCopied(int64_t percent);

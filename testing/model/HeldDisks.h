@@ -26,6 +26,8 @@ public:
     int64_t unit = 4096;
     std::optional<Path> mount;
     bool systemMounts = false;  // whether mount points are the system's (else `mount`)
+    // Where the volume holding a folder is mounted, for the folders named here.
+    std::map<Path, std::optional<Path>> mounts;
     bool startupDisk = false;
     int64_t startupRoom = 100'000'000'000;
 
@@ -41,6 +43,7 @@ public:
     std::optional<int64_t> freeSpace(const Path&) override { return free; }
     int64_t allocationUnit(const Path&) override { return unit; }
     std::optional<Path> mountPath(const Path& folder) override {
+        if (const auto found = mounts.find(folder); found != mounts.end()) return found->second;
         return systemMounts ? system_.mountPath(folder) : mount;
     }
     bool onStartupDisk(const Path&) override { return startupDisk; }

@@ -31,9 +31,12 @@ std::vector<Action> accessActions(const Facts& facts) {
     case Access::denied:
         if (facts.privacySettings) return {{Words::key::accessOpenSettings(), Op::openSettings}};
         return {};
-    case Access::restricted:
+    case Access::restricted: return {};
     case Access::allowed:
-    case Access::limited: return {};
+    case Access::limited:
+        if (facts.missingHoldsSomething && facts.activity == Activity::idle)
+            return {{Words::key::libraryBackUpAsItIs(), Op::backUpAsItIs}};
+        return {};
     }
     return {};
 }

@@ -38,6 +38,7 @@ enum class Op {
     history,
     exportDetails,
     moveGoneFiles,     // gone files to the removed folder
+    backUpAsItIs,      // take the missing library's folder as it is, and back it up
 };
 
 struct Action {
@@ -51,6 +52,9 @@ struct Facts {
     Access access = Access::notAsked;
     // The desktop has privacy settings for the photo library that Open Settings shows.
     bool privacySettings = false;
+    // The library's folder is missing where its disk is no longer mounted, yet holds
+    // something: the user may take it as it is.
+    bool missingHoldsSomething = false;
     bool hasDestination = false;
     std::string driveName;
     std::optional<DriveUse> driveUse;

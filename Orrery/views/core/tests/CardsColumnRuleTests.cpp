@@ -224,6 +224,12 @@ TEST(CardsColumnRule, AccessOffersAllowThenSettingsThenNothing) {
     EXPECT_TRUE(accessActions({.access = Access::denied}).empty());
     for (const Access access : {Access::restricted, Access::allowed, Access::limited})
         EXPECT_TRUE(accessActions({.access = access}).empty());
+    // A missing library's folder that holds something may be taken as it is, once nothing runs.
+    for (const Access access : {Access::allowed, Access::limited})
+        EXPECT_EQ(accessActions({.access = access, .missingHoldsSomething = true}),
+                  (std::vector<Action>{{Words::key::libraryBackUpAsItIs(), Op::backUpAsItIs}}));
+    EXPECT_TRUE(accessActions({.access = Access::allowed, .missingHoldsSomething = true, .activity = Activity::check}).empty());
+    EXPECT_TRUE(accessActions({.access = Access::restricted, .missingHoldsSomething = true}).empty());
 }
 
 TEST(CardsColumnRule, AnUnusableDriveIsChosenAgainAndNoSecondOneIsOffered) {

@@ -51,7 +51,8 @@ public:
         // on the main thread; none where nothing can be asked), the desktop's privacy settings
         // for the library (none where it has none), and what the library can hold.
         const ModelServices& services;
-        // Which folders are only the mount point a disk that is not mounted left behind.
+        // Which folders lie where their disk is no longer mounted, and the user's taking of
+        // one as it is.
         FolderVolumes& volumes;
         // Reads the access, the drive's facts, the library's counts and the years again.
         std::function<void()> refresh;

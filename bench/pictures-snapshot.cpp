@@ -3,17 +3,21 @@
 // beside `find DIR -type f -printf '%s %T@ %i\n'`, which reads the same size, time and
 // inode of every file.
 //
-//   orrery-pictures-snapshot [--dir DIR] [--files 100000] [--folders 2000] [--repeat 3] [--keep]
+//   orrery-pictures-snapshot [--dir DIR] [--files 100000] [--folders 2000] [--repeat 3]
+//                            [--rewritten 100] [--keep]
 //
 // The cold snapshot starts with an empty index and reads every file's EXIF; the warm ones
 // (best of `--repeat`, each by a new library object, as a new process would) find every
 // file in the index. Those by one library object kept from the first (as the running
 // application's) find the folder as that object's last snapshot found it and keep what it
-// made of it. All run with
+// made of it; then, `--repeat` times, `--rewritten` files drawn anew each time are rewritten
+// in place (the same size, new bytes, a new time) just before such a snapshot, as a running
+// application finds its folder after some photos were edited. All run with
 // the tree's pages cached. Targets: the warm snapshot takes at most 3 times as long as find;
 // the peak memory stays under 300 MB.
 #include "bench/support/Measure.h"
 #include "bench/support/Pictures.h"
+#include "bench/support/Synthetic.h"
 
 #include "platform/photos/PicturesFolder.h"
 
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
         const int64_t files = sizeArgument(args.get("files").value_or("100000"));
         const int64_t folders = sizeArgument(args.get("folders").value_or("2000"));
         const int repeat = static_cast<int>(sizeArgument(args.get("repeat").value_or("3")));
+        const int64_t rewritten = sizeArgument(args.get("rewritten").value_or("100"));
         if (files < 1 || folders < 1 || repeat < 1) throw std::invalid_argument("give at least one file, folder and repeat");
         if (!have("find")) throw std::runtime_error("find is not on PATH");
 
@@ -69,7 +74,7 @@ int main(int argc, char** argv) {
         removeOwn(work, index);
         fs::create_directories(root);
         const double made = now();
-        makePictures(root, PicturesShape{.files = files, .folders = folders});
+        const PicturesTree tree = makePictures(root, PicturesShape{.files = files, .folders = folders});
         std::printf("\nA Pictures folder as the library: %lld JPEGs with EXIF dates in %lld folders (made in %s)\n",
                     static_cast<long long>(files), static_cast<long long>(folders), secondsText(now() - made).c_str());
 
@@ -86,6 +91,7 @@ int main(int argc, char** argv) {
         const int64_t peak = peakResidentBytes();
         // A running application's library: its next snapshots find the folder as its last one did.
         double again = 1e300;
+        double afterRewrite = 1e300;
         resetPeak();
         {
             ph::PicturesFolder kept(root, ph::PicturesFolder::Options{.indexFile = index});
@@ -93,6 +99,13 @@ int main(int argc, char** argv) {
             for (int i = 0; i < repeat; ++i) {
                 again = std::min(again, timedSnapshot(root, index, files, &kept));
                 peer = std::min(peer, timedFind(root, "%s %T@ %i\\n", files));
+            }
+            // Some photos rewritten in place between two snapshots of the running library.
+            Random random(7);
+            for (int i = 0; i < repeat; ++i) {
+                for (int64_t k = 0; k < std::min(rewritten, files); ++k)
+                    rewritePicture(root / tree.files[random.below(tree.files.size())], random.next());
+                afterRewrite = std::min(afterRewrite, timedSnapshot(root, index, files, &kept));
             }
         }
         const int64_t keptPeak = peakResidentBytes();
@@ -106,6 +119,9 @@ int main(int argc, char** argv) {
             "<= 3", fast);
         row("again, the same library, best of " + std::to_string(repeat), secondsText(again),
             secondsText(peer), again / peer);
+        row("the same library, " + std::to_string(rewritten) + " rewritten just before, best of " +
+                std::to_string(repeat),
+            secondsText(afterRewrite), secondsText(peer), afterRewrite / peer);
         const bool small = peak < 300'000'000;
         row("peak memory (cold " + bytesText(coldPeak) + ")", bytesText(peak), "", std::nullopt, "< 300 MB", small);
         row("peak memory, the same library's", bytesText(keptPeak), "", std::nullopt);

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 #include <stdexcept>
 
 namespace platform::photos {
@@ -56,6 +57,25 @@ FileMetadata readFile(int folder, const Walked& file) {
 
 bool matches(const PicturesIndex::Entry& entry, const Walked& file) {
     return entry.size == file.size && entry.modifiedNs == file.modifiedNs && entry.inode == file.inode;
+}
+
+// Reads the metadata of the files at `toRead` into `out` (by position) from the folder open
+// as `folder`; what was read, as the index keeps it. Parsing is the costly part: the files
+// are shared among threads.
+std::vector<std::pair<std::string, PicturesIndex::Entry>> readFiles(int folder, const std::vector<Walked>& files,
+                                                                    const std::vector<size_t>& toRead,
+                                                                    std::vector<FileMetadata>& out) {
+    larkspur::splitWork(toRead.size(), larkspur::rangesFor(toRead.size(), 16), [&](size_t, size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) out[toRead[k]] = readFile(folder, files[toRead[k]]);
+    });
+    std::vector<std::pair<std::string, PicturesIndex::Entry>> read;
+    read.reserve(toRead.size());
+    for (const size_t i : toRead) {
+        const Walked& file = files[i];
+        read.emplace_back(file.id, PicturesIndex::Entry{
+                                       .size = file.size, .modifiedNs = file.modifiedNs, .inode = file.inode, .metadata = out[i]});
+    }
+    return read;
 }
 
 double seconds(int64_t nanoseconds) {
@@ -196,24 +216,9 @@ std::vector<FileMetadata> PicturesFolder::metadataOf(const Model& model) {
             toRead.push_back(i);
         if (at != known.end()) known.erase(at);
     }
-    // Parsing is the costly part: new and changed files are shared among threads.
-    const int folder = model.folder.get();
-    larkspur::splitWork(toRead.size(), larkspur::rangesFor(toRead.size(), 16),
-                        [&](size_t, size_t begin, size_t end) {
-                            for (size_t k = begin; k < end; ++k)
-                                out[toRead[k]] = readFile(folder, model.files[toRead[k]]);
-                        });
+    const auto changed = readFiles(model.folder.get(), model.files, toRead, out);
     // A folder that could not be read (not yet made, or unmounted) forgets nothing.
     if (index_ && model.folder) {
-        std::vector<std::pair<std::string, PicturesIndex::Entry>> changed;
-        changed.reserve(toRead.size());
-        for (const size_t i : toRead) {
-            const Walked& file = model.files[i];
-            changed.emplace_back(file.id, PicturesIndex::Entry{.size = file.size,
-                                                               .modifiedNs = file.modifiedNs,
-                                                               .inode = file.inode,
-                                                               .metadata = out[i]});
-        }
         std::vector<std::string> gone;
         gone.reserve(known.size());
         for (auto& [id, entry] : known) gone.push_back(id);
@@ -222,64 +227,143 @@ std::vector<FileMetadata> PicturesFolder::metadataOf(const Model& model) {
     return out;
 }
 
-std::shared_ptr<const PicturesFolder::Model> PicturesFolder::stillCurrent(PicturesRecheck::Look look) {
+void PicturesFolder::readAgain(Model& model, const std::vector<size_t>& positions, std::vector<std::string> gone) {
+    std::vector<std::string> ids;
+    ids.reserve(positions.size());
+    for (const size_t i : positions) ids.push_back(model.files[i].id);
+    std::unordered_map<std::string, PicturesIndex::Entry> known;
+    if (index_) known = index_->load(ids);
+    std::vector<size_t> toRead;
+    for (const size_t i : positions) {
+        const Walked& file = model.files[i];
+        const auto at = known.find(file.id);
+        if (at != known.end() && matches(at->second, file))
+            model.metadata[i] = at->second.metadata;
+        else
+            toRead.push_back(i);
+    }
+    const auto changed = readFiles(model.folder.get(), model.files, toRead, model.metadata);
+    if (!index_) return;
+    // A file replaced by another of its size and time keeps its identifier: it is no file gone.
+    const std::unordered_set<std::string_view> now(ids.begin(), ids.end());
+    std::erase_if(gone, [&](const std::string& id) { return now.contains(id); });
+    index_->update(changed, gone);
+}
+
+void PicturesFolder::makeAssets(Model& model) {
+    auto assets = std::make_shared<std::vector<Asset>>();
+    assets->reserve(model.files.size());
+    for (size_t i = 0; i < model.files.size(); ++i) {
+        const int32_t sidecar = model.sidecarOf[i];
+        assets->push_back(assetOf(model.files[i], model.metadata[i],
+                                  sidecar < 0 ? nullptr : &model.sidecars[static_cast<size_t>(sidecar)]));
+    }
+    model.index = AssetIndex(*assets);
+    model.assets = std::move(assets);
+    model.tree = TreeBuilder(model.folders, model.files).build(-1);
+
+    const auto place = [&](const auto& self, const std::vector<CollectionNode>& nodes) -> void {
+        for (const CollectionNode& node : nodes) {
+            Model::Placed& placed = model.placed[node.collection.localIdentifier];
+            placed.node = &node;
+            for (const std::string& member : node.members)
+                placed.members.push_back(*model.index.find(*model.assets, member));
+            self(self, node.children);
+        }
+    };
+    place(place, model.tree);
+}
+
+std::shared_ptr<const PicturesFolder::Model> PicturesFolder::readFrom(const FolderFile::Descriptor& folder) {
     std::shared_ptr<const Model> last;
     {
         std::scoped_lock lock(mutex_);
         last = model_;
     }
     if (!last || !last->folder || !seen_) return nullptr;
-    const FolderFile::Descriptor folder(openFolder());
     struct stat now {}, then {};
     if (!folder || ::fstat(folder.get(), &now) != 0 || ::fstat(last->folder.get(), &then) != 0) return nullptr;
     // The model's files are opened below the folder it was read from.
     if (now.st_dev != then.st_dev || now.st_ino != then.st_ino) return nullptr;
-    return seen_->unchanged(folder.get(), look) ? last : nullptr;
+    return last;
+}
+
+std::shared_ptr<PicturesFolder::Model> PicturesFolder::rewritten(const Model& last,
+                                                                 const std::vector<PicturesRecheck::Changed>& changed,
+                                                                 FolderFile::Descriptor& folder) {
+    std::unordered_map<std::string_view, size_t> files, sidecars;
+    files.reserve(last.files.size());
+    for (size_t i = 0; i < last.files.size(); ++i) files.emplace(last.files[i].path, i);
+    for (size_t i = 0; i < last.sidecars.size(); ++i) sidecars.emplace(last.sidecars[i].path, i);
+    auto model = std::make_shared<Model>();
+    model->files = last.files;
+    model->metadata = last.metadata;
+    model->folders = last.folders;
+    model->sidecars = last.sidecars;
+    model->sidecarOf = last.sidecarOf;
+    std::vector<size_t> positions;
+    std::vector<std::string> gone;
+    for (const PicturesRecheck::Changed& change : changed) {
+        // Only a regular file that stays one is taken as the walk took it.
+        if (!change.now.found || change.now.format != S_IFREG) return nullptr;
+        if (const auto file = files.find(change.path); file != files.end()) {
+            Walked& walked = model->files[file->second];
+            gone.push_back(walked.id);
+            walked.size = change.now.size;
+            walked.modifiedNs = change.now.modifiedNs;
+            walked.inode = change.now.inode;
+            walked.id = PicturesWalk::fileId(walked.path, walked.size, walked.modifiedNs);
+            positions.push_back(file->second);
+        } else if (const auto sidecar = sidecars.find(change.path); sidecar != sidecars.end()) {
+            PicturesWalk::Sidecar& side = model->sidecars[sidecar->second];
+            side.size = change.now.size;
+            side.modifiedNs = change.now.modifiedNs;
+        } else {
+            return nullptr;  // a name the walk passed over
+        }
+    }
+    model->folder = std::move(folder);
+    readAgain(*model, positions, std::move(gone));
+    makeAssets(*model);
+    return model;
+}
+
+std::shared_ptr<const PicturesFolder::Model> PicturesFolder::publish(std::shared_ptr<const Model> model) {
+    std::scoped_lock lock(mutex_);
+    model_ = model;
+    return model;
 }
 
 std::shared_ptr<const PicturesFolder::Model> PicturesFolder::refresh(PicturesRecheck::Look look) {
     std::scoped_lock reading(refreshMutex_);
-    if (auto same = stillCurrent(look)) return same;
+    FolderFile::Descriptor folder(openFolder());
+    if (const auto last = readFrom(folder)) {
+        if (look == PicturesRecheck::Look::listings) {
+            if (seen_->unchanged(folder.get(), look)) return last;
+        } else if (const auto changed = seen_->changedStatuses(folder.get())) {
+            if (changed->empty()) return last;
+            if (auto model = rewritten(*last, *changed, folder)) {
+                seen_->accept(*changed);
+                return publish(std::move(model));
+            }
+        }
+    }
     seen_.reset();
     auto model = std::make_shared<Model>();
+    // Opened again: the look read the folder's list through the descriptor it was given.
     model->folder = FolderFile::Descriptor(openFolder());
-    std::vector<PicturesWalk::Folder> folders;
     auto seen = std::make_unique<PicturesRecheck>();
     if (model->folder) {
         PicturesWalk::Found found = PicturesWalk::walk(model->folder.get(), seen.get());
         model->files = std::move(found.files);
-        folders = std::move(found.folders);
+        model->folders = std::move(found.folders);
         model->sidecars = std::move(found.sidecars);
     }
     model->sidecarOf = sidecarsOf(model->files, model->sidecars);
-    const std::vector<FileMetadata> metadata = metadataOf(*model);
-    auto assets = std::make_shared<std::vector<Asset>>();
-    assets->reserve(model->files.size());
-    for (size_t i = 0; i < model->files.size(); ++i) {
-        const int32_t sidecar = model->sidecarOf[i];
-        assets->push_back(assetOf(model->files[i], metadata[i],
-                                  sidecar < 0 ? nullptr : &model->sidecars[static_cast<size_t>(sidecar)]));
-    }
-    model->index = AssetIndex(*assets);
-    model->assets = std::move(assets);
-    model->tree = TreeBuilder(folders, model->files).build(-1);
-
-    const auto place = [&](const auto& self, const std::vector<CollectionNode>& nodes) -> void {
-        for (const CollectionNode& node : nodes) {
-            Model::Placed& placed = model->placed[node.collection.localIdentifier];
-            placed.node = &node;
-            for (const std::string& member : node.members)
-                placed.members.push_back(*model->index.find(*model->assets, member));
-            self(self, node.children);
-        }
-    };
-    place(place, model->tree);
-
-    std::shared_ptr<const Model> done = std::move(model);
+    model->metadata = metadataOf(*model);
+    makeAssets(*model);
     seen_ = std::move(seen);
-    std::scoped_lock lock(mutex_);
-    model_ = done;
-    return done;
+    return publish(std::move(model));
 }
 
 std::shared_ptr<const PicturesFolder::Model> PicturesFolder::current() {

@@ -18,7 +18,8 @@
 // Every full fetch reads the folder again; what was read from each file's metadata is kept
 // in an index (PicturesIndex) so that only new and changed files are read, on several
 // threads. When the folder gives the last walk's answers again (PicturesRecheck), what the
-// last full fetch made of it stands. A count asks less of the folder: while every folder
+// last full fetch made of it stands; when only files it took were rewritten, the last
+// fetch's findings are taken with those files read again, as a walk would find them. A count asks less of the folder: while every folder
 // lists the same names, the same files are taken, whatever became of their bytes, so the
 // last walk's number stands without a status of each file. The other calls answer from
 // what the last full fetch found.
@@ -100,6 +101,8 @@ private:
         FolderFile::Descriptor folder;  // files are opened below it
         std::shared_ptr<const std::vector<Asset>> assets;
         std::vector<PicturesWalk::File> files;  // of each asset, by its position
+        std::vector<FileMetadata> metadata;     // of each file, by its position
+        std::vector<PicturesWalk::Folder> folders;
         std::vector<PicturesWalk::Sidecar> sidecars;
         std::vector<int32_t> sidecarOf;  // of each file, where its sidecar lies in `sidecars`; -1 for none
         AssetIndex index;
@@ -116,11 +119,23 @@ private:
     // Reads the folder again and makes what it found the current model, unless the folder
     // gives the last walk's answers again as far as `look` asks.
     std::shared_ptr<const Model> refresh(PicturesRecheck::Look look);
-    // The current model when the folder is the one it was read from and gives the walk's
-    // answers again as far as `look` asks; none otherwise. Called with refreshMutex_ held.
-    std::shared_ptr<const Model> stillCurrent(PicturesRecheck::Look look);
+    // The current model when `folder` is the folder it was read from and its walk was
+    // witnessed; none otherwise. Called with refreshMutex_ held.
+    std::shared_ptr<const Model> readFrom(const FolderFile::Descriptor& folder);
+    // The model of `last` with the files of `changed` as they are now, read from `folder`
+    // (taken when it goes through); none when a change is not of a file the walk took
+    // rewritten in place (a walk follows it). Called with refreshMutex_ held.
+    std::shared_ptr<Model> rewritten(const Model& last, const std::vector<PicturesRecheck::Changed>& changed,
+                                     FolderFile::Descriptor& folder);
     // Every file's metadata, from the index where it still matches, else read.
     std::vector<FileMetadata> metadataOf(const Model& model);
+    // The metadata of the files at `positions` of the model, from the index where it still
+    // matches, else read; the index forgets `gone` (the files' identifiers before).
+    void readAgain(Model& model, const std::vector<size_t>& positions, std::vector<std::string> gone);
+    // The assets, their index and the collections, made from the files and their metadata.
+    static void makeAssets(Model& model);
+    // Makes `model` the current one.
+    std::shared_ptr<const Model> publish(std::shared_ptr<const Model> model);
     std::shared_ptr<const Model> current();
     // The path of the file of the resource: the asset's own or its sidecar; none when the
     // model has no such resource.

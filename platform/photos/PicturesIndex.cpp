@@ -65,11 +65,17 @@ bool PicturesIndex::open(bool fresh) {
                         nullptr) != SQLITE_OK)
         return false;
     sqlite3_busy_timeout(db_, 5000);
-    // Damage shows here: a file that is no database fails the first read of its header.
-    Statement version(db_, "PRAGMA user_version");
-    if (!version || sqlite3_step(version.handle) != SQLITE_ROW) return false;
-    const int found = sqlite3_column_int(version.handle, 0);
+    int found = 0;
+    {
+        // Damage shows here: a file that is no database fails the first read of its header.
+        Statement version(db_, "PRAGMA user_version");
+        if (!version || sqlite3_step(version.handle) != SQLITE_ROW) return false;
+        found = sqlite3_column_int(version.handle, 0);
+    }
     if (found != 0 && found != schemaVersion) return false;
+    // A cache: what the last snapshots found, lost with the power, is only read again, so no
+    // snapshot waits for its changes to reach the disk; the log keeps the file whole.
+    if (!exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL")) return false;
     if (!exec(db_,
               "PRAGMA user_version = 2;"
               "CREATE TABLE IF NOT EXISTS folder (root TEXT NOT NULL);"
@@ -95,25 +101,47 @@ bool PicturesIndex::open(bool fresh) {
     return exec(db_, "COMMIT");
 }
 
+namespace {
+
+constexpr const char* selectText = "SELECT id, size, modified, inode, date, latitude, longitude, failed FROM files";
+
+// The entry of the row `select` stands on, filed under its identifier.
+void fileRow(sqlite3_stmt* select, std::unordered_map<std::string, PicturesIndex::Entry>& out) {
+    PicturesIndex::Entry entry{.size = sqlite3_column_int64(select, 1),
+                               .modifiedNs = sqlite3_column_int64(select, 2),
+                               .inode = static_cast<uint64_t>(sqlite3_column_int64(select, 3)),
+                               .metadata = {.date = columnOptional(select, 4), .failed = sqlite3_column_int(select, 7) != 0}};
+    const auto latitude = columnOptional(select, 5);
+    const auto longitude = columnOptional(select, 6);
+    if (latitude && longitude) entry.metadata.location = Coordinate{*latitude, *longitude};
+    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    const int bytes = sqlite3_column_bytes(select, 0);
+    out.insert_or_assign(std::string(id ? id : "", static_cast<size_t>(bytes)), entry);
+}
+
+}  // namespace
+
+std::unordered_map<std::string, PicturesIndex::Entry> PicturesIndex::load(const std::vector<std::string>& ids) {
+    std::unordered_map<std::string, Entry> out;
+    if (!db_) return out;
+    Statement select(db_, (std::string(selectText) + " WHERE id = ?").c_str());
+    if (!select) return out;
+    for (const std::string& id : ids) {
+        sqlite3_reset(select.handle);
+        sqlite3_bind_text(select.handle, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+        // A row that cannot be read is a file not known: it is read again.
+        if (sqlite3_step(select.handle) == SQLITE_ROW) fileRow(select.handle, out);
+    }
+    return out;
+}
+
 std::unordered_map<std::string, PicturesIndex::Entry> PicturesIndex::load() {
     std::unordered_map<std::string, Entry> out;
     for (int attempt = 0; attempt < 2 && db_; ++attempt) {
-        Statement select(db_, "SELECT id, size, modified, inode, date, latitude, longitude, failed FROM files");
+        Statement select(db_, selectText);
         int step = SQLITE_ERROR;
         if (select) {
-            while ((step = sqlite3_step(select.handle)) == SQLITE_ROW) {
-                Entry entry{.size = sqlite3_column_int64(select.handle, 1),
-                            .modifiedNs = sqlite3_column_int64(select.handle, 2),
-                            .inode = static_cast<uint64_t>(sqlite3_column_int64(select.handle, 3)),
-                            .metadata = {.date = columnOptional(select.handle, 4),
-                                         .failed = sqlite3_column_int(select.handle, 7) != 0}};
-                const auto latitude = columnOptional(select.handle, 5);
-                const auto longitude = columnOptional(select.handle, 6);
-                if (latitude && longitude) entry.metadata.location = Coordinate{*latitude, *longitude};
-                const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 0));
-                const int bytes = sqlite3_column_bytes(select.handle, 0);
-                out.insert_or_assign(std::string(id ? id : "", static_cast<size_t>(bytes)), entry);
-            }
+            while ((step = sqlite3_step(select.handle)) == SQLITE_ROW) fileRow(select.handle, out);
         }
         if (step == SQLITE_DONE) return out;
         // Damage found while reading: the index starts again, empty.

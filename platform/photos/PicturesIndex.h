@@ -37,6 +37,8 @@ public:
 
     // Every entry, by file identifier; none when the index cannot be read.
     std::unordered_map<std::string, Entry> load();
+    // The entries of `ids` that the index holds.
+    std::unordered_map<std::string, Entry> load(const std::vector<std::string>& ids);
     // Records `changed` and forgets `gone`, in one transaction.
     void update(const std::vector<std::pair<std::string, Entry>>& changed, const std::vector<std::string>& gone);
 

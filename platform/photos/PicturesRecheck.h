@@ -12,9 +12,14 @@
 // too) or a file whose status changed is a difference: the caller walks again. The lists
 // are compared in the walk's order; the statuses, a system call each and tens of thousands
 // in a large tree, are asked a batch at a time on several threads.
+//
+// Where only statuses differ (photos rewritten in place, their lists as they were), the
+// look can also tell which: the caller then makes what the walk would make from the last
+// walk's findings with those files read again, rather than walking every folder again.
 #include "platform/photos/PicturesWalk.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,27 @@ public:
     // witnessed got, as far as `look` asks.
     bool unchanged(int folder, Look look = Look::everything) const;
 
+    // A status the walk asked for, as the system answers it now.
+    struct Status {
+        bool found = false;
+        uint32_t format = 0;     // the file type bits
+        int64_t size = 0;        // of a regular file
+        int64_t modifiedNs = 0;  // of a regular file
+        uint64_t inode = 0;      // of a regular file
+    };
+    // A name whose status is now another than the walk's.
+    struct Changed {
+        std::string path;  // relative to the folder walked, its names as stored joined by "/"
+        size_t step = 0;   // which answer of the walk it replaces
+        Status now;
+    };
+    // The names whose status changed, in the walk's order, when every listing and every
+    // subfolder opened is as the walk found them (empty when nothing changed); none when a
+    // listing or a subfolder differs, which only a walk can follow.
+    std::optional<std::vector<Changed>> changedStatuses(int folder) const;
+    // Takes the statuses of `changed` as the walk's answers from now on.
+    void accept(const std::vector<Changed>& changed);
+
 private:
     struct Step {
         enum class Kind : uint8_t { listed, listEnded, entered, left };
@@ -56,11 +82,12 @@ private:
     };
 
     class Statuses;
-    // Replays the walk of the folder open as `folder` from `at`, up to its `left`: its
-    // lists at once, the statuses through `statuses`, which may ask them later.
-    bool same(int folder, size_t& at, Look look, Statuses& statuses) const;
+    // Replays the walk of the folder open as `folder` (at `path`) from `at`, up to its
+    // `left`: its lists at once, the statuses through `statuses`, which may ask them later.
+    bool same(int folder, const std::string& path, size_t& at, Look look, Statuses& statuses) const;
     // Whether `status` is the answer `step` recorded.
     static bool sameStatus(const Step& step, const struct stat* status);
+    static Status statusOf(const struct stat* status);
 
     std::vector<Step> steps_;
 };

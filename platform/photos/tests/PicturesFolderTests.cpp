@@ -754,7 +754,11 @@ std::string describe(PhotoLibrary& library) {
         std::promise<std::optional<Image>> image;
         library.requestImage(asset, 1, 1, 1, {}, [&](std::optional<Image> got) { image.set_value(std::move(got)); });
         const auto got = image.get_future().get();
-        out += asset.localIdentifier + " " + std::to_string(asset.creationDate->unixSeconds()) + " " +
+        const auto seconds = [](const std::optional<Date>& date) {
+            return date ? std::to_string(date->unixSeconds()) : std::string("-");
+        };
+        out += asset.localIdentifier + " " + seconds(asset.creationDate) + " " + seconds(asset.modificationDate) + " " +
+               seconds(asset.adjustmentTimestamp) + " " +
                (got ? std::string(reinterpret_cast<const char*>(got->encoded.data()), got->encoded.size()) : "-") + "\n";
     }
     const auto walk = [&](const auto& self, const std::vector<Collection>& list, const std::string& indent) -> void {
@@ -791,6 +795,21 @@ TEST_F(PicturesTest, AFullFetchFindsEveryChangeSinceTheLastOne) {
         {"a photo rewritten in place, its size kept, a later time",
          [&](const fs::path& p) { rewrite(p / "Trips/Rome/a.jpg", "A", 2); }},
         {"only its time changed", [](const fs::path& p) { setModified(p / "root.jpg", mtime, 7); }},
+        {"two photos in two folders rewritten, one with a date of its own now",
+         [&](const fs::path& p) {
+             rewrite(p / "root.jpg", "B", 3);
+             writeImage(p / "Trips/x.jpg", Exiv2::ImageType::jpeg, taken("2019:01:02 03:04:05"));
+         }},
+        {"a photo's sidecar rewritten a minute later",
+         [](const fs::path& p) {
+             std::fstream(p / "Trips/Rome/a.xmp", std::ios::in | std::ios::out | std::ios::binary) << "T";
+             setModified(p / "Trips/Rome/a.xmp", mtime + 60, 1);
+         }},
+        {"a photo rewritten and another removed",
+         [&](const fs::path& p) {
+             rewrite(p / "Trips/Rome/a.jpg", "A", 2);
+             fs::remove(p / "root.jpg");
+         }},
         {"a photo replaced by another of its size and time",
          [](const fs::path& p) {
              writeFile(p / "Trips/.swap", "BYTES");
@@ -835,6 +854,8 @@ TEST_F(PicturesTest, AFullFetchFindsEveryChangeSinceTheLastOne) {
             setModified(pictures / name, mtime, 1);
         }
         writeFile(pictures / "Trips/notes.txt", "notes");
+        writeFile(pictures / "Trips/Rome/a.xmp", "tags");
+        setModified(pictures / "Trips/Rome/a.xmp", mtime, 1);
         auto library = open();
         const std::string before = describe(*library);
         ASSERT_NE(before.find("Trips/Rome/a.jpg"), std::string::npos);
@@ -938,6 +959,38 @@ TEST_F(PicturesTest, AWalksAnswersAreFoundAgainByALookUntilAnythingChanges) {
         setModified(pictures / changed, mtime, 1);
         EXPECT_TRUE(unchanged(seen, everything));
     }
+
+    // Files rewritten in place, in any batch, are told by name in the walk's order, and
+    // their answers taken as the walk's; a list that changed is left to a walk.
+    const auto changes = [&] {
+        const FolderFile::Descriptor folder(::open(pictures.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return seen.changedStatuses(folder.get());
+    };
+    ASSERT_TRUE(changes());
+    EXPECT_TRUE(changes()->empty());
+    setModified(pictures / photo(0, 0), mtime, 5);
+    setModified(pictures / photo(folders - 1, perFolder - 1), mtime, 6);
+    writeFile(pictures / "F0/G0/IMG_0.jpg.xmp", "<y/>");
+    const auto changed = changes();
+    ASSERT_TRUE(changed);
+    std::set<std::string> paths;
+    for (const PicturesRecheck::Changed& change : *changed) {
+        paths.insert(change.path);
+        if (change.path == photo(0, 0).string()) {
+            EXPECT_EQ(change.now.modifiedNs, mtime * 1'000'000'000 + 5);
+        }
+    }
+    EXPECT_EQ(paths, (std::set<std::string>{photo(0, 0).string(), photo(folders - 1, perFolder - 1).string(),
+                                            "F0/G0/IMG_0.jpg.xmp"}));
+    EXPECT_TRUE(std::ranges::is_sorted(*changed, std::ranges::less{}, &PicturesRecheck::Changed::step));
+    EXPECT_FALSE(unchanged(seen, everything));
+    seen.accept(*changed);
+    EXPECT_TRUE(unchanged(seen, everything));
+    writeFile(pictures / "F4/new.jpg", "new");
+    EXPECT_FALSE(changes());
+    fs::remove(pictures / "F4/new.jpg");
+    fs::rename(pictures / photo(3, 0), pictures / "F3/G3/renamed.jpg");
+    EXPECT_FALSE(changes());
 }
 
 }  // namespace

@@ -274,29 +274,18 @@ std::optional<LayoutKind> CatalogStore::storedLayout() {
     return layoutKind(*raw);  // the raw texts are ASCII: ill-formed bytes match neither
 }
 
-std::optional<Catalog> CatalogStore::load() {
-    std::scoped_lock hold(lock_);
-    auto kind = storedLayout();
-    if (!kind) return std::nullopt;
-    Catalog catalog{.layout = *kind};
-    // Taken before anything is read: a change while the rows are read moves the state on,
-    // and what was read is then kept under a state that no later load finds.
-    const std::optional<SettledState> state = settledStateHeld();
-    const auto ownInto = [&] {
-        if (auto own = value("own"))
-            catalog.own = Catalog::checkedOwn(json::decodeText<std::map<std::string, std::string>>(*own));
-        if (auto copy = copyRecord()) {
-            if (!catalog.own) catalog.own.emplace();
-            (*catalog.own)[std::string(BackupFiles::catalog)] = *copy;
-        }
-    };
-    if (state)
-        if (const auto kept = CatalogLoadShelf::shared().find(writesKey_, state->version)) {
-            catalog.entries = kept->entries;
-            catalog.albums = kept->albums;
-            ownInto();
-            return catalog;
-        }
+std::optional<std::map<std::string, std::string>> CatalogStore::ownHeld() {
+    std::optional<std::map<std::string, std::string>> own;
+    if (auto stored = value("own")) own = Catalog::checkedOwn(json::decodeText<std::map<std::string, std::string>>(*stored));
+    if (auto copy = copyRecord()) {
+        if (!own) own.emplace();
+        (*own)[std::string(BackupFiles::catalog)] = *copy;
+    }
+    return own;
+}
+
+Catalog CatalogStore::readRows(LayoutKind layout) {
+    Catalog catalog{.layout = layout};
     int64_t lowest = 0;
     int64_t highest = -1;
     {
@@ -314,13 +303,59 @@ std::optional<Catalog> CatalogStore::load() {
     // costs a comparison of every key with every other in the default document.
     if (auto albums = value("albums"))
         catalog.albums = json::decodeTextForReading<std::map<std::string, CatalogAlbum>>(*albums);
-    ownInto();
+    catalog.own = ownHeld();
     if (reading) reading->fileInto(*db_, catalog.entries);
-    if (state)
-        CatalogLoadShelf::shared().put(writesKey_, state->version,
-                                       std::make_shared<const CatalogLoadShelf::Loaded>(CatalogLoadShelf::Loaded{
-                                           .entries = catalog.entries, .albums = catalog.albums}));
     return catalog;
+}
+
+std::shared_ptr<const Catalog> CatalogStore::keptOrRead(LayoutKind layout, const std::optional<SettledState>& state) {
+    if (state)
+        if (auto kept = CatalogLoadShelf::shared().find(writesKey_, state->version)) return kept;
+    Catalog read = readRows(layout);
+    if (!state) return std::make_shared<const Catalog>(std::move(read));
+    return CatalogLoadShelf::shared().put(writesKey_, state->version, std::move(read));
+}
+
+std::optional<Catalog> CatalogStore::load() {
+    std::scoped_lock hold(lock_);
+    auto kind = storedLayout();
+    if (!kind) return std::nullopt;
+    Catalog catalog = *keptOrRead(*kind, settledStateHeld());
+    catalog.own = ownHeld();
+    return catalog;
+}
+
+std::shared_ptr<const Catalog> CatalogStore::loadShared() {
+    std::scoped_lock hold(lock_);
+    auto kind = storedLayout();
+    if (!kind) return nullptr;
+    std::shared_ptr<const Catalog> catalog = keptOrRead(*kind, settledStateHeld());
+    auto own = ownHeld();
+    if (catalog->own == own) return catalog;
+    // The own map is kept beside the database too: one changed there alone is read anew.
+    auto changed = std::make_shared<Catalog>(*catalog);
+    changed->own = std::move(own);
+    return changed;
+}
+
+std::optional<Catalog> CatalogStore::take() {
+    std::scoped_lock hold(lock_);
+    auto kind = storedLayout();
+    if (!kind) return std::nullopt;
+    const std::optional<SettledState> state = settledStateHeld();
+    std::optional<Catalog> catalog;
+    if (state) catalog = CatalogLoadShelf::shared().take(writesKey_, state->version);
+    // Read anew, it is not kept: the run hands it back when it can.
+    if (!catalog) return readRows(*kind);
+    catalog->layout = *kind;
+    catalog->own = ownHeld();
+    return catalog;
+}
+
+void CatalogStore::keep(Catalog catalog, const SettledState& state) {
+    std::scoped_lock hold(lock_);
+    if (state.catalog != writesKey_ || settledStateHeld() != state) return;
+    CatalogLoadShelf::shared().put(writesKey_, state.version, std::move(catalog));
 }
 
 void CatalogStore::changing() const { ChangeCounts::shared().add(writesKey_); }

@@ -16,9 +16,10 @@
 // serialises each operation's whole database work, decoding included. Every statement
 // commits on its own.
 //
-// The entries and albums of the last catalog loaded are kept in the process with the
-// settled state they were read in (CatalogLoadShelf.h); a load that finds the catalog
-// still in that state copies them instead of reading the rows again.
+// The last catalog loaded is kept in the process with the settled state it was read in
+// (CatalogLoadShelf.h); a load that finds the catalog still in that state takes it from
+// there instead of reading the rows again: a copy for load(), the one kept for readers
+// (loadShared) and for a run that hands it back (take, keep).
 //
 // Every step of a statement answers a row or the end of the rows; any other result (an
 // I/O error, a damaged page) is an error of the store, never a short catalog.
@@ -50,6 +51,11 @@ public:
     CatalogStore& operator=(const CatalogStore&) = delete;
 
     std::optional<Catalog> load() override;
+    // The stored catalog for readers, shared with the store's keeping and with other readers;
+    // none when no layout was ever stored.
+    std::shared_ptr<const Catalog> loadShared();
+    std::optional<Catalog> take() override;
+    void keep(Catalog catalog, const SettledState& state) override;
     void put(const CatalogEntry& entry) override;
     void remove(const std::string& assetId) override;
     // The put and the delete in one transaction.
@@ -110,6 +116,15 @@ private:
     // Deletes the state value `key` when there is one.
     void eraseState(std::string_view key);
     std::optional<LayoutKind> storedLayout();
+    // The own map as stored, with the record of the catalog's copy kept beside the database.
+    std::optional<std::map<std::string, std::string>> ownHeld();
+    // The catalog read from every row.
+    Catalog readRows(LayoutKind layout);
+    // The catalog kept in the settled state `state` when the shelf holds it, else read from
+    // every row and kept under that state (when there is one). The state is taken before
+    // anything is read: a change while the rows are read moves it on, and what was read is
+    // then kept under a state that no later load finds.
+    std::shared_ptr<const Catalog> keptOrRead(LayoutKind layout, const std::optional<SettledState>& state);
     std::optional<SettledState> settledStateHeld() const;
     // The hash recorded for the catalog's copy on the drive, kept beside the database; none
     // when none was recorded.

@@ -134,8 +134,8 @@ void BackupModel::refreshFromCatalog() {
             if (!read) return std::unexpected(std::move(read.error()));
             try {
                 const auto& [catalog, stored] = *read;
-                return std::pair(YearStrip::count(nullptr, catalog.entries, nullptr, hidden, calendar, {}),
-                                 Recent::list(stored, catalog.entries, nullptr, catalogRecentLimit));
+                return std::pair(YearStrip::count(nullptr, catalog->entries, nullptr, hidden, calendar, {}),
+                                 Recent::list(stored, catalog->entries, nullptr, catalogRecentLimit));
             } catch (...) {
                 return std::unexpected(failureOf("the years of " + catalogFile.string() + " could not be counted",
                                                  std::current_exception()));

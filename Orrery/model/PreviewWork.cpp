@@ -17,17 +17,18 @@ constexpr larkspur::Clock::Duration catalogPause{0.1};
 
 }  // namespace
 
-std::expected<std::pair<Catalog, std::vector<std::string>>, std::string> readCatalog(const std::filesystem::path& file) {
+std::expected<std::pair<std::shared_ptr<const Catalog>, std::vector<std::string>>, std::string> readCatalog(
+    const std::filesystem::path& file) {
     try {
         CatalogStore store(file, true);
-        auto catalog = store.load();
+        auto catalog = store.loadShared();
         if (!catalog) return std::unexpected("the catalog " + file.string() + " holds no catalog");
         std::vector<std::string> recent;
         try {
             recent = store.recent();
         } catch (const std::exception&) {
         }
-        return std::pair(std::move(*catalog), std::move(recent));
+        return std::pair(std::move(catalog), std::move(recent));
     } catch (...) {
         return std::unexpected(catalogFailure(file, std::current_exception()));
     }
@@ -48,7 +49,7 @@ std::optional<std::string> failureOf(const std::string& what, std::exception_ptr
 std::expected<Glance, std::optional<std::string>> previewGlance(
     PhotoSource& source, const std::optional<std::filesystem::path>& catalogFile, const RunSettings& settings,
     const std::set<std::string>& queued, larkspur::Clock& clock, std::stop_token stop) {
-    std::optional<Catalog> catalog;
+    std::shared_ptr<const Catalog> catalog;
     std::vector<std::string> recent;
     if (catalogFile) {
         std::string failure;
@@ -69,7 +70,7 @@ std::expected<Glance, std::optional<std::string>> previewGlance(
         }
     }
     try {
-        return Glance::make(source, catalog, settings, queued, recent, stop);
+        return Glance::make(source, catalog.get(), settings, queued, recent, stop);
     } catch (...) {
         return std::unexpected(failureOf("the preview of the next backup failed", std::current_exception()));
     }

@@ -11,6 +11,7 @@
 #include <exception>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stop_token>
@@ -22,8 +23,10 @@ namespace orrery {
 
 // The catalog at `file` with its stored recent list (empty when that cannot be read),
 // opened read-only once; else what failed, naming the catalog, with the system's text: it
-// cannot be opened or read, or holds no catalog.
-std::expected<std::pair<Catalog, std::vector<std::string>>, std::string> readCatalog(const std::filesystem::path& file);
+// cannot be opened or read, or holds no catalog. The catalog is shared with the store's
+// keeping of the last one loaded, unchanged: nothing is copied.
+std::expected<std::pair<std::shared_ptr<const Catalog>, std::vector<std::string>>, std::string> readCatalog(
+    const std::filesystem::path& file);
 
 // What a worker's failure says: `what` and the exception's text; none for a stop, which is
 // no failure.

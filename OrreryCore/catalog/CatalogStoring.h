@@ -26,6 +26,9 @@ public:
 
     // The stored catalog; none when no layout was ever stored.
     virtual std::optional<Catalog> load() = 0;
+    // The same for a run, which changes it and may hand it back with keep(): a store that
+    // keeps the last catalog loaded may hand over that one itself rather than a copy.
+    virtual std::optional<Catalog> take() { return load(); }
     // Stores the entry under its asset.id, replacing the previous one.
     virtual void put(const CatalogEntry& entry) = 0;
     // Deletes the entry of an asset (a missing one is no error).
@@ -78,6 +81,10 @@ public:
         friend bool operator==(const SettledState&, const SettledState&) = default;
     };
     virtual std::optional<SettledState> settledState() { return std::nullopt; }
+    // The catalog a run took, handed back once the run is done with its entries, when the
+    // store is still in the settled state `state` it was in when the catalog was taken and
+    // the run changed nothing of it: a store may keep it for the next load. By default it goes.
+    virtual void keep(Catalog /*catalog*/, const SettledState& /*state*/) {}
     virtual std::optional<JobCarry> carry() = 0;
     // Stores the carry; none deletes it.
     virtual void setCarry(const std::optional<JobCarry>& carry) = 0;

@@ -152,6 +152,7 @@ void RunClosing::closeSteps(const Inputs& inputs) {
                                           inputs.settings.fileSources),
                        readme);
     }
+    handBack(inputs.prepared);
     if (inputs.entriesDone) inputs.entriesDone();
     writeCatalogCopy();
     if (!stop_) {
@@ -162,6 +163,23 @@ void RunClosing::closeSteps(const Inputs& inputs) {
         }
     }
     memo_->keep(records_);
+}
+
+void RunClosing::handBack(const RunPreparation::Prepared& prepared) {
+    const std::optional<CatalogStoring::SettledState>& atLoad = prepared.storeAtLoad;
+    if (!atLoad) return;
+    larkspur::bestEffort([&] {
+        // Nothing changed the store since the catalog was taken, so nothing changed the
+        // catalog either (RecordMemo holds to the same), but for entries made for new assets
+        // that were never stored: it is then another catalog.
+        if (catalog_.entries.size() != prepared.createdDates.size() || store_.settledState() != atLoad) return;
+        Catalog kept{.layout = catalog_.layout,
+                     .entries = std::move(catalog_.entries),
+                     .albums = catalog_.albums,
+                     .own = catalog_.own};
+        catalog_.entries.clear();
+        store_.keep(std::move(kept), *atLoad);
+    });
 }
 
 // Moves files between each photo folder and its extras folder so that every folder again

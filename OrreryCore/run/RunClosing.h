@@ -96,6 +96,10 @@ private:
     void storeAlbums(AlbumChanges changes);
     // Every step in order; throws the failure that ends the stage.
     void closeSteps(const Inputs& inputs);
+    // Once the last step that reads the entries is done: hands the run's catalog back to the
+    // store when the run left the store as it found it, so that the next load takes it
+    // rather than reading every row again; its entries then leave the run's catalog.
+    void handBack(const RunPreparation::Prepared& prepared);
 
     DriveWriter& drive_;
     CatalogStoring& store_;

@@ -176,7 +176,7 @@ private:
             larkspur::WorkerTask loading([&] {
                 try {
                     larkspur::bestEffort([&] { out_.storeAtLoad = store_.settledState(); });
-                    loaded_ = store_.load();
+                    loaded_ = store_.take();
                 } catch (...) {
                     loadFailed = std::current_exception();
                     loadEnded.count_down();

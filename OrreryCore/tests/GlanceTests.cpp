@@ -56,7 +56,7 @@ struct GlanceTest : ::testing::Test {
 
     Glance make(const std::optional<Catalog>& catalog, const std::set<std::string>& queued = {},
                 const Ids& recent = {}, std::stop_token stop = {}) {
-        return Glance::make(source, catalog, settings, queued, recent, stop);
+        return Glance::make(source, catalog ? &*catalog : nullptr, settings, queued, recent, stop);
     }
 };
 

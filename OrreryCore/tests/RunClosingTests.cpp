@@ -387,6 +387,54 @@ TEST_F(RunClosingTest, EntriesDoneComesAfterTheTextRecordsAndTheCopyNeedsNoEntry
     EXPECT_FALSE(closed.stop);
 }
 
+// A store whose settled state is what it holds, and which keeps a catalog handed back to it
+// in that state.
+struct KeepingStore : MemoryCatalogStore {
+    std::optional<Catalog> kept;
+
+    std::optional<SettledState> settledState() override {
+        const std::vector<std::byte> held = snapshot();
+        return SettledState{.catalog = "memory",
+                            .version = std::string(reinterpret_cast<const char*>(held.data()), held.size())};
+    }
+    void keep(Catalog catalog, const SettledState& state) override {
+        if (settledState() == state) kept = std::move(catalog);
+    }
+};
+
+// A run that changed nothing of the store hands its catalog back once the closing is done
+// with the entries, which then leave the run's catalog; a run after which the store holds
+// something else, or whose catalog holds an entry never stored, hands nothing back.
+TEST_F(RunClosingTest, TheCatalogGoesBackToTheStoreOnlyWhenTheRunChangedNothingOfIt) {
+    KeepingStore keeping;
+    keeping.setLayout(LayoutKind::byDate);
+    add(closingEntry("a", {closingFile("2024/05/IMG_1.JPG")}));
+    add(closingEntry("b", {closingFile("2024/05/IMG_2.JPG")}));
+    for (const auto& [id, e] : catalog.entries) keeping.put(e);
+    closeWith(keeping, none, none);  // the records are written once
+    EXPECT_FALSE(keeping.kept) << "no state was taken with the catalog";
+    const Catalog whole = catalog;
+
+    const auto closeAgain = [&](const std::function<void()>& meanwhile) {
+        catalog = whole;
+        keeping.kept.reset();
+        prepared.storeAtLoad = keeping.settledState();
+        meanwhile();
+        bool entriesLeft = false;
+        closeWith(keeping, none, none, [&] { entriesLeft = catalog.entries.empty(); });
+        return entriesLeft;
+    };
+    EXPECT_TRUE(closeAgain([] {}));
+    ASSERT_TRUE(keeping.kept);
+    EXPECT_EQ(keeping.kept->entries, whole.entries);
+    EXPECT_EQ(keeping.kept->albums, whole.albums);
+
+    EXPECT_FALSE(closeAgain([&] { keeping.setRecent({"a"}); }));
+    EXPECT_FALSE(keeping.kept);
+    EXPECT_FALSE(closeAgain([&] { catalog.entries.emplace("c", closingEntry("c", {})); }));
+    EXPECT_FALSE(keeping.kept);
+}
+
 TEST_F(RunClosingTest, EmptyDateFoldersOfAnOlderLayout) {
     settings.layout = Layout::make(LayoutKind::byDate, Calendar{}, "en");
     add(closingEntry("a", {closingFile("2023/06/IMG_1.JPG"), closingFile("2023/06/Originals and extras/IMG_1.AAE")}));

@@ -52,12 +52,12 @@ std::set<std::string> queuedAssets(const Catalog& catalog, const std::set<std::s
 
 }  // namespace
 
-Glance Glance::make(PhotoSource& source, const std::optional<Catalog>& catalog, const RunSettings& settings,
+Glance Glance::make(PhotoSource& source, const Catalog* catalog, const RunSettings& settings,
                     const std::set<std::string>& queued, const std::vector<std::string>& recent,
                     std::stop_token stop) {
     const LibrarySnapshot snapshot = source.snapshot(stop);
     const Catalog empty;
-    const Catalog& record = catalog ? *catalog : empty;
+    const Catalog& record = catalog != nullptr ? *catalog : empty;
     const auto resources = neededResources(source, snapshot, record, settings, stop);
     endIfStopped(stop);
     const Plan plan = BackupPlanner::plan(snapshot, resources, record, planOptions(settings));

@@ -29,14 +29,14 @@ struct Glance {
 
     // Blocking: takes the library's snapshot, reads the resource lists the plan needs
     // (only when some asset needs them), plans the run of `settings` against `catalog`
-    // (an empty one when none) without looking at the drive, and sums it up. `queued`
+    // (an empty one when null) without looking at the drive, and sums it up. `queued`
     // holds paths of catalog files to be copied again (their assets are not counted done);
     // `recent` is the catalog's stored list, oldest first.
     //
     // A failure of the source ends it with the source's exception; a stop requested
     // before the resources are read or before planning ends it with Cancelled. Nothing is
     // written.
-    static Glance make(PhotoSource& source, const std::optional<Catalog>& catalog, const RunSettings& settings,
+    static Glance make(PhotoSource& source, const Catalog* catalog, const RunSettings& settings,
                        const std::set<std::string>& queued, const std::vector<std::string>& recent,
                        std::stop_token stop);
 

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 #include <limits>
+#include <memory>
 
 using namespace orrery;
 
@@ -97,27 +98,34 @@ TEST(CatalogStore, RoundTripsACatalogOfThousandsOfEntries) {
     EXPECT_FALSE(loaded->entries.contains("asset-00008"));
 }
 
+// A catalog of fifty entries and an album, stored at `file` by a store that is gone (its log
+// folded into the file).
+Catalog storeFifty(const std::filesystem::path& file) {
+    Catalog catalog{.layout = LayoutKind::byDate,
+                    .albums = {{"AL1", CatalogAlbum{.title = "Trip", .folder = "2024/Trip"}}}};
+    for (int n = 0; n < 50; ++n) catalog.entries.emplace(entry(n).asset.id, entry(n));
+    CatalogStore writing(file, false);
+    writing.setLayout(catalog.layout);
+    writing.putAlbums(catalog.albums);
+    for (const auto& [id, e] : catalog.entries) writing.put(e);
+    return catalog;
+}
+
+// The store's settled state once the file's times prove a later change (a clock tick or two).
+std::optional<CatalogStoring::SettledState> settled(CatalogStore& store) {
+    for (int i = 0; i < 400 && !store.settledState(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return store.settledState();
+}
+
 // A catalog loaded again while the file stands as it was is the catalog as stored, whatever
 // the caller did with the one it was given; a change another process makes to the file is
 // read, though this process counted none.
 TEST(CatalogStore, ALoadAgainGivesTheCatalogAsStoredAlsoAfterAnotherProcessChangedIt) {
     test::TempDir dir;
     const auto file = dir / "c.sqlite";
-    Catalog catalog{.layout = LayoutKind::byDate,
-                    .albums = {{"AL1", CatalogAlbum{.title = "Trip", .folder = "2024/Trip"}}}};
-    for (int n = 0; n < 50; ++n) catalog.entries.emplace(entry(n).asset.id, entry(n));
-    {
-        CatalogStore writing(file, false);
-        writing.setLayout(catalog.layout);
-        writing.putAlbums(catalog.albums);
-        for (const auto& [id, e] : catalog.entries) writing.put(e);
-    }  // its log folded into the file
+    Catalog catalog = storeFifty(file);
     CatalogStore store(file, false);
-    // Until the file's times prove a later change (a clock tick or two).
-    const auto settle = [&] {
-        for (int i = 0; i < 400 && !store.settledState(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return store.settledState().has_value();
-    };
+    const auto settle = [&] { return settled(store).has_value(); };
     ASSERT_TRUE(settle());
 
     std::optional<Catalog> first = store.load();
@@ -135,6 +143,52 @@ TEST(CatalogStore, ALoadAgainGivesTheCatalogAsStoredAlsoAfterAnotherProcessChang
     catalog.entries.erase("asset-00003");
     ASSERT_TRUE(settle());
     EXPECT_EQ(store.load(), catalog);
+}
+
+// A run takes the catalog kept from the last load itself, not a copy, and hands it back
+// while the store is as it was when the run took it; readers share the one kept. A catalog a
+// reader still shares is copied for the run, and one handed back after the store changed
+// is never what a later load gives.
+TEST(CatalogStore, ARunTakesTheKeptCatalogItselfAndItComesBackOnlyWhileTheStoreIsAsItWas) {
+    test::TempDir dir;
+    const auto file = dir / "c.sqlite";
+    Catalog catalog = storeFifty(file);
+    CatalogStore store(file, false);
+    const std::optional<CatalogStoring::SettledState> state = settled(store);
+    ASSERT_TRUE(state);
+
+    std::shared_ptr<const Catalog> shared = store.loadShared();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(*shared, catalog);
+    EXPECT_EQ(store.loadShared(), shared);
+    EXPECT_EQ(CatalogStore(file, true).loadShared(), shared);
+    const CatalogEntry* kept = &shared->entries.begin()->second;
+
+    std::optional<Catalog> taken = store.take();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(*taken, catalog);
+    EXPECT_NE(&taken->entries.begin()->second, kept);  // a reader shares the one kept
+    taken.reset();
+    shared.reset();
+
+    taken = store.take();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(&taken->entries.begin()->second, kept);
+    EXPECT_EQ(*taken, catalog);
+    store.keep(std::move(*taken), *state);
+    shared = store.loadShared();
+    EXPECT_EQ(&shared->entries.begin()->second, kept);
+    EXPECT_EQ(*shared, catalog);
+    EXPECT_EQ(store.load(), catalog);
+    shared.reset();
+
+    taken = store.take();
+    ASSERT_TRUE(taken);
+    store.remove("asset-00003");
+    store.keep(std::move(*taken), *state);
+    catalog.entries.erase("asset-00003");
+    EXPECT_EQ(*store.loadShared(), catalog);
+    EXPECT_EQ(store.take(), catalog);
 }
 
 // What a store's lock call ends with: none, or the failure's text.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 #include <malloc.h>
@@ -83,12 +84,50 @@ void releaseFreeHeap() {
 #endif
 }
 
+namespace {
+
+std::mutex freeingLock;
+int64_t freeing = 0;                  // releases of freeAside not yet over; guarded by freeingLock
+std::function<void()> whenFreed;      // asked for meanwhile; guarded by freeingLock
+
+// The last release over calls what was asked for meanwhile.
+void freeingEnded() {
+    std::function<void()> release;
+    {
+        std::scoped_lock hold(freeingLock);
+        if (--freeing == 0) release = std::exchange(whenFreed, nullptr);
+    }
+    if (release) release();
+}
+
+}  // namespace
+
+void releaseFreeHeapOnceFreed(std::function<void()> release) {
+    {
+        std::scoped_lock hold(freeingLock);
+        if (freeing != 0) {
+            whenFreed = std::move(release);
+            return;
+        }
+    }
+    release();
+}
+
 void freeAside(std::move_only_function<void()> release) noexcept {
+    {
+        std::scoped_lock hold(freeingLock);
+        ++freeing;
+    }
     try {
-        Workers::post([job = std::move(release)]() mutable { job(); });
+        Workers::post([job = std::move(release)]() mutable {
+            job();
+            job = nullptr;  // what it held goes before the freeing counts as over
+            freeingEnded();
+        });
     } catch (...) {
         // No worker (or no memory for one): the job, with what it holds, went as the
         // post failed.
+        freeingEnded();
     }
 }
 

@@ -38,6 +38,11 @@ void restartWithHeapTunables(char** argv);
 // Takes a few milliseconds; for the ends of long stages.
 void releaseFreeHeap();
 
+// Calls `release` (by default releaseFreeHeap) once every release handed to freeAside is
+// over: at once when none is under way, else on the thread of the last of them, so that what
+// they free goes back too. Of two asked for meanwhile, the later is called.
+void releaseFreeHeapOnceFreed(std::function<void()> release = releaseFreeHeap);
+
 // Runs `release`, which frees what it holds when it runs or goes, on a thread of its own
 // that nobody waits for: a caller done with millions of small blocks goes on at once while
 // they are freed, and nothing is left behind in a program that goes on running. Where no

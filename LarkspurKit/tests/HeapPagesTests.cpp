@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -95,6 +96,35 @@ TEST(FreeAside, FreesOnAThreadOfItsOwnWhileTheCallerGoesOn) {
     letGo.set_value();
     ASSERT_EQ(freed.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_NE(freed.get(), std::this_thread::get_id());
+}
+
+// The heap is given back once what is freed aside is freed: asked while a table is still
+// being freed, the release waits for it; asked with nothing being freed, it comes at once.
+TEST(FreeAside, TheHeapGoesBackOnlyOnceWhatIsFreedAsideIsFreed) {
+    std::promise<void> letGo;
+    std::shared_future<void> allowed = letGo.get_future().share();
+    std::atomic<bool> tableFreed = false;
+    struct Table {
+        std::shared_future<void> allowed;
+        std::atomic<bool>* freed;
+        ~Table() {
+            allowed.wait();
+            *freed = true;
+        }
+    };
+    std::unique_ptr<Table> table(new Table{allowed, &tableFreed});
+    freeAside([table = std::move(table)]() mutable { table.reset(); });
+    std::promise<bool> releasedOn;
+    std::future<bool> released = releasedOn.get_future();
+    releaseFreeHeapOnceFreed([&] { releasedOn.set_value(tableFreed.load()); });
+    EXPECT_EQ(released.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    letGo.set_value();
+    ASSERT_EQ(released.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(released.get()) << "given back before the table was freed";
+
+    bool atOnce = false;
+    releaseFreeHeapOnceFreed([&] { atOnce = true; });
+    EXPECT_TRUE(atOnce);
 }
 
 }  // namespace

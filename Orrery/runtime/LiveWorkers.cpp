@@ -25,8 +25,10 @@ void LiveWorkers::run(MainScheduler::Task work) {
             // The last job out gives the free pages of every thread's heap back to the system.
             // A run, a preview or a check frees its tables as it ends, but the allocator keeps
             // them in the heaps of the threads that used them, and the next jobs' workers may
-            // take other heaps: an application left open would grow from run to run.
-            if (--jobs == 0) larkspur::releaseFreeHeap();
+            // take other heaps: an application left open would grow from run to run. A run
+            // frees its largest tables aside, maybe after its job ended: the pages go back
+            // once those are freed too.
+            if (--jobs == 0) larkspur::releaseFreeHeapOnceFreed();
         });
     } catch (...) {
         --jobs;

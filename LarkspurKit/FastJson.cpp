@@ -2,6 +2,8 @@
 
 #include "LarkspurKit/Unicode.h"
 
+#include <new>
+
 namespace larkspur::FastJson {
 
 namespace dom = simdjson::dom;
@@ -11,6 +13,12 @@ namespace {
 [[noreturn]] void mismatch(std::string_view expected, Element value) { JsonRules::mismatch(expected, typeName(value)); }
 
 }  // namespace
+
+dom::parser makeParser() {
+    dom::parser made;
+    if (made.allocate(dom::MINIMAL_DOCUMENT_CAPACITY, JsonRules::maxDepth)) throw std::bad_alloc();
+    return made;
+}
 
 std::optional<Element> parse(simdjson::dom::parser& parser, std::string_view bytes) {
     Element root;

@@ -18,6 +18,9 @@
 namespace larkspur::FastJson {
 
 using Element = simdjson::dom::element;
+// A parser that refuses documents nested deeper than JsonRules::maxDepth. Every reader makes
+// its parsers here; their buffers grow with the documents they parse.
+simdjson::dom::parser makeParser();
 // The document's root, or none when the bytes are not JSON. The parser copies them into a
 // buffer with the padding it reads past the end.
 std::optional<Element> parse(simdjson::dom::parser& parser, std::string_view bytes);

@@ -86,6 +86,7 @@ std::pair<size_t, const J*> singleCaseOf(const J& object, std::span<const std::s
 
 template <class J>
 J parseAs(std::string_view text) {
+    JsonRules::requireWithinDepth(text);
     try {
         return J::parse(text.begin(), text.end());
     } catch (const typename J::exception& e) {

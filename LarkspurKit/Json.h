@@ -214,7 +214,8 @@ std::pair<size_t, const ReadJson*> singleCase(const ReadJson& object, std::span<
 // An object with one member: the case name, holding `payload` (an empty object by default).
 Json tagged(std::string_view caseName, Json payload = Json::object());
 
-// Parses JSON text; a syntax error is a DecodingError.
+// Parses JSON text; a syntax error, or nesting deeper than JsonRules::maxDepth, is a
+// DecodingError.
 Json parse(std::string_view text);
 // The same, for text that is only read.
 ReadJson parseForReading(std::string_view text);

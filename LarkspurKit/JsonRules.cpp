@@ -19,6 +19,33 @@ std::optional<uint64_t> unsignedOf(int64_t i) {
     return static_cast<uint64_t>(i);
 }
 
+bool withinDepth(std::string_view text) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+void requireWithinDepth(std::string_view text) {
+    if (!withinDepth(text))
+        throw DecodingError("dataCorrupted: nested deeper than " + std::to_string(maxDepth) + " levels");
+}
+
 void mismatch(std::string_view expected, std::string_view found) {
     throw DecodingError("typeMismatch: expected " + std::string(expected) + ", found " + std::string(found));
 }

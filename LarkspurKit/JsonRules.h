@@ -9,6 +9,10 @@
 //   signed zero, is zero, as "-0.0" is.
 // - A double is the number as written: "-0" is the integer zero, +0.0; "-0.0" keeps its sign.
 // - Of a member named twice in one object, the last one counts.
+// - Arrays and objects nest no deeper than `maxDepth`: the parsers and the decoders that
+//   walk a document recurse, and text from a drive or a damaged file must not overflow the
+//   stack of the thread that reads it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -23,6 +27,16 @@ struct DecodingError : std::runtime_error {
 };
 
 namespace JsonRules {
+
+// Far beyond any file the system writes, and far within any thread's stack.
+inline constexpr size_t maxDepth = 256;
+
+// Whether the text's arrays and objects nest no deeper than maxDepth; brackets inside
+// strings do not count. Text that is not JSON may pass, for the parser to refuse. One cheap
+// pass, made before the text is parsed.
+bool withinDepth(std::string_view text);
+// The same, failing with "dataCorrupted: nested deeper than 256 levels".
+void requireWithinDepth(std::string_view text);
 
 // The integer a double names; none when it has a fraction or is out of range.
 std::optional<int64_t> signedOf(double d);

@@ -31,7 +31,8 @@ Json readInfo(const fs::path& file) {
     if (!in) return Json::object();
     std::ostringstream text;
     text << in.rdbuf();
-    Json parsed = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (!JsonRules::withinDepth(text.view())) return Json::object();
+    Json parsed = Json::parse(text.view(), nullptr, /*allow_exceptions=*/false);
     return parsed.is_object() ? parsed : Json::object();
 }
 

@@ -40,13 +40,15 @@ fs::path standardFile(const std::string& name) {
 }
 
 // The settings object of `file`; nothing when it is missing or unreadable, and a file that
-// holds something other than an object is set aside so the next save starts clean.
+// holds something other than an object, or nests deeper than any settings do, is set aside
+// so the next save starts clean.
 std::optional<Json> readObject(const fs::path& file, const std::string& subsystem, const jsonFileStore::Now& now) {
     const std::optional<std::string> text = jsonFileStore::read(file, subsystem, now);
     if (!text) return std::nullopt;
-    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    const bool within = JsonRules::withinDepth(*text);
+    Json parsed = within ? Json::parse(*text, nullptr, /*allow_exceptions=*/false) : Json();
     if (parsed.is_object()) return parsed;
-    jsonFileStore::quarantine(file, subsystem, "not a JSON object", now);
+    jsonFileStore::quarantine(file, subsystem, within ? "not a JSON object" : "nested too deep", now);
     return std::nullopt;
 }
 

@@ -2,6 +2,9 @@
 
 #include "LarkspurUI/core/StandardMenus.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+
 namespace larkspur::ui {
 
 FindNotification::FindNotification(FindNotification* relayOf) : origin_(relayOf) {
@@ -24,6 +27,27 @@ void FindNotification::post(QWindow* window) {
         origin_->post(window);
     else
         emit posted(window);
+}
+
+void FindNotification::listen(QQuickItem* item) {
+    if (origin_ != nullptr) return origin_->listen(item);
+    if (item == nullptr || listeners_.contains(item)) return;
+    listeners_.append(item);
+    connect(item, &QQuickItem::visibleChanged, this, &FindNotification::listenersChanged);
+    connect(item, &QQuickItem::windowChanged, this, &FindNotification::listenersChanged);
+    connect(item, &QObject::destroyed, this, [this] {
+        listeners_.removeIf([](const QPointer<QQuickItem>& listener) { return listener.isNull(); });
+        emit listenersChanged();
+    });
+    emit listenersChanged();
+}
+
+bool FindNotification::listensIn(const QWindow* window) const {
+    if (origin_ != nullptr) return origin_->listensIn(window);
+    if (window == nullptr) return false;
+    for (const QPointer<QQuickItem>& item : listeners_)
+        if (item != nullptr && item->window() == window && item->isVisible()) return true;
+    return false;
 }
 
 }  // namespace larkspur::ui

@@ -8,7 +8,10 @@
 // the singleton `FindNotification` carries the same signal for the engine's items:
 //   Connections { target: FindNotification
 //                 function onPosted(window) { if (window === field.Window.window) field.forceActiveFocus() } }
+// An item that acts on a post says so with listen(item), for as long as it lives: a window
+// takes Find only while a visible listener is in it, and the menus offer Find only there.
 // Main thread only.
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +20,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class QQuickItem;
 
 namespace larkspur::ui {
 
@@ -35,14 +39,21 @@ public:
     QString name() const;
     // Posts the notification for `window` (none: for no window in particular).
     Q_INVOKABLE void post(QWindow* window);
+    // `item` acts on the posts for its window until it is destroyed.
+    Q_INVOKABLE void listen(QQuickItem* item);
+    // Whether a visible listener lies in `window`.
+    bool listensIn(const QWindow* window) const;
 
 signals:
     void posted(QWindow* window);
+    // A listener came, went, or changed its window or visibility.
+    void listenersChanged();
 
 private:
     explicit FindNotification(FindNotification* relayOf);
 
     QPointer<FindNotification> origin_;  // the shared one, for a relay
+    QList<QPointer<QQuickItem>> listeners_;  // of the shared one
 };
 
 }  // namespace larkspur::ui

@@ -30,6 +30,7 @@ QWindow* windowOfObject(const QObject* object) {
 
 QtMenuDesk::QtMenuDesk(QObject* application) : QObject(application) {
     application->installEventFilter(this);
+    connect(&FindNotification::shared(), &FindNotification::listenersChanged, this, &QtMenuDesk::changed);
     if (auto* gui = qobject_cast<QGuiApplication*>(application)) {
         connect(gui, &QGuiApplication::focusObjectChanged, this, &QtMenuDesk::focusMoved);
         focusMoved(gui->focusObject());
@@ -48,26 +49,32 @@ MenuDesk::Window QtMenuDesk::lastInputWindow() const { return lastInput_.data();
 
 void QtMenuDesk::postFind(Window window) { FindNotification::shared().post(windowOf(window)); }
 
-void QtMenuDesk::sendToFocus(std::string_view name) {
+bool QtMenuDesk::findsIn(Window window) const { return FindNotification::shared().listensIn(windowOf(window)); }
+
+QObject* QtMenuDesk::commandTarget(std::string_view name) const {
     QObject* target = QGuiApplication::focusObject();
     if (inPopup(target)) {
         QObject* before = focusBeforeMenu_.data();
         target = before != nullptr && windowOfObject(before) == windowOfObject(target) ? before : nullptr;
     }
-    if (target == nullptr) return;
-    const QByteArray method(name.data(), qsizetype(name.size()));
-    const auto has = [&](const QObject* object) { return object->metaObject()->indexOfMethod(method + "()") >= 0; };
-    if (!has(target)) {
-        // A behaviour attached to the focused item (a keyboard-driven list) takes the
-        // commands its item does not have.
-        QObject* attached = nullptr;
-        for (QObject* child : target->children())
-            if (child->metaObject()->indexOfClassInfo("commandTarget") >= 0 && has(child)) attached = child;
-        if (attached == nullptr) return;
-        target = attached;
-    }
-    QMetaObject::invokeMethod(target, method.constData());
+    if (target == nullptr) return nullptr;
+    const QByteArray method = QByteArray(name.data(), qsizetype(name.size())) + "()";
+    const auto has = [&](const QObject* object) { return object->metaObject()->indexOfMethod(method) >= 0; };
+    if (has(target)) return target;
+    // A behaviour attached to the focused item (a keyboard-driven list) takes the commands
+    // its item does not have.
+    QObject* attached = nullptr;
+    for (QObject* child : target->children())
+        if (child->metaObject()->indexOfClassInfo("commandTarget") >= 0 && has(child)) attached = child;
+    return attached;
 }
+
+void QtMenuDesk::sendToFocus(std::string_view name) {
+    if (QObject* target = commandTarget(name))
+        QMetaObject::invokeMethod(target, QByteArray(name.data(), qsizetype(name.size())).constData());
+}
+
+bool QtMenuDesk::focusTakes(std::string_view name) const { return commandTarget(name) != nullptr; }
 
 void QtMenuDesk::minimize(Window window) {
     if (QWindow* shown = windowOf(window)) shown->showMinimized();
@@ -95,6 +102,7 @@ bool QtMenuDesk::eventFilter(QObject* watched, QEvent* event) {
 
 void QtMenuDesk::focusMoved(QObject* focus) {
     if (focus != nullptr && !inPopup(focus)) focusBeforeMenu_ = focus;
+    emit changed();
 }
 
 }  // namespace larkspur::ui

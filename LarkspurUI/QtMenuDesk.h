@@ -8,7 +8,9 @@
 // The editing items call a method of the same name (copy, paste, ...) on the object with
 // the keyboard focus when it has one, as text inputs do. An open menu holds the focus
 // while its item is chosen, so the call then goes to what had the focus in that window
-// before the menu opened.
+// before the menu opened. A window takes Find while a visible item in it listens for the
+// find notification (FindNotification::listen). `changed` tells when what the focus takes,
+// or which windows take Find, may have changed.
 #include "LarkspurUI/core/StandardMenus.h"
 
 #include <QObject>
@@ -26,9 +28,14 @@ public:
     Window activeWindow() const override;
     Window lastInputWindow() const override;
     void postFind(Window window) override;
+    bool findsIn(Window window) const override;
     void sendToFocus(std::string_view name) override;
+    bool focusTakes(std::string_view name) const override;
     void minimize(Window window) override;
     void requestClose(Window window) override;
+
+signals:
+    void changed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +43,8 @@ protected:
 private:
     explicit QtMenuDesk(QObject* application);
     void focusMoved(QObject* focus);
+    // The object the editing command `name` goes to; none where nothing takes it.
+    QObject* commandTarget(std::string_view name) const;
 
     QPointer<QWindow> lastInput_;
     QPointer<QObject> focusBeforeMenu_;  // the last focus that was not in an open menu

@@ -123,7 +123,8 @@ CatalogEntry entryOf(Element value) {
 
 }  // namespace
 
-CatalogRowReader::CatalogRowReader() : parser_(std::make_unique<simdjson::dom::parser>()) {}
+CatalogRowReader::CatalogRowReader()
+    : parser_(std::make_unique<simdjson::dom::parser>(larkspur::FastJson::makeParser())) {}
 
 CatalogRowReader::~CatalogRowReader() = default;
 

@@ -1,22 +1,11 @@
 // The drive writer's hold on its backup folder for a run.
 #include "drive-and-files/FileDriveWriter.h"
 
-#include "LarkspurKit/AppContext.h"
-#include "LarkspurKit/Log.h"
 #include "OrreryCore/texts/Words.h"
+#include "drive-and-files/DriveLog.h"
 #include "drive-and-files/FolderLock.h"
 
-
 namespace orrery {
-
-namespace {
-
-std::string subsystem() {
-    const std::shared_ptr<larkspur::AppContext> context = larkspur::AppContext::current();
-    return context ? context->bundleId() : Words::appName();
-}
-
-}  // namespace
 
 void FileDriveWriter::lockFolder() {
     checkPresent();
@@ -36,9 +25,8 @@ void FileDriveWriter::lockFolder() {
     case Outcome::unsupported:
         // Refusing would stop every backup to this volume for a risk that needs two runs at
         // once; the volumes a backup may go to keep locks, so this is the rare exception.
-        larkspur::Log(subsystem(), "drive")
-            .write(larkspur::Log::Level::notice,
-                   "the volume of " + root_ + " keeps no file locks: the backup folder is used without one");
+        driveLog().write(larkspur::Log::Level::notice,
+                         "the volume of " + root_ + " keeps no file locks: the backup folder is used without one");
         break;
     case Outcome::taken:
         break;

@@ -3,6 +3,7 @@
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/catalog/BackupFiles.h"
 #include "drive-and-files/CloudFolder.h"
+#include "drive-and-files/DriveLog.h"
 #include "drive-and-files/MountTable.h"
 #include "drive-and-files/WholeFile.h"
 
@@ -209,7 +210,12 @@ std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls) {
     const auto bytes = readBounded(calls, *fd, limit);
     calls.close(*fd);
     if (!bytes) return std::nullopt;
-    return BackupInfo::decoded(*bytes);
+    auto record = BackupInfo::read(*bytes);
+    if (record) return std::move(*record);
+    driveLog().write(larkspur::Log::Level::notice, "the backup record in " + folder +
+                                                       " is unreadable, and the folder is taken as holding none: " +
+                                                       record.error());
+    return std::nullopt;
 }
 
 std::optional<int64_t> allocationUnit(const std::string& path, SystemCalls& calls) {

@@ -55,7 +55,8 @@ std::optional<std::string> mountPath(const std::string& folder, SystemCalls& cal
 // The kernel's own type name of the volume holding `folder`, as the mount table has it
 // ("ext4", "vfat", "exfat", "fuseblk"); none when statfs fails (the volume has left).
 std::optional<std::string> typeName(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
-// The backup identity file in `folder`; none when it cannot be read or decoded.
+// The backup identity file in `folder`; none when it cannot be read or decoded, and a record
+// that does not decode is logged.
 std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
 // The block size of the volume holding `path`.
 std::optional<int64_t> allocationUnit(const std::string& path, SystemCalls& calls = *liveSystemCalls());

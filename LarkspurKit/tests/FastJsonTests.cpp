@@ -106,4 +106,40 @@ TEST(FastJson, MembersAreRequiredOrOptionalAndTheLastOfARepeatedNameCounts) {
     EXPECT_FALSE(fast::parse(parser, "{"));
 }
 
+// Arrays `depth` deep around nothing.
+std::string nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// Text from a drive or a damaged file may nest deeper than the stack of a reader could
+// follow: both readers refuse what nests deeper than the bound, and take what does not,
+// brackets inside strings counting for nothing.
+TEST(FastJson, BothReadersRefuseTextNestedDeeperThanTheBound) {
+    const size_t bound = larkspur::JsonRules::maxDepth;
+    // Brackets, an escaped quote, more brackets and an escaped backslash, all in one string.
+    const std::string quoted = std::string(300, '[') + R"(\"[[\\)";
+    const struct {
+        std::string text;
+        bool taken;
+    } cases[] = {
+        {nested(bound), true},
+        {nested(bound + 1), false},
+        {R"({"id":)" + nested(bound - 1) + "}", true},
+        {R"({"id":)" + nested(bound) + "}", false},
+        {R"({"id":)" + nested(300'000) + R"(,"layout":"byDate","version":2})", false},
+        {R"({"v":")" + quoted + R"(","w":)" + nested(bound - 1) + "}", true},
+        {R"({"v":[")" + quoted + R"(",)" + nested(bound - 1) + "]}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        simdjson::dom::parser parser = fast::makeParser();
+        EXPECT_EQ(fast::parse(parser, c.text).has_value(), c.taken);
+        if (c.taken) {
+            EXPECT_NO_THROW(json::parse(c.text));
+        } else {
+            EXPECT_THROW(json::parse(c.text), DecodingError);
+            EXPECT_THROW(json::parseForReading(c.text), DecodingError);
+        }
+        EXPECT_EQ(larkspur::JsonRules::withinDepth(c.text), c.taken);
+    }
+}
+
 }  // namespace

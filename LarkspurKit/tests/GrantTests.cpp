@@ -99,11 +99,10 @@ TEST(FullDiskAccess, OpenTellsMissingFromRefused) {
     EXPECT_EQ(FullDiskAccess::open(dir / "absent"), Opened::missing);
     // A file where a folder should be: the open fails with ENOTDIR, not ENOENT.
     EXPECT_EQ(FullDiskAccess::open(dir / "readable/inside"), Opened::refused);
-    if (::geteuid() != 0) {
-        writeFile(dir / "locked", "x");
-        fs::permissions(dir / "locked", fs::perms::none);
-        EXPECT_EQ(FullDiskAccess::open(dir / "locked"), Opened::refused);
-    }
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder and file: no permission refuses it the open";
+    writeFile(dir / "locked", "x");
+    fs::permissions(dir / "locked", fs::perms::none);
+    EXPECT_EQ(FullDiskAccess::open(dir / "locked"), Opened::refused);
 }
 
 }  // namespace

@@ -74,8 +74,12 @@ TEST_F(UserDefaultsTest, AValueOfAnotherTypeReadsAsAbsent) {
 }
 
 TEST_F(UserDefaultsTest, ADamagedFileReadsAsEmptyAndIsKeptAside) {
-    for (const char* damaged : {R"({"flag": tr)", R"(["flag"])", "\xFF\xFE"}) {
-        SCOPED_TRACE(damaged);
+    // A value nested deeper than any reader follows is refused before it is parsed.
+    const std::string deep =
+        R"({"deep": )" + std::string(300'000, '[') + std::string(300'000, ']') + R"(, "flag": true})";
+    const std::vector<std::string> damagedFiles{R"({"flag": tr)", R"(["flag"])", "\xFF\xFE", deep};
+    for (const std::string& damaged : damagedFiles) {
+        SCOPED_TRACE(damaged.substr(0, 40));
         fs::remove_all(file.parent_path());
         writeFile(file, damaged);
         UserDefaults defaults = open();

@@ -13,7 +13,10 @@ struct MenuItemSpec {
     std::string title;
     std::string keys;              // in Qt's portable form ("Ctrl+Shift+Z"); empty for none
     std::function<void()> action;  // may be empty: choosing the item then does nothing
-    bool separator = false;        // a line between groups, without title, keys or action
+    // Whether choosing the item would act now; empty for an item that always acts. A view
+    // layer asks again whenever what it depends on may have changed.
+    std::function<bool()> enabled;
+    bool separator = false;  // a line between groups, without title, keys or action
 
     static MenuItemSpec line() { return {.separator = true}; }
 };

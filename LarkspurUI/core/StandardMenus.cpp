@@ -14,9 +14,24 @@ MenuItemSpec run(std::string title, std::string keys, std::function<void()> acti
     return {.title = std::move(title), .keys = std::move(keys), .action = std::move(action)};
 }
 
-// An item that sends `method` to whatever has the keyboard focus.
+// An item that sends `method` to whatever has the keyboard focus, enabled while that takes it.
 MenuItemSpec send(std::string title, std::string keys, MenuDesk& desk, std::string method) {
-    return run(std::move(title), std::move(keys), [&desk, method = std::move(method)] { desk.sendToFocus(method); });
+    MenuItemSpec item = run(std::move(title), std::move(keys), [&desk, method] { desk.sendToFocus(method); });
+    item.enabled = [&desk, method = std::move(method)] { return desk.focusTakes(method); };
+    return item;
+}
+
+// Find, posting with the window `chosen` gives, enabled while that window takes it.
+MenuItemSpec find(MenuDesk& desk, std::function<MenuDesk::Window()> chosen) {
+    MenuItemSpec item = run(Menus::find(), "Ctrl+F", [&desk, chosen] { desk.postFind(chosen()); });
+    item.enabled = [&desk, chosen = std::move(chosen)] { return desk.findsIn(chosen()); };
+    return item;
+}
+
+// The window Find is for outside the main menu: the active one, else the last input event's.
+MenuDesk::Window findWindow(const MenuDesk& desk) {
+    MenuDesk::Window window = desk.activeWindow();
+    return window != nullptr ? window : desk.lastInputWindow();
 }
 
 MenuItemSpec settingsItem(std::function<void()> settings) {
@@ -40,7 +55,7 @@ std::vector<MenuSpec> mainMenu(std::string_view appName, std::function<void()> s
                    send(Menus::copy(), "Ctrl+C", desk, "copy"), send(Menus::paste(), "Ctrl+V", desk, "paste"),
                    send(Menus::selectAll(), "Ctrl+A", desk, "selectAll"), MenuItemSpec::line(),
                    // The main menu's Find looks at the active window only.
-                   run(Menus::find(), "Ctrl+F", [&desk] { desk.postFind(desk.activeWindow()); })}},
+                   find(desk, [&desk] { return desk.activeWindow(); })}},
         {.title = Menus::window(),
          .items = {run(Menus::minimize(), "Ctrl+M",
                        [&desk] {
@@ -60,7 +75,7 @@ std::vector<CommandGroup> standardCommands(std::string_view name, std::function<
     return {
         {.placement = Placement::replacingSettings, .item = settingsItem(std::move(settings))},
         {.placement = Placement::replacingTermination, .item = quitItem(name, calls)},
-        {.placement = Placement::afterTextEditing, .item = run(Menus::find(), "Ctrl+F", [&desk] { postFind(desk); })},
+        {.placement = Placement::afterTextEditing, .item = find(desk, [&desk] { return findWindow(desk); })},
         {.placement = Placement::replacingSave,
          .item = run(Menus::close(), "Ctrl+W",
                      [&desk] {
@@ -71,9 +86,6 @@ std::vector<CommandGroup> standardCommands(std::string_view name, std::function<
     };
 }
 
-void postFind(MenuDesk& desk) {
-    MenuDesk::Window window = desk.activeWindow();
-    desk.postFind(window != nullptr ? window : desk.lastInputWindow());
-}
+void postFind(MenuDesk& desk) { desk.postFind(findWindow(desk)); }
 
 }  // namespace larkspur::ui::StandardMenus

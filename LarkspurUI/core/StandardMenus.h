@@ -33,10 +33,14 @@ public:
     virtual Window lastInputWindow() const = 0;
     // Posts the find notification, "larkspur.find", for `window` (possibly none).
     virtual void postFind(Window window) = 0;
+    // Whether something in `window` takes the find notification posted for it (a search field).
+    virtual bool findsIn(Window window) const = 0;
     // Calls the method `name` (undo, redo, cut, copy, paste, selectAll) of the object
     // that has the keyboard focus, when it has one of that name, else of a behaviour
     // attached to it that takes commands; otherwise nothing.
     virtual void sendToFocus(std::string_view name) = 0;
+    // Whether sendToFocus(name) would reach an object that takes it.
+    virtual bool focusTakes(std::string_view name) const = 0;
     virtual void minimize(Window window) = 0;
     // Asks `window` to close; the window may refuse.
     virtual void requestClose(Window window) = 0;
@@ -48,7 +52,8 @@ namespace StandardMenus {
 inline constexpr std::string_view findName = "larkspur.find";
 
 // The application menu (titled `appName`), Edit and Window, then Help when `help` is
-// given. Its Find posts with the active window, possibly none.
+// given. Its Find posts with the active window, possibly none. The editing items are enabled
+// only while the focus takes them, and Find only where a window takes it.
 std::vector<MenuSpec> mainMenu(std::string_view appName, std::function<void()> settings,
                                std::function<void()> help, MenuDesk& desk, const MacCalls& calls);
 
@@ -66,8 +71,8 @@ struct CommandGroup {
 };
 
 // Settings, Quit, Find and Close, in that order. Find posts with the active window, else
-// the last input event's; Close closes the active window, else the last input event's,
-// else does nothing.
+// the last input event's, and is enabled only where that window takes it; Close closes the
+// active window, else the last input event's, else does nothing.
 std::vector<CommandGroup> standardCommands(std::string_view name, std::function<void()> settings, MenuDesk& desk,
                                            const MacCalls& calls);
 

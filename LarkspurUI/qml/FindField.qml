@@ -77,6 +77,7 @@ Item {
         // The standard menus' Find has the same keys; either way the field takes the focus.
         onActivatedAmbiguously: find.takeFocus()
     }
+    Component.onCompleted: FindNotification.listen(find)
     Connections {
         target: FindNotification
         function onPosted(window) {

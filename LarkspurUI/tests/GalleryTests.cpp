@@ -139,7 +139,10 @@ TEST(KitPages, DrawEveryStateAndShowWhatTheirProbesExpect) {
             EXPECT_TRUE(sameColour(probe(image, plate->mapToScene(QPointF(plate->width() / 2, plate->height() - 2.5))), surface, 3));
             QQuickItem* text = shownItem(*plate->parentItem(), "text");  // the first row's
             ASSERT_NE(text, nullptr);
-            const QColor ink = composed(toQColor(resolve(Ink::primary(), look)), surface);
+            // The menu bar's page holds nothing to edit: its Edit rows are disabled, drawn at 40%.
+            QColor primary = toQColor(resolve(Ink::primary(), look));
+            if (state.piece == "menu-bar") primary.setAlphaF(primary.alphaF() * 0.4);
+            const QColor ink = composed(primary, surface);
             bool inked = false;
             for (double x = 0; x < text->width() && !inked; x += 0.5)
                 for (double y = 0; y < text->height() && !inked; y += 0.5)

@@ -29,6 +29,8 @@ const QByteArray barScene = R"(
             text: "find these words"
             focus: true
         }
+        // What a search field does: it takes the posts of Find for its window.
+        Item { id: listener; Component.onCompleted: FindNotification.listen(listener) }
     })";
 
 // The windows that posts of the find notification carried.
@@ -154,12 +156,62 @@ TEST(StandardMenuBar, ShowsMenusComposedFromTheStandardOnesAndKeepsADisabledItem
     QMetaObject::invokeMethod(menu, "close");
     QTest::keyClick(&scene.window(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(go->property("chosen").toInt(), 1);
-    // The standard items are enabled as before.
+    // The standard items follow what they act on: nothing in this window takes Undo.
     QObject* edit = menuAt(1);
     ASSERT_NE(edit, nullptr);
     QMetaObject::invokeMethod(edit, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
     ASSERT_NE(item, nullptr);
-    EXPECT_TRUE(item->isEnabled());
+    EXPECT_FALSE(item->isEnabled());
+}
+
+// A window with no text field and no search field has nothing to edit or find: the Edit
+// menu's items are disabled, and their keys too, until the focus or a listener takes them.
+TEST(StandardMenuBar, EachEditItemIsEnabledOnlyWhereItActs) {
+    QuickScene scene(R"(
+        import QtQuick
+        import Larkspur.UI
+        Item {
+            width: 400; height: 300
+            StandardMenuBar { objectName: "bar"; width: parent.width; appName: "Spur" }
+            TextInput { objectName: "field"; x: 20; y: 200; width: 200; text: "words" }
+            Item {
+                id: finder
+                objectName: "finder"
+                visible: false
+                Component.onCompleted: FindNotification.listen(finder)
+            }
+        })");
+    ASSERT_TRUE(larkspur::test::processEventsUntil([&] { return QGuiApplication::focusWindow() == &scene.window(); }));
+    QQuickItem* title = nullptr;
+    QMetaObject::invokeMethod(&scene.item("bar"), "itemAt", Q_RETURN_ARG(QQuickItem*, title), Q_ARG(int, 1));
+    ASSERT_NE(title, nullptr);
+    auto* edit = title->property("menu").value<QObject*>();
+    ASSERT_NE(edit, nullptr);
+    const auto enabledItems = [&] {
+        QStringList enabled;
+        for (int i = 0; i < edit->property("count").toInt(); ++i) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(edit, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+            if (item != nullptr && item->objectName().startsWith("item:") && item->isEnabled())
+                enabled << item->objectName().mid(5);
+        }
+        return enabled;
+    };
+    QSignalSpy posts(&FindNotification::shared(), &FindNotification::posted);
+
+    EXPECT_EQ(enabledItems(), QStringList());
+    QTest::keyClick(&scene.window(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(posts.count(), 0);
+
+    scene.item("field").forceActiveFocus();
+    EXPECT_EQ(enabledItems(), QStringList({"Undo", "Redo", "Cut", "Copy", "Paste", "Select All"}));
+    scene.item("field").setFocus(false);
+    EXPECT_EQ(enabledItems(), QStringList());
+
+    scene.item("finder").setVisible(true);
+    EXPECT_EQ(enabledItems(), QStringList({"Find"}));
+    QTest::keyClick(&scene.window(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(postedWindows(posts), std::vector<QWindow*>{&scene.window()});
 }
 
 TEST(StandardCommands, AreFourPlacedCommandsWhoseFindAndCloseReachTheActiveWindow) {

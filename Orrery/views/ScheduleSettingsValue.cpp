@@ -46,18 +46,21 @@ void ScheduleSettingsValue::setModel(QObject* model) {
 }
 
 ScheduleSettingsValue::Read ScheduleSettingsValue::readFrom(const hub::Concerns& concerns) {
-    return Read{.hasDestination = concerns.drive.destination().has_value(), .schedule = concerns.scheduling.schedule()};
+    return Read{.hasDestination = concerns.drive.destination().has_value(),
+                .onOwnDisk = concerns.drive.sameDisk(),
+                .schedule = concerns.scheduling.schedule()};
 }
 
 QVariantMap ScheduleSettingsValue::rows() const {
+    const Read* read = read_.get();
     const ScheduleSettingsRule::Rows rows =
-        read_.get() ? ScheduleSettingsRule::rows(read_.get()->hasDestination, read_.get()->schedule)
-               : ScheduleSettingsRule::Rows{};
+        read ? ScheduleSettingsRule::rows(read->hasDestination, read->onOwnDisk, read->schedule)
+             : ScheduleSettingsRule::Rows{};
     return {
-        {QStringLiteral("needsFolder"), rows.needsFolder}, {QStringLiteral("switches"), rows.switches},
-        {QStringLiteral("repeats"), rows.repeats},         {QStringLiteral("weekday"), rows.weekday},
-        {QStringLiteral("day"), rows.day},                 {QStringLiteral("after"), rows.after},
-        {QStringLiteral("hourlyNote"), rows.hourlyNote},
+        {QStringLiteral("needsFolder"), rows.needsFolder}, {QStringLiteral("onConnect"), rows.onConnect},
+        {QStringLiteral("switches"), rows.switches},       {QStringLiteral("repeats"), rows.repeats},
+        {QStringLiteral("weekday"), rows.weekday},         {QStringLiteral("day"), rows.day},
+        {QStringLiteral("after"), rows.after},             {QStringLiteral("hourlyNote"), rows.hourlyNote},
     };
 }
 

@@ -27,8 +27,8 @@ class ScheduleSettingsValue : public QObject {
     QML_ELEMENT
     // The central model (the hub); anything else reads as no model.
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
-    // Which rows show, by name: needsFolder, switches, repeats, weekday, day, after,
-    // hourlyNote (ScheduleSettingsRule::rows).
+    // Which rows show, by name: needsFolder, onConnect, switches, repeats, weekday, day,
+    // after, hourlyNote (ScheduleSettingsRule::rows).
     Q_PROPERTY(QVariantMap rows READ rows NOTIFY changed)
     Q_PROPERTY(bool onConnect READ onConnect NOTIFY changed)
     Q_PROPERTY(bool nightly READ nightly NOTIFY changed)
@@ -101,6 +101,7 @@ private:
     // What the tab shows of the model.
     struct Read {
         bool hasDestination = false;
+        bool onOwnDisk = false;
         Schedule schedule;
         bool operator==(const Read&) const = default;
     };

@@ -38,7 +38,7 @@ ScheduleTicksValue::Shown ScheduleTicksValue::shownBy(const hub::Concerns& conce
             Words::nextTickConnect(drive ? std::optional<std::string_view>(*drive) : std::nullopt)),
         .nightly = schedule.nightly,
         .onConnect = schedule.onConnect,
-        .connectShown = !concerns.drive.sameDisk(),
+        .connectShown = ScheduleTickRule::offersOnConnect(concerns.drive.sameDisk()),
         .usable = concerns.rules.isSetUp(),
         .note = note ? QString::fromStdString(*note) : QString(),
     };

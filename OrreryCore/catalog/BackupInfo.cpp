@@ -37,6 +37,12 @@ std::optional<std::string> BackupInfo::encoded() const {
 }
 
 std::optional<BackupInfo> BackupInfo::decoded(std::string_view bytes) {
+    auto record = read(bytes);
+    if (!record) return std::nullopt;
+    return std::move(*record);
+}
+
+std::expected<BackupInfo, std::string> BackupInfo::read(std::string_view bytes) {
     try {
         larkspur::Json value = json::parse(bytes);
         json::requireObject(value);
@@ -46,8 +52,8 @@ std::optional<BackupInfo> BackupInfo::decoded(std::string_view bytes) {
             .version = json::required<int64_t>(value, "version"),
             .months = json::optional<std::string>(value, "months"),
         };
-    } catch (const larkspur::DecodingError&) {
-        return std::nullopt;
+    } catch (const larkspur::DecodingError& e) {
+        return std::unexpected(e.what());
     }
 }
 

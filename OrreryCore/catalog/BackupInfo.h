@@ -3,6 +3,7 @@
 #include "OrreryCore/model/Layout.h"
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,11 @@ struct BackupInfo {
     // None when the record cannot be written.
     std::optional<std::string> encoded() const;
     // The record in `bytes`; none unless they are a JSON object with a text "id", a
-    // layout name "layout" and an integer "version" ("months" is optional).
+    // layout name "layout" and an integer "version" ("months" is optional), nested no
+    // deeper than any JSON the system reads.
     static std::optional<BackupInfo> decoded(std::string_view bytes);
+    // The same, or why the bytes are no record.
+    static std::expected<BackupInfo, std::string> read(std::string_view bytes);
 
     // The largest record file read: anything larger is no record of ours.
     static constexpr int64_t largestFile = int64_t{1} << 20;

@@ -106,7 +106,7 @@ std::string readme(LayoutKind layout, std::string_view appName, const LibraryTra
         out += item("IMG_1234.jpg, .heic, .png, .mov or .mp4: the photo or video, exactly as your Pictures folder "
                     "holds it.");
         out += item("IMG_1234\x01(2).jpg: a newer version of a file that was rewritten in your Pictures folder; the "
-                    "earlier copy stays beside it.");
+                    "earlier copy is kept as a deleted photo is (below).");
         out += item("In \"" + extras +
                     "\": IMG_1234.AAE, under the photo's name: it is the photo's XMP sidecar with its tags and "
                     "edits (IMG_1234.jpg.xmp or IMG_1234.xmp beside the photo): give it that name back to use it.");
@@ -142,8 +142,8 @@ std::string readme(LayoutKind layout, std::string_view appName, const LibraryTra
               (plain ? "The \"Export Photo Details...\" command of " + app : "Export Photo Details in " + app) +
               " makes a spreadsheet of them for LibreOffice Calc or any other spreadsheet program. \"Set aside\" "
               "there means a file that stays on the drive but no longer stands for the photo: " +
-              (plain ? "the earlier copy of a file that was rewritten, the copy of a folder the photo left, or a file "
-                       "that was changed on the drive."
+              (plain ? "the earlier copy of a sidecar that was written again, the copy of a folder the photo left, or "
+                       "a file that was changed on the drive."
                      : "an older edit, the copy of an album the photo left, or a file that was changed on the drive."));
     paragraph("Files whose names start with ._ are made by some other computers on some disk formats. They are "
               "not part of the backup and are left alone.");
@@ -152,8 +152,10 @@ std::string readme(LayoutKind layout, std::string_view appName, const LibraryTra
     paragraph("A photo you delete from " + yourLibrary +
               " stays in the backup, and its row in the spreadsheet says No under In Photos." +
               // The column keeps its stored name; over a Pictures folder it is said what it tells.
+              // A photo rewritten in place is a new photo: the copy of what it was reads as deleted.
               (plain ? " That column tells whether a file is still in your Pictures" + std::string(1, keep) +
-                           "folder. With the Removed folder turned on in "
+                           "folder as copied: the earlier copy of a photo rewritten in place says No too. With the "
+                           "Removed folder turned on in "
                      : std::string(" With the Removed from Photos folder turned on in ")) +
               app + ", its files move to \"Removed from Photos\", under the date of that backup. " +
               (library.hidden ? "A photo you hide counts as deleted, and comes back when you unhide it. " : "") + app +

@@ -76,7 +76,7 @@ std::string FilesCatalog::encoded() const {
 FilesCatalog FilesCatalog::decoded(std::string_view bytes) { return decodedIfSound(bytes).value_or(FilesCatalog{}); }
 
 std::optional<FilesCatalog> FilesCatalog::decodedIfSound(std::string_view bytes) {
-    simdjson::dom::parser parser;
+    simdjson::dom::parser parser = larkspur::FastJson::makeParser();
     const auto root = parse(parser, bytes);
     if (!root) return std::nullopt;
     try {

@@ -46,7 +46,7 @@ PulledLedger PulledLedger::decoded(std::string_view bytes) { return decodedIfSou
 
 std::optional<PulledLedger> PulledLedger::decodedIfSound(std::string_view bytes) {
     using namespace larkspur::FastJson;
-    simdjson::dom::parser parser;
+    simdjson::dom::parser parser = larkspur::FastJson::makeParser();
     const auto root = parse(parser, bytes);
     if (!root) return std::nullopt;
     try {

@@ -278,7 +278,12 @@ TEST(BackupFiles, TheReadmeSpeaksOfWhatTheBackupHolds) {
             for (char c : flat)
                 if (c != ' ' || words.empty() || words.back() != ' ') words += c;
             const bool plain = kind.library.plainFolder;
-            EXPECT_EQ(count(words, "That column tells whether a file is still in your Pictures folder."), plain ? 1u : 0u);
+            // A photo rewritten in place leaves its earlier copy as a deleted photo's: No, not Set aside.
+            EXPECT_EQ(count(words, "That column tells whether a file is still in your Pictures folder as copied: the "
+                                   "earlier copy of a photo rewritten in place says No too."),
+                      plain ? 1u : 0u);
+            EXPECT_EQ(count(words, "the earlier copy of a file that was rewritten"), 0u);
+            EXPECT_EQ(count(words, "the earlier copy of a sidecar that was written again"), plain ? 1u : 0u);
             EXPECT_EQ(count(words, "Export Photo Details in"), plain ? 0u : 1u);
             EXPECT_EQ(count(words, "The \"Export Photo Details...\" command of Orrery"), plain ? 1u : 0u);
             EXPECT_EQ(count(words, "Removed from Photos folder turned on"), plain ? 0u : 1u);

@@ -4,6 +4,7 @@
 #include "testing/FaultyCalls.h"
 #include "testing/LoopVolume.h"
 #include "testing/Printers.h"
+#include "testing/RecordingLog.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -412,6 +413,21 @@ TEST_F(VolumeFactsTest, TheBackupIdentityIsReadWhenWholeAndSound) {
     calls->add({.call = Call::read, .path = "backup.json"});
     EXPECT_EQ(VolumeFacts::info(dir.path().string(), *calls), std::nullopt);
     EXPECT_EQ(VolumeFacts::info(dir.path().string(), *calls), record);
+}
+
+// A record whose "id" nests 300,000 deep is no record: it is refused, said so in the log,
+// and read without a crash however often it is read.
+TEST_F(VolumeFactsTest, ABackupRecordNestedTooDeepIsRefusedAndLogged) {
+    const std::string deep = std::string(300'000, '[') + std::string(300'000, ']');
+    writeFile(dir / "Backup info/backup.json", R"({"id":)" + deep + R"(,"layout":"byDate","version":2})");
+    RecordingLog log;
+    for (int read = 0; read < 2; ++read) EXPECT_EQ(VolumeFacts::info(dir.path().string()), std::nullopt);
+    const auto lines = log.entries();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].category, "drive");
+    EXPECT_EQ(lines[0].message, "the backup record in " + dir.path().string() +
+                                    " is unreadable, and the folder is taken as holding none: "
+                                    "dataCorrupted: nested deeper than 256 levels");
 }
 
 // The record is read below the backup folder without following any link, and only up to

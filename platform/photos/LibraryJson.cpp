@@ -303,11 +303,11 @@ void walkMembers(simdjson::padded_string_view body, std::string_view listKey, si
                  const std::function<void(const Member&)>& each) {
     Structure structure(body);
     if (structure.peek() != '{') {
-        dom::parser whole;
+        dom::parser whole = larkspur::FastJson::makeParser();
         larkspur::JsonRules::mismatch("an object", larkspur::FastJson::typeName(
                                                        parseWhole(whole, std::string_view(body.data(), body.size()))));
     }
-    dom::parser keys;
+    dom::parser keys = larkspur::FastJson::makeParser();
     structure.expect('{');
     if (!structure.take('}')) {
         do {

@@ -246,7 +246,7 @@ void readSlice(Slice& slice, std::span<const std::string_view> elements, std::ve
     // Room that is not used costs address space only.
     slice.resources.reserve(count, count * 2, textBytes / 2);
     ModelReader reader(slice.resources);
-    dom::parser parser;
+    dom::parser parser = larkspur::FastJson::makeParser();
     bool stopped = false;
     for (size_t i = slice.begin; i < slice.end; ++i) {
         dom::element item;
@@ -333,8 +333,9 @@ LibraryModel readMembers(simdjson::padded_string_view body) {
     static constexpr std::array<std::string_view, 5> names = {"assets", "collections", "authorization", "network",
                                                               "pieceBytes"};
     std::array<dom::parser, names.size()> parsers;
+    for (dom::parser& parser : parsers) parser = larkspur::FastJson::makeParser();
     std::array<Member, names.size()> m;
-    dom::parser other;
+    dom::parser other = larkspur::FastJson::makeParser();
     std::optional<AssetsRead> read;  // the last list, when it was one
     LibraryJson::walkMembers(body, names[assets], larkspur::workThreads(), [&](const LibraryJson::Member& member) {
         const size_t which = static_cast<size_t>(std::find(names.begin(), names.end(), member.key) - names.begin());

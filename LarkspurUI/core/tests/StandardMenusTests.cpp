@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,15 @@ public:
     std::vector<Window> minimized;
     std::vector<Window> closed;
 
+    std::set<std::string> taken;      // the commands the focus takes
+    std::set<Window> findingWindows;  // the windows that take Find
+
     Window activeWindow() const override { return active; }
     Window lastInputWindow() const override { return lastInput; }
     void postFind(Window window) override { finds.push_back(window); }
+    bool findsIn(Window window) const override { return findingWindows.contains(window); }
     void sendToFocus(std::string_view name) override { sent.emplace_back(name); }
+    bool focusTakes(std::string_view name) const override { return taken.contains(std::string(name)); }
     void minimize(Window window) override { minimized.push_back(window); }
     void requestClose(Window window) override { closed.push_back(window); }
 };
@@ -111,6 +117,36 @@ TEST_F(StandardMainMenu, FindPostsWithTheActiveWindowOrNone) {
     desk.active = nullptr;
     itemOf(bar, "Find").action();
     EXPECT_EQ(desk.finds, (std::vector<MenuDesk::Window>{&first, nullptr}));
+}
+
+// In a window with nothing to edit or search, the Edit menu offers nothing: each editing
+// item is enabled while the focus takes its command, Find while the window it posts for
+// takes it, and the other items always.
+TEST_F(StandardMainMenu, EachEditItemIsEnabledOnlyWhereItActs) {
+    const auto bar = menus(false);
+    const auto enabled = [&](const std::string& title) {
+        const MenuItemSpec& item = itemOf(bar, title);
+        return !item.enabled || item.enabled();
+    };
+    const std::vector<std::string> editing{"Undo", "Redo", "Cut", "Copy", "Paste", "Select All"};
+    desk.active = &first;
+    for (const std::string& title : editing) EXPECT_FALSE(enabled(title)) << title;
+    EXPECT_FALSE(enabled("Find"));
+    for (const char* title : {"Settings\u2026", "Quit Spur", "Minimize", "Close"}) EXPECT_TRUE(enabled(title)) << title;
+
+    desk.taken = {"copy", "selectAll"};
+    desk.findingWindows = {&first};
+    for (const std::string& title : editing)
+        EXPECT_EQ(enabled(title), title == "Copy" || title == "Select All") << title;
+    EXPECT_TRUE(enabled("Find"));
+    // The main menu's Find is for the active window only; the command's falls back.
+    desk.active = nullptr;
+    desk.lastInput = &first;
+    EXPECT_FALSE(enabled("Find"));
+    const auto groups = commands();
+    EXPECT_TRUE(groups[2].item.enabled());
+    desk.lastInput = &second;
+    EXPECT_FALSE(groups[2].item.enabled());
 }
 
 TEST_F(StandardMainMenu, AnItemHoldsWhatItsActionHoldsForExactlyItsOwnLife) {

@@ -1,14 +1,17 @@
 #include "Orrery/views/core/ScheduleSettingsRule.h"
 
+#include "Orrery/views/core/ScheduleTickRule.h"
+
 #include <algorithm>
 
 namespace orrery::views::ScheduleSettingsRule {
 
-Rows rows(bool hasDestination, const Schedule& schedule) {
+Rows rows(bool hasDestination, bool onOwnDisk, const Schedule& schedule) {
     if (!hasDestination) return Rows{.needsFolder = true};
     const bool timed = schedule.nightly;
     const bool hourly = schedule.repeats == Schedule::Repeat::hourly;
     return Rows{
+        .onConnect = ScheduleTickRule::offersOnConnect(onOwnDisk),
         .switches = true,
         .repeats = timed,
         .weekday = timed && schedule.repeats == Schedule::Repeat::weekly,

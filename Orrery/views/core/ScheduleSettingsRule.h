@@ -9,11 +9,13 @@
 
 namespace orrery::views::ScheduleSettingsRule {
 
-// The rows below the two switches. Without a destination only the request to choose a
-// folder shows; the timed schedule's rows show only while it is on.
+// The switches and the rows below them. Without a destination only the request to choose a
+// folder shows; the on-connect switch only where it is offered (ScheduleTickRule); the timed
+// schedule's rows only while it is on.
 struct Rows {
     bool needsFolder = false;
-    bool switches = false;
+    bool onConnect = false;
+    bool switches = false;  // the timed switch, and the note that the schedules need the application open
     bool repeats = false;
     bool weekday = false;     // weekly
     bool day = false;         // monthly
@@ -21,7 +23,7 @@ struct Rows {
     bool hourlyNote = false;  // hourly, in place of the hour
     friend bool operator==(const Rows&, const Rows&) = default;
 };
-Rows rows(bool hasDestination, const Schedule& schedule);
+Rows rows(bool hasDestination, bool onOwnDisk, const Schedule& schedule);
 
 // The calendar number (1 Sunday ... 7 Saturday) of a week's first day given in Qt's
 // numbering (1 Monday ... 7 Sunday).

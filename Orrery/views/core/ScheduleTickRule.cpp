@@ -5,6 +5,8 @@
 
 namespace orrery::views::ScheduleTickRule {
 
+bool offersOnConnect(bool onOwnDisk) { return !onOwnDisk; }
+
 bool driveMissing(bool hasDestination, const std::optional<DriveUse>& use) {
     return !hasDestination || (use && !use->isUsable());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The rules of the Next backup card's two ticks: the note under them. (What ticking one
-// does beyond the schedule is the schedule concern's: hub::Scheduling.)
+// The rules of the Next backup card's two ticks: whether backing up when the drive connects
+// is offered, and the note under them. (What ticking one does beyond the schedule is the
+// schedule concern's: hub::Scheduling.)
 #include "OrreryCore/destination/DriveUse.h"
 #include "OrreryCore/run/Schedule.h"
 
@@ -17,6 +18,10 @@ struct Facts {
     bool onConnect = false;
     bool nightly = false;
 };
+
+// Whether backing up each time the drive connects is offered, by the card's tick and the
+// settings' switch alike: not for a folder on the computer's own disk, which never connects.
+bool offersOnConnect(bool onOwnDisk);
 
 // No destination, or one whose drive cannot hold a backup.
 bool driveMissing(bool hasDestination, const std::optional<DriveUse>& use);

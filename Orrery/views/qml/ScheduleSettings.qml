@@ -1,8 +1,9 @@
 // The settings window's Schedule tab: one card. Without a backup folder it only asks for
-// one; otherwise the on-connect switch, the timed switch (titled by its repeat) and, while
-// that is on, the Repeats chip, the Day chip (weekly, in the order of the user's week) or
-// the Day of the month chip (monthly), then the After chip or, for hourly runs, a note;
-// last, that the schedules run only while the application is open.
+// one; otherwise the on-connect switch (not for a folder on the computer's own disk), the
+// timed switch (titled by its repeat) and, while that is on, the Repeats chip, the Day chip
+// (weekly, in the order of the user's week) or the Day of the month chip (monthly), then the
+// After chip or, for hourly runs, a note; last, that the schedules run only while the
+// application is open.
 //   ScheduleSettings { width: parent.width; model: window.model }
 // Every control shows the model's schedule and changes it only through the model.
 import QtQuick
@@ -59,7 +60,7 @@ SettingsCard {
     }
     ScheduleSwitch {
         objectName: "onConnectSwitch"
-        visible: value.rows.switches
+        visible: value.rows.onConnect
         title: value.texts.onConnect
         modelState: value.onConnect
         turn: on => value.setOnConnect(on)

@@ -323,6 +323,18 @@ TEST(ScheduleSettings, RowsFollowTheFolderTheTimedSwitchAndTheRepeatInTheirOrder
     EXPECT_EQ(scene.item("tab").property("title").toString().toStdString(), "Schedule");
 }
 
+// As the main window's tick, the switch is not offered for a folder on the computer's own
+// disk, which never connects.
+TEST(ScheduleSettings, AFolderOnTheComputersOwnDiskOffersNoOnConnectSwitch) {
+    WindowState state("ready");
+    ViewScene scene(scheduleTab, setup(state));
+    EXPECT_EQ(shownRows(scene), (std::vector<QString>{"onConnectSwitch", "timedSwitch", "whileOpen"}));
+    ModelProbe(state.model()).setSameDisk(true);
+    EXPECT_EQ(shownRows(scene), (std::vector<QString>{"timedSwitch", "whileOpen"}));
+    ModelProbe(state.model()).setSameDisk(false);
+    EXPECT_TRUE(scene.shows("onConnectSwitch"));
+}
+
 TEST(ScheduleSettings, TheChipsShowTheScheduleAndOfferTheirChoices) {
     WindowState state("ready");
     state.model().scheduling()->change(Schedule{.nightly = true, .hour = 25, .repeats = Repeat::monthly, .day = 14});

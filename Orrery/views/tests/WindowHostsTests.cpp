@@ -156,6 +156,22 @@ TEST_F(WindowHostsTest, TheMainWindowsMenuBarPlacesTheCommandsAndControlYOpensHi
 
     main.front();
     ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == window; }));
+    // The window holds no text field and no search field: nothing in Edit would act, so no
+    // item of it is enabled.
+    QQuickItem* editTitle = nullptr;
+    QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, editTitle), Q_ARG(int, 2));
+    ASSERT_NE(editTitle, nullptr);
+    auto* edit = editTitle->property("menu").value<QObject*>();
+    ASSERT_NE(edit, nullptr);
+    int editItems = 0;
+    for (int i = 0; i < edit->property("count").toInt(); ++i) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(edit, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        if (item == nullptr || !item->objectName().startsWith("item:")) continue;
+        ++editItems;
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+    }
+    EXPECT_EQ(editItems, 7);
     // Without a destination the item is disabled, and so are its keys.
     ModelProbe(model()).setDestination(std::nullopt);
     typeKey(window, Qt::Key_Y, Qt::ControlModifier);

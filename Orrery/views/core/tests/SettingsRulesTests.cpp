@@ -61,20 +61,28 @@ TEST(ScheduleSettingsRule, RowsFollowTheDestinationTheTimedSwitchAndTheRepeat) {
     struct Case {
         const char* name;
         bool destination;
+        bool onOwnDisk;
         Schedule schedule;
         Rows rows;
     };
     const std::vector<Case> cases{
-        {"no destination, timed on", false, timed(Repeat::weekly), {.needsFolder = true}},
-        {"timed off", true, Schedule{.onConnect = true, .repeats = Repeat::weekly}, {.switches = true}},
-        {"daily", true, timed(Repeat::daily), {.switches = true, .repeats = true, .after = true}},
-        {"hourly", true, timed(Repeat::hourly), {.switches = true, .repeats = true, .hourlyNote = true}},
-        {"weekly", true, timed(Repeat::weekly), {.switches = true, .repeats = true, .weekday = true, .after = true}},
-        {"monthly", true, timed(Repeat::monthly), {.switches = true, .repeats = true, .day = true, .after = true}},
+        {"no destination, timed on", false, false, timed(Repeat::weekly), {.needsFolder = true}},
+        {"timed off", true, false, Schedule{.onConnect = true, .repeats = Repeat::weekly},
+         {.onConnect = true, .switches = true}},
+        // A folder on the computer's own disk never connects.
+        {"on the computer's own disk", true, true, Schedule{.onConnect = true}, {.switches = true}},
+        {"daily", true, false, timed(Repeat::daily),
+         {.onConnect = true, .switches = true, .repeats = true, .after = true}},
+        {"hourly", true, false, timed(Repeat::hourly),
+         {.onConnect = true, .switches = true, .repeats = true, .hourlyNote = true}},
+        {"weekly", true, false, timed(Repeat::weekly),
+         {.onConnect = true, .switches = true, .repeats = true, .weekday = true, .after = true}},
+        {"monthly", true, true, timed(Repeat::monthly),
+         {.switches = true, .repeats = true, .day = true, .after = true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ScheduleSettingsRule::rows(c.destination, c.schedule), c.rows);
+        EXPECT_EQ(ScheduleSettingsRule::rows(c.destination, c.onOwnDisk, c.schedule), c.rows);
     }
 }
 

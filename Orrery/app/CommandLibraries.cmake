@@ -1,13 +1,12 @@
-# Fails unless the program PROGRAM (bin/orrery) needs, of the shared libraries, QtCore and
-# QtDBus and nothing beyond those this list allows: each library more (the windows' Qt
-# libraries, the model's image, database and network libraries) is loaded, and its symbols
-# looked up, at the start of every verb.
+# Fails unless the program PROGRAM (bin/orrery) needs, of the shared libraries, the bus
+# client's (libsystemd) and nothing beyond those this list allows: each library more (Qt
+# and the ICU it brings, the windows' libraries, the model's image, database and network
+# libraries) is loaded, and its symbols looked up, at the start of every verb.
 #   cmake -DPROGRAM=<path> -DREADELF=<path> -P CommandLibraries.cmake
 cmake_minimum_required(VERSION 3.25)
-set(required libQt6Core libQt6DBus)
-# The C and C++ runtimes, the sanitizers' runtimes in their builds, and the journal's
-# library, which QtDBus loads as well.
-set(allowed ${required} libsystemd libstdc++ libgcc_s libc libm libasan libubsan libtsan)
+set(required libsystemd)
+# The C and C++ runtimes, and the sanitizers' runtimes in their builds.
+set(allowed ${required} libstdc++ libgcc_s libc libm libasan libubsan libtsan)
 
 execute_process(COMMAND "${READELF}" --dynamic --wide "${PROGRAM}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
 if(failed)

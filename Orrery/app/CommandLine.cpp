@@ -6,11 +6,7 @@
 #include "LarkspurKit/MainBundle.h"
 #include "Orrery/shell/LaunchArguments.h"
 #include "Orrery/shell/ShortcutVerbs.h"
-
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusVariant>
-#include <QMetaType>
+#include "platform/bus/Client.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,16 +30,12 @@ void noteUnseen(const std::string& id, const std::string& answer) {
 
 std::optional<int> answer(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    // A verb only calls the running instance (or has the bus start one) and prints its answer.
+    // A verb only calls the running instance (or has the bus start one) and prints its answer,
+    // with the system's own bus client: no Qt is started for it.
     if (ShortcutVerbs::named(arguments)) {
         const std::string id = larkspur::MainBundle::identifier();
-        // Qt's table of registered types is made at its first use and, like every such
-        // static, ends in the reverse order. Made first, it outlives the bus's connection
-        // thread, which can still read a message as the process ends and look up the bus's
-        // own types in it (with the table gone, Qt prints a warning on standard error).
-        QMetaType::fromType<QDBusVariant>().id();
-        QCoreApplication app(argc, argv);
-        return ShortcutVerbs::run(arguments, QDBusConnection::sessionBus(), id, stdout, stderr,
+        platform::bus::Client bus = platform::bus::Client::session();
+        return ShortcutVerbs::run(arguments, bus, id, stdout, stderr,
                                   [&](const std::string& answer) { noteUnseen(id, answer); });
     }
     const auto launch = LaunchArguments::parse(arguments);

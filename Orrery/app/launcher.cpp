@@ -1,7 +1,7 @@
 // The `orrery` command, bin/orrery: what the desktop entry, its actions and the bus's
 // service file start. It answers the verbs, --help, --version and wrong arguments itself,
-// linking no more than QtCore and QtDBus, so that a verb's process starts in a few
-// milliseconds; for any launch that runs the application it becomes the application
+// with no Qt (a verb calls the bus through libsystemd's client), so that a verb's process
+// reaches the bus about as soon as dbus-send does; for any launch that runs the application it becomes the application
 // program (execv: the process, and so its id, stays the one that was started, as the bus's
 // service activation expects), with the same arguments.
 #include "LarkspurKit/HeapPages.h"

@@ -1,12 +1,12 @@
 #include "Orrery/shell/ShortcutVerbs.h"
 
-#include "Orrery/shell/ShortcutsBus.h"
+#include "Orrery/shell/BusNames.h"
 #include "OrreryCore/texts/WordsKey.h"
-
-#include <QDBusMessage>
+#include "platform/bus/Client.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 
 namespace orrery::ShortcutVerbs {
@@ -32,16 +32,14 @@ const std::array<Verb, 5> verbs{{
 }};
 
 // Long enough for the bus to start the application and for Back Up Now's refresh.
-constexpr int answerMilliseconds = 120'000;
+constexpr std::chrono::milliseconds answerTime{120'000};
 
 const Verb* find(const std::string& name) {
     const auto found = std::ranges::find_if(verbs, [&](const Verb& verb) { return name == verb.name; });
     return found == verbs.end() ? nullptr : &*found;
 }
 
-bool isError(const QDBusMessage& answer, const char* name) {
-    return answer.type() == QDBusMessage::ErrorMessage && answer.errorName() == QLatin1String(name);
-}
+bool isError(const platform::bus::Answer& answer, const char* name) { return answer.errorName == name; }
 
 }  // namespace
 
@@ -58,7 +56,7 @@ std::string help() {
 
 bool named(const std::vector<std::string>& arguments) { return !arguments.empty() && find(arguments[0]); }
 
-int run(const std::vector<std::string>& arguments, QDBusConnection bus, const std::string& id, std::FILE* out,
+int run(const std::vector<std::string>& arguments, platform::bus::Client& bus, const std::string& id, std::FILE* out,
         std::FILE* err, const std::function<void(const std::string&)>& said) {
     const auto print = [&](const std::string& line) {
         std::fprintf(out, "%s\n", line.c_str());
@@ -69,38 +67,38 @@ int run(const std::vector<std::string>& arguments, QDBusConnection bus, const st
         std::fprintf(err, "orrery: %s\n%s\n", verb ? "wrong number of arguments" : "unknown verb", usage);
         return 2;
     }
-    if (!bus.isConnected()) {
-        std::fprintf(err, "orrery: no session bus to reach the application on: %s\n",
-                     bus.lastError().message().toLocal8Bit().constData());
+    if (bus.failure()) {
+        std::fprintf(err, "orrery: no session bus to reach the application on: %s\n", bus.failure()->c_str());
         return 1;
     }
 
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromStdString(id), ShortcutsBus::objectPath(id),
-                                                       ShortcutsBus::interfaceName, verb->method);
+    platform::bus::MethodCall call{.destination = id,
+                                   .path = BusNames::shortcutsPath(id),
+                                   .interface = BusNames::shortcutsInterface,
+                                   .method = verb->method,
+                                   .arguments = {}};
     if (verb->takesFolder) {
         // The caller's working folder is not the application's.
         std::error_code failed;
         std::filesystem::path folder = std::filesystem::absolute(arguments[1], failed);
         if (failed) folder = arguments[1];
-        call << QString::fromStdString(folder.string());
+        call.arguments.push_back(folder.string());
     }
-    QDBusMessage answer = bus.call(call, QDBus::Block, answerMilliseconds);
+    platform::bus::Answer answer = bus.call(call, answerTime);
     // An instance on its way out answered: the bus starts a new one for the second call.
-    if (isError(answer, ShortcutsBus::closingError)) answer = bus.call(call, QDBus::Block, answerMilliseconds);
+    if (isError(answer, BusNames::closingError)) answer = bus.call(call, answerTime);
 
     // The application's own refusal, and the bus's or the application's refusal of a caller
     // who is not its user: nothing was done, and there is nothing else to say.
-    if (isError(answer, ShortcutsBus::refusedError) || isError(answer, "org.freedesktop.DBus.Error.AccessDenied")) {
-        print(answer.errorMessage().toStdString());
+    if (isError(answer, BusNames::refusedError) || isError(answer, "org.freedesktop.DBus.Error.AccessDenied")) {
+        print(answer.errorMessage);
         return 1;
     }
-    const bool answered = answer.type() == QDBusMessage::ReplyMessage && answer.arguments().size() == 1;
-    if (!answered) {
-        std::fprintf(err, "orrery: the application did not answer: %s\n",
-                     answer.errorMessage().toLocal8Bit().constData());
+    if (!answer.text) {
+        std::fprintf(err, "orrery: the application did not answer: %s\n", answer.errorMessage.c_str());
         if (!verb->unreached) return 1;
     }
-    print(answered ? answer.arguments()[0].toString().toStdString() : verb->unreached());
+    print(answer.text ? *answer.text : verb->unreached());
     return 0;
 }
 

@@ -5,12 +5,15 @@
 // background through the application's service file; when it still cannot be reached,
 // stop-backup, current-backup and last-backup print what the shortcut answers before
 // launching has finished, while back-up-now and use-folder fail, since nothing was done.
-#include <QDBusConnection>
-
+// No Qt: the command's process reaches the bus without loading it.
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace platform::bus {
+class Client;
+}
 
 namespace orrery::ShortcutVerbs {
 
@@ -23,7 +26,7 @@ std::string help();
 // Whether the first argument is one of the verbs.
 bool named(const std::vector<std::string>& arguments);
 
-// Runs the verb the arguments name against the application `id` on `bus` (disconnected:
+// Runs the verb the arguments name against the application `id` on `bus` (not connected:
 // no session bus), printing the answer to `out` and problems to `err`. A relative folder
 // is taken from the caller's working folder. The exit status: 0 with an answer, also a
 // no-instance one; 1 when the application refused (the answer says why: back-up-now
@@ -31,7 +34,7 @@ bool named(const std::vector<std::string>& arguments);
 // backup), when the caller was refused as another user (the refusal alone), when it could not be reached for
 // back-up-now or use-folder, and without a session bus; 2 for wrong arguments.
 // `said` is also given each answer printed to `out`.
-int run(const std::vector<std::string>& arguments, QDBusConnection bus, const std::string& id, std::FILE* out,
+int run(const std::vector<std::string>& arguments, platform::bus::Client& bus, const std::string& id, std::FILE* out,
         std::FILE* err, const std::function<void(const std::string&)>& said = {});
 
 }  // namespace orrery::ShortcutVerbs

@@ -19,6 +19,8 @@ void send(const QDBusConnection& bus, const QDBusMessage& call, const Shortcuts:
 
 }  // namespace
 
+QString ShortcutsBus::objectPath(const std::string& id) { return QString::fromStdString(BusNames::shortcutsPath(id)); }
+
 bool ShortcutsBus::callerIsOurUser() {
     if (platform::bus::fromOwnUser(connection(), message())) return true;
     sendErrorReply(QDBusError::AccessDenied,

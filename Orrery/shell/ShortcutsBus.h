@@ -10,6 +10,8 @@
 // A sentence that tells why nothing was done comes as the error refusedError, whose
 // message is the sentence. Every call counts as being answered with the delegate it was
 // given (callStarted, callAnswered) until its answer is sent, so that no quit drops it.
+#include "Orrery/shell/BusNames.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
@@ -33,12 +35,12 @@ class ShortcutsBus final : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "org.orrery.Orrery.Shortcuts")
 
 public:
-    static constexpr const char* interfaceName = "org.orrery.Orrery.Shortcuts";
+    static constexpr const char* interfaceName = BusNames::shortcutsInterface;
     // The answer of a call that was refused: its message tells why.
-    static constexpr const char* refusedError = "org.orrery.Orrery.Shortcuts.Refused";
+    static constexpr const char* refusedError = BusNames::refusedError;
     // The answer of a call that reached an instance on its way out: the caller asks again,
     // and the bus starts a new instance.
-    static constexpr const char* closingError = "org.orrery.Orrery.Shortcuts.Closing";
+    static constexpr const char* closingError = BusNames::closingError;
     // The object path for the application `id` ("/org/orrery/Orrery/Shortcuts").
     static QString objectPath(const std::string& id);
 

@@ -1,5 +1,7 @@
 #include "Orrery/shell/SingleInstance.h"
 
+#include "Orrery/shell/BusNames.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -11,6 +13,8 @@ namespace {
 const QString applicationInterface = QStringLiteral("org.freedesktop.Application");
 
 }  // namespace
+
+QString SingleInstance::objectPath(const std::string& id) { return QString::fromStdString(BusNames::objectPath(id)); }
 
 void ApplicationBus::Activate(const QVariantMap&) {
     if (reopen_) reopen_();

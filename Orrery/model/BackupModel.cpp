@@ -1,6 +1,7 @@
 #include "Orrery/model/BackupModel.h"
 
 #include "LarkspurKit/Log.h"
+#include "Orrery/model/LastRun.h"
 #include "Orrery/model/StoredRecord.h"
 #include "Orrery/runtime/Weakly.h"
 #include "drive-and-files/HistoryStore.h"
@@ -155,6 +156,7 @@ void BackupModel::restore() {
                    .load();
     drive_->adoptRestored();
     restoreRecords();
+    restoreLastRun();
     // The destination asked for a preview before the options were restored: it is replaced
     // by one computed with the user's options, the first one anyone sees.
     if (drive_->destination()) {
@@ -167,6 +169,31 @@ void BackupModel::restore() {
 void BackupModel::restoreRecords() {
     auto& defaults = context_->defaults();
     options_ = storedRecord::read<BackupOptions>(defaults, "options").value_or(BackupOptions::standard);
+}
+
+void BackupModel::restoreLastRun() {
+    const auto kept = lastRunStore(context_->folders().app, context_->bundleId()).load();
+    if (kept && kept->backupId == drive_->rememberedId()) {
+        photos_->restoreReport(kept->report);
+        if (kept->files) files_->restoreReport(*kept->files);
+    }
+    connect(photos_, &hub::PhotosRun::reportChanged, this, &BackupModel::keepLastRun);
+    connect(files_, &hub::FilesRun::filesReportChanged, this, &BackupModel::keepLastRun);
+}
+
+void BackupModel::keepLastRun() {
+    // Until a run of this instance has spoken, what it shows is what the history tells.
+    const std::optional<std::string> id = drive_->rememberedId();
+    if (!id || !photos_->reportSet()) return;
+    historySaves_->add([store = lastRunStore(context_->folders().app, context_->bundleId()),
+                        run = LastRun{.backupId = *id, .report = photos_->report(), .files = files_->filesReport()},
+                        log = larkspur::Log(context_->bundleId(), "model")] {
+        try {
+            store.save(run);
+        } catch (const std::exception& e) {
+            log.error(std::string("the last run's reports could not be saved: ") + e.what());
+        }
+    });
 }
 
 namespace json = larkspur::json;

@@ -195,7 +195,8 @@ public:
     // such as "SIGTERM", or "sessionEnd"): the run-end lines name it in the user's place.
     void endWork(std::optional<std::string> by = std::nullopt);
     // At the process's end: waits, at most `within`, for the history saves still queued, so
-    // that the entry of a run that just ended is in its file; whether they all ran.
+    // that the entry of a run that just ended is in its file, and its reports in theirs;
+    // whether they all ran.
     bool settleSaves(std::chrono::milliseconds within) { return historySaves_->settle(within); }
     // Runs again, copying the missing files the last run held back.
     Q_INVOKABLE void backUpApprovingMissing() override;
@@ -297,6 +298,10 @@ private:
     hub::StatusField told(Field which) { return {status_, hub::Status::bit(which)}; }
     void restore();
     void restoreRecords();
+    // The last run's reports an earlier instance kept for the destination's backup are
+    // this one's; from then on each change of either report is kept (LastRun.h).
+    void restoreLastRun();
+    void keepLastRun();
     // Writes a failure of the model's work to the journal: what failed and the system's text.
     void logFailure(std::string_view failure) const;
 
@@ -342,7 +347,7 @@ private:
     std::shared_ptr<larkspur::AppContext> context_;
     std::shared_ptr<PhotoSource> source_;
     ModelServices services_;
-    // Saves of the history file, in the order the runs ended.
+    // Saves of the history file and of the last run's reports, in the order they were made.
     std::shared_ptr<SerialWork> historySaves_;
     hub::LocalCatalogs catalogs_;
     // Read by the library's concern and the files run as they are made.

@@ -146,6 +146,8 @@ public:
     void forgetUntickedRefusals();
     // The files gone from their sources were moved aside: the report counts none.
     void goneMovedAside();
+    // The report the last files run left, as an earlier instance kept it.
+    void restoreReport(FilesReport report) { setReport(std::move(report)); }
 
     QStringList fileSourcesValue() const;
     QStringList offeredSourcesValue() const;

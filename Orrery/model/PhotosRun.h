@@ -197,6 +197,12 @@ public:
     void ended(RunReport report);
     // The report set to none, as a window dismisses it or a new destination forgets it.
     void clearReport() { setReport(std::nullopt); }
+    // The report the last run left, or none when it was cleared, as an earlier instance
+    // kept it: this instance says of that run what that one said.
+    void restoreReport(std::optional<RunReport> report) {
+        reportSet_ = true;
+        setReport(std::move(report));
+    }
     // The preview of the next run, as the model's worker computed it; none while computed.
     void showPreview(std::optional<RunPreview> preview);
     // The plan of the last run, as the preview worker saw it; none for another backup.

@@ -166,6 +166,9 @@ std::optional<ResumeCounts> hub::ModelRules::resumeCounts() const {
         const RunReport& report = **facts_.report;
         if (!report.stop || report.stop->is<StopReason::CatalogDamaged>() || report.plannedWithCarry() == 0)
             return std::nullopt;
+        // The room check refused the run before it copied anything: a later run starts it,
+        // it carries nothing on, unless an earlier run's work is carried.
+        if (report.stop->is<StopReason::NotEnoughRoom>() && report.copiedWithCarry() == 0) return std::nullopt;
         return ResumeCounts{.done = report.copiedWithCarry(), .total = report.plannedWithCarry()};
     }
     if (!facts_.facts->carry || facts_.facts->carry->total < 1) return std::nullopt;

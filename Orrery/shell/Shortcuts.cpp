@@ -1,5 +1,7 @@
 #include "Orrery/shell/Shortcuts.h"
 
+#include "Orrery/model/PhotosRun.h"
+
 #include "LarkspurKit/Log.h"
 #include "OrreryCore/texts/ShortcutReply.h"
 #include "OrreryCore/texts/WordsFooter.h"
@@ -7,6 +9,8 @@
 #include "OrreryCore/texts/WordsKey.h"
 #include "OrreryCore/texts/WordsProgress.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace orrery::Shortcuts {
@@ -32,6 +36,38 @@ std::string whyNot(const BackupModel& model) {
     return line;
 }
 
+// The answer to a run answered as started, once it is known: the run copies (it passed its
+// room check, which comes before anything is copied), or it ended without copying, and a
+// stop then says why it could not start (for the room check, the room it found); none while
+// the run still prepares.
+std::optional<Answer> pastRoomCheck(const BackupModel& model, const Answer& started) {
+    if (const auto& progress = model.photos()->progress())
+        return progress->phase == RunProgress::Phase::looking ? std::nullopt : std::optional(started);
+    const auto& report = model.photos()->report();
+    if (!report) return std::nullopt;
+    if (report->stop && report->copied == 0) return refused(model.rules().foot(true).line);
+    return started;
+}
+
+// Answers `reply` once the run it started has passed its room check (pastRoomCheck); any
+// other reply at once.
+void answerStarted(BackupModel& model, const Answer& reply, const std::function<void(Answer)>& answer) {
+    hub::PhotosRun* const photos = model.photos();
+    if (reply.line != Words::key::axStarted() || !photos->progress()) return answer(reply);
+    if (auto now = pastRoomCheck(model, reply)) return answer(std::move(*now));
+    auto* waiting = new QObject(photos);
+    const auto decide = [&model, photos, reply, answer, waiting] {
+        auto decided = pastRoomCheck(model, reply);
+        if (!decided) return;
+        const std::function<void(Answer)> told = answer;
+        QObject::disconnect(photos, nullptr, waiting, nullptr);
+        waiting->deleteLater();
+        told(std::move(*decided));
+    };
+    QObject::connect(photos, &hub::PhotosRun::progressChanged, waiting, decide);
+    QObject::connect(photos, &hub::PhotosRun::reportChanged, waiting, decide);
+}
+
 }  // namespace
 
 Answer backUpNowReply(BackupModel& model) {
@@ -54,12 +90,12 @@ void backUpNow(BackupModel* model, std::function<void(Answer)> answer) {
     // start are the footer's line, which shows the count, so a refusal waits for it.
     auto answered = std::make_shared<bool>(false);
     model->refresh([model, answer, answered] {
-        if (!*answered) answer(backUpNowReply(*model));
+        if (!*answered) answerStarted(*model, backUpNowReply(*model), answer);
     });
     const Activity activity = model->rules().activity();
     if (activity == Activity::backup || (activity == Activity::idle && model->rules().canBackUp())) {
         *answered = true;
-        answer(backUpNowReply(*model));
+        answerStarted(*model, backUpNowReply(*model), answer);
     }
 }
 
@@ -91,6 +127,12 @@ std::string lastBackup(BackupModel* model) {
     // check is shown.
     if (const int64_t skipped = model->rules().latestSkipped(); skipped >= 1 && !model->photos()->progress() && !model->checking()->check())
         lines.push_back(Words::key::cardSkipped(skipped));
+    // A backup's files part is the Files card's, once a files run has said something.
+    if (model->files()->filesReport() && !model->files()->fileSources().empty()) {
+        std::vector<std::string> files = model->rules().filesCardLines();
+        files.front() = Words::key::filesCard() + ": " + files.front();
+        std::ranges::move(files, std::back_inserter(lines));
+    }
     return ShortcutReply::join(lines);
 }
 

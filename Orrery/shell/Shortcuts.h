@@ -27,7 +27,9 @@ struct Answer {
 Answer backUpNowReply(BackupModel& model);
 // Back Up Now: refreshes the model, then answers with backUpNowReply: at once when a backup
 // runs or can start (the library's count then follows the answer), else once the refresh
-// has counted the library. `answer` is called on the main thread, at once without a model
+// has counted the library. A run it started is answered once it has passed the room check
+// it makes before copying anything: "Backup started", or, refused, the footer's line on why
+// it stopped (a run the drive had no room for: the room needed and the room free). `answer` is called on the main thread, at once without a model
 // (refused), and never when the model goes before a refusal's refresh has finished.
 void backUpNow(BackupModel* model, std::function<void(Answer)> answer);
 // Stops the running check, files run or photos run; waits for nothing.
@@ -35,6 +37,8 @@ std::string stopBackup(BackupModel* model);
 // The footer's line while work goes on; when idle, how the latest run stopped while that
 // is the latest news (no check has spoken since), else that no backup runs.
 std::string currentBackup(BackupModel* model);
+// The last-backup card's lines, the files the last run could not copy, and after a files
+// run the Files card's lines, the first after "Files: ".
 std::string lastBackup(BackupModel* model);
 // The folder at the absolute `path` as a folder dropped on the main window. Taken: the
 // folder and the drive card's lines on it, one a line. A folder whose drive cannot hold a

@@ -694,10 +694,12 @@ TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermina
     EXPECT_EQ(terminate(third), 0);
 
     // Had the drive left during that run, as its history entry tells, the last-backup line
-    // of the next instance, which never held the run's report, says so. The entry is made
-    // here, for the folder's backup: which of the runs above the history holds depends on
-    // how far the terminated one got (a run that copied nothing leaves no entry).
+    // of the next instance, which never held the run's report (its state folder keeps none,
+    // as one from before the reports were kept), says so. The entry is made here, for the
+    // folder's backup: which of the runs above the history holds depends on how far the
+    // terminated one got (a run that copied nothing leaves no entry).
     const fs::path historyFile = home.home() / ".local/share" / id / "history.json";
+    ASSERT_TRUE(fs::remove(historyFile.parent_path() / "last-run.json"));
     larkspur::Json history = larkspur::Json::parse(readFile(historyFile));
     ASSERT_TRUE(history.is_array() && !history.empty()) << history.dump();
     larkspur::Json cut = history[0];

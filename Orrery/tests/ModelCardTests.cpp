@@ -125,7 +125,7 @@ TEST_F(ModelCardTest, DriveCardByDestinationAndUse) {
              known(s);
              s.sameDisk = true;
          },
-         {"Drive", "Photos Backup", key::cardFree("2 GB"), key::driveRoomTimes(6), key::driveSameDisk()}},
+         {"Drive", "Photos Backup", key::cardFree("2 GB"), key::driveRoomTimes(3), key::driveSameDisk()}},
         {"mounted, nothing known yet", [](RulesState&) {}, {"Drive"}},
     };
     for (const auto& c : cases) EXPECT_EQ(cards(c.setup).driveCardLines(), c.expected) << c.name;
@@ -144,12 +144,12 @@ TEST_F(ModelCardTest, RoomComesFromTheLastPlanAndWarnsOnlyWhenShort) {
     };
     const std::vector<RoomCase> cases = {
         {"no plan computed yet", [](RulesState& s) { s.driveFree = 2'000'000'000; }, std::nullopt},
-        {"room for six more copies, whatever the live preview says",
+        {"room for three more copies above the runs' reserve, whatever the live preview says",
          [&](RulesState& s) {
              drive(s);
              s.preview = RunPreview{.items = 1, .bytes = 50'000'000'000, .files = 1};
          },
-         RoomLine::times(6)},
+         RoomLine::times(3)},
         {"the pending work does not fit",
          [&](RulesState& s) {
              drive(s);

@@ -223,6 +223,7 @@ TEST_F(ModelCheck, NothingStartsWithoutADriveWriter) {
         disks->refusal = "drive gone";
     });
     ModelProbe(m).setReport(RunReport{});
+    workers->runJobs();  // the report kept in the state folder
     ASSERT_TRUE(m.rules().canCheck());
     const RecordingLog log;
     m.checking()->checkBackup();

@@ -2,6 +2,7 @@
 // folders, a real drive writer on the fixture's backup folder, a scripted photos run, all in
 // virtual time.
 #include "Orrery/tests/RunFixture.h"
+#include "Orrery/shell/Shortcuts.h"
 #include "testing/model/ModelProbe.h"
 
 #include "LarkspurKit/Sha256.h"
@@ -265,6 +266,41 @@ TEST_F(FilesModel, ASourceFolderWhoseDiskIsNotMountedIsPassedOverAndNothingOfItT
     m().files()->setFileSource("Documents", false);
     m().files()->setFileSource("Documents", true);
     readInPlace("Documents");
+}
+
+// An instance started later (by a verb, at login) answers last-backup with the lines of the
+// instance that ran: the run's own and its files part.
+TEST_F(FilesModel, LastBackupFromANewInstanceSaysWhatTheInstanceThatRanSaid) {
+    sourceFolder("Documents", {{"a.txt", "alpha"}});
+    tick({"Documents"});
+    const auto with = [](std::function<void(RunReport&)> change) {
+        RunReport report = clean();
+        change(report);
+        return report;
+    };
+    const struct {
+        const char* name;
+        RunReport report;
+        std::string line;
+    } runs[] = {
+        {"set aside", with([](RunReport& r) { r.setAside = 40; }), Words::key::doneSetAside(40)},
+        {"started fresh", with([](RunReport& r) { r.startedFresh = true; }), Words::key::doneStartedFresh()},
+        {"put back", with([](RunReport& r) { r.putBack = 3; }), Words::key::donePutBack(3, m().drive()->driveName())},
+        {"conflicts", with([](RunReport& r) { r.conflicts = {"manifest.csv"}; }), Words::key::doneConflicts("manifest.csv")},
+        {"skipped", with([](RunReport& r) { r.skipped = {BackupRunTypes::Skip::make("A1", BackupRunTypes::Skip::Reason::readBack())}; }),
+         Words::key::cardSkipped(1)},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        photosRun(run.report);
+        workers->runJobs();
+        const std::string said = Shortcuts::lastBackup(&m());
+        EXPECT_THAT(said, testing::HasSubstr(run.line));
+        EXPECT_THAT(said, testing::HasSubstr(Words::key::filesCard() + ": "));
+        BackupModel later(context, photos, runServices());
+        EXPECT_EQ(Shortcuts::lastBackup(&later), said);
+        EXPECT_EQ(later.rules().filesCardLines(), m().rules().filesCardLines());
+    }
 }
 
 TEST_F(FilesModel, AStoppedPhotosRunIsFollowedByNoFilesRunAndChainsAtOnce) {

@@ -644,9 +644,10 @@ TEST_F(ModelRunEnd, AFreshModelAfterARunCutShortTellsTheStopUntilTheNextRun) {
     const std::string stopped = Words::stopLine(StopReason::driveLeft(), m.drive()->driveName());
     ASSERT_EQ(m.rules().lastBackupLines().back(), stopped);
 
-    // The instance that made the run has quit; the next one starts without its report.
+    // The instance that made the run has quit; the next one starts with its report, which
+    // the state folder keeps.
     auto fresh = std::make_unique<BackupModel>(context, photos, runServices());
-    EXPECT_EQ(fresh->photos()->report(), std::nullopt);
+    EXPECT_EQ(fresh->photos()->report(), m.photos()->report());
     EXPECT_EQ(fresh->rules().lastBackupLines(), m.rules().lastBackupLines());
     EXPECT_EQ(fresh->rules().latestStop(), StopReason::driveLeft());
 

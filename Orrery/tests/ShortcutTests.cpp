@@ -4,6 +4,7 @@
 
 #include "Orrery/tests/RunFixture.h"
 #include "OrreryCore/texts/ShortcutReply.h"
+#include "OrreryCore/texts/WordsFooter.h"
 #include "OrreryCore/texts/WordsKey.h"
 #include "OrreryCore/texts/WordsProgress.h"
 #include "testing/RecordingLog.h"
@@ -47,9 +48,11 @@ TEST_F(ShortcutTest, BackUpNowThatCanStartAnswersBeforeTheLibrarysCountAndARefus
     BackupModel& m = ready();
     std::vector<Shortcuts::Answer> answers;
     Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+    EXPECT_TRUE(answers.empty()) << "the run has yet to pass its room check";
+    ASSERT_EQ(drivers.size(), 1u);
+    report(*drivers[0], progress(1, RunProgress::Phase::copying, 0, 10));
     EXPECT_EQ(answers, std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}})
         << "the count on a worker decides nothing of a start";
-    EXPECT_EQ(drivers.size(), 1u);
     workers->runJobs();
     scheduler->drain();
     EXPECT_EQ(answers.size(), 1u) << "the count's end answers no second time";
@@ -66,6 +69,33 @@ TEST_F(ShortcutTest, BackUpNowThatCanStartAnswersBeforeTheLibrarysCountAndARefus
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0].refused);
     EXPECT_EQ(drivers.size(), 1u);
+}
+
+// The room check comes before anything is copied: a run it refuses did not start, and
+// carries nothing on to the next one.
+TEST_F(ShortcutTest, BackUpNowThatTheRoomCheckRefusesSaysWhyAndCarriesNothingOn) {
+    BackupModel& m = ready();
+    std::vector<Shortcuts::Answer> answers;
+    Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+    ASSERT_EQ(drivers.size(), 1u);
+    report(*drivers[0], progress(1, RunProgress::Phase::looking, 0, 0));
+    EXPECT_TRUE(answers.empty()) << "still looking";
+    const StopReason room = StopReason::notEnoughRoom(2'000'000'000, 300'000'000);
+    finish(*drivers[0], RunReport{.stop = room, .planned = 29});
+    const std::string why = Words::footStop(room, 0, 29, m.drive()->driveName());
+    EXPECT_EQ(answers, (std::vector<Shortcuts::Answer>{{.line = why, .refused = true}}));
+    EXPECT_EQ(m.rules().foot(true).line, why);
+    EXPECT_EQ(m.rules().resumeCounts(), std::nullopt);
+    EXPECT_TRUE(m.rules().nextPendingLines().empty()) << "nothing to carry on from";
+
+    // With a stopped run's work carried, the refused run carries that on still.
+    answers.clear();
+    Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+    ASSERT_EQ(drivers.size(), 2u);
+    finish(*drivers[1], RunReport{.stop = room, .carried = JobCarry{.files = 5, .total = 34}, .planned = 29});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].refused);
+    EXPECT_EQ(m.rules().resumeCounts(), (ResumeCounts{.done = 5, .total = 34}));
 }
 
 TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndStartsNothing) {

@@ -2,6 +2,8 @@
 // The outcome of one files backup run of one source.
 #include "OrreryCore/model/StopReason.h"
 
+#include "LarkspurKit/JsonFwd.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,5 +41,8 @@ struct FilesReport {
 
     friend bool operator==(const FilesReport&, const FilesReport&) = default;
 };
+
+void to_json(larkspur::Json& json, const FilesReport& report);
+void from_json(const larkspur::Json& json, FilesReport& report);
 
 }  // namespace orrery

@@ -36,4 +36,16 @@ void from_json(const larkspur::Json& in, Reason& reason) {
     }
 }
 
+void to_json(larkspur::Json& out, const BackupRunTypes::Skip& skip) {
+    json::put(out, "asset", skip.asset);
+    json::put(out, "reason", skip.reason);
+    json::put(out, "name", skip.name);
+}
+
+void from_json(const larkspur::Json& in, BackupRunTypes::Skip& skip) {
+    skip.asset = json::required<std::string>(in, "asset");
+    skip.reason = json::required<Reason>(in, "reason");
+    skip.name = json::required<std::string>(in, "name");
+}
+
 }  // namespace orrery

@@ -69,5 +69,7 @@ struct BackupRunTypes {
 
 void to_json(larkspur::Json& json, const BackupRunTypes::Skip::Reason& reason);
 void from_json(const larkspur::Json& json, BackupRunTypes::Skip::Reason& reason);
+void to_json(larkspur::Json& json, const BackupRunTypes::Skip& skip);
+void from_json(const larkspur::Json& json, BackupRunTypes::Skip& skip);
 
 }  // namespace orrery

@@ -12,6 +12,7 @@ void to_json(larkspur::Json& out, const JobCarry& carry) {
     json::put(out, "total", carry.total);
     json::put(out, "totalBytes", carry.totalBytes);
     json::put(out, "downloaded", carry.downloaded);
+    json::put(out, "assets", carry.assets);
 }
 
 void from_json(const larkspur::Json& in, JobCarry& carry) {
@@ -21,6 +22,7 @@ void from_json(const larkspur::Json& in, JobCarry& carry) {
         .total = json::required<int64_t>(in, "total"),
         .totalBytes = json::required<int64_t>(in, "totalBytes"),
         .downloaded = json::required<int64_t>(in, "downloaded"),
+        .assets = json::optional<int64_t>(in, "assets").value_or(0),
     };
 }
 

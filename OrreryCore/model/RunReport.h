@@ -4,6 +4,8 @@
 #include "OrreryCore/model/JobCarry.h"
 #include "OrreryCore/model/StopReason.h"
 
+#include "LarkspurKit/JsonFwd.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +20,7 @@ struct RunReport {
     int64_t planned = 0;       // copies the run planned
     int64_t copied = 0;        // files landed
     int64_t updated = 0;       // landed files that replace an older edit
-    int64_t alreadyThere = 0;  // assets whose files were all on the drive already
+    int64_t alreadyThere = 0;  // assets whose files were all on the drive before the backup in progress
     int64_t heldBack = 0;      // removals held back by the removal brake
     int64_t putBack = 0;       // missing files copied again
     int64_t missingHeld = 0;   // missing files not copied again because there were too many
@@ -42,5 +44,9 @@ struct RunReport {
 
     friend bool operator==(const RunReport&, const RunReport&) = default;
 };
+
+// Every member, as the application keeps the last run's report between its instances.
+void to_json(larkspur::Json& json, const RunReport& report);
+void from_json(const larkspur::Json& json, RunReport& report);
 
 }  // namespace orrery

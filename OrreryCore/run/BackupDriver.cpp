@@ -17,6 +17,7 @@
 #include "OrreryCore/model/PathRules.h"
 #include "OrreryCore/run/Recent.h"
 
+#include <algorithm>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -142,6 +143,9 @@ void notePreparation(RunReport& report, const RunPreparation::Outcome& prepared)
     report.heldBack = prepared.heldBack;
     report.planned = prepared.planned;
     addMoves(report, prepared.moves);
+    // The assets the stopped runs completed are on the drive now, counted with their files
+    // in `carried`: found there already only by this run, not by the backup.
+    report.alreadyThere = std::max<int64_t>(0, report.alreadyThere - prepared.carried.assets);
 }
 
 void noteCopying(RunReport& report, const RunLoop& loop) {

@@ -268,6 +268,9 @@ void RunLoop::completeJob(const Job& job, BatchSaves& saves) {
     prepared_.catalog.markComplete(*row);
     jobsPerAsset_.erase(left);
     saves.add(asset);
+    // Saved with the entry: the run after a stop tells this asset from one that was there.
+    newCarry_.assets += 1;
+    saves.carry = true;
     const int64_t year = row->created ? shared_->settings.layout.calendar.components(*row->created).year : 0;
     const AssetRow assetRow = *row;
     shared_->update(false, [&](RunProgress& p) { CrossThreadState::noteLanded(p, year, assetRow); });

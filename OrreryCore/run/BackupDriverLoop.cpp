@@ -59,7 +59,8 @@ RunLoop::RunLoop(std::shared_ptr<CrossThreadState> shared, RunPreparation::Prepa
                          .bytes = carried.bytes,
                          .total = carried.files + copyCount,
                          .totalBytes = Saturating::add(carried.bytes, jobBytes),
-                         .downloaded = carried.downloaded};
+                         .downloaded = carried.downloaded,
+                         .assets = carried.assets};
 }
 
 RunLoop::~RunLoop() { startFreeing(); }

@@ -50,7 +50,12 @@ TEST(RoomLine, Make) {
         {"backup 0 without room for the rest", 100, 0, 100, 0, 0, 0, RoomLine::restNeeds(5)},
         {"free unknown", unknown, 1000, 100, 0, 0, 0, std::nullopt},
         {"rest unknown", 100 * GB, 1000, unknown, 0, 0, 0, std::nullopt},
-        {"a negative rest needs nothing and leaves the divisor alone", 100, 50, -50, 0, 0, 1000, RoomLine::times(2)},
+        {"a negative rest needs nothing and leaves the divisor alone", 100, 50, -50, 0, 0, 0, RoomLine::times(2)},
+        // 1.58 GB free for a 305 MB backup: five copies fit in the drive, one above the 1 GiB
+        // every backup leaves free.
+        {"nothing pending counts above the reserve", 1'580'000'000, 305'000'000, 0, 0, 0, 1 << 30, RoomLine::times(1)},
+        {"nothing pending, the reserve leaves no copy", 1'300'000'000, 305'000'000, 0, 0, 0, 1 << 30, RoomLine::tight()},
+        {"a negative rest keeps the reserve", 100, 50, -50, 0, 0, 60, RoomLine::tight()},
         {"huge pending work saturates instead of wrapping", 0, 1, mostBytes, 10, 4096, mostBytes, RoomLine::restNeeds(mostBytes)},
         {"everything huge", mostBytes, mostBytes, mostBytes, mostBytes, mostBytes, mostBytes, RoomLine::restFits()},
     };

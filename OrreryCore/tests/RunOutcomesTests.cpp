@@ -1,4 +1,5 @@
 #include "LarkspurKit/Json.h"
+#include "OrreryCore/files/FilesReport.h"
 #include "OrreryCore/model/BackupRunTypes.h"
 #include "OrreryCore/model/JobCarry.h"
 #include "OrreryCore/run/RunProgress.h"
@@ -62,14 +63,31 @@ TEST(RunOutcomes, SkipReasonJson) {
 }
 
 TEST(RunOutcomes, JobCarryJson) {
-    JobCarry carry{.files = 3, .bytes = 5'000'000'000, .total = 10, .totalBytes = 9'000'000'000, .downloaded = 1};
+    JobCarry carry{.files = 3, .bytes = 5'000'000'000, .total = 10, .totalBytes = 9'000'000'000, .downloaded = 1, .assets = 2};
     EXPECT_EQ(json::decode<JobCarry>(json::encode(carry)), carry);
     EXPECT_EQ(json::dump(json::encode(JobCarry{})),
-              R"({"files":0,"bytes":0,"total":0,"totalBytes":0,"downloaded":0})");
+              R"({"files":0,"bytes":0,"total":0,"totalBytes":0,"downloaded":0,"assets":0})");
+    // A carry recorded before the assets were counted.
+    EXPECT_EQ(json::decodeText<JobCarry>(R"({"files":4,"bytes":0,"total":9,"totalBytes":0,"downloaded":0})"),
+              (JobCarry{.files = 4, .total = 9}));
     EXPECT_THROW(json::decodeText<JobCarry>(R"({"files":0,"bytes":0,"total":0,"totalBytes":0})"),
                  larkspur::DecodingError);
     EXPECT_THROW(json::decodeText<JobCarry>(R"({"files":"0","bytes":0,"total":0,"totalBytes":0,"downloaded":0})"),
                  larkspur::DecodingError);
+}
+
+TEST(RunOutcomes, ReportsReadBackWhole) {
+    RunReport report{.stop = StopReason::failed("the drive"), .carried = JobCarry{.files = 2, .assets = 1}};
+    report.alreadyThere = 4;
+    report.startedFresh = true;
+    report.conflicts = {"manifest.csv"};
+    report.waitingForICloud = {"A9"};
+    report.skipped = {BackupRunTypes::Skip::make("A1", Reason::failed("Permission denied"), "IMG_1.JPG")};
+    EXPECT_EQ(json::decode<RunReport>(json::encode(report)), report);
+    EXPECT_EQ(json::decode<RunReport>(json::encode(RunReport{})), RunReport{});
+    const FilesReport files{.copied = 3, .gone = 1, .skipped = {"Documents/a.txt"}, .stop = StopReason::driveFull()};
+    EXPECT_EQ(json::decode<FilesReport>(json::encode(files)), files);
+    EXPECT_THROW(json::decodeText<RunReport>(R"({"copied":1})"), larkspur::DecodingError);
 }
 
 TEST(RunOutcomes, SkipNameFallsBackToTheAsset) {

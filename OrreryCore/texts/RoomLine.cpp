@@ -41,7 +41,9 @@ std::optional<RoomLine> RoomLine::make(std::optional<int64_t> free, int64_t back
     if (backup <= 0) return std::nullopt;
     // A negative rest would shrink the divisor, down to zero when it cancels the backup.
     const int64_t perCopy = Saturating::add(backup, std::max<int64_t>(*rest, 0));
-    const int64_t count = minus(*free, needed) / perCopy;
+    // Every backup leaves the reserve free, also when nothing is pending: the copies after
+    // the pending work fit only in the room above it.
+    const int64_t count = minus(*free, std::max(needed, reserve)) / perCopy;
     if (count <= 0) return *rest <= 0 ? tight() : restFits();
     return byCount(count);
 }

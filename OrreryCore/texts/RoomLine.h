@@ -39,7 +39,8 @@ struct RoomLine {
     // backup takes, `rest` the bytes the next run would copy in `files` files, `unit` the
     // drive's allocation unit and `reserve` the bytes a run leaves free. The pending work
     // needs its bytes, one unit a file (for a unit of 2 or more), a twentieth more, and the
-    // reserve; nothing pending needs nothing. None when `free` or `rest` is unknown, or
+    // reserve; nothing pending needs nothing, and the copies counted after it fit above the
+    // reserve all the same. None when `free` or `rest` is unknown, or
     // when the work fits and the backup's size is unknown. A negative `rest` counts as
     // none, and sums stop at the ends of int64_t rather than wrap.
     static std::optional<RoomLine> make(std::optional<int64_t> free, int64_t backup, std::optional<int64_t> rest,

@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,24 @@ public:
 
 private:
     int64_t free_;
+};
+
+// The real writer, gone once it has placed its first photo: no part is made after it.
+class LeavingDrive : public ForwardingDrive {
+public:
+    using ForwardingDrive::ForwardingDrive;
+    PartHandle makePart() override {
+        if (placed_) throw DriveError(DriveFailure::gone());
+        return ForwardingDrive::makePart();
+    }
+    void place(const PartHandle& part, const std::string& path, std::optional<Date> modified,
+               const std::optional<std::string>& replacing, bool fullSync) override {
+        ForwardingDrive::place(part, path, modified, replacing, fullSync);
+        if (!path.starts_with("Backup info/")) placed_ = true;
+    }
+
+private:
+    std::atomic<bool> placed_ = false;
 };
 
 std::string photoBytes(int n) {
@@ -303,6 +322,40 @@ TEST_F(PhotosRun, NotEnoughRoomAtItsExactBoundary) {
     EXPECT_EQ(enough.stop, std::nullopt);
     EXPECT_EQ(enough.copied, 4);
     expectSound();
+}
+
+// A run stopped after some photos landed, then carried on: the carried run copies the rest,
+// and the photos the stopped run copied count with the backup's added files, not as found
+// on the drive already.
+TEST_F(PhotosRun, ACarriedOnRunCountsTheStoppedRunsPhotosOnce) {
+    for (int i = 5; i <= 30; ++i) source->addPhoto("A" + std::to_string(i), "IMG_" + std::to_string(i) + ".JPG", photoBytes(i));
+    // One photo a commit, so that the drive leaves with the rest still to copy.
+    settings.atOnce = 1;
+    settings.batchFiles = 1;
+    RunReport stopped;
+    {
+        auto drive = std::make_shared<LeavingDrive>(std::static_pointer_cast<FileDriveWriter>(FileDriveWriter::open(backup.string())));
+        BackupDriver driver({photos, drive, std::make_shared<CatalogStore>(database, false),
+                             std::make_shared<SwitchedNetworkWatch>()},
+                            settings);
+        stopped = driver.run();
+    }
+    ASSERT_TRUE(stopped.stop) << "the drive left";
+    ASSERT_GE(stopped.copied, 1);
+    ASSERT_LT(stopped.copied, 30);
+
+    const RunReport carried = run();
+    EXPECT_EQ(carried.stop, std::nullopt);
+    EXPECT_EQ(carried.carried.files, stopped.copied);
+    EXPECT_EQ(carried.copiedWithCarry(), 30);
+    EXPECT_EQ(carried.alreadyThere, 0) << "none of the 30 was on the drive before the backup began";
+    expectSound();
+
+    // The next photo's run finds the 30 there before it.
+    source->addPhoto("A31", "IMG_31.JPG", photoBytes(31));
+    const RunReport next = run();
+    EXPECT_EQ(next.carried.files, 0);
+    EXPECT_EQ(next.alreadyThere, 30);
 }
 
 // Names from the library never hold these characters, but a catalog may (an older

@@ -300,16 +300,17 @@ void Destination::refresh(const std::optional<BackupInfo>& info) {
     const Path folder = *destination_;
     // A drive that does not answer keeps what was read of it before, until it answers.
     if (!gate_.answering()) return showGone(folder);
-    const bool driveCatalog =
-        info && gate_.read([calls = needs_.services.calls, folder] { return exists(*calls, folder / std::string(BackupFiles::catalog)); },
-                           false);
+    const auto holdsCatalog = [calls = needs_.services.calls, folder] {
+        return exists(*calls, folder / std::string(BackupFiles::catalog));
+    };
+    const bool driveCatalog = info && gate_.read(holdsCatalog, false);
     setFacts(needs_.catalogs.loadFacts(folder, info, rememberedId(), driveCatalog));
     const auto verdict = verdictOf(folder);
     // Unplugged, its volume cannot be read, or what lies at its place is not the drive (the
     // empty mount point an unmounted drive leaves).
     if (!verdict || !verdict->volumeName || !isOwnDrive(facts_.info, *verdict)) return showGone(folder);
-    const auto room = gate_.read([disks = needs_.services.disks, folder] { return std::optional(roomOf(*disks, folder)); },
-                                 std::optional<Room>{});
+    const auto room = gate_.read(
+        [disks = needs_.services.disks, folder] { return std::optional(roomOf(*disks, folder)); }, std::optional<Room>{});
     const DriveUse use = judge(folder, verdict->use);
     // It stopped answering while it was read.
     if (!room || !gate_.answering()) return showGone(folder);
@@ -335,7 +336,8 @@ DriveUse Destination::judge(const Path& folder, DriveUse use) const {
         return DriveUse::unusable(DriveUse::Reason::photosLibrary());
     if (use != DriveUse::usable()) return use;
     if (auto source = needs_.files.sharedSource(folder)) return DriveUse::unusable(DriveUse::Reason::fileSource(*source));
-    if (gate_.read(needs_.catalogs.holdsOtherFiles(folder, facts_), false)) return DriveUse::unusable(DriveUse::Reason::otherFiles());
+    if (gate_.read(needs_.catalogs.holdsOtherFiles(folder, facts_), false))
+        return DriveUse::unusable(DriveUse::Reason::otherFiles());
     return use;
 }
 
@@ -366,8 +368,8 @@ bool Destination::stillOwnDrive(const Path& folder) const {
 bool Destination::sharesLibrary(const Path& folder) const {
     const auto& library = needs_.services.library;
     if (!library) return false;
-    return gate_.read([folder, library = *library] { return VolumeFacts::sharesLibrary(folder.string(), library.string()); },
-                      false);
+    return gate_.read(
+        [folder, library = *library] { return VolumeFacts::sharesLibrary(folder.string(), library.string()); }, false);
 }
 
 const DriveVolume* Destination::volumeOf(const std::string& id) const {

@@ -23,6 +23,8 @@ public:
     const std::string& address() const { return address_; }
     // Where .service files for activation go.
     std::filesystem::path serviceFolder() const { return folder_ / "services"; }
+    // The daemon's process, for a test that stalls or ends the bus under its clients.
+    pid_t pid() const { return daemon_; }
     // Lets every user reach the bus's socket, as a bus made for other users would: the
     // services on it must then refuse them themselves.
     void admitOtherUsers() const;

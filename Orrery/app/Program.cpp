@@ -43,6 +43,12 @@ int runProgram(const std::vector<std::string>& arguments, const LaunchArguments&
         if (delegate) delegate->shouldHandleReopen(windows.anyVisible());
     });
     const QDBusConnection session = QDBusConnection::sessionBus();
+    // An instance started on a session bus ends with it, from its start on.
+    const bool onBus = session.isConnected();
+    const auto busLost = [&] {
+        log.write(larkspur::Log::Level::notice,
+                  "the session bus connection was lost: the application ends with its session");
+    };
     ShortcutsBus shortcuts;
     if (session.isConnected() && !shortcuts.serve(session, id))
         log.write(larkspur::Log::Level::notice, "the App Shortcuts could not be offered on the session bus");
@@ -53,6 +59,10 @@ int runProgram(const std::vector<std::string>& arguments, const LaunchArguments&
             std::fprintf(stderr, "orrery: another instance runs but did not answer\n");
             return 1;
         case SingleInstance::Claim::failed:
+            if (onBus && !session.isConnected()) {
+                busLost();
+                return 0;
+            }
             log.write(larkspur::Log::Level::notice,
                       "no session bus: the application runs without making sure it is the only instance");
             break;
@@ -104,14 +114,12 @@ int runProgram(const std::vector<std::string>& arguments, const LaunchArguments&
     // An instance on a session bus ends with it, as at a quit; one started without a bus
     // (a plain --headless in a console) has no session to follow.
     std::optional<SessionWatch> sessionWatch;
-    if (session.isConnected())
-        sessionWatch.emplace(
-            *appDelegate.model().services().scheduler, [&session] { return session.isConnected(); },
-            [&] {
-                log.write(larkspur::Log::Level::notice,
-                          "the session bus connection was lost: the application ends with its session");
-                appDelegate.terminate("sessionEnd");
-            });
+    if (onBus)
+        sessionWatch.emplace(*appDelegate.model().services().scheduler, [&session] { return session.isConnected(); },
+                             [&] {
+                                 busLost();
+                                 appDelegate.terminate("sessionEnd");
+                             });
     QCoreApplication::exec();
 
     // The name goes first, so that no call is routed here after it; the calls routed here

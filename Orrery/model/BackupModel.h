@@ -152,6 +152,9 @@ public:
     // The drive's catalog of the backup in `folder` became the local one: when the folder
     // is still the destination, its facts and the preview are read again with it.
     void catalogTakenBack(const Path& folder);
+    // A drive that did not answer answers again: the drive, the library and the preview are
+    // read again.
+    void driveAnswered();
     // Asks for a folder and makes it the destination; while nothing runs, what it holds is
     // the backup from now on.
     Q_INVOKABLE void chooseFolder() override;

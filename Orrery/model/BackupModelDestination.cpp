@@ -58,6 +58,11 @@ void BackupModel::destinationMoved() {
     refreshPreview(true);
 }
 
+void BackupModel::driveAnswered() {
+    refresh();
+    refreshPreview(true);
+}
+
 void BackupModel::catalogTakenBack(const Path& folder) {
     const auto& destination = drive_->destination();
     if (!destination || destination->string() != folder.string()) return;

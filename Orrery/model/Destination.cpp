@@ -9,6 +9,7 @@
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/Published.h"
 #include "Orrery/model/StoredRecord.h"
+#include "OrreryCore/catalog/BackupFiles.h"
 #include "OrreryCore/destination/DriveMatch.h"
 #include "OrreryCore/model/Layout.h"
 #include "OrreryCore/texts/DriveCard.h"
@@ -34,9 +35,31 @@ bool samePath(const std::optional<std::filesystem::path>& a, const std::optional
     return a->string() == b->string();
 }
 
+// What the drive card says of a connected drive's room and place, read together on a worker.
+struct Room {
+    std::optional<int64_t> free;
+    int64_t unit = 1;
+    std::optional<std::string> folderLine;
+    bool sameDisk = false;
+};
+
+Room roomOf(Disks& disks, const std::filesystem::path& folder) {
+    const auto mount = disks.mountPath(folder);
+    return Room{
+        .free = disks.freeSpace(folder),
+        .unit = disks.allocationUnit(folder),
+        .folderLine = DriveCard::folderName(folder.string(), mount ? std::optional(mount->string()) : std::nullopt,
+                                            resolveLinks),
+        .sameDisk = disks.onStartupDisk(folder),
+    };
+}
+
 }  // namespace
 
-Destination::Destination(Needs needs, QObject* parent) : QObject(parent), needs_(std::move(needs)) {
+Destination::Destination(Needs needs, QObject* parent)
+    : QObject(parent), needs_(std::move(needs)), gate_(needs_.services.scheduler, [this] {
+          if (needs_.answered) needs_.answered();
+      }) {
     auto& defaults = needs_.defaults;
     if (auto path = defaults.text("destination")) destination_ = Path(*path);
     lastBackup_ = storedRecord::read<LastBackup>(defaults, "lastBackup");
@@ -49,7 +72,16 @@ Destination::Destination(Needs needs, QObject* parent) : QObject(parent), needs_
 }
 
 std::optional<BackupInfo> Destination::record(const Path& folder) const {
-    return VolumeFacts::info(folder.string(), *needs_.services.calls);
+    return gate_.read([calls = needs_.services.calls, folder] { return VolumeFacts::info(folder.string(), *calls); },
+                      std::optional<BackupInfo>{});
+}
+
+std::optional<Destination::Verdict> Destination::verdictOf(const Path& folder) const {
+    return gate_.read(
+        [calls = needs_.services.calls, disks = needs_.services.disks, folder] {
+            return exists(*calls, folder) ? disks->verdict(folder) : std::nullopt;
+        },
+        std::optional<Verdict>{});
 }
 
 void Destination::setDestination(std::optional<Path> value) {
@@ -183,6 +215,8 @@ std::optional<LastBackup> Destination::lastBackupOf(const std::optional<BackupIn
 }
 
 void Destination::claimFolder(const Path& folder, const std::optional<BackupInfo>& info) {
+    // A drive that does not answer tells nothing of what it holds.
+    if (!gate_.answering()) return;
     if (!info) {
         // The backup remembered for the folder was made on a drive that is not there: the
         // folder starts a new backup rather than pass for that one.
@@ -196,8 +230,7 @@ void Destination::claimFolder(const Path& folder, const std::optional<BackupInfo
     }
     const DriveVolume* known = volumeOf(info->id);
     if (!known) return;
-    ModelServices& services = needs_.services;
-    const auto verdict = exists(*services.calls, folder) ? services.disks->verdict(folder) : std::nullopt;
+    const auto verdict = verdictOf(folder);
     if (!verdict || !verdict->volumeId || verdict->volumeId->sameVolume(known->volume)) return;
     // The backup's record on another drive (a copy, a clone): that drive is the backup's
     // now, and the record files on it were written by this backup, whatever the hashes
@@ -236,7 +269,8 @@ void Destination::switchToOtherDrive() {
 }
 
 std::optional<std::string> Destination::findBackup(const Path& saved, const std::string& id, const Path& volume) const {
-    const auto mount = needs_.services.disks->mountPath(saved);
+    const auto mount = gate_.read([disks = needs_.services.disks, saved] { return disks->mountPath(saved); },
+                                  std::optional<Path>{});
     const std::vector<std::string> candidates = mount && mount->string() == volume.string()
                                                     ? std::vector<std::string>{saved.string()}
                                                     : DriveMatch::candidates(saved.string(), volume.string());
@@ -264,21 +298,29 @@ void Destination::refresh(const std::optional<BackupInfo>& info) {
         return;
     }
     const Path folder = *destination_;
-    ModelServices& services = needs_.services;
-    setFacts(needs_.catalogs.loadFacts(folder, info, rememberedId()));
-    const auto verdict = exists(*services.calls, folder) ? services.disks->verdict(folder) : std::nullopt;
+    // A drive that does not answer keeps what was read of it before, until it answers.
+    if (!gate_.answering()) return showGone(folder);
+    const auto holdsCatalog = [calls = needs_.services.calls, folder] {
+        return exists(*calls, folder / std::string(BackupFiles::catalog));
+    };
+    const bool driveCatalog = info && gate_.read(holdsCatalog, false);
+    setFacts(needs_.catalogs.loadFacts(folder, info, rememberedId(), driveCatalog));
+    const auto verdict = verdictOf(folder);
     // Unplugged, its volume cannot be read, or what lies at its place is not the drive (the
     // empty mount point an unmounted drive leaves).
     if (!verdict || !verdict->volumeName || !isOwnDrive(facts_.info, *verdict)) return showGone(folder);
+    const auto room = gate_.read(
+        [disks = needs_.services.disks, folder] { return std::optional(roomOf(*disks, folder)); }, std::optional<Room>{});
+    const DriveUse use = judge(folder, verdict->use);
+    // It stopped answering while it was read.
+    if (!room || !gate_.answering()) return showGone(folder);
     rememberVolume(*verdict);
     setDriveName(*verdict->volumeName);
-    setDriveUse(judge(folder, verdict->use));
-    setDriveFree(services.disks->freeSpace(folder));
-    setDriveUnit(services.disks->allocationUnit(folder));
-    const auto mount = services.disks->mountPath(folder);
-    setFolderLine(DriveCard::folderName(folder.string(), mount ? std::optional(mount->string()) : std::nullopt,
-                                        resolveLinks));
-    setSameDisk(services.disks->onStartupDisk(folder));
+    setDriveUse(use);
+    setDriveFree(room->free);
+    setDriveUnit(room->unit);
+    setFolderLine(room->folderLine);
+    setSameDisk(room->sameDisk);
 }
 
 void Destination::showGone(const Path& folder) {
@@ -294,7 +336,8 @@ DriveUse Destination::judge(const Path& folder, DriveUse use) const {
         return DriveUse::unusable(DriveUse::Reason::photosLibrary());
     if (use != DriveUse::usable()) return use;
     if (auto source = needs_.files.sharedSource(folder)) return DriveUse::unusable(DriveUse::Reason::fileSource(*source));
-    if (needs_.catalogs.holdsOtherFiles(folder, facts_)) return DriveUse::unusable(DriveUse::Reason::otherFiles());
+    if (gate_.read(needs_.catalogs.holdsOtherFiles(folder, facts_), false))
+        return DriveUse::unusable(DriveUse::Reason::otherFiles());
     return use;
 }
 
@@ -313,16 +356,20 @@ bool Destination::isOwnDrive(const std::optional<BackupInfo>& info, const Verdic
 }
 
 bool Destination::stillOwnDrive(const Path& folder) const {
-    SystemCalls& calls = *needs_.services.calls;
-    const auto verdict = exists(calls, folder) ? needs_.services.disks->verdict(folder) : std::nullopt;
+    const auto verdict = verdictOf(folder);
+    // Nothing is written to a drive that does not answer.
+    if (!gate_.answering()) return false;
     // A folder that is not there, or whose volume cannot be read, fails to open on its own.
     if (!verdict) return true;
-    return isOwnDrive(record(folder), *verdict);
+    const auto info = record(folder);
+    return gate_.answering() && isOwnDrive(info, *verdict);
 }
 
 bool Destination::sharesLibrary(const Path& folder) const {
     const auto& library = needs_.services.library;
-    return library && VolumeFacts::sharesLibrary(folder.string(), library->string());
+    if (!library) return false;
+    return gate_.read(
+        [folder, library = *library] { return VolumeFacts::sharesLibrary(folder.string(), library.string()); }, false);
 }
 
 const DriveVolume* Destination::volumeOf(const std::string& id) const {
@@ -368,8 +415,8 @@ DriveSlot Destination::makeSlot() const {
 }
 
 bool Destination::otherDriveHere() const {
-    if (!otherDrive_ || !exists(*needs_.services.calls, otherDrive_->path)) return false;
-    const auto verdict = needs_.services.disks->verdict(otherDrive_->path);
+    if (!otherDrive_) return false;
+    const auto verdict = verdictOf(otherDrive_->path);
     return verdict && verdict->volumeName;
 }
 
@@ -377,7 +424,8 @@ void Destination::openYearFolder(const YearBox& box) {
     if (!destination_) return;
     Path target = *destination_;
     if (!box.earlier) target /= box.year ? fmt::format("{:04d}", *box.year) : std::string(Layout::undated);
-    if (!exists(*needs_.services.calls, target)) target = *destination_;
+    if (!gate_.read([calls = needs_.services.calls, target] { return exists(*calls, target); }, false))
+        target = *destination_;
     needs_.services.desktop.open(FileUrl::of(target));
 }
 

@@ -6,12 +6,15 @@
 // asks (a folder taken, claimed, the second drive, a backup found elsewhere), reads the
 // drive again when asked and opens the backup's folders. What a change of destination means
 // for the rest of the application (the report, the check, the years, the preview) is the
-// model's: it is told once the destination has moved. Main thread only; every file-system
-// failure here is silent and leaves the value it concerns none.
+// model's: it is told once the destination has moved. Main thread only, but every drive is
+// read on a worker (DriveGate): a drive that does not answer is shown as not connected, and
+// nothing is claimed, forgotten or started on it until it answers. Every file-system failure
+// here is silent and leaves the value it concerns none.
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
+#include "Orrery/model/DriveGate.h"
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/ModelLog.h"
@@ -90,6 +93,8 @@ public:
         // The destination moved to another folder, whose drive has been read: what belonged
         // to the old one goes.
         std::function<void()> moved;
+        // A drive that did not answer answers again: what was read of it is read again.
+        std::function<void()> answered;
         // The status told of each assignment, for the values derived from this concern.
         StatusField assigned;
     };
@@ -166,8 +171,17 @@ public:
     // must lie on the volume it was last seen on. True for a backup not seen on a drive yet,
     // and where the volume cannot be told.
     bool isOwnDrive(const std::optional<BackupInfo>& info, const Verdict& verdict) const;
-    // The same, read again now for `folder`: before a run or a check opens the drive.
+    // The same, read again now for `folder`: before a run or a check opens the drive. False
+    // while a drive does not answer.
     bool stillOwnDrive(const Path& folder) const;
+    // The folder's backup record ("Backup info/backup.json"); none when absent or unreadable,
+    // and while a drive does not answer.
+    std::optional<BackupInfo> record(const Path& folder) const;
+    // Whether every drive read answers: false from a read that stalled until it returns.
+    bool answering() const { return gate_.answering(); }
+    // The folder's verdict (none when it is not there or its volume cannot be read), read on
+    // a worker; none while a drive does not answer.
+    std::optional<Verdict> verdictOf(const Path& folder) const;
     // Whether `folder` is the photo library's folder, lies in it or holds it (real paths).
     bool sharesLibrary(const Path& folder) const;
     // The volume the backup `id` was last seen on; none before it was.
@@ -239,9 +253,6 @@ private:
     // The destination becomes `folder` (none: no destination), and that is stored. The
     // drive's facts are those of the old folder until refresh().
     void moveTo(std::optional<Path> folder);
-    // The folder's backup record ("Backup info/backup.json"); none when absent or unreadable.
-    // A change of destination reads it once and hands it on.
-    std::optional<BackupInfo> record(const Path& folder) const;
     // The operations above, with the new folder's record.
     void changeDestination(std::optional<Path> folder, const std::optional<BackupInfo>& info);
     void takeDestination(const Path& folder, const std::optional<BackupInfo>& info);
@@ -285,6 +296,8 @@ private:
     std::optional<BackupRef> backupRef_;
     // By backup identifier.
     std::map<std::string, DriveVolume> volumes_;
+    // Every read of a drive goes through it. Mutable: reading is no change of the concern.
+    mutable DriveGate gate_;
 };
 
 }  // namespace hub

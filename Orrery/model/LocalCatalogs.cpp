@@ -99,12 +99,12 @@ hub::LocalCatalogs::Path hub::LocalCatalogs::forFolder(const Path& folder) const
 }
 
 Facts hub::LocalCatalogs::loadFacts(const Path& folder, std::optional<BackupInfo> info,
-                                    const std::optional<std::string>& remembered) {
+                                    const std::optional<std::string>& remembered, bool driveCatalog) {
     Facts facts;
     facts.info = std::move(info);
     std::optional<std::string> id;
     if (facts.info) {
-        takeCatalogBack(folder, facts.info->id);
+        if (driveCatalog) takeCatalogBack(folder, facts.info->id);
         id = facts.info->id;
     } else {
         id = remembered;
@@ -146,7 +146,6 @@ void hub::LocalCatalogs::takeCatalogBack(const Path& folder, const std::string& 
     SystemCalls& calls = *needs_.services.calls;
     const Path local = forBackup(id);
     if (takingBack_.contains(id) || exists(calls, local) || exists(calls, forFolder(folder))) return;
-    if (!exists(calls, folder / std::string(BackupFiles::catalog))) return;
     // A drive that stalls, or a hostile file in the copy's place, holds up a worker at most.
     takingBack_[id] = needs_.services.workers->start(
         [calls = needs_.services.calls, folder, local](std::stop_token) { return copyBack(*calls, folder, local); },
@@ -195,23 +194,28 @@ void hub::LocalCatalogs::afterTakingBack(std::function<void()> then) {
     waiting_.push_back(std::move(then));
 }
 
-bool hub::LocalCatalogs::holdsOtherFiles(const Path& folder, const Facts& facts) const {
-    if (facts.info) return false;
-    SystemCalls& calls = *needs_.services.calls;
+std::function<bool()> hub::LocalCatalogs::holdsOtherFiles(const Path& folder, const Facts& facts) const {
+    if (facts.info) return [] { return false; };
+    return [calls = needs_.services.calls, disks = needs_.services.disks, bundleId = needs_.bundleId, folder,
+            catalog = facts.catalog] { return otherFiles(*calls, *disks, folder, catalog, bundleId); };
+}
+
+bool hub::LocalCatalogs::otherFiles(SystemCalls& calls, Disks& disks, const Path& folder,
+                                    const std::optional<Path>& catalog, const std::string& bundleId) {
     auto names = calls.listNames(folder.string()).value_or(std::vector<std::string>{});
-    const auto mount = needs_.services.disks->mountPath(folder);
+    const auto mount = disks.mountPath(folder);
     const bool atTop = mount && sameFolder(*mount, folder);
     std::erase_if(names, [&](const std::string& name) {
         return name.starts_with('.') || name == infoFolder() || (atTop && name == lostAndFound);
     });
     if (names.empty()) return false;
-    if (!facts.catalog) return true;
+    if (!catalog) return true;
     try {
-        CatalogStore store(*facts.catalog, true);
+        CatalogStore store(*catalog, true);
         for (const std::string& path : store.peek(peekedEntries))
             if (staysInside(path) && exists(calls, folder / path)) return false;
     } catch (...) {
-        logFailure(catalogFailure(*facts.catalog, std::current_exception()));
+        logFailure(bundleId, catalogFailure(*catalog, std::current_exception()));
     }
     return true;
 }
@@ -226,8 +230,10 @@ void hub::LocalCatalogs::forgetOwnRecords(const std::string& id) {
     }
 }
 
-void hub::LocalCatalogs::logFailure(std::string_view failure) const {
-    larkspur::Log(needs_.bundleId, "model").error(failure);
+void hub::LocalCatalogs::logFailure(std::string_view failure) const { logFailure(needs_.bundleId, failure); }
+
+void hub::LocalCatalogs::logFailure(const std::string& bundleId, std::string_view failure) {
+    larkspur::Log(bundleId, "model").error(failure);
 }
 
 }  // namespace orrery

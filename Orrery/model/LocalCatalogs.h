@@ -63,9 +63,11 @@ public:
     Path forFolder(const Path& folder) const;
     // The folder's backup record `info`, as read from it, and the local catalog found for it
     // (the record's backup's, else the `remembered` backup's, else the folder's). When the
-    // local one is missing, the drive's copy of the catalog starts being taken back, and
-    // `tookBack` tells when it is.
-    Facts loadFacts(const Path& folder, std::optional<BackupInfo> info, const std::optional<std::string>& remembered);
+    // local one is missing and the drive holds its copy of the catalog (`driveCatalog`, as
+    // read off the main thread), that copy starts being taken back, and `tookBack` tells
+    // when it is.
+    Facts loadFacts(const Path& folder, std::optional<BackupInfo> info, const std::optional<std::string>& remembered,
+                    bool driveCatalog);
     // Starts copying the drive's catalog to the local name of backup `id` on a worker when no
     // local catalog exists for it and none is being taken back; once it is there, marks the
     // identifier under "takenBack" and tells `tookBack`. The drive's copy is read as
@@ -77,8 +79,9 @@ public:
     // Runs `then` on the main thread once no drive's catalog is being taken back (at once
     // when none is), after `tookBack`.
     void afterTakingBack(std::function<void()> then);
-    // Whether a usable folder holds files that are not a backup's.
-    bool holdsOtherFiles(const Path& folder, const Facts& facts) const;
+    // Whether a usable folder holds files that are not a backup's: a reading of the drive,
+    // to run on a worker, that holds what it reads with.
+    std::function<bool()> holdsOtherFiles(const Path& folder, const Facts& facts) const;
     // The backup `id` has moved to another drive: the record files on it are its own, so the
     // hashes its local catalog remembers of its own record files are forgotten. Nothing
     // without a local catalog.
@@ -94,10 +97,15 @@ private:
     };
     // On the worker: the drive's copy in `folder` copied to `local`, checked and recorded.
     static Taken copyBack(SystemCalls& calls, const Path& folder, const Path& local);
+    // On the worker: whether `folder` holds files that are not a backup's, by its names and
+    // the first entries of its local `catalog`.
+    static bool otherFiles(SystemCalls& calls, Disks& disks, const Path& folder, const std::optional<Path>& catalog,
+                           const std::string& bundleId);
     // Back on the main thread.
     void tookBack(const Path& folder, const std::string& id, const Taken& taken);
     // Writes a failure to the journal: what failed and the system's text.
     void logFailure(std::string_view failure) const;
+    static void logFailure(const std::string& bundleId, std::string_view failure);
 
     Needs needs_;
     // The copies on a worker, by backup identifier.

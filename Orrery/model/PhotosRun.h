@@ -246,8 +246,8 @@ private:
     // Opens the writer and the catalog and completes `settings`; none when either fails.
     std::optional<Opened> openRun(const Path& folder, RunSettings& settings);
     // Settles the backup's identifier, moves a catalog kept under the folder's name to the
-    // identifier's, and returns the record the run writes.
-    BackupInfo prepareCatalog(const Path& destination);
+    // identifier's, and returns the record the run writes; none while the drive does not answer.
+    std::optional<BackupInfo> prepareCatalog(const Path& destination);
     void startRunTask(RunContext context);
     // The driver's progress callback for the run `id`; called on the driver's threads.
     BackupDriver::ProgressCallback progressCallback(const std::string& id);

@@ -104,6 +104,10 @@ std::optional<PhotosRun::Opened> PhotosRun::openRun(const Path& folder, RunSetti
         return std::nullopt;
     }
     settings.info = prepareCatalog(folder);
+    if (!settings.info) {
+        logFailure("the backup could not start: the drive at " + folder.string() + " does not answer");
+        return std::nullopt;
+    }
     const std::string& id = settings.info->id;
     const Path catalogFile = needs_.catalogs.forBackup(id);
     try {
@@ -139,12 +143,13 @@ std::optional<std::string> PhotosRun::monthLanguage() const {
     return Layout::defaultMonthLanguage();
 }
 
-BackupInfo PhotosRun::prepareCatalog(const Path& destination) {
+std::optional<BackupInfo> PhotosRun::prepareCatalog(const Path& destination) {
     SystemCalls& calls = *needs_.services.calls;
     // The record's identifier, else the one remembered for the folder, else a new one;
-    // remembered for the folder from now on.
-    const std::string id =
-        BackupInfo::backupId(VolumeFacts::info(destination.string(), calls), needs_.drive.rememberedId());
+    // remembered for the folder from now on. A drive that does not answer tells none.
+    const auto record = needs_.drive.record(destination);
+    if (!needs_.drive.answering()) return std::nullopt;
+    const std::string id = BackupInfo::backupId(record, needs_.drive.rememberedId());
     needs_.drive.rememberBackup(BackupRef{.path = destination.string(), .id = id});
     const Path byId = needs_.catalogs.forBackup(id);
     const Path byFolder = needs_.catalogs.forFolder(destination);

@@ -168,8 +168,7 @@ void Triggers::chainOtherDrive(const RunReport& report, bool wasChained) {
         return;
     const ModelServices& services = needs_.services;
     const Path folder(drive.otherDrive()->path);
-    if (!exists(*services.calls, folder)) return;
-    const auto facts = services.disks->verdict(folder);
+    const auto facts = drive.verdictOf(folder);
     const Trigger trigger = photos.origin() == NotchPlan::Origin::connected ? Trigger::connected : Trigger::nightly;
     const auto answer =
         RunPolicy::decide(trigger, needs_.scheduling.schedule(), needs_.scheduling.anchor(drive.otherDrive()->lastDate),

@@ -16,7 +16,9 @@ std::atomic<int64_t> jobs{0};
 
 int64_t LiveWorkers::busy() { return jobs.load(); }
 
-void LiveWorkers::run(MainScheduler::Task work) {
+void LiveWorkers::run(MainScheduler::Task work) { letGo(std::move(work)); }
+
+void LiveWorkers::letGo(MainScheduler::Task work) {
     ++jobs;
     try {
         larkspur::Workers::post([work = std::move(work)]() mutable {

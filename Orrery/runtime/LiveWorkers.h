@@ -13,6 +13,9 @@ public:
 
     // The jobs of every LiveWorkers of the process that have started and not yet ended.
     static int64_t busy();
+    // Runs `work` on the process's workers, counted in busy() until it has ended, with no
+    // continuation: for a caller that takes the result itself.
+    static void letGo(MainScheduler::Task work);
 
 protected:
     void run(MainScheduler::Task work) override;

@@ -4,13 +4,46 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <optional>
 
 namespace orrery {
 
 namespace {
 
 const QString applicationInterface = QStringLiteral("org.freedesktop.Application");
+
+// The bus's answers to RequestName that make the caller the owner.
+constexpr uint primaryOwner = 1;
+constexpr uint alreadyOwner = 4;
+
+// Asks for the name without queueing and without letting another replace this process: the
+// bus's answer, none when it gave none within `patience`. The call is waited for on an
+// event loop of its own with a timer of its own, so that the wait ends on time whatever
+// becomes of the connection meanwhile.
+std::optional<uint> requestName(const QDBusConnection& bus, const std::string& id, std::chrono::milliseconds patience) {
+    constexpr uint doNotQueue = 4;
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    request << QString::fromStdString(id) << doNotQueue;
+    const int milliseconds = static_cast<int>(patience.count());
+    QDBusPendingCallWatcher watcher(bus.asyncCall(request, milliseconds));
+    if (!watcher.isFinished()) {
+        QEventLoop wait;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &wait, &QEventLoop::quit);
+        QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!watcher.isFinished()) return std::nullopt;
+    const QDBusPendingReply<uint> reply = watcher;
+    if (!reply.isValid()) return std::nullopt;
+    return reply.value();
+}
 
 }  // namespace
 
@@ -20,16 +53,15 @@ void ApplicationBus::Activate(const QVariantMap&) {
     if (reopen_) reopen_();
 }
 
-SingleInstance::Claim SingleInstance::claim(QDBusConnection bus, const std::string& id, ApplicationBus* object) {
+SingleInstance::Claim SingleInstance::claim(QDBusConnection bus, const std::string& id, ApplicationBus* object,
+                                            std::chrono::milliseconds patience) {
     if (!bus.isConnected() || !bus.interface()) return Claim::failed;
     const QString path = objectPath(id);
     if (!bus.registerObject(path, object, QDBusConnection::ExportScriptableSlots)) return Claim::failed;
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-        QString::fromStdString(id), QDBusConnectionInterface::DontQueueService,
-        QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) return Claim::owned;
+    const std::optional<uint> answer = requestName(bus, id, patience);
+    if (answer == primaryOwner || answer == alreadyOwner) return Claim::owned;
     bus.unregisterObject(path);
-    return reply.isValid() ? Claim::taken : Claim::failed;
+    return answer ? Claim::taken : Claim::failed;
 }
 
 bool SingleInstance::askReopen(QDBusConnection bus, const std::string& id) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -39,9 +40,16 @@ enum class Claim {
     failed  // no bus, or the bus refused
 };
 
+// How long the claim waits for the bus to answer. A session bus answers in milliseconds; one
+// that ends or stalls while it is asked must not hold the start, with the termination
+// signals not yet read, for as long as it takes.
+inline constexpr std::chrono::milliseconds answerWithin{5000};
+
 // Serves `object` at the application's path, then asks for the name `id`, without queueing.
-// The object is withdrawn again unless the name was owned.
-Claim claim(QDBusConnection bus, const std::string& id, ApplicationBus* object);
+// The object is withdrawn again unless the name was owned. A bus that has not answered
+// within `patience` leaves the claim failed.
+Claim claim(QDBusConnection bus, const std::string& id, ApplicationBus* object,
+            std::chrono::milliseconds patience = answerWithin);
 
 // Asks the instance that owns `id` to reopen; false when it did not answer.
 bool askReopen(QDBusConnection bus, const std::string& id);

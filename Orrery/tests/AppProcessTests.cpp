@@ -66,8 +66,8 @@ protected:
 
     // Starts `orrery` with `arguments` and the library; its output goes to output(n), n
     // counting the processes started from 0.
-    pid_t start(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {ORRERY_PROGRAM, "--library", (home.home() / "library").string()});
+    pid_t start(std::vector<std::string> arguments, const char* program = ORRERY_PROGRAM) {
+        arguments.insert(arguments.begin(), {program, "--library", (home.home() / "library").string()});
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -77,7 +77,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t pid = -1;
-        const int failed = ::posix_spawn(&pid, ORRERY_PROGRAM, &actions, nullptr, argv.data(), environ);
+        const int failed = ::posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(failed, 0);
         running.push_back(pid);
@@ -589,6 +589,28 @@ TEST_F(AppProcess, AnInstanceEndsWithItsSessionBusAndTheNextSessionsInstanceCarr
     std::this_thread::sleep_for(std::chrono::duration<double>(3 * SessionWatch::interval));
     EXPECT_EQ(::waitpid(busless, nullptr, WNOHANG), 0) << "still running";
     EXPECT_EQ(terminate(busless), 0);
+}
+
+// A drive whose backup record never answers a read (a dying disk, a network or FUSE volume
+// whose calls wait) holds no part of the application: it owns its name, answers its verbs,
+// writes nothing to that drive and ends on SIGTERM at once.
+TEST_F(AppProcess, ADriveThatStallsLeavesTheNameTheVerbsAndSigtermAnswering) {
+    const fs::path backup = home.home() / "Backup";
+    writeFile(backup / "Backup info" / "backup.json", "{}");
+    larkspur::UserDefaults::standard(id)->set("destination", backup.string());
+
+    const pid_t app = start({}, ORRERY_STALLED_DRIVE);
+    ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(verb({"current-backup"}).out, Words::key::shortcutNotBacking()) << readFile(output(0));
+    EXPECT_NE(verb({"back-up-now"}).out, "Backup started");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
+    EXPECT_EQ(std::distance(fs::directory_iterator(backup), {}), 1) << "nothing written";
+    EXPECT_EQ(std::distance(fs::directory_iterator(backup / "Backup info"), {}), 1) << "nothing written";
+
+    const auto told = std::chrono::steady_clock::now();
+    EXPECT_EQ(terminate(app), 0) << readFile(output(0));
+    EXPECT_LT(std::chrono::steady_clock::now() - told, std::chrono::seconds(3));
 }
 
 TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermination) {

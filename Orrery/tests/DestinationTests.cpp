@@ -115,7 +115,7 @@ TEST_F(DestinationTest, OnlyAFolderHoldingFilesThatAreNoBackupsIsRefused) {
         model->drive()->changeDestination(c.folder);
         EXPECT_EQ(model->drive()->driveUse(), c.use) << c.folder << (c.mount ? " at the top" : "");
     }
-    EXPECT_EQ(model->catalogs().holdsOtherFiles(known, BackupModel::Facts{}), true);
+    EXPECT_EQ(model->catalogs().holdsOtherFiles(known, BackupModel::Facts{})(), true);
 }
 
 TEST_F(DestinationTest, TheLibrarysOwnFolderInsideOrHoldingItIsRefusedAsAPhotoLibrary) {

@@ -50,15 +50,19 @@ BackupDriver::BackupDriver(Ports ports, RunSettings settings, ProgressCallback o
 // keep the shared state alive themselves.
 BackupDriver::~BackupDriver() { shared_->stream->close(); }
 
+// The stop and the pause hold the lanes at once; each is posted under the lock the lanes
+// read the hold with (CrossThreadState::Hold).
 void BackupDriver::stop(StopReason reason) {
-    {
-        std::scoped_lock lock(shared_->lock);
-        if (!shared_->stopAsked) shared_->stopAsked = reason;
-    }
+    std::scoped_lock lock(shared_->lock);
+    if (!shared_->stopAsked) shared_->stopAsked = reason;
     shared_->post(BackupRun::Event::stop(std::move(reason)));
 }
 
-void BackupDriver::pause() { shared_->post(BackupRun::Event::pause()); }
+void BackupDriver::pause() {
+    std::scoped_lock lock(shared_->lock);
+    shared_->hold.pausesUnheard += 1;
+    shared_->post(BackupRun::Event::pause());
+}
 void BackupDriver::resume() { shared_->post(BackupRun::Event::resume()); }
 
 std::optional<StopReason> BackupDriver::stopAsked() const {
@@ -85,9 +89,18 @@ void CrossThreadState::update(bool force, const std::function<void(RunProgress&)
                 ++progress.sequence;
                 copy = progress;
             }
+            unsent = !due;
         }
     }
     if (copy) onProgress(*copy);
+}
+
+void CrossThreadState::sendUnsent() {
+    {
+        std::scoped_lock hold(lock);
+        if (!unsent) return;
+    }
+    update(true, [](RunProgress&) {});
 }
 
 void CrossThreadState::noteStarted(const Job& job, bool startupDiskLow) {

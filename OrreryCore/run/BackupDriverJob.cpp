@@ -162,18 +162,41 @@ JobResult CrossThreadState::fetch(const Job& job, int64_t fallbackSize, std::sto
     }
 }
 
-void CrossThreadState::jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop) {
-    // A launch cancelled while it waited for its lane never reserves room or makes a part.
-    JobResult result = stop.stop_requested()
+void CrossThreadState::jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop,
+                               bool held) {
+    // A launch cancelled or held while it waited for its lane never reserves room or makes a
+    // part.
+    JobResult result = stop.stop_requested() || held
                            ? JobResult{.landed = {}, .pending = {}, .failure = BackupRun::Failure::cancelled()}
                            : fetch(job, fallbackSize, std::move(stop));
+    const RunMessage done{RunMessage::Done{.launch = launch, .attempt = 0}};
+    bool posted = false;
     {
-        std::scoped_lock hold(lock);
+        std::scoped_lock guard(lock);
+        if (result.foundOffline()) {
+            // The library is offline: the run holds at once, and this result is heard of
+            // before any launch ended for the hold.
+            hold.offlineUnheard += 1;
+            stream->post(done);
+            posted = true;
+        }
         ended[launch] = std::move(result);
         runningIn.erase(launch);
     }
     endedChanged.notify_all();
-    stream->post(RunMessage{RunMessage::Done{.launch = launch, .attempt = 0}});
+    if (!posted) stream->post(done);
+}
+
+bool CrossThreadState::held() const {
+    return stopAsked || hold.pausesUnheard > 0 || hold.offlineUnheard > 0 || hold.paused || hold.offline;
+}
+
+void CrossThreadState::heard(bool pause, bool offlineResult, bool paused, bool offline) {
+    std::scoped_lock guard(lock);
+    if (pause) hold.pausesUnheard -= 1;
+    if (offlineResult) hold.offlineUnheard -= 1;
+    hold.paused = paused;
+    hold.offline = offline;
 }
 
 bool CrossThreadState::laneWanted() {
@@ -199,6 +222,7 @@ void CrossThreadState::countOut(int64_t launch) {
 void CrossThreadState::laneTask(Lane& lane, int64_t fallbackSize) {
     for (;;) {
         std::optional<Handed> next;
+        bool heldNow = false;
         {
             std::scoped_lock hold(lock);
             // Counted out already: its place went to another lane.
@@ -213,8 +237,9 @@ void CrossThreadState::laneTask(Lane& lane, int64_t fallbackSize) {
             handed.pop_front();
             lane.current = next->launch;
             runningIn[next->launch] = &lane;
+            heldNow = held();
         }
-        jobTask(next->job, fallbackSize, next->launch, std::move(next->stop));
+        jobTask(next->job, fallbackSize, next->launch, std::move(next->stop), heldNow);
     }
 }
 

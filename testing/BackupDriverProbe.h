@@ -40,7 +40,7 @@ public:
     }
     // Bytes reserved on the drive by running jobs now.
     int64_t reserved() const {
-        std::scoped_lock lock(driver_.shared_->lock);
+        std::scoped_lock lock(driver_.shared_->reservationLock);
         return driver_.shared_->reserved;
     }
 

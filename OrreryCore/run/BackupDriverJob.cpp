@@ -62,7 +62,6 @@ std::optional<int64_t> CrossThreadState::startupFree() {
 
 void CrossThreadState::giveBack(int64_t bytes) {
     std::scoped_lock reserving(reservationLock);
-    std::scoped_lock hold(lock);
     reserved -= bytes;
 }
 
@@ -91,10 +90,9 @@ JobResult CrossThreadState::fetch(const Job& job, int64_t fallbackSize, std::sto
         {
             // Reading the free room and reserving from it are one step, so two jobs never
             // both pass the check on the same bytes; and no reservation is given back in
-            // between. The drive is asked outside `lock`, which every progress change takes.
+            // between. The drive is asked outside `lock`, which progress changes take.
             std::scoped_lock reserving(reservationLock);
             const int64_t free = drive.freeBytes();
-            std::scoped_lock hold(lock);
             // free - reserved - need < floor, without a sum that could wrap.
             if (free < Saturating::add(Saturating::add(reserved, need), settings.floor))
                 throw DriveError(DriveFailure::full());
@@ -156,7 +154,7 @@ JobResult CrossThreadState::fetch(const Job& job, int64_t fallbackSize, std::sto
         const BackupRun::Failure failure = failureOf(std::current_exception());
         if (download && !downloadClosed && download->close()) downloadEnded();
         for (const PartHandle& part : parts) drive.discard(part);
-        if (counted >= 1) update(false, [counted](RunProgress& p) { p.bytesDone -= counted; });
+        if (counted >= 1) countBytes(-counted);
         if (reservedRoom) giveBack(need);
         return JobResult{.landed = {}, .pending = {}, .failure = failure, .fromNetwork = readReturned && fromNetwork};
     }

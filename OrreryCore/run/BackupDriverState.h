@@ -76,11 +76,12 @@ struct RunMessage {
 // stop, pause, resume and progress. Tasks hold it by shared pointer, so a task that
 // outlives the run (or the driver) still finds everything it touches.
 //
-// Locks: `lock` (stop request, reserved bytes, job results, progress), `reservationLock`
-// (the drive's free room read and a reservation made from it, as one step) and
+// Locks: `lock` (stop request, job results, progress), `reservationLock` (the reserved
+// bytes: the drive's free room read and a reservation made from it, as one step) and
 // `commitLock` (the naming of committed files). `reservationLock` may be held while `lock`
 // is taken, never the other way round; `commitLock` is never held with either, and no
-// callback runs under any of them.
+// callback runs under any of them. The counts that every chunk and job change are atomics
+// beside the progress, so that the lanes and the loop do not take `lock` for them.
 struct CrossThreadState {
     BackupDriver::Ports ports;
     const RunSettings settings;
@@ -91,18 +92,26 @@ struct CrossThreadState {
 
     mutable std::mutex lock;
     std::optional<StopReason> stopAsked;       // guarded by lock
-    int64_t reserved = 0;                      // guarded by lock, changed under reservationLock too
     std::map<int64_t, JobResult> ended;        // guarded by lock: launch -> result not yet taken
     NumberFlags taken;                         // guarded by lock: launches whose result the run took
     std::condition_variable endedChanged;      // with lock: a result was stored, or a wait ran out
     RunProgress progress;                      // guarded by lock
     larkspur::Clock::Instant lastSent;         // guarded by lock
     bool sendingClosed = false;                // guarded by lock: the run ended, nothing more is sent
-    bool unsent = false;                       // guarded by lock: a change not sent yet
+    std::atomic<bool> unsent = false;          // a change not sent yet
+
+    // What chunks and jobs counted since the last report (or read of the progress), added
+    // to `progress` under `lock` as it is read (gather()): a count takes no lock.
+    std::atomic<int64_t> bytesCounted = 0;
+    std::atomic<int64_t> filesCounted = 0;
+    std::atomic<int64_t> downloadsCounted = 0;
+    // `lastSent` as the clock's ticks, for the pace of the counts above, read without `lock`.
+    std::atomic<larkspur::Clock::Instant::rep> lastSentTicks;
 
     // Held across the drive's free-room call, which may take a while (a file system
     // query), so that `lock`, which every progress change takes, is not.
     std::mutex reservationLock;
+    int64_t reserved = 0;  // guarded by reservationLock: bytes reserved by running jobs
     std::mutex commitLock;  // serialises the naming of committed files
 
     // The startup disk's free room as last asked, and when (by `clock`), guarded by
@@ -119,6 +128,10 @@ struct CrossThreadState {
     // ---- Progress: each change under `lock`, sent at most every 0.25 s unless forced ----
     // The paced send: the change under `lock`, the callback after it.
     void update(bool force, const std::function<void(RunProgress&)>& change);
+    // The progress with what was counted since it was last read. `lock` held.
+    RunProgress& gathered();
+    // A count's paced send: the report when a quarter second passed since the last one.
+    void sendIfDue();
     void noteStarted(const Job& job, bool startupDiskLow);
     void countBytes(int64_t bytes);
     void countFiles(int64_t files, int64_t downloaded, bool force);

@@ -17,7 +17,8 @@ std::optional<size_t> DriveHasher::readSome(int fd, std::span<std::byte> buffer)
     paths_.fail(errno);
 }
 
-std::string DriveHasher::hash(int fd, int64_t size, const std::function<bool()>& isCancelled, From from) {
+std::string DriveHasher::hash(int fd, int64_t size, const std::function<bool()>& isCancelled, From from,
+                              Check check) {
     // The bytes were flushed: drop them from the cache so that they are read from the medium.
     if (from == From::medium) calls_.fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     larkspur::Sha256 sha;
@@ -37,11 +38,11 @@ std::string DriveHasher::hash(int fd, int64_t size, const std::function<bool()>&
         // A read that filled less than the buffer after the file's whole size saw its end.
         if (done == size && *got < buffer.size()) break;
     }
-    paths_.checkPresent();
+    if (check == Check::after) paths_.checkPresent();
     return Sealed::hex(sha.finish());
 }
 
-std::string DriveHasher::hashOverlapped(int fd, const std::function<bool()>& isCancelled, From from) {
+std::string DriveHasher::hashOverlapped(int fd, const std::function<bool()>& isCancelled, From from, Check check) {
     if (from == From::medium) calls_.fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);  // the medium, not the cache
     std::unique_ptr<OverlappedHash> sha;
     {
@@ -57,7 +58,7 @@ std::string DriveHasher::hashOverlapped(int fd, const std::function<bool()>& isC
         if (*got == 0) break;
         sha->add(*got);
     }
-    paths_.checkPresent();
+    if (check == Check::after) paths_.checkPresent();
     std::string found = Sealed::hex(sha->finish());
     // Kept for the next file: a check reads thousands, and fresh buffers and a fresh thread
     // for each cost more than the overlap wins. Only a hash that finished is clean to reuse.
@@ -67,7 +68,7 @@ std::string DriveHasher::hashOverlapped(int fd, const std::function<bool()>& isC
 }
 
 std::optional<std::string> DriveHasher::readBack(const Entry& file, const std::function<bool()>& isCancelled,
-                                                 Reading reading, From from, struct ::stat* seen) {
+                                                 Reading reading, From from, struct ::stat* seen, Check check) {
     const Held held = paths_.openFile(file);
     const int fd = held.fd();
     struct ::stat status {};
@@ -76,8 +77,8 @@ std::optional<std::string> DriveHasher::readBack(const Entry& file, const std::f
     if (seen != nullptr) *seen = status;
     // A file of one block has nothing to overlap: a worker would only cost its start.
     if (reading == Reading::plain || status.st_size <= static_cast<off_t>(chunk))
-        return hash(fd, status.st_size, isCancelled, from);
-    return hashOverlapped(fd, isCancelled, from);
+        return hash(fd, status.st_size, isCancelled, from, check);
+    return hashOverlapped(fd, isCancelled, from, check);
 }
 
 }  // namespace orrery

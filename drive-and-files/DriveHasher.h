@@ -28,6 +28,9 @@ public:
     enum class Reading { plain, overlapped };
     // The medium (the file's cached pages dropped first) or wherever the system has the bytes.
     enum class From { medium, anywhere };
+    // Whether a read that went well ends with the drive check, or leaves it to the full flush
+    // its caller makes next, which checks the drive before anything relies on the read.
+    enum class Check { after, byNextFlush };
 
     // Reads through `calls`, opening and failing through `paths`; both outlive this.
     DriveHasher(SystemCalls& calls, DrivePaths& paths) : calls_(calls), paths_(paths) {}
@@ -39,13 +42,15 @@ public:
     // `gone` when the drive left meanwhile; throws Cancelled when asked to stop.
     std::optional<std::string> readBack(const Entry& file, const std::function<bool()>& isCancelled,
                                         Reading reading = Reading::plain, From from = From::medium,
-                                        struct ::stat* seen = nullptr);
+                                        struct ::stat* seen = nullptr, Check check = Check::after);
     // The hash of the open file `fd`, read from its start. `size` is the file's size as its
     // status gave it: the buffer holds that and one byte more (the end seen in one read), up
     // to a chunk.
-    std::string hash(int fd, int64_t size, const std::function<bool()>& isCancelled, From from = From::medium);
+    std::string hash(int fd, int64_t size, const std::function<bool()>& isCancelled, From from = From::medium,
+                     Check check = Check::after);
     // The same hash, the next block read while the last one is hashed on a worker thread.
-    std::string hashOverlapped(int fd, const std::function<bool()>& isCancelled, From from);
+    std::string hashOverlapped(int fd, const std::function<bool()>& isCancelled, From from,
+                               Check check = Check::after);
     // One read into `buffer`: the bytes read (0 at the end), none when interrupted (read
     // again, after asking whether to stop); fails on any other error.
     std::optional<size_t> readSome(int fd, std::span<std::byte> buffer);

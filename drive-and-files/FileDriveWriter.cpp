@@ -505,11 +505,18 @@ void FileDriveWriter::fullSync() {
 
 void FileDriveWriter::verify(const PartHandle& handle, const Sealed& sealed) {
     Part& part = own(handle);
-    // Read in the folder the part was made in, never by its path: the drive is checked as
-    // the read-back ends, which a drive gone meanwhile fails.
+    // Read in the folder the part was made in, never by its path. A read-back is followed by
+    // the naming and the full flush after it (the order callers keep), and that flush checks
+    // the drive before anything may name the file: a read-back that went well leaves the
+    // check to it. One that did not checks the drive now, so that a drive gone meanwhile
+    // says so rather than a bad copy.
     if (ejectPressed()) throw DriveError(DriveFailure::gone());
     if (beforeReadBack_) beforeReadBack_(part.path_);
-    if (hasher_.readBack(part.entry(), {}) != sealed.sha256) throw DriveError(DriveFailure::readBack());
+    if (hasher_.readBack(part.entry(), {}, Reading::plain, From::medium, nullptr, DriveHasher::Check::byNextFlush) !=
+        sealed.sha256) {
+        checkPresent();
+        throw DriveError(DriveFailure::readBack());
+    }
 }
 
 void FileDriveWriter::renameReplacing(const Entry& from, const Entry& to, const std::optional<std::string>& replacing) {
@@ -550,7 +557,12 @@ void FileDriveWriter::place(const PartHandle& handle, const std::string& path, s
         // Naming a part that is still open could show a file that is not all there.
         if (part.fd_ != -1) throw std::logic_error("placing a part that was not sealed");
     }
-    checkPresent();
+    // A naming without a full flush of its own is followed by its caller's (the batch's,
+    // after its last name and before anything records one), which checks the drive: the
+    // names of a batch are checked once, as they are flushed once. A failed rename checks it
+    // at once, as every failure does.
+    if (fullSync) checkPresent();
+    else if (ejectPressed()) throw DriveError(DriveFailure::gone());
     DrivePaths::Split split = DrivePaths::splitFile(path);
     paths_.refuseOverlong(path);
     bool fresh = false;

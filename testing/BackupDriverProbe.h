@@ -5,6 +5,7 @@
 #include "OrreryCore/run/BackupDriver.h"
 #include "OrreryCore/run/BackupDriverState.h"
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <stop_token>
@@ -39,8 +40,17 @@ public:
     }
     // Bytes reserved on the drive by running jobs now.
     int64_t reserved() const {
-        std::scoped_lock lock(driver_.shared_->lock);
+        std::scoped_lock lock(driver_.shared_->reservationLock);
         return driver_.shared_->reserved;
+    }
+
+    // Waits (bounded, as a guard against a broken test) until every launch handed to the
+    // lanes has ended; whether they all have.
+    bool waitUntilLanesIdle(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        CrossThreadState& shared = *driver_.shared_;
+        std::unique_lock lock(shared.lock);
+        return shared.endedChanged.wait_for(lock, limit,
+                                            [&] { return shared.handed.empty() && shared.runningIn.empty(); });
     }
 
 private:

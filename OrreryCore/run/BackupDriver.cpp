@@ -40,7 +40,8 @@ CrossThreadState::CrossThreadState(BackupDriver::Ports ports, RunSettings settin
       settings(std::move(settings)),
       onProgress(std::move(onProgress)),
       clock(clock ? std::move(clock) : systemClock()),
-      lastSent(larkspur::later(this->clock->now(), -1s)) {}
+      lastSent(larkspur::later(this->clock->now(), -1s)),
+      lastSentTicks(lastSent.time_since_epoch().count()) {}
 
 BackupDriver::BackupDriver(Ports ports, RunSettings settings, ProgressCallback onProgress,
                            std::shared_ptr<larkspur::Clock> clock)
@@ -51,15 +52,19 @@ BackupDriver::BackupDriver(Ports ports, RunSettings settings, ProgressCallback o
 // keep the shared state alive themselves.
 BackupDriver::~BackupDriver() { shared_->stream->close(); }
 
+// The stop and the pause hold the lanes at once; each is posted under the lock the lanes
+// read the hold with (CrossThreadState::Hold).
 void BackupDriver::stop(StopReason reason) {
-    {
-        std::scoped_lock lock(shared_->lock);
-        if (!shared_->stopAsked) shared_->stopAsked = reason;
-    }
+    std::scoped_lock lock(shared_->lock);
+    if (!shared_->stopAsked) shared_->stopAsked = reason;
     shared_->post(BackupRun::Event::stop(std::move(reason)));
 }
 
-void BackupDriver::pause() { shared_->post(BackupRun::Event::pause()); }
+void BackupDriver::pause() {
+    std::scoped_lock lock(shared_->lock);
+    shared_->hold.pausesUnheard += 1;
+    shared_->post(BackupRun::Event::pause());
+}
 void BackupDriver::resume() { shared_->post(BackupRun::Event::resume()); }
 
 std::optional<StopReason> BackupDriver::stopAsked() const {
@@ -69,26 +74,50 @@ std::optional<StopReason> BackupDriver::stopAsked() const {
 
 RunProgress BackupDriver::progress() const {
     std::scoped_lock lock(shared_->lock);
-    return shared_->progress;
+    return shared_->gathered();
 }
 
 // ---- Progress ----
+
+RunProgress& CrossThreadState::gathered() {
+    progress.bytesDone =
+        Saturating::add(progress.bytesDone, bytesCounted.exchange(0, std::memory_order_relaxed));
+    progress.filesDone += filesCounted.exchange(0, std::memory_order_relaxed);
+    progress.downloaded += downloadsCounted.exchange(0, std::memory_order_relaxed);
+    return progress;
+}
 
 void CrossThreadState::update(bool force, const std::function<void(RunProgress&)>& change) {
     std::optional<RunProgress> copy;
     {
         std::scoped_lock hold(lock);
-        change(progress);
+        change(gathered());
         if (onProgress && !sendingClosed) {
             const bool due = force || clock->now() - lastSent >= 250ms;
             if (due) {
                 lastSent = clock->now();
+                lastSentTicks.store(lastSent.time_since_epoch().count(), std::memory_order_relaxed);
                 ++progress.sequence;
                 copy = progress;
             }
+            unsent.store(!due, std::memory_order_relaxed);
         }
     }
     if (copy) onProgress(*copy);
+}
+
+void CrossThreadState::sendIfDue() {
+    if (!onProgress) return;
+    const larkspur::Clock::Instant last{larkspur::Clock::Instant::duration(lastSentTicks.load(std::memory_order_relaxed))};
+    if (clock->now() - last < 250ms) {
+        unsent.store(true, std::memory_order_relaxed);
+        return;
+    }
+    update(false, [](RunProgress&) {});
+}
+
+void CrossThreadState::sendUnsent() {
+    if (unsent.load(std::memory_order_relaxed)) update(true, [](RunProgress&) {});
 }
 
 void CrossThreadState::noteStarted(const Job& job, bool startupDiskLow) {
@@ -99,14 +128,15 @@ void CrossThreadState::noteStarted(const Job& job, bool startupDiskLow) {
 }
 
 void CrossThreadState::countBytes(int64_t bytes) {
-    update(false, [&](RunProgress& p) { p.bytesDone = Saturating::add(p.bytesDone, bytes); });
+    bytesCounted.fetch_add(bytes, std::memory_order_relaxed);
+    sendIfDue();
 }
 
 void CrossThreadState::countFiles(int64_t files, int64_t downloaded, bool force) {
-    update(force, [&](RunProgress& p) {
-        p.filesDone += files;
-        p.downloaded += downloaded;
-    });
+    filesCounted.fetch_add(files, std::memory_order_relaxed);
+    if (downloaded != 0) downloadsCounted.fetch_add(downloaded, std::memory_order_relaxed);
+    if (force) update(true, [](RunProgress&) {});
+    else sendIfDue();
 }
 
 void CrossThreadState::setWaitingForNetwork(bool waiting, bool force) {

@@ -62,7 +62,6 @@ std::optional<int64_t> CrossThreadState::startupFree() {
 
 void CrossThreadState::giveBack(int64_t bytes) {
     std::scoped_lock reserving(reservationLock);
-    std::scoped_lock hold(lock);
     reserved -= bytes;
 }
 
@@ -91,10 +90,9 @@ JobResult CrossThreadState::fetch(const Job& job, int64_t fallbackSize, std::sto
         {
             // Reading the free room and reserving from it are one step, so two jobs never
             // both pass the check on the same bytes; and no reservation is given back in
-            // between. The drive is asked outside `lock`, which every progress change takes.
+            // between. The drive is asked outside `lock`, which progress changes take.
             std::scoped_lock reserving(reservationLock);
             const int64_t free = drive.freeBytes();
-            std::scoped_lock hold(lock);
             // free - reserved - need < floor, without a sum that could wrap.
             if (free < Saturating::add(Saturating::add(reserved, need), settings.floor))
                 throw DriveError(DriveFailure::full());
@@ -156,24 +154,47 @@ JobResult CrossThreadState::fetch(const Job& job, int64_t fallbackSize, std::sto
         const BackupRun::Failure failure = failureOf(std::current_exception());
         if (download && !downloadClosed && download->close()) downloadEnded();
         for (const PartHandle& part : parts) drive.discard(part);
-        if (counted >= 1) update(false, [counted](RunProgress& p) { p.bytesDone -= counted; });
+        if (counted >= 1) countBytes(-counted);
         if (reservedRoom) giveBack(need);
         return JobResult{.landed = {}, .pending = {}, .failure = failure, .fromNetwork = readReturned && fromNetwork};
     }
 }
 
-void CrossThreadState::jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop) {
-    // A launch cancelled while it waited for its lane never reserves room or makes a part.
-    JobResult result = stop.stop_requested()
+void CrossThreadState::jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop,
+                               bool held) {
+    // A launch cancelled or held while it waited for its lane never reserves room or makes a
+    // part.
+    JobResult result = stop.stop_requested() || held
                            ? JobResult{.landed = {}, .pending = {}, .failure = BackupRun::Failure::cancelled()}
                            : fetch(job, fallbackSize, std::move(stop));
+    const RunMessage done{RunMessage::Done{.launch = launch, .attempt = 0}};
+    bool posted = false;
     {
-        std::scoped_lock hold(lock);
+        std::scoped_lock guard(lock);
+        if (result.foundOffline()) {
+            // The library is offline: the run holds at once, and this result is heard of
+            // before any launch ended for the hold.
+            hold.offlineUnheard += 1;
+            stream->post(done);
+            posted = true;
+        }
         ended[launch] = std::move(result);
         runningIn.erase(launch);
     }
     endedChanged.notify_all();
-    stream->post(RunMessage{RunMessage::Done{.launch = launch, .attempt = 0}});
+    if (!posted) stream->post(done);
+}
+
+bool CrossThreadState::held() const {
+    return stopAsked || hold.pausesUnheard > 0 || hold.offlineUnheard > 0 || hold.paused || hold.offline;
+}
+
+void CrossThreadState::heard(bool pause, bool offlineResult, bool paused, bool offline) {
+    std::scoped_lock guard(lock);
+    if (pause) hold.pausesUnheard -= 1;
+    if (offlineResult) hold.offlineUnheard -= 1;
+    hold.paused = paused;
+    hold.offline = offline;
 }
 
 bool CrossThreadState::laneWanted() {
@@ -199,6 +220,7 @@ void CrossThreadState::countOut(int64_t launch) {
 void CrossThreadState::laneTask(Lane& lane, int64_t fallbackSize) {
     for (;;) {
         std::optional<Handed> next;
+        bool heldNow = false;
         {
             std::scoped_lock hold(lock);
             // Counted out already: its place went to another lane.
@@ -213,8 +235,9 @@ void CrossThreadState::laneTask(Lane& lane, int64_t fallbackSize) {
             handed.pop_front();
             lane.current = next->launch;
             runningIn[next->launch] = &lane;
+            heldNow = held();
         }
-        jobTask(next->job, fallbackSize, next->launch, std::move(next->stop));
+        jobTask(next->job, fallbackSize, next->launch, std::move(next->stop), heldNow);
     }
 }
 

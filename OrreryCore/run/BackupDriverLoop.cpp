@@ -98,11 +98,13 @@ void RunLoop::run() {
             if (!message) break;
             std::vector<Effect> effects;
             bool resultTaken = true;
+            Heard heard;
             if (const auto* event = std::get_if<RunMessage::Event>(&message->value)) {
                 if (event->event.is<Event::NetworkBack>()) shared_->setWaitingForNetwork(false, true);
+                heard.pause = event->event.is<Event::Pause>();
                 effects = machine_.handle(event->event);
             } else if (const auto* done = std::get_if<RunMessage::Done>(&message->value)) {
-                std::optional<std::vector<Effect>> taken = takeResult(*done);
+                std::optional<std::vector<Effect>> taken = takeResult(*done, heard);
                 resultTaken = taken.has_value();
                 if (taken) effects = std::move(*taken);
             } else if (const auto* due = std::get_if<RunMessage::FlushDue>(&message->value)) {
@@ -110,6 +112,7 @@ void RunLoop::run() {
             }
             // Only written jobs remain: nothing else will fill the batch, so commit it now.
             if (resultTaken && machine_.onlyPending()) commitBatch();
+            tellHold(heard);
             leave = carryOut(std::move(effects));
         }
     } catch (...) {
@@ -133,7 +136,17 @@ void RunLoop::dropCommitTables() {
     hashesByAsset_.clear();
 }
 
-std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& done) {
+// The lanes' hold follows what the loop heard; a held run shows at once what still landed.
+void RunLoop::tellHold(const Heard& heard) {
+    const bool changed = machine_.paused != told_.paused || machine_.offline != told_.offline;
+    if (heard.pause || heard.offlineResult || changed) {
+        shared_->heard(heard.pause, heard.offlineResult, machine_.paused, machine_.offline);
+        told_ = {.paused = machine_.paused, .offline = machine_.offline};
+    }
+    if (machine_.paused || machine_.offline) shared_->sendUnsent();
+}
+
+std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& done, Heard& heard) {
     auto found = launches_.find(done.launch);
     if (found == launches_.end()) return std::nullopt;
     const int64_t jobId = found->second.job;
@@ -151,6 +164,7 @@ std::optional<std::vector<Effect>> RunLoop::takeResult(const RunMessage::Done& d
         shared_->ended.erase(stored);
         shared_->taken.insert(done.launch);
     }
+    heard.offlineResult = result.foundOffline();
     std::vector<Effect> effects;
     auto job = machine_.jobs.find(jobId);
     if (job == machine_.jobs.end()) {

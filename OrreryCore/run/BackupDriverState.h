@@ -44,6 +44,12 @@ struct JobResult {
     std::vector<BackupDriver::Pending> pending;  // one per spot, in spot order, on success
     std::optional<BackupRun::Failure> failure;
     bool fromNetwork = false;  // the source said the bytes came over the network
+
+    // Whether the job ended finding the library offline.
+    bool foundOffline() const {
+        const auto* source = failure ? std::get_if<BackupRun::Failure::Source>(&failure->value) : nullptr;
+        return source && source->failure.is<SourceFailure::Offline>();
+    }
 };
 
 using larkspur::NumberFlags;
@@ -70,11 +76,12 @@ struct RunMessage {
 // stop, pause, resume and progress. Tasks hold it by shared pointer, so a task that
 // outlives the run (or the driver) still finds everything it touches.
 //
-// Locks: `lock` (stop request, reserved bytes, job results, progress), `reservationLock`
-// (the drive's free room read and a reservation made from it, as one step) and
+// Locks: `lock` (stop request, job results, progress), `reservationLock` (the reserved
+// bytes: the drive's free room read and a reservation made from it, as one step) and
 // `commitLock` (the naming of committed files). `reservationLock` may be held while `lock`
 // is taken, never the other way round; `commitLock` is never held with either, and no
-// callback runs under any of them.
+// callback runs under any of them. The counts that every chunk and job change are atomics
+// beside the progress, so that the lanes and the loop do not take `lock` for them.
 struct CrossThreadState {
     BackupDriver::Ports ports;
     const RunSettings settings;
@@ -85,17 +92,26 @@ struct CrossThreadState {
 
     mutable std::mutex lock;
     std::optional<StopReason> stopAsked;       // guarded by lock
-    int64_t reserved = 0;                      // guarded by lock, changed under reservationLock too
     std::map<int64_t, JobResult> ended;        // guarded by lock: launch -> result not yet taken
     NumberFlags taken;                         // guarded by lock: launches whose result the run took
     std::condition_variable endedChanged;      // with lock: a result was stored, or a wait ran out
     RunProgress progress;                      // guarded by lock
     larkspur::Clock::Instant lastSent;         // guarded by lock
     bool sendingClosed = false;                // guarded by lock: the run ended, nothing more is sent
+    std::atomic<bool> unsent = false;          // a change not sent yet
+
+    // What chunks and jobs counted since the last report (or read of the progress), added
+    // to `progress` under `lock` as it is read (gather()): a count takes no lock.
+    std::atomic<int64_t> bytesCounted = 0;
+    std::atomic<int64_t> filesCounted = 0;
+    std::atomic<int64_t> downloadsCounted = 0;
+    // `lastSent` as the clock's ticks, for the pace of the counts above, read without `lock`.
+    std::atomic<larkspur::Clock::Instant::rep> lastSentTicks;
 
     // Held across the drive's free-room call, which may take a while (a file system
     // query), so that `lock`, which every progress change takes, is not.
     std::mutex reservationLock;
+    int64_t reserved = 0;  // guarded by reservationLock: bytes reserved by running jobs
     std::mutex commitLock;  // serialises the naming of committed files
 
     // The startup disk's free room as last asked, and when (by `clock`), guarded by
@@ -112,10 +128,17 @@ struct CrossThreadState {
     // ---- Progress: each change under `lock`, sent at most every 0.25 s unless forced ----
     // The paced send: the change under `lock`, the callback after it.
     void update(bool force, const std::function<void(RunProgress&)>& change);
+    // The progress with what was counted since it was last read. `lock` held.
+    RunProgress& gathered();
+    // A count's paced send: the report when a quarter second passed since the last one.
+    void sendIfDue();
     void noteStarted(const Job& job, bool startupDiskLow);
     void countBytes(int64_t bytes);
     void countFiles(int64_t files, int64_t downloaded, bool force);
     void setWaitingForNetwork(bool waiting, bool force);
+    // Sends the progress at once when a change was not sent: a held run changes nothing more
+    // for a while, and what still landed must not wait for the next change to be shown.
+    void sendUnsent();
     // The landed change: one more asset of `year`, and the asset to the recent list unless hidden.
     static void noteLanded(RunProgress& progress, int64_t year, const AssetRow& asset);
 
@@ -128,7 +151,28 @@ struct CrossThreadState {
     JobResult fetch(const Job& job, int64_t fallbackSize, std::stop_token stop);
     // Gives bytes of a reservation back.
     void giveBack(int64_t bytes);
-    void jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop);
+    // `held`: the run was held when the lane took the launch, which then ends without a read.
+    void jobTask(const Job& job, int64_t fallbackSize, int64_t launch, std::stop_token stop, bool held);
+
+    // ---- The hold ----
+    // Once the user pauses or stops the run, or a job finds the library offline, no launch
+    // that has not begun reading begins: a lane ends it as cancelled at once rather than
+    // when the loop hears of the hold, whose message may wait behind many others, and the
+    // state machine takes it up again as it resumes. The request is posted under `lock`, as
+    // the lanes read the hold, so that a launch ended for it is heard of after it. The hold
+    // is let go once the loop has heard of every pause and offline result and the state
+    // machine is neither paused nor offline; a stop is never let go.
+    struct Hold {
+        int64_t pausesUnheard = 0;   // pauses asked that the loop has not handled yet
+        int64_t offlineUnheard = 0;  // offline results stored that the loop has not taken yet
+        bool paused = false;         // the state machine is paused, as the loop last told
+        bool offline = false;        // the state machine waits for the network, as the loop last told
+    };
+    Hold hold;  // guarded by lock
+    // Whether no launch may begin now. `lock` held.
+    bool held() const;
+    // The loop tells what it heard and how the state machine stands after it.
+    void heard(bool pause, bool offlineResult, bool paused, bool offline);
 
     // ---- Lanes ----
     // Launches are handed to lanes: tasks that each run one launch after another from
@@ -318,9 +362,15 @@ private:
     void cancelLaunch(int64_t number, const Launch& launch);
     // The job's latest launch number; 0 when it was never launched.
     int64_t latestLaunch(int64_t job) const;
+    // What a message told the loop that the lanes' hold waits for.
+    struct Heard {
+        bool pause = false;          // a pause the user asked for
+        bool offlineResult = false;  // a job's result that the library is offline
+    };
+    void tellHold(const Heard& heard);
     // The effects of the result a launch stored; none when the result was not taken (an
     // unknown launch). A success for a job that landed meanwhile is discarded.
-    std::optional<std::vector<BackupRun::Effect>> takeResult(const RunMessage::Done& done);
+    std::optional<std::vector<BackupRun::Effect>> takeResult(const RunMessage::Done& done, Heard& heard);
     void collect(const Job& job, JobResult result);
     // Gives up the written parts of a result that will not be committed.
     void discardParts(const JobResult& result);
@@ -398,6 +448,12 @@ private:
 
     Counts counts_;
     std::optional<BackupRun::Outcome> outcome_;
+    // How the state machine stood when the lanes' hold was last told.
+    struct Told {
+        bool paused = false;
+        bool offline = false;
+    };
+    Told told_;
 };
 
 }  // namespace orrery

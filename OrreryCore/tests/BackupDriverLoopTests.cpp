@@ -1,5 +1,6 @@
 // The event loop's stale and duplicate results: a job fetched again after a pause while its
-// first task still ends, and a failure of a launch that is no longer the job's latest.
+// first task still ends, and a failure of a launch that is no longer the job's latest. And
+// the jobs handed ahead of their turn once the run is paused, stopped or offline.
 #include "OrreryCore/run/BackupDriver.h"
 
 #include "LarkspurKit/Workers.h"
@@ -300,6 +301,153 @@ TEST_F(DriverLoop, aFailureFromAStaleLaunchCausesNoEvent) {
     EXPECT_EQ(reads[1].end, ReadRecord::End::delivered);
     EXPECT_EQ(drive->bytes("2024/05/" + photos[0].filename), photos[0].bytes);
 }
+
+// A store whose first batch save waits until the test lets it go: the run's loop saves each
+// batch, so it is held there, unable to hear of anything, while the lanes go on.
+class HeldStore : public MemoryCatalogStore {
+public:
+    void putBatch(const std::vector<const CatalogEntry*>& entries, const std::optional<JobCarry>& carry) override {
+        {
+            std::unique_lock lock(mutex_);
+            if (saves_++ == 0) {
+                holding_ = true;
+                changed_.notify_all();
+                changed_.wait_for(lock, 10s, [&] { return released_; });
+            }
+        }
+        MemoryCatalogStore::putBatch(entries, carry);
+    }
+    // Waits (bounded) until the first save is held; whether it is.
+    bool waitUntilHolding() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return holding_; });
+    }
+    void release() {
+        {
+            std::scoped_lock lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int64_t saves_ = 0;
+    bool holding_ = false;
+    bool released_ = false;
+};
+
+// What holds the run: the user's pause or stop, or a job that finds the library offline.
+enum class Hold { pause, stop, offline };
+
+std::string holdName(const ::testing::TestParamInfo<Hold>& info) {
+    switch (info.param) {
+        case Hold::pause: return "pause";
+        case Hold::stop: return "stop";
+        case Hold::offline: return "offline";
+    }
+    return "unknown";
+}
+
+class DriverHold : public DriverLoop, public ::testing::WithParamInterface<Hold> {
+protected:
+    std::shared_ptr<HeldStore> held = std::make_shared<HeldStore>();
+    std::shared_ptr<SwitchedNetworkWatch> network = std::make_shared<SwitchedNetworkWatch>();
+    std::mutex shownLock;
+    std::condition_variable shownChanged;
+    RunProgress shown;  // guarded by shownLock: the report with the highest sequence
+
+    DriverHold() {
+        store = held;
+        settings.batchFiles = 1;  // each job committed as soon as it is taken
+    }
+
+    void makeHeld() {
+        driver = std::make_unique<BackupDriver>(
+            BackupDriver::Ports{source, drive, store, network}, settings,
+            [this](const RunProgress& p) {
+                {
+                    std::scoped_lock lock(shownLock);
+                    if (p.sequence > shown.sequence) shown = p;
+                }
+                shownChanged.notify_all();
+            },
+            clock);
+    }
+    // Waits (bounded) until a report shows `files` files done; whether one did.
+    bool waitUntilShown(int64_t files) {
+        std::unique_lock lock(shownLock);
+        return shownChanged.wait_for(lock, 10s, [&] { return shown.filesDone == files; });
+    }
+    RunProgress lastShown() {
+        std::scoped_lock lock(shownLock);
+        return shown;
+    }
+};
+
+// One lane, eight jobs handed to it ahead of their turn. P0 is written and the loop is held
+// saving its batch; P1 has begun reading when the run is held (or its read finds the library
+// offline). The jobs handed after P1 end without a read although the loop has not heard of
+// the hold yet; P1, which had begun, still lands and is shown. A paused or offline run takes
+// the others up again when it resumes.
+TEST_P(DriverHold, noJobThatHadNotBegunReadingReadsOnceTheRunIsHeld) {
+    const Hold hold = GetParam();
+    const auto photos = somePhotos(10);
+    const auto planner = planPhotos(*scripted, photos);
+    if (hold == Hold::offline) {
+        scripted->failRead(photos[1].id, photos[1].filename, SourceFailure::offline(), ReadAt{.read = 1});
+        network->close();
+    } else {
+        scripted->hangRead(photos[1].id, photos[1].filename, ReadAt{.read = 1});
+    }
+    makeHeld();
+    BackupDriverProbe probe(*driver);
+    probe.planWith(planner);
+    auto running = std::async(std::launch::async, [&] { return driver->run(); });
+
+    ASSERT_TRUE(held->waitUntilHolding());
+    if (hold != Hold::offline) {
+        ASSERT_TRUE(scripted->waitUntilHanging(1));
+        if (hold == Hold::pause) driver->pause();
+        else driver->stop(StopReason::user());
+        scripted->releaseHangingReads();
+    }
+    ASSERT_TRUE(probe.waitUntilLanesIdle());
+    EXPECT_EQ(scripted->readsStarted(), 2);
+    held->release();
+
+    RunReport report;
+    switch (hold) {
+        case Hold::pause:
+            // P1 lands while the run is paused, and the count shown follows it.
+            EXPECT_TRUE(waitUntilShown(2));
+            EXPECT_EQ(scripted->readsStarted(), 2);
+            driver->resume();
+            report = running.get();
+            EXPECT_EQ(report.copied, 10);
+            EXPECT_EQ(scripted->readsStarted(), 10);
+            break;
+        case Hold::stop:
+            report = running.get();
+            EXPECT_EQ(report.stop, StopReason::user());
+            EXPECT_EQ(report.copied, 2);
+            EXPECT_EQ(scripted->readsStarted(), 2);
+            break;
+        case Hold::offline:
+            ASSERT_TRUE(network->waitUntilWaiting(1));
+            EXPECT_EQ(scripted->readsStarted(), 2);
+            network->open();
+            report = running.get();
+            EXPECT_EQ(report.copied, 10);
+            EXPECT_EQ(scripted->readsStarted(), 11);  // P1 read again once the network is back
+            break;
+    }
+    EXPECT_EQ(lastShown().filesDone, report.copied);
+    EXPECT_TRUE(drive->partFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, DriverHold, ::testing::Values(Hold::pause, Hold::stop, Hold::offline), holdName);
 
 }  // namespace
 }  // namespace orrery::test

@@ -125,6 +125,8 @@ public:
     int64_t clearInProgress() override;
     bool removeDetailsFile(const std::string& path, const std::string& sha256) override;
     bool removeFolderIfEmpty(const std::string& path) override;
+    // Says in the journal what it removed.
+    bool removeNonFile(const std::string& path) noexcept override;
 
 private:
     struct Token {};
@@ -133,6 +135,8 @@ public:
     FileDriveWriter(Token, std::string root, Options options);
 
 private:
+    // Whose journal the writer's notes go to: the application's, else the engine's name.
+    static std::string journalName();
     PartHandle newPart(bool readsBackEarly);
     // The folder of the backup at `pieces`, opened once between two full flushes: a batch's
     // parts and names each use the folder resolved for the first of them. `fresh` says

@@ -9,14 +9,10 @@
 
 namespace orrery {
 
-namespace {
-
-std::string subsystem() {
+std::string FileDriveWriter::journalName() {
     const std::shared_ptr<larkspur::AppContext> context = larkspur::AppContext::current();
     return context ? context->bundleId() : Words::appName();
 }
-
-}  // namespace
 
 void FileDriveWriter::lockFolder() {
     checkPresent();
@@ -36,7 +32,7 @@ void FileDriveWriter::lockFolder() {
     case Outcome::unsupported:
         // Refusing would stop every backup to this volume for a risk that needs two runs at
         // once; the volumes a backup may go to keep locks, so this is the rare exception.
-        larkspur::Log(subsystem(), "drive")
+        larkspur::Log(journalName(), "drive")
             .write(larkspur::Log::Level::notice,
                    "the volume of " + root_ + " keeps no file locks: the backup folder is used without one");
         break;

@@ -125,6 +125,8 @@ public:
     int64_t clearInProgress() override;
     bool removeDetailsFile(const std::string& path, const std::string& sha256) override;
     bool removeFolderIfEmpty(const std::string& path) override;
+    // Says in the journal what it removed.
+    bool removeNonFile(const std::string& path) noexcept override;
 
 private:
     struct Token {};

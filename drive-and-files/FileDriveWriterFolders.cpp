@@ -3,13 +3,17 @@
 #include "drive-and-files/FileDriveWriter.h"
 
 #include "LarkspurKit/FolderWalk.h"
+#include "LarkspurKit/Log.h"
+#include "drive-and-files/DriveLog.h"
 #include "OrreryCore/catalog/BackupFiles.h"
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace orrery {
 
@@ -90,6 +94,33 @@ bool FileDriveWriter::removeDetailsFile(const std::string& path, const std::stri
     memo_.forget(file->path());
     syncFolder(file->folder, true);
     return true;
+}
+
+bool FileDriveWriter::removeNonFile(const std::string& path) noexcept {
+    try {
+        checkPresent();
+        DrivePaths::Split split = DrivePaths::splitFile(path);
+        const Entry entry{.folder = paths_.resolve(split.folder, false), .name = std::move(split.name)};
+        struct ::stat status {};
+        if (calls_->statAt(entry.folder.fd(), entry.name, status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) return false;
+        const std::string kind = S_ISLNK(status.st_mode)    ? "a link"
+                                 : S_ISFIFO(status.st_mode) ? "a pipe"
+                                 : S_ISSOCK(status.st_mode) ? "a socket"
+                                                            : "a device";
+        const std::string named = entry.path();
+        const larkspur::Log log = driveLog();
+        if (calls_->unlinkAt(entry.folder.fd(), entry.name, 0) != 0) {
+            log.error(named + " is " + kind + ", not a file, and could not be removed: " + std::strerror(errno));
+            return false;
+        }
+        memo_.forget(named);
+        log.write(larkspur::Log::Level::notice,
+                  named + " was " + kind + ", not a file: it is removed, for the backup's own file to take its place");
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool FileDriveWriter::removeFolderIfEmpty(const std::string& path) {

@@ -19,7 +19,11 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                  .services = services_,
                  .defaults = context_->defaults(),
                  .bundleId = context_->bundleId(),
-                 .tookBack = [this](const Path& folder) { catalogTakenBack(folder); }}),
+                 .tookBack = [this](const Path& folder) { catalogTakenBack(folder); },
+                 .settled =
+                     [this] {
+                         if (onRunEnd) onRunEnd();
+                     }}),
       folderVolumes_({.defaults = context_->defaults(), .disks = services_.disks, .calls = services_.calls}),
       status_(new hub::Status(this)),
       library_(new hub::LibraryFacts(
@@ -144,7 +148,8 @@ const hub::Concerns* hub::concernsOf(const QObject* model) {
 }
 
 bool BackupModel::isRunning() const {
-    return photos_->progress().has_value() || files_->filesRunning() || triggers_->chainPending() || checking_->isRunning();
+    return photos_->progress().has_value() || catalogs_.takingBack() || files_->filesRunning() ||
+           triggers_->chainPending() || checking_->isRunning();
 }
 
 void BackupModel::logFailure(std::string_view failure) const {

@@ -140,7 +140,8 @@ public:
     // A window asked for what it may not do: the journal says what and why.
     void logRefusal(std::string_view what, std::string_view why) const override;
 
-    // Work the model started still goes: a photos run, its files run, the chained run on
+    // Work the model started still goes: a photos run, the drive's catalog being taken back
+    // (a run asked for meanwhile starts once it has been), its files run, the chained run on
     // the second drive that is about to start, or a check. The application stays while it
     // does, so that each run ends and saves its state.
     bool isRunning() const;

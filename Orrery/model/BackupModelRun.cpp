@@ -48,6 +48,7 @@ void BackupModel::stop() {
 void BackupModel::endWork(std::optional<std::string> by) {
     // Requests only: each run ends by itself at its next safe point and saves its state.
     photos_->endWork(by);
+    catalogs_.letGo();
     triggers_->cancelSettle();
     files_->stop(std::move(by));
     checking_->stop();
@@ -70,6 +71,7 @@ void BackupModel::runEnded(const RunReport& report, const RunContext& context) {
     const auto& info = context.settings.info;
     const std::optional<std::string> id = info ? std::optional(info->id) : drive_->rememberedId();
     if (id) recordHistory(report, *id);
+    if (id && report.stop == StopReason::otherLibrary()) drive_->markTakenOver(*id);
     runFiles(report, context.wasChained);
     if (id) {
         notices_->postNotice(NoticePlan::afterRun(report, drive_->driveName(), *id));

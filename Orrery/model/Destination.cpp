@@ -67,6 +67,7 @@ Destination::Destination(Needs needs, QObject* parent)
     volumes_ = storedRecord::read<std::map<std::string, DriveVolume>>(defaults, "driveVolumes")
                    .value_or(std::map<std::string, DriveVolume>{});
     otherDrive_ = storedRecord::read<DriveSlot>(defaults, "otherDrive");
+    for (std::string& id : defaults.texts("takenOver").value_or(std::vector<std::string>{})) takenOver_.insert(std::move(id));
     // A record that no longer reads is stored as none.
     saveOtherDrive();
 }
@@ -223,6 +224,12 @@ void Destination::claimFolder(const Path& folder, const std::optional<BackupInfo
         if (backupRef_ && backupRef_->path == folder.string() && volumeOf(backupRef_->id)) rememberBackup(std::nullopt);
         return;
     }
+    // Chosen again after another library's backup took it over: this library's backup
+    // takes it back, and the record files there are its own to write.
+    if (takenOver_.erase(info->id) == 1) {
+        saveTakenOver();
+        needs_.catalogs.forgetOwnRecords(info->id);
+    }
     // Another backup's record where this one was remembered: that backup is the folder's now.
     if (backupRef_ && backupRef_->path == folder.string() && backupRef_->id != info->id) {
         rememberBackup(BackupRef{.path = folder.string(), .id = info->id});
@@ -336,6 +343,7 @@ DriveUse Destination::judge(const Path& folder, DriveUse use) const {
         return DriveUse::unusable(DriveUse::Reason::photosLibrary());
     if (use != DriveUse::usable()) return use;
     if (auto source = needs_.files.sharedSource(folder)) return DriveUse::unusable(DriveUse::Reason::fileSource(*source));
+    if (facts_.info && takenOver_.contains(facts_.info->id)) return DriveUse::unusable(DriveUse::Reason::otherLibrary());
     if (gate_.read(needs_.catalogs.holdsOtherFiles(folder, facts_), false))
         return DriveUse::unusable(DriveUse::Reason::otherFiles());
     return use;
@@ -380,6 +388,14 @@ const DriveVolume* Destination::volumeOf(const std::string& id) const {
 void Destination::forgetVolume(const std::string& id) {
     if (volumes_.erase(id) == 0) return;
     storedRecord::write(needs_.defaults, "driveVolumes", std::optional(volumes_));
+}
+
+void Destination::markTakenOver(const std::string& id) {
+    if (takenOver_.insert(id).second) saveTakenOver();
+}
+
+void Destination::saveTakenOver() {
+    needs_.defaults.set("takenOver", std::vector<std::string>(takenOver_.begin(), takenOver_.end()));
 }
 
 void Destination::rememberVolume(const Verdict& verdict) {

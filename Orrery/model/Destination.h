@@ -2,7 +2,7 @@
 // Where the backup goes: the destination folder, what its drive is and says, the backup
 // remembered for the folder, the last backup made there and the second drive. This concern
 // owns that state and the keys it stores ("destination", "backup", "lastBackup",
-// "otherDrive", "driveVolumes"), changes the destination as the user or a returning drive
+// "otherDrive", "driveVolumes", "takenOver"), changes the destination as the user or a returning drive
 // asks (a folder taken, claimed, the second drive, a backup found elsewhere), reads the
 // drive again when asked and opens the backup's folders. What a change of destination means
 // for the rest of the application (the report, the check, the years, the preview) is the
@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,10 @@ public:
     const DriveVolume* volumeOf(const std::string& id) const;
     // The backup `id` is seen on no volume any more (its record has moved to another drive).
     void forgetVolume(const std::string& id);
+    // Another library's backup took the folder of the backup `id` over (a run found its
+    // record there): the drive refuses it from now on, until the user chooses the folder
+    // again. Stored under "takenOver".
+    void markTakenOver(const std::string& id);
     // The last backup, assigned and stored under "lastBackup"; none removes the key.
     void setLastBackup(std::optional<LastBackup> value);
     // The second drive, assigned and stored under "otherDrive".
@@ -275,6 +280,8 @@ private:
     void showGone(const Path& folder);
     // The verdict on the connected drive at `folder`, with this application's own refusals.
     DriveUse judge(const Path& folder, DriveUse use) const;
+    // Stores takenOver_ under "takenOver".
+    void saveTakenOver();
     // Remembers the volume and name of the drive the destination's record lies on.
     void rememberVolume(const Verdict& verdict);
     // The name of the destination's drive while it is not connected: the one it had while
@@ -298,6 +305,8 @@ private:
     std::map<std::string, DriveVolume> volumes_;
     // Every read of a drive goes through it. Mutable: reading is no change of the concern.
     mutable DriveGate gate_;
+    // The backups whose folders another library's backup took over.
+    std::set<std::string> takenOver_;
 };
 
 }  // namespace hub

@@ -138,9 +138,7 @@ Facts hub::LocalCatalogs::loadFacts(const Path& folder, std::optional<BackupInfo
     return facts;
 }
 
-hub::LocalCatalogs::~LocalCatalogs() {
-    for (auto& [id, handle] : takingBack_) handle.cancel();
-}
+hub::LocalCatalogs::~LocalCatalogs() { letGo(); }
 
 void hub::LocalCatalogs::takeCatalogBack(const Path& folder, const std::string& id) {
     SystemCalls& calls = *needs_.services.calls;
@@ -187,6 +185,12 @@ void hub::LocalCatalogs::tookBack(const Path& folder, const std::string& id, con
     }
     if (!takingBack_.empty()) return;
     for (auto& then : std::exchange(waiting_, {})) then();
+    if (needs_.settled) needs_.settled();
+}
+
+void hub::LocalCatalogs::letGo() {
+    for (auto& [id, handle] : std::exchange(takingBack_, {})) handle.cancel();
+    waiting_.clear();
 }
 
 void hub::LocalCatalogs::afterTakingBack(std::function<void()> then) {

@@ -43,6 +43,8 @@ public:
         std::string bundleId;
         // The drive's catalog of the backup folder `folder` is in place as the local one.
         std::function<void(const Path& folder)> tookBack;
+        // No drive's catalog is being taken back any more; what waited for that has run.
+        std::function<void()> settled;
     };
     // The largest drive's catalog taken back. A catalog holds about a kilobyte for each
     // photo (13 MB at 20,000 photos, 118 MB at 100,000), so no library of a person comes
@@ -77,8 +79,11 @@ public:
     // Whether a drive's catalog is being taken back.
     bool takingBack() const { return !takingBack_.empty(); }
     // Runs `then` on the main thread once no drive's catalog is being taken back (at once
-    // when none is), after `tookBack`.
+    // when none is), after `tookBack` and before `settled`.
     void afterTakingBack(std::function<void()> then);
+    // The application ends: the copies under way are let go, as the next start takes the
+    // drive's catalog back again, and what waits for them is dropped.
+    void letGo();
     // Whether a usable folder holds files that are not a backup's: a reading of the drive,
     // to run on a worker, that holds what it reads with.
     std::function<bool()> holdsOtherFiles(const Path& folder, const Facts& facts) const;

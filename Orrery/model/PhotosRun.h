@@ -155,10 +155,11 @@ public:
     // Starts a run when one can start (access, a usable destination, a photo source,
     // nothing running, the application not ending); otherwise nothing happens and nothing
     // is shown. A run asked for while the drive's catalog is being taken back starts once
-    // the copy has ended. A drive writer, catalog or recorded layout that cannot be opened
-    // or read refreshes the drive's facts and starts nothing. `network` allows downloads,
-    // `removalBrake` holds back large removals, `missingApproved` counts the missing files
-    // the user approved to copy again, `origin` says what started it.
+    // the copy has ended (putOff), and it is the one run that does. A drive writer, catalog
+    // or recorded layout that cannot be opened or read refreshes the drive's facts and
+    // starts nothing. `network` allows downloads, `removalBrake` holds back large removals,
+    // `missingApproved` counts the missing files the user approved to copy again, `origin`
+    // says what started it.
     void backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved, NotchPlan::Origin origin);
     // The base settings with the layout this backup uses, the options' hidden and removed
     // choices, the offered file sources and `network`.
@@ -185,6 +186,9 @@ public:
     void chainNext(bool chained) { chained_ = chained; }
     // A driver is held: from its making until its run has ended.
     bool holdsDriver() const { return driver_ != nullptr; }
+    // A run was asked for while the drive's catalog is being taken back: it starts once
+    // that has ended, unless the application ends first.
+    bool putOff() const { return putOff_; }
 
     // A run of `origin` was asked for: what started it is told from now, whether or not
     // the run can start.
@@ -307,6 +311,7 @@ private:
     // The next run to start is the one chained on to the second drive.
     bool chained_ = false;
     bool ending_ = false;
+    bool putOff_ = false;
 };
 
 }  // namespace hub

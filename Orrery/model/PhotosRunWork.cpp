@@ -46,9 +46,12 @@ void PhotosRun::backUp(bool network, bool removalBrake, std::optional<int64_t> m
                        NotchPlan::Origin origin) {
     if (ending_) return;
     // A run while the drive's catalog is being taken back would start a new catalog in its
-    // place: it starts once the copy has ended.
+    // place: it starts once the copy has ended, and one asked for meanwhile is that one.
     if (needs_.catalogs.takingBack()) {
+        if (putOff_) return;
+        putOff_ = true;
         return needs_.catalogs.afterTakingBack(weakly(this, [=](PhotosRun& run) {
+            run.putOff_ = false;
             run.backUp(network, removalBrake, missingApproved, origin);
         }));
     }
@@ -212,6 +215,7 @@ void PhotosRun::stop() {
 
 void PhotosRun::endWork(const std::optional<std::string>& by) {
     ending_ = true;
+    putOff_ = false;
     // A request only: the run ends by itself at its next safe point and saves its state.
     if (driver_) {
         if (!stopAskedBy_) stopAskedBy_ = by.value_or("user");

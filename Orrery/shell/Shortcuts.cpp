@@ -72,13 +72,14 @@ void answerStarted(BackupModel& model, const Answer& reply, const std::function<
 
 Answer backUpNowReply(BackupModel& model) {
     if (model.rules().activity() == Activity::check) return refused(model.rules().foot(true).line);
-    const bool running = model.rules().activity() == Activity::backup;
-    const ShortcutReply::Reply reply = ShortcutReply::start(running, model.rules().canBackUp(), whyNot(model));
+    // A backup put off behind the drive's catalog being taken back is as good as running:
+    // it starts once the copy has ended, and the application stays for it.
+    const auto runs = [&model] { return model.rules().activity() == Activity::backup || model.photos()->putOff(); };
+    const ShortcutReply::Reply reply = ShortcutReply::start(runs(), model.rules().canBackUp(), whyNot(model));
     if (reply.starts) model.backUpNow();
     // A backup that refused at its start (no room, the drive left) has ended already.
-    const bool runs = model.rules().activity() == Activity::backup;
-    if (reply.starts && !runs) return refused(model.rules().foot(true).line);
-    return Answer{.line = reply.line, .refused = !runs};
+    if (reply.starts && !runs()) return refused(model.rules().foot(true).line);
+    return Answer{.line = reply.line, .refused = !runs()};
 }
 
 void backUpNow(BackupModel* model, std::function<void(Answer)> answer) {

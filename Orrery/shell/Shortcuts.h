@@ -21,7 +21,8 @@ struct Answer {
 
 // Back Up Now's decision over a refreshed model: during a check the footer's full line;
 // otherwise the start reply, starting a manual backup when it says so. Refused when no
-// backup runs afterwards: the line then tells why none could start, with the drive card's
+// backup runs afterwards, nor waits to start once the drive's catalog has been taken back:
+// the line then tells why none could start, with the drive card's
 // reason for a drive that cannot hold a backup, and the command that sets a folder when
 // there is none.
 Answer backUpNowReply(BackupModel& model);

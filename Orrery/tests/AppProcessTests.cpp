@@ -8,6 +8,7 @@
 #include "Orrery/shell/LaunchArguments.h"
 #include "Orrery/shell/SessionWatch.h"
 #include "Orrery/tests/EventLoop.h"
+#include "drive-and-files/CatalogStore.h"
 #include "OrreryCore/destination/Renamed.h"
 #include "OrreryCore/run/Schedule.h"
 #include "OrreryCore/texts/WordsHero.h"
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -534,6 +536,47 @@ TEST_F(AppProcess, AnInstanceStartedForOneBackupStaysUntilItsFilesRunHasEnded) {
     ASSERT_TRUE(spinUntil([&] { return !nameOwned(); }, std::chrono::seconds(120))) << "the instance quit";
     EXPECT_EQ(documentsIn(backup), documents);
     EXPECT_TRUE(fs::is_empty(backup / "Backup info" / "In progress"));
+}
+
+// A new computer, or a state folder lost: the drive's catalog is taken back before a run
+// may start. Back Up Now is then put off behind the copy, not refused: the instance the bus
+// started for it answers that the backup started and stays until the run has ended. A pipe
+// or a link in the catalog's place is refused at each look, and the run's own catalog
+// takes its name at the closing.
+TEST_F(AppProcess, BackUpNowDuringATakeBackStartsTheRunAndTheInstanceStaysForIt) {
+    const fs::path backup = home.home() / "Backup";
+    fs::create_directories(backup);
+    // The bus starts the instance without "--library": its library is the home's Pictures folder.
+    const fs::path pictures = home.home() / "Pictures";
+    for (int n = 1; n <= 4; ++n) writeFile(pictures / ("IMG_" + std::to_string(n) + ".JPG"), "picture " + std::to_string(n));
+    fs::copy_file(fs::path(ORRERY_SHARE) / "dbus-1/services" / (id + ".service"),
+                  bus.serviceFolder() / (id + ".service"));
+    ASSERT_EQ(verb({"use-folder", backup.string()}).status, 0);
+    ASSERT_EQ(verb({"back-up-now"}).out, "Backup started");
+    ASSERT_TRUE(spinUntil([&] { return !nameOwned(); }, std::chrono::seconds(120))) << "the instance quit";
+    const std::vector<fs::path> first = backedUp(backup);
+    ASSERT_EQ(first.size(), 4u);
+
+    const fs::path catalogs = home.home() / ".local/share" / id / "catalogs";
+    const fs::path driveCopy = backup / "Backup info" / "catalog.sqlite";
+    for (const std::string kind : {"pipe", "link"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(catalogs);
+        fs::remove(driveCopy);
+        if (kind == "pipe") {
+            ASSERT_EQ(::mkfifo(driveCopy.c_str(), 0644), 0);
+        } else {
+            fs::create_symlink("/dev/zero", driveCopy);
+        }
+        const Said said = verb({"back-up-now"});
+        EXPECT_EQ(said.status, 0) << said.err;
+        EXPECT_EQ(said.out, "Backup started");
+        ASSERT_TRUE(spinUntil([&] { return !nameOwned(); }, std::chrono::seconds(120))) << "the instance quit";
+        EXPECT_EQ(backedUp(backup), first);
+        EXPECT_TRUE(checksumsVerify(backup));
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(driveCopy))) << "the run's catalog took the name";
+        EXPECT_EQ(CatalogStore(driveCopy, true).load().value_or(Catalog{}).entries.size(), first.size());
+    }
 }
 
 TEST_F(AppProcess, AnInstanceEndsWithItsSessionBusAndTheNextSessionsInstanceCarriesOnItsRun) {

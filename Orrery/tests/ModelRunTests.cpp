@@ -2,6 +2,7 @@
 #include "testing/model/ModelProbe.h"
 
 #include "Orrery/model/StoredRecord.h"
+#include "Orrery/shell/Shortcuts.h"
 
 #include "OrreryCore/texts/WordsKey.h"
 #include "OrreryCore/texts/WordsProgress.h"
@@ -173,6 +174,29 @@ TEST_F(ModelRunStart, ARunAskedWhileTheDrivesCatalogIsTakenBackStartsWithIt) {
     EXPECT_TRUE(driver.settings.catalogTakenBack);
     EXPECT_EQ(catalogIds(m.catalogs().forBackup(idA)), std::set<std::string>{"asset-0"});
     EXPECT_EQ(m.rules().activity(), BackupModel::Activity::backup);
+}
+
+// The drive's catalog being taken back is work the application stays for, so that the next
+// instance does not begin the copy again. Back Up Now meanwhile is answered as started, a
+// second one as already running, and the run put off is the one run that starts; the work
+// is told ended once no copy or run goes on.
+TEST_F(ModelRunStart, BackUpNowDuringATakeBackIsAnsweredAsStartedAndTheWorkLastsUntilItsRunEnds) {
+    writeInfo(backup, idA);
+    writeDriveCatalog(backup, {"2024/a.jpg"});
+    BackupModel& m = model();
+    int ends = 0;
+    m.setOnRunEnd([&ends] { ++ends; });
+    ASSERT_TRUE(m.catalogs().takingBack());
+    EXPECT_TRUE(m.isRunning());
+    EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted(), .refused = false}));
+    EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::shortcutAlready(), .refused = false}));
+    workers->runJobs();
+    scheduler->drain();
+    ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_TRUE(m.isRunning());
+    finish(*drivers.back(), clean());
+    EXPECT_FALSE(m.isRunning());
+    EXPECT_EQ(ends, 2) << "the copy's end, then the run's";
 }
 
 TEST_F(ModelRunStart, TheCatalogsRecordedLayoutWinsOverTheOptions) {

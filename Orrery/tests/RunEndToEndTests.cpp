@@ -1,6 +1,7 @@
 // Back Up Now through the model with nothing scripted: the live scheduler and workers, the
 // engine's driver over the live photo source reading a copy of the fixture library, a real
 // drive writer and catalog in temporary folders.
+#include "LarkspurKit/AppContext.h"
 #include "Orrery/runtime/LiveWorkers.h"
 #include "Orrery/runtime/QtMainScheduler.h"
 #include "Orrery/shell/Shortcuts.h"
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace orrery::test {
@@ -53,8 +55,10 @@ protected:
     ~RunEndToEnd() override { EXPECT_TRUE(workersSettle()); }
     static bool workersSettle() { return spinUntil([] { return LiveWorkers::busy() == 0; }); }
 
-    // Over the fixture library, or over a Pictures folder when one is given.
-    std::unique_ptr<BackupModel> makeLive(std::optional<fs::path> pictures = std::nullopt) {
+    // Over the fixture library, or over a Pictures folder when one is given; with the
+    // fixture's state folder and defaults, or another computer's.
+    std::unique_ptr<BackupModel> makeLive(std::optional<fs::path> pictures = std::nullopt,
+                                          std::shared_ptr<larkspur::AppContext> on = nullptr) {
         auto main = std::make_shared<QtMainScheduler>();
         ModelServices live = services();
         live.scheduler = main;
@@ -68,17 +72,23 @@ protected:
         if (pictures) live.library = *pictures;
         else library = std::make_shared<platform::photos::LibraryFolder>(dir / "library");
         auto photos = std::make_shared<LivePhotoSource>(library);
-        auto model = std::make_unique<BackupModel>(context, photos, std::move(live));
+        auto model = std::make_unique<BackupModel>(on ? on : context, photos, std::move(live));
         model->drive()->changeDestination(backup);
         return model;
     }
 
     // Back Up Now, then the event loop until the run has ended and its history is saved.
     RunReport backUpNow(BackupModel& model, size_t historyAfter) {
+        const RunReport report = runToEnd(model);
+        const fs::path history = model.context()->folders().app / "history.json";
+        EXPECT_TRUE(spinUntil([&] { return fs::exists(history) && HistoryStore(history).load().size() == historyAfter; }));
+        return report;
+    }
+    // Back Up Now, then the event loop until the run has ended.
+    static RunReport runToEnd(BackupModel& model) {
         model.backUpNow();
         EXPECT_TRUE(model.photos()->progress());
         EXPECT_TRUE(spinUntil([&] { return !model.photos()->progress() && model.photos()->report(); }));
-        EXPECT_TRUE(spinUntil([&] { return fs::exists(historyFile) && HistoryStore(historyFile).load().size() == historyAfter; }));
         return model.photos()->report().value_or(RunReport{});
     }
 
@@ -414,7 +424,9 @@ TEST_F(RunEndToEnd, ABackupCopiedToAnotherDriveIsItsDriveOnlyOnceTheUserChoosesI
 // Where no local catalog is (another computer, a state folder lost) the drive's catalog is
 // taken back, as outside input: a pipe in its place, a link to a device that never ends or
 // a file larger than any catalog is refused on a worker with a line in the log within a
-// second, the main thread answering meanwhile, and the next run completes without it.
+// second, the main thread answering meanwhile, and the next run completes without it. The
+// pipe and the link are removed at the run's closing, unfollowed, for the run's catalog to
+// take their name; a file, whatever it holds, is never overwritten.
 TEST_F(RunEndToEnd, AHostileCatalogOnTheDriveIsRefusedWhileTheMainThreadAnswers) {
     fs::create_directories(pictures);
     addPicture("IMG_1.JPG");
@@ -447,7 +459,80 @@ TEST_F(RunEndToEnd, AHostileCatalogOnTheDriveIsRefusedWhileTheMainThreadAnswers)
         EXPECT_EQ(report.stop, std::nullopt);
         EXPECT_EQ(report.copied, 1);
         expectChecksumsPass();
+        if (kind == Hostile::oversized) continue;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(driveCopy)));
+        const auto copy = CatalogStore(driveCopy, true).load();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->entries.size(), runs);
+        EXPECT_TRUE(std::ranges::any_of(log.entries(), [&](const larkspur::Log::Entry& line) {
+            return line.message.starts_with(driveCopy.string() + " was a ");
+        }));
     }
+}
+
+// The folder's contents, file by file.
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = readFile(entry.path());
+    return files;
+}
+
+// Another computer chose the backup folder of this one for its own library: it found the
+// record of another library there and started its own. This library's next run writes
+// nothing there and says so; the drive is refused with why, in this instance and the next,
+// until the user chooses the folder again, which gives it back to this library's backup.
+TEST_F(RunEndToEnd, ARunAfterAnotherLibraryTookTheFolderOverWritesNothingAndSaysSo) {
+    fs::create_directories(pictures);
+    addPicture("IMG_1.JPG");
+    addPicture("IMG_2.JPG");
+    auto mine = makeLive(pictures);
+    ASSERT_EQ(backUpNow(*mine, 1).stop, std::nullopt);
+
+    const fs::path theirPictures = dir / "TheirPictures";
+    for (int n = 1; n <= 3; ++n) writeFile(theirPictures / ("DSC_" + std::to_string(n) + ".JPG"), "theirs " + std::to_string(n));
+    const auto theirs = larkspur::AppContext::make(
+        context->bundleId(), larkspur::AccentPair::orrery, larkspur::OwnerConfig(),
+        {"orrery-tests", "--state-dir", (dir / "their-state").string()}, true);
+    {
+        auto other = makeLive(theirPictures, theirs);
+        ASSERT_EQ(other->useFolder(backup), std::nullopt);
+        ASSERT_TRUE(spinUntil([&] { return other->rules().canBackUp() && !other->catalogs().takingBack(); }));
+        const RunReport taken = runToEnd(*other);
+        ASSERT_TRUE(taken.startedFresh);
+        ASSERT_TRUE(listed(backup, "DSC_1.JPG"));
+        ASSERT_TRUE(workersSettle());
+    }
+
+    const auto before = contentsOf(backup);
+    addPicture("IMG_3.JPG");
+    now = now.adding(3600);
+    mine->drive()->refresh();
+    const RunReport report = runToEnd(*mine);
+    EXPECT_EQ(report.stop, StopReason::otherLibrary());
+    EXPECT_EQ(report.copied, 0);
+    EXPECT_EQ(contentsOf(backup), before) << "nothing was written";
+    const std::string drive = mine->drive()->driveName();
+    EXPECT_NE(Shortcuts::lastBackup(mine.get()).find(Words::key::stopOtherLibrary(drive)), std::string::npos)
+        << Shortcuts::lastBackup(mine.get());
+    const auto next = makeLive(pictures);
+    for (BackupModel* model : {mine.get(), next.get()}) {
+        EXPECT_EQ(model->drive()->driveUse(), DriveUse::unusable(DriveUse::Reason::otherLibrary()));
+        EXPECT_FALSE(model->rules().canBackUp());
+        const Shortcuts::Answer answer = Shortcuts::backUpNowReply(*model);
+        EXPECT_TRUE(answer.refused);
+        EXPECT_TRUE(answer.line.ends_with(". " + Words::key::driveOtherLibrary())) << answer.line;
+    }
+
+    // Chosen again: this library's backup there.
+    EXPECT_EQ(mine->useFolder(backup), std::nullopt);
+    ASSERT_TRUE(mine->rules().canBackUp());
+    const RunReport back = runToEnd(*mine);
+    EXPECT_EQ(back.stop, std::nullopt);
+    EXPECT_TRUE(back.conflicts.empty()) << back.conflicts.front();
+    for (const char* name : {"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG"}) EXPECT_TRUE(listed(backup, name)) << name;
+    EXPECT_FALSE(listed(backup, "DSC_1.JPG"));
+    expectChecksumsPass();
 }
 
 }  // namespace

@@ -7,8 +7,9 @@ namespace orrery {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> reasonCases = {"format",        "readOnly",   "network",     "timeMachine",
-                                                         "photosLibrary", "otherFiles", "cloudFolder", "fileSource"};
+constexpr std::array<std::string_view, 9> reasonCases = {"format",        "readOnly",   "network",     "timeMachine",
+                                                         "photosLibrary", "otherFiles", "cloudFolder", "fileSource",
+                                                         "otherLibrary"};
 constexpr std::array<std::string_view, 2> useCases = {"unusable", "usable"};
 
 // The formats a backup is written to: the desktop ones a drive comes with, and Linux's own.

@@ -33,8 +33,11 @@ struct DriveUse {
             std::string name;
             friend bool operator==(const FileSource&, const FileSource&) = default;
         };
-        using Case =
-            std::variant<Format, ReadOnly, Network, TimeMachine, PhotosLibrary, OtherFiles, CloudFolder, FileSource>;
+        // The folder holds the record of another library's backup, which took it over from
+        // this one's; `check` never gives it.
+        struct OtherLibrary { friend bool operator==(const OtherLibrary&, const OtherLibrary&) = default; };
+        using Case = std::variant<Format, ReadOnly, Network, TimeMachine, PhotosLibrary, OtherFiles, CloudFolder,
+                                  FileSource, OtherLibrary>;
 
         Case value;
 
@@ -46,6 +49,7 @@ struct DriveUse {
         static Reason otherFiles() { return {OtherFiles{}}; }
         static Reason cloudFolder() { return {CloudFolder{}}; }
         static Reason fileSource(std::string name) { return {FileSource{std::move(name)}}; }
+        static Reason otherLibrary() { return {OtherLibrary{}}; }
 
         template <class C> bool is() const { return std::holds_alternative<C>(value); }
         std::string_view caseName() const;

@@ -168,6 +168,11 @@ public:
     // Removes the folder when it holds only entries whose names begin with ".", and its
     // "._" companion beside it; true when removed.
     virtual bool removeFolderIfEmpty(const std::string& path) = 0;
+
+    // Removes what stands at the path when it is neither a file nor a folder (a link, a
+    // pipe, a device, a socket), without following or opening it, so that a record can take
+    // its name; true when it removed something. Never fails.
+    virtual bool removeNonFile(const std::string& /*path*/) noexcept { return false; }
 };
 
 }  // namespace orrery

@@ -9,8 +9,9 @@ namespace orrery {
 namespace json = larkspur::json;
 
 namespace {
-constexpr std::array<std::string_view, 8> stopCases = {"user",    "driveFull",     "driveLeft", "ejected",
-                                                       "offline", "notEnoughRoom", "failed",    "catalogDamaged"};
+constexpr std::array<std::string_view, 9> stopCases = {"user",    "driveFull",     "driveLeft", "ejected",
+                                                       "offline", "notEnoughRoom", "failed",    "catalogDamaged",
+                                                       "otherLibrary"};
 }  // namespace
 
 std::string_view StopReason::caseName() const { return stopCases[value.index()]; }
@@ -39,7 +40,8 @@ void from_json(const larkspur::Json& in, StopReason& reason) {
                                                json::required<int64_t>(*payload, "free"));
             break;
         case 6: reason = StopReason::failed(json::required<std::string>(*payload, "_0")); break;
-        default: reason = StopReason::catalogDamaged(); break;
+        case 7: reason = StopReason::catalogDamaged(); break;
+        default: reason = StopReason::otherLibrary(); break;
     }
 }
 

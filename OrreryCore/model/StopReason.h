@@ -33,7 +33,11 @@ struct StopReason {
     };
     // The catalog database of this backup on the Mac is unreadable.
     struct CatalogDamaged { friend bool operator==(const CatalogDamaged&, const CatalogDamaged&) = default; };
-    using Case = std::variant<User, DriveFull, DriveLeft, Ejected, Offline, NotEnoughRoom, Failed, CatalogDamaged>;
+    // The drive's record is no longer the one this backup wrote: another library's backup
+    // took the folder over. Nothing on the drive was changed.
+    struct OtherLibrary { friend bool operator==(const OtherLibrary&, const OtherLibrary&) = default; };
+    using Case =
+        std::variant<User, DriveFull, DriveLeft, Ejected, Offline, NotEnoughRoom, Failed, CatalogDamaged, OtherLibrary>;
 
     Case value;
 
@@ -45,6 +49,7 @@ struct StopReason {
     static StopReason notEnoughRoom(int64_t need, int64_t free) { return {NotEnoughRoom{need, free}}; }
     static StopReason failed(std::string text) { return {Failed{std::move(text)}}; }
     static StopReason catalogDamaged() { return {CatalogDamaged{}}; }
+    static StopReason otherLibrary() { return {OtherLibrary{}}; }
 
     template <class C> bool is() const { return std::holds_alternative<C>(value); }
     std::string_view caseName() const;

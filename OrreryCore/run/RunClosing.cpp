@@ -445,6 +445,9 @@ void RunClosing::writeCatalogCopy() {
         putOwn();
         return;
     }
+    // What no take-back could ever read (a link, a pipe) would otherwise keep the catalog's
+    // name from every copy, and the drive would hold no catalog a new computer can take back.
+    drive_.removeNonFile(copy);
     // Streamed, so that a large catalog is never held whole in memory.
     const RecordWriter::Producer produce = [this](const std::function<void(ByteView)>& piece) {
         store_.streamSnapshot(piece);

@@ -10,6 +10,8 @@
 #include "OrreryCore/catalog/MissingFiles.h"
 #include "OrreryCore/model/PathRules.h"
 #include "OrreryCore/plan/PlannerAssets.h"
+#include "OrreryCore/model/AppName.h"
+#include "OrreryCore/run/RecordMemo.h"
 #include "OrreryCore/run/RecordWriter.h"
 #include "OrreryCore/run/RoomCheck.h"
 #include "OrreryCore/run/StopCheck.h"
@@ -137,6 +139,7 @@ public:
     void run() {
         if (!readLibraryAndCatalog()) return;
         takeFolder();
+        if (!recordStillOurs()) return;
         forgetCatalogOfAnotherLibrary();
         startFromStore();
         if (!writeIdentityFile()) return;
@@ -220,6 +223,31 @@ private:
             store_.lock();
         }
         catalog() = loaded_ ? std::move(*loaded_) : Catalog{.layout = settings_.layout.kind};
+    }
+
+    // The drive's copy of the catalog is the one this backup wrote there last, or none. A
+    // copy that another backup wrote over it means that backup took the folder over (another
+    // library's, which started its own record there): this run then writes nothing. A copy
+    // that cannot be read proves nothing; the closing deals with whatever stands there.
+    bool recordStillOurs() {
+        const Catalog& catalog = this->catalog();
+        const std::string path(BackupFiles::catalog);
+        if (!catalog.own) return true;
+        const auto written = catalog.own->find(path);
+        if (written == catalog.own->end()) return true;
+        // Proved unchanged since a closing of this process without reading it.
+        RecordMemo memo(drive_, store_, catalog, RecordMemo::settingsOf(settings_, catalog.layout, appName()),
+                        out_.storeAtLoad);
+        if (memo.unchanged(path)) return true;
+        std::optional<std::string> found;
+        try {
+            found = drive_.currentSha256(path);
+        } catch (const DriveError&) {
+            return true;
+        }
+        if (!found || *found == written->second) return true;
+        outcome_.stop = StopReason::otherLibrary();
+        return false;
     }
 
     // A catalog taken back from the drive that belongs to another library is started afresh.

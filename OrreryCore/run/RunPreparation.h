@@ -6,7 +6,8 @@
 // the plan for files and names already on the drive, holds back a suspicious mass of
 // removals, checks up front that the drive has room, and carries out the plan's moves and
 // marks. It ends the run early without an error with a stop in its outcome (damaged
-// catalog, not enough room, a stop asked); a port failure it does not absorb is the
+// catalog, a drive's record another library's backup took over, not enough room, a stop
+// asked); a port failure it does not absorb is the
 // outcome's error.
 // The backup folder, then the catalog, are taken for the run once the catalog proved
 // readable and before the stage changes anything, in the store or on the drive: a run that

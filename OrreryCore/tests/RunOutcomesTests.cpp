@@ -24,6 +24,7 @@ TEST(RunOutcomes, StopReasonJsonOfEveryCase) {
         {StopReason::notEnoughRoom(10, 3), R"({"notEnoughRoom":{"need":10,"free":3}})"},
         {StopReason::failed("disk \"X\""), R"({"failed":{"_0":"disk \"X\""}})"},
         {StopReason::catalogDamaged(), R"({"catalogDamaged":{}})"},
+        {StopReason::otherLibrary(), R"({"otherLibrary":{}})"},
     };
     for (const auto& [reason, text] : cases) {
         EXPECT_EQ(json::dump(json::encode(reason)), text);

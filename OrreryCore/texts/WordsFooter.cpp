@@ -47,6 +47,8 @@ std::string footStop(const StopReason& reason, int64_t done, int64_t total, std:
                           [=](const StopReason::Offline&) { return key::footOffline(done, total); },
                           [=](const StopReason::Ejected&) { return key::footStoppedEject(done, total); },
                           [](const StopReason::CatalogDamaged&) { return key::footCatalogDamaged(); },
+                          // The drive card says why: the folder is another library's now.
+                          [](const StopReason::OtherLibrary&) { return key::footNeedsAnotherDrive(); },
                           // Both end the same way: Back Up Now carries on once the drive is there.
                           [=](const StopReason::User&) { return key::footStopped(done, total); },
                           [=](const StopReason::DriveLeft&) { return key::footStopped(done, total); },

@@ -52,6 +52,7 @@ std::string driveRefusal(const DriveUse::Reason& reason) {
                           [](const Reason::TimeMachine&) { return key::driveTimeMachine(); },
                           [](const Reason::PhotosLibrary&) { return key::drivePhotosLibrary(); },
                           [](const Reason::OtherFiles&) { return key::driveOtherFiles(); },
+                          [](const Reason::OtherLibrary&) { return key::driveOtherLibrary(); },
                           [](const Reason::CloudFolder&) { return key::driveCloudFolder(); },
                           [](const Reason::FileSource& r) { return key::driveFileSource(fileSourceName(r.name)); },
                       },

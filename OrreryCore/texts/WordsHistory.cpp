@@ -52,6 +52,7 @@ std::string historyStop(const StopReason& reason, std::string_view drive) {
                           [](const StopReason::Ejected&) { return key::historyStopEjected(); },
                           [](const StopReason::Offline&) { return key::historyStopOffline(); },
                           [](const StopReason::CatalogDamaged&) { return key::historyStopRecord(); },
+                          [](const StopReason::OtherLibrary&) { return key::historyStopOtherLibrary(); },
                       },
                       reason.value);
 }

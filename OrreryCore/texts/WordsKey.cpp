@@ -94,6 +94,7 @@ std::string driveNetwork() { return word<Key::driveNetwork>(); }
 std::string driveTimeMachine() { return word<Key::driveTimeMachine>(); }
 std::string drivePhotosLibrary() { return word<Key::drivePhotosLibrary>(); }
 std::string driveOtherFiles() { return word<Key::driveOtherFiles>(); }
+std::string driveOtherLibrary() { return word<Key::driveOtherLibrary>(); }
 std::string driveCloudFolder() { return word<Key::driveCloudFolder>(); }
 std::string driveFileSource(std::string_view source) { return word<Key::driveFileSource>(source); }
 std::string driveRoomTimes(int64_t times) { return word<Key::driveRoomTimes>(times); }
@@ -200,6 +201,7 @@ std::string stopDriveLeft(std::string_view drive) { return word<Key::stopDriveLe
 std::string stopEjected(std::string_view drive) { return word<Key::stopEjected>(drive); }
 std::string stopOffline() { return word<Key::stopOffline>(); }
 std::string stopCatalogDamaged() { return word<Key::stopCatalogDamaged>(); }
+std::string stopOtherLibrary(std::string_view drive) { return word<Key::stopOtherLibrary>(drive); }
 std::string skipGone() { return word<Key::skipGone>(); }
 std::string skipReadBack() { return word<Key::skipReadBack>(); }
 std::string skipDriveRefused() { return word<Key::skipDriveRefused>(); }
@@ -281,6 +283,7 @@ std::string historyStopLeft(std::string_view drive) { return word<Key::historySt
 std::string historyStopEjected() { return word<Key::historyStopEjected>(); }
 std::string historyStopOffline() { return word<Key::historyStopOffline>(); }
 std::string historyStopRecord() { return word<Key::historyStopRecord>(); }
+std::string historyStopOtherLibrary() { return word<Key::historyStopOtherLibrary>(); }
 std::string noticeStale(int64_t days) { return word<Key::noticeStale>(days); }
 std::string noticeFull(std::string_view drive) { return word<Key::noticeFull>(drive); }
 std::string noticeStaleBody() { return word<Key::noticeStaleBody>(); }

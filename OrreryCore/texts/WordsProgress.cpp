@@ -90,6 +90,7 @@ std::string stopLine(const StopReason& reason, std::string_view drive) {
                           [drive](const StopReason::Ejected&) { return key::stopEjected(drive); },
                           [](const StopReason::Offline&) { return key::stopOffline(); },
                           [](const StopReason::CatalogDamaged&) { return key::stopCatalogDamaged(); },
+                          [drive](const StopReason::OtherLibrary&) { return key::stopOtherLibrary(drive); },
                       },
                       reason.value);
 }

@@ -941,6 +941,25 @@ TEST_F(WriterTest, FoldersHoldingOnlyHiddenFilesAreRemovedWithTheirCompanion) {
     EXPECT_TRUE(fs::exists(dir / "2024"));
 }
 
+// What stands at a name and is no file nor folder is removed, never followed; a file and a
+// folder stay.
+TEST_F(WriterTest, OnlyWhatIsNoFileNorFolderIsRemovedAndALinkIsNotFollowed) {
+    writeFile(dir / "kept.txt", "k");
+    fs::create_directories(dir / "Backup info/folder");
+    ASSERT_EQ(::mkfifo((dir / "Backup info/pipe").c_str(), 0644), 0);
+    fs::create_symlink(dir / "kept.txt", dir / "Backup info/link");
+    fs::create_symlink(dir / "nowhere", dir / "Backup info/dangling");
+    for (const char* name : {"pipe", "link", "dangling"}) {
+        EXPECT_TRUE(w().removeNonFile(std::string("Backup info/") + name)) << name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "Backup info" / name))) << name;
+    }
+    EXPECT_EQ(readFile(dir / "kept.txt"), "k");
+    fs::create_symlink(dir / "kept.txt", dir / "Backup info/link");
+    for (const char* name : {"../kept.txt", "Backup info/folder", "Backup info/none", "Backup info/link/x"})
+        EXPECT_FALSE(w().removeNonFile(name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / "Backup info/folder"));
+}
+
 // The missing-file check lists many folders of the real writer on several threads at once.
 TEST_F(WriterTest, ManyFoldersAreListedAtOnceWithTheOneThreadOutcome) {
     std::vector<CatalogEntry> entries;

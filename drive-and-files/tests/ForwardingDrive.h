@@ -41,6 +41,7 @@ public:
     int64_t clearInProgress() override { return real_->clearInProgress(); }
     bool removeDetailsFile(const std::string& p, const std::string& s) override { return real_->removeDetailsFile(p, s); }
     bool removeFolderIfEmpty(const std::string& p) override { return real_->removeFolderIfEmpty(p); }
+    bool removeNonFile(const std::string& p) noexcept override { return real_->removeNonFile(p); }
 
 protected:
     FileDriveWriter& real() { return *real_; }

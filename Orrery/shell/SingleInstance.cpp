@@ -4,10 +4,6 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <optional>
 
@@ -22,27 +18,21 @@ constexpr uint primaryOwner = 1;
 constexpr uint alreadyOwner = 4;
 
 // Asks for the name without queueing and without letting another replace this process: the
-// bus's answer, none when it gave none within `patience`. The call is waited for on an
-// event loop of its own with a timer of its own, so that the wait ends on time whatever
-// becomes of the connection meanwhile.
+// bus's answer, none when it gave none within `patience`. The call blocks without an event
+// loop, so that no call to the application (a verb that started it) is taken before the
+// application is set up to answer it, and it ends on time whatever becomes of the bus.
 std::optional<uint> requestName(const QDBusConnection& bus, const std::string& id, std::chrono::milliseconds patience) {
     constexpr uint doNotQueue = 4;
     QDBusMessage request = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
     request << QString::fromStdString(id) << doNotQueue;
-    const int milliseconds = static_cast<int>(patience.count());
-    QDBusPendingCallWatcher watcher(bus.asyncCall(request, milliseconds));
-    if (!watcher.isFinished()) {
-        QEventLoop wait;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &wait, &QEventLoop::quit);
-        QTimer::singleShot(milliseconds, &wait, &QEventLoop::quit);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (!watcher.isFinished()) return std::nullopt;
-    const QDBusPendingReply<uint> reply = watcher;
-    if (!reply.isValid()) return std::nullopt;
-    return reply.value();
+    const QDBusMessage answer = bus.call(request, QDBus::Block, static_cast<int>(patience.count()));
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) return std::nullopt;
+    bool isNumber = false;
+    const uint value = answer.arguments().front().toUInt(&isNumber);
+    if (!isNumber) return std::nullopt;
+    return value;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Orrery/runtime/MainScheduler.h"
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,11 +30,20 @@ public:
     DriveGate& operator=(const DriveGate&) = delete;
 
     // `job`'s answer, made on a worker; `fallback` while the drive does not answer. On the
-    // main thread.
+    // main thread, which gets what the job threw, as it would have reading the drive itself.
     template <class T, class Job>
     T read(Job job, T fallback) {
         auto answer = std::make_shared<std::optional<T>>();
-        if (!waitFor([job = std::move(job), answer]() mutable { *answer = job(); })) return fallback;
+        auto thrown = std::make_shared<std::exception_ptr>();
+        if (!waitFor([job = std::move(job), answer, thrown]() mutable {
+                try {
+                    *answer = job();
+                } catch (...) {
+                    *thrown = std::current_exception();
+                }
+            }))
+            return fallback;
+        if (*thrown) std::rethrow_exception(*thrown);
         return std::move(**answer);
     }
     // Whether every read answers: false from a read that stalled until it returns.

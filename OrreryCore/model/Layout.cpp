@@ -129,6 +129,11 @@ void keepApartFromAlbums(std::vector<std::string>& parts, const TakenFolders& ta
 
 // The folder of an album that gets a new one: the first of "<year>/<parents>/<title>",
 // then with " (2)", " (3)", ... that is free and no month folder.
+//
+// Month folders lie right inside a dated year and nowhere else, so only an album that sits
+// there beside them keeps clear of their names, in this layout's naming and in the two digits
+// of the older one. Inside its parents' folders or under "Undated" a title such as "01"
+// (a Pictures folder sorted by year and month) has no twin and keeps its plain name.
 std::string newAlbumFolder(const Layout& layout, const AlbumRow& album, std::optional<int64_t> year,
                            const TakenFolders& taken, int64_t nameLimit) {
     const std::string yearPart = yearText(year);
@@ -142,10 +147,11 @@ std::string newAlbumFolder(const Layout& layout, const AlbumRow& album, std::opt
     const std::string prefix = joined(prefixParts);
 
     std::set<std::string> months;
-    for (int64_t m = 1; m <= 12; ++m) {
-        months.insert(foldedName(prefix + "/" + twoDigits(m)));
-        months.insert(foldedName(prefix + "/" + layout.monthFolder(m)));
-    }
+    if (year && prefixParts.size() == 1)
+        for (int64_t m = 1; m <= 12; ++m) {
+            months.insert(foldedName(prefix + "/" + twoDigits(m)));
+            months.insert(foldedName(prefix + "/" + layout.monthFolder(m)));
+        }
     for (int64_t n = 1;; ++n) {
         const std::string suffix = PathRules::counter(n);
         const int64_t size = static_cast<int64_t>(suffix.size());  // a suffix is ASCII: as many units as bytes
@@ -345,6 +351,8 @@ std::map<std::string, std::vector<std::string>> Layout::assetFolders(
 }
 
 bool Layout::isMonthFolder(std::string_view folder, std::optional<int64_t> year) const {
+    // Photos without a date lie in "Undated" itself, with no month folders inside it.
+    if (!year) return false;
     const std::string key = foldedName(folder);
     const std::string prefix = yearText(year) + "/";
     for (int64_t m = 1; m <= 12; ++m)

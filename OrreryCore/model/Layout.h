@@ -114,7 +114,8 @@ struct Layout {
         const std::vector<AssetRow>& assets, const std::vector<AlbumRow>& albums,
         const std::map<std::string, CatalogAlbum>& albumFolders) const;
 
-    // Whether the folder is one of the month folders of the year ("Undated" when none).
+    // Whether the folder is one of the month folders of the year; never without a year, as
+    // "Undated" holds no month folders.
     bool isMonthFolder(std::string_view folder, std::optional<int64_t> year) const;
 
     // The main folder a folder belongs to: without its last component when that is an

@@ -367,7 +367,8 @@ void BackupDriver::closeRun(RunLoop& loop, RunReport& report, StoreEnd& end) {
                            [&] {
                                loop.startFreeing();
                                settleStore(closing.stopSoFar(), report, end);
-                           }});
+                           },
+                       .landedHere = [&loop](std::string_view path) { return loop.landedHere(path); }});
     noteClosing(report, closed, conflicts);
     if (closed.error) std::rethrow_exception(closed.error);
 }

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace orrery {
@@ -19,6 +21,13 @@ namespace orrery {
 using namespace std::chrono_literals;
 using Event = BackupRun::Event;
 using Failure = BackupRun::Failure;
+
+namespace {
+// A first backup lands a file for nearly every photo: the paths are kept as 64-bit hashes
+// of their exact text, a few MB for a large library where the texts would take tens. Two
+// paths sharing a hash (odds of one in 2^64 a pair) would leave one move uncounted, no more.
+uint64_t pathHash(std::string_view path) { return std::hash<std::string_view>{}(path); }
+}  // namespace
 
 // A job's files and download, counted in the progress when it joins a batch.
 void RunLoop::addToCountedFiles(const Job& job, const JobResult& result) {
@@ -234,13 +243,24 @@ int64_t RunLoop::putLandedFiles(const std::string& asset, const JobResult& resul
                                        [&](const CatalogFile& file) {
                                            return file.path == landed.spot.path && file.sha256 == landed.sealed.sha256;
                                        });
-        if (!known) ++newFiles;
+        if (!known) {
+            ++newFiles;
+            landedPaths_.push_back(pathHash(landed.spot.path));
+        }
         catalog.putFile(asset, landed.spot.path, landed.spot.role, landed.sealed.size, landed.sealed.sha256);
         if (landed.aside) catalog.markAltered(asset, landed.aside->first, landed.aside->second);
         if (landed.inPlace) counts_.updated += 1;
     }
     counts_.copied += newFiles;
     return newFiles;
+}
+
+bool RunLoop::landedHere(std::string_view path) {
+    if (!landedSorted_) {
+        std::sort(landedPaths_.begin(), landedPaths_.end());
+        landedSorted_ = true;
+    }
+    return std::binary_search(landedPaths_.begin(), landedPaths_.end(), pathHash(path));
 }
 
 // The carry follows every new file, so that a run stopped now is taken up where it ended.

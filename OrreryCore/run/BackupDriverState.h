@@ -7,6 +7,7 @@
 #include "OrreryCore/run/RunPreparation.h"
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -338,6 +340,10 @@ public:
     std::set<std::string> unfinishedAssets() const;
     // Jobs that failed in a commit after the loop had ended.
     const std::vector<BackupRun::Skip>& lateSkips() const { return lateSkips_; }
+    // Whether this run's commits put a file new to the catalog at the path: such a file counts
+    // as copied, and the closing's relayout moving it on moves nothing the drive held before.
+    // Asked once the commits are over.
+    bool landedHere(std::string_view path);
 
     // Gives up the largest tables of the preparation's result to threads of their own that
     // free them while the run goes on to its end; they are empty after.
@@ -445,6 +451,10 @@ private:
     NumberFlags carriedJobs_;
     NumberFlags landedJobs_;
     std::vector<BackupRun::Skip> lateSkips_;
+    // The hashes of the paths of the files new to the catalog that the commits named; sorted
+    // at the first `landedHere`.
+    std::vector<uint64_t> landedPaths_;
+    bool landedSorted_ = false;
 
     Counts counts_;
     std::optional<BackupRun::Outcome> outcome_;

@@ -41,19 +41,19 @@ std::string MoveStep::moveNumbered(const std::string& from, const std::string& t
     throw DriveError(DriveFailure::exists());
 }
 
-bool MoveStep::applyMove(const std::string& asset, const std::string& from, const std::string& to) {
+bool MoveStep::applyMove(const std::string& asset, const std::string& from, const std::string& to, bool counted) {
     std::string used;
     try {
         used = moveNumbered(from, to);
     } catch (const DriveError& error) {
         const DriveFailure& failure = error.failure();
-        if (failure.is<DriveFailure::Missing>()) return findMovedFile(asset, from, to);
+        if (failure.is<DriveFailure::Missing>()) return findMovedFile(asset, from, to, counted);
         if (skipsAction(failure)) return false;
         throw;
     }
     if (used != to) destinationChanges_[to] = used;
     catalog_.moveFile(asset, from, used);
-    counts_.moved += 1;
+    if (counted) counts_.moved += 1;
     const std::string folder(PathRules::parentFolder(from));
     if (Layout::isExtrasFolder(folder)) vacatedExtras_.insert(folder);
     return true;
@@ -61,7 +61,8 @@ bool MoveStep::applyMove(const std::string& asset, const std::string& from, cons
 
 // The file is no longer at `from`: an earlier run that was interrupted may have moved it
 // already. Looks for it at the destination and its numbered paths.
-bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, const std::string& to) {
+bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, const std::string& to,
+                             bool counted) {
     const CatalogFile* recorded = nullptr;
     if (auto it = catalog_.entries.find(asset); it != catalog_.entries.end())
         for (const CatalogFile& file : it->second.files)
@@ -95,7 +96,7 @@ bool MoveStep::findMovedFile(const std::string& asset, const std::string& from, 
                 const std::optional<std::string> hash = drive_.sha256(candidate);
                 if (hash && hash == recordedHash) {
                     catalog_.moveFile(asset, from, candidate);
-                    counts_.moved += 1;
+                    if (counted) counts_.moved += 1;
                     return true;
                 }
             }

@@ -51,7 +51,9 @@ public:
 
     // One move of a file of an asset; whether the asset's catalog entry changed. Throws the
     // failures that must end the run; exists, readBack and other only skip the move.
-    bool applyMove(const std::string& asset, const std::string& from, const std::string& to);
+    // `counted`: whether a move made counts in `moved`; not for a file the run itself put on
+    // the drive, which it counts as copied.
+    bool applyMove(const std::string& asset, const std::string& from, const std::string& to, bool counted = true);
 
     // Saves the asset's entry when the catalog has one.
     void saveEntry(const std::string& asset);
@@ -66,7 +68,7 @@ public:
     const std::optional<StopReason>& stop() const { return stopCheck_.reason(); }
 
 private:
-    bool findMovedFile(const std::string& asset, const std::string& from, const std::string& to);
+    bool findMovedFile(const std::string& asset, const std::string& from, const std::string& to, bool counted);
 
     DriveWriter& drive_;
     CatalogStoring& store_;

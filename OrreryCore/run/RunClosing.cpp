@@ -183,7 +183,9 @@ void RunClosing::handBack(const RunPreparation::Prepared& prepared) {
 }
 
 // Moves files between each photo folder and its extras folder so that every folder again
-// shows the current version under the photo's name. A name the backup does not know that
+// shows the current version under the photo's name. Only the files the drive held before
+// the run count as moved: an edited photo copied now lands original first and is set right
+// here, which the user sees as one copy. A name the backup does not know that
 // stands on the drive where a move would go is claimed and the entry's moves computed
 // again, at most three times.
 void RunClosing::relayout(const Inputs& inputs) {
@@ -240,7 +242,8 @@ void RunClosing::relayout(const Inputs& inputs) {
         for (const Action& action : accepted) {
             const auto* move = action.as<Action::Move>();
             if (!move) continue;
-            if (!moves_.applyMove(move->asset, move->from, move->to)) break;
+            const bool wasThere = !inputs.landedHere || !inputs.landedHere(move->from);
+            if (!moves_.applyMove(move->asset, move->from, move->to, wasThere)) break;
             store_.put(catalog_.entries.at(move->asset));
         }
     }

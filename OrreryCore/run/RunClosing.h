@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
         // none of them, and the caller may start giving them up. Not called when the
         // stage ends before. `stopSoFar()` tells the run's stop at that point.
         std::function<void()> entriesDone = {};
+        // Whether this run's commits put the file at the path there (none when not given):
+        // the relayout moving it on counts no move, the run having counted it as copied.
+        std::function<bool(std::string_view path)> landedHere = {};
     };
 
     // What the stage did, for the run's report.

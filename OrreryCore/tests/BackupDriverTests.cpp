@@ -223,6 +223,34 @@ TEST_F(Driver, everyNameFitsTheLimitTheDriveTells) {
     EXPECT_EQ(second.planned, 0);
 }
 
+// An edited photo copied for the first time lands with its original in the folder and is
+// set right by the run's own relayout: the user sees copies, not moves. A later edit of a
+// photo already backed up does move that photo's original aside, and that move counts.
+TEST_F(Driver, onlyFilesTheDriveHeldBeforeTheRunCountAsMoved) {
+    const Date may2024{737'000'000};
+    source->add(AssetRow{.id = "E", .created = may2024, .edited = true},
+                {ScriptedResource::of(1, "IMG_1.JPG", "original one"),
+                 ScriptedResource::of(5, "FullSizeRender.jpg", "edit one")});
+    source->add(AssetRow{.id = "P", .created = may2024}, {ScriptedResource::of(1, "IMG_2.JPG", "original two")});
+
+    const RunReport first = make()->run();
+    EXPECT_EQ(first.stop, std::nullopt);
+    EXPECT_EQ(first.copied, 3);
+    EXPECT_EQ(first.moved, 0);
+    EXPECT_EQ(drive->bytes("2024/05/IMG_1.jpg"), "edit one");
+    EXPECT_EQ(drive->bytes("2024/05/Originals and extras/IMG_1.JPG"), "original one");
+
+    source->add(AssetRow{.id = "P", .created = may2024, .edited = true},
+                {ScriptedResource::of(1, "IMG_2.JPG", "original two"),
+                 ScriptedResource::of(5, "FullSizeRender.jpg", "edit two")});
+    const RunReport second = make()->run();
+    EXPECT_EQ(second.stop, std::nullopt);
+    EXPECT_EQ(second.copied, 1);
+    EXPECT_EQ(second.moved, 1);  // the original, not the edit that landed now
+    EXPECT_EQ(drive->bytes("2024/05/IMG_2.jpg"), "edit two");
+    EXPECT_EQ(drive->bytes("2024/05/Originals and extras/IMG_2.JPG"), "original two");
+}
+
 TEST_F(Driver, aStopBeforeRunIsKeptFirstAndEndsTheRunBeforeAnyJob) {
     auto driver = make();
     BackupDriverProbe(*driver).planWith(planPhotos(*source, somePhotos(2)));

@@ -174,7 +174,8 @@ TEST(Layout, AlbumOfUndatedMembers) {
 
 TEST(Layout, KnownFoldersThatStayAndThoseThatDoNot) {
     const Layout layout = english();
-    const std::vector<AssetRow> assets{datedAsset("a", midJune2024), datedAsset("b", march2023)};
+    const std::vector<AssetRow> assets{datedAsset("a", midJune2024), datedAsset("b", march2023),
+                                       datedAsset("u", std::nullopt)};
     struct Case {
         std::string name;
         std::vector<AlbumRow> albums;
@@ -233,6 +234,35 @@ TEST(Layout, KnownFoldersThatStayAndThoseThatDoNot) {
          {},
          {{"X", "2024/06 june (2)"}, {"Y", "2024/03 (2)"}},
          {{"X", 2024}, {"Y", 2024}}},
+        // A Pictures folder sorted by year and month: its albums lie in their parents'
+        // folders, where no month folder can be.
+        {"titles like months inside their parents' folders keep their names",
+         {album("X", "01", {"a"}, {"2024"}), album("Y", "03", {"a"}, {"2024", "02"}),
+          album("Z", "06 June", {"a"}, {"2024"})},
+         {},
+         {{"X", "2024/2024/01"}, {"Y", "2024/2024/02/03"}, {"Z", "2024/2024/06 June"}},
+         {{"X", 2024}, {"Y", 2024}, {"Z", 2024}}},
+        {"an undated album titled like a month keeps its name",
+         {album("X", "01", {"u"}), album("Y", "01 January", {"u"})},
+         {},
+         {{"X", "Undated/01"}, {"Y", "Undated/01 January"}},
+         {{"X", std::nullopt}, {"Y", std::nullopt}}},
+        {"a twin in the same parents' folder is still numbered",
+         {album("X", "01", {"a"}, {"2024"}), album("Y", "01", {"a"}, {"2024"})},
+         {},
+         {{"X", "2024/2024/01"}, {"Y", "2024/2024/01 (2)"}},
+         {{"X", 2024}, {"Y", 2024}}},
+        {"numbered folders already on the drive keep their names",
+         {album("X", "01", {"a"}, {"2024"}), album("Y", "01", {"u"})},
+         {{"X", {.title = "01", .parents = {"2024"}, .year = 2024, .folder = "2024/2024/01 (2)"}},
+          {"Y", {.title = "01", .parents = {}, .year = std::nullopt, .folder = "Undated/01 (2)"}}},
+         {{"X", "2024/2024/01 (2)"}, {"Y", "Undated/01 (2)"}},
+         {{"X", 2024}, {"Y", std::nullopt}}},
+        {"an undated album's known folder named like a month stays",
+         {album("X", "01 January", {"u"})},
+         {{"X", {.title = "01 January", .parents = {}, .year = std::nullopt, .folder = "Undated/01 January"}}},
+         {{"X", "Undated/01 January"}},
+         {{"X", std::nullopt}}},
     };
     for (const auto& c : cases) {
         const auto records = layout.albumFolders(assets, c.albums, c.known);
@@ -404,7 +434,7 @@ TEST(Layout, FolderTestsUseNameKeys) {
     EXPECT_TRUE(named.isMonthFolder("2024/06 june", 2024));
     EXPECT_FALSE(named.isMonthFolder("2024/06", 2024));  // only the current naming counts
     EXPECT_FALSE(named.isMonthFolder("2023/06 June", 2024));
-    EXPECT_TRUE(named.isMonthFolder("Undated/01 January", std::nullopt));
+    EXPECT_FALSE(named.isMonthFolder("Undated/01 January", std::nullopt));  // "Undated" has no months
     const Layout digits = Layout::make(LayoutKind::yearThenAlbum, layoutCalendar, std::nullopt);
     EXPECT_TRUE(digits.isMonthFolder("2024/06", 2024));
 

@@ -144,6 +144,32 @@ TEST_F(PicturesRun, TwoRunsThenAMovedPhotoHasItsCopyMoved) {
     EXPECT_TRUE(checksumsPass());
 }
 
+// The layout photo managers make by default, a folder per year and one per month in it:
+// each month is an album inside its year's folder, where no month folder of the backup can
+// be, so none is numbered; the month folders of two albums that meet in one folder are.
+TEST_F(PicturesRun, AFolderPerYearAndMonthKeepsItsNamesOnTheDrive) {
+    pictures = dir / "ByMonth";
+    const int64_t january2024 = 1'704'844'800;  // 2024-01-10
+    int n = 0;
+    for (const char* file :
+         {"2024/01/IMG_1.JPG", "2024/02/03/IMG_2.JPG", "Scans/2024/01/IMG_3.JPG", "scans/2024/01/IMG_4.JPG"}) {
+        writeFile(pictures / file, std::string(100 + n, static_cast<char>('a' + n)));
+        setModified(pictures / file, january2024 + n * 86'400);
+        ++n;
+    }
+    const RunReport first = run();
+    EXPECT_EQ(first.stop, std::nullopt);
+    EXPECT_EQ(first.copied, 4);
+    EXPECT_EQ(first.moved, 0);
+    std::set<std::string> paths;
+    for (const auto& [path, bytes] : filesOnDrive()) paths.insert(path);
+    // The two "Scans" differ only in case: on a drive that compares names without case they
+    // are one folder, so the later album is numbered.
+    EXPECT_EQ(paths, (std::set<std::string>{"2024/2024/01/IMG_1.JPG", "2024/2024/02/03/IMG_2.JPG",
+                                            "2024/Scans/2024/01/IMG_3.JPG", "2024/scans/2024/01 (2)/IMG_4.JPG"}));
+    EXPECT_TRUE(checksumsPass());
+}
+
 // Rewritten in place (rotated, retouched, tags written into it): the same name and size,
 // new bytes, a new time. The next run copies the new bytes beside the copy of the old ones,
 // which stays; every version backed up stays on the drive.

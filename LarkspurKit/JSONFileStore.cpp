@@ -71,9 +71,38 @@ std::optional<std::string> read(const fs::path& url, const std::string& subsyste
     return std::get<std::string>(std::move(result));
 }
 
+namespace {
+
+fs::path asidePath(const fs::path& url, const Now& now) {
+    return url.parent_path() / (url.stem().string() + ".unreadable-" + localStamp(now()) + ".json");
+}
+
+}  // namespace
+
+std::error_code keepCopy(const fs::path& url, std::string_view bytes, const Now& now, fs::path& aside) noexcept {
+    try {
+        aside = asidePath(url, now);
+        const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return {errno, std::generic_category()};
+        int error = 0;
+        while (!bytes.empty() && error == 0) {
+            const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) error = errno;
+            else bytes.remove_prefix(static_cast<size_t>(put));
+        }
+        if (error == 0 && ::fsync(fd) != 0) error = errno;
+        ::close(fd);
+        if (error != 0) ::unlink(aside.c_str());
+        return {error, std::generic_category()};
+    } catch (const std::exception&) {
+        return std::make_error_code(std::errc::not_enough_memory);
+    }
+}
+
 void quarantine(const fs::path& url, const std::string& subsystem, std::string_view reason, const Now& now) noexcept {
     try {
-        const fs::path aside = url.parent_path() / (url.stem().string() + ".unreadable-" + localStamp(now()) + ".json");
+        const fs::path aside = asidePath(url, now);
         const std::string name = url.filename().string();
         const Log log(subsystem, "store");
         if (const std::error_code error = renameExclusive(url, aside))

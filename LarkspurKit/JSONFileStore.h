@@ -46,6 +46,12 @@ std::optional<std::string> read(const std::filesystem::path& url, const std::str
 void quarantine(const std::filesystem::path& url, const std::string& subsystem, std::string_view reason,
                 const Now& now) noexcept;
 
+// Writes `bytes` where quarantine() would move the file, never over another file, and
+// flushes them; `aside` names the place. The error that kept them from being written there
+// (nothing is left then); none when they were.
+std::error_code keepCopy(const std::filesystem::path& url, std::string_view bytes, const Now& now,
+                         std::filesystem::path& aside) noexcept;
+
 // `value` as compact JSON text with every object's keys sorted.
 std::string sortedText(const Json& value);
 

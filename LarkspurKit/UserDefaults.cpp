@@ -7,6 +7,7 @@
 #include "LarkspurKit/XdgFolders.h"
 
 #include <exception>
+#include <fmt/format.h>
 #include <system_error>
 
 namespace larkspur {
@@ -97,47 +98,84 @@ Json UserDefaults::stored(std::string_view key) const {
     return it == values_.end() ? Json() : *it;
 }
 
-std::optional<bool> UserDefaults::boolean(std::string_view key) const {
+template <class T, class Read>
+std::optional<T> UserDefaults::answer(std::string_view key, std::string_view holds, Read read) const {
     const Json value = stored(key);
-    return value.is_boolean() ? std::optional(value.get<bool>()) : std::nullopt;
+    std::optional<T> out = read(value);
+    if (!out && !value.is_null()) noteUnreadable(key, fmt::format("it is not {}", holds));
+    return out;
+}
+
+std::optional<bool> UserDefaults::boolean(std::string_view key) const {
+    return answer<bool>(key, "true or false", [](const Json& value) {
+        return value.is_boolean() ? std::optional(value.get<bool>()) : std::nullopt;
+    });
 }
 
 std::optional<int64_t> UserDefaults::integer(std::string_view key) const {
-    const Json value = stored(key);
-    return value.is_number_integer() ? std::optional(value.get<int64_t>()) : std::nullopt;
+    return answer<int64_t>(key, "a whole number", [](const Json& value) {
+        return value.is_number_integer() ? std::optional(value.get<int64_t>()) : std::nullopt;
+    });
 }
 
 std::optional<double> UserDefaults::real(std::string_view key) const {
-    const Json value = stored(key);
-    return value.is_number() ? std::optional(value.get<double>()) : std::nullopt;
+    return answer<double>(key, "a number", [](const Json& value) {
+        return value.is_number() ? std::optional(value.get<double>()) : std::nullopt;
+    });
 }
 
 std::optional<std::string> UserDefaults::text(std::string_view key) const {
-    const Json value = stored(key);
-    return value.is_string() ? std::optional(Unicode::nfc(value.get_ref<const std::string&>())) : std::nullopt;
+    return answer<std::string>(key, "a text", [](const Json& value) {
+        return value.is_string() ? std::optional(Unicode::nfc(value.get_ref<const std::string&>())) : std::nullopt;
+    });
 }
 
 std::optional<UserDefaults::Bytes> UserDefaults::bytes(std::string_view key) const {
-    const Json value = stored(key);
-    const Json* data = tagged(value, dataTag);
-    return data && data->is_string() ? Base64::decoded(data->get<std::string>()) : std::nullopt;
+    return answer<Bytes>(key, "bytes", [](const Json& value) {
+        const Json* data = tagged(value, dataTag);
+        return data && data->is_string() ? Base64::decoded(data->get<std::string>()) : std::nullopt;
+    });
 }
 
 std::optional<Date> UserDefaults::date(std::string_view key) const {
-    const Json value = stored(key);
-    const Json* seconds = tagged(value, dateTag);
-    return seconds && seconds->is_number() ? std::optional(Date{seconds->get<double>()}) : std::nullopt;
+    return answer<Date>(key, "a date", [](const Json& value) {
+        const Json* seconds = tagged(value, dateTag);
+        return seconds && seconds->is_number() ? std::optional(Date{seconds->get<double>()}) : std::nullopt;
+    });
 }
 
 std::optional<std::vector<std::string>> UserDefaults::texts(std::string_view key) const {
-    const Json value = stored(key);
-    if (!value.is_array()) return std::nullopt;
-    std::vector<std::string> out;
-    for (const Json& item : value) {
-        if (!item.is_string()) return std::nullopt;
-        out.push_back(Unicode::nfc(item.get_ref<const std::string&>()));
-    }
-    return out;
+    return answer<std::vector<std::string>>(key, "a list of texts", [](const Json& value) {
+        std::optional<std::vector<std::string>> out;
+        if (!value.is_array()) return out;
+        out.emplace();
+        for (const Json& item : value) {
+            if (!item.is_string()) return std::optional<std::vector<std::string>>();
+            out->push_back(Unicode::nfc(item.get_ref<const std::string&>()));
+        }
+        return out;
+    });
+}
+
+void UserDefaults::noteUnreadable(std::string_view key, std::string_view why) const {
+    const std::scoped_lock guard(lock_);
+    // Only a value that is there can be lost.
+    if (values_.contains(key)) unreadable_.insert_or_assign(std::string(key), std::string(why));
+}
+
+void UserDefaults::keepUnreadable(std::string_view key) {
+    const auto noted = unreadable_.find(key);
+    if (noted == unreadable_.end()) return;
+    const std::string why = std::move(noted->second);
+    unreadable_.erase(noted);
+    const Log log(subsystem_, "defaults");
+    const std::string what = fmt::format("{}: the value of \"{}\" could not be read ({}) and is replaced",
+                                         file_.filename().string(), key, why);
+    fs::path aside;
+    if (const std::error_code error = jsonFileStore::keepCopy(file_, jsonFileStore::sortedText(values_), now_, aside))
+        log.error(fmt::format("{}; the settings as they were could not be kept: {}", what, error.message()));
+    else
+        log.error(fmt::format("{}; the settings as they were are kept in {}", what, aside.filename().string()));
 }
 
 void UserDefaults::set(std::string_view key, const Value& value) {
@@ -148,6 +186,7 @@ void UserDefaults::set(std::string_view key, const Value& value) {
         // A value set again as it stands leaves the file as it is: each save is two flushes,
         // and a backup's start sets its folder again on every run.
         const bool same = written_ && stored == json;
+        if (stored != json) keepUnreadable(key);
         stored = std::move(json);
         if (!same) save();
     }
@@ -157,7 +196,9 @@ void UserDefaults::set(std::string_view key, const Value& value) {
 void UserDefaults::remove(std::string_view key) {
     {
         const std::scoped_lock guard(lock_);
-        if (values_.erase(std::string(key)) == 0) return;
+        if (!values_.contains(key)) return;
+        keepUnreadable(key);
+        values_.erase(std::string(key));
         save();
     }
     changed(std::string(key));

@@ -6,10 +6,12 @@
 // {"$date": <seconds since 2001-01-01 UTC>} and bytes are {"$data": "<base64>"}.
 //
 // A value that cannot be read counts as absent: a getter answers nothing when the key is
-// missing or its value has another type. A damaged file is moved aside (as the JSON
-// store does) and the store starts empty, so the next change writes a fresh file without
-// destroying the old one. A change that cannot be written is logged and kept in memory;
-// the next change writes it again.
+// missing or its value has another type. Such a value is not given up without a trace: a
+// change that replaces or removes it first keeps the settings as they stand beside the
+// file, as the JSON store names a file it sets aside, and logs a line. A damaged file is
+// moved aside (as the JSON store does) and the store starts empty, so the next change
+// writes a fresh file without destroying the old one. A change that cannot be written is
+// logged and kept in memory; the next change writes it again.
 //
 // Observers hear of every change made through the store, with its key: after a set(), and
 // after a remove() that removed something. They are called on the thread that made the
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,6 +73,12 @@ public:
     std::optional<Date> date(std::string_view key) const;
     std::optional<std::vector<std::string>> texts(std::string_view key) const;
 
+    // Tells the store that the value under `key` could not be read as what it holds, and
+    // why, so that a change does not replace it unseen. The getters tell it of a value of
+    // another type themselves; a caller that decodes what a getter answered (a record's
+    // JSON in bytes) tells it of a decoding that failed.
+    void noteUnreadable(std::string_view key, std::string_view why) const;
+
     void set(std::string_view key, const Value& value);
     void remove(std::string_view key);
 
@@ -84,6 +93,8 @@ private:
     jsonFileStore::Now now_;
     mutable std::mutex lock_;
     Json values_;  // guarded by lock_; always an object
+    // Keys whose value a reader could not read, with why; guarded by lock_.
+    mutable std::map<std::string, std::string, std::less<>> unreadable_;
     // Whether the file holds values_ as far as this store knows: its last save went through
     // (or it made none yet); guarded by lock_.
     bool written_ = true;
@@ -95,6 +106,13 @@ private:
 
     // A copy of the value under `key`, or null.
     Json stored(std::string_view key) const;
+    // A getter's answer: `read` of the value under `key`, noted unreadable when the key
+    // holds a value that `read` answers nothing for.
+    template <class T, class Read>
+    std::optional<T> answer(std::string_view key, std::string_view holds, Read read) const;
+    // Before a change of `key`: when its value could not be read, keeps the settings as they
+    // stand beside the file and logs it; lock_ is held.
+    void keepUnreadable(std::string_view key);
     // Writes values_ to the file; lock_ is held.
     void save();
 };

@@ -304,6 +304,7 @@ Catalog CatalogStore::readRows(LayoutKind layout) {
     if (auto albums = value("albums"))
         catalog.albums = json::decodeTextForReading<std::map<std::string, CatalogAlbum>>(*albums);
     catalog.own = ownHeld();
+    catalog.placing = placingNotes();
     if (reading) reading->fileInto(*db_, catalog.entries);
     return catalog;
 }
@@ -322,6 +323,7 @@ std::optional<Catalog> CatalogStore::load() {
     if (!kind) return std::nullopt;
     Catalog catalog = *keptOrRead(*kind, settledStateHeld());
     catalog.own = ownHeld();
+    catalog.placing = placingNotes();
     return catalog;
 }
 
@@ -331,10 +333,13 @@ std::shared_ptr<const Catalog> CatalogStore::loadShared() {
     if (!kind) return nullptr;
     std::shared_ptr<const Catalog> catalog = keptOrRead(*kind, settledStateHeld());
     auto own = ownHeld();
-    if (catalog->own == own) return catalog;
-    // The own map is kept beside the database too: one changed there alone is read anew.
+    auto placing = placingNotes();
+    if (catalog->own == own && catalog->placing == placing) return catalog;
+    // The own map and the notes are kept beside the database too: one changed there alone
+    // is read anew.
     auto changed = std::make_shared<Catalog>(*catalog);
     changed->own = std::move(own);
+    changed->placing = std::move(placing);
     return changed;
 }
 
@@ -349,6 +354,7 @@ std::optional<Catalog> CatalogStore::take() {
     if (!catalog) return readRows(*kind);
     catalog->layout = *kind;
     catalog->own = ownHeld();
+    catalog->placing = placingNotes();
     return catalog;
 }
 
@@ -487,6 +493,15 @@ std::filesystem::path copyRecordFile(const std::filesystem::path& file) {
     return beside;
 }
 
+// Where the notes of records about to be placed are kept: beside the database as well, for
+// a note of the catalog's copy is written after the copy was taken, and must not change
+// the database the copy is the image of.
+std::filesystem::path placingFile(const std::filesystem::path& file) {
+    std::filesystem::path beside = file;
+    beside += "-placing";
+    return beside;
+}
+
 }  // namespace
 
 std::optional<std::string> CatalogStore::copyRecord() const {
@@ -518,10 +533,41 @@ void CatalogStore::putCopyRecord(const std::optional<std::string>& sha256) {
     }
 }
 
+std::map<std::string, std::string> CatalogStore::placingNotes() const {
+    // Notes that cannot be read are none: they only ever widen what counts as the backup's.
+    std::map<std::string, std::string> notes;
+    larkspur::bestEffort([&] {
+        std::ifstream in(placingFile(file_), std::ios::binary);
+        if (!in) return;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.bad()) notes = Catalog::checkedOwn(json::decodeText<std::map<std::string, std::string>>(text));
+    });
+    return notes;
+}
+
+void CatalogStore::notePlacing(const std::string& path, const std::string& sha256) {
+    std::scoped_lock hold(lock_);
+    const std::filesystem::path beside = placingFile(file_);
+    if (sqlite3_db_readonly(db_->handle(), "main") > 0)
+        throw DriveError(DriveFailure::other("can't write " + beside.filename().string() + ": the catalog is read-only"));
+    std::map<std::string, std::string> notes = placingNotes();
+    if (const auto it = notes.find(path); it != notes.end() && it->second == sha256) return;
+    notes[path] = sha256;
+    try {
+        // Flushed, and its folder too, before the record is placed.
+        larkspur::writeAtomically(beside, encoded(notes));
+    } catch (const std::exception& error) {
+        throw DriveError(DriveFailure::other("can't write " + beside.filename().string() + ": " + error.what()));
+    }
+}
+
 void CatalogStore::forgetOwn() {
     // The copy's record first, as putOwn writes it: a failure between the two leaves a map
-    // without the copy, which the next run takes as it finds it anyway.
+    // without the copy, which the next run takes as it finds it anyway. The notes go with
+    // them: whatever the drive holds is taken as found.
     putCopyRecord(std::nullopt);
+    std::error_code ignored;
+    std::filesystem::remove(placingFile(file_), ignored);
     std::scoped_lock hold(lock_);
     eraseState("own");
 }

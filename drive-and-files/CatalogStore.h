@@ -11,7 +11,9 @@
 // hash), not in it: the copy is the database's image, and an image that recorded its own
 // hash would differ from the copy before it on every run, so that even a run that changed
 // nothing would write the whole copy again. The copy holds every other record's hash; only
-// this store, which writes the copy, needs the copy's. load() puts it back into `own`. The connection runs in write-ahead-log
+// this store, which writes the copy, needs the copy's. load() puts it back into `own`.
+// The notes of records about to be placed are kept beside it, in "<file>-placing", for the
+// same reason. The connection runs in write-ahead-log
 // mode with the NORMAL synchronous level and without SQLite's own mutex: one lock
 // serialises each operation's whole database work, decoding included. Every statement
 // commits on its own.
@@ -65,6 +67,8 @@ public:
     void putAlbums(const std::map<std::string, CatalogAlbum>& albums) override;
     void setLayout(LayoutKind layout) override;
     void putOwn(const std::map<std::string, std::string>& own) override;
+    // Kept in "<file>-placing" (a JSON object of paths and hashes), written atomically.
+    void notePlacing(const std::string& path, const std::string& sha256) override;
     // Forgets which record files the backup wrote itself, the copy's record beside the
     // database too: the next run takes those it finds on the drive as its own.
     void forgetOwn();
@@ -131,6 +135,8 @@ private:
     std::optional<std::string> copyRecord() const;
     // Replaces it, or forgets it for none; nothing when it stands so already.
     void putCopyRecord(const std::optional<std::string>& sha256);
+    // The notes of records about to be placed (notePlacing); empty when none can be read.
+    std::map<std::string, std::string> placingNotes() const;
     // Counts a change about to be made, before it is tried: see settledState.
     void changing() const;
     void putEntry(const std::string& id, const std::string& body);

@@ -8,6 +8,7 @@
 #include "LarkspurKit/ShortestJson.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -21,9 +22,14 @@ namespace json = larkspur::json;
 
 namespace {
 
-// The array's elements that decode as entries, in order; none when the text is not a
-// JSON array.
-std::optional<std::vector<HistoryEntry>> decodeList(std::string_view text) {
+// The array's elements that decode as entries, in order, and how many did not.
+struct Decoded {
+    std::vector<HistoryEntry> list;
+    size_t dropped = 0;
+};
+
+// None when the text is not a JSON array.
+std::optional<Decoded> decodeList(std::string_view text) {
     larkspur::Json document;
     try {
         document = json::parse(text);
@@ -31,17 +37,18 @@ std::optional<std::vector<HistoryEntry>> decodeList(std::string_view text) {
         return std::nullopt;
     }
     if (!document.is_array()) return std::nullopt;
-    std::vector<HistoryEntry> list;
-    list.reserve(document.size());
+    Decoded decoded;
+    decoded.list.reserve(document.size());
     for (const larkspur::Json& element : document) {
         try {
-            list.push_back(json::decode<HistoryEntry>(element));
+            decoded.list.push_back(json::decode<HistoryEntry>(element));
         } catch (const larkspur::DecodingError&) {
-            // A damaged entry is dropped; the next save leaves it out of the file.
+            decoded.dropped += 1;
         } catch (const larkspur::Json::exception&) {
+            decoded.dropped += 1;
         }
     }
-    return list;
+    return decoded;
 }
 
 }  // namespace
@@ -59,17 +66,27 @@ std::vector<HistoryEntry> HistoryStore::load() const {
         if (bytes.error() != ENOENT) moveAside(larkspur::StateFile::describe(bytes.error()));
         return {};
     }
-    std::optional<std::vector<HistoryEntry>> list = decodeList(*bytes);
-    if (!list) {
+    std::optional<Decoded> decoded = decodeList(*bytes);
+    if (!decoded) {
         moveAside("it is not a list of runs");
         return {};
     }
-    return std::move(*list);
+    // An entry that does not read would be gone from the file at the next save: the file
+    // as it is goes aside first, and the entries that read stay the history, written back
+    // at once so that a later start finds them where they were.
+    if (decoded->dropped > 0 &&
+        moveAside(fmt::format("{} of its {} entries do not read as runs", decoded->dropped,
+                              decoded->dropped + decoded->list.size())) &&
+        !decoded->list.empty())
+        if (const auto failed = save(decoded->list); failed && log_)
+            log_("the history's readable entries could not be written back: " + *failed);
+    return std::move(decoded->list);
 }
 
-void HistoryStore::moveAside(std::string_view why) const {
+bool HistoryStore::moveAside(std::string_view why) const {
     const std::optional<std::filesystem::path> aside = moveDamagedAside(*calls_, file_, now_());
     if (log_) log_(damagedLine(file_.filename().string(), why, aside));
+    return aside.has_value();
 }
 
 std::optional<std::string> HistoryStore::save(const std::vector<HistoryEntry>& list) const {

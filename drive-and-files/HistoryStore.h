@@ -26,11 +26,13 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-    // The entries of the file; never fails. A missing file is an empty history. Entries
-    // that do not decode are dropped. A file that cannot be read, or is not a JSON array,
-    // is moved aside to "<name>.damaged.json" (or "<name>.damaged-<Unix seconds>.json"
-    // when that is taken), never over another file, so that the next save cannot destroy
-    // a history that was only unreadable for a while; the history then starts empty.
+    // The entries of the file; never fails. A missing file is an empty history. A file that
+    // cannot be read, or is not a JSON array, is moved aside to "<name>.damaged.json" (or
+    // "<name>.damaged-<Unix seconds>.json" when that is taken), never over another file, so
+    // that the next save cannot destroy a history that was only unreadable for a while; the
+    // history then starts empty. Entries that do not decode (a missing member, one of the
+    // wrong type) are dropped, and their file is moved aside in the same way; the entries
+    // that do decode are the history, and are saved again at once.
     std::vector<HistoryEntry> load() const;
 
     // Replaces the file with `list` in one step; none when it did. A failure leaves the old
@@ -38,7 +40,8 @@ public:
     std::optional<std::string> save(const std::vector<HistoryEntry>& list) const;
 
 private:
-    void moveAside(std::string_view why) const;
+    // Whether the file was moved.
+    bool moveAside(std::string_view why) const;
 
     std::filesystem::path file_;
     std::shared_ptr<SystemCalls> calls_;

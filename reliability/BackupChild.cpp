@@ -75,6 +75,7 @@ public:
     void putAlbums(const std::map<std::string, CatalogAlbum>& albums) override { store().putAlbums(albums); }
     void setLayout(LayoutKind layout) override { store().setLayout(layout); }
     void putOwn(const std::map<std::string, std::string>& own) override { store().putOwn(own); }
+    void notePlacing(const std::string& path, const std::string& sha256) override { store().notePlacing(path, sha256); }
     void reset() override { store().reset(); }
     std::vector<std::byte> snapshot() override { return store().snapshot(); }
     void streamSnapshot(const std::function<void(ByteView)>& piece) override { store().streamSnapshot(piece); }

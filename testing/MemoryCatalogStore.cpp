@@ -11,9 +11,9 @@ namespace orrery::test {
 namespace json = larkspur::json;
 
 std::string_view catalogOpName(CatalogOp op) {
-    constexpr std::array<std::string_view, 13> names = {"load",  "put",      "remove",   "putAlbums",
-                                                        "setLayout", "putOwn", "reset",    "snapshot",
-                                                        "carry", "setCarry", "recent",   "setRecent", "lock"};
+    constexpr std::array<std::string_view, 14> names = {"load",      "put",    "remove",   "putAlbums", "setLayout",
+                                                        "putOwn",    "reset",  "snapshot", "carry",     "setCarry",
+                                                        "recent",    "setRecent", "lock",  "notePlacing"};
     return names[static_cast<size_t>(op)];
 }
 
@@ -59,7 +59,7 @@ std::optional<Catalog> MemoryCatalogStore::load() {
     std::scoped_lock hold(lock_);
     enter(CatalogOp::load);
     if (!layout_) return std::nullopt;
-    return Catalog{.layout = *layout_, .entries = entries_, .albums = albums_, .own = own_};
+    return Catalog{.layout = *layout_, .entries = entries_, .albums = albums_, .own = own_, .placing = placing_};
 }
 
 void MemoryCatalogStore::put(const CatalogEntry& entry) {
@@ -90,6 +90,12 @@ void MemoryCatalogStore::putOwn(const std::map<std::string, std::string>& own) {
     std::scoped_lock hold(lock_);
     enter(CatalogOp::putOwn);
     own_ = own;
+}
+
+void MemoryCatalogStore::notePlacing(const std::string& path, const std::string& sha256) {
+    std::scoped_lock hold(lock_);
+    enter(CatalogOp::notePlacing);
+    placing_[path] = sha256;
 }
 
 void MemoryCatalogStore::reset() {

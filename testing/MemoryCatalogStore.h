@@ -17,7 +17,9 @@
 
 namespace orrery::test {
 
-enum class CatalogOp { load, put, remove, putAlbums, setLayout, putOwn, reset, snapshot, carry, setCarry, recent, setRecent, lock };
+enum class CatalogOp {
+    load, put, remove, putAlbums, setLayout, putOwn, reset, snapshot, carry, setCarry, recent, setRecent, lock, notePlacing
+};
 
 std::string_view catalogOpName(CatalogOp op);
 
@@ -50,6 +52,7 @@ public:
     void putAlbums(const std::map<std::string, CatalogAlbum>& albums) override;
     void setLayout(LayoutKind layout) override;
     void putOwn(const std::map<std::string, std::string>& own) override;
+    void notePlacing(const std::string& path, const std::string& sha256) override;
     void reset() override;
     // The stored catalog (without the own record of the copy itself), carry and recent list
     // as JSON text.
@@ -75,6 +78,7 @@ private:
     std::map<std::string, CatalogEntry> entries_;
     std::map<std::string, CatalogAlbum> albums_;
     std::optional<std::map<std::string, std::string>> own_;
+    std::map<std::string, std::string> placing_;
     std::optional<JobCarry> carry_;
     std::vector<std::string> recent_;
     std::map<CatalogOp, int64_t> calls_;

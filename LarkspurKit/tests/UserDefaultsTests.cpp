@@ -1,4 +1,5 @@
 #include "LarkspurKit/UserDefaults.h"
+#include "testing/RecordingLog.h"
 #include "testing/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +15,7 @@
 using larkspur::Date;
 using larkspur::UserDefaults;
 using orrery::test::readFile;
+using orrery::test::RecordingLog;
 using orrery::test::TempHome;
 using orrery::test::writeFile;
 namespace fs = std::filesystem;
@@ -71,6 +74,50 @@ TEST_F(UserDefaultsTest, AValueOfAnotherTypeReadsAsAbsent) {
     EXPECT_EQ(defaults.real("ratio"), std::nullopt);
     EXPECT_EQ(defaults.text("missing"), std::nullopt);
     EXPECT_EQ(defaults.integer("flag"), 1);
+}
+
+// A value that did not read is not lost unseen when a change replaces or removes it: the
+// settings as they stood are kept aside first, with a line; a value that reads, or that no
+// reader looked at, is changed without either.
+TEST_F(UserDefaultsTest, AChangeOverAValueThatDidNotReadKeepsTheSettingsAsideFirst) {
+    struct Case {
+        std::string key;
+        std::function<bool(const UserDefaults&)> reads;
+        std::function<void(UserDefaults&)> change;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"takenOver", [](const UserDefaults& d) { return d.texts("takenOver").has_value(); },
+         [](UserDefaults& d) { d.set("takenOver", std::vector<std::string>{"B"}); }, "it is not a list of texts"},
+        {"lastCheck", [](const UserDefaults& d) { return d.bytes("lastCheck").has_value(); },
+         [](UserDefaults& d) { d.remove("lastCheck"); }, "it is not bytes"},
+        {"flag", [](const UserDefaults& d) { return d.boolean("flag").has_value(); },
+         [](UserDefaults& d) { d.set("flag", false); }, "it is not true or false"},
+    };
+    const std::string stood = R"({"flag":["a"],"lastCheck":7,"takenOver":["A",7],"untouched":7})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        fs::remove_all(file.parent_path());
+        writeFile(file, stood);
+        const RecordingLog log;
+        UserDefaults defaults = open();
+        defaults.set("untouched", std::string("now a text"));  // never read: no copy
+        EXPECT_FALSE(c.reads(defaults));
+        c.change(defaults);
+        c.change(defaults);  // once replaced, it is gone unseen no more
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().starts_with("defaults.unreadable-")) kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1U);
+        larkspur::Json expected = larkspur::json::parse(stood);
+        expected["untouched"] = "now a text";
+        EXPECT_EQ(larkspur::json::parse(readFile(kept.front())), expected);
+        const auto lines = log.entries();
+        ASSERT_EQ(lines.size(), 1U);
+        EXPECT_EQ(lines.front().message, "defaults.json: the value of \"" + c.key + "\" could not be read (" + c.why +
+                                             ") and is replaced; the settings as they were are kept in " +
+                                             kept.front().filename().string());
+    }
 }
 
 TEST_F(UserDefaultsTest, ADamagedFileReadsAsEmptyAndIsKeptAside) {

@@ -12,8 +12,9 @@
 
 namespace orrery::CatalogMove {
 
-// The write-ahead log, its shared-memory index, and the store's record of the drive copy.
-inline constexpr std::array<std::string_view, 3> companions{"-wal", "-shm", "-own"};
+// The write-ahead log, its shared-memory index, the store's record of the drive copy and
+// its notes of records about to be placed.
+inline constexpr std::array<std::string_view, 4> companions{"-wal", "-shm", "-own", "-placing"};
 
 // Moves the companions of `from` that exist, then the main file last, each to the same
 // suffix after `to` and never over an existing file. When a move fails, the files already

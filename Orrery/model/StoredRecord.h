@@ -11,7 +11,8 @@
 namespace orrery::storedRecord {
 
 // The record under `key`; none when the key is absent, holds no bytes, or its bytes are
-// not the record's JSON (the literal null included).
+// not the record's JSON (the literal null is none). Bytes that are not are noted with the
+// store, which keeps them from being replaced unseen.
 template <class T>
 std::optional<T> read(const larkspur::UserDefaults& defaults, std::string_view key) {
     auto bytes = defaults.bytes(key);
@@ -19,7 +20,8 @@ std::optional<T> read(const larkspur::UserDefaults& defaults, std::string_view k
     const larkspur::json::DateStyleScope seconds(larkspur::json::DateStyle::seconds);
     try {
         return larkspur::json::decodeText<std::optional<T>>(std::string(bytes->begin(), bytes->end()));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        defaults.noteUnreadable(key, e.what());
         return std::nullopt;
     }
 }

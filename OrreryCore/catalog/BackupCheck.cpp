@@ -72,7 +72,10 @@ Report run(const Catalog& catalog, DriveReader& reader, const Progress& progress
             auto recorded = catalog.own->find(std::string(record));
             if (recorded == catalog.own->end()) continue;
             auto found = reader.sha256(recorded->first, [] { return false; });
-            if (found && *found != recorded->second)
+            // A record placed by a run that ended before it saved the record's hash holds
+            // the hash noted before the placing.
+            const auto noted = catalog.placing.find(recorded->first);
+            if (found && *found != recorded->second && (noted == catalog.placing.end() || *found != noted->second))
                 report.changed.push_back({.path = recorded->first, .sha256 = std::move(*found)});
         }
     }

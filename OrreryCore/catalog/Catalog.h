@@ -102,6 +102,12 @@ struct Catalog {
     std::map<std::string, CatalogAlbum> albums;   // album id -> folder record
     // Record files the backup wrote: relative path -> SHA-256 of the content last written.
     std::optional<std::map<std::string, std::string>> own;
+    // The record last about to be placed at each path, noted before it was placed: relative
+    // path -> SHA-256. A process ended between a placing and the saving of `own` leaves the
+    // new file on the drive and the old hash in `own`; a file holding the noted hash is the
+    // backup's own as much as one holding the hash `own` records. Kept by the store beside
+    // the catalog, never in its copy on the drive.
+    std::map<std::string, std::string> placing;
 
     // Stores the plan's album records (replacing known ones, keeping the rest) and makes
     // an entry for every listed asset the plan has a new entry for and the catalog lacks.

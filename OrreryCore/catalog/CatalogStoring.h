@@ -55,6 +55,12 @@ public:
     virtual void setLayout(LayoutKind layout) = 0;
     // Replaces the stored map of the record files the backup wrote.
     virtual void putOwn(const std::map<std::string, std::string>& own) = 0;
+    // Notes, before a record is placed at `path`, the SHA-256 of what is placed there, so
+    // that load() hands it over in the catalog's `placing` whatever becomes of the process
+    // before putOwn records it. The note lasts until the next note for the path, and must
+    // be on the medium when this returns: a power cut may keep the placing and lose
+    // anything written after it.
+    virtual void notePlacing(const std::string& path, const std::string& sha256) = 0;
     // Forgets every entry, the albums, the carry and the recent list; the layout and the
     // own map stay.
     virtual void reset() = 0;

@@ -220,6 +220,9 @@ void RecordWriter::settle(const std::string& hash, const std::optional<Choice>& 
             settled = true;
         } else {
             try {
+                // Noted first: killed between the placing and the saving of `own`, the
+                // process leaves a file that the next run still knows for the backup's.
+                store_.notePlacing(choice->candidate, hash);
                 put(*choice);
                 own[choice->candidate] = hash;
                 changed = true;

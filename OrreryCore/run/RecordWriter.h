@@ -11,7 +11,9 @@
 // The own map is saved to the store right after every change, not only at the end of the
 // run: otherwise a run that ends after writing a record would leave the new file on the
 // drive and the old hash in the store, and every later run would take the file for one the
-// user changed and never update it again.
+// user changed and never update it again. For the same reason the hash of every record is
+// noted in the store before the record is placed (CatalogStoring::notePlacing): a process
+// killed between the placing and the saving leaves a note that tells the file for ours.
 #include "OrreryCore/catalog/Catalog.h"
 #include "OrreryCore/catalog/CatalogStoring.h"
 #include "OrreryCore/model/Drive.h"

@@ -139,6 +139,7 @@ public:
     void run() {
         if (!readLibraryAndCatalog()) return;
         takeFolder();
+        settlePlacedRecords();
         if (!recordStillOurs()) return;
         forgetCatalogOfAnotherLibrary();
         startFromStore();
@@ -223,6 +224,32 @@ private:
             store_.lock();
         }
         catalog() = loaded_ ? std::move(*loaded_) : Catalog{.layout = settings_.layout.kind};
+    }
+
+    // A record placed just before the process that placed it ended, with its hash noted and
+    // not yet saved in the own map: the file found there holding the noted hash is the
+    // backup's own, and is recorded so before anything compares a record with the map. A
+    // backup that never recorded its own files takes those it finds anyway.
+    void settlePlacedRecords() {
+        Catalog& catalog = this->catalog();
+        if (!catalog.own || catalog.placing.empty()) return;
+        std::map<std::string, std::string> own = *catalog.own;
+        bool settled = false;
+        for (const auto& [path, noted] : catalog.placing) {
+            if (const auto recorded = own.find(path); recorded != own.end() && recorded->second == noted) continue;
+            std::optional<std::string> found;
+            try {
+                found = drive_.currentSha256(path);
+            } catch (const DriveError&) {
+                continue;  // proves nothing; the record is settled when it can be read
+            }
+            if (found != noted) continue;
+            own[path] = noted;
+            settled = true;
+        }
+        if (!settled) return;
+        catalog.own = std::move(own);
+        larkspur::bestEffort([&] { store_.putOwn(*catalog.own); });
     }
 
     // The drive's copy of the catalog is the one this backup wrote there last, or none. A

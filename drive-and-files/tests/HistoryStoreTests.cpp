@@ -94,17 +94,51 @@ TEST_F(HistoryStoreTest, AMissingFileIsAnEmptyHistoryAndNothingIsCreated) {
     EXPECT_TRUE(namesIn(file.parent_path()).empty());
 }
 
-TEST_F(HistoryStoreTest, DropsElementsThatDoNotDecodeAndLeavesTheFile) {
+// Every number in `value` turned into ["a"], every text into 7.
+larkspur::Json mistyped(const larkspur::Json& value) {
+    if (value.is_number()) return larkspur::Json::array({"a"});
+    if (value.is_string()) return 7;
+    larkspur::Json out = value;
+    for (auto& item : out) item = mistyped(item);
+    return out;
+}
+
+// A list whose entries do not all read: the file goes aside whole, with a line, before a
+// save could leave the entries out; the entries that read stay the history, in the file.
+TEST_F(HistoryStoreTest, EntriesThatDoNotReadSendTheFileAsideAndTheRestAreWrittenBack) {
     larkspur::Json withoutDate = json::encode(historyEntry(4));
     withoutDate.erase("date");
     larkspur::Json nullStop = json::encode(historyEntry(3));
     nullStop["stop"] = nullptr;
-    const std::string text = "[" + validEntryText() + ",42," + json::dump(withoutDate) + "," + json::dump(nullStop) + "]";
-    writeFile(file, text);
-
-    EXPECT_EQ(store.load(), (std::vector<HistoryEntry>{historyEntry(5), historyEntry(3)}));
-    EXPECT_EQ(readFile(file), text);
-    EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"history.json"});
+    larkspur::Json twoOrigins = json::encode(historyEntry(2));
+    twoOrigins["origin"]["nightly"] = larkspur::Json::object();
+    const std::string valid = validEntryText();
+    struct Case {
+        std::string text;
+        std::vector<HistoryEntry> kept;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"[" + json::dump(mistyped(json::encode(historyEntry(5)))) + "," +
+             json::dump(mistyped(json::encode(historyEntry(6, StopReason::failed(""))))) + "]",
+         {}, "2 of its 2 entries"},
+        {"[" + valid + ",42," + json::dump(withoutDate) + "," + json::dump(nullStop) + "]",
+         {historyEntry(5), historyEntry(3)}, "2 of its 4 entries"},
+        {"[" + json::dump(twoOrigins) + "," + valid + ",null]", {historyEntry(5)}, "2 of its 3 entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove_all(file.parent_path());
+        logged.clear();
+        writeFile(file, c.text);
+        EXPECT_EQ(store.load(), c.kept);
+        EXPECT_EQ(readFile(dir / "state/history.damaged.json"), c.text);
+        EXPECT_EQ(logged, std::vector<std::string>{"history.json could not be read (" + c.why +
+                                                   " do not read as runs) and was moved to history.damaged.json"});
+        EXPECT_EQ(fs::exists(file), !c.kept.empty());
+        EXPECT_EQ(store.load(), c.kept);  // read again as it was written back, and nothing more set aside
+        EXPECT_EQ(logged.size(), 1U);
+    }
 }
 
 TEST_F(HistoryStoreTest, AFileThatIsNotAJsonArrayIsMovedAsideWithALogLine) {

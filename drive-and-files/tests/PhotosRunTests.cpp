@@ -190,13 +190,16 @@ TEST_P(WholeRun, AFirstRunCopiesEverythingAndASecondOneNothing) {
     EXPECT_EQ(recordStatus(), recordsBefore);
     expectSound();
 
-    // The drive's copy is this catalog without its record of the copy itself.
+    // The drive's copy is this catalog without its record of the copy itself, and without
+    // the notes of records about to be placed, which only the local store keeps.
     CatalogStore local(database, false);
     std::optional<Catalog> expected = local.load();
     ASSERT_TRUE(expected && expected->own);
     EXPECT_EQ(expected->own->at("Backup info/catalog.sqlite"),
               larkspur::Sha256::hexOf(readFile(backup / "Backup info/catalog.sqlite")));
+    EXPECT_EQ(expected->placing, *expected->own);  // each record's hash was noted as it was placed
     expected->own->erase("Backup info/catalog.sqlite");
+    expected->placing.clear();
     const std::optional<Catalog> copy = CatalogStore(backup / "Backup info/catalog.sqlite", true).load();
     EXPECT_EQ(copy, expected);
     // Check My Backup over the copy's own catalog finds nothing amiss either.

@@ -234,6 +234,12 @@ std::pair<int, std::string> runIn(const fs::path& folder, const std::vector<std:
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(logs / "child.out") + readAll(logs / "child.err")};
 }
 
+BackupCheck::Report checkBackup(const Sandbox& sandbox) {
+    EjectApproval approval(std::make_unique<platform::RecordingUnmountWarnings>());
+    auto reader = FileDriveWriter::open(sandbox.backup().string(), {.approval = &approval});
+    return BackupCheck::run(sandbox.storedCatalog(), *reader, {}, [] { return false; });
+}
+
 void expectSoundBackup(const Sandbox& sandbox, Copies copies) {
     EXPECT_TRUE(sandbox.leftoverParts().empty()) << sandbox.leftoverParts().front();
 
@@ -260,9 +266,7 @@ void expectSoundBackup(const Sandbox& sandbox, Copies copies) {
         EXPECT_EQ(status, 0) << command[0] << ":\n" << output;
     }
 
-    EjectApproval approval(std::make_unique<platform::RecordingUnmountWarnings>());
-    auto reader = FileDriveWriter::open(sandbox.backup().string(), {.approval = &approval});
-    const BackupCheck::Report check = BackupCheck::run(sandbox.storedCatalog(), *reader, {}, [] { return false; });
+    const BackupCheck::Report check = checkBackup(sandbox);
     EXPECT_TRUE(check.isClean()) << "missing " << check.missing.size() << ", changed " << check.changed.size()
                                  << ", unknown " << check.unknown.size()
                                  << (check.unknown.empty() ? "" : " (" + check.unknown.front() + ")");

@@ -3,6 +3,7 @@
 // photos, the child run as a process (killed or not), and what must hold of a backup
 // folder afterwards.
 #include "LarkspurKit/Json.h"
+#include "OrreryCore/catalog/BackupCheck.h"
 #include "OrreryCore/catalog/Catalog.h"
 #include "testing/TempDir.h"
 
@@ -102,6 +103,9 @@ private:
 
 // SHA-256 of a file's content.
 std::string sha256Of(const fs::path& file);
+
+// Check My Backup of the sandbox's backup with its stored catalog.
+BackupCheck::Report checkBackup(const Sandbox& sandbox);
 
 // ---- What must hold; each adds a test failure naming what broke ----
 

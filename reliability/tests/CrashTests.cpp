@@ -71,6 +71,55 @@ TEST(CrashTest, AfterAKillTheRerunCompletesTheBackupSoundly) {
     }
 }
 
+// A run that adds photos to a backup places a new checksum list, manifest and catalog copy
+// over the last run's, each by a rename that comes before the record of its hash. Killed
+// just before or just after each rename, the drive stays this backup's: Check My Backup
+// finds no record changed, and the next run, with more photos still, completes there and
+// brings every record up to date.
+TEST(CrashTest, AKillAroundEachRecordOfTheClosingLeavesTheDriveThisBackups) {
+    for (const std::string record : {"checksums.sha256", "manifest.csv", "catalog.sqlite"}) {
+        for (const std::string kill : {"--kill", "--kill-after"}) {
+            SCOPED_TRACE(kill + " " + record);
+            Sandbox box;
+            makeLibrary(box.library(), plainPhotos(4));
+            ASSERT_TRUE(box.run().finished());
+            makeLibrary(box.library(), plainPhotos(6));
+            const Outcome killed = box.run({kill, "renameAt:1:Backup info/" + record});
+            ASSERT_TRUE(killed.killed) << killed.report.dump() << killed.errors;
+            for (const BackupCheck::Changed& changed : checkBackup(box).changed) ADD_FAILURE() << "changed: " << changed.path;
+
+            makeLibrary(box.library(), plainPhotos(8));
+            const Outcome rerun = box.run();
+            ASSERT_TRUE(rerun.finished()) << rerun.report.dump() << rerun.errors;
+            EXPECT_TRUE(rerun.report["conflicts"].empty()) << rerun.report.dump();
+            expectSoundBackup(box);
+            EXPECT_EQ(box.storedCatalog().entries.size(), 8U);
+        }
+    }
+}
+
+// What keeps a killed run's own catalog copy does not keep another library's: put in its
+// place after the kill, it stops the next run, which writes nothing.
+TEST(CrashTest, AfterAKillAnotherLibrarysCatalogOnTheDriveIsStillRefused) {
+    Sandbox theirs;
+    makeLibrary(theirs.library(), plainPhotos(3, 3000));
+    ASSERT_TRUE(theirs.run().finished());
+
+    Sandbox box;
+    makeLibrary(box.library(), plainPhotos(4));
+    ASSERT_TRUE(box.run().finished());
+    makeLibrary(box.library(), plainPhotos(6));
+    ASSERT_TRUE(box.run({"--kill-after", "renameAt:1:Backup info/catalog.sqlite"}).killed);
+    fs::copy_file(theirs.backup() / "Backup info/catalog.sqlite", box.backup() / "Backup info/catalog.sqlite",
+                  fs::copy_options::overwrite_existing);
+    const std::vector<std::string> before = box.files();
+
+    makeLibrary(box.library(), plainPhotos(8));
+    const Outcome rerun = box.run();
+    EXPECT_TRUE(rerun.stopped("otherLibrary")) << rerun.report.dump() << rerun.errors;
+    EXPECT_EQ(box.files(), before);
+}
+
 TEST(CrashTest, AKillWhileMovingFilesIntoAlbumFoldersLeavesARecoverableBackup) {
     // A backed-up library whose photos then join albums: the next run moves their files.
     auto photos = plainPhotos(6);

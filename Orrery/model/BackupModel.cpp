@@ -51,6 +51,11 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .files = *files_,
            .catalogs = catalogs_,
            .history = history_,
+           .keptLastBackup =
+               [this](const std::string& id) {
+                   const LastRun* kept = lastRuns_.of(id);
+                   return kept ? kept->lastBackup : std::nullopt;
+               },
            .log = hub::ModelLog(context_->bundleId()),
            .moved = [this] { destinationMoved(); },
            .answered = [this] { driveAnswered(); },
@@ -178,24 +183,38 @@ void BackupModel::restoreRecords() {
 }
 
 void BackupModel::restoreLastRun() {
-    const auto kept = lastRunStore(context_->folders().app, context_->bundleId()).load();
-    if (kept && kept->backupId == drive_->rememberedId()) {
-        photos_->restoreReport(kept->report);
-        if (kept->files) files_->restoreReport(*kept->files);
-    }
+    lastRuns_ = lastRunStore(context_->folders().app, context_->bundleId()).load().value_or(LastRuns{});
+    showKeptRun();
     connect(photos_, &hub::PhotosRun::reportChanged, this, &BackupModel::keepLastRun);
     connect(files_, &hub::FilesRun::filesReportChanged, this, &BackupModel::keepLastRun);
 }
 
+void BackupModel::showKeptRun() {
+    const std::optional<std::string> id = drive_->backupId();
+    const LastRun* kept = id ? lastRuns_.of(*id) : nullptr;
+    showingKept_ = true;
+    if (!photos_->progress()) {
+        if (kept) photos_->restoreReport(kept->report);
+        else photos_->forgetReport();
+    }
+    // A folder whose backup has no run kept leaves the files report as it is: a run chained
+    // on to it comes with its own.
+    if (kept && !files_->filesRunning()) files_->restoreReport(kept->files);
+    showingKept_ = false;
+}
+
 void BackupModel::keepLastRun() {
     // Until a run of this instance has spoken, what it shows is what the history tells.
-    const std::optional<std::string> id = drive_->rememberedId();
-    if (!id || !photos_->reportSet()) return;
-    historySaves_->add([store = lastRunStore(context_->folders().app, context_->bundleId()),
-                        run = LastRun{.backupId = *id, .report = photos_->report(), .files = files_->filesReport()},
+    const std::optional<std::string> id = drive_->backupId();
+    if (showingKept_ || !id || !photos_->reportSet()) return;
+    lastRuns_.keep(LastRun{.backupId = *id,
+                           .report = photos_->report(),
+                           .files = files_->filesReport(),
+                           .lastBackup = drive_->lastBackup()});
+    historySaves_->add([store = lastRunStore(context_->folders().app, context_->bundleId()), runs = lastRuns_,
                         log = larkspur::Log(context_->bundleId(), "model")] {
         try {
-            store.save(run);
+            store.save(runs);
         } catch (const std::exception& e) {
             log.error(std::string("the last run's reports could not be saved: ") + e.what());
         }

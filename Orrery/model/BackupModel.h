@@ -14,6 +14,7 @@
 #include "Orrery/model/Destination.h"
 #include "Orrery/model/FilesRun.h"
 #include "Orrery/model/FolderVolumes.h"
+#include "Orrery/model/LastRun.h"
 #include "Orrery/model/LibraryFacts.h"
 #include "Orrery/model/LocalCatalogs.h"
 #include "Orrery/model/ModelRecords.h"
@@ -179,6 +180,12 @@ public:
     // not taken (it is not an absolute path, work runs, it cannot be read or is no folder,
     // or it shares the photo library's folder), or none once it is the destination.
     std::optional<std::string> useFolder(const Path& folder);
+    // Takes the folder at `folder` as it is, as `orrery take-as-it-is` asks: the photo
+    // library's folder, or a ticked file source's, that holds something where the disk it
+    // lay on is no longer mounted is read from now on (the card's Back Up This Folder As It
+    // Is, or ticking the source anew). Why it was not taken (not an absolute path, work
+    // runs, no such folder is read, it is read already, nothing lies there), or none.
+    std::optional<std::string> takeAsItIs(const Path& folder);
 
     // Running a photos backup (the run itself is the concern hub::PhotosRun: PhotosRun.h).
     // Each starts a run when one can start; otherwise nothing happens and nothing is shown.
@@ -306,8 +313,16 @@ private:
     // this one's; from then on each change of either report is kept (LastRun.h).
     void restoreLastRun();
     void keepLastRun();
+    // The reports kept for the destination's backup are shown; without a record of it no
+    // photos report is, and the history tells of its last run, as in an instance started
+    // now. The photos report stays while a photos run goes on, the files report while a
+    // files run does.
+    void showKeptRun();
     // Writes a failure of the model's work to the journal: what failed and the system's text.
     void logFailure(std::string_view failure) const;
+    // Counts the library on a worker: `counted` gets the counts on the main thread, and
+    // `done` runs after it, also when counting failed (logged) or was not answered.
+    void countLibrary(std::function<void(BackupModel&, const LibraryCounts&)> counted, std::function<void()> done);
 
     // Makes the folder at `folder` the destination, as use-folder and a drop ask: why it
     // was not taken, or none once it is the destination. A drop leaves the library's folder
@@ -378,6 +393,10 @@ private:
     BackupOptions options_ = BackupOptions::standard;
     int64_t windowShows_ = 0;
     std::vector<HistoryEntry> history_;
+    // The last run of each backup, as the state folder keeps it.
+    LastRuns lastRuns_;
+    // The kept reports are being shown: that is no change to keep.
+    bool showingKept_ = false;
 };
 
 }  // namespace orrery

@@ -10,7 +10,7 @@ namespace orrery {
 void BackupModel::checkEnded(const BackupCheck::Report& report, bool returned) {
     const int64_t looks = hub::Checking::looks(report);
     if (!report.stopped) {
-        if (const auto current = drive_->rememberedId()) notices_->postNotice(NoticePlan::checkNotice(looks, *current));
+        if (const auto current = drive_->backupId()) notices_->postNotice(NoticePlan::checkNotice(looks, *current));
     }
     if (returned && looks >= 1) refreshPreview(true);
     services_.windows->announce(rules_.foot(true).line);

@@ -46,10 +46,9 @@ void BackupModel::destinationMoved() {
     files_->forgetUntickedRefusals();
     // A drive that settles after mounting belonged to the old destination.
     triggers_->cancelSettle();
-    if (!photos_->progress()) {
-        photos_->clearReport();
-        checking_->forgetFinished();
-    }
+    // The new folder's backup shows its own last run, as an instance started now would.
+    showKeptRun();
+    if (!photos_->progress()) checking_->forgetFinished();
     library_->showYears({});
     library_->showRecent({});
     photos_->showPlan(std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "Orrery/model/PreviewWork.h"
 #include "Orrery/runtime/Weakly.h"
+#include "OrreryCore/Saturating.h"
 #include "OrreryCore/catalog/Catalog.h"
 #include "OrreryCore/run/Recent.h"
 #include "OrreryCore/texts/YearStrip.h"
@@ -40,11 +41,30 @@ void BackupModel::refresh(std::function<void()> done) {
     if (!rules_.hasPhotosAccess()) {
         if (!drive_->destination() || (drive_->driveUse() && !isUsable(drive_->driveUse()))) library_->showYears({});
     }
-    // A missing library is not counted: it is no library of no photos.
-    if (!rules_.hasPhotosAccess() || library_->missing() || !source_) {
+    // A missing library is not counted: it is no library of no photos. What lies where its
+    // disk is no longer mounted is counted for the Photos card alone, told against what the
+    // last backup found there, so that the user can tell the library put back from a file
+    // saved into the bare mount point.
+    const bool missing = library_->missing().has_value();
+    if (!rules_.hasPhotosAccess() || (missing && !library_->missingHoldsSomething()) || !source_) {
         if (done) done();
         return;
     }
+    countLibrary(
+        [missing](BackupModel& model, const LibraryCounts& counts) {
+            if (missing) return model.library_->missingCounted(Saturating::add(counts.photos, counts.videos));
+            // The library changed: its years are counted again at once, so that the year
+            // strip follows the Photos card.
+            const bool changed = model.library_->counts() && *model.library_->counts() != counts;
+            model.library_->counted(counts);
+            if (changed) model.yearsLag = true;
+            model.refreshPreview(changed);
+        },
+        std::move(done));
+}
+
+void BackupModel::countLibrary(std::function<void(BackupModel&, const LibraryCounts&)> counted,
+                               std::function<void()> done) {
     services_.workers->start(
         [source = source_, hidden = options_.includeHidden](
             std::stop_token stop) -> std::expected<LibraryCounts, std::optional<std::string>> {
@@ -54,17 +74,10 @@ void BackupModel::refresh(std::function<void()> done) {
                 return std::unexpected(failureOf("the photo library could not be counted", std::current_exception()));
             }
         },
-        weakly(this, [done = std::move(done)](BackupModel& model,
-                                              std::expected<LibraryCounts, std::optional<std::string>> counts) {
+        weakly(this, [counted = std::move(counted), done = std::move(done)](
+                         BackupModel& model, std::expected<LibraryCounts, std::optional<std::string>> counts) {
             if (!counts && counts.error()) model.logFailure(*counts.error());
-            if (counts) {
-                // The library changed: its years are counted again at once, so that the year
-                // strip follows the Photos card.
-                const bool changed = model.library_->counts() && *model.library_->counts() != *counts;
-                model.library_->counted(*counts);
-                if (changed) model.yearsLag = true;
-                model.refreshPreview(changed);
-            }
+            if (counts) counted(model, *counts);
             if (done) done();
         }));
 }

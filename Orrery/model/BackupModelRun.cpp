@@ -1,6 +1,7 @@
 #include "Orrery/model/BackupModel.h"
 
 #include "LarkspurKit/Log.h"
+#include "OrreryCore/Saturating.h"
 #include "OrreryCore/catalog/History.h"
 #include "OrreryCore/texts/NoticePlan.h"
 #include "drive-and-files/HistoryStore.h"
@@ -79,8 +80,18 @@ void BackupModel::runEnded(const RunReport& report, const RunContext& context) {
     }
     // Photos were found in the library's folder: it lies on that volume, until a run finds
     // photos on another.
-    if (context.libraryPlace && (report.copied > 0 || report.alreadyThere > 0))
+    if (context.libraryPlace && (report.copied > 0 || report.alreadyThere > 0)) {
         folderVolumes_.found(*services_.library, *context.libraryPlace);
+        // What the run found there, counted as it ends: the Photos card shows it, and the
+        // library's folder is told against it should its disk go.
+        countLibrary(
+            [](BackupModel& model, const LibraryCounts& counts) {
+                if (model.library_->missing()) return;
+                model.library_->counted(counts);
+                model.folderVolumes_.counted(*model.services_.library, Saturating::add(counts.photos, counts.videos));
+            },
+            {});
+    }
     checking_->runPutBack(report.putBack);
     // Copy Again's files were in this run: a full one settles what the last check found.
     if (context.queued && !report.stop && report.skipped.empty() && report.waitingForICloud.empty()) {
@@ -88,6 +99,8 @@ void BackupModel::runEnded(const RunReport& report, const RunContext& context) {
     }
     if (report.copied >= 1 || !report.stop) {
         drive_->setLastBackup(LastBackup{.date = services_.clock.now(), .added = report.copiedWithCarry()});
+        // Kept with the backup's last run, for when its folder is the destination again.
+        keepLastRun();
     }
     drive_->refresh();
     scheduling_->scheduleNext();

@@ -103,6 +103,27 @@ std::optional<std::string> BackupModel::useFolder(const Path& folder) {
     return takeFolder(folder, true);
 }
 
+std::optional<std::string> BackupModel::takeAsItIs(const Path& folder) {
+    const std::string named = folder.string();
+    if (!folder.is_absolute()) return named + ": not an absolute path";
+    if (rules_.activity() != Activity::idle) return rules_.foot(true).line;
+    const Path wanted = folder.lexically_normal();
+    if (services_.library && services_.library->lexically_normal() == wanted) {
+        library_->checkMissing();
+        if (!library_->missing()) return named + " is read as it is already";
+        if (!library_->missingHoldsSomething()) return named + " holds nothing now: connect the disk it is on";
+        library_->takeAsItIs();
+        return std::nullopt;
+    }
+    switch (files_->takeAsItIs(wanted)) {
+        case hub::FilesRun::Taken::taken: return std::nullopt;
+        case hub::FilesRun::Taken::there: return named + " is read as it is already";
+        case hub::FilesRun::Taken::empty: return named + " holds nothing now: connect the disk it is on";
+        case hub::FilesRun::Taken::unknown: break;
+    }
+    return named + " is neither the photo library's folder nor a ticked Desktop or Documents folder";
+}
+
 std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refuseLibrary) {
     const std::string named = folder.string();
     if (rules_.activity() != Activity::idle) return rules_.foot(true).line;

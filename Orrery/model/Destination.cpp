@@ -143,6 +143,8 @@ void Destination::saveBackupRef() { storedRecord::write(needs_.defaults, "backup
 
 std::optional<std::string> Destination::rememberedId() const { return rememberedFor(backupRef_, destination_); }
 
+std::optional<std::string> Destination::backupId() const { return backupOf(backupRef_, destination_, facts_); }
+
 void Destination::fill(ModelFacts& facts) const {
     facts.destination = &destination_;
     facts.driveName = &driveName_;
@@ -209,6 +211,8 @@ void Destination::takeDestination(const Path& folder, const std::optional<Backup
 
 std::optional<LastBackup> Destination::lastBackupOf(const std::optional<BackupInfo>& info) const {
     if (!info) return std::nullopt;
+    // Kept as the run left it: its count holds the files of the stopped runs it carried on.
+    if (auto kept = needs_.keptLastBackup ? needs_.keptLastBackup(info->id) : std::nullopt) return kept;
     for (const HistoryEntry& entry : needs_.history) {
         if (entry.backupId == info->id && !entry.stop) return LastBackup{.date = entry.date, .added = entry.copied};
     }
@@ -424,7 +428,7 @@ std::string Destination::goneDriveName(const Path& folder) const {
 DriveSlot Destination::makeSlot() const {
     return DriveSlot{
         .path = destination_->string(),
-        .backupId = rememberedId(),
+        .backupId = backupId(),
         .lastDate = lastBackupDate(),
         .lastAdded = lastBackup_ ? std::optional(lastBackup_->added) : std::nullopt,
     };

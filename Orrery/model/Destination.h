@@ -87,8 +87,10 @@ public:
         // The local catalog found for a folder, and whether a folder holds files that are
         // no backup's.
         LocalCatalogs& catalogs;
-        // Every run's entry, newest first: the last backup of a folder taken.
+        // Every run's entry, newest first, and the last backup kept with a backup's last
+        // run (none when none was): the last backup of a folder taken.
         const std::vector<HistoryEntry>& history;
+        std::function<std::optional<LastBackup>(const std::string& backupId)> keptLastBackup;
         // A window asked for what it may not do: the journal says what and why.
         ModelLog log;
         // The destination moved to another folder, whose drive has been read: what belonged
@@ -126,6 +128,9 @@ public:
     // The identifier remembered for the current destination: backupRef's when its path is the
     // destination's; none otherwise.
     std::optional<std::string> rememberedId() const;
+    // The destination's backup: the remembered one, else the one its record names (backupOf
+    // in ModelFacts.h). Its history, its last run and its files are found by it.
+    std::optional<std::string> backupId() const;
 
     // The destination becomes `folder` (none: no destination), and that is stored. The same
     // folder again only reads its drive again; another one reads the new drive, drops the

@@ -45,7 +45,7 @@ std::optional<FilesRun::Path> FilesRun::destinationFolder() const {
 
 std::optional<std::string> FilesRun::backupId() const {
     if (!drive_) return std::nullopt;
-    return drive_->rememberedId();
+    return drive_->backupId();
 }
 
 bool FilesRun::idle() const { return needs_.rules.activity() == Activity::idle; }
@@ -95,6 +95,23 @@ std::optional<std::string> FilesRun::sharedSource(const Path& folder, const std:
 void FilesRun::takeAsItIs(const std::string& name) {
     const auto folder = needs_.sourceFolder ? needs_.sourceFolder(name) : std::nullopt;
     if (folder && needs_.volumes.standing(*folder) == FolderVolumes::Standing::unsure) needs_.volumes.takeAsItIs(*folder);
+}
+
+FilesRun::Taken FilesRun::takeAsItIs(const Path& folder) {
+    for (const std::string& name : sources_) {
+        const auto read = needs_.sourceFolder ? needs_.sourceFolder(name) : std::nullopt;
+        if (!read || read->lexically_normal() != folder) continue;
+        switch (needs_.volumes.standing(*read)) {
+            case FolderVolumes::Standing::there: return Taken::there;
+            case FolderVolumes::Standing::away: return Taken::empty;
+            case FolderVolumes::Standing::unsure: break;
+        }
+        needs_.volumes.takeAsItIs(*read);
+        auto refused = refused_;
+        if (refused.erase(name) == 1) setRefused(std::move(refused));
+        return Taken::taken;
+    }
+    return Taken::unknown;
 }
 
 std::shared_ptr<FileSource> FilesRun::source(const std::string& name) const {

@@ -132,7 +132,7 @@ public:
     // "files/pulled.json"; an unreadable or empty ledger is left as it is.
     void loadPulledLedger();
     // "files/<name>.json" in the state folder, named by the identifier's StateName: the files
-    // catalog of the backup remembered for the destination; none without one.
+    // catalog of the destination's backup; none without one.
     std::optional<Path> filesCatalogURL() const;
     Path filesCatalogURL(const std::string& backupId) const;
     // Moves the drive copies of files deleted from every source into the source's removed
@@ -142,12 +142,20 @@ public:
     // when that, not the user, asks (see BackupModel::endWork); a stop asked before keeps
     // its asker.
     void stop(std::optional<std::string> by = std::nullopt);
+    // What taking a folder as it is came to: taken; read already; nothing lies there (the
+    // bare mount point a disk leaves); no ticked source reads that folder.
+    enum class Taken { taken, there, empty, unknown };
+    // The ticked source that reads `folder` takes it as it is, when something lies there
+    // where the disk it was found on is no longer mounted: it is read from now on, and no
+    // longer refused.
+    Taken takeAsItIs(const Path& folder);
     // The refusals of sources no longer ticked are forgotten (the destination changed).
     void forgetUntickedRefusals();
     // The files gone from their sources were moved aside: the report counts none.
     void goneMovedAside();
-    // The report the last files run left, as an earlier instance kept it.
-    void restoreReport(FilesReport report) { setReport(std::move(report)); }
+    // The report the last files run of the destination's backup left, as it was kept;
+    // none when none was.
+    void restoreReport(std::optional<FilesReport> report) { setReport(std::move(report)); }
 
     QStringList fileSourcesValue() const;
     QStringList offeredSourcesValue() const;
@@ -173,7 +181,7 @@ private:
     void ended(const FilesDriver::Outcome& outcome);
     FilesStateStore store() const;
 
-    // The destination folder and the identifier of the backup remembered for it, each
+    // The destination folder and its backup's identifier (Destination::backupId), each
     // none without one.
     std::optional<Path> destinationFolder() const;
     std::optional<std::string> backupId() const;

@@ -64,7 +64,9 @@ void FilesRun::loadPulledLedger() {
 }
 
 bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> ended) {
-    const auto id = backupId();
+    // It follows the photos run that settled the folder's backup: with the backup remembered
+    // for another folder (the destination moved meanwhile), it starts nothing.
+    const auto id = drive_ ? drive_->rememberedId() : std::nullopt;
     const auto destination = destinationFolder();
     const ModelServices& services = needs_.services;
     if (!destination || !id) return false;

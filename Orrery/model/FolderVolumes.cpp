@@ -12,6 +12,7 @@ namespace orrery::hub {
 namespace {
 
 constexpr const char* key = "folderVolumes";
+constexpr const char* itemsKey = "folderItems";
 
 bool anyVisible(const std::vector<std::string>& names) {
     return std::ranges::any_of(names, [](const std::string& name) { return !name.starts_with('.'); });
@@ -35,6 +36,8 @@ bool atItsPlace(const FolderVolumes::Place& now, const FolderVolumes::Place& rem
 FolderVolumes::FolderVolumes(Needs needs) : needs_(std::move(needs)) {
     places_ = storedRecord::read<std::map<std::string, Place>>(needs_.defaults, key)
                   .value_or(std::map<std::string, Place>{});
+    items_ = storedRecord::read<std::map<std::string, int64_t>>(needs_.defaults, itemsKey)
+                 .value_or(std::map<std::string, int64_t>{});
 }
 
 FolderVolumes::Standing FolderVolumes::standing(const Path& folder) const {
@@ -69,6 +72,18 @@ void FolderVolumes::found(const Path& folder, const Place& place) {
 
 void FolderVolumes::takeAsItIs(const Path& folder) {
     if (const auto now = placeOf(folder)) found(folder, *now);
+}
+
+std::optional<int64_t> FolderVolumes::itemsFound(const Path& folder) const {
+    const auto found = items_.find(folder.string());
+    return found == items_.end() ? std::nullopt : std::optional(found->second);
+}
+
+void FolderVolumes::counted(const Path& folder, int64_t items) {
+    auto [at, added] = items_.try_emplace(folder.string(), items);
+    if (!added && at->second == items) return;
+    at->second = items;
+    storedRecord::write(needs_.defaults, itemsKey, std::optional(items_));
 }
 
 namespace json = larkspur::json;

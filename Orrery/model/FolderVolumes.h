@@ -12,6 +12,7 @@
 #include "drive-and-files/SystemCalls.h"
 #include "drive-and-files/VolumeFacts.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -72,11 +73,18 @@ public:
     void found(const Path& folder, const Place& place);
     // The user takes `folder` as it is now: what lies there is read from now on.
     void takeAsItIs(const Path& folder);
+    // How many photos and videos the library's folder held as the last run that found
+    // them there ended; none before that was counted. What lies there while it is unsure
+    // is told against it, so that a screenshot saved into a bare mount point does not look
+    // like the library put back. Stored under "folderItems".
+    std::optional<int64_t> itemsFound(const Path& folder) const;
+    void counted(const Path& folder, int64_t items);
 
 private:
     Needs needs_;
     // By the folder's path as the application names it.
     std::map<std::string, Place> places_;
+    std::map<std::string, int64_t> items_;
 };
 
 // A place as stored: the volume's members, and its mount point where known.

@@ -15,6 +15,7 @@ LibraryFacts::LibraryFacts(Needs needs, QObject* parent)
     Missing missing = readMissing();
     missing_ = std::move(missing.folder);
     missingHolds_ = missing.holdsSomething;
+    missingFound_ = missing.found;
 }
 
 void LibraryFacts::readAgain() {
@@ -30,14 +31,17 @@ LibraryFacts::Missing LibraryFacts::readMissing() const {
     if (!services.library) return {};
     const FolderVolumes::Standing standing = needs_.volumes.standing(*services.library);
     if (standing == FolderVolumes::Standing::there) return {};
-    return {.folder = services.library->string(), .holdsSomething = standing == FolderVolumes::Standing::unsure};
+    if (standing == FolderVolumes::Standing::away) return {.folder = services.library->string()};
+    return {.folder = services.library->string(),
+            .holdsSomething = true,
+            .found = needs_.volumes.itemsFound(*services.library)};
 }
 
 void LibraryFacts::takeAsItIs() {
     const auto& library = needs_.services.library;
     if (!library || !missingHolds_) return;
     needs_.volumes.takeAsItIs(*library);
-    checkMissing();
+    needs_.refresh();
 }
 
 void LibraryFacts::refresh() { needs_.refresh(); }
@@ -54,6 +58,11 @@ void LibraryFacts::openSettings() {
 }
 
 void LibraryFacts::counted(LibraryCounts counts) { setCounts(std::move(counts)); }
+
+void LibraryFacts::missingCounted(int64_t items) {
+    if (!missingHolds_) return;
+    publish(*this, missingItems_, std::optional(items), &LibraryFacts::missingChanged, needs_.assigned);
+}
 
 void LibraryFacts::showYears(std::vector<YearBox> years) {
     publish(*this, years_, std::move(years), &LibraryFacts::yearsChanged, needs_.assigned);
@@ -79,6 +88,8 @@ void LibraryFacts::setCounts(std::optional<LibraryCounts> value) {
 
 void LibraryFacts::setMissing(Missing value) {
     missingHolds_ = value.holdsSomething;
+    missingFound_ = value.found;
+    if (!missingHolds_) missingItems_.reset();
     publish(*this, missing_, std::move(value.folder), &LibraryFacts::missingChanged, needs_.assigned);
 }
 
@@ -86,6 +97,8 @@ void LibraryFacts::fill(ModelFacts& facts) const {
     facts.access = &access_;
     facts.counts = &counts_;
     facts.missing = &missing_;
+    facts.missingItems = &missingItems_;
+    facts.missingFound = &missingFound_;
     facts.years = &years_;
     facts.recent = &recent_;
 }

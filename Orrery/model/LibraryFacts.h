@@ -13,6 +13,7 @@
 #include "OrreryCore/texts/YearBox.h"
 #include "photos-source/LivePhotoSource.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -72,6 +73,11 @@ public:
     // library put back on the disk beneath, or a file saved into the bare mount point. The
     // user may take it as it is.
     bool missingHoldsSomething() const { return missingHolds_; }
+    // While it holds something: the photos and videos counted there now (none until the
+    // count has come back, or when it failed), and those the last backup found there (none
+    // before one was counted). What the card tells the user to decide by.
+    const std::optional<int64_t>& missingItems() const { return missingItems_; }
+    const std::optional<int64_t>& missingFound() const { return missingFound_; }
     const std::vector<YearBox>& years() const { return years_; }
     const std::vector<std::string>& recent() const { return recent_; }
     // Points the rules' facts (ModelFacts.h) at this concern's state.
@@ -86,7 +92,7 @@ public:
     // Reads again only whether the library is missing.
     void checkMissing();
     // The user takes the library's folder as it is now: it is read from then on, whatever
-    // disk it lies on.
+    // disk it lies on, and counted again, so that the Photos card shows what a run reads.
     Q_INVOKABLE void takeAsItIs();
     // Reads the access, the drive's facts, the library's counts and the years again.
     Q_INVOKABLE void refresh();
@@ -98,6 +104,8 @@ public:
 
     // What the model's workers found.
     void counted(LibraryCounts counts);
+    // What the missing folder holds, counted; dropped once it no longer holds something.
+    void missingCounted(int64_t items);
     void showYears(std::vector<YearBox> years);
     void showRecent(std::vector<std::string> recent);
 
@@ -122,6 +130,7 @@ private:
     struct Missing {
         std::optional<std::string> folder;
         bool holdsSomething = false;
+        std::optional<int64_t> found;
     };
     void setMissing(Missing value);
     // The library's folder while it is not there, cannot be listed, or lies where the disk
@@ -134,6 +143,8 @@ private:
     std::optional<LibraryCounts> counts_;
     std::optional<std::string> missing_;
     bool missingHolds_ = false;
+    std::optional<int64_t> missingItems_;
+    std::optional<int64_t> missingFound_;
     std::vector<YearBox> years_;
     std::vector<std::string> recent_;
 };

@@ -10,6 +10,13 @@ std::optional<std::string> rememberedFor(const std::optional<BackupRef>& ref,
     return ref->id;
 }
 
+std::optional<std::string> backupOf(const std::optional<BackupRef>& ref,
+                                    const std::optional<std::filesystem::path>& destination, const Facts& facts) {
+    if (auto remembered = rememberedFor(ref, destination)) return remembered;
+    if (destination && facts.info) return facts.info->id;
+    return std::nullopt;
+}
+
 std::optional<larkspur::Date> slotAnchor(const std::optional<larkspur::Date>& nightlySince,
                                          std::optional<larkspur::Date> lastBackup) {
     if (!lastBackup) return nightlySince;

@@ -42,6 +42,9 @@ struct ModelFacts {
     const Access* access = nullptr;
     const std::optional<LibraryCounts>* counts = nullptr;
     const std::optional<std::string>* missing = nullptr;
+    // What the missing folder holds now and what the last backup found there.
+    const std::optional<int64_t>* missingItems = nullptr;
+    const std::optional<int64_t>* missingFound = nullptr;
     const std::vector<YearBox>* years = nullptr;
     const std::vector<std::string>* recent = nullptr;
 
@@ -108,6 +111,13 @@ struct ModelFacts {
 // is another folder's.
 std::optional<std::string> rememberedFor(const std::optional<BackupRef>& ref,
                                          const std::optional<std::filesystem::path>& destination);
+
+// The backup of `destination`: the one remembered for it, else the one its record
+// (`facts.info`) names. Only one folder is remembered, the last that ran; a folder taken
+// again after another one ran is still its own backup's, and its history and last run are
+// that backup's.
+std::optional<std::string> backupOf(const std::optional<BackupRef>& ref,
+                                    const std::optional<std::filesystem::path>& destination, const Facts& facts);
 
 // The date the nightly schedule counts from: the later of the last backup and the date it
 // was switched on.

@@ -29,7 +29,7 @@ bool hub::ModelRules::canBackUp() const {
 }
 
 std::vector<HistoryEntry> hub::ModelRules::driveHistory() const {
-    auto id = rememberedFor(*facts_.backupRef, *facts_.destination);
+    auto id = backupOf(*facts_.backupRef, *facts_.destination, *facts_.facts);
     if (!id) id = *facts_.renderBackupId;
     if (!id) return {};
     return History::entries(*facts_.history, id);

@@ -84,6 +84,9 @@ public:
 
     // The lines of the main window's cards and the warnings of its cards column.
     std::vector<std::string> photosCardLines() const;
+    // What the missing library's folder holds now, against what the last backup found
+    // there; none while it holds nothing or is not counted yet.
+    std::optional<std::string> missingHolds() const;
     std::vector<std::string> driveCardLines() const;
     // The drive's room after the last computed preview's work, keeping the runs' reserve.
     std::optional<RoomLine> room() const;

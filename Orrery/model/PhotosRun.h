@@ -207,6 +207,12 @@ public:
         reportSet_ = true;
         setReport(std::move(report));
     }
+    // No report, and none set: until a run of this instance speaks, the history tells how
+    // the destination's backup last ran, as in an instance that never held a report of it.
+    void forgetReport() {
+        setReport(std::nullopt);
+        reportSet_ = false;
+    }
     // The preview of the next run, as the model's worker computed it; none while computed.
     void showPreview(std::optional<RunPreview> preview);
     // The plan of the last run, as the preview worker saw it; none for another backup.

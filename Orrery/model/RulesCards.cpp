@@ -83,8 +83,10 @@ std::vector<std::string> hub::ModelRules::photosCardLines() const {
             return {key::accessNoneYet(), key::accessPromiseRead(), key::accessPromiseChecked(),
                     key::accessPromiseFiles()};
     }
-    if (const auto& missing = *facts_.missing; missing && !*facts_.progress)
+    if (const auto& missing = *facts_.missing; missing && !*facts_.progress) {
+        if (auto holds = missingHolds()) return {key::libraryMissing(*missing), std::move(*holds), key::libraryMissingLine()};
         return {key::libraryMissing(*missing), key::libraryMissingLine()};
+    }
     const auto& counts = *facts_.counts;
     if (!counts) return {};
     Lines lines;
@@ -95,6 +97,13 @@ std::vector<std::string> hub::ModelRules::photosCardLines() const {
     }
     if (*facts_.progress) addProgressLines(lines, **facts_.progress);
     return lines;
+}
+
+std::optional<std::string> hub::ModelRules::missingHolds() const {
+    if (!*facts_.missing || !*facts_.missingItems) return std::nullopt;
+    const int64_t items = **facts_.missingItems;
+    if (const auto& found = *facts_.missingFound) return key::libraryHoldsAgainst(items, *found);
+    return key::libraryHolds(items);
 }
 
 std::vector<std::string> hub::ModelRules::driveCardLines() const {

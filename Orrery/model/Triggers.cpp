@@ -114,7 +114,7 @@ void Triggers::volumeMounted(const Path& volume) {
     checkStaleBackup();
     if (!needs_.scheduling.schedule().isOn()) return;
     if (!drive.destination()) return;
-    const auto id = drive.rememberedId();
+    const auto id = drive.backupId();
     const auto found = id ? drive.findBackup(*drive.destination(), *id, volume) : std::nullopt;
     if (!found) {
         const auto& otherDrive = drive.otherDrive();

@@ -22,13 +22,15 @@ struct Verb {
     const char* does;
 };
 
-const std::array<Verb, 5> verbs{{
+const std::array<Verb, 6> verbs{{
     {"back-up-now", "BackUpNow", nullptr, false, "start a backup now, or say why none can start"},
     {"stop-backup", "StopBackup", &Words::key::shortcutNothing, false, "stop the backup or check that runs"},
     {"current-backup", "CurrentBackup", &Words::key::shortcutNotBacking, false,
      "say how the running backup goes, or how the last one stopped"},
     {"last-backup", "LastBackup", &Words::key::cardNever, false, "say when the last backup was and what it did"},
     {"use-folder", "UseFolder", nullptr, true, "make DIR the backup folder, and say whether its drive can hold it"},
+    {"take-as-it-is", "TakeAsItIs", nullptr, true,
+     "read DIR as it is from now on, where the disk it lay on is gone"},
 }};
 
 // Long enough for the bus to start the application and for Back Up Now's refresh.

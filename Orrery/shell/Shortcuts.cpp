@@ -23,10 +23,27 @@ Answer refused(std::string line) { return Answer{.line = std::move(line), .refus
 
 // The command that sets the backup folder, for a caller that has none yet.
 constexpr const char* setFolderHint = "Choose a folder with: orrery use-folder DIR";
+// The command that takes a folder as it is, for a caller who finds the library's folder
+// holding something where its disk is no longer mounted.
+constexpr const char* asItIsHint = "Back it up as it is with: orrery take-as-it-is ";
+
+// The footer's line on a library's folder that is missing; where something lies there, with
+// what the card shows and offers for it: what it holds against what the last backup found,
+// and the command that takes it as it is. None while the library is there.
+std::optional<std::string> missingLine(const BackupModel& model) {
+    const auto& missing = model.library()->missing();
+    if (!missing) return std::nullopt;
+    std::string line = model.rules().foot(true).line;
+    if (!model.library()->missingHoldsSomething()) return line;
+    line += ".";
+    if (auto holds = model.rules().missingHolds()) line += " " + *holds;
+    return line + " " + asItIsHint + *missing;
+}
 
 // Why no backup can start, as the footer says it, with what the footer leaves to the drive
-// card: the drive's reason, or how to set a folder.
+// card: the drive's reason, or how to set a folder; first of all a missing library.
 std::string whyNot(const BackupModel& model) {
+    if (auto missing = missingLine(model)) return std::move(*missing);
     // A drive that is not connected, whatever the last run's report says.
     if (model.drive()->destination() && !model.drive()->driveUse()) return Words::footPlugIn(model.drive()->driveName(), model.rules().resumeCounts());
     std::string line = model.rules().foot(true).line;
@@ -78,7 +95,7 @@ Answer backUpNowReply(BackupModel& model) {
     const ShortcutReply::Reply reply = ShortcutReply::start(runs(), model.rules().canBackUp(), whyNot(model));
     if (reply.starts) model.backUpNow();
     // A backup that refused at its start (no room, the drive left) has ended already.
-    if (reply.starts && !runs()) return refused(model.rules().foot(true).line);
+    if (reply.starts && !runs()) return refused(missingLine(model).value_or(model.rules().foot(true).line));
     return Answer{.line = reply.line, .refused = !runs()};
 }
 
@@ -153,6 +170,18 @@ Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
     std::string line = reason ? named + ": " + Words::driveRefusal(*reason) : named;
     for (const std::string& card : model->rules().driveCardLines()) line += "\n" + card;
     return Answer{.line = std::move(line), .refused = reason.has_value()};
+}
+
+Answer takeAsItIs(BackupModel* model, const std::filesystem::path& path) {
+    const std::string named = path.string();
+    if (!model) return refused(named + ": the application has not finished launching");
+    const larkspur::Log log(model->context()->bundleId(), "shortcuts");
+    if (auto why = model->takeAsItIs(path)) {
+        log.write(larkspur::Log::Level::notice, named + " was not taken as it is: " + *why);
+        return refused(std::move(*why));
+    }
+    log.write(larkspur::Log::Level::notice, named + " is read as it is from now on");
+    return Answer{.line = named + " is read as it is from now on: the next backup copies what it holds"};
 }
 
 }  // namespace orrery::Shortcuts

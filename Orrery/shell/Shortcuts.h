@@ -23,8 +23,10 @@ struct Answer {
 // otherwise the start reply, starting a manual backup when it says so. Refused when no
 // backup runs afterwards, nor waits to start once the drive's catalog has been taken back:
 // the line then tells why none could start, with the drive card's
-// reason for a drive that cannot hold a backup, and the command that sets a folder when
-// there is none.
+// reason for a drive that cannot hold a backup, the command that sets a folder when
+// there is none, and, for a library's folder that holds something where its disk is no
+// longer mounted, what it holds against what the last backup found and the command that
+// takes it as it is.
 Answer backUpNowReply(BackupModel& model);
 // Back Up Now: refreshes the model, then answers with backUpNowReply: at once when a backup
 // runs or can start (the library's count then follows the answer), else once the refresh
@@ -48,5 +50,10 @@ std::string lastBackup(BackupModel* model);
 // no model, a relative path, work going on, a path that is no folder, or a folder that
 // is, lies in or holds the photo library.
 Answer useFolder(BackupModel* model, const std::filesystem::path& path);
+// The folder at the absolute `path`, the photo library's or a ticked file source's, that
+// holds something where the disk it lay on is no longer mounted, taken as it is: the next
+// backup reads what lies there. Refused, with the reason, when there is no model, work
+// goes on, or the folder is no such folder, is read already or holds nothing.
+Answer takeAsItIs(BackupModel* model, const std::filesystem::path& path);
 
 }  // namespace orrery::Shortcuts

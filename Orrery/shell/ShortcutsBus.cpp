@@ -90,4 +90,9 @@ QString ShortcutsBus::UseFolder(const QString& path) {
     return answerNow([&] { return Shortcuts::useFolder(model(), path.toStdString()); });
 }
 
+QString ShortcutsBus::TakeAsItIs(const QString& path) {
+    if (!callerIsOurUser()) return {};
+    return answerNow([&] { return Shortcuts::takeAsItIs(model(), path.toStdString()); });
+}
+
 }  // namespace orrery

@@ -66,6 +66,8 @@ public slots:
     // The folder at the absolute `path` and its drive's verdict once it is the
     // destination; refused with the reason otherwise.
     Q_SCRIPTABLE QString UseFolder(const QString& path);
+    // The folder at the absolute `path` taken as it is; refused with the reason otherwise.
+    Q_SCRIPTABLE QString TakeAsItIs(const QString& path);
 
 private:
     // Answers the call being delivered with what `decide` answers at once.

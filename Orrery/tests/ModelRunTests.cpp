@@ -1,6 +1,8 @@
 #include "Orrery/tests/RunFixture.h"
 #include "testing/model/ModelProbe.h"
 
+#include "LarkspurKit/Json.h"
+#include "Orrery/model/LastRun.h"
 #include "Orrery/model/StoredRecord.h"
 #include "Orrery/shell/Shortcuts.h"
 
@@ -688,6 +690,76 @@ TEST_F(ModelRunEnd, AFreshModelAfterARunCutShortTellsTheStopUntilTheNextRun) {
     finish(*driver, copied(1));
     workers->runJobs();
     EXPECT_EQ(BackupModel(context, photos, runServices()).rules().latestStop(), std::nullopt);
+}
+
+// Only the folder that ran last is remembered; another folder taken again (as a drop or
+// use-folder takes it) is still its own backup's: its history and its last run, lines and
+// count included, are that backup's, in this instance and in the next.
+TEST_F(ModelRunEnd, AFolderTakenBackAfterAnotherRanShowsItsOwnHistoryAndLastRunAlsoInANewInstance) {
+    writeInfo(backup, idA);
+    const Path other = folder("Other");
+    writeInfo(other, idB);
+    BackupModel& m = model();
+    ScriptedDriver* driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    // A run that carried on a stopped one and set older files aside.
+    RunReport own = copied(3);
+    own.carried.files = 5;
+    own.setAside = 2;
+    own.alreadyThere = 300;
+    finish(*driver, own);
+    workers->runJobs();
+    const std::vector<HistoryEntry> history = m.rules().driveHistory();
+    ASSERT_EQ(history.size(), 1u);
+    const std::vector<std::string> lines = m.rules().lastBackupLines();
+    ASSERT_THAT(lines, testing::Contains(Words::key::countAdded(8)));
+    ASSERT_THAT(lines, testing::Contains(Words::key::doneSetAside(2)));
+    const std::string said = Shortcuts::lastBackup(&m);
+
+    now = now.adding(hour);
+    ASSERT_EQ(m.useFolder(other), std::nullopt);
+    driver = backUpNow();
+    ASSERT_NE(driver, nullptr);
+    finish(*driver, copied(4));
+    workers->runJobs();
+    ASSERT_EQ(m.drive()->backupRef(), (BackupModel::BackupRef{other.string(), idB}));
+
+    now = now.adding(hour);
+    ASSERT_EQ(m.useFolder(backup), std::nullopt);
+    EXPECT_EQ(m.rules().driveHistory(), history);
+    EXPECT_EQ(m.rules().lastBackupLines(), lines);
+    EXPECT_EQ(Shortcuts::lastBackup(&m), said);
+    workers->runJobs();
+
+    BackupModel later(context, photos, runServices());
+    EXPECT_EQ(later.rules().driveHistory(), history);
+    EXPECT_EQ(later.rules().lastBackupLines(), lines);
+    EXPECT_EQ(Shortcuts::lastBackup(&later), said);
+    // And the other folder's, taken again in turn.
+    ASSERT_EQ(later.useFolder(other), std::nullopt);
+    EXPECT_THAT(later.rules().lastBackupLines(), testing::Contains(Words::key::countAdded(4)));
+    EXPECT_EQ(later.rules().driveHistory().size(), 1u);
+}
+
+// A file of one record, as instances before kept it, is still read.
+TEST(LastRunFile, AFileOfOneRecordIsReadAndEachBackupKeepsItsOwn) {
+    TempDir dir;
+    RunReport report = copied(2);
+    writeFile(dir.path() / "last-run.json", R"({"backupId":"A","report":)" + larkspur::json::encode(report).dump() + "}");
+    const auto store = lastRunStore(dir.path(), "test");
+    LastRuns runs = store.load().value_or(LastRuns{});
+    ASSERT_EQ(runs.runs.size(), 1u);
+    EXPECT_EQ(runs.of("A")->report, report);
+    EXPECT_EQ(runs.of("B"), nullptr);
+
+    runs.keep(LastRun{.backupId = "B", .lastBackup = LastBackup{.date = larkspur::Date{10}, .added = 4}});
+    runs.keep(LastRun{.backupId = "A", .report = copied(5)});
+    store.save(runs);
+    const LastRuns read = store.load().value_or(LastRuns{});
+    EXPECT_EQ(read, runs);
+    ASSERT_EQ(read.runs.size(), 2u);
+    EXPECT_EQ(read.runs.front().backupId, "A") << "the newest first, at the top as before";
+    EXPECT_EQ(read.of("B")->lastBackup, (LastBackup{.date = larkspur::Date{10}, .added = 4}));
 }
 
 class LastFirstWorkers final : public Workers {

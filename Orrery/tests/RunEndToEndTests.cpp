@@ -4,6 +4,7 @@
 #include "LarkspurKit/AppContext.h"
 #include "Orrery/runtime/LiveWorkers.h"
 #include "Orrery/runtime/QtMainScheduler.h"
+#include "Orrery/model/StoredRecord.h"
 #include "Orrery/shell/Shortcuts.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
@@ -90,6 +91,13 @@ protected:
         EXPECT_TRUE(model.photos()->progress());
         EXPECT_TRUE(spinUntil([&] { return !model.photos()->progress() && model.photos()->report(); }));
         return model.photos()->report().value_or(RunReport{});
+    }
+
+    // The model's refresh, and the event loop until its count has come back.
+    static void refreshed(BackupModel& model) {
+        bool done = false;
+        model.refresh([&] { done = true; });
+        EXPECT_TRUE(spinUntil([&] { return done; }));
     }
 
     void expectChecksumsPass(const fs::path& folder) {
@@ -334,6 +342,11 @@ TEST_F(RunEndToEnd, APicturesDiskThatIsNotMountedIsAMissingLibraryAndNothingIsSe
     auto model = makeLive(pictures);
     ASSERT_EQ(backUpNow(*model, 1).stop, std::nullopt);
     ASSERT_EQ(allInLibrary(), 3);
+    // What the run found there is counted as it ends, and kept.
+    ASSERT_TRUE(spinUntil([&] {
+        return storedRecord::read<std::map<std::string, int64_t>>(context->defaults(), "folderItems") ==
+               std::map<std::string, int64_t>{{pictures.string(), 3}};
+    }));
 
     ASSERT_TRUE(disk.unmount());
     ASSERT_TRUE(emptyFolder(pictures));
@@ -343,15 +356,29 @@ TEST_F(RunEndToEnd, APicturesDiskThatIsNotMountedIsAMissingLibraryAndNothingIsSe
     for (const bool screenshot : {true, false}) {
         SCOPED_TRACE(screenshot ? "a screenshot in the bare mount point" : "the bare mount point");
         if (!screenshot) fs::remove_all(pictures / "Screenshots");
-        model->library()->checkMissing();  // as the verb's refresh reads it
-        EXPECT_EQ(Shortcuts::backUpNowReply(*model), (Shortcuts::Answer{.line = line, .refused = true}));
+        refreshed(*model);  // as the verb's refresh reads and counts it
+        // What lies there, against the three photos the last backup found.
+        const std::string holds = Words::key::libraryHoldsAgainst(1, 3);
+        const std::string hint = " Back it up as it is with: orrery take-as-it-is " + pictures.string();
+        EXPECT_EQ(Shortcuts::backUpNowReply(*model),
+                  (Shortcuts::Answer{.line = screenshot ? line + ". " + holds + hint : line, .refused = true}));
         EXPECT_FALSE(model->photos()->progress());
         EXPECT_EQ(model->library()->missing(), pictures.string());
         EXPECT_EQ(model->library()->missingHoldsSomething(), screenshot);
-        EXPECT_EQ(model->rules().photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
+        const std::vector<std::string> card = screenshot
+                                                  ? std::vector<std::string>{line, holds, Words::key::libraryMissingLine()}
+                                                  : std::vector<std::string>{line, Words::key::libraryMissingLine()};
+        EXPECT_EQ(model->rules().photosCardLines(), card);
         EXPECT_EQ(HistoryStore(historyFile).load().size(), 1u) << "no run";
         EXPECT_EQ(allInLibrary(), 3) << "nothing set aside";
     }
+
+    // The library put back on the disk beneath reads as the library does.
+    for (const std::string& name : photos) addPicture(name);
+    refreshed(*model);
+    EXPECT_EQ(model->rules().photosCardLines(),
+              (std::vector<std::string>{line, Words::key::libraryHoldsAgainst(3, 3), Words::key::libraryMissingLine()}));
+    for (const std::string& name : photos) fs::remove(pictures / name);
 
     // The library read again: the run completes, copies `copied` and sets nothing aside.
     const auto readAgain = [&](size_t historyAfter, int64_t copied) {

@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+namespace orrery::Shortcuts {
+// An answer as a failure shows it.
+void PrintTo(const Answer& answer, std::ostream* out) { *out << (answer.refused ? "refused: " : "") << answer.line; }
+}  // namespace orrery::Shortcuts
+
 namespace orrery::test {
 namespace {
 
@@ -22,6 +27,12 @@ using Activity = BackupModel::Activity;
 
 class ShortcutTest : public RunFixture {
 protected:
+    // The end of Back Up Now's refusal over a library's folder that holds something where
+    // its disk is gone: the command that takes it as it is.
+    static std::string asItIs(const Path& folder) {
+        return " Back it up as it is with: orrery take-as-it-is " + folder.string();
+    }
+
     // A model ready to back up: access, a usable destination, nothing running.
     BackupModel& ready() {
         BackupModel& m = model();
@@ -279,16 +290,17 @@ TEST_F(ShortcutTest, ALibraryFolderWhoseDiskIsNotMountedIsMissingUntilItsDiskIsB
         const Shortcuts::Answer answer = Shortcuts::backUpNowReply(m);
         if (c.missing != Missing::no) {
             const std::string line = Words::key::libraryMissing(pictures.string());
-            EXPECT_EQ(answer, (Shortcuts::Answer{.line = line, .refused = true}));
+            const bool holds = c.holds == std::vector<std::string>{"Screenshots"} || c.missing == Missing::untilTaken;
+            // Where something lies, the verb's user is told how to take it, as the card offers.
+            EXPECT_EQ(answer, (Shortcuts::Answer{.line = holds ? line + "." + asItIs(pictures) : line, .refused = true}));
             EXPECT_EQ(m.library()->missing(), pictures.string());
             EXPECT_EQ(m.rules().photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
-            EXPECT_EQ(m.library()->missingHoldsSomething(), c.holds == std::vector<std::string>{"Screenshots"} ||
-                                                                c.missing == Missing::untilTaken)
-                << "the user is asked only where something lies there";
+            EXPECT_EQ(m.library()->missingHoldsSomething(), holds) << "the user is asked only where something lies there";
             EXPECT_EQ(drivers.size(), before + (c.remembered ? 1 : 0)) << "no run, so nothing is set aside";
             if (c.missing == Missing::untilRemounted) {
                 // Once the screenshot is gone the bare mount point is still not the library.
                 std::filesystem::remove_all(pictures / "Screenshots");
+                m.library()->checkMissing();  // as the verb's refresh reads it
                 EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = line, .refused = true}));
                 at = disk;
                 mount = pictures;
@@ -305,6 +317,64 @@ TEST_F(ShortcutTest, ALibraryFolderWhoseDiskIsNotMountedIsMissingUntilItsDiskIsB
         ASSERT_FALSE(drivers.empty());
         finish(*drivers.back(), clean());
     }
+}
+
+// What lies in the library's folder where its disk is gone is told against what the last
+// backup found there, on the Photos card and in Back Up Now's refusal, so that a screenshot
+// saved into the bare mount point does not look like the library put back. The verb takes
+// the folder as it is, as the card's action does, and the card then counts what a run reads.
+TEST_F(ShortcutTest, ALibraryFolderWhereItsDiskWasIsToldByWhatItHoldsAndTheVerbTakesItAsItIs) {
+    for (const std::string id : {"p1", "p2", "p3"}) photos->add(AssetRow{.id = id}, {ScriptedResource::of(1, id + ".JPG", id)});
+    const Path pictures = folder("Pictures", {"p1.JPG"});
+    disks->systemVolumes = false;
+    disks->volumes = {{pictures, VolumeFacts::Identity{.uuid = "PICTURES-DISK", .device = "8:33"}}};
+    disks->mounts = {{pictures, pictures}};
+    ModelServices services = runServices();
+    services.library = pictures;
+    BackupModel m(context, photos, std::move(services));
+    m.drive()->changeDestination(backup);
+    ASSERT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
+    finish(*drivers.back(), clean());
+    workers->runJobs();  // the run's end counts what it found there
+    scheduler->drain();
+    const size_t runs = drivers.size();
+
+    // The disk is gone; what the source reads at its mount point now is one screenshot.
+    disks->volumes[pictures] = VolumeFacts::Identity{.uuid = "ROOT", .device = "259:2"};
+    disks->mounts[pictures] = Path("/");
+    photos->removeAsset("p2").removeAsset("p3");
+    const std::string line = Words::key::libraryMissing(pictures.string());
+    const auto told = [&](int64_t now) {
+        return std::vector<std::string>{line, Words::key::libraryHoldsAgainst(now, 3), Words::key::libraryMissingLine()};
+    };
+    std::vector<Shortcuts::Answer> answers;
+    Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+    workers->runJobs();
+    scheduler->drain();
+    EXPECT_EQ(m.rules().photosCardLines(), told(1));
+    EXPECT_EQ(answers, (std::vector<Shortcuts::Answer>{
+                           {.line = line + ". " + Words::key::libraryHoldsAgainst(1, 3) + asItIs(pictures), .refused = true}}));
+    EXPECT_EQ(drivers.size(), runs) << "nothing is set aside";
+    EXPECT_NE(m.library()->counts(), (LibraryCounts{.photos = 1})) << "the library's own count is not the screenshot's";
+
+    // The library put back on the disk beneath (two of its photos, say) reads as the library.
+    photos->add(AssetRow{.id = "p2"});
+    m.refresh();
+    workers->runJobs();
+    scheduler->drain();
+    EXPECT_EQ(m.rules().photosCardLines(), told(2));
+
+    // Only such a folder is taken, and only once.
+    EXPECT_TRUE(Shortcuts::takeAsItIs(&m, backup).refused);
+    EXPECT_TRUE(Shortcuts::takeAsItIs(&m, "Pictures").refused) << "not an absolute path";
+    EXPECT_EQ(Shortcuts::takeAsItIs(&m, pictures),
+              (Shortcuts::Answer{.line = pictures.string() + " is read as it is from now on: the next backup copies what it holds"}));
+    workers->runJobs();
+    scheduler->drain();
+    EXPECT_EQ(m.library()->missing(), std::nullopt);
+    EXPECT_EQ(m.library()->counts(), (LibraryCounts{.photos = 2})) << "the card counts what the run reads, not the 3 before";
+    EXPECT_TRUE(Shortcuts::takeAsItIs(&m, pictures).refused) << "read already";
+    EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
 }
 
 TEST_F(ShortcutTest, ASkippedFileIsLoggedWithWhyKeptInTheHistoryAndCountedByLastBackup) {

@@ -211,6 +211,8 @@ std::string footNeedsAccess() { return word<Key::footNeedsAccess>(); }
 std::string libraryMissing(std::string_view folder) { return word<Key::libraryMissing>(folder); }
 std::string libraryMissingLine() { return word<Key::libraryMissingLine>(); }
 std::string libraryBackUpAsItIs() { return word<Key::libraryBackUpAsItIs>(); }
+std::string libraryHolds(int64_t items) { return word<Key::libraryHolds>(items); }
+std::string libraryHoldsAgainst(int64_t items, int64_t found) { return word<Key::libraryHoldsAgainst>(items, found); }
 std::string footNeedsDrive() { return word<Key::footNeedsDrive>(); }
 std::string footNeedsAnotherDrive() { return word<Key::footNeedsAnotherDrive>(); }
 std::string footCopied(int64_t percent) { return word<Key::footCopied>(percent); }

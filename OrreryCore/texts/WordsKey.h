@@ -149,6 +149,8 @@ std::string footNeedsAccess();
 std::string libraryMissing(std::string_view folder);
 std::string libraryMissingLine();
 std::string libraryBackUpAsItIs();
+std::string libraryHolds(int64_t items);
+std::string libraryHoldsAgainst(int64_t items, int64_t found);
 std::string footNeedsDrive();
 std::string footNeedsAnotherDrive();
 std::string footCopied(int64_t percent);

@@ -14,6 +14,12 @@ public:
 
     void setAccess(BackupModel::Access value) { model_.library_->setAccess(value); }
     void setCounts(std::optional<LibraryCounts> value) { model_.library_->setCounts(std::move(value)); }
+    // The library's folder lies where its disk is gone and holds `items` photos and videos,
+    // where the last backup found `found`.
+    void setMissingHolds(std::string folder, int64_t items, std::optional<int64_t> found) {
+        model_.library_->setMissing({.folder = std::move(folder), .holdsSomething = true, .found = found});
+        model_.library_->missingCounted(items);
+    }
     void setDestination(std::optional<BackupModel::Path> value) { model_.drive_->setDestination(std::move(value)); }
     void setDriveName(std::string value) { model_.drive_->setDriveName(std::move(value)); }
     void setDriveUse(std::optional<DriveUse> value) { model_.drive_->setDriveUse(std::move(value)); }

@@ -462,6 +462,35 @@ testing::AssertionResult fadeShowsTheBackdrop(ViewScene& scene) {
     return testing::AssertionFailure() << "no card lies under the fade's bottom row";
 }
 
+// Over the library's folder where its disk was, the Photos card says what lies there against
+// what the last backup found, so that one screenshot saved into the bare mount point does not
+// look like the library put back, and offers to back it up as it is. Its pictures:
+// screenshots/main-*/as-it-is-screenshot and as-it-is-put-back.
+TEST_F(MainViewTest, TheAsItIsCardTellsAScreenshotFromTheLibraryPutBack) {
+    const std::string folder = "/media/alice/Photos/Pictures";
+    for (const bool dark : {true, false}) {
+        for (const auto& [items, name] : {std::pair<int64_t, const char*>{1, "as-it-is-screenshot"},
+                                         std::pair<int64_t, const char*>{6300, "as-it-is-put-back"}}) {
+            SCOPED_TRACE(name);
+            WindowState state("ready");
+            BackupModel& model = state.model();
+            model.setWindowUserSized(true);
+            ViewScene scene(mainView, windowSized(model, 640, dark));
+            // After the window's own refresh, which reads the library's folder where it is.
+            ModelProbe(model).setMissingHolds(folder, items, 6300);
+            scene.settle();
+            QQuickItem& card = scene.item("photosCard");
+            EXPECT_EQ(card.property("lines").toStringList(),
+                      (QStringList{QString::fromStdString(Words::key::libraryMissing(folder)),
+                                   QString::fromStdString(Words::key::libraryHoldsAgainst(items, 6300)),
+                                   QString::fromStdString(Words::key::libraryMissingLine())}));
+            const QImage picture = scene.grab();
+            EXPECT_TRUE(larkspur::ui::test::notBlank(picture));
+            scene.save(picture, QStringLiteral("main"), QString::fromLatin1(name));
+        }
+    }
+}
+
 // Check My Backup found 2 missing files and 1 changed one; the run that follows puts the 2
 // back (as its end tells the check): the card, the hero and Copy Again speak of the changed
 // file alone. Its pictures: screenshots/main-*/check-put-back.

@@ -4,6 +4,7 @@
 // posts are ignored. Hold it by shared_ptr: producers (tasks) may outlive the consumer.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -27,8 +28,18 @@ public:
     // The next message, waiting for one; none when the stream is closed and empty or the
     // stop is requested.
     std::optional<Message> receive(std::stop_token stop = {}) {
+        // The stop wakes the wait under the stream's lock, so that it cannot fall between
+        // the wait's test and its sleep. Made before the lock is taken: a stop already
+        // requested runs it at once.
+        std::optional<std::stop_callback<std::function<void()>>> onStop;
+        if (stop.stop_possible()) {
+            onStop.emplace(stop, std::function<void()>([this] {
+                { std::scoped_lock lock(mutex_); }
+                ready_.notify_all();
+            }));
+        }
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, stop, [&] { return !queue_.empty() || closed_; });
+        ready_.wait(lock, [&] { return !queue_.empty() || closed_ || stop.stop_requested(); });
         if (queue_.empty()) return std::nullopt;
         Message message = std::move(queue_.front());
         queue_.pop_front();
@@ -62,7 +73,9 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::condition_variable_any ready_;
+    // A plain condition variable: a general one signals under a lock of its own, which the
+    // woken reader then waits for, two more system calls for every message it sleeps for.
+    std::condition_variable ready_;
     std::deque<Message> queue_;
     bool closed_ = false;
 };

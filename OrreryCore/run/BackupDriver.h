@@ -10,15 +10,15 @@
 //   any time, also before run(), during it and from inside the progress callback; calls may
 //   overlap. Each returns at once: stop, pause and resume only post a request to the run's
 //   task, which handles them in the order they were posted.
-// - The progress callback is called from the run's task and from job tasks, and two calls
-//   may overlap when two threads report at nearly the same time. No lock of the driver is
-//   held while it runs. Every report carries a `sequence` one higher than the report sent
+// - The progress callback is called from the run's task, from job tasks and from the
+//   thread that commits written files, and two calls may overlap when two threads report
+//   at nearly the same time. No lock of the driver is held while it runs. Every report carries a `sequence` one higher than the report sent
 //   before it; reports sent from different threads may arrive out of that order, so a
 //   receiver keeps the one with the highest sequence. The first report is phase `looking`;
 //   run() sends the report of phase `finishing` just before it returns, and no report is
 //   sent after run() returned.
-// - The ports are called from the run's task and from job tasks at the same time (see the
-//   contracts in Drive.h, PhotoSource.h and CatalogStoring.h).
+// - The ports are called from the run's task, from job tasks and from the commits' thread
+//   at the same time (see the contracts in Drive.h, PhotoSource.h and CatalogStoring.h).
 //
 // Job tasks are threads that share the driver's state by shared pointer: a task hanging in
 // a platform call is never joined, so neither the run's end nor the driver's destruction

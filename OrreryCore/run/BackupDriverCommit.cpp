@@ -36,9 +36,79 @@ void RunLoop::addToCountedFiles(const Job& job, const JobResult& result) {
 }
 
 // The same taken back, when the job's parts are not named after all.
-void RunLoop::takeBackCountedFiles(const Job& job, const JobResult& result) {
-    const bool counted = result.fromNetwork && countedDownloads_.erase(job.id);
-    shared_->countFiles(-static_cast<int64_t>(result.pending.size()), counted ? -1 : 0, false);
+void RunLoop::takeBackCountedFiles(int64_t job, int64_t parts, bool fromNetwork) {
+    const bool counted = fromNetwork && countedDownloads_.erase(job);
+    shared_->countFiles(-parts, counted ? -1 : 0, false);
+}
+
+// ---- The commits' line ----
+
+void CommitLine::hand(Entries entries) {
+    // A worker for the whole copying stage: the line's thread waits for the next batch
+    // rather than ending after each. Started first: a batch is never left waiting for a
+    // thread that could not be had.
+    if (!thread_.joinable()) thread_ = larkspur::WorkerTask([this] { work(); });
+    {
+        std::unique_lock hold(lock_);
+        changed_.wait(hold, [&] { return failed_ || waiting_.empty(); });
+        waiting_.push_back(std::move(entries));
+    }
+    changed_.notify_all();
+}
+
+std::vector<CommitLine::Done> CommitLine::take() {
+    std::scoped_lock hold(lock_);
+    return std::exchange(done_, {});
+}
+
+std::vector<CommitLine::Entries> CommitLine::settle() {
+    std::unique_lock hold(lock_);
+    changed_.wait(hold, [&] { return !busy_ && (failed_ || waiting_.empty()); });
+    std::vector<Entries> left;
+    for (Entries& entries : waiting_) left.push_back(std::move(entries));
+    waiting_.clear();
+    return left;
+}
+
+void CommitLine::close() {
+    {
+        std::scoped_lock hold(lock_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void CommitLine::work() {
+    for (;;) {
+        Entries entries;
+        {
+            std::unique_lock hold(lock_);
+            changed_.wait(hold, [&] { return closing_ || failed_ || !waiting_.empty(); });
+            if (failed_ || waiting_.empty()) return;
+            entries = std::move(waiting_.front());
+            waiting_.pop_front();
+            busy_ = true;
+        }
+        changed_.notify_all();  // room for the next batch
+        Done done;
+        try {
+            done.entries = commit_(entries);
+        } catch (...) {
+            done.error = std::current_exception();
+        }
+        // The batch's parts and results go before its outcome is told: nothing of it is
+        // held once the loop has heard.
+        entries = {};
+        {
+            std::scoped_lock hold(lock_);
+            busy_ = false;
+            failed_ = failed_ || static_cast<bool>(done.error);
+            done_.push_back(std::move(done));
+        }
+        changed_.notify_all();
+        told_();
+    }
 }
 
 void RunLoop::collect(const Job& job, JobResult result) {
@@ -146,19 +216,52 @@ void RunLoop::commitBatch() {
     batchSequence_ += 1;
     // Its timer's post, when the stop wakes it, names a batch that is over and is ignored.
     batchTimer_.request_stop();
+    commits_.hand(std::move(entries));
+}
 
+std::vector<CommitTold> RunLoop::commitEntries(CommitLine::Entries& entries) {
+    std::vector<CommitTold> told;
+    told.reserve(entries.size());
+    for (const auto& [job, result] : entries) {
+        told.push_back(CommitTold{.job = job.id,
+                                  .asset = job.asset,
+                                  .parts = static_cast<int64_t>(result.pending.size()),
+                                  .fromNetwork = result.fromNetwork,
+                                  .failure = std::nullopt});
+    }
     DriveWriter& drive = *shared_->ports.drive;
     // The parts' bytes on the medium before anything is read back or named.
     drive.fullSync();
-    const std::vector<std::optional<Failure>> failures = readBackAndName(entries);
+    std::vector<std::optional<Failure>> failures = readBackAndName(entries);
     // The names on the medium before the catalog may name them.
     drive.fullSync();
     BatchSaves saves;
     for (size_t i = 0; i < entries.size(); ++i) recordEntry(entries[i].first, entries[i].second, failures[i], saves);
-    // The whole batch in one write of the store, and only then its events: a job reported
-    // landed is in the stored catalog.
+    // The whole batch in one write of the store, and only then its outcome goes to the
+    // loop: a job reported landed is in the stored catalog.
     save(saves);
-    for (size_t i = 0; i < entries.size(); ++i) tellOutcome(entries[i].first, failures[i]);
+    for (size_t i = 0; i < entries.size(); ++i) told[i].failure = std::move(failures[i]);
+    return told;
+}
+
+void RunLoop::takeCommitted() {
+    for (CommitLine::Done& done : commits_.take()) {
+        if (done.error) std::rethrow_exception(done.error);
+        for (const CommitTold& entry : done.entries) tellOutcome(entry);
+    }
+}
+
+std::exception_ptr RunLoop::settleCommits() {
+    std::vector<CommitLine::Entries> left = commits_.settle();
+    std::exception_ptr error;
+    for (CommitLine::Done& done : commits_.take()) {
+        if (done.error) error = done.error;
+        else
+            for (const CommitTold& entry : done.entries) tellOutcome(entry);
+    }
+    for (CommitLine::Entries& entries : left)
+        for (auto& entry : entries) batch_.push_back(std::move(entry));
+    return error;
 }
 
 void RunLoop::BatchSaves::add(const std::string& asset) {
@@ -203,10 +306,6 @@ std::vector<std::optional<Failure>> RunLoop::readBackAndName(std::vector<std::pa
                 failure = Failure::drive(e.failure());
                 drive.discard(pending.part);
             }
-        }
-        if (failure) {
-            takeBackCountedFiles(job, result);
-            accepted_.erase(job.id);
         }
         result.landed = std::move(landed);
         result.pending.clear();
@@ -296,11 +395,18 @@ void RunLoop::completeJob(const Job& job, BatchSaves& saves) {
     shared_->update(false, [&](RunProgress& p) { CrossThreadState::noteLanded(p, year, assetRow); });
 }
 
-void RunLoop::tellOutcome(const Job& job, const std::optional<Failure>& failure) {
+// A failed entry's counts are taken back and its job may be accepted again, before the
+// state machine hears of it and may launch it anew.
+void RunLoop::tellOutcome(const CommitTold& entry) {
+    const std::optional<Failure>& failure = entry.failure;
+    if (failure) {
+        takeBackCountedFiles(entry.job, entry.parts, entry.fromNetwork);
+        accepted_.erase(entry.job);
+    }
     if (!finished_) {
-        shared_->post(failure ? Event::failed(job.id, *failure) : Event::landed(job.id));
+        shared_->post(failure ? Event::failed(entry.job, *failure) : Event::landed(entry.job));
     } else if (failure) {
-        lateSkips_.push_back(BackupRun::Skip::make(job.asset, lateReason(*failure), job.asset));
+        lateSkips_.push_back(BackupRun::Skip::make(entry.asset, lateReason(*failure), entry.asset));
     }
 }
 
@@ -383,6 +489,11 @@ void RunLoop::drain(bool commit) {
     // may have left some without a lane. Without one they are left to the wait's limit.
     larkspur::bestEffort([&] { startLanes(); });
     waitForLaunches(1.5s);
+    // The batches handed over end first, each as it would have in the loop. After a failed
+    // one nothing more is committed, and its error is the drain's once the rest is let go.
+    const bool asked = commit;
+    const std::exception_ptr failed = settleCommits();
+    if (failed) commit = false;
 
     for (const auto& [number, launch] : launches_) {
         std::optional<JobResult> result;
@@ -405,10 +516,24 @@ void RunLoop::drain(bool commit) {
 
     if (commit) {
         commitBatch();
+        if (const std::exception_ptr error = settleCommits()) {
+            commits_.close();
+            discardBatch();
+            std::rethrow_exception(error);
+        }
+        commits_.close();
         return;
     }
+    commits_.close();
+    discardBatch();
+    // A drain that was not to commit keeps the stop that said so (the drive left or was
+    // ejected) over a commit that failed meanwhile.
+    if (failed && asked) std::rethrow_exception(failed);
+}
+
+void RunLoop::discardBatch() {
     for (auto& [job, result] : batch_) {
-        takeBackCountedFiles(job, result);
+        takeBackCountedFiles(job.id, static_cast<int64_t>(result.pending.size()), result.fromNetwork);
         discardParts(result);
     }
     batch_.clear();

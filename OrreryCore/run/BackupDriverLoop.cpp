@@ -23,7 +23,10 @@ constexpr int64_t kHandedPerLane = 8;
 
 RunLoop::RunLoop(std::shared_ptr<CrossThreadState> shared, RunPreparation::Prepared prepared,
                  const JobCarry& carried)
-    : shared_(std::move(shared)), prepared_(std::move(prepared)) {
+    : shared_(std::move(shared)),
+      prepared_(std::move(prepared)),
+      commits_([this](CommitLine::Entries& entries) { return commitEntries(entries); },
+               [stream = shared_->stream] { stream->post(RunMessage{RunMessage::Committed{}}); }) {
     const RunSettings& settings = shared_->settings;
     Plan& plan = prepared_.plan;
     averageFileSize_ = RoomCheck::averageFileSize(plan);
@@ -63,7 +66,11 @@ RunLoop::RunLoop(std::shared_ptr<CrossThreadState> shared, RunPreparation::Prepa
                          .assets = carried.assets};
 }
 
-RunLoop::~RunLoop() { startFreeing(); }
+RunLoop::~RunLoop() {
+    // The commits' thread touches the catalog: it goes before the catalog does.
+    commits_.close();
+    startFreeing();
+}
 
 std::set<std::string> RunLoop::unfinishedAssets() const {
     std::set<std::string> unfinished;
@@ -109,6 +116,8 @@ void RunLoop::run() {
                 if (taken) effects = std::move(*taken);
             } else if (const auto* due = std::get_if<RunMessage::FlushDue>(&message->value)) {
                 if (due->sequence == batchSequence_) commitBatch();
+            } else if (std::holds_alternative<RunMessage::Committed>(message->value)) {
+                takeCommitted();
             }
             // Only written jobs remain: nothing else will fill the batch, so commit it now.
             if (resultTaken && machine_.onlyPending()) commitBatch();

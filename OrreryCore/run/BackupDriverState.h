@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -70,7 +71,9 @@ struct RunMessage {
     struct FlushDue {
         int64_t sequence = 0;
     };
-    using Case = std::variant<Event, Done, FlushDue>;
+    // The commits' thread ended a batch: its outcome waits with the commits.
+    struct Committed {};
+    using Case = std::variant<Event, Done, FlushDue, Committed>;
     Case value;
 };
 
@@ -301,11 +304,69 @@ private:
     std::vector<Task> tasks_;
 };
 
+// What the loop learns of one entry of a committed batch.
+struct CommitTold {
+    int64_t job = 0;
+    std::string asset;
+    int64_t parts = 0;  // its parts, counted in the progress when it joined the batch
+    bool fromNetwork = false;
+    std::optional<BackupRun::Failure> failure;
+};
+
+// The commits of the batches, on a thread of their own: a commit waits for the drive in
+// its two full flushes, and the loop that hands out jobs goes on meanwhile. One batch is
+// committed at a time, in the order handed over, so each keeps the durability order whole
+// and no commit's flush or name comes between another's. After a commit fails no batch is
+// taken more: the batches left are given back to the loop, which discards them.
+class CommitLine {
+public:
+    using Entries = std::vector<std::pair<Job, JobResult>>;
+    // One batch's outcome: each entry's, or the error that ended its commit.
+    struct Done {
+        std::vector<CommitTold> entries;
+        std::exception_ptr error;
+    };
+    using Commit = std::function<std::vector<CommitTold>(Entries& entries)>;
+
+    // `commit` runs on the line's thread; `told` after each batch, there too.
+    CommitLine(Commit commit, std::function<void()> told) : commit_(std::move(commit)), told_(std::move(told)) {}
+    ~CommitLine() { close(); }
+    CommitLine(const CommitLine&) = delete;
+    CommitLine& operator=(const CommitLine&) = delete;
+
+    // Hands a batch over. At most one waits behind the one being committed: beyond that the
+    // caller waits, so that the parts written but not named stay within two batches.
+    void hand(Entries entries);
+    // The outcomes of the batches committed since the last take, in their order.
+    std::vector<Done> take();
+    // Waits until every batch handed over is committed, or one failed; the batches not
+    // taken after a failure, in their order.
+    std::vector<Entries> settle();
+    // Lets the thread go once it has committed what it was handed (none after a failure).
+    void close();
+
+private:
+    void work();
+
+    const Commit commit_;
+    const std::function<void()> told_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<Entries> waiting_;  // guarded by lock_: handed over, not yet taken
+    std::vector<Done> done_;       // guarded by lock_: committed, not yet taken by the loop
+    bool busy_ = false;            // guarded by lock_: a batch is being committed
+    bool failed_ = false;          // guarded by lock_: a commit failed; none is taken more
+    bool closing_ = false;         // guarded by lock_
+    larkspur::WorkerTask thread_;  // started with the first batch; only the loop's thread touches it
+};
+
 // The copying stage, on the run's own task: one message at a time into the state
 // machine, its effects carried out (job tasks, cancels, retry timers, network waits),
-// finished jobs collected into batches and committed, and the drain at the end. It owns
-// the state machine, the launch tables, the batch and the preparation's result. No lock:
-// one task only.
+// finished jobs collected into batches and handed to the commits, whose outcomes it tells
+// the state machine, and the drain at the end. It owns the state machine, the launch
+// tables, the batch and the preparation's result. No lock: the commits' thread alone
+// touches the catalog, the commit tables and the counts while the loop runs, and the loop
+// reads them only once the commits are settled.
 class RunLoop {
 public:
     // What the copying did, for the run's report.
@@ -381,11 +442,20 @@ private:
     // Gives up the written parts of a result that will not be committed.
     void discardParts(const JobResult& result);
     void addToCountedFiles(const Job& job, const JobResult& result);
-    void takeBackCountedFiles(const Job& job, const JobResult& result);
+    void takeBackCountedFiles(int64_t job, int64_t parts, bool fromNetwork);
 
-    // The commit of the batch, in the order that keeps the catalog from ever naming a file
-    // that is not durable and readable.
+    // Hands the batch to the commits.
     void commitBatch();
+    // The outcomes of the batches committed since last asked, told to the state machine
+    // (once the loop is finished, failures become late skips). Throws the error of a
+    // failed commit.
+    void takeCommitted();
+    // Waits for the commits handed over and tells their outcomes; the error of a failed
+    // commit, whose later batches go back to the batch to be discarded.
+    std::exception_ptr settleCommits();
+    // The commit of a batch, on the commits' thread, in the order that keeps the catalog
+    // from ever naming a file that is not durable and readable.
+    std::vector<CommitTold> commitEntries(CommitLine::Entries& entries);
     // Reads every part of every entry back and names the parts of the entries that read
     // back well; each entry's failure, if any.
     std::vector<std::optional<BackupRun::Failure>> readBackAndName(std::vector<std::pair<Job, JobResult>>& entries);
@@ -404,10 +474,12 @@ private:
     void completeJob(const Job& job, BatchSaves& saves);
     // The batch's changed entries and carry, saved by the store in one write.
     void save(const BatchSaves& saves);
-    void tellOutcome(const Job& job, const std::optional<BackupRun::Failure>& failure);
+    void tellOutcome(const CommitTold& entry);
     std::optional<LandedPart> commit(const BackupDriver::Pending& pending, const std::string& asset);
 
     void drain(bool commit);
+    // Gives up the batch: its counts taken back, its parts discarded.
+    void discardBatch();
     void dropCommitTables();
     void waitForLaunches(larkspur::Clock::Duration upTo);
 
@@ -464,6 +536,9 @@ private:
         bool offline = false;
     };
     Told told_;
+
+    // Declared after everything its thread touches, so that it goes first.
+    CommitLine commits_;
 };
 
 }  // namespace orrery

@@ -302,22 +302,17 @@ TEST_F(DriverLoop, aFailureFromAStaleLaunchCausesNoEvent) {
     EXPECT_EQ(drive->bytes("2024/05/" + photos[0].filename), photos[0].bytes);
 }
 
-// A store whose first batch save waits until the test lets it go: the run's loop saves each
-// batch, so it is held there, unable to hear of anything, while the lanes go on.
-class HeldStore : public MemoryCatalogStore {
+// Holds the first call that passes it until the test lets it go.
+class FirstCallHold {
 public:
-    void putBatch(const std::vector<const CatalogEntry*>& entries, const std::optional<JobCarry>& carry) override {
-        {
-            std::unique_lock lock(mutex_);
-            if (saves_++ == 0) {
-                holding_ = true;
-                changed_.notify_all();
-                changed_.wait_for(lock, 10s, [&] { return released_; });
-            }
-        }
-        MemoryCatalogStore::putBatch(entries, carry);
+    void pass() {
+        std::unique_lock lock(mutex_);
+        if (calls_++ != 0) return;
+        holding_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, 10s, [&] { return released_; });
     }
-    // Waits (bounded) until the first save is held; whether it is.
+    // Waits (bounded) until the first call is held; whether it is.
     bool waitUntilHolding() {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, 10s, [&] { return holding_; });
@@ -333,10 +328,57 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    int64_t saves_ = 0;
+    int64_t calls_ = 0;
     bool holding_ = false;
     bool released_ = false;
 };
+
+// A store whose first batch save waits until the test lets it go: the commits are held
+// there, and once a second batch waits behind it, the run's loop is held handing over a
+// third, unable to hear of anything, while the lanes go on.
+class HeldStore : public MemoryCatalogStore {
+public:
+    void putBatch(const std::vector<const CatalogEntry*>& entries, const std::optional<JobCarry>& carry) override {
+        first.pass();
+        MemoryCatalogStore::putBatch(entries, carry);
+    }
+    FirstCallHold first;
+};
+
+// A drive whose first full flush waits until the test lets it go, as a slow drive's flush
+// waits for its medium.
+class SlowFirstFlushDrive : public MemoryDrive {
+public:
+    void fullSync() override {
+        first.pass();
+        MemoryDrive::fullSync();
+    }
+    FirstCallHold first;
+};
+
+// The loop hands eight jobs a lane ahead. While the first batch's full flush waits on the
+// drive, the loop goes on taking the jobs that end and handing out the next ones: the lane
+// reads on past those eight, through a second batch waiting behind the first and a third,
+// and every photo lands once the flush returns.
+TEST_F(DriverLoop, aBatchWaitingForItsFlushDoesNotHoldUpTheJobsAfterIt) {
+    auto slow = std::make_shared<SlowFirstFlushDrive>();
+    slow->setFreeBytes(int64_t{1} << 40);
+    drive = slow;
+    settings.batchFiles = 4;
+    const auto photos = somePhotos(20);
+    make({});
+    BackupDriverProbe(*driver).planWith(planPhotos(*scripted, photos));
+    auto running = std::async(std::launch::async, [&] { return driver->run(); });
+
+    ASSERT_TRUE(slow->first.waitUntilHolding());
+    EXPECT_TRUE(scripted->waitUntilStarted(16));
+    slow->first.release();
+    const RunReport report = running.get();
+    EXPECT_EQ(report.stop, std::nullopt);
+    EXPECT_EQ(report.copied, 20);
+    for (const PlannedPhoto& photo : photos) EXPECT_EQ(drive->bytes("2024/05/" + photo.filename), photo.bytes);
+    EXPECT_TRUE(drive->partFiles().empty());
+}
 
 // What holds the run: the user's pause or stop, or a job that finds the library offline.
 enum class Hold { pause, stop, offline };
@@ -386,27 +428,28 @@ protected:
     }
 };
 
-// One lane, eight jobs handed to it ahead of their turn. P0 is written and the loop is held
-// saving its batch; P1 has begun reading when the run is held (or its read finds the library
-// offline). The jobs handed after P1 end without a read although the loop has not heard of
-// the hold yet; P1, which had begun, still lands and is shown. A paused or offline run takes
-// the others up again when it resumes.
+// One lane, eight jobs handed to it ahead of their turn. P0 to P2 are written: P0's commit is
+// held saving its batch, P1's waits behind it and the loop is held handing P2's over; P3 has
+// begun reading when the run is held (or its read finds the library offline). The jobs
+// handed after P3 end without a read although the loop has not heard of the hold yet; P3,
+// which had begun, still lands and is shown. A paused or offline run takes the others up
+// again when it resumes.
 TEST_P(DriverHold, noJobThatHadNotBegunReadingReadsOnceTheRunIsHeld) {
     const Hold hold = GetParam();
     const auto photos = somePhotos(10);
     const auto planner = planPhotos(*scripted, photos);
     if (hold == Hold::offline) {
-        scripted->failRead(photos[1].id, photos[1].filename, SourceFailure::offline(), ReadAt{.read = 1});
+        scripted->failRead(photos[3].id, photos[3].filename, SourceFailure::offline(), ReadAt{.read = 1});
         network->close();
     } else {
-        scripted->hangRead(photos[1].id, photos[1].filename, ReadAt{.read = 1});
+        scripted->hangRead(photos[3].id, photos[3].filename, ReadAt{.read = 1});
     }
     makeHeld();
     BackupDriverProbe probe(*driver);
     probe.planWith(planner);
     auto running = std::async(std::launch::async, [&] { return driver->run(); });
 
-    ASSERT_TRUE(held->waitUntilHolding());
+    ASSERT_TRUE(held->first.waitUntilHolding());
     if (hold != Hold::offline) {
         ASSERT_TRUE(scripted->waitUntilHanging(1));
         if (hold == Hold::pause) driver->pause();
@@ -414,15 +457,15 @@ TEST_P(DriverHold, noJobThatHadNotBegunReadingReadsOnceTheRunIsHeld) {
         scripted->releaseHangingReads();
     }
     ASSERT_TRUE(probe.waitUntilLanesIdle());
-    EXPECT_EQ(scripted->readsStarted(), 2);
-    held->release();
+    EXPECT_EQ(scripted->readsStarted(), 4);
+    held->first.release();
 
     RunReport report;
     switch (hold) {
         case Hold::pause:
-            // P1 lands while the run is paused, and the count shown follows it.
-            EXPECT_TRUE(waitUntilShown(2));
-            EXPECT_EQ(scripted->readsStarted(), 2);
+            // P3 lands while the run is paused, and the count shown follows it.
+            EXPECT_TRUE(waitUntilShown(4));
+            EXPECT_EQ(scripted->readsStarted(), 4);
             driver->resume();
             report = running.get();
             EXPECT_EQ(report.copied, 10);
@@ -431,16 +474,16 @@ TEST_P(DriverHold, noJobThatHadNotBegunReadingReadsOnceTheRunIsHeld) {
         case Hold::stop:
             report = running.get();
             EXPECT_EQ(report.stop, StopReason::user());
-            EXPECT_EQ(report.copied, 2);
-            EXPECT_EQ(scripted->readsStarted(), 2);
+            EXPECT_EQ(report.copied, 4);
+            EXPECT_EQ(scripted->readsStarted(), 4);
             break;
         case Hold::offline:
             ASSERT_TRUE(network->waitUntilWaiting(1));
-            EXPECT_EQ(scripted->readsStarted(), 2);
+            EXPECT_EQ(scripted->readsStarted(), 4);
             network->open();
             report = running.get();
             EXPECT_EQ(report.copied, 10);
-            EXPECT_EQ(scripted->readsStarted(), 11);  // P1 read again once the network is back
+            EXPECT_EQ(scripted->readsStarted(), 11);  // P3 read again once the network is back
             break;
     }
     EXPECT_EQ(lastShown().filesDone, report.copied);

@@ -4,8 +4,11 @@
 #include "Orrery/app/CommandLine.h"
 #include "Orrery/app/Program.h"
 #include "Orrery/shell/LaunchArguments.h"
+#include "Orrery/system/LaunchWatch.h"
 #include "Orrery/system/TerminationSignals.h"
 #include "LarkspurKit/HeapPages.h"
+#include "LarkspurKit/Log.h"
+#include "LarkspurKit/MainBundle.h"
 
 #include <cstdlib>
 #include <string>
@@ -26,5 +29,8 @@ int main(int argc, char** argv) {
     const bool windowed = launch.windowed([](const char* name) { return std::getenv(name); });
     // Before any thread starts, so that every thread inherits the block.
     TerminationSignals::block();
-    return windowed ? runWindowed(argc, argv, arguments, launch) : runHeadless(argc, argv, arguments, launch);
+    // From the start on, before the application object (which may reach the bus itself).
+    LaunchWatch watch(larkspur::Log(larkspur::MainBundle::identifier(), "app"));
+    return windowed ? runWindowed(argc, argv, arguments, launch, watch)
+                    : runHeadless(argc, argv, arguments, launch, watch);
 }

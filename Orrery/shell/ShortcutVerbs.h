@@ -31,8 +31,9 @@ bool named(const std::vector<std::string>& arguments);
 // is taken from the caller's working folder. The exit status: 0 with an answer, also a
 // no-instance one; 1 when the application refused (the answer says why: back-up-now
 // started nothing, use-folder kept the destination or took one that cannot hold a
-// backup), when the caller was refused as another user (the refusal alone), when it could not be reached for
-// back-up-now or use-folder, and without a session bus; 2 for wrong arguments.
+// backup), when the caller was refused as another user (the refusal alone), when it could
+// not be reached for back-up-now or use-folder, and without a session bus (also one that
+// stopped answering or ended during the call); 2 for wrong arguments.
 // `said` is also given each answer printed to `out`.
 int run(const std::vector<std::string>& arguments, platform::bus::Client& bus, const std::string& id, std::FILE* out,
         std::FILE* err, const std::function<void(const std::string&)>& said = {});

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
     // Verbs, --help, --version and wrong arguments, as bin/orrery answers them, for a start
     // of this program itself.
     if (const auto answered = CommandLine::answer(argc, argv)) return *answered;
+    // Before any thread starts, so that every thread inherits the block, and before a
+    // restart, which keeps it and a signal that waits.
+    TerminationSignals::block();
     // Only a launch that runs is worth starting again with the allocator's settings; one
     // through bin/orrery has them already.
     larkspur::restartWithHeapTunables(argv);
@@ -27,8 +30,6 @@ int main(int argc, char** argv) {
     // Wrong arguments were answered above.
     const LaunchArguments launch = *LaunchArguments::parse(arguments);
     const bool windowed = launch.windowed([](const char* name) { return std::getenv(name); });
-    // Before any thread starts, so that every thread inherits the block.
-    TerminationSignals::block();
     // From the start on, before the application object (which may reach the bus itself).
     LaunchWatch watch(larkspur::Log(larkspur::MainBundle::identifier(), "app"));
     return windowed ? runWindowed(argc, argv, arguments, launch, watch)

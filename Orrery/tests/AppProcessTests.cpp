@@ -233,6 +233,20 @@ TEST_F(AppProcess, OwnsItsNameAndEndsOnSigtermWithStatusZero) {
     EXPECT_FALSE(nameOwned());
 }
 
+// A SIGTERM that comes as the application program starts, before it reads the signals,
+// waits for it rather than ending the process by the default action.
+TEST_F(AppProcess, ASigtermAsTheApplicationProgramStartsEndsItWithStatusZero) {
+    const pid_t app = start({});
+    const fs::path image = "/proc/" + std::to_string(app) + "/exe";
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            std::error_code gone;
+            return fs::read_symlink(image, gone).filename() == "orrery-app";
+        },
+        std::chrono::seconds(60)));
+    EXPECT_EQ(terminate(app), 0) << readFile(output(0));
+}
+
 TEST_F(AppProcess, ASecondInstanceMakesTheFirstReopenAndExitsZero) {
     // A schedule keeps the first one running once its window has closed.
     {

@@ -45,20 +45,21 @@ QDBusMessage busCall(const char* method) {
                                           QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
 }
 
-// Asks for the name without queueing and without letting another replace this process: the
-// bus's number, an error when it refused, none when it gave no answer within `patience`.
-std::optional<std::optional<uint>> requestName(const QDBusConnection& bus, const std::string& id,
-                                               std::chrono::milliseconds patience) {
+// The request for the name, without queueing and without letting another replace this
+// process.
+QDBusMessage requestFor(const std::string& id) {
     constexpr uint doNotQueue = 4;
     QDBusMessage request = busCall("RequestName");
     request << QString::fromStdString(id) << doNotQueue;
-    const std::optional<QDBusMessage> answer = callWithin(bus, request, patience);
-    if (!answer) return std::nullopt;
-    if (answer->type() != QDBusMessage::ReplyMessage || answer->arguments().size() != 1)
-        return std::optional<uint>();
+    return request;
+}
+
+// The number the bus answered the request with; 0, which it never answers, for an error.
+uint numberIn(const QDBusMessage& answer) {
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) return 0;
     bool isNumber = false;
-    const uint value = answer->arguments().front().toUInt(&isNumber);
-    return isNumber ? std::optional(value) : std::optional<uint>();
+    const uint value = answer.arguments().front().toUInt(&isNumber);
+    return isNumber ? value : 0;
 }
 
 }  // namespace
@@ -74,11 +75,12 @@ SingleInstance::Claim SingleInstance::claim(QDBusConnection bus, const std::stri
     if (!bus.isConnected() || !bus.interface()) return Claim::failed;
     const QString path = objectPath(id);
     if (!bus.registerObject(path, object, QDBusConnection::ExportScriptableSlots)) return Claim::failed;
-    const auto answer = requestName(bus, id, patience);
-    if (answer && (*answer == primaryOwner || *answer == alreadyOwner)) return Claim::owned;
+    const std::optional<QDBusMessage> answer = callWithin(bus, requestFor(id), patience);
+    const uint number = answer ? numberIn(*answer) : 0;
+    if (number == primaryOwner || number == alreadyOwner) return Claim::owned;
     bus.unregisterObject(path);
     if (!answer) return bus.isConnected() ? Claim::unanswered : Claim::failed;
-    return *answer ? Claim::taken : Claim::failed;
+    return number != 0 ? Claim::taken : Claim::failed;
 }
 
 bool SingleInstance::askReopen(QDBusConnection bus, const std::string& id) {

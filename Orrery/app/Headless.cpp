@@ -21,10 +21,11 @@ void HeadlessHalf::delegateMade(AppDelegate& delegate, Menus&) {
     counted_.lastClosed = [&delegate] { delegate.lastWindowClosed(); };
 }
 
-int runHeadless(int argc, char** argv, const std::vector<std::string>& arguments, const LaunchArguments& launch) {
+int runHeadless(int argc, char** argv, const std::vector<std::string>& arguments, const LaunchArguments& launch,
+                LaunchWatch& watch) {
     QCoreApplication app(argc, argv);
     HeadlessHalf half(larkspur::MainBundle::identifier());
-    return runProgram(arguments, launch, half);
+    return runProgram(arguments, launch, half, watch);
 }
 
 }  // namespace orrery

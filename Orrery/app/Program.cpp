@@ -9,15 +9,16 @@
 #include "Orrery/shell/SessionWatch.h"
 #include "Orrery/shell/ShortcutsBus.h"
 #include "Orrery/shell/SingleInstance.h"
+#include "Orrery/system/LaunchWatch.h"
 #include "Orrery/system/TerminationSignals.h"
 #include "OrreryCore/texts/Words.h"
 #include "platform/photos/LibraryChoice.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,8 @@ constexpr std::chrono::seconds workWindDown{10};
 
 }  // namespace
 
-int runProgram(const std::vector<std::string>& arguments, const LaunchArguments& launch, ProgramHalf& half) {
+int runProgram(const std::vector<std::string>& arguments, const LaunchArguments& launch, ProgramHalf& half,
+               LaunchWatch& watch) {
     const std::string id = larkspur::MainBundle::identifier();
     const larkspur::Log log(id, "app");
     AppDelegate* delegate = nullptr;
@@ -42,6 +44,14 @@ int runProgram(const std::vector<std::string>& arguments, const LaunchArguments&
     ApplicationBus served([&] {
         if (delegate) delegate->shouldHandleReopen(windows.anyVisible());
     });
+    // The session bus has a bounded time to let this process connect and to answer the
+    // claim of its name.
+    const auto busDeadline = std::chrono::steady_clock::now() + SingleInstance::answerWithin;
+    const std::string unanswered = "the session bus did not answer within " +
+                                   std::to_string(SingleInstance::answerWithin.count() / 1000) +
+                                   " s: the application ends with its session";
+    // A moment's grace, so that a claim that ran out of patience ends the launch itself.
+    watch.busBy(busDeadline + std::chrono::seconds(1), unanswered);
     const QDBusConnection session = QDBusConnection::sessionBus();
     // An instance started on a session bus ends with it, from its start on.
     const bool onBus = session.isConnected();
@@ -52,7 +62,11 @@ int runProgram(const std::vector<std::string>& arguments, const LaunchArguments&
     ShortcutsBus shortcuts;
     if (session.isConnected() && !shortcuts.serve(session, id))
         log.write(larkspur::Log::Level::notice, "the App Shortcuts could not be offered on the session bus");
-    switch (SingleInstance::claim(session, id, &served)) {
+    const auto patience = std::chrono::ceil<std::chrono::milliseconds>(busDeadline - std::chrono::steady_clock::now());
+    const SingleInstance::Claim claim =
+        SingleInstance::claim(session, id, &served, std::max(patience, std::chrono::milliseconds(0)));
+    if (claim != SingleInstance::Claim::unanswered) watch.busAnswered();
+    switch (claim) {
         case SingleInstance::Claim::owned: break;
         case SingleInstance::Claim::taken:
             if (SingleInstance::askReopen(session, id)) return 0;
@@ -66,7 +80,14 @@ int runProgram(const std::vector<std::string>& arguments, const LaunchArguments&
             log.write(larkspur::Log::Level::notice,
                       "no session bus: the application runs without making sure it is the only instance");
             break;
+        case SingleInstance::Claim::unanswered:
+            log.write(larkspur::Log::Level::notice, unanswered);
+            return 0;
     }
+    // The system bus (power, sleep, staying awake) is connected while the watch still reads
+    // the signals: one that does not answer is waited for, never past a termination.
+    QDBusConnection::systemBus();
+    watch.stop();
 
     std::shared_ptr<larkspur::AppContext> context;
     std::shared_ptr<platform::photos::PhotoLibrary> library;
@@ -126,11 +147,9 @@ int runProgram(const std::vector<std::string>& arguments, const LaunchArguments&
     // before are answered as closing, and their callers ask again, of a new instance. The
     // round trips to the bus make sure every answer sent before them has reached it.
     shortcuts.close();
-    if (session.isConnected()) {
-        session.interface()->unregisterService(QString::fromStdString(id));
-        QCoreApplication::processEvents();
-        session.interface()->isServiceRegistered(QString::fromStdString(id));
-    }
+    SingleInstance::release(session, id, SingleInstance::answerWithin);
+    QCoreApplication::processEvents();
+    SingleInstance::reachBus(session, SingleInstance::answerWithin);
 
     // Each run and check was told to stop at the quit: it ends at its next safe point and
     // saves its state (the catalog, the files state, the history) on this thread, so that

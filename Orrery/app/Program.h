@@ -20,6 +20,7 @@ namespace orrery {
 
 class AppDelegate;
 class BackupModel;
+class LaunchWatch;
 class MainWindows;
 class Menus;
 struct ModelServices;
@@ -48,11 +49,15 @@ public:
 };
 
 // Runs the program around `half` until it ends: the process's exit code. The half's
-// application exists.
-int runProgram(const std::vector<std::string>& arguments, const LaunchArguments& launch, ProgramHalf& half);
+// application exists. `watch`, made as the process started, reads the termination signals
+// until the launch no longer waits on the bus; the program stops it then.
+int runProgram(const std::vector<std::string>& arguments, const LaunchArguments& launch, ProgramHalf& half,
+               LaunchWatch& watch);
 
 // Each half makes its application and runs the program: the process's exit code.
-int runWindowed(int argc, char** argv, const std::vector<std::string>& arguments, const LaunchArguments& launch);
-int runHeadless(int argc, char** argv, const std::vector<std::string>& arguments, const LaunchArguments& launch);
+int runWindowed(int argc, char** argv, const std::vector<std::string>& arguments, const LaunchArguments& launch,
+                LaunchWatch& watch);
+int runHeadless(int argc, char** argv, const std::vector<std::string>& arguments, const LaunchArguments& launch,
+                LaunchWatch& watch);
 
 }  // namespace orrery

@@ -51,6 +51,8 @@ public:
     void openWindow() override { shown_.open(); }
 
     void lend(ModelServices& services, const larkspur::AppContext& context, std::function<void()> quit) override {
+        // The program has connected to the session bus, within its bounds, by now.
+        session_ = QDBusConnection::sessionBus();
         services.desktop = larkspur::MacCalls::live();
         services.desktop.quit = std::move(quit);
         services.windows = std::make_shared<views::DisplayWindows>();
@@ -113,7 +115,7 @@ public:
 
 private:
     const std::string id_;
-    const QDBusConnection session_ = QDBusConnection::sessionBus();
+    QDBusConnection session_{QString()};
     QQmlEngine engine_;
     views::LiveWindows shown_{engine_, larkspur::Log(id_, "window")};
     AppDelegate* delegate_ = nullptr;
@@ -126,7 +128,8 @@ private:
 
 }  // namespace
 
-int runWindowed(int argc, char** argv, const std::vector<std::string>& arguments, const LaunchArguments& launch) {
+int runWindowed(int argc, char** argv, const std::vector<std::string>& arguments, const LaunchArguments& launch,
+                LaunchWatch& watch) {
     // With both an X and a Wayland display, X11 first: only there can the notch companion's
     // panels stand where they are put. Asked for on Qt's command line, so that the programs
     // this one starts do not inherit the choice.
@@ -142,7 +145,7 @@ int runWindowed(int argc, char** argv, const std::vector<std::string>& arguments
     qtArguments.push_back(nullptr);
     QApplication app(qtCount, qtArguments.data());
     WindowedHalf half(larkspur::MainBundle::identifier());
-    return runProgram(arguments, launch, half);
+    return runProgram(arguments, launch, half, watch);
 }
 
 }  // namespace orrery

@@ -8,6 +8,7 @@
 #include "Orrery/app/CommandLine.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +31,17 @@ int main(int argc, char** argv) {
     // The allocator's settings are read only as a program starts: set here, they spare the
     // application its own restart to take them.
     if (const auto tunables = larkspur::heapTunablesNow()) ::setenv("GLIBC_TUNABLES", tunables->c_str(), 1);
+    // The application reads the termination signals itself once it runs. Blocked from here
+    // on (the mask, and a signal that waits, outlive execv), one that comes while it starts
+    // waits for it rather than ending it by the default action.
+    sigset_t termination;
+    sigemptyset(&termination);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&termination, signal);
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &termination, &before);
     ::execv(program.c_str(), argv);
     const int failed = errno;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     std::fprintf(stderr, "orrery: the application program %s cannot be started: %s\n", program.c_str(),
                  std::strerror(failed));
     return 1;

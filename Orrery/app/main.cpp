@@ -4,8 +4,11 @@
 #include "Orrery/app/CommandLine.h"
 #include "Orrery/app/Program.h"
 #include "Orrery/shell/LaunchArguments.h"
+#include "Orrery/system/LaunchWatch.h"
 #include "Orrery/system/TerminationSignals.h"
 #include "LarkspurKit/HeapPages.h"
+#include "LarkspurKit/Log.h"
+#include "LarkspurKit/MainBundle.h"
 
 #include <cstdlib>
 #include <string>
@@ -17,6 +20,9 @@ int main(int argc, char** argv) {
     // Verbs, --help, --version and wrong arguments, as bin/orrery answers them, for a start
     // of this program itself.
     if (const auto answered = CommandLine::answer(argc, argv)) return *answered;
+    // Before any thread starts, so that every thread inherits the block, and before a
+    // restart, which keeps it and a signal that waits.
+    TerminationSignals::block();
     // Only a launch that runs is worth starting again with the allocator's settings; one
     // through bin/orrery has them already.
     larkspur::restartWithHeapTunables(argv);
@@ -24,7 +30,8 @@ int main(int argc, char** argv) {
     // Wrong arguments were answered above.
     const LaunchArguments launch = *LaunchArguments::parse(arguments);
     const bool windowed = launch.windowed([](const char* name) { return std::getenv(name); });
-    // Before any thread starts, so that every thread inherits the block.
-    TerminationSignals::block();
-    return windowed ? runWindowed(argc, argv, arguments, launch) : runHeadless(argc, argv, arguments, launch);
+    // From the start on, before the application object (which may reach the bus itself).
+    LaunchWatch watch(larkspur::Log(larkspur::MainBundle::identifier(), "app"));
+    return windowed ? runWindowed(argc, argv, arguments, launch, watch)
+                    : runHeadless(argc, argv, arguments, launch, watch);
 }

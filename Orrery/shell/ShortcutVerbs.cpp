@@ -69,10 +69,11 @@ int run(const std::vector<std::string>& arguments, platform::bus::Client& bus, c
         std::fprintf(err, "orrery: %s\n%s\n", verb ? "wrong number of arguments" : "unknown verb", usage);
         return 2;
     }
-    if (bus.failure()) {
+    const auto noBus = [&] {
         std::fprintf(err, "orrery: no session bus to reach the application on: %s\n", bus.failure()->c_str());
         return 1;
-    }
+    };
+    if (bus.failure()) return noBus();
 
     platform::bus::MethodCall call{.destination = id,
                                    .path = BusNames::shortcutsPath(id),
@@ -89,6 +90,8 @@ int run(const std::vector<std::string>& arguments, platform::bus::Client& bus, c
     platform::bus::Answer answer = bus.call(call, answerTime);
     // An instance on its way out answered: the bus starts a new one for the second call.
     if (isError(answer, BusNames::closingError)) answer = bus.call(call, answerTime);
+    // A bus that stopped answering or ended meanwhile is no bus.
+    if (bus.failure()) return noBus();
 
     // The application's own refusal, and the bus's or the application's refusal of a caller
     // who is not its user: nothing was done, and there is nothing else to say.

@@ -35,7 +35,8 @@ bool named(const std::vector<std::string>& arguments);
 // started nothing, use-folder kept the destination or took one that cannot hold a
 // backup, take-as-it-is took nothing), when the caller was refused as another user (the
 // refusal alone), when it could not be reached for back-up-now, use-folder or
-// take-as-it-is, and without a session bus; 2 for wrong arguments.
+// take-as-it-is, and without a session bus (also one that stopped answering or ended
+// during the call); 2 for wrong arguments.
 // `said` is also given each answer printed to `out`.
 int run(const std::vector<std::string>& arguments, platform::bus::Client& bus, const std::string& id, std::FILE* out,
         std::FILE* err, const std::function<void(const std::string&)>& said = {});

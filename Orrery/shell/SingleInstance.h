@@ -36,8 +36,9 @@ QString objectPath(const std::string& id);
 
 enum class Claim {
     owned,  // this process is the instance
-    taken,  // another process owns the name
-    failed  // no bus, or the bus refused
+    taken,      // another process owns the name
+    failed,     // no bus, or the bus refused or ended
+    unanswered  // the bus is there but gave no answer in time
 };
 
 // How long the claim waits for the bus to answer. A session bus answers in milliseconds; one
@@ -47,12 +48,18 @@ inline constexpr std::chrono::milliseconds answerWithin{5000};
 
 // Serves `object` at the application's path, then asks for the name `id`, without queueing.
 // The object is withdrawn again unless the name was owned. A bus that has not answered
-// within `patience` leaves the claim failed.
+// within `patience` leaves the claim unanswered, one that ended meanwhile failed.
 Claim claim(QDBusConnection bus, const std::string& id, ApplicationBus* object,
             std::chrono::milliseconds patience = answerWithin);
 
 // Asks the instance that owns `id` to reopen; false when it did not answer.
 bool askReopen(QDBusConnection bus, const std::string& id);
+
+// Gives the name `id` up, waiting at most `patience` for the bus to take it back.
+void release(QDBusConnection bus, const std::string& id, std::chrono::milliseconds patience);
+// A round trip to the bus, so that every answer this process sent before has reached it;
+// waits at most `patience`.
+void reachBus(QDBusConnection bus, std::chrono::milliseconds patience);
 
 }  // namespace SingleInstance
 }  // namespace orrery

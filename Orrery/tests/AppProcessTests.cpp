@@ -7,12 +7,14 @@
 #include "Orrery/model/StoredRecord.h"
 #include "Orrery/shell/LaunchArguments.h"
 #include "Orrery/shell/SessionWatch.h"
+#include "Orrery/shell/SingleInstance.h"
 #include "Orrery/tests/EventLoop.h"
 #include "drive-and-files/CatalogStore.h"
 #include "OrreryCore/destination/Renamed.h"
 #include "OrreryCore/run/Schedule.h"
 #include "OrreryCore/texts/WordsHero.h"
 #include "OrreryCore/texts/WordsKey.h"
+#include "testing/BusRelay.h"
 #include "testing/PrivateBus.h"
 #include "testing/TempHome.h"
 
@@ -33,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -228,6 +231,20 @@ TEST_F(AppProcess, OwnsItsNameAndEndsOnSigtermWithStatusZero) {
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
     EXPECT_EQ(terminate(app), 0) << readFile(output(0));
     EXPECT_FALSE(nameOwned());
+}
+
+// A SIGTERM that comes as the application program starts, before it reads the signals,
+// waits for it rather than ending the process by the default action.
+TEST_F(AppProcess, ASigtermAsTheApplicationProgramStartsEndsItWithStatusZero) {
+    const pid_t app = start({});
+    const fs::path image = "/proc/" + std::to_string(app) + "/exe";
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            std::error_code gone;
+            return fs::read_symlink(image, gone).filename() == "orrery-app";
+        },
+        std::chrono::seconds(60)));
+    EXPECT_EQ(terminate(app), 0) << readFile(output(0));
 }
 
 TEST_F(AppProcess, ASecondInstanceMakesTheFirstReopenAndExitsZero) {
@@ -576,6 +593,73 @@ TEST_F(AppProcess, BackUpNowDuringATakeBackStartsTheRunAndTheInstanceStaysForIt)
         EXPECT_TRUE(checksumsVerify(backup));
         ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(driveCopy))) << "the run's catalog took the name";
         EXPECT_EQ(CatalogStore(driveCopy, true).load().value_or(Catalog{}).entries.size(), first.size());
+    }
+}
+
+// A session bus that stops or ends at a moment of the launch: as the application connects
+// (the bus takes the connection and says nothing), as it is welcomed (Hello), and as it
+// claims its name. The launch ends on SIGTERM at once, never aborts, and a bus that has
+// stopped ends it within its bound.
+struct BusMoment {
+    const char* name;
+    std::string trigger;  // what the client's message names as the bus goes; empty: at once
+    BusRelay::Then then;
+    friend void PrintTo(const BusMoment& moment, std::ostream* out) { *out << moment.name; }
+};
+
+class AppLaunch : public AppProcess, public ::testing::WithParamInterface<BusMoment> {
+protected:
+    // The session bus the application connects to; the system bus stays the fixture's.
+    BusRelay relay{bus.address(), GetParam().trigger, GetParam().then};
+    AppLaunch() { home.set("DBUS_SESSION_BUS_ADDRESS", relay.address()); }
+};
+
+TEST_P(AppLaunch, EndsOnSigtermAtOnceWithStatusZeroAndABusThatStoppedEndsItWithinItsBound) {
+    const pid_t told = start({});
+    ASSERT_TRUE(spinUntil([&] { return relay.tripped(); }, std::chrono::seconds(60))) << readFile(output(0));
+    const auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(terminate(told), 0) << readFile(output(0));
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(3));
+    if (GetParam().then == BusRelay::Then::cut) return;
+
+    // Left alone, the launch gives the stopped bus its bound, then ends as with its session.
+    const auto launched = std::chrono::steady_clock::now();
+    const pid_t alone = start({});
+    EXPECT_EQ(exitStatus(alone), 0) << readFile(output(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - launched, SingleInstance::answerWithin + std::chrono::seconds(10));
+    if (logsToOutput()) {
+        EXPECT_NE(readFile(output(1)).find("the session bus did not answer within 5 s"), std::string::npos)
+            << readFile(output(1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, AppLaunch,
+    ::testing::Values(BusMoment{"StopsAtConnect", "", BusRelay::Then::hold},
+                      BusMoment{"StopsAtHello", "Hello", BusRelay::Then::hold},
+                      BusMoment{"StopsAtTheClaim", "RequestName", BusRelay::Then::hold},
+                      BusMoment{"EndsAtConnect", "", BusRelay::Then::cut},
+                      BusMoment{"EndsAtHello", "Hello", BusRelay::Then::cut},
+                      BusMoment{"EndsAtTheClaim", "RequestName", BusRelay::Then::cut}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A verb on a session bus that takes the connection and never answers, or stops or ends
+// while the call waits, says that there is no session bus and fails within a few seconds.
+TEST_F(AppProcess, AVerbOnABusThatStopsOrEndsSaysThereIsNoBusAndFailsWithinSeconds) {
+    const std::vector<std::pair<std::string, BusRelay::Then>> faults{
+        {"", BusRelay::Then::hold}, {"CurrentBackup", BusRelay::Then::hold}, {"CurrentBackup", BusRelay::Then::cut}};
+    for (const auto& [trigger, then] : faults) {
+        SCOPED_TRACE(trigger + (then == BusRelay::Then::hold ? " held" : " cut"));
+        const BusRelay relay(bus.address(), trigger, then);
+        home.set("DBUS_SESSION_BUS_ADDRESS", relay.address());
+        const auto asked = std::chrono::steady_clock::now();
+        const Said said = verb({"current-backup"});
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(12));
+        EXPECT_TRUE(relay.tripped());
+        EXPECT_EQ(said.status, 1);
+        EXPECT_EQ(said.out, "");
+        EXPECT_TRUE(said.err.starts_with("orrery: no session bus to reach the application on: " + relay.address()))
+            << said.err;
     }
 }
 

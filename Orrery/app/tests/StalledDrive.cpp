@@ -3,9 +3,11 @@
 // FUSE volume whose calls wait. The model's tests start it as a process, to see that the
 // application claims its name, answers its verbs and ends on SIGTERM all the same.
 #include "Orrery/app/HeadlessHalf.h"
+#include "LarkspurKit/Log.h"
 #include "LarkspurKit/MainBundle.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/shell/LaunchArguments.h"
+#include "Orrery/system/LaunchWatch.h"
 #include "Orrery/system/TerminationSignals.h"
 #include "testing/FaultyCalls.h"
 
@@ -44,7 +46,8 @@ int main(int argc, char** argv) {
     const auto launch = LaunchArguments::parse(arguments);
     if (!launch) return 2;
     TerminationSignals::block();
+    LaunchWatch watch(larkspur::Log(larkspur::MainBundle::identifier(), "app"));
     QCoreApplication app(argc, argv);
     StalledHalf half(larkspur::MainBundle::identifier());
-    return runProgram(arguments, *launch, half);
+    return runProgram(arguments, *launch, half, watch);
 }

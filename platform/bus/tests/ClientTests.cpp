@@ -3,13 +3,16 @@
 // is no UTF-8, and a bus that is not there.
 #include "platform/bus/Client.h"
 
+#include "testing/BusRelay.h"
 #include "testing/PrivateBus.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 
 namespace platform::bus {
 namespace {
@@ -72,6 +75,36 @@ TEST(BusClient, ABusThatIsNotThereIsAFailureThatSaysWhereAndWhy) {
     EXPECT_EQ(*client.failure(), address + ": No such file or directory");
     const Answer answer = client.call(daemonCall("GetId"), 5s);
     EXPECT_FALSE(answer.text);
+    EXPECT_EQ(answer.errorMessage, *client.failure());
+}
+
+// A socket that takes the connection and never answers is no bus once the patience has run
+// out; a bus that ends while a call waits fails the call and the connection.
+TEST(BusClient, ABusThatNeverAnswersOrEndsDuringACallIsAFailure) {
+    const orrery::test::PrivateBus privateBus;
+    {
+        const orrery::test::BusRelay silent(privateBus.address(), "", orrery::test::BusRelay::Then::hold);
+        const auto started = std::chrono::steady_clock::now();
+        const Client client = Client::at(silent.address(), 1s);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+        ASSERT_TRUE(client.failure());
+        EXPECT_EQ(*client.failure(), silent.address() + ": no answer within 1 s");
+    }
+
+    // The bus waits for a service that never comes up; it ends meanwhile.
+    orrery::test::writeFile(privateBus.serviceFolder() / "org.example.Slow.service",
+                            "[D-BUS Service]\nName=org.example.Slow\nExec=/bin/sleep 60\n");
+    Client client = Client::at(privateBus.address());
+    ASSERT_FALSE(client.failure()) << *client.failure();
+    const std::jthread ender([&privateBus] {
+        std::this_thread::sleep_for(300ms);
+        ::kill(privateBus.pid(), SIGKILL);
+    });
+    const Answer answer = client.call(
+        MethodCall{.destination = "org.example.Slow", .path = "/", .interface = "org.example.I", .method = "M"}, 30s);
+    EXPECT_FALSE(answer.text);
+    ASSERT_TRUE(client.failure());
+    EXPECT_TRUE(client.failure()->starts_with(privateBus.address() + ": ")) << *client.failure();
     EXPECT_EQ(answer.errorMessage, *client.failure());
 }
 

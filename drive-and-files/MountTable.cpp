@@ -212,8 +212,16 @@ struct Probed {
     std::string uuid;
 };
 
-std::mutex probesLock;
-std::map<std::string, Probed> probes;  // the last probe of each source, by source; guarded by probesLock
+// The last probe of each source, by source. Never destroyed: a look at a drive may still run
+// on its worker while the process exits.
+struct Probes {
+    std::mutex lock;
+    std::map<std::string, Probed> bySource;  // guarded by lock
+};
+Probes& probes() {
+    static auto* const made = new Probes;
+    return *made;
+}
 
 }  // namespace
 
@@ -235,17 +243,18 @@ std::optional<std::string> uuidOfMount(const HeldMount& mount, const std::string
                                        const Probe& probe) {
     const std::string& source = mount.entry.source;
     if (auto linked = linkedUuid(source, byUuid)) return linked;
+    Probes& memo = probes();
     {
-        std::scoped_lock hold(probesLock);
-        if (const auto seen = probes.find(source); seen != probes.end() && seen->second.mount == mount)
+        std::scoped_lock hold(memo.lock);
+        if (const auto seen = memo.bySource.find(source); seen != memo.bySource.end() && seen->second.mount == mount)
             return seen->second.uuid;
     }
     auto probed = probe(source);
     // The table and the probe were both read while this mount held the folder: the device
     // probed is the one it mounted.
     if (probed && uniqueMountId(folder) == mount.uniqueId) {
-        std::scoped_lock hold(probesLock);
-        probes.insert_or_assign(source, Probed{.mount = mount, .uuid = *probed});
+        std::scoped_lock hold(memo.lock);
+        memo.bySource.insert_or_assign(source, Probed{.mount = mount, .uuid = *probed});
     }
     return probed;
 }

@@ -13,8 +13,16 @@ namespace {
 
 std::atomic<int64_t> jobs{0};
 
-std::mutex releaseLock;
-std::function<void()> whenIdle;  // asked for and not yet called; guarded by releaseLock
+// The release asked for and not yet called. Never destroyed: a job may still end on its
+// worker while the process exits.
+struct WhenIdle {
+    std::mutex lock;
+    std::function<void()> release;  // guarded by lock
+};
+WhenIdle& whenIdle() {
+    static auto* const asked = new WhenIdle;
+    return *asked;
+}
 
 }  // namespace
 
@@ -40,8 +48,9 @@ void LiveWorkers::letGo(MainScheduler::Task work) {
             // after its job ended: the pages go back once those are freed too.
             std::function<void()> release;
             {
-                std::scoped_lock hold(releaseLock);
-                release = std::exchange(whenIdle, nullptr);
+                WhenIdle& asked = whenIdle();
+                std::scoped_lock hold(asked.lock);
+                release = std::exchange(asked.release, nullptr);
             }
             if (release) larkspur::releaseFreeHeapOnceFreed(std::move(release));
         });
@@ -53,8 +62,9 @@ void LiveWorkers::letGo(MainScheduler::Task work) {
 
 void LiveWorkers::releaseWhenIdle(std::function<void()> release) {
     {
-        std::scoped_lock hold(releaseLock);
-        whenIdle = std::move(release);
+        WhenIdle& asked = whenIdle();
+        std::scoped_lock hold(asked.lock);
+        asked.release = std::move(release);
     }
     // A job of its own, so that the release comes also when nothing else is under way; it
     // ends first or after the jobs under way, and the last of them calls the release.

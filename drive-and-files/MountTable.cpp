@@ -13,6 +13,13 @@
 
 #include <charconv>
 #include <filesystem>
+#include <map>
+#include <mutex>
+
+// Linux 6.8's unique mount id, for headers older than it.
+#ifndef STATX_MNT_ID_UNIQUE
+#define STATX_MNT_ID_UNIQUE 0x00004000U
+#endif
 
 namespace orrery::MountTable {
 
@@ -190,11 +197,66 @@ std::optional<std::string> label(const std::string& source, const std::string& b
     return larkspur::Unicode::repaired(decoded);
 }
 
-std::optional<std::string> uuid(const std::string& source, const std::string& byUuid) {
+namespace {
+
+// The UUID that udev's links tell for `source`, without probing.
+std::optional<std::string> linkedUuid(const std::string& source, const std::string& byUuid) {
     static constexpr std::string_view named = "/dev/disk/by-uuid/";
     if (source.starts_with(named) && source.size() > named.size()) return source.substr(named.size());
-    if (auto linked = linkTo(source, byUuid)) return linked;
+    return linkTo(source, byUuid);
+}
+
+// What a probe found, and the mount it was made for.
+struct Probed {
+    HeldMount mount;
+    std::string uuid;
+};
+
+// The last probe of each source, by source. Never destroyed: a look at a drive may still run
+// on its worker while the process exits.
+struct Probes {
+    std::mutex lock;
+    std::map<std::string, Probed> bySource;  // guarded by lock
+};
+Probes& probes() {
+    static auto* const made = new Probes;
+    return *made;
+}
+
+}  // namespace
+
+std::optional<std::string> uuid(const std::string& source, const std::string& byUuid) {
+    if (auto linked = linkedUuid(source, byUuid)) return linked;
     return probedUuid(source);
+}
+
+std::optional<uint64_t> uniqueMountId(const std::string& path) {
+    struct ::statx status {};
+    if (path.empty() || path.find('\0') != std::string::npos ||
+        ::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_MNT_ID_UNIQUE, &status) != 0 ||
+        (status.stx_mask & STATX_MNT_ID_UNIQUE) == 0)
+        return std::nullopt;
+    return status.stx_mnt_id;
+}
+
+std::optional<std::string> uuidOfMount(const HeldMount& mount, const std::string& folder, const std::string& byUuid,
+                                       const Probe& probe) {
+    const std::string& source = mount.entry.source;
+    if (auto linked = linkedUuid(source, byUuid)) return linked;
+    Probes& memo = probes();
+    {
+        std::scoped_lock hold(memo.lock);
+        if (const auto seen = memo.bySource.find(source); seen != memo.bySource.end() && seen->second.mount == mount)
+            return seen->second.uuid;
+    }
+    auto probed = probe(source);
+    // The table and the probe were both read while this mount held the folder: the device
+    // probed is the one it mounted.
+    if (probed && uniqueMountId(folder) == mount.uniqueId) {
+        std::scoped_lock hold(memo.lock);
+        memo.bySource.insert_or_assign(source, Probed{.mount = mount, .uuid = *probed});
+    }
+    return probed;
 }
 
 std::optional<std::string> probedUuid(const std::string& device) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,5 +66,30 @@ std::optional<std::string> uuid(const std::string& source, const std::string& by
 // libblkid, as udev would name its link; nullopt for anything but a block device this
 // process may read, and for a file system without one.
 std::optional<std::string> probedUuid(const std::string& device);
+
+// The kernel's number for the mount that holds `path` (statx's unique mount id), which it
+// never gives another mount while the system runs, unlike the number in the mount table;
+// nullopt where the system tells none (before Linux 6.8).
+std::optional<uint64_t> uniqueMountId(const std::string& path);
+
+// A mount holding a folder, as the mount table showed it while the mount `uniqueId` held
+// the folder (its unique id read before the table).
+struct HeldMount {
+    uint64_t uniqueId = 0;
+    Entry entry;
+    friend bool operator==(const HeldMount&, const HeldMount&) = default;
+};
+
+// uuid(mount.entry.source, byUuid) for the folder `folder` on `mount`, without probing the
+// device again where the same mount (its unique id, device, mount point and source) had it
+// probed before: a mount keeps the one file system it mounted, and what was read of it
+// moments before holds. A probe is remembered only where the same mount still holds the
+// folder after it, and only a UUID found; any other mount, the same drive mounted again
+// included, is probed anew.
+// `probe` reads a device's superblock (probedUuid).
+using Probe = std::function<std::optional<std::string>(const std::string& device)>;
+std::optional<std::string> uuidOfMount(const HeldMount& mount, const std::string& folder,
+                                       const std::string& byUuid = "/dev/disk/by-uuid",
+                                       const Probe& probe = probedUuid);
 
 }  // namespace orrery::MountTable

@@ -57,6 +57,8 @@ struct Volume {
     std::string source;      // what it was mounted from; empty when unknown
     bool readOnly = false;
     dev_t device = 0;        // the block device it is mounted from, else the file system's own
+    // The mount as the table showed it, where the system tells which mount held the folder.
+    std::optional<MountTable::HeldMount> held;
 };
 
 // The topmost folder on the way to `folder` that lies on the folder's own device: where
@@ -83,10 +85,13 @@ std::optional<Volume> volumeOf(const std::string& folder, SystemCalls& calls) {
     Volume volume{.type = MountTable::typeOfMagic(static_cast<unsigned long>(facts.f_type)),
                   .readOnly = (static_cast<unsigned long>(facts.f_flags) & ST_RDONLY) != 0};
     struct ::stat status {};
+    // Read before the table, so that the entry found there is of this mount.
+    const auto mountId = MountTable::uniqueMountId(folder);
     const auto table = calls.stat(folder, status) == 0 ? calls.mountInfo() : std::nullopt;
     volume.device = status.st_dev;
     // The mount table names FUSE volumes by what serves them, which statfs cannot.
     if (const auto mount = table ? MountTable::holdingFolder(*table, status.st_dev, folder) : std::nullopt) {
+        if (mountId) volume.held = MountTable::HeldMount{.uniqueId = *mountId, .entry = *mount};
         volume.type = mount->type;
         volume.mountPoint = larkspur::Unicode::repaired(mount->mountPoint);
         volume.source = mount->source;
@@ -117,8 +122,9 @@ std::string volumeName(const Volume& volume) {
     return last.empty() ? std::string(computerDisk) : last;
 }
 
-Identity identityOf(const Volume& volume) {
-    return Identity{.uuid = MountTable::uuid(volume.source),
+Identity identityOf(const Volume& volume, const std::string& folder) {
+    auto uuid = volume.held ? MountTable::uuidOfMount(*volume.held, folder) : MountTable::uuid(volume.source);
+    return Identity{.uuid = std::move(uuid),
                     .device = std::to_string(major(volume.device)) + ":" + std::to_string(minor(volume.device))};
 }
 
@@ -134,7 +140,8 @@ std::optional<VolumeUse> use(const std::string& folder, const std::string& home,
         .photosLibrary = holdsPhotosLibrary(folder, calls),
         .cloudFolder = CloudFolder::contains(folder, home) || CloudFolder::isCloudMount(volume->type),
     };
-    return VolumeUse{.use = DriveUse::check(facts), .volume = volumeName(*volume), .identity = identityOf(*volume)};
+    return VolumeUse{
+        .use = DriveUse::check(facts), .volume = volumeName(*volume), .identity = identityOf(*volume, folder)};
 }
 
 bool Identity::sameVolume(const Identity& other) const {
@@ -147,7 +154,7 @@ bool Identity::sameVolume(const Identity& other) const {
 std::optional<Identity> identity(const std::string& folder, SystemCalls& calls) {
     const auto volume = volumeOf(folder, calls);
     if (!volume) return std::nullopt;
-    return identityOf(*volume);
+    return identityOf(*volume, folder);
 }
 
 bool isTimeMachine(const std::string& mountPoint, SystemCalls& calls) {

@@ -1,5 +1,6 @@
 #include "Orrery/model/BackupModel.h"
 
+#include "Orrery/runtime/LiveWorkers.h"
 #include "OrreryCore/texts/NoticePlan.h"
 
 // What the end of Check My Backup means for the rest of the application; the check and
@@ -13,6 +14,7 @@ void BackupModel::checkEnded(const BackupCheck::Report& report, bool returned) {
         if (const auto current = drive_->backupId()) notices_->postNotice(NoticePlan::checkNotice(looks, *current));
     }
     if (returned && looks >= 1) refreshPreview(true);
+    LiveWorkers::giveBackMemory();
     services_.windows->announce(rules_.foot(true).line);
     if (onRunEnd) onRunEnd();
 }

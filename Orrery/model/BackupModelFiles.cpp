@@ -1,5 +1,6 @@
 #include "Orrery/model/BackupModel.h"
 
+#include "Orrery/runtime/LiveWorkers.h"
 #include "drive-and-files/FileSources.h"
 
 // The live file sources, and the files run that follows a clean photos run (the run itself is
@@ -21,6 +22,7 @@ void BackupModel::runFiles(const RunReport& report, bool wasChained) {
     const auto ended = [this, report, wasChained](const std::optional<StopReason>& stop) {
         // The chained run is posted first, so that the end of the work counts it as going on.
         if (stop != StopReason::user()) triggers_->chainOtherDrive(report, wasChained);
+        LiveWorkers::giveBackMemory();
         if (onRunEnd) onRunEnd();
     };
     // No files run, or none that could start: the second drive's turn comes at once.

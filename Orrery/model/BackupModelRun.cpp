@@ -1,6 +1,7 @@
 #include "Orrery/model/BackupModel.h"
 
 #include "LarkspurKit/Log.h"
+#include "Orrery/runtime/LiveWorkers.h"
 #include "OrreryCore/Saturating.h"
 #include "OrreryCore/catalog/History.h"
 #include "OrreryCore/texts/NoticePlan.h"
@@ -105,6 +106,8 @@ void BackupModel::runEnded(const RunReport& report, const RunContext& context) {
     drive_->refresh();
     scheduling_->scheduleNext();
     refreshPreview(true);
+    // After the preview that follows, which frees tables as large as the run's.
+    LiveWorkers::giveBackMemory();
     services_.windows->announce(rules_.foot(true).line);
     if (onRunEnd) onRunEnd();
 }

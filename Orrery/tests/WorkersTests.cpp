@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,6 +165,35 @@ TEST(LiveWorkers, AJobCountsAsBusyUntilItAndWhatItHeldAreGone) {
     ASSERT_TRUE(spinUntil([&] { return done; }));
     ASSERT_TRUE(spinUntil([&] { return LiveWorkers::busy() == before; }));
     EXPECT_EQ(release.use_count(), 1) << "the job's captures went before it stopped counting";
+}
+
+// Giving the heaps' pages back walks every heap with its lock held: it comes once, after the
+// work that asked for it and whatever else was under way, and not as every job ends.
+TEST(LiveWorkers, MemoryGoesBackOnceWhenTheJobsUnderWayHaveEnded) {
+    auto main = std::make_shared<QtMainScheduler>();
+    LiveWorkers workers(main);
+    const int64_t before = LiveWorkers::busy();
+    std::atomic<int> released{0};
+    auto hold = std::make_shared<larkspur::SettleOnce<bool>>();
+    bool done = false;
+    workers.start([hold](std::stop_token) { hold->wait(); }, [&] { done = true; });
+    LiveWorkers::releaseWhenIdle([&] { ++released; });
+    // The release's own job ends while the held one goes on.
+    ASSERT_TRUE(spinUntil([&] { return LiveWorkers::busy() == before + 1; }));
+    EXPECT_EQ(released.load(), 0);
+    hold->settle(true);
+    ASSERT_TRUE(spinUntil([&] { return released.load() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return done; }));
+
+    // Later jobs give nothing back of themselves.
+    bool again = false;
+    workers.start([](std::stop_token) {}, [&] { again = true; });
+    ASSERT_TRUE(spinUntil([&] { return again && LiveWorkers::busy() == before; }));
+    EXPECT_EQ(released.load(), 1);
+
+    // Asked for with nothing under way, it comes at once.
+    LiveWorkers::releaseWhenIdle([&] { ++released; });
+    ASSERT_TRUE(spinUntil([&] { return released.load() == 2; }));
 }
 
 }  // namespace

@@ -501,6 +501,59 @@ TEST(MountLabelTest, TheLabelIsTheUdevLinkLeadingToTheDevice) {
     EXPECT_EQ(MountTable::label((dir / "dev/sdz1").string(), (dir / "none").string()), std::nullopt);
 }
 
+// A mount keeps the one file system it mounted: its device is probed once for that mount,
+// and any other mount of it (another unique id, number, device or place) is probed anew.
+TEST(MountUuidTest, ADeviceIsProbedOnceForEachMount) {
+    TempDir dir;
+    const auto held = MountTable::uniqueMountId(dir.path().string());
+    if (!held) GTEST_SKIP() << "the system tells no unique mount ids (Linux 6.8)";
+    int probes = 0;
+    std::optional<std::string> found = "0b4e-77c1";
+    const MountTable::Probe probe = [&](const std::string&) {
+        ++probes;
+        return found;
+    };
+    const std::string folder = dir.path().string();
+    const std::string links = (dir / "none").string();
+    const MountTable::HeldMount mount{
+        .uniqueId = *held,
+        .entry = {.id = 31, .device = makedev(7, 3), .mountPoint = folder, .type = "ext4", .source = "/dev/orrery-test"}};
+    const auto uuidOf = [&](const MountTable::HeldMount& m) { return MountTable::uuidOfMount(m, folder, links, probe); };
+
+    EXPECT_EQ(uuidOf(mount), "0b4e-77c1");
+    found = "9e4f-0b37";  // what the device would say now: not asked again on the same mount
+    EXPECT_EQ(uuidOf(mount), "0b4e-77c1");
+    EXPECT_EQ(probes, 1);
+
+    auto another = [&](auto change) {
+        MountTable::HeldMount changed = mount;
+        change(changed);
+        return changed;
+    };
+    const MountTable::HeldMount others[] = {
+        another([](auto& m) { m.entry.id = 32; }),
+        another([](auto& m) { m.entry.device = makedev(7, 4); }),
+        another([](auto& m) { m.entry.mountPoint += "/inner"; }),
+    };
+    for (const auto& other : others) {
+        const int before = probes;
+        EXPECT_EQ(uuidOf(other), "9e4f-0b37");
+        EXPECT_EQ(probes, before + 1);
+    }
+    // A mount that no longer holds the folder once probed (another unique id now) is probed
+    // each time, and so is a device whose probe found nothing.
+    const auto gone = another([](auto& m) { m.uniqueId += 1; });
+    found = std::nullopt;
+    const auto unread = another([](auto& m) { m.entry.source = "/dev/orrery-test-unread"; });
+    const int before = probes;
+    EXPECT_EQ(uuidOf(gone), std::nullopt);
+    EXPECT_EQ(uuidOf(unread), std::nullopt);
+    found = "5f3a-0001";
+    EXPECT_EQ(uuidOf(gone), "5f3a-0001");
+    EXPECT_EQ(uuidOf(unread), "5f3a-0001");
+    EXPECT_EQ(probes, before + 4);
+}
+
 // ---- Real mounts (root only) ----
 
 class RealMountTest : public ::testing::Test {
@@ -591,8 +644,8 @@ TEST_F(RealMountTest, TheUuidIsReadFromTheDeviceWhereNoUdevLinkNamesIt) {
     const auto first = VolumeFacts::identity(volume.string());
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->uuid, driveUuid);
-    // Another file system in the same slot: written through the device, so that the next
-    // mount reads it.
+    // Another file system in the same slot, mounted anew (whatever number the mount table
+    // gives the mount): written through the device, so that the next mount reads it.
     ASSERT_TRUE(drive.unmount());
     ASSERT_TRUE(run("dd if='" + stick.string() + "' of='" + drive.device() + "' bs=1M conv=fsync"));
     ASSERT_TRUE(drive.mount());

@@ -385,14 +385,16 @@ void RunLoop::drain(bool commit) {
 
     if (commit) {
         commitBatch();
-        return;
+    } else {
+        for (auto& [job, result] : batch_) {
+            takeBackCountedFiles(job, result);
+            discardParts(result);
+        }
+        batch_.clear();
+        batchBytes_ = 0;
     }
-    for (auto& [job, result] : batch_) {
-        takeBackCountedFiles(job, result);
-        discardParts(result);
-    }
-    batch_.clear();
-    batchBytes_ = 0;
+    // What landed as the run ended is shown now, not after its closing, which may take a while.
+    shared_->sendUnsent();
 }
 
 }  // namespace orrery

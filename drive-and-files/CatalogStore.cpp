@@ -728,6 +728,12 @@ std::vector<std::string> CatalogStore::peek(int64_t limit) {
     return paths;
 }
 
+bool CatalogStore::empty() {
+    std::scoped_lock hold(lock_);
+    sqlite::Statement rows(*db_, "SELECT 1 FROM entries LIMIT 1");
+    return !rows.step();
+}
+
 std::optional<LayoutKind> CatalogStore::layout() {
     std::scoped_lock hold(lock_);
     return storedLayout();

@@ -100,6 +100,8 @@ public:
     // The paths of the files of the first entries (at least one entry is read), in file
     // order, for a quick test whether a folder holds this backup.
     std::vector<std::string> peek(int64_t limit);
+    // Whether the catalog lists no asset, read without decoding any entry.
+    bool empty();
     // The stored layout; none when it is missing or not a layout's raw text.
     std::optional<LayoutKind> layout();
     // Whether the database holds exactly the catalog's two tables, as this store makes

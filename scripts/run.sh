@@ -5,8 +5,8 @@
 # under runs/ the backup folder, backs up with `orrery back-up-now`, follows
 # `orrery current-backup` until the run has ended, however it ends, prints
 # `orrery last-backup` and checks the backup's checksum list with `sha256sum -c`. Exits
-# with sha256sum's status, and 1 when no backup could start or the run stopped before
-# its end (its stop line is then the last one followed).
+# with sha256sum's status, and 1 when no backup could start (why is then printed) or the
+# run stopped before its end (its stop line is then the last one followed).
 #   --library DIR  back up this library folder or Pictures folder instead of the fixture
 #   --to DIR       back up into DIR (made when missing) instead of a new folder under runs/
 set -euo pipefail
@@ -90,9 +90,15 @@ trap end_instance EXIT
 
 "$orrery" use-folder "$ORRERY_TO" || { echo "run.sh: $ORRERY_TO cannot hold the backup" >&2; exit 1; }
 echo "\$ orrery back-up-now"
-started=$("$orrery" back-up-now)
+# A run that its checks refuse before it writes a photo (no room on the drive, ...) is no
+# start: the verb says why and fails.
+refused=0
+started=$("$orrery" back-up-now) || refused=1
 echo "$started"
-[[ "$started" == "Backup started" ]] || exit 1
+if [[ $refused -ne 0 || "$started" != "Backup started" ]]; then
+  echo "run.sh: the backup did not start: $started" >&2
+  exit 1
+fi
 
 echo "\$ orrery current-backup   (until the run has ended)"
 # A run that went to its end leaves "No backup is running right now"; one that stopped

@@ -5,8 +5,10 @@
 //               actionEnabled: model.canBackUp; busy: model.busy; onRun: model.backUp() }
 // `note` is {text, hint, run}: with a `run` function it is a link-like button in the
 // accent's ink that runs it (its hint read as its accessibility description), without
-// one a plain secondary line. `busy` is {sentence, value, stop, also, label}, the fields
-// of BusyBar; while it is set neither the line, the note nor the main button shows.
+// one a plain secondary line. `busy` is {sentence, value, stop, stopEnabled, also, label},
+// the fields of BusyBar (stopEnabled true when left out); while it is set neither the line,
+// the note nor the main button shows. `content` is the bar's row, for a caller that
+// animates what the bar shows without taking the bar itself away.
 // Keys: Return emits `run` when `returnKey` is set, the action is enabled and the bar is
 // not busy, except while a text field has the focus (it keeps its own Return);
 // Control+Return whenever the action is enabled and the bar is not busy. The bar is at
@@ -30,6 +32,7 @@ Item {
     signal run()
 
     readonly property bool isBusy: busy !== null && busy !== undefined
+    readonly property alias content: row
     readonly property var keys: LookPieces.actionBarKeys(isBusy, actionEnabled, returnKey)
     readonly property bool textFieldFocused: {
         const item = Window.activeFocusItem
@@ -64,6 +67,7 @@ Item {
             sentence: bar.isBusy ? bar.busy.sentence : ""
             value: bar.isBusy ? bar.busy.value : undefined
             stop: bar.isBusy ? bar.busy.stop : undefined
+            stopEnabled: !bar.isBusy || bar.busy.stopEnabled !== false
             also: bar.isBusy ? bar.busy.also : undefined
             label: bar.isBusy && bar.busy.label ? bar.busy.label : ""
         }

@@ -6,8 +6,9 @@
 // `label` as its name (the sentence when `label` is empty); without one (undefined or
 // null) it is a wash capsule with dashes travelling along it, which assistive
 // technologies skip: the sentence speaks for it. `stop` and `also.run` are functions; a
-// button shows only when its field is set. The progress takes the width the buttons
-// leave; the bar is at least 36 pt high.
+// button shows only when its field is set. Stop shows disabled while `stopEnabled` is
+// false (a stop already asked for). The progress takes the width the buttons leave; the
+// bar is at least 36 pt high.
 import QtQuick
 import QtQuick.Layouts
 import Larkspur.UI
@@ -17,6 +18,7 @@ Item {
     property string sentence
     property var value
     property var stop
+    property bool stopEnabled: true
     property var also
     property string label
     readonly property bool determinate: value !== undefined && value !== null
@@ -85,6 +87,7 @@ Item {
         PillButton {
             objectName: "stop"
             visible: !!busyBar.stop
+            enabled: busyBar.stopEnabled
             text: LookPieces.stop
             onClicked: busyBar.stop()
         }

@@ -131,6 +131,11 @@ Facts hub::LocalCatalogs::loadFacts(const Path& folder, std::optional<BackupInfo
         } catch (...) {
             if (!failed) failed = std::current_exception();
         }
+        try {
+            facts.catalogEmpty = store.empty();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
         if (failed) std::rethrow_exception(failed);
     } catch (...) {
         logFailure(catalogFailure(*found, std::current_exception()));

@@ -51,6 +51,8 @@ struct Facts {
     std::optional<std::filesystem::path> catalog;
     std::optional<LayoutKind> layout;
     std::optional<JobCarry> carry;
+    // The catalog was read and lists no file: the backup holds nothing to check yet.
+    bool catalogEmpty = false;
     friend bool operator==(const Facts&, const Facts&) = default;
 };
 

@@ -42,6 +42,8 @@ bool hub::ModelRules::hasPhotosAccess() const {
 bool hub::ModelRules::canCheck() const {
     if (activity() != Activity::idle) return false;
     if (!facts_.facts->info || !facts_.facts->catalog) return false;
+    // A backup of no file has nothing to read back: a check would only say that all of none match.
+    if (facts_.facts->catalogEmpty) return false;
     if (!*facts_.driveUse) return false;
     if (std::holds_alternative<DriveUse::Usable>((*facts_.driveUse)->value)) return true;
     const auto* unusable = std::get_if<DriveUse::Unusable>(&(*facts_.driveUse)->value);

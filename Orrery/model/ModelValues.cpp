@@ -217,6 +217,7 @@ QVariant toQml(const RunProgress& progress) {
                     {"downloaded", toQml(progress.downloaded)},
                     {"waitingForNetwork", progress.waitingForNetwork},
                     {"startupDiskLow", progress.startupDiskLow},
+                    {"held", progress.held},
                     {"landedByYear", landed},
                     {"recent", toQml(progress.recent)}};
     putOptional(map, "current", progress.current);

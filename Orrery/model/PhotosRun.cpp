@@ -81,6 +81,11 @@ void PhotosRun::starting() {
     setProgress(RunProgress{});
     estimate_.reset();
     setTimeLeft(std::nullopt);
+    began_ = false;
+}
+
+void PhotosRun::startsNone() {
+    if (!driver_) emit startSettled(false);
 }
 
 void PhotosRun::arrived(const RunProgress& p) {
@@ -97,6 +102,11 @@ void PhotosRun::arrived(const RunProgress& p) {
         setTimeLeft(estimate_.estimate(p.bytesDone, p.bytesTotal, now));
     } else {
         setTimeLeft(std::nullopt);
+    }
+    // The driver says it copies only once it has passed the checks that could refuse it.
+    if (p.phase == RunProgress::Phase::copying && !began_) {
+        began_ = true;
+        emit startSettled(true);
     }
 }
 

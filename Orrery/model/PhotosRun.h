@@ -154,7 +154,7 @@ public:
     //
     // Starts a run when one can start (access, a usable destination, a photo source,
     // nothing running, the application not ending); otherwise nothing happens and nothing
-    // is shown. A run asked for while the drive's catalog is being taken back starts once
+    // is shown, but startSettled tells that none started. A run asked for while the drive's catalog is being taken back starts once
     // the copy has ended (putOff), and it is the one run that does. A drive writer, catalog
     // or recorded layout that cannot be opened or read refreshes the drive's facts and
     // starts nothing. `network` allows downloads, `removalBrake` holds back large removals,
@@ -233,6 +233,13 @@ public:
     QVariant runRecentValue() const;
 
 signals:
+    // A run asked for has settled its start: it began, having passed every check that can
+    // refuse it before it writes a photo (its catalog read, the drive's record still its own,
+    // room on the drive), which its first progress in the copying phase says; or it ended
+    // before that, or none could start (no run was made, or the application ends). Sent once
+    // for each run asked for while none is held; a request while a run is held or put off
+    // is settled by that run's own.
+    void startSettled(bool began);
     void progressChanged();
     void reportChanged();
     void pausedChanged();
@@ -266,6 +273,8 @@ private:
     // The run starts: no report, no preview, nothing paused, and every surface shows it as
     // started at once.
     void starting();
+    // A run asked for starts none: said unless a run is held, which settles its own start.
+    void startsNone();
     // The end of a run with the driver's report.
     void runFinished(RunReport report, const RunContext& context);
     // One journal line for each file the run skipped, with why.
@@ -318,6 +327,8 @@ private:
     bool chained_ = false;
     bool ending_ = false;
     bool putOff_ = false;
+    // The running run, or the last one, has said it copies.
+    bool began_ = false;
 };
 
 }  // namespace hub

@@ -44,7 +44,7 @@ void PhotosRun::logFailure(std::string_view failure) const { larkspur::Log(needs
 
 void PhotosRun::backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved,
                        NotchPlan::Origin origin) {
-    if (ending_) return;
+    if (ending_) return startsNone();
     // A run while the drive's catalog is being taken back would start a new catalog in its
     // place: it starts once the copy has ended, and one asked for meanwhile is that one.
     if (needs_.catalogs.takingBack()) {
@@ -59,9 +59,9 @@ void PhotosRun::backUp(bool network, bool removalBrake, std::optional<int64_t> m
     needs_.library.checkMissing();
     if (const auto& missing = needs_.library.missing())
         logFailure("no backup started: the library folder " + *missing + " is missing");
-    if (!needs_.rules.canBackUp()) return;
+    if (!needs_.rules.canBackUp()) return startsNone();
     Destination& drive = needs_.drive;
-    if (!needs_.source || !drive.destination()) return;
+    if (!needs_.source || !drive.destination()) return startsNone();
     const bool wasChained = std::exchange(chained_, false);
     askedBy(origin);
     RunSettings run = runSettings(network);
@@ -70,7 +70,7 @@ void PhotosRun::backUp(bool network, bool removalBrake, std::optional<int64_t> m
     const auto opened = openRun(*drive.destination(), run);
     if (!opened) {
         drive.refresh();
-        return;
+        return startsNone();
     }
     const ModelServices& services = needs_.services;
     const larkspur::Clock::Instant started = services.steady->now();
@@ -251,6 +251,8 @@ void PhotosRun::runFinished(RunReport report, const RunContext& context) {
             .left = std::max<int64_t>(0, report.plannedWithCarry() - report.copiedWithCarry()),
             .seconds = std::chrono::duration<double>(needs_.services.steady->now() - context.started).count()});
     driver_.reset();
+    // The model's handling of the end may start the next run, which has a start of its own.
+    const bool began = began_;
     // Both read the run's progress, so they come before it is cleared.
     needs_.library.showYears(needs_.rules.shownYears());
     needs_.library.showRecent(needs_.rules.recentIds());
@@ -259,6 +261,9 @@ void PhotosRun::runFinished(RunReport report, const RunContext& context) {
     logSkips(report);
     if (context.settings.info) forgetTakenBack(report, context.settings.info->id);
     needs_.ended(report, context);
+    // Refused before it wrote a photo: the report shown, and the drive's facts the end
+    // refreshed, say why.
+    if (!began) emit startSettled(false);
 }
 
 void PhotosRun::logSkips(const RunReport& report) const {

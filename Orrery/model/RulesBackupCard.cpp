@@ -19,11 +19,12 @@ using Lines = std::vector<std::string>;
 
 void append(Lines& lines, Lines more) { std::ranges::move(more, std::back_inserter(lines)); }
 
-// The running backup: paused, starting or carrying on, and in the copying phase how far
-// it has come.
+// The running backup: pausing (files already being read still land), paused, starting or
+// carrying on, and in the copying phase how far it has come.
 Lines runningLines(const RunProgress& progress, bool paused) {
     Lines lines;
-    if (paused) lines.push_back(key::cardPaused());
+    if (paused && !progress.held) lines.push_back(key::footPausing());
+    else if (paused) lines.push_back(key::cardPaused());
     else if (progress.carried < 1) lines.push_back(key::cardBackingUp());
     else lines = {key::cardContinuing(), key::cardPickingUp(progress.carried)};
     if (progress.phase == RunProgress::Phase::copying) {

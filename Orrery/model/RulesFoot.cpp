@@ -48,6 +48,10 @@ Foot idleFoot(std::string line, bool enabled, std::optional<std::string> note = 
 Foot copyingFoot(const hub::ModelFacts& facts, const RunProgress& progress) {
     const int64_t percent = *facts.shownPercent;
     const double value = static_cast<double>(percent) / 100;
+    // Paused only once the run says nothing is in flight: until then files still land, and
+    // the percent follows them.
+    if (*facts.paused && !progress.held)
+        return busyFoot(key::footPausing(), value, key::progressResume(), key::axBackupProgress());
     if (*facts.paused)
         return busyFoot(key::footPaused(percent), value, key::progressResume(), key::axBackupProgress());
     if (progress.waitingForNetwork)

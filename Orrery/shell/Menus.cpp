@@ -75,6 +75,7 @@ Menus::Menus(AppDelegate& delegate, std::function<void()> openWindow, QObject* p
     connect(model.drive(), &hub::Destination::destinationChanged, this, again);
     connect(model.photos(), &hub::PhotosRun::progressChanged, this, again);
     connect(model.photos(), &hub::PhotosRun::pausedChanged, this, again);
+    connect(model.photos(), &hub::PhotosRun::stoppingChanged, this, again);
 }
 
 std::vector<Menus::Item> Menus::body() {
@@ -85,6 +86,9 @@ std::vector<Menus::Item> Menus::body() {
     const Activity activity = model.rules().activity();
     const auto& progress = model.photos()->progress();
     const bool copying = progress && progress->phase == RunProgress::Phase::copying;
+    // A run asked to stop goes on only to its next safe point: neither a pause nor a second
+    // stop can do anything to it.
+    const bool stopping = model.photos()->stopping();
     AppDelegate& delegate = delegate_;
     return {
         {.placement = Placement::replacingSettings,
@@ -109,12 +113,12 @@ std::vector<Menus::Item> Menus::body() {
         {.placement = Placement::afterNew,
          .title = model.photos()->paused() ? Words::key::menuResume() : Words::key::menuPause(),
          .keys = "Ctrl+Shift+P",
-         .enabled = copying,
+         .enabled = copying && !stopping,
          .action = [&model] { model.togglePause(); }},
         {.placement = Placement::afterNew,
          .title = activity == Activity::check ? Words::key::menuStopCheck() : Words::key::menuStop(),
          .keys = "Ctrl+.",
-         .enabled = activity != Activity::idle,
+         .enabled = activity != Activity::idle && !stopping,
          .action = [&model] { model.stop(); }},
         // The file reveals itself; what it answers is not needed here.
         {.placement = Placement::afterHelp,

@@ -53,68 +53,38 @@ std::string whyNot(const BackupModel& model) {
     return line;
 }
 
-// The answer to a run answered as started, once it is known: the run copies (it passed its
-// room check, which comes before anything is copied), or it ended without copying, and a
-// stop then says why it could not start (for the room check, the room it found); none while
-// the run still prepares.
-std::optional<Answer> pastRoomCheck(const BackupModel& model, const Answer& started) {
-    if (const auto& progress = model.photos()->progress())
-        return progress->phase == RunProgress::Phase::looking ? std::nullopt : std::optional(started);
-    const auto& report = model.photos()->report();
-    if (!report) return std::nullopt;
-    if (report->stop && report->copied == 0) return refused(model.rules().foot(true).line);
-    return started;
-}
-
-// Answers `reply` once the run it started has passed its room check (pastRoomCheck); any
-// other reply at once.
-void answerStarted(BackupModel& model, const Answer& reply, const std::function<void(Answer)>& answer) {
+// Starts a manual backup and answers once the run has settled its start: "started" once it
+// has passed every check that can refuse it before it writes, else why it could not start,
+// which the footer tells once the refused run's report is shown (for the room check, the
+// room it needed and found).
+void startAndAnswer(BackupModel& model, const std::function<void(Answer)>& answer) {
     hub::PhotosRun* const photos = model.photos();
-    if (reply.line != Words::key::axStarted() || !photos->progress()) return answer(reply);
-    if (auto now = pastRoomCheck(model, reply)) return answer(std::move(*now));
     auto* waiting = new QObject(photos);
-    const auto decide = [&model, photos, reply, answer, waiting] {
-        auto decided = pastRoomCheck(model, reply);
-        if (!decided) return;
+    QObject::connect(photos, &hub::PhotosRun::startSettled, waiting, [&model, photos, waiting, answer](bool began) {
         const std::function<void(Answer)> told = answer;
         QObject::disconnect(photos, nullptr, waiting, nullptr);
         waiting->deleteLater();
-        told(std::move(*decided));
-    };
-    QObject::connect(photos, &hub::PhotosRun::progressChanged, waiting, decide);
-    QObject::connect(photos, &hub::PhotosRun::reportChanged, waiting, decide);
+        told(began ? Answer{.line = Words::key::axStarted()} : refused(whyNot(model)));
+    });
+    model.backUpNow();
 }
 
 }  // namespace
 
-Answer backUpNowReply(BackupModel& model) {
-    if (model.rules().activity() == Activity::check) return refused(model.rules().foot(true).line);
+void backUpNowReply(BackupModel& model, const std::function<void(Answer)>& answer) {
+    if (model.rules().activity() == Activity::check) return answer(refused(model.rules().foot(true).line));
     // A backup put off behind the drive's catalog being taken back is as good as running:
     // it starts once the copy has ended, and the application stays for it.
-    const auto runs = [&model] { return model.rules().activity() == Activity::backup || model.photos()->putOff(); };
-    const ShortcutReply::Reply reply = ShortcutReply::start(runs(), model.rules().canBackUp(), whyNot(model));
-    if (reply.starts) model.backUpNow();
-    // A backup that refused at its start (no room, the drive left) has ended already.
-    if (reply.starts && !runs()) return refused(missingLine(model).value_or(model.rules().foot(true).line));
-    return Answer{.line = reply.line, .refused = !runs()};
+    const bool runs = model.rules().activity() == Activity::backup || model.photos()->putOff();
+    const ShortcutReply::Reply reply = ShortcutReply::start(runs, model.rules().canBackUp(), whyNot(model));
+    if (reply.starts) return startAndAnswer(model, answer);
+    answer(Answer{.line = reply.line, .refused = !runs});
 }
 
 void backUpNow(BackupModel* model, std::function<void(Answer)> answer) {
     if (!model) return answer(refused(Words::key::shortcutNotBacking()));
     // It decides once the model has read the Photos access, the drive and the library again.
-    // The refresh reads them before it returns; only the library's count follows on a
-    // worker, and a start needs nothing of it: a backup that can start starts and is
-    // answered at once, and the count goes on beside the run. The reasons why none can
-    // start are the footer's line, which shows the count, so a refusal waits for it.
-    auto answered = std::make_shared<bool>(false);
-    model->refresh([model, answer, answered] {
-        if (!*answered) answerStarted(*model, backUpNowReply(*model), answer);
-    });
-    const Activity activity = model->rules().activity();
-    if (activity == Activity::backup || (activity == Activity::idle && model->rules().canBackUp())) {
-        *answered = true;
-        answerStarted(*model, backUpNowReply(*model), answer);
-    }
+    model->refresh([model, answer = std::move(answer)] { backUpNowReply(*model, answer); });
 }
 
 std::string stopBackup(BackupModel* model) {

@@ -20,20 +20,20 @@ struct Answer {
 };
 
 // Back Up Now's decision over a refreshed model: during a check the footer's full line;
-// otherwise the start reply, starting a manual backup when it says so. Refused when no
-// backup runs afterwards, nor waits to start once the drive's catalog has been taken back:
-// the line then tells why none could start, with the drive card's
-// reason for a drive that cannot hold a backup, the command that sets a folder when
-// there is none, and, for a library's folder that holds something where its disk is no
-// longer mounted, what it holds against what the last backup found and the command that
-// takes it as it is.
-Answer backUpNowReply(BackupModel& model);
-// Back Up Now: refreshes the model, then answers with backUpNowReply: at once when a backup
-// runs or can start (the library's count then follows the answer), else once the refresh
-// has counted the library. A run it started is answered once it has passed the room check
-// it makes before copying anything: "Backup started", or, refused, the footer's line on why
-// it stopped (a run the drive had no room for: the room needed and the room free). `answer` is called on the main thread, at once without a model
-// (refused), and never when the model goes before a refusal's refresh has finished.
+// otherwise the start reply, starting a manual backup when it says so. A backup it started
+// is answered once the run has settled its start: "Backup started" once it has passed every
+// check that can refuse it before writing a photo; else, refused, why it could not start,
+// as the footer tells it (a drive without room: the room needed and free; a damaged
+// catalog; a folder another library took over, with the drive card's reason). Refused at
+// once when no backup runs nor waits to start once the drive's catalog has been taken back:
+// the line then tells why none could start, with the drive card's reason for a drive that
+// cannot hold a backup, the command that sets a folder when there is none, and, for a
+// library's folder that holds something where its disk is no longer mounted, what it holds
+// against what the last backup found and the command that takes it as it is. `answer` is
+// called once on the main thread, and never when the model goes before the run settled.
+void backUpNowReply(BackupModel& model, const std::function<void(Answer)>& answer);
+// Back Up Now: refreshes the model, then answers with backUpNowReply once the refresh has
+// ended; at once, refused, without a model.
 void backUpNow(BackupModel* model, std::function<void(Answer)> answer);
 // Stops the running check, files run or photos run; waits for nothing.
 std::string stopBackup(BackupModel* model);

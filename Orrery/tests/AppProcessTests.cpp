@@ -910,11 +910,12 @@ TEST_F(AppProcess, TheMainJobEndsWithTheStopLineAndFailsWhenTheRunStopsForRoom) 
     const std::string out = readFile(said);
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), 1) << out;
-    // The stop line, up to its first figure.
-    const std::string stopLine = Words::key::stopRoom("\x01", "\x01", "\x01");
-    const std::string opening = stopLine.substr(0, stopLine.find('\x01'));
-    EXPECT_NE(out.find("Backup started"), std::string::npos) << out;
-    EXPECT_NE(out.find("run.sh: the backup stopped before its end: " + opening), std::string::npos) << out;
+    // Why it did not start, up to its first figure.
+    const std::string why = Words::key::footRoom("\x01", "\x01", "\x01");
+    const std::string opening = why.substr(0, why.find('\x01'));
+    // The run's room check refuses it before it writes a photo: no start is claimed.
+    EXPECT_EQ(out.find("Backup started"), std::string::npos) << out;
+    EXPECT_NE(out.find("run.sh: the backup did not start: " + opening), std::string::npos) << out;
     EXPECT_EQ(out.find("sha256sum"), std::string::npos) << out;
 }
 

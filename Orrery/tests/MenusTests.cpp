@@ -52,6 +52,7 @@ protected:
         probe.setFacts({});
         probe.setProgress(std::nullopt);
         probe.setPaused(false);
+        probe.setStopping(false);
         probe.setCheck(std::nullopt);
         probe.setFilesRunning(false);
         if (arrange) arrange(model());
@@ -149,6 +150,21 @@ TEST_F(MenusTest, TitlesAndEnabledStatesFollowTheModel) {
          true},
         {"finishing", running(RunProgress::Phase::finishing), false, true, true, pauseTitle, false, stopTitle,
          true},
+        // Asked to stop, it goes on to its next safe point: neither command can act on it.
+        {"stopping",
+         [](BackupModel& m) {
+             running(RunProgress::Phase::copying)(m);
+             ModelProbe(m).setStopping(true);
+         },
+         false, true, true, pauseTitle, false, stopTitle, false},
+        {"a recorded backup of no file",
+         [](BackupModel& m) {
+             recorded(m);
+             BackupModel::Facts facts = m.drive()->facts();
+             facts.catalogEmpty = true;
+             ModelProbe(m).setFacts(facts);
+         },
+         false, true, true, pauseTitle, false, stopTitle, false},
         {"checking",
          [](BackupModel& m) {
              recorded(m);

@@ -249,10 +249,16 @@ TEST_F(ModelCardTest, BackupCardWhileARunOrACheckGoesOn) {
     const std::vector<Case<Lines>> cases = {
         {"paused",
          [](RulesState& s) {
-             s.progress = RunProgress{.phase = Phase::looking, .carried = 4};
+             s.progress = RunProgress{.phase = Phase::looking, .carried = 4, .held = true};
              s.paused = true;
          },
          {key::cardPaused()}},
+        {"pausing, files still landing",
+         [](RulesState& s) {
+             s.progress = RunProgress{.phase = Phase::looking, .carried = 4};
+             s.paused = true;
+         },
+         {key::footPausing()}},
         {"looking", [](RulesState& s) { s.progress = RunProgress{.phase = Phase::looking}; },
          {key::cardBackingUp()}},
         {"carrying on, copying",

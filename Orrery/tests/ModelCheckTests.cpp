@@ -124,6 +124,26 @@ TEST_F(ModelCheck, WhoCanCheck) {
     }
 }
 
+// A backup that holds no file yet has nothing to read back: Check My Backup is not offered
+// (it would only find that all of none match), until a file is catalogued.
+TEST_F(ModelCheck, ABackupOfNoFileOffersNoCheckUntilItHoldsOne) {
+    arrange({}, {});
+    BackupModel& m = checkModel();
+    ASSERT_TRUE(m.drive()->facts().info);
+    ASSERT_TRUE(m.drive()->facts().catalog);
+    EXPECT_TRUE(m.drive()->facts().catalogEmpty);
+    EXPECT_FALSE(m.rules().canCheck());
+    m.checking()->checkBackup();
+    EXPECT_EQ(workers->pendingJobs(), 0);
+    EXPECT_EQ(m.checking()->check(), std::nullopt);
+
+    arrange({{"2024/01/a.jpg", "a"}}, {{"2024/01/a.jpg", "a"}});
+    m.drive()->refresh();
+    finishWork();
+    EXPECT_FALSE(m.drive()->facts().catalogEmpty);
+    EXPECT_TRUE(m.rules().canCheck());
+}
+
 TEST_F(ModelCheck, TwoMissingAndOneChangedNeedALookOfThree) {
     arrange(recordedFour, driveOfFour);
     defaults().set("notices", true);

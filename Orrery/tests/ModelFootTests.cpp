@@ -73,10 +73,20 @@ TEST(ModelFootRules, TheFirstMatchingRuleDecidesTheFooter) {
         {"paused beats the network wait",
          [](RulesState& s) {
              s.progress = copying(true);
+             s.progress->held = true;
              s.paused = true;
              s.shownPercent = 42;
          },
          busy("Paused at 42%", 0.42, "Resume", backup)},
+        // Files already being read still land: the percent follows them, and the run can
+        // be resumed at once.
+        {"pausing while files still land",
+         [](RulesState& s) {
+             s.progress = copying(true);
+             s.paused = true;
+             s.shownPercent = 42;
+         },
+         busy("Pausing the backup", 0.42, "Resume", backup)},
         {"waiting for the network",
          [](RulesState& s) {
              s.progress = copying(true);

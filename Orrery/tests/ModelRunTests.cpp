@@ -179,10 +179,10 @@ TEST_F(ModelRunStart, ARunAskedWhileTheDrivesCatalogIsTakenBackStartsWithIt) {
 }
 
 // The drive's catalog being taken back is work the application stays for, so that the next
-// instance does not begin the copy again. Back Up Now meanwhile is answered as started, a
-// second one as already running, and the run put off is the one run that starts; the work
-// is told ended once no copy or run goes on.
-TEST_F(ModelRunStart, BackUpNowDuringATakeBackIsAnsweredAsStartedAndTheWorkLastsUntilItsRunEnds) {
+// instance does not begin the copy again. Back Up Now meanwhile is answered once the run put
+// off has started, a second one as already running, and the run put off is the one run
+// that starts; the work is told ended once no copy or run goes on.
+TEST_F(ModelRunStart, BackUpNowDuringATakeBackIsAnsweredOnceItsRunStartsAndTheWorkLastsUntilItsRunEnds) {
     writeInfo(backup, idA);
     writeDriveCatalog(backup, {"2024/a.jpg"});
     BackupModel& m = model();
@@ -190,11 +190,16 @@ TEST_F(ModelRunStart, BackUpNowDuringATakeBackIsAnsweredAsStartedAndTheWorkLasts
     m.setOnRunEnd([&ends] { ++ends; });
     ASSERT_TRUE(m.catalogs().takingBack());
     EXPECT_TRUE(m.isRunning());
-    EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted(), .refused = false}));
-    EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::shortcutAlready(), .refused = false}));
+    std::vector<Shortcuts::Answer> answers;
+    Shortcuts::backUpNowReply(m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+    EXPECT_TRUE(answers.empty()) << "put off";
+    EXPECT_EQ(replyToBackUpNow(m), (std::vector<Shortcuts::Answer>{{.line = Words::key::shortcutAlready()}}));
     workers->runJobs();
     scheduler->drain();
     ASSERT_EQ(drivers.size(), 1u);
+    EXPECT_TRUE(answers.empty()) << "the run may still refuse";
+    report(*drivers.back(), progress(1, RunProgress::Phase::copying, 0, 10));
+    EXPECT_EQ(answers, (std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}}));
     EXPECT_TRUE(m.isRunning());
     finish(*drivers.back(), clean());
     EXPECT_FALSE(m.isRunning());

@@ -426,9 +426,7 @@ TEST_F(Triggers, AnotherBackupsRecordAtTheDrivesPlaceTakesNothingUntilTheUserCho
         m.drive()->refresh();
         EXPECT_EQ(m.drive()->driveUse(), std::nullopt);
         EXPECT_EQ(m.drive()->driveName(), "PhotoDrive");
-        const Shortcuts::Answer answer = Shortcuts::backUpNowReply(m);
-        EXPECT_TRUE(answer.refused);
-        EXPECT_EQ(answer.line, Words::key::driveAway("PhotoDrive"));
+        EXPECT_EQ(replyToBackUpNow(m), (std::vector<Shortcuts::Answer>{{.line = Words::key::driveAway("PhotoDrive"), .refused = true}}));
         m.backUpNow();
         m.triggers()->consider(Trigger::nightly);
         m.triggers()->consider(Trigger::connected);

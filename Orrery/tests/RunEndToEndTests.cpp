@@ -8,6 +8,7 @@
 #include "Orrery/shell/Shortcuts.h"
 #include "Orrery/tests/EventLoop.h"
 #include "Orrery/tests/ModelFixture.h"
+#include "OrreryCore/texts/WordsFooter.h"
 #include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/CatalogStore.h"
 #include "drive-and-files/EjectApproval.h"
@@ -27,6 +28,7 @@
 
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +69,7 @@ protected:
         disks->opens = [this](const fs::path& folder) -> std::shared_ptr<DriveWriter> {
             return FileDriveWriter::open(folder.string(), FileDriveWriter::Options{.approval = &approval});
         };
-        surroundings->floor = 0;
+        if (!surroundings->floor) surroundings->floor = 0;
         std::shared_ptr<platform::photos::PhotoLibrary> library;
         if (pictures) library = std::make_shared<platform::photos::PicturesFolder>(*pictures, platform::photos::PicturesFolder::Options{});
         if (pictures) live.library = *pictures;
@@ -98,6 +100,31 @@ protected:
         bool done = false;
         model.refresh([&] { done = true; });
         EXPECT_TRUE(spinUntil([&] { return done; }));
+    }
+
+    // The verb Back Up Now, then the event loop until it has answered.
+    static Shortcuts::Answer verbBackUpNow(BackupModel& model) {
+        std::optional<Shortcuts::Answer> answer;
+        Shortcuts::backUpNow(&model, [&](Shortcuts::Answer given) {
+            EXPECT_FALSE(answer) << "answered twice";
+            answer = std::move(given);
+        });
+        EXPECT_TRUE(spinUntil([&] { return answer.has_value(); }));
+        return answer.value_or(Shortcuts::Answer{});
+    }
+    // Another library, under its own state folder, chooses the backup folder and backs up
+    // into it: it takes the folder over.
+    void takeOver(const std::string& name) {
+        const fs::path theirPictures = dir / ("TheirPictures " + name);
+        for (int n = 1; n <= 3; ++n) writeFile(theirPictures / ("DSC_" + std::to_string(n) + ".JPG"), "theirs " + std::to_string(n));
+        const auto theirs = larkspur::AppContext::make(
+            context->bundleId(), larkspur::AccentPair::orrery, larkspur::OwnerConfig(),
+            {"orrery-tests", "--state-dir", (dir / ("their-state " + name)).string()}, true);
+        auto other = makeLive(theirPictures, theirs);
+        ASSERT_EQ(other->useFolder(backup), std::nullopt);
+        ASSERT_TRUE(spinUntil([&] { return other->rules().canBackUp() && !other->catalogs().takingBack(); }));
+        ASSERT_TRUE(runToEnd(*other).startedFresh);
+        ASSERT_TRUE(workersSettle());
     }
 
     void expectChecksumsPass(const fs::path& folder) {
@@ -144,8 +171,7 @@ protected:
         EXPECT_FALSE(model->checking()->check());
         EXPECT_EQ(model->drive()->driveUse(), std::nullopt);
         // And as Back Up Now answers after its refresh.
-        model->drive()->refresh();
-        const Shortcuts::Answer answer = Shortcuts::backUpNowReply(*model);
+        const Shortcuts::Answer answer = verbBackUpNow(*model);
         EXPECT_TRUE(answer.refused);
         EXPECT_EQ(answer.line, Words::key::driveAway(driveName));
         EXPECT_EQ(model->drive()->driveName(), driveName) << "the drive keeps its name";
@@ -356,11 +382,10 @@ TEST_F(RunEndToEnd, APicturesDiskThatIsNotMountedIsAMissingLibraryAndNothingIsSe
     for (const bool screenshot : {true, false}) {
         SCOPED_TRACE(screenshot ? "a screenshot in the bare mount point" : "the bare mount point");
         if (!screenshot) fs::remove_all(pictures / "Screenshots");
-        refreshed(*model);  // as the verb's refresh reads and counts it
         // What lies there, against the three photos the last backup found.
         const std::string holds = Words::key::libraryHoldsAgainst(1, 3);
         const std::string hint = " Back it up as it is with: orrery take-as-it-is " + pictures.string();
-        EXPECT_EQ(Shortcuts::backUpNowReply(*model),
+        EXPECT_EQ(verbBackUpNow(*model),
                   (Shortcuts::Answer{.line = screenshot ? line + ". " + holds + hint : line, .refused = true}));
         EXPECT_FALSE(model->photos()->progress());
         EXPECT_EQ(model->library()->missing(), pictures.string());
@@ -505,6 +530,65 @@ std::map<std::string, std::string> contentsOf(const fs::path& folder) {
     return files;
 }
 
+// Back Up Now is answered by the run's own start: started once the run has passed every
+// check that can refuse it before it writes a photo, else refused with why, as the footer
+// tells it, whatever the model knew before the run read the drive and its catalog.
+TEST_F(RunEndToEnd, BackUpNowIsRefusedWithWhyWhenTheRunRefusesBeforeWritingAPhoto) {
+    const struct {
+        std::string name;
+        // Makes the next run refuse; may put a new instance in the model's place.
+        std::function<void(std::unique_ptr<BackupModel>& model)> arrange;
+        std::string_view stop;
+    } cases[] = {
+        {"a drive without the room the run must leave free", [&](std::unique_ptr<BackupModel>& model) {
+             model.reset();
+             ASSERT_TRUE(workersSettle());
+             surroundings->floor = static_cast<int64_t>(fs::space(backup).available) + (int64_t{1} << 30);
+             model = makeLive(pictures);
+         }, "notEnoughRoom"},
+        {"a folder another library took over", [&](std::unique_ptr<BackupModel>&) { takeOver("took over"); },
+         "otherLibrary"},
+        {"a damaged local catalog", [&](std::unique_ptr<BackupModel>& model) {
+             ASSERT_TRUE(workersSettle());
+             const fs::path catalog = model->catalogs().forBackup(model->drive()->rememberedId().value());
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(catalog.c_str(), &db), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(db, "INSERT INTO entries VALUES ('A1', 'not a catalog entry')", nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+         }, "catalogDamaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        surroundings->floor.reset();
+        backup = dir / ("Backup " + c.name);
+        pictures = dir / ("Pictures " + c.name);
+        fs::create_directories(backup);
+        addPicture("IMG_1.JPG");
+        auto model = makeLive(pictures);
+        EXPECT_EQ(verbBackUpNow(*model), (Shortcuts::Answer{.line = Words::key::axStarted()}));
+        ASSERT_TRUE(spinUntil([&] { return !model->photos()->progress() && model->photos()->report(); }));
+        ASSERT_EQ(model->photos()->report()->stop, std::nullopt);
+
+        c.arrange(model);
+        ASSERT_TRUE(model->rules().canBackUp()) << "only the run finds out";
+        addPicture("IMG_2.JPG");
+        now = now.adding(3600);
+        const auto before = contentsOf(backup);
+        const Shortcuts::Answer answer = verbBackUpNow(*model);
+        ASSERT_TRUE(model->photos()->report());
+        const RunReport& report = *model->photos()->report();
+        ASSERT_TRUE(report.stop);
+        EXPECT_EQ(report.stop->caseName(), c.stop);
+        EXPECT_TRUE(answer.refused);
+        const std::string why = Words::footStop(*report.stop, 0, 0, model->drive()->driveName());
+        EXPECT_TRUE(answer.line.starts_with(why)) << answer.line;
+        EXPECT_EQ(contentsOf(backup), before) << "nothing was written";
+        ASSERT_TRUE(workersSettle());
+    }
+    surroundings->floor.reset();
+}
+
 // Another computer chose the backup folder of this one for its own library: it found the
 // record of another library there and started its own. This library's next run writes
 // nothing there and says so; the drive is refused with why, in this instance and the next,
@@ -516,20 +600,8 @@ TEST_F(RunEndToEnd, ARunAfterAnotherLibraryTookTheFolderOverWritesNothingAndSays
     auto mine = makeLive(pictures);
     ASSERT_EQ(backUpNow(*mine, 1).stop, std::nullopt);
 
-    const fs::path theirPictures = dir / "TheirPictures";
-    for (int n = 1; n <= 3; ++n) writeFile(theirPictures / ("DSC_" + std::to_string(n) + ".JPG"), "theirs " + std::to_string(n));
-    const auto theirs = larkspur::AppContext::make(
-        context->bundleId(), larkspur::AccentPair::orrery, larkspur::OwnerConfig(),
-        {"orrery-tests", "--state-dir", (dir / "their-state").string()}, true);
-    {
-        auto other = makeLive(theirPictures, theirs);
-        ASSERT_EQ(other->useFolder(backup), std::nullopt);
-        ASSERT_TRUE(spinUntil([&] { return other->rules().canBackUp() && !other->catalogs().takingBack(); }));
-        const RunReport taken = runToEnd(*other);
-        ASSERT_TRUE(taken.startedFresh);
-        ASSERT_TRUE(listed(backup, "DSC_1.JPG"));
-        ASSERT_TRUE(workersSettle());
-    }
+    takeOver("theirs");
+    ASSERT_TRUE(listed(backup, "DSC_1.JPG"));
 
     const auto before = contentsOf(backup);
     addPicture("IMG_3.JPG");
@@ -546,7 +618,7 @@ TEST_F(RunEndToEnd, ARunAfterAnotherLibraryTookTheFolderOverWritesNothingAndSays
     for (BackupModel* model : {mine.get(), next.get()}) {
         EXPECT_EQ(model->drive()->driveUse(), DriveUse::unusable(DriveUse::Reason::otherLibrary()));
         EXPECT_FALSE(model->rules().canBackUp());
-        const Shortcuts::Answer answer = Shortcuts::backUpNowReply(*model);
+        const Shortcuts::Answer answer = verbBackUpNow(*model);
         EXPECT_TRUE(answer.refused);
         EXPECT_TRUE(answer.line.ends_with(". " + Words::key::driveOtherLibrary())) << answer.line;
     }

@@ -2,6 +2,8 @@
 
 #include "drive-and-files/HistoryStore.h"
 
+#include <memory>
+
 namespace orrery::test {
 
 RunReport ScriptedDriver::run() {
@@ -58,6 +60,15 @@ void RunFixture::finish(ScriptedDriver& driver, RunReport result) {
     driver.report = std::move(result);
     workers->runJobs();
     scheduler->drain();
+}
+
+std::vector<Shortcuts::Answer> RunFixture::replyToBackUpNow(BackupModel& m) {
+    // Shared: a run put off answers after this returns.
+    auto answers = std::make_shared<std::vector<Shortcuts::Answer>>();
+    const size_t before = drivers.size();
+    Shortcuts::backUpNowReply(m, [answers](Shortcuts::Answer answer) { answers->push_back(std::move(answer)); });
+    if (answers->empty() && drivers.size() > before) report(*drivers.back(), progress(1, RunProgress::Phase::copying, 0, 0));
+    return *answers;
 }
 
 RunProgress RunFixture::progress(int64_t sequence, RunProgress::Phase phase, int64_t bytesDone, int64_t bytesTotal) {

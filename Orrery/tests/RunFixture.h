@@ -4,6 +4,7 @@
 // in place of the engine, whose progress and report the test chooses. Everything runs in
 // virtual time on the manual scheduler and workers.
 #include "Orrery/model/RunDriver.h"
+#include "Orrery/shell/Shortcuts.h"
 #include "Orrery/system/RunAwake.h"
 #include "Orrery/tests/DriveFixture.h"
 #include "drive-and-files/EjectApproval.h"
@@ -72,6 +73,9 @@ protected:
     void report(ScriptedDriver& driver, const RunProgress& p);
     // Ends the run with `result` and lets its end reach the main thread.
     void finish(ScriptedDriver& driver, RunReport result);
+    // Back Up Now's decision over the model as it is, a run it starts passing its checks (its
+    // first progress says it copies): the answers given by then.
+    std::vector<Shortcuts::Answer> replyToBackUpNow(BackupModel& m);
     // A progress report with these counts.
     static RunProgress progress(int64_t sequence, RunProgress::Phase phase, int64_t bytesDone, int64_t bytesTotal);
     // The history file's entries.

@@ -41,35 +41,38 @@ protected:
     }
 };
 
-TEST_F(ShortcutTest, BackUpNowWhenIdleAndReadyStartsAManualRun) {
+TEST_F(ShortcutTest, BackUpNowWhenIdleAndReadyStartsAManualRunAndAnswersOnceItCopies) {
     BackupModel& m = ready();
     m.photos()->askedBy(NotchPlan::Origin::nightly);
-    EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
+    std::vector<Shortcuts::Answer> answers;
+    Shortcuts::backUpNowReply(m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
     ASSERT_EQ(drivers.size(), 1u);
     EXPECT_EQ(m.rules().activity(), Activity::backup);
     EXPECT_EQ(m.photos()->origin(), NotchPlan::Origin::manual);
     EXPECT_TRUE(drivers[0]->settings.network);
+    report(*drivers[0], progress(1, RunProgress::Phase::looking, 0, 0));
+    EXPECT_TRUE(answers.empty()) << "the run may still refuse";
+    report(*drivers[0], progress(2, RunProgress::Phase::copying, 0, 10));
+    EXPECT_EQ(answers, std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}});
 
-    EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::shortcutAlready()}))
+    EXPECT_EQ(replyToBackUpNow(m), (std::vector<Shortcuts::Answer>{{.line = Words::key::shortcutAlready()}}))
         << "the backup asked for runs";
     EXPECT_EQ(drivers.size(), 1u) << "a second call starts nothing";
+    finish(*drivers[0], clean());
+    EXPECT_EQ(answers.size(), 1u) << "its end answers no second time";
 }
 
-TEST_F(ShortcutTest, BackUpNowThatCanStartAnswersBeforeTheLibrarysCountAndARefusalAfterIt) {
+TEST_F(ShortcutTest, BackUpNowDecidesOnceTheRefreshHasCountedTheLibrary) {
     BackupModel& m = ready();
     std::vector<Shortcuts::Answer> answers;
     Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
-    EXPECT_TRUE(answers.empty()) << "the run has yet to pass its room check";
-    ASSERT_EQ(drivers.size(), 1u);
-    report(*drivers[0], progress(1, RunProgress::Phase::copying, 0, 10));
-    EXPECT_EQ(answers, std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}})
-        << "the count on a worker decides nothing of a start";
+    EXPECT_TRUE(drivers.empty()) << "the refresh has yet to end";
     workers->runJobs();
     scheduler->drain();
-    EXPECT_EQ(answers.size(), 1u) << "the count's end answers no second time";
-    EXPECT_EQ(drivers.size(), 1u);
+    ASSERT_EQ(drivers.size(), 1u);
+    report(*drivers[0], progress(1, RunProgress::Phase::copying, 0, 10));
+    EXPECT_EQ(answers, std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}});
 
-    // The footer's line that tells why none can start shows the count: that answer waits.
     BackupModel& refusing = model();
     refusing.drive()->changeDestination(std::nullopt);
     answers.clear();
@@ -82,15 +85,21 @@ TEST_F(ShortcutTest, BackUpNowThatCanStartAnswersBeforeTheLibrarysCountAndARefus
     EXPECT_EQ(drivers.size(), 1u);
 }
 
-// The room check comes before anything is copied: a run it refuses did not start, and
-// carries nothing on to the next one.
-TEST_F(ShortcutTest, BackUpNowThatTheRoomCheckRefusesSaysWhyAndCarriesNothingOn) {
+// The run says whether it started: a run that ends before it copies (the engine's progress
+// goes from looking to finishing) was refused by one of its checks, and the answer is why.
+TEST_F(ShortcutTest, BackUpNowThatTheRunRefusesSaysWhyAndCarriesNothingOn) {
     BackupModel& m = ready();
     std::vector<Shortcuts::Answer> answers;
-    Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+    const auto backUpNow = [&] {
+        Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+        workers->runJobs();
+        scheduler->drain();
+    };
+    backUpNow();
     ASSERT_EQ(drivers.size(), 1u);
     report(*drivers[0], progress(1, RunProgress::Phase::looking, 0, 0));
-    EXPECT_TRUE(answers.empty()) << "still looking";
+    report(*drivers[0], progress(2, RunProgress::Phase::finishing, 0, 0));
+    EXPECT_TRUE(answers.empty()) << "not started, but not ended yet";
     const StopReason room = StopReason::notEnoughRoom(2'000'000'000, 300'000'000);
     finish(*drivers[0], RunReport{.stop = room, .planned = 29});
     const std::string why = Words::footStop(room, 0, 29, m.drive()->driveName());
@@ -101,12 +110,22 @@ TEST_F(ShortcutTest, BackUpNowThatTheRoomCheckRefusesSaysWhyAndCarriesNothingOn)
 
     // With a stopped run's work carried, the refused run carries that on still.
     answers.clear();
-    Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
+    backUpNow();
     ASSERT_EQ(drivers.size(), 2u);
     finish(*drivers[1], RunReport{.stop = room, .carried = JobCarry{.files = 5, .total = 34}, .planned = 29});
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0].refused);
     EXPECT_EQ(m.rules().resumeCounts(), (ResumeCounts{.done = 5, .total = 34}));
+
+    // A run that cannot open its catalog makes no run at all, and says so as refused.
+    answers.clear();
+    const Path catalog = m.catalogs().forBackup(m.drive()->rememberedId().value());
+    fs::remove(catalog);
+    fs::create_directories(catalog);
+    backUpNow();
+    EXPECT_EQ(drivers.size(), 2u);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].refused);
 }
 
 TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndStartsNothing) {
@@ -135,7 +154,7 @@ TEST_F(ShortcutTest, BackUpNowThatCannotStartIsRefusedWithTheFootersFullLineAndS
         const std::string line = m.rules().foot(true).line;
         EXPECT_FALSE(line.empty());
         EXPECT_NE(line, Words::key::axStarted());
-        EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = line + c.added, .refused = true}));
+        EXPECT_EQ(replyToBackUpNow(m), (std::vector<Shortcuts::Answer>{{.line = line + c.added, .refused = true}}));
         EXPECT_TRUE(drivers.empty());
         EXPECT_NE(m.rules().activity(), Activity::backup);
         ModelProbe(m).setCheck(std::nullopt);
@@ -226,9 +245,10 @@ TEST_F(ShortcutTest, AMissingLibraryFolderStartsNoRunAndTheCardAndTheVerbsNameIt
     Shortcuts::backUpNow(&m, [&](Shortcuts::Answer answer) { answers.push_back(std::move(answer)); });
     workers->runJobs();
     scheduler->drain();
+    ASSERT_EQ(drivers.size(), 1u);
+    report(*drivers[0], progress(1, RunProgress::Phase::copying, 0, 10));
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers.back(), (Shortcuts::Answer{.line = Words::key::axStarted()}));
-    EXPECT_EQ(drivers.size(), 1u);
     EXPECT_EQ(m.library()->missing(), std::nullopt);
 }
 
@@ -278,7 +298,7 @@ TEST_F(ShortcutTest, ALibraryFolderWhoseDiskIsNotMountedIsMissingUntilItsDiskIsB
         m.drive()->changeDestination(backup);
         const size_t before = drivers.size();
         if (c.remembered) {
-            EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
+            EXPECT_EQ(replyToBackUpNow(m), (std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}}));
             ASSERT_EQ(drivers.size(), before + 1);
             finish(*drivers.back(), clean());
         }
@@ -287,12 +307,13 @@ TEST_F(ShortcutTest, ALibraryFolderWhoseDiskIsNotMountedIsMissingUntilItsDiskIsB
         mount = c.mountedThere ? pictures : Path("/");
         std::filesystem::remove_all(pictures);
         folder(pictures.filename().string(), c.holds);
-        const Shortcuts::Answer answer = Shortcuts::backUpNowReply(m);
+        const std::vector<Shortcuts::Answer> answer = replyToBackUpNow(m);
         if (c.missing != Missing::no) {
             const std::string line = Words::key::libraryMissing(pictures.string());
             const bool holds = c.holds == std::vector<std::string>{"Screenshots"} || c.missing == Missing::untilTaken;
             // Where something lies, the verb's user is told how to take it, as the card offers.
-            EXPECT_EQ(answer, (Shortcuts::Answer{.line = holds ? line + "." + asItIs(pictures) : line, .refused = true}));
+            EXPECT_EQ(answer, (std::vector<Shortcuts::Answer>{
+                                  {.line = holds ? line + "." + asItIs(pictures) : line, .refused = true}}));
             EXPECT_EQ(m.library()->missing(), pictures.string());
             EXPECT_EQ(m.rules().photosCardLines(), (std::vector<std::string>{line, Words::key::libraryMissingLine()}));
             EXPECT_EQ(m.library()->missingHoldsSomething(), holds) << "the user is asked only where something lies there";
@@ -301,16 +322,16 @@ TEST_F(ShortcutTest, ALibraryFolderWhoseDiskIsNotMountedIsMissingUntilItsDiskIsB
                 // Once the screenshot is gone the bare mount point is still not the library.
                 std::filesystem::remove_all(pictures / "Screenshots");
                 m.library()->checkMissing();  // as the verb's refresh reads it
-                EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = line, .refused = true}));
+                EXPECT_EQ(replyToBackUpNow(m), (std::vector<Shortcuts::Answer>{{.line = line, .refused = true}}));
                 at = disk;
                 mount = pictures;
                 m.library()->checkMissing();
             } else {
                 m.library()->takeAsItIs();
             }
-            EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
+            EXPECT_EQ(replyToBackUpNow(m), (std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}}));
         } else {
-            EXPECT_EQ(answer, (Shortcuts::Answer{.line = Words::key::axStarted()}));
+            EXPECT_EQ(answer, (std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}}));
         }
         EXPECT_EQ(m.library()->missing(), std::nullopt);
         EXPECT_FALSE(m.library()->missingHoldsSomething());
@@ -333,7 +354,7 @@ TEST_F(ShortcutTest, ALibraryFolderWhereItsDiskWasIsToldByWhatItHoldsAndTheVerbT
     services.library = pictures;
     BackupModel m(context, photos, std::move(services));
     m.drive()->changeDestination(backup);
-    ASSERT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
+    ASSERT_EQ(replyToBackUpNow(m), (std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}}));
     finish(*drivers.back(), clean());
     workers->runJobs();  // the run's end counts what it found there
     scheduler->drain();
@@ -374,7 +395,7 @@ TEST_F(ShortcutTest, ALibraryFolderWhereItsDiskWasIsToldByWhatItHoldsAndTheVerbT
     EXPECT_EQ(m.library()->missing(), std::nullopt);
     EXPECT_EQ(m.library()->counts(), (LibraryCounts{.photos = 2})) << "the card counts what the run reads, not the 3 before";
     EXPECT_TRUE(Shortcuts::takeAsItIs(&m, pictures).refused) << "read already";
-    EXPECT_EQ(Shortcuts::backUpNowReply(m), (Shortcuts::Answer{.line = Words::key::axStarted()}));
+    EXPECT_EQ(replyToBackUpNow(m), (std::vector<Shortcuts::Answer>{{.line = Words::key::axStarted()}}));
 }
 
 TEST_F(ShortcutTest, ASkippedFileIsLoggedWithWhyKeptInTheHistoryAndCountedByLastBackup) {

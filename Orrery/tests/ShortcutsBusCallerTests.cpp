@@ -128,20 +128,19 @@ TEST_F(ShortcutsBusCallers, TheLaunchedDelegatesModelAnswersAndCountsTheCallsUnt
         EXPECT_NE(said.text.find(folder.string()), std::string::npos) << said.text;
         EXPECT_EQ(delegate.model().drive()->destination(), folder);
 
-        // Back Up Now, where a backup can start, answers before the library's count, which
-        // follows on a worker; the window closing after the answer quits at once.
+        // Back Up Now decides once its refresh has counted the library on a worker; the
+        // window closing after the answer quits at once.
         workers->runJobs();
         scheduler->drain();
         const auto backUp = start({}, QStringLiteral("BackUpNow"));
         ASSERT_TRUE(spinUntil([&] { return workers->pendingJobs() > 0; })) << "the refresh counts the library";
+        workers->runJobs();
+        scheduler->drain();
         said = finish(*backUp);
         EXPECT_NE(said.status, 0) << "the tests' drive cannot be written: " << said.text;
         EXPECT_NE(said.text.find(ShortcutsBus::refusedError), std::string::npos) << said.text;
-        EXPECT_GT(workers->pendingJobs(), 0) << "answered with the count still to run";
         delegate.closeMainWindows();
         EXPECT_EQ(quits, 1);
-        workers->runJobs();
-        scheduler->drain();
     }
     said = call({}, QStringLiteral("UseFolder"), useFolder);
     EXPECT_NE(said.text.find(notLaunched), std::string::npos) << "a delegate that went is not kept: " << said.text;

@@ -4,6 +4,7 @@
 #include "LarkspurKit/AppContext.h"
 #include "Orrery/model/ModelRules.h"
 #include "Orrery/model/Operations.h"
+#include "Orrery/model/PhotosRun.h"
 #include "Orrery/views/core/StatusRules.h"
 #include "OrreryCore/texts/Words.h"
 #include "OrreryCore/texts/WordsKey.h"
@@ -71,10 +72,12 @@ StatusMenuValues::Shown StatusMenuValues::shownBy(const hub::Concerns& concerns)
     shown.progress = foot.value.value_or(0);
     shown.progressTitle = text(foot.label.value_or(Words::key::axBackupProgress()));
     for (const std::string& line : StatusRules::lines(foot.line, concerns.rules.nextBackupLine())) shown.lines.append(lineValue(line));
-    for (const StatusRules::ShownButton& button : StatusRules::buttons(busy, concerns.rules.canBackUp())) {
+    for (const StatusRules::ShownButton& button :
+         StatusRules::buttons(busy, concerns.rules.canBackUp(), concerns.photos.stopping())) {
         shown.buttons.append(QVariantMap{{QStringLiteral("kind"), kindName(button.button)},
                                          {QStringLiteral("title"), title(button.button)},
-                                         {QStringLiteral("prominent"), button.prominent}});
+                                         {QStringLiteral("prominent"), button.prominent},
+                                         {QStringLiteral("enabled"), button.enabled}});
     }
     return shown;
 }
@@ -89,8 +92,9 @@ void StatusMenuValues::take() {
 void StatusMenuValues::press(const QString& kind) {
     if (!model_) return;
     const bool busy = concerns()->rules.activity() != Activity::idle;
-    for (const StatusRules::ShownButton& shown : StatusRules::buttons(busy, concerns()->rules.canBackUp())) {
-        if (kindName(shown.button) != kind) continue;
+    for (const StatusRules::ShownButton& shown :
+         StatusRules::buttons(busy, concerns()->rules.canBackUp(), concerns()->photos.stopping())) {
+        if (kindName(shown.button) != kind || !shown.enabled) continue;
         for (const StatusRules::Step step : StatusRules::steps(shown.button)) {
             // A step may take the model away (the application ends): the rest are left out.
             if (!model_) return;

@@ -522,10 +522,13 @@ void RunLoop::drain(bool commit) {
             std::rethrow_exception(error);
         }
         commits_.close();
+        // What landed as the run ended is shown now, not after its closing, which may take a while.
+        shared_->sendUnsent();
         return;
     }
     commits_.close();
     discardBatch();
+    shared_->sendUnsent();
     // A drain that was not to commit keeps the stop that said so (the drive left or was
     // ejected) over a commit that failed meanwhile.
     if (failed && asked) std::rethrow_exception(failed);

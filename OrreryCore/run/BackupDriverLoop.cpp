@@ -145,12 +145,19 @@ void RunLoop::dropCommitTables() {
     hashesByAsset_.clear();
 }
 
-// The lanes' hold follows what the loop heard; a held run shows at once what still landed.
+// The lanes' hold follows what the loop heard; a held run shows at once what still landed,
+// and says when nothing is in flight any more.
 void RunLoop::tellHold(const Heard& heard) {
     const bool changed = machine_.paused != told_.paused || machine_.offline != told_.offline;
     if (heard.pause || heard.offlineResult || changed) {
         shared_->heard(heard.pause, heard.offlineResult, machine_.paused, machine_.offline);
-        told_ = {.paused = machine_.paused, .offline = machine_.offline};
+        told_.paused = machine_.paused;
+        told_.offline = machine_.offline;
+    }
+    // Paused with no launch left in flight: from here nothing lands until the run resumes.
+    if (const bool held = machine_.paused && launches_.empty(); held != told_.held) {
+        told_.held = held;
+        shared_->update(true, [held](RunProgress& p) { p.held = held; });
     }
     if (machine_.paused || machine_.offline) shared_->sendUnsent();
 }

@@ -534,6 +534,7 @@ private:
     struct Told {
         bool paused = false;
         bool offline = false;
+        bool held = false;  // as the progress last said
     };
     Told told_;
 

@@ -28,6 +28,9 @@ struct RunProgress {
     int64_t downloaded = 0;              // files downloaded so far, carried downloads included
     bool waitingForNetwork = false;
     bool startupDiskLow = false;  // once set it stays set
+    // Paused, and no file of the run is in flight any more: nothing lands until it resumes.
+    // Between the pause and this, files already being read still land.
+    bool held = false;
     std::map<int64_t, int64_t> landedByYear;  // assets landed per year of creation (0: no date)
     std::vector<std::string> recent;          // most recently landed visible assets, last is newest
 

@@ -399,6 +399,7 @@ protected:
     std::mutex shownLock;
     std::condition_variable shownChanged;
     RunProgress shown;  // guarded by shownLock: the report with the highest sequence
+    std::vector<RunProgress> reports;  // guarded by shownLock: every report, as sent
 
     DriverHold() {
         store = held;
@@ -412,6 +413,7 @@ protected:
                 {
                     std::scoped_lock lock(shownLock);
                     if (p.sequence > shown.sequence) shown = p;
+                    reports.push_back(p);
                 }
                 shownChanged.notify_all();
             },
@@ -425,6 +427,15 @@ protected:
     RunProgress lastShown() {
         std::scoped_lock lock(shownLock);
         return shown;
+    }
+    // Waits (bounded) until a report says the run is held; whether one did.
+    bool waitUntilHeld() {
+        std::unique_lock lock(shownLock);
+        return shownChanged.wait_for(lock, 10s, [&] { return shown.held; });
+    }
+    std::vector<RunProgress> allReports() {
+        std::scoped_lock lock(shownLock);
+        return reports;
     }
 };
 
@@ -463,11 +474,19 @@ TEST_P(DriverHold, noJobThatHadNotBegunReadingReadsOnceTheRunIsHeld) {
     RunReport report;
     switch (hold) {
         case Hold::pause:
-            // P3 lands while the run is paused, and the count shown follows it.
+            // P3 lands while the run is paused, and the count shown follows it; only then is
+            // the run held, and no report says so with fewer files.
             EXPECT_TRUE(waitUntilShown(4));
+            ASSERT_TRUE(waitUntilHeld());
+            for (const RunProgress& p : allReports()) {
+                if (p.held) {
+                    EXPECT_EQ(p.filesDone, 4) << "held before P3 landed, report " << p.sequence;
+                }
+            }
             EXPECT_EQ(scripted->readsStarted(), 4);
             driver->resume();
             report = running.get();
+            EXPECT_FALSE(lastShown().held) << "resumed";
             EXPECT_EQ(report.copied, 10);
             EXPECT_EQ(scripted->readsStarted(), 10);
             break;

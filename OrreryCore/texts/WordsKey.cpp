@@ -217,6 +217,7 @@ std::string footNeedsDrive() { return word<Key::footNeedsDrive>(); }
 std::string footNeedsAnotherDrive() { return word<Key::footNeedsAnotherDrive>(); }
 std::string footCopied(int64_t percent) { return word<Key::footCopied>(percent); }
 std::string footPaused(int64_t percent) { return word<Key::footPaused>(percent); }
+std::string footPausing() { return word<Key::footPausing>(); }
 std::string footStopping() { return word<Key::footStopping>(); }
 std::string footChecking(int64_t percent) { return word<Key::footChecking>(percent); }
 std::string footLeft(int64_t files, std::string_view size) { return word<Key::footLeft>(files, size); }

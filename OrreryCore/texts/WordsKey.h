@@ -155,6 +155,7 @@ std::string footNeedsDrive();
 std::string footNeedsAnotherDrive();
 std::string footCopied(int64_t percent);
 std::string footPaused(int64_t percent);
+std::string footPausing();
 std::string footStopping();
 std::string footChecking(int64_t percent);
 std::string footLeft(int64_t files, std::string_view size);

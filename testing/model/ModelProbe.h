@@ -29,6 +29,7 @@ public:
     void setProgress(std::optional<RunProgress> value) { model_.photos_->setProgress(std::move(value)); }
     void setReport(std::optional<RunReport> value) { model_.photos_->setReport(std::move(value)); }
     void setPaused(bool value) { model_.photos_->setPaused(std::move(value)); }
+    void setStopping(bool value) { model_.photos_->setStopping(value); }
     void setLastCheck(std::optional<LastCheck> value) { model_.checking_->saveLastCheck(std::move(value)); }
     void setRunRecent(std::vector<std::string> value) { model_.photos_->setRunRecent(std::move(value)); }
     void setSameDisk(bool value) { model_.drive_->setSameDisk(std::move(value)); }

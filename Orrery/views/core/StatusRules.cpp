@@ -16,10 +16,10 @@ std::optional<bool> Visibility::offer(bool progressPresent, bool filesRunning, c
     return shown;
 }
 
-std::vector<ShownButton> buttons(bool busy, bool canBackUp) {
+std::vector<ShownButton> buttons(bool busy, bool canBackUp, bool stopping) {
     std::vector<ShownButton> shown;
     if (busy) {
-        shown.push_back({.button = Button::stop, .prominent = false});
+        shown.push_back({.button = Button::stop, .prominent = false, .enabled = !stopping});
     } else if (canBackUp) {
         shown.push_back({.button = Button::backUpNow, .prominent = true});
     }

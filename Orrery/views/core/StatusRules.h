@@ -31,12 +31,14 @@ enum class Button { stop, backUpNow, open };
 struct ShownButton {
     Button button;
     bool prominent = false;
+    bool enabled = true;
     friend bool operator==(const ShownButton&, const ShownButton&) = default;
 };
 
 // The panel's buttons, leading first: Stop while a backup or a check goes on (`busy`),
-// else Back Up Now when a backup can start; then Open, prominent only when it stands alone.
-std::vector<ShownButton> buttons(bool busy, bool canBackUp);
+// disabled once the backup was asked to stop (`stopping`), else Back Up Now when a backup
+// can start; then Open, prominent only when it stands alone.
+std::vector<ShownButton> buttons(bool busy, bool canBackUp, bool stopping);
 
 // What a press does, in order. Stop keeps the panel open; the others close it first, so
 // that the window or the run they bring is not hidden behind it.

@@ -128,6 +128,8 @@ Item {
             sentence: view.foot.line,
             value: view.foot.measured ? view.foot.value : undefined,
             stop: () => view.model.stop(),
+            // Asked once, the run goes on to its next safe point: a second stop does nothing.
+            stopEnabled: !view.model.photos.stopping,
             also: view.foot.pause !== "" ? { title: view.foot.pause, run: () => view.model.togglePause() }
                                                 : undefined,
             label: view.foot.label
@@ -135,10 +137,11 @@ Item {
         note: view.foot && view.foot.note !== "" ? { text: view.foot.note, hint: "" } : null
         onRun: view.model.backUpNow()
 
-        // The bar's new face comes in with the kit's snappy spring.
+        // The bar's new face comes in with the kit's snappy spring; the bar itself stays,
+        // so that no frame is drawn without it.
         KitAnimation {
             id: busyFlip
-            target: footBar
+            target: footBar.content
             property: "opacity"
             from: 0
             to: 1

@@ -134,6 +134,7 @@ Item {
                     objectName: "button-" + modelData.kind
                     text: modelData.title
                     prominent: modelData.prominent
+                    enabled: modelData.enabled
                     onClicked: values.press(modelData.kind)
                 }
             }

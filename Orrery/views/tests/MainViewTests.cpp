@@ -173,34 +173,98 @@ TEST_F(MainViewTest, TheFootBarShowsTheModelsFootAndItsButtonsReachTheModel) {
     }
 }
 
+// The "copying" state in a window the user sized, its run's driver a recorder.
+struct CopyingWindow {
+    explicit CopyingWindow(bool dark) : scene(mainView, windowSized(userSized(state.model()), 640, dark)) {
+        ModelProbe(state.model()).driver() = driver;
+    }
+    ~CopyingWindow() { ModelProbe(state.model()).driver().reset(); }
+    static BackupModel& userSized(BackupModel& model) {
+        model.setWindowUserSized(true);
+        return model;
+    }
+    // The run's next report: `files` more landed, 3 MB each, and whether it is held.
+    void land(int64_t files, bool held = false) {
+        RunProgress next = *state.model().photos()->progress();
+        next.sequence += 1;
+        next.filesDone += files;
+        next.bytesDone += files * 3'000'000;
+        next.held = held;
+        state.model().photos()->arrived(next);
+        QCoreApplication::processEvents();
+    }
+    std::string sentence() { return scene.item("busyBar").property("sentence").toString().toStdString(); }
+    double value() { return scene.item("busyBar").property("value").toDouble(); }
+
+    WindowState state{"copying"};
+    ViewScene scene;
+    std::shared_ptr<PauseRecorder> driver = std::make_shared<PauseRecorder>();
+};
+
 // The run ends only at its next safe point, which may be seconds away: the foot says at the
-// next turn that it is stopping, and offers no pause. Its pictures:
-// screenshots/main-*/copying-stopping.
+// next turn that it is stopping, offers no pause, shows Stop disabled and follows what still
+// lands. Its pictures: screenshots/main-*/copying-stopping.
 TEST_F(MainViewTest, StopIsAnsweredAtTheNextTurnWhileTheRunGoesOnToItsEnd) {
     for (const bool dark : {true, false}) {
-        WindowState state("copying");
-        state.model().setWindowUserSized(true);
-        ViewScene scene(mainView, windowSized(state.model(), 640, dark));
-        const auto driver = std::make_shared<PauseRecorder>();
-        ModelProbe(state.model()).driver() = driver;
+        CopyingWindow window(dark);
+        ViewScene& scene = window.scene;
         QQuickItem& bar = scene.item("footBar");
         ASSERT_TRUE(scene.shows("also"));
 
         click(scene.window(), scene.item("stop"));
-        EXPECT_EQ(driver->stops, std::vector<StopReason>{StopReason::user()});
-        EXPECT_TRUE(state.model().photos()->progress()) << "the run goes on to its safe point";
+        EXPECT_EQ(window.driver->stops, std::vector<StopReason>{StopReason::user()});
+        EXPECT_TRUE(window.state.model().photos()->progress()) << "the run goes on to its safe point";
         EXPECT_TRUE(bar.property("isBusy").toBool());
-        EXPECT_EQ(scene.item("busyBar").property("sentence").toString().toStdString(), Words::key::footStopping());
+        EXPECT_EQ(window.sentence(), Words::key::footStopping());
         EXPECT_FALSE(scene.shows("also")) << "a stopping run is not paused";
+        ASSERT_TRUE(scene.shows("stop"));
+        EXPECT_FALSE(scene.item("stop").isEnabled()) << "a second stop can do nothing";
+        click(scene.window(), scene.item("stop"));
+        EXPECT_EQ(window.driver->stops.size(), 1u);
+        const double before = window.value();
+        window.land(150);
+        EXPECT_GT(window.value(), before) << "what still lands as the run ends is shown";
         scene.settle();
         scene.save(scene.grab(), QStringLiteral("main"), QStringLiteral("copying-stopping"));
 
-        // Its end says what it did.
-        ModelProbe(state.model()).driver().reset();
-        state.model().photos()->ended(RunReport{.stop = StopReason::user(), .planned = 10, .copied = 4});
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(state.model().photos()->stopping());
+        // Its end says what it did; the bar stays drawn while its new face comes in.
+        larkspur::ui::test::StepClock clock;
+        ModelProbe(window.state.model()).driver().reset();
+        window.state.model().photos()->ended(RunReport{.stop = StopReason::user(), .planned = 10, .copied = 4});
+        clock.settle();
+        EXPECT_FALSE(window.state.model().photos()->stopping());
         EXPECT_FALSE(bar.property("isBusy").toBool());
+        EXPECT_EQ(bar.opacity(), 1);
+    }
+}
+
+// A pause is told at once: "Pausing" while the files already being read still land, the
+// percent following them, with Resume offered; "Paused at" once the run says nothing is in
+// flight, the percent then the one shown last. Its pictures:
+// screenshots/main-*/copying-pausing and copying-paused.
+TEST_F(MainViewTest, APauseSaysPausingUntilNothingIsInFlightAndThenPausedAtWhatLanded) {
+    for (const bool dark : {true, false}) {
+        CopyingWindow window(dark);
+        ViewScene& scene = window.scene;
+        click(scene.window(), scene.item("also"));
+        EXPECT_EQ(window.driver->pauses, 1);
+        EXPECT_EQ(window.sentence(), Words::key::footPausing());
+        EXPECT_EQ(scene.item("also").property("text").toString(), QStringLiteral("Resume"));
+        EXPECT_TRUE(scene.item("stop").isEnabled());
+
+        const double before = window.value();
+        window.land(800);
+        const double after = window.value();
+        EXPECT_GT(after, before) << "what lands while pausing is shown";
+        EXPECT_EQ(window.sentence(), Words::key::footPausing());
+        scene.settle();
+        scene.save(scene.grab(), QStringLiteral("main"), QStringLiteral("copying-pausing"));
+
+        window.land(0, /*held=*/true);
+        EXPECT_EQ(window.sentence(), Words::key::footPaused(window.state.model().photos()->shownPercent()));
+        EXPECT_DOUBLE_EQ(window.value(), after);
+        scene.settle();
+        scene.save(scene.grab(), QStringLiteral("main"), QStringLiteral("copying-paused"));
     }
 }
 
@@ -214,12 +278,16 @@ TEST_F(MainViewTest, ABackupStartingBringsTheFootBarsBusyFaceInWithASpring) {
         .setProgress(RunProgress{.sequence = 1, .phase = RunProgress::Phase::copying, .filesDone = 0, .filesTotal = 10});
     clock.settle();
     ASSERT_TRUE(bar.property("isBusy").toBool());
-    EXPECT_LT(bar.opacity(), 0.2);
-    clock.advance(100);
-    EXPECT_GT(bar.opacity(), 0.2);
-    EXPECT_LT(bar.opacity(), 1);
-    clock.advance(1000);
+    // What the bar shows comes in; the bar itself is drawn in every frame.
+    const QQuickItem& face = *bar.property("content").value<QQuickItem*>();
+    EXPECT_LT(face.opacity(), 0.2);
     EXPECT_EQ(bar.opacity(), 1);
+    clock.advance(100);
+    EXPECT_GT(face.opacity(), 0.2);
+    EXPECT_LT(face.opacity(), 1);
+    EXPECT_EQ(bar.opacity(), 1);
+    clock.advance(1000);
+    EXPECT_EQ(face.opacity(), 1);
 }
 
 TEST_F(MainViewTest, AFolderDraggedOverDuringABackupNeitherLightsNorIsTaken) {

@@ -46,16 +46,18 @@ TEST(StatusRules, TheItemShowsWhileSomethingRunsOrAScheduleIsOnAndIsToldOncePerC
 TEST(StatusRules, ThePanelOffersStopWhileBusyElseBackUpNowWhenItCanElseOpenAlone) {
     struct Case {
         const char* name;
-        bool busy, canBackUp;
+        bool busy, canBackUp, stopping;
         std::vector<ShownButton> shown;
     };
     const std::vector<Case> cases{
-        {"a backup runs", true, false, {{Button::stop, false}, {Button::open, false}}},
-        {"a check runs (a backup could start after it)", true, true, {{Button::stop, false}, {Button::open, false}}},
-        {"idle, a backup can start", false, true, {{Button::backUpNow, true}, {Button::open, false}}},
-        {"idle, no way to back up", false, false, {{Button::open, true}}},
+        {"a backup runs", true, false, false, {{Button::stop, false}, {Button::open, false}}},
+        {"a backup asked to stop, which a second stop cannot change", true, false, true,
+         {{Button::stop, false, false}, {Button::open, false}}},
+        {"a check runs (a backup could start after it)", true, true, false, {{Button::stop, false}, {Button::open, false}}},
+        {"idle, a backup can start", false, true, false, {{Button::backUpNow, true}, {Button::open, false}}},
+        {"idle, no way to back up", false, false, false, {{Button::open, true}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(buttons(c.busy, c.canBackUp), c.shown) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(buttons(c.busy, c.canBackUp, c.stopping), c.shown) << c.name;
 }
 
 TEST(StatusRules, StopKeepsThePanelOpenAndTheOtherButtonsCloseItBeforeActing) {

@@ -53,7 +53,9 @@ const std::vector<std::pair<std::string, Arrange>>& arrangements() {
         {"paused",
          [](BackupModel& m, const Path& home) {
              ready(m, home);
-             ModelProbe(m).setProgress(copying());
+             RunProgress held = copying();
+             held.held = true;
+             ModelProbe(m).setProgress(held);
              ModelProbe(m).setShownPercent(hub::PhotosRun::percentShown(copying()));
              ModelProbe(m).setPaused(true);
          }},

@@ -275,11 +275,14 @@ TEST_F(AppProcess, TheStateDirectoryArgumentSkipsTheFormerNamesFolderAndALaterLa
 
     const pid_t skipping = start({"--state-dir", (home.home() / "state").string()});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+    // The name is owned before the state folder is made; a verb is answered once it has been.
+    EXPECT_FALSE(verb({"current-backup"}).out.empty());
     EXPECT_EQ(terminate(skipping), 0);
     EXPECT_FALSE(fs::exists(data / id / "files/pulled.json"));
 
     const pid_t copying = start({});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(1));
+    EXPECT_FALSE(verb({"current-backup"}).out.empty());
     EXPECT_EQ(terminate(copying), 0);
     EXPECT_EQ(readFile(data / id / "files/pulled.json"), R"({"pulled":{}})");
 }
@@ -300,6 +303,8 @@ TEST_F(AppProcess, StateFilesLinkedToADeviceOrHugeAreMovedAsideAndLeftoverTempor
 
     const pid_t app = start({});
     ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
+    // The name is owned before the state folder is read; a verb is answered once it has been.
+    EXPECT_FALSE(verb({"current-backup"}).out.empty());
     EXPECT_EQ(terminate(app), 0) << readFile(output(0));
     EXPECT_FALSE(fs::exists(data / ".history.json.0123abcd.tmp"));
     EXPECT_TRUE(fs::is_symlink(data / "history.damaged.json"));

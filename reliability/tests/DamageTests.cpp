@@ -138,7 +138,7 @@ TEST(HostileNamesTest, EveryNameOnTheDriveIsSafeAndUniqueAndTheRecordVerifies) {
     // the drive's copy and the child's output.
     std::set<std::string> after = around();
     for (const char* own : {"catalog.sqlite", "catalog.sqlite-wal", "catalog.sqlite-shm", "catalog.sqlite-lock",
-                            "catalog.sqlite-own", "child.out", "child.err"})
+                            "catalog.sqlite-own", "catalog.sqlite-placing", "child.out", "child.err"})
         after.erase((box.root() / own).string());
     std::set<std::string> expected = before;
     for (const char* own : {"child.out", "child.err"}) expected.erase((box.root() / own).string());

@@ -35,25 +35,19 @@ std::optional<std::string> sessionAddress() {
 
 std::string describe(int negativeError) { return std::strerror(-negativeError); }
 
-// An sd-bus message, released with its scope.
-struct Message {
-    Message() = default;
-    ~Message() { sd_bus_message_unref(message); }
-    Message(const Message&) = delete;
-    Message& operator=(const Message&) = delete;
+// An sd-bus object (a message, the slot of an asynchronous call), released with its scope:
+// a slot's call is forgotten with it.
+template <class T, T* (*unref)(T*)>
+struct Held {
+    Held() = default;
+    ~Held() { unref(held); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
 
-    sd_bus_message* message = nullptr;
+    T* held = nullptr;
 };
-
-// A slot of an asynchronous call, released (and its call forgotten) with its scope.
-struct Slot {
-    Slot() = default;
-    ~Slot() { sd_bus_slot_unref(slot); }
-    Slot(const Slot&) = delete;
-    Slot& operator=(const Slot&) = delete;
-
-    sd_bus_slot* slot = nullptr;
-};
+using Message = Held<sd_bus_message, sd_bus_message_unref>;
+using Slot = Held<sd_bus_slot, sd_bus_slot_unref>;
 
 using Clock = std::chrono::steady_clock;
 
@@ -132,10 +126,10 @@ Answer Client::lost(std::string why) {
 Answer Client::call(const MethodCall& call, std::chrono::milliseconds timeout) {
     if (!connection_) return failed(failure_.value_or("not connected"));
     Message message;
-    int error = sd_bus_message_new_method_call(connection_->bus, &message.message, call.destination.c_str(),
+    int error = sd_bus_message_new_method_call(connection_->bus, &message.held, call.destination.c_str(),
                                                call.path.c_str(), call.interface.c_str(), call.method.c_str());
     for (const std::string& argument : call.arguments)
-        if (error >= 0) error = sd_bus_message_append_basic(message.message, 's', argument.c_str());
+        if (error >= 0) error = sd_bus_message_append_basic(message.held, 's', argument.c_str());
     // A text that is no UTF-8 is refused here rather than sent mangled.
     if (error < 0) return failed("the call cannot be made: " + describe(error));
 
@@ -154,7 +148,7 @@ Answer Client::call(const MethodCall& call, std::chrono::milliseconds timeout) {
         return 0;
     };
     Slot pending;
-    error = sd_bus_call_async(connection_->bus, &pending.slot, message.message, answered, &awaited,
+    error = sd_bus_call_async(connection_->bus, &pending.held, message.held, answered, &awaited,
                               microseconds(timeout));
     if (error < 0) return lost(address_ + ": " + describe(error));
 
@@ -176,8 +170,8 @@ Answer Client::call(const MethodCall& call, std::chrono::milliseconds timeout) {
         if (heard.asking && now - heard.askedAt >= busPatience)
             return lost(address_ + ": no answer within " + seconds(busPatience));
         if (!heard.asking && now >= heard.nextAsk) {
-            sd_bus_slot_unref(std::exchange(asked.slot, nullptr));
-            error = sd_bus_call_method_async(connection_->bus, &asked.slot, "org.freedesktop.DBus",
+            sd_bus_slot_unref(std::exchange(asked.held, nullptr));
+            error = sd_bus_call_method_async(connection_->bus, &asked.held, "org.freedesktop.DBus",
                                              "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId", heardBack,
                                              &heard, "");
             if (error < 0) return lost(address_ + ": " + describe(error));

@@ -241,6 +241,7 @@ struct Check {
     fs::path fixture;
     fs::path work;
     Expected expected;
+    StartupFree startupFree;
 
     Report report;
     std::shared_ptr<LivePhotoSource> source;
@@ -337,7 +338,7 @@ void Check::backUpAndCompare() {
                                             std::chrono::system_clock::now().time_since_epoch())
                                             .count()));
     settings.includeHidden = true;
-    settings.startupFree = [] { return VolumeFacts::freeBytes("/"); };
+    settings.startupFree = startupFree;
 
     const BackupDriver::Ports ports{
         .source = source, .drive = writer, .store = store, .network = std::make_shared<PathNetworkWatch>()};
@@ -508,9 +509,17 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+StartupFree rootVolumeFree() {
+    return [] { return VolumeFacts::freeBytes("/"); };
+}
+
 std::vector<std::string> run(std::shared_ptr<ph::PhotoLibrary> library, const fs::path& fixture,
-                             const fs::path& work, Expected expected) {
-    Check check{.library = std::move(library), .fixture = fixture, .work = work, .expected = expected};
+                             const fs::path& work, Expected expected, StartupFree startupFree) {
+    Check check{.library = std::move(library),
+                .fixture = fixture,
+                .work = work,
+                .expected = expected,
+                .startupFree = std::move(startupFree)};
     try {
         return check.run();
     } catch (...) {

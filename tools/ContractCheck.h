@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,9 +33,14 @@ struct Expected {
 
 // Runs the whole check over `library` and returns the report's lines in order. Never
 // throws: every failure is a line of the report.
+// The free bytes of the disk downloads land on; a photo only in the cloud waits while it
+// is under 5 GB. The check asks the volume holding "/", as a backup does.
+using StartupFree = std::function<std::optional<int64_t>()>;
+StartupFree rootVolumeFree();
+
 std::vector<std::string> run(std::shared_ptr<platform::photos::PhotoLibrary> library,
                              const std::filesystem::path& fixture, const std::filesystem::path& work,
-                             Expected expected);
+                             Expected expected, StartupFree startupFree = rootVolumeFree());
 
 // Why the check must not back up into `work`, which it would take over from another
 // backup: its drive folder holds "Backup info/backup.json", the record of a backup, that

@@ -15,6 +15,7 @@
 #include "OrreryCore/texts/WordsHero.h"
 #include "OrreryCore/texts/WordsKey.h"
 #include "testing/BusRelay.h"
+#include "testing/FixtureLibrary.h"
 #include "testing/PrivateBus.h"
 #include "testing/TempHome.h"
 
@@ -51,9 +52,7 @@ namespace fs = std::filesystem;
 class AppProcess : public ::testing::Test {
 protected:
     AppProcess() {
-        const char* root = std::getenv("ORRERY_SOURCE_DIR");
-        fs::copy(fs::path(root ? root : ".") / "fixtures" / "library", home.home() / "library",
-                 fs::copy_options::recursive);
+        copyFixtureLibraryAllLocal(home.home() / "library");
         home.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
         // The power and sleep watchers ask the system bus: they find no service here.
         home.set("DBUS_SYSTEM_BUS_ADDRESS", bus.address());

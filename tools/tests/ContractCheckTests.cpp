@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 namespace ph = platform::photos;
 using test::TempDir;
 using test::writeFile;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -49,6 +50,10 @@ std::shared_ptr<ph::LibraryFolder> fixtureLibrary() {
 }
 
 constexpr ContractCheck::Expected fixtureCounts{.assets = 9, .hidden = 1};
+
+// A computer disk with room to download the fixture's photo only in the cloud, whatever
+// the machine running the tests has free.
+const ContractCheck::StartupFree roomy = [] { return std::optional<int64_t>(int64_t{1} << 50); };
 
 std::shared_ptr<ph::ScriptedLibrary> scripted(int assets) {
     auto library = std::make_shared<ph::ScriptedLibrary>();
@@ -222,7 +227,7 @@ std::vector<std::string> fromFirstRun(const std::vector<std::string>& lines) {
 TEST(ContractCheckFixture, BacksTheLibraryUpTwiceAndASecondCheckFailsOnlyItsFirstRun) {
     TempDir dir;
     copyFixtures(dir / "fixtures");
-    const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
+    const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts, roomy);
     EXPECT_EQ(fromFirstRun(lines), passedTail);
     EXPECT_THAT(lines, testing::Contains(StartsWith("first run: stop: none, ")));
     EXPECT_TRUE(fs::is_regular_file(dir / "work" / "catalog.sqlite"));
@@ -230,7 +235,7 @@ TEST(ContractCheckFixture, BacksTheLibraryUpTwiceAndASecondCheckFailsOnlyItsFirs
 
     // The same work folder again: the backup is there already, so the first run copies
     // nothing, and a second run that copies nothing after it shows nothing either.
-    const auto again = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
+    const auto again = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts, roomy);
     std::vector<std::string> expected = passedTail;
     expected.front() = "FAIL the first run copied all 0 files";
     expected[6] = "FAIL a second run copies nothing (0, after a first run that copied nothing)";
@@ -288,7 +293,7 @@ TEST(ContractCheckFixture, FixtureFilesThatDoNotMatchAreReported) {
         TempDir dir;
         copyFixtures(dir / "fixtures");
         c.change(dir / "fixtures");
-        const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
+        const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts, roomy);
         const auto tail = fromFirstRun(lines);
         EXPECT_EQ(std::vector<std::string>(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                              tail.size(), c.lines.size()))),
@@ -297,6 +302,17 @@ TEST(ContractCheckFixture, FixtureFilesThatDoNotMatchAreReported) {
         EXPECT_THAT(lines, testing::Contains(StartsWith(c.sidecars)));
         EXPECT_EQ(lines.back(), c.verdict);
     }
+}
+
+TEST(ContractCheckFixture, APhotoOnlyInTheCloudWaitsWhileTheComputersDiskIsLow) {
+    TempDir dir;
+    copyFixtures(dir / "fixtures");
+    const ContractCheck::StartupFree low = [] { return std::optional<int64_t>(4'999'999'999); };
+    const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts, low);
+    EXPECT_THAT(lines, testing::Contains(AllOf(StartsWith("first run: stop: none, "),
+                                               HasSubstr("waitingForICloud: [\"0009-CLOUD/L0/001\"]"),
+                                               HasSubstr("startupDiskLow: true"))));
+    EXPECT_THAT(lines, testing::Contains("FAIL all 11 fixture photos and videos are on the drive, missing: IMG_0009.HEIC"));
 }
 
 TEST(ContractCheckFixture, AnInterruptedCheckIsContinued) {
@@ -311,12 +327,12 @@ TEST(ContractCheckFixture, AnInterruptedCheckIsContinued) {
     assets.erase(assets.begin() + 4, assets.end());
     writeFile(dir / "part" / "library.json", library.dump());
     const auto first = ContractCheck::run(std::make_shared<ph::LibraryFolder>(dir / "part"), dir / "fixtures",
-                                          dir / "work", fixtureCounts);
+                                          dir / "work", fixtureCounts, roomy);
     EXPECT_THAT(first, testing::Contains("PASS the first run copied all 7 files"));
     writeFile(dir / "work" / "drive" / "Backup info" / "In progress" / "0F8E2C4A-0000-4000-8000-00000000000A.part",
               "half a pho");
 
-    const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
+    const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts, roomy);
     EXPECT_THAT(lines, testing::Contains(testing::AllOf(StartsWith("first run: stop: none, "),
                                                         HasSubstr(", planned: 6, copied: 6, "),
                                                         HasSubstr(", leftoverParts: 1, "))));
@@ -332,7 +348,7 @@ TEST(ContractCheckFixture, ARecordFileThatCannotBeWrittenFailsTheVerdict) {
         copyFixtures(dir / "fixtures");
         // A folder where the record goes: the drive never takes the file.
         fs::create_directories(dir / "work" / "drive" / "Backup info" / record);
-        const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts);
+        const auto lines = ContractCheck::run(fixtureLibrary(), dir / "fixtures", dir / "work", fixtureCounts, roomy);
         const std::string line = "FAIL the first run wrote every record file, not: Backup info/" + record;
         EXPECT_THAT(lines, testing::Contains(line));
         EXPECT_THAT(lines, testing::Contains("FAIL the second run wrote every record file, not: Backup info/" + record));

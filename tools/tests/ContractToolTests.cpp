@@ -1,6 +1,7 @@
 // The self-test's command line: its arguments, its output and its exit status.
 #include "tools/ContractTool.h"
 
+#include "testing/FixtureLibrary.h"
 #include "testing/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -140,7 +141,10 @@ TEST(ContractTool, AWorkFolderHoldingAnotherBackupIsRefusedWithTwoAndLeftAsItIs)
 
 TEST(ContractTool, APassedCheckOnTheFixtureLibraryExitsWithZero) {
     TempDir dir;
-    const Outcome outcome = runTool({"--library", (checkoutDir() / "fixtures" / "library").string(), "--fixtures",
+    // The tool asks the machine's own disk whether it may download: its photo only in the
+    // cloud is local here, so that the verdict does not hang on the free room of "/".
+    test::copyFixtureLibraryAllLocal(dir / "library");
+    const Outcome outcome = runTool({"--library", (dir / "library").string(), "--fixtures",
                                      (checkoutDir() / "fixtures" / "originals").string(), "--work",
                                      (dir / "work").string(), "--assets", "9", "--hidden", "1"});
     EXPECT_EQ(outcome.err, "");

@@ -6,37 +6,64 @@
 #include "Orrery/model/Published.h"
 #include "Orrery/runtime/Weakly.h"
 
+#include <utility>
+
 namespace orrery::hub {
+
+struct LibraryFacts::Seen {
+    Access access = Access::notAsked;
+    Missing missing;
+    std::optional<FolderVolumes::Place> place;
+};
 
 LibraryFacts::LibraryFacts(Needs needs, QObject* parent)
     : QObject(parent),
       needs_(std::move(needs)),
-      access_(needs_.services.libraryAccess->read()) {
-    Missing missing = readMissing();
-    missing_ = std::move(missing.folder);
-    missingHolds_ = missing.holdsSomething;
+      look_(needs_.services, nullptr) {
+    readAgain();
+    built_ = true;
 }
 
 void LibraryFacts::readAgain() {
-    setAccess(needs_.services.libraryAccess->read());
-    setMissing(readMissing());
+    const ModelServices& services = needs_.services;
+    const auto& library = services.library;
+    look_.look([this, access = services.libraryAccess,
+                standing = library ? needs_.volumes.standingLook(*library) : nullptr,
+                place = library ? needs_.volumes.placeLook(*library) : nullptr,
+                folder = library ? library->string() : std::string()]() -> DiskLook::Apply {
+        Seen seen{.access = access->read()};
+        if (auto missing = access->unavailable()) {
+            seen.missing = {.folder = std::move(missing)};
+        } else if (standing) {
+            const FolderVolumes::Standing now = standing();
+            if (now != FolderVolumes::Standing::there)
+                seen.missing = {.folder = folder, .holdsSomething = now == FolderVolumes::Standing::unsure};
+        }
+        if (place) seen.place = place();
+        // Applied on the main thread, where the look (a member) is still this concern's.
+        return [this, seen = std::move(seen)]() mutable { apply(std::move(seen)); };
+    });
 }
 
-void LibraryFacts::checkMissing() { setMissing(readMissing()); }
+void LibraryFacts::checkMissing() { readAgain(); }
 
-LibraryFacts::Missing LibraryFacts::readMissing() const {
-    const ModelServices& services = needs_.services;
-    if (auto missing = services.libraryAccess->unavailable()) return {.folder = std::move(missing)};
-    if (!services.library) return {};
-    const FolderVolumes::Standing standing = needs_.volumes.standing(*services.library);
-    if (standing == FolderVolumes::Standing::there) return {};
-    return {.folder = services.library->string(), .holdsSomething = standing == FolderVolumes::Standing::unsure};
+void LibraryFacts::apply(Seen seen) {
+    place_ = std::move(seen.place);
+    if (!built_) {
+        access_ = seen.access;
+        missing_ = std::move(seen.missing.folder);
+        missingHolds_ = seen.missing.holdsSomething;
+        return;
+    }
+    setAccess(seen.access);
+    setMissing(std::move(seen.missing));
 }
 
 void LibraryFacts::takeAsItIs() {
     const auto& library = needs_.services.library;
-    if (!library || !missingHolds_) return;
-    needs_.volumes.takeAsItIs(*library);
+    // Where the look found the folder: what lies there is read from now on.
+    if (!library || !missingHolds_ || !place_) return;
+    needs_.volumes.found(*library, *place_);
     checkMissing();
 }
 

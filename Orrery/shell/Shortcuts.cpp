@@ -28,7 +28,7 @@ constexpr const char* setFolderHint = "Choose a folder with: orrery use-folder D
 // card: the drive's reason, or how to set a folder.
 std::string whyNot(const BackupModel& model) {
     // A drive that is not connected, whatever the last run's report says.
-    if (model.drive()->destination() && !model.drive()->driveUse()) return Words::footPlugIn(model.drive()->driveName(), model.rules().resumeCounts());
+    if (model.drive()->destination() && !model.drive()->driveUse()) return model.rules().driveAbsent();
     std::string line = model.rules().foot(true).line;
     const auto reason = model.drive()->driveUse() ? model.drive()->driveUse()->reason() : std::nullopt;
     if (!model.drive()->destination()) line += ". " + std::string(setFolderHint) + ".";

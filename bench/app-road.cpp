@@ -52,12 +52,14 @@
 // `strace -c -f` (ours: the application's every thread, attached for the run): the system
 // calls per photo, and the calls that make most of them.
 //
-// Goals: the first backup at most 1.3 times the floor copier (its ratios to `rsync -a
-// --fsync` and to `rsync -a` with `sync`, and the bytes the drive wrote beside the floor
-// copier's, shown without a goal: they move with the machine's load and the journal), at most
-// 35 system calls per photo in it; nothing changed at most 0.8 times `rsync -a`; the
-// rewritten photos at most 1.5 times `rsync -a --fsync` (medians of the pairs' ratios); the
-// resident memory idle at most 120 MB over the first ten runs and at most 5 MB more after the
+// Goals: the first backup at most 1.2 times the floor copier and at most 1.5 times its
+// processor seconds (ours from the verb's call to the run's end line, every thread of the
+// application; its ratios to `rsync -a --fsync` and to `rsync -a` with `sync`, and the bytes
+// the drive wrote beside the floor copier's, shown without a goal: they move with the
+// machine's load and the journal), at most 25 system calls per photo in it; nothing changed at
+// most 0.8 times `rsync -a`; the rewritten photos at most 1.5 times `rsync -a --fsync`
+// (medians of the pairs' ratios); the resident memory idle at most 110 MB over the first ten
+// runs and at most 5 MB more after the
 // last run than after the tenth (a round of ten runs or fewer, `--pairs` 3 or less, cannot
 // show that one and misses it). Without strace the calls are not counted and that goal is
 // missed. Exits 0 when every goal held with both fixtures, 3 when one was missed, 1 on an
@@ -393,6 +395,7 @@ struct Pass {
     double seconds = 0;
     std::optional<int64_t> drive;  // bytes the drive's device wrote
     int64_t process = 0;           // bytes the process wrote
+    double cpu = 0;                // processor seconds, user and system, of every thread
     double load = 0;
 };
 
@@ -407,6 +410,7 @@ Pass peer(const Drive& drive, const std::vector<std::vector<std::string>>& comma
         if (child.status != 0) throw std::runtime_error(argv[0] + " failed with status " + std::to_string(child.status));
         pass.seconds += child.seconds;
         pass.process += child.writtenBytes;
+        pass.cpu += child.cpuSeconds;
     }
     if (const auto after = drive.flushedWrites(); after && before) pass.drive = *after - *before;
     return pass;
@@ -422,9 +426,14 @@ struct OurPass {
 OurPass ours(Road& road, const Drive& drive) {
     OurPass mine;
     const std::optional<int64_t> before = drive.flushedWrites();
-    const int64_t writtenBefore = figuresOf(road.pid()).written;
+    const ProcessFigures before_ = figuresOf(road.pid());
+    const int64_t writtenBefore = before_.written;
     mine.pass.load = load();
     mine.end = road.backUp();
+    // The run's own processor time, from the verb's call to its end line; what the
+    // application does once idle again (the next preview) is not the run's.
+    mine.pass.cpu = static_cast<double>(figuresOf(road.pid()).cpuTicks - before_.cpuTicks) /
+                    static_cast<double>(::sysconf(_SC_CLK_TCK));
     mine.pass.seconds = mine.end.seconds;
     if (!mine.end.finished) throw std::runtime_error("our run did not finish: " + mine.end.line);
     if (!settle(road.pid(), 600)) std::printf("  (the application did not go idle within 600 s)\n");
@@ -507,9 +516,12 @@ std::string megabytes(int64_t bytes) { return fixed(static_cast<double>(bytes) /
 
 // The pairs of one case against one peer: ours and theirs in turn, the ratio of each pair.
 struct Pairs {
-    std::vector<double> ours, theirs, ratios, loads;
+    std::vector<double> ours, theirs, ratios, loads, ourCpu, theirCpu, cpuRatios;
 
     void add(const Pass& mine, const Pass& peer) {
+        ourCpu.push_back(mine.cpu);
+        theirCpu.push_back(peer.cpu);
+        if (peer.cpu > 0) cpuRatios.push_back(mine.cpu / peer.cpu);
         ours.push_back(mine.seconds);
         theirs.push_back(peer.seconds);
         ratios.push_back(mine.seconds / peer.seconds);
@@ -749,18 +761,26 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
             goal ? std::optional(judged(pairs.ratio() <= *goal)) : std::nullopt);
     };
     if (laterOnly) {
-        row("first backup", "not timed (--later-only)", "", std::nullopt, "<= 1.30", judged(false));
+        row("first backup", "not timed (--later-only)", "", std::nullopt, "<= 1.20", judged(false));
     } else {
-        pairRow("first backup", firstFloor, "floor copier", 1.3);
+        pairRow("first backup", firstFloor, "floor copier", 1.2);
+        if (!firstFloor.cpuRatios.empty()) {
+            const double ratio = median(firstFloor.cpuRatios);
+            row("first backup: processor seconds / floor copier's", fixed(median(firstFloor.ourCpu), 2) + " s",
+                fixed(median(firstFloor.theirCpu), 2) + " s", ratio,
+                "<= 1.50: " + fixed(*std::ranges::min_element(firstFloor.cpuRatios), 2) + " to " +
+                    fixed(*std::ranges::max_element(firstFloor.cpuRatios), 2),
+                judged(ratio <= 1.5));
+        }
     }
     const auto callsRow = [&] {
         if (ourCalls && floorCalls) {
             const double ours = static_cast<double>(ourCalls->total) / static_cast<double>(photos);
             const double floors = static_cast<double>(floorCalls->total) / static_cast<double>(photos);
-            row("first backup: system calls a photo", fixed(ours), fixed(floors), ours / floors, "<= 35",
-                judged(ours <= 35));
+            row("first backup: system calls a photo", fixed(ours), fixed(floors), ours / floors, "<= 25",
+                judged(ours <= 25));
         } else {
-            row("first backup: system calls a photo", "not counted (no strace)", "", std::nullopt, "<= 35",
+            row("first backup: system calls a photo", "not counted (no strace)", "", std::nullopt, "<= 25",
                 judged(false));
         }
     };
@@ -796,8 +816,8 @@ bool measureFixture(const Fixture& fixture, const fs::path& work, int pairs, int
         std::nullopt);
     const size_t tenth = std::min<size_t>(residents.size(), 10) - 1;
     const int64_t most = *std::max_element(residents.begin(), residents.begin() + static_cast<ptrdiff_t>(tenth) + 1);
-    row("resident idle: the most in the first 10 runs", megabytes(most), "", std::nullopt, "<= 120 MB",
-        judged(most <= 120'000'000));
+    row("resident idle: the most in the first 10 runs", megabytes(most), "", std::nullopt, "<= 110 MB",
+        judged(most <= 110'000'000));
     if (residents.size() > 10) {
         const int64_t growth = residents.back() - residents[tenth];
         row("resident idle: last run - 10th run", megabytes(growth), "", std::nullopt, "<= 5 MB",

@@ -2,6 +2,7 @@
 
 #include "LarkspurKit/Log.h"
 #include "Orrery/model/CatalogFailure.h"
+#include "Orrery/model/Destination.h"
 #include "Orrery/model/FolderVolumes.h"
 #include "Orrery/model/RunEndLine.h"
 #include "Orrery/runtime/Weakly.h"

@@ -142,6 +142,8 @@ Child reap(int pid) {
     }
     Child child;
     child.peakBytes = static_cast<int64_t>(usage.ru_maxrss) * 1024;
+    const auto seconds = [](const ::timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    child.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     // Linux counts them in blocks of 512 bytes.
     child.readBytes = static_cast<int64_t>(usage.ru_inblock) * 512;
     child.writtenBytes = static_cast<int64_t>(usage.ru_oublock) * 512;

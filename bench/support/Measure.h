@@ -34,6 +34,7 @@ std::string coldCache(const std::filesystem::path& path);
 struct Child {
     double seconds = 0;
     int64_t peakBytes = 0;  // the child's peak resident memory
+    double cpuSeconds = 0;  // user and system time of the child and the children it waited for
     // What the child (with the children it waited for) had the system read from and write
     // to storage, in bytes: reads the page cache served and writes to files deleted before
     // they reached the medium are not counted, writes it dirtied are (the kernel's block

@@ -74,6 +74,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
            .volumes = folderVolumes_,
            .status = *status_,
            .rules = rules_,
+           .lookAgain = [this](std::function<void()> then) { lookAgain(std::move(then)); },
            .starting = [this] { return runStarting(); },
            .ended = [this](const RunReport& report, const RunContext& context) { runEnded(report, context); },
            .assigned = told(Field::photos)},

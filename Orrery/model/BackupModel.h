@@ -230,13 +230,19 @@ public:
     // catalog opened here is opened read-only, so that this work may go on beside a run or a
     // check on the same database.
     //
-    // Reads the access again and refreshes the drive; without access, empties the years
-    // when there is no destination or its drive is unusable. With access and a source, counts
-    // the library on a worker and then asks for a preview (not forced); a failed count
-    // changes nothing. `done` runs on the main thread once all that has finished (at once
-    // when nothing is counted), and never once the model is gone.
+    // Looks at the access, the library, the drive and the file sources again (lookAgain);
+    // once that is shown, and without access, empties the years when there is no
+    // destination or its drive is unusable. With access and a source, counts the library on
+    // a worker and then asks for a preview (not forced); a failed count changes nothing.
+    // `done` runs on the main thread once all that has finished, and never once the model
+    // is gone.
     void refresh(std::function<void()> done);
+    // Looks at the library, the drive and the file sources again on workers, and runs
+    // `then` once each look has been shown (or its disk has not answered for long).
+    void lookAgain(std::function<void()> then);
     Q_INVOKABLE void refresh() override { refresh(std::function<void()>{}); }
+    // refresh(done) once the looks have been shown.
+    void looked(std::function<void()> done);
     // Recomputes the preview of the next run on a worker; not forced, it does nothing while
     // one is computed or the last one is younger than a minute. When no backup can run, the
     // years and recent photos come from the local catalog or from the library alone.

@@ -35,9 +35,25 @@ bool samePlace(const std::optional<std::filesystem::path>& a, const std::optiona
 
 }  // namespace
 
-void BackupModel::refresh(std::function<void()> done) {
+void BackupModel::lookAgain(std::function<void()> then) {
     library_->readAgain();
     drive_->refresh();
+    files_->lookAgain();
+    // `then` once each of the three has been shown.
+    auto left = std::make_shared<int>(3);
+    auto each = [left, then = std::move(then)] {
+        if (--*left == 0 && then) then();
+    };
+    library_->whenLooked(each);
+    drive_->whenLooked(each);
+    files_->whenLooked(each);
+}
+
+void BackupModel::refresh(std::function<void()> done) {
+    lookAgain(weakly(this, [done = std::move(done)](BackupModel& model) mutable { model.looked(std::move(done)); }));
+}
+
+void BackupModel::looked(std::function<void()> done) {
     if (!rules_.hasPhotosAccess()) {
         if (!drive_->destination() || (drive_->driveUse() && !isUsable(drive_->driveUse()))) library_->showYears({});
     }

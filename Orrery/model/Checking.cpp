@@ -76,6 +76,8 @@ bool Checking::queued() const {
 
 void Checking::checkBackup() {
     if (needs_.photos.ending() || !needs_.rules.canCheck()) return;
+    // The check decides on what the drive answers now: it is looked at again first.
+    if (!lookFirst_.ready(lookAtDrive(), weakly(this, [](Checking& checking) { checking.checkBackup(); }))) return;
     auto inputs = checkInputs();
     if (!inputs) return;
     needs_.photos.clearReport();
@@ -151,6 +153,7 @@ void Checking::checkFinished(Result result, const std::string& id, const std::op
 void Checking::copyAgain() {
     const auto* found = done(check_);
     if (!found || found->queued || found->copyable <= 0) return;
+    if (!lookFirst_.ready(lookAtDrive(), weakly(this, [](Checking& checking) { checking.copyAgain(); }))) return;
     auto inputs = checkInputs();
     if (!inputs) return;
     // Only the local catalog is written: the drive goes at once.
@@ -233,6 +236,13 @@ void Checking::setChecksDone(int64_t value) {
 void Checking::saveLastCheck(std::optional<LastCheck> value) {
     publish(*this, lastCheck_, std::move(value), &Checking::lastCheckChanged, needs_.assigned);
     storedRecord::write(needs_.defaults, "lastCheck", lastCheck_);
+}
+
+LookFirst::Look Checking::lookAtDrive() {
+    return [this](std::function<void()> then) {
+        needs_.drive.refresh();
+        needs_.drive.whenLooked(std::move(then));
+    };
 }
 
 std::optional<Checking::Inputs> Checking::checkInputs() {

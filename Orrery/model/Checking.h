@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "LarkspurKit/Clock.h"
+#include "Orrery/model/DiskLook.h"
 #include "Orrery/model/ModelLog.h"
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/Published.h"
@@ -138,6 +139,8 @@ private:
     // A drive writer on the destination and the local catalog; none when either is missing
     // or the drive does not open (the journal says why).
     std::optional<Inputs> checkInputs();
+    // Looks at the drive again, and runs what it is given once the look has been shown.
+    LookFirst::Look lookAtDrive();
     friend class orrery::ModelProbe;
 
     // What a check's worker returns: the report, the count Copy Again would take out of the
@@ -167,6 +170,8 @@ private:
     // The running or last check; what comes back for another is dropped.
     std::string id_;
     std::shared_ptr<FilesStop> stop_;
+    // A check or Copy Again waits for the look at the drive.
+    LookFirst lookFirst_;
 };
 
 }  // namespace hub

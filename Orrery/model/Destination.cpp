@@ -35,31 +35,47 @@ bool samePath(const std::optional<std::filesystem::path>& a, const std::optional
     return a->string() == b->string();
 }
 
-// What the drive card says of a connected drive's room and place, read together on a worker.
-struct Room {
-    std::optional<int64_t> free;
-    int64_t unit = 1;
-    std::optional<std::string> folderLine;
-    bool sameDisk = false;
+}  // namespace
+
+struct Destination::Seen {
+    // What the drive card says of a connected drive's room and place.
+    struct Room {
+        std::optional<int64_t> free;
+        int64_t unit = 1;
+        std::optional<std::string> folderLine;
+        bool sameDisk = false;
+    };
+
+    std::optional<BackupInfo> info;
+    // The drive holds its catalog's copy.
+    bool driveCatalog = false;
+    std::optional<Verdict> verdict;
+    // Read only of a folder whose volume was.
+    std::optional<Room> room;
+    bool sharesLibrary = false;
+    // The folder, holding no backup record, holds files that are no backup's.
+    bool otherFiles = false;
+    // The ticked file source whose folder holds the folder, or lies in it.
+    std::optional<std::string> sharedSource;
+    // The second drive's folder is there, on a volume that can be read.
+    bool otherHere = false;
 };
 
-Room roomOf(Disks& disks, const std::filesystem::path& folder) {
-    const auto mount = disks.mountPath(folder);
-    return Room{
-        .free = disks.freeSpace(folder),
-        .unit = disks.allocationUnit(folder),
-        .folderLine = DriveCard::folderName(folder.string(), mount ? std::optional(mount->string()) : std::nullopt,
-                                            resolveLinks),
-        .sameDisk = disks.onStartupDisk(folder),
-    };
+namespace {
+
+std::optional<Disks::Verdict> verdictAt(SystemCalls& calls, Disks& disks, const std::filesystem::path& folder) {
+    return exists(calls, folder) ? disks.verdict(folder) : std::nullopt;
 }
 
 }  // namespace
 
 Destination::Destination(Needs needs, QObject* parent)
-    : QObject(parent), needs_(std::move(needs)), gate_(needs_.services.scheduler, [this] {
+    : QObject(parent),
+      needs_(std::move(needs)),
+      gate_(needs_.services.scheduler, [this] {
           if (needs_.answered) needs_.answered();
-      }) {
+      }),
+      look_(needs_.services, [this] { updateQuiet(); }) {
     auto& defaults = needs_.defaults;
     if (auto path = defaults.text("destination")) destination_ = Path(*path);
     lastBackup_ = storedRecord::read<LastBackup>(defaults, "lastBackup");
@@ -78,11 +94,9 @@ std::optional<BackupInfo> Destination::record(const Path& folder) const {
 }
 
 std::optional<Destination::Verdict> Destination::verdictOf(const Path& folder) const {
-    return gate_.read(
-        [calls = needs_.services.calls, disks = needs_.services.disks, folder] {
-            return exists(*calls, folder) ? disks->verdict(folder) : std::nullopt;
-        },
-        std::optional<Verdict>{});
+    return gate_.read([calls = needs_.services.calls, disks = needs_.services.disks,
+                       folder] { return verdictAt(*calls, *disks, folder); },
+                      std::optional<Verdict>{});
 }
 
 void Destination::setDestination(std::optional<Path> value) {
@@ -125,6 +139,9 @@ void Destination::setLastBackup(std::optional<LastBackup> value) {
 void Destination::setOtherDrive(std::optional<DriveSlot> value) {
     publish(*this, otherDrive_, std::move(value), &Destination::otherDriveChanged, needs_.assigned);
     saveOtherDrive();
+    // Whether it is plugged in is the next look's to say.
+    otherHere_ = false;
+    if (otherDrive_) refresh();
 }
 
 void Destination::saveOtherDrive() { storedRecord::write(needs_.defaults, "otherDrive", otherDrive_); }
@@ -149,6 +166,7 @@ void Destination::fill(ModelFacts& facts) const {
     facts.destination = &destination_;
     facts.driveName = &driveName_;
     facts.driveUse = &driveUse_;
+    facts.driveQuiet = &quiet_;
     facts.facts = &facts_;
     facts.driveFree = &driveFree_;
     facts.driveUnit = &driveUnit_;
@@ -186,13 +204,17 @@ void Destination::changeDestination(std::optional<Path> folder, const std::optio
     adoptDestination(old, info);
 }
 
-void Destination::adoptRestored() { adoptDestination(std::nullopt, destination_ ? record(*destination_) : std::nullopt); }
+void Destination::adoptRestored() {
+    updateQuiet();
+    refresh();
+}
 
 void Destination::adoptDestination(const std::optional<Path>& old, const std::optional<BackupInfo>& info) {
-    if (samePath(destination_, old)) return refresh(info);
+    if (samePath(destination_, old)) return lookAt(info);
     showBackupBytes(std::nullopt);
-    refresh(info);
-    needs_.moved();
+    lookAt(info);
+    // What belonged to the old folder goes once the new one's drive has been read.
+    look_.whenLooked([this] { needs_.moved(); });
 }
 
 void Destination::chooseFolder(const Path& folder) {
@@ -297,41 +319,94 @@ void Destination::followBackup(const Path& folder, const std::string& id) {
     rememberBackup(BackupRef{.path = folder.string(), .id = id});
 }
 
-void Destination::refresh() { refresh(destination_ ? record(*destination_) : std::nullopt); }
+void Destination::refresh() { lookAt(std::nullopt); }
 
-void Destination::refresh(const std::optional<BackupInfo>& info) {
+void Destination::lookAt(std::optional<std::optional<BackupInfo>> record) {
     if (!destination_) {
+        lookedAt_.reset();
         setDriveName("");
         setDriveUse(std::nullopt);
         setDriveFree(std::nullopt);
         setFolderLine(std::nullopt);
         setFacts(Facts{});
-        return;
+        otherHere_ = false;
+        return updateQuiet();
     }
     const Path folder = *destination_;
-    // A drive that does not answer keeps what was read of it before, until it answers.
-    if (!gate_.answering()) return showGone(folder);
-    const auto holdsCatalog = [calls = needs_.services.calls, folder] {
-        return exists(*calls, folder / std::string(BackupFiles::catalog));
-    };
-    const bool driveCatalog = info && gate_.read(holdsCatalog, false);
-    setFacts(needs_.catalogs.loadFacts(folder, info, rememberedId(), driveCatalog));
-    const auto verdict = verdictOf(folder);
+    const auto remembered = rememberedId();
+    const ModelServices& services = needs_.services;
+    const std::optional<Path> other = otherDrive_ ? std::optional(Path(otherDrive_->path)) : std::nullopt;
+    look_.look([this, folder, other, record, otherFiles = needs_.catalogs.holdsOtherFiles(folder, remembered),
+                sharedSource = needs_.files.sharedSourceLook(folder),
+                calls = services.calls, disks = services.disks, library = services.library]() -> DiskLook::Apply {
+        Seen seen;
+        // The record the caller has just read is not read again.
+        seen.info = record ? *record : VolumeFacts::info(folder.string(), *calls);
+        seen.driveCatalog = seen.info && exists(*calls, folder / std::string(BackupFiles::catalog));
+        seen.verdict = verdictAt(*calls, *disks, folder);
+        if (seen.verdict && seen.verdict->volumeName) {
+            const auto mount = disks->mountPath(folder);
+            seen.room = Seen::Room{
+                .free = disks->freeSpace(folder),
+                .unit = disks->allocationUnit(folder),
+                .folderLine = DriveCard::folderName(
+                    folder.string(), mount ? std::optional(mount->string()) : std::nullopt, resolveLinks),
+                .sameDisk = disks->onStartupDisk(folder),
+            };
+            seen.sharesLibrary = library && VolumeFacts::sharesLibrary(folder.string(), library->string());
+            if (!seen.info) seen.otherFiles = otherFiles();
+            seen.sharedSource = sharedSource();
+        }
+        if (other) {
+            const auto verdict = verdictAt(*calls, *disks, *other);
+            seen.otherHere = verdict && verdict->volumeName;
+        }
+        // Applied on the main thread, where the look (a member) is still this concern's.
+        return [this, folder, seen = std::move(seen)]() mutable { apply(folder, std::move(seen)); };
+    });
+    updateQuiet();
+}
+
+void Destination::apply(const Path& folder, Seen seen) {
+    // The destination moved since: the look at the new folder follows.
+    if (!destination_ || destination_->string() != folder.string()) return;
+    lookedAt_ = folder;
+    lookedInfo_ = seen.info;
+    lookedVerdict_ = seen.verdict;
+    otherHere_ = seen.otherHere;
+    setFacts(needs_.catalogs.loadFacts(folder, seen.info, rememberedId(), seen.driveCatalog));
+    updateQuiet();
     // Unplugged, its volume cannot be read, or what lies at its place is not the drive (the
     // empty mount point an unmounted drive leaves).
-    if (!verdict || !verdict->volumeName || !isOwnDrive(facts_.info, *verdict)) return showGone(folder);
-    const auto room = gate_.read(
-        [disks = needs_.services.disks, folder] { return std::optional(roomOf(*disks, folder)); }, std::optional<Room>{});
-    const DriveUse use = judge(folder, verdict->use);
-    // It stopped answering while it was read.
-    if (!room || !gate_.answering()) return showGone(folder);
-    rememberVolume(*verdict);
-    setDriveName(*verdict->volumeName);
+    if (!seen.verdict || !seen.verdict->volumeName || !seen.room || !isOwnDrive(facts_.info, *seen.verdict))
+        return showGone(folder);
+    const DriveUse use = judge(seen);
+    rememberVolume(*seen.verdict);
+    setDriveName(*seen.verdict->volumeName);
     setDriveUse(use);
-    setDriveFree(room->free);
-    setDriveUnit(room->unit);
-    setFolderLine(room->folderLine);
-    setSameDisk(room->sameDisk);
+    setDriveFree(seen.room->free);
+    setDriveUnit(seen.room->unit);
+    setFolderLine(seen.room->folderLine);
+    setSameDisk(seen.room->sameDisk);
+}
+
+void Destination::updateQuiet() {
+    std::optional<Quiet> quiet;
+    if (destination_ && look_.silent()) {
+        quiet = Quiet::notAnswering;
+    } else if (destination_ && (!lookedAt_ || lookedAt_->string() != destination_->string())) {
+        quiet = Quiet::reading;
+    }
+    if (quiet == Quiet::notAnswering && !std::exchange(silenceLogged_, true))
+        needs_.log.failed("the drive at " + destination_->string() + " has not answered for " +
+                          fmt::format("{:g}", needs_.services.silentAfter) +
+                          " seconds: nothing is written to it until it answers");
+    if (!look_.silent()) silenceLogged_ = false;
+    // A drive that stops answering shows nothing of what was read of it, and a folder not
+    // read yet nothing of the folder before.
+    if (quiet && destination_) showGone(*destination_);
+    if (quiet == Quiet::reading) setFacts(Facts{});
+    publish(*this, quiet_, quiet, &Destination::driveQuietChanged, needs_.assigned);
 }
 
 void Destination::showGone(const Path& folder) {
@@ -341,15 +416,15 @@ void Destination::showGone(const Path& folder) {
     setFolderLine(std::nullopt);
 }
 
-DriveUse Destination::judge(const Path& folder, DriveUse use) const {
+DriveUse Destination::judge(const Seen& seen) const {
+    const DriveUse use = seen.verdict->use;
     // The library's own folder is refused as a library package is, after cloud storage only.
-    if (use != DriveUse::unusable(DriveUse::Reason::cloudFolder()) && sharesLibrary(folder))
+    if (use != DriveUse::unusable(DriveUse::Reason::cloudFolder()) && seen.sharesLibrary)
         return DriveUse::unusable(DriveUse::Reason::photosLibrary());
     if (use != DriveUse::usable()) return use;
-    if (auto source = needs_.files.sharedSource(folder)) return DriveUse::unusable(DriveUse::Reason::fileSource(*source));
+    if (seen.sharedSource) return DriveUse::unusable(DriveUse::Reason::fileSource(*seen.sharedSource));
     if (facts_.info && takenOver_.contains(facts_.info->id)) return DriveUse::unusable(DriveUse::Reason::otherLibrary());
-    if (gate_.read(needs_.catalogs.holdsOtherFiles(folder, facts_), false))
-        return DriveUse::unusable(DriveUse::Reason::otherFiles());
+    if (!facts_.info && seen.otherFiles) return DriveUse::unusable(DriveUse::Reason::otherFiles());
     return use;
 }
 
@@ -368,13 +443,11 @@ bool Destination::isOwnDrive(const std::optional<BackupInfo>& info, const Verdic
 }
 
 bool Destination::stillOwnDrive(const Path& folder) const {
-    const auto verdict = verdictOf(folder);
-    // Nothing is written to a drive that does not answer.
-    if (!gate_.answering()) return false;
+    // Nothing is written to a drive that does not answer, nor decided on an old look.
+    if (look_.looking() || look_.silent() || !lookedAt_ || lookedAt_->string() != folder.string()) return false;
     // A folder that is not there, or whose volume cannot be read, fails to open on its own.
-    if (!verdict) return true;
-    const auto info = record(folder);
-    return gate_.answering() && isOwnDrive(info, *verdict);
+    if (!lookedVerdict_) return true;
+    return isOwnDrive(lookedInfo_, *lookedVerdict_);
 }
 
 bool Destination::sharesLibrary(const Path& folder) const {
@@ -434,11 +507,7 @@ DriveSlot Destination::makeSlot() const {
     };
 }
 
-bool Destination::otherDriveHere() const {
-    if (!otherDrive_) return false;
-    const auto verdict = verdictOf(otherDrive_->path);
-    return verdict && verdict->volumeName;
-}
+bool Destination::otherDriveHere() const { return otherDrive_ && otherHere_; }
 
 void Destination::openYearFolder(const YearBox& box) {
     if (!destination_) return;
@@ -475,5 +544,9 @@ QVariant Destination::folderLineValue() const { return qml::toQml(folderLine_); 
 QVariant Destination::backupBytesValue() const { return qml::toQml(backupBytes_); }
 QVariant Destination::lastBackupValue() const { return qml::toQml(lastBackup_); }
 QVariant Destination::otherDriveValue() const { return qml::toQml(otherDrive_); }
+QString Destination::driveQuietValue() const {
+    if (!quiet_) return {};
+    return *quiet_ == Quiet::reading ? QStringLiteral("reading") : QStringLiteral("notAnswering");
+}
 
 }  // namespace orrery::hub

@@ -6,15 +6,20 @@
 // asks (a folder taken, claimed, the second drive, a backup found elsewhere), reads the
 // drive again when asked and opens the backup's folders. What a change of destination means
 // for the rest of the application (the report, the check, the years, the preview) is the
-// model's: it is told once the destination has moved. Main thread only, but every drive is
-// read on a worker (DriveGate): a drive that does not answer is shown as not connected, and
-// nothing is claimed, forgotten or started on it until it answers. Every file-system failure
-// here is silent and leaves the value it concerns none.
+// model's: it is told once the destination has moved. Main thread only, but the drive is
+// never read on it: refresh() looks at the drive on a worker (DiskLook) and shows what the
+// look found when it arrives; until the drive's first answer it is being read, a look out
+// for long leaves it not answering, and nothing is claimed, forgotten or started on it
+// until it answers. A folder the user takes is read through DriveGate, which waits a
+// moment and no more. Every file-system failure here is silent and leaves the value it
+// concerns none.
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
+#include "Orrery/model/DiskLook.h"
 #include "Orrery/model/DriveGate.h"
+#include "Orrery/model/ModelFacts.h"
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/ModelLog.h"
@@ -70,10 +75,14 @@ class Destination : public QObject {
     // The remembered second drive; undefined without one. A window may only set it to
     // undefined (or null), which forgets and stores that.
     Q_PROPERTY(QVariant otherDrive READ otherDriveValue WRITE forgetOtherDrive NOTIFY otherDriveChanged)
+    // Why the drive shows no facts while its folder may be there: "reading" until the drive's
+    // first answer, "notAnswering" while a look at it has been out for long; else empty.
+    Q_PROPERTY(QString driveQuiet READ driveQuietValue NOTIFY driveQuietChanged)
 
 public:
     using Path = std::filesystem::path;
     using Verdict = ModelServices::Verdict;
+    using Quiet = DriveQuiet;
 
     // What the concern reads of the application.
     struct Needs {
@@ -120,6 +129,7 @@ public:
         return lastBackup_ ? std::optional(lastBackup_->date) : std::nullopt;
     }
     const std::optional<DriveSlot>& otherDrive() const { return otherDrive_; }
+    const std::optional<Quiet>& driveQuiet() const { return quiet_; }
     // The backup identity remembered for the destination's folder, as stored; it may name
     // another folder.
     const std::optional<BackupRef>& backupRef() const { return backupRef_; }
@@ -167,9 +177,15 @@ public:
     void rememberBackup(std::optional<BackupRef> ref);
     // Stores backupRef under "backup" (none as null).
     void saveBackupRef();
-    // Reads every drive fact again and publishes each, also those that stay as they were. A
-    // folder that is not its backup's drive (isOwnDrive) is a drive that is not connected.
+    // Looks at the drive again on a worker, and publishes every fact it finds when the look
+    // arrives, also those that stay as they were. A folder that is not its backup's drive
+    // (isOwnDrive) is a drive that is not connected.
     void refresh();
+    // Runs `then` once the drive's facts are those of the last look asked for, or once the
+    // drive has not answered for long: at once when no look is out.
+    void whenLooked(std::function<void()> then) { look_.whenLooked(std::move(then)); }
+    // A look at the drive is out or waiting.
+    bool looking() const { return look_.looking(); }
     // Whether the destination, holding the backup record `info` on the volume `verdict`
     // tells, is the drive of its backup: a folder remembered for a backup holds no other
     // backup's record, a folder remembered for a backup seen on a drive before must hold a
@@ -177,8 +193,9 @@ public:
     // must lie on the volume it was last seen on. True for a backup not seen on a drive yet,
     // and where the volume cannot be told.
     bool isOwnDrive(const std::optional<BackupInfo>& info, const Verdict& verdict) const;
-    // The same, read again now for `folder`: before a run or a check opens the drive. False
-    // while a drive does not answer.
+    // The same for `folder` as the last look found it: before a run or a check opens the
+    // drive, which waits for the look (whenLooked). False while a look is out, for another
+    // folder, and while a drive does not answer.
     bool stillOwnDrive(const Path& folder) const;
     // The folder's backup record ("Backup info/backup.json"); none when absent or unreadable,
     // and while a drive does not answer.
@@ -231,6 +248,7 @@ public:
     QVariant backupBytesValue() const;
     QVariant lastBackupValue() const;
     QVariant otherDriveValue() const;
+    QString driveQuietValue() const;
 
 signals:
     void destinationChanged();
@@ -244,6 +262,7 @@ signals:
     void backupBytesChanged();
     void lastBackupChanged();
     void otherDriveChanged();
+    void driveQuietChanged();
 
 private:
     friend class orrery::ModelProbe;
@@ -278,13 +297,20 @@ private:
     // volume than the one it was seen on has that drive now, and takes the record files on
     // it as its own.
     void claimFolder(const Path& folder, const std::optional<BackupInfo>& info);
-    // refresh() with the destination's record, read by the caller.
-    void refresh(const std::optional<BackupInfo>& info);
+    // What a look found of a folder, gathered on a worker.
+    struct Seen;
+    // Looks at the destination's drive on a worker; `record`, when given, is the folder's
+    // record as the caller has just read it.
+    void lookAt(std::optional<std::optional<BackupInfo>> record);
+    // Shows what the look at `folder` found; nothing when the destination moved since.
+    void apply(const Path& folder, Seen seen);
+    // The drive's quiet as the look stands now, published.
+    void updateQuiet();
 
     // The drive is not connected: it keeps the name it had, else one from the path.
     void showGone(const Path& folder);
     // The verdict on the connected drive at `folder`, with this application's own refusals.
-    DriveUse judge(const Path& folder, DriveUse use) const;
+    DriveUse judge(const Seen& seen) const;
     // Stores takenOver_ under "takenOver".
     void saveTakenOver();
     // Remembers the volume and name of the drive the destination's record lies on.
@@ -308,8 +334,21 @@ private:
     std::optional<BackupRef> backupRef_;
     // By backup identifier.
     std::map<std::string, DriveVolume> volumes_;
-    // Every read of a drive goes through it. Mutable: reading is no change of the concern.
+    // Every read of a folder the user takes goes through it. Mutable: reading is no change
+    // of the concern.
     mutable DriveGate gate_;
+    // The destination's drive, looked at on a worker.
+    DiskLook look_;
+    // The folder the last look that arrived was of, and what it found of its record and
+    // volume; none before one.
+    std::optional<Path> lookedAt_;
+    std::optional<BackupInfo> lookedInfo_;
+    std::optional<Verdict> lookedVerdict_;
+    // Whether the last look found the second drive plugged in.
+    bool otherHere_ = false;
+    std::optional<Quiet> quiet_;
+    // The journal has said the drive does not answer, since it last answered.
+    bool silenceLogged_ = false;
     // The backups whose folders another library's backup took over.
     std::set<std::string> takenOver_;
 };

@@ -11,6 +11,8 @@
 #include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/VolumeFacts.h"
 
+#include <tuple>
+
 namespace orrery::hub {
 
 namespace {
@@ -24,16 +26,44 @@ QStringList names(const auto& list) {
 
 }  // namespace
 
-FilesRun::FilesRun(Needs needs, QObject* parent) : QObject(parent), needs_(std::move(needs)) {
+FilesRun::FilesRun(Needs needs, QObject* parent)
+    : QObject(parent),
+      needs_(std::move(needs)),
+      look_(needs_.services, nullptr) {
     const auto stored = needs_.defaults.texts("fileSources").value_or(std::vector<std::string>{});
     sources_ = std::set<std::string>(stored.begin(), stored.end());
+    lookAgain();
+}
+
+void FilesRun::lookAgain() {
+    // Every source's folder, ticked or not: one on a disk that stalls must hold a worker,
+    // never the main thread.
+    std::vector<std::tuple<std::string, std::function<FolderVolumes::Standing()>,
+                           std::function<std::optional<FolderVolumes::Place>()>>>
+        folders;
+    for (const char* name : sourceNames) {
+        const auto folder = needs_.sourceFolder ? needs_.sourceFolder(name) : std::nullopt;
+        if (folder) folders.emplace_back(name, needs_.volumes.standingLook(*folder), needs_.volumes.placeLook(*folder));
+    }
+    look_.look([this, around = needs_.services.surroundings, folders = std::move(folders)]() -> DiskLook::Apply {
+        std::set<std::string> here;
+        for (const char* name : sourceNames)
+            if (around->fileSourceHere(name)) here.insert(name);
+        std::map<std::string, FolderSeen> seen;
+        for (const auto& [name, standing, place] : folders) seen[name] = FolderSeen{.standing = standing(), .place = place()};
+        return [this, here = std::move(here), seen = std::move(seen)]() mutable {
+            const bool changed = here != here_;
+            here_ = std::move(here);
+            folders_ = std::move(seen);
+            if (changed) emit fileSourcesChanged();
+        };
+    });
 }
 
 std::vector<std::string> FilesRun::offeredSources() const {
-    Surroundings& here = *needs_.services.surroundings;
     std::vector<std::string> offered;
     for (const char* name : sourceNames) {
-        if (here.fileSourceHere(name) || sources_.contains(name)) offered.emplace_back(name);
+        if (here_.contains(name) || sources_.contains(name)) offered.emplace_back(name);
     }
     return offered;
 }
@@ -83,30 +113,51 @@ std::optional<std::string> FilesRun::setFileSource(const std::string& name, bool
 void FilesRun::setFileSource(const QString& name, bool on) { setFileSource(name.toStdString(), on); }
 
 std::optional<std::string> FilesRun::sharedSource(const Path& folder, const std::set<std::string>& among) const {
-    if (!needs_.sourceFolder) return std::nullopt;
-    for (const char* name : sourceNames) {
-        if (!among.contains(name)) continue;
-        const auto read = needs_.sourceFolder(name);
-        if (read && VolumeFacts::sharesLibrary(folder.string(), read->string())) return name;
+    return sharedSourceLook(folder, among)();
+}
+
+std::function<std::optional<std::string>()> FilesRun::sharedSourceLook(const Path& folder) const {
+    return sharedSourceLook(folder, sources_);
+}
+
+std::function<std::optional<std::string>()> FilesRun::sharedSourceLook(const Path& folder,
+                                                                       const std::set<std::string>& among) const {
+    std::vector<std::pair<std::string, Path>> read;
+    if (needs_.sourceFolder) {
+        for (const char* name : sourceNames) {
+            if (!among.contains(name)) continue;
+            if (auto source = needs_.sourceFolder(name)) read.emplace_back(name, std::move(*source));
+        }
     }
-    return std::nullopt;
+    return [folder, read = std::move(read)]() -> std::optional<std::string> {
+        for (const auto& [name, source] : read)
+            if (VolumeFacts::sharesLibrary(folder.string(), source.string())) return name;
+        return std::nullopt;
+    };
 }
 
 void FilesRun::takeAsItIs(const std::string& name) {
     const auto folder = needs_.sourceFolder ? needs_.sourceFolder(name) : std::nullopt;
-    if (folder && needs_.volumes.standing(*folder) == FolderVolumes::Standing::unsure) needs_.volumes.takeAsItIs(*folder);
+    const auto seen = folders_.find(name);
+    if (!folder || seen == folders_.end() || seen->second.standing != FolderVolumes::Standing::unsure) return;
+    // Where the look found the folder: what lies there is read from now on.
+    if (seen->second.place) needs_.volumes.found(*folder, *seen->second.place);
+    seen->second.standing = FolderVolumes::Standing::there;
 }
 
 FilesRun::Taken FilesRun::takeAsItIs(const Path& folder) {
     for (const std::string& name : sources_) {
         const auto read = needs_.sourceFolder ? needs_.sourceFolder(name) : std::nullopt;
         if (!read || read->lexically_normal() != folder) continue;
-        switch (needs_.volumes.standing(*read)) {
+        // As the last look at the folder found it.
+        const auto seen = folders_.find(name);
+        if (seen == folders_.end()) return Taken::there;
+        switch (seen->second.standing) {
             case FolderVolumes::Standing::there: return Taken::there;
             case FolderVolumes::Standing::away: return Taken::empty;
             case FolderVolumes::Standing::unsure: break;
         }
-        needs_.volumes.takeAsItIs(*read);
+        takeAsItIs(name);
         auto refused = refused_;
         if (refused.erase(name) == 1) setRefused(std::move(refused));
         return Taken::taken;

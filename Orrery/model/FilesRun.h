@@ -16,6 +16,8 @@
 #include "OrreryCore/model/FileSource.h"
 #include "OrreryCore/model/StopReason.h"
 #include "Orrery/model/ModelLog.h"
+#include "Orrery/model/DiskLook.h"
+#include "Orrery/model/FolderVolumes.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/Published.h"
 #include "Orrery/runtime/Workers.h"
@@ -23,6 +25,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -61,6 +64,12 @@ public:
     // The file sources a user can tick, in the order a files run copies them.
     static constexpr std::array<const char*, 3> sourceNames{"iCloud Drive", "Desktop", "Documents"};
 
+    // What a look found of one source's folder.
+    struct FolderSeen {
+        FolderVolumes::Standing standing = FolderVolumes::Standing::there;
+        std::optional<FolderVolumes::Place> place;
+    };
+
     // What the concern reads of the application.
     struct Needs {
         larkspur::UserDefaults& defaults;
@@ -91,9 +100,15 @@ public:
     void setDestination(const Destination& drive) { drive_ = &drive; }
 
     const std::set<std::string>& fileSources() const { return sources_; }
-    // The sources the Files card offers, in sourceNames' order: those whose folder is on
-    // this computer, and any ticked one.
+    // The sources the Files card offers, in sourceNames' order: those whose folder the last
+    // look found on this computer, and any ticked one.
     std::vector<std::string> offeredSources() const;
+    // Looks again, on a worker, at which sources have their folder on this computer and at
+    // what lies in each source's folder; what it finds is shown when it arrives.
+    void lookAgain();
+    // Runs `then` once the last look asked for has been shown, or once the sources' folders
+    // have not answered for long: at once when no look is out.
+    void whenLooked(std::function<void()> then) { look_.whenLooked(std::move(then)); }
     const std::set<std::string>& filesRefused() const { return refused_; }
     bool filesRunning() const { return running_; }
     const std::optional<FilesReport>& filesReport() const { return report_; }
@@ -115,6 +130,9 @@ public:
     std::optional<std::string> sharedSource(const Path& folder, const std::set<std::string>& among) const;
     // The same among the ticked sources.
     std::optional<std::string> sharedSource(const Path& folder) const { return sharedSource(folder, sources_); }
+    // The same for the ticked sources, as a look to run on a worker that holds what it reads
+    // with: it resolves both folders' links on their disks.
+    std::function<std::optional<std::string>()> sharedSourceLook(const Path& folder) const;
     // The source of that name, made; none for a name the maker does not know.
     std::shared_ptr<FileSource> source(const std::string& name) const;
     // The ticked sources, made, in the order a files run copies them.
@@ -169,6 +187,8 @@ signals:
     void filesReportChanged();
 
 private:
+    std::function<std::optional<std::string>()> sharedSourceLook(const Path& folder,
+                                                                 const std::set<std::string>& among) const;
     // Reads the source's folder from now on as it is, when only the user can tell it.
     void takeAsItIs(const std::string& name);
     friend class orrery::ModelProbe;
@@ -198,6 +218,11 @@ private:
     std::optional<std::string> stoppedBy_;
     // The worker job of the source the run has in hand.
     Workers::Handle filesTask_;
+    // What the last look found: the sources whose folder is on this computer, and the
+    // folder of each source that has one, by name.
+    std::set<std::string> here_;
+    std::map<std::string, FolderSeen> folders_;
+    DiskLook look_;
 };
 
 }  // namespace hub

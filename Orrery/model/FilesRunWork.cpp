@@ -79,12 +79,19 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
     std::erase_if(sources, [&](const std::shared_ptr<FileSource>& source) {
         const auto folder = needs_.sourceFolder ? needs_.sourceFolder(source->name()) : std::nullopt;
         if (!folder) return false;
-        if (needs_.volumes.away(*folder)) {
+        // As the last look found it; a folder not looked at yet is not read this time.
+        const auto looked = folders_.find(source->name());
+        if (looked == folders_.end()) {
+            needs_.log.failed(source->name() + " was not backed up: its folder " + folder->string() +
+                              " has not answered yet");
+            return true;
+        }
+        if (looked->second.standing != FolderVolumes::Standing::there) {
             needs_.log.failed(source->name() + " was not backed up: its folder " + folder->string() + " is missing");
             refused.insert(source->name());
             return true;
         }
-        if (auto place = needs_.volumes.placeOf(*folder)) seen.emplace_back(source->name(), *folder, *place);
+        if (looked->second.place) seen.emplace_back(source->name(), *folder, *looked->second.place);
         return false;
     });
     if (refused != refused_) setRefused(std::move(refused));
@@ -107,19 +114,26 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
         FilesDriver::Ports{.sources = std::move(sources), .drive = drive, .state = std::make_shared<FilesStateStore>(store())},
         FilesDriver::Settings{.backupId = *id, .startupFree = std::move(startupFree), .stop = stop_}, {});
     const larkspur::Clock::Instant started = services.steady->now();
+    using Seen = std::vector<std::tuple<std::string, Path, FolderVolumes::Place>>;
     filesTask_ = services.workers->start(
-        [driver, drive](std::stop_token token) {
+        [driver, drive, seen = std::move(seen), calls = services.calls, disks = services.disks](std::stop_token token) {
             // The parts a killed run left in "In progress" go first, while no run holds the
             // folder (the crash tests' child does the same before it takes the folder).
             FilesBackup::clearLeftoverParts(*drive);
-            return driver->run(std::move(token));
-        },
-        weakly(this, [started, folder = *destination, seen = std::move(seen), ended = std::move(ended)](
-                         FilesRun& files, FilesDriver::Outcome outcome) {
+            auto outcome = driver->run(std::move(token));
+            // The folders that still hold something where they lay as the run started, read
+            // here rather than on the main thread.
+            Seen found;
             for (const auto& [name, read, place] : seen) {
-                if (outcome.refused.contains(name) || !files.needs_.volumes.holdsSomething(read)) continue;
-                if (files.needs_.volumes.placeOf(read) == place) files.needs_.volumes.found(read, place);
+                if (outcome.refused.contains(name) || !FolderVolumes::holdsSomething(*calls, read)) continue;
+                if (FolderVolumes::placeOf(*disks, read) == place) found.emplace_back(name, read, place);
             }
+            return std::pair(std::move(outcome), std::move(found));
+        },
+        weakly(this, [started, folder = *destination, ended = std::move(ended)](
+                         FilesRun& files, std::pair<FilesDriver::Outcome, Seen> done) {
+            auto& [outcome, found] = done;
+            for (const auto& [name, read, place] : found) files.needs_.volumes.found(read, place);
             // The sources that could not be listed, and the files left out, are logged by the run.
             if (const auto why = stopFailure(outcome.total.stop))
                 files.needs_.log.failed("the files backup into " + folder.string() + " stopped: " + *why);

@@ -40,26 +40,31 @@ FolderVolumes::FolderVolumes(Needs needs) : needs_(std::move(needs)) {
                  .value_or(std::map<std::string, int64_t>{});
 }
 
-FolderVolumes::Standing FolderVolumes::standing(const Path& folder) const {
+std::function<FolderVolumes::Standing()> FolderVolumes::standingLook(const Path& folder) const {
     const auto remembered = places_.find(folder.string());
-    if (remembered == places_.end()) return Standing::there;
-    const auto now = placeOf(folder);
-    if (!now || now->volume.sameVolume(remembered->second.volume) || atItsPlace(*now, remembered->second))
-        return Standing::there;
-    const auto names = needs_.calls->listNames(folder.string());
-    if (!names) return Standing::there;
-    return anyVisible(*names) ? Standing::unsure : Standing::away;
+    if (remembered == places_.end()) return [] { return Standing::there; };
+    return [disks = needs_.disks, calls = needs_.calls, folder, place = remembered->second] {
+        const auto now = placeOf(*disks, folder);
+        if (!now || now->volume.sameVolume(place.volume) || atItsPlace(*now, place)) return Standing::there;
+        const auto names = calls->listNames(folder.string());
+        if (!names) return Standing::there;
+        return anyVisible(*names) ? Standing::unsure : Standing::away;
+    };
 }
 
-std::optional<FolderVolumes::Place> FolderVolumes::placeOf(const Path& folder) const {
-    auto volume = needs_.disks->volumeOf(folder);
+std::function<std::optional<FolderVolumes::Place>()> FolderVolumes::placeLook(const Path& folder) const {
+    return [disks = needs_.disks, folder] { return placeOf(*disks, folder); };
+}
+
+std::optional<FolderVolumes::Place> FolderVolumes::placeOf(Disks& disks, const Path& folder) {
+    auto volume = disks.volumeOf(folder);
     if (!volume) return std::nullopt;
-    const auto mount = needs_.disks->mountPath(folder);
+    const auto mount = disks.mountPath(folder);
     return Place{.volume = std::move(*volume), .mountPoint = mount ? std::optional(mount->string()) : std::nullopt};
 }
 
-bool FolderVolumes::holdsSomething(const Path& folder) const {
-    const auto names = needs_.calls->listNames(folder.string());
+bool FolderVolumes::holdsSomething(SystemCalls& calls, const Path& folder) {
+    const auto names = calls.listNames(folder.string());
     return names && anyVisible(*names);
 }
 
@@ -68,10 +73,6 @@ void FolderVolumes::found(const Path& folder, const Place& place) {
     if (known == place) return;
     known = place;
     storedRecord::write(needs_.defaults, key, std::optional(places_));
-}
-
-void FolderVolumes::takeAsItIs(const Path& folder) {
-    if (const auto now = placeOf(folder)) found(folder, *now);
 }
 
 std::optional<int64_t> FolderVolumes::itemsFound(const Path& folder) const {

@@ -6,7 +6,7 @@
 // screenshot saved there since) and a run would set every copy aside. Such a folder is not
 // there. Another volume mounted where the remembered one was, or inside it (a library moved
 // whole to a new disk), is read, and the run that finds something there remembers it. Main
-// thread only.
+// thread only; the disks are read by the looks it makes, on a worker.
 #include "Orrery/model/Disks.h"
 #include "LarkspurKit/JsonFwd.h"
 #include "drive-and-files/SystemCalls.h"
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,19 +61,19 @@ public:
     // Restores what was remembered from the stored key.
     explicit FolderVolumes(Needs needs);
 
+    // A look at what lies at `folder`, to run on a worker, that holds what it reads with:
     // `there` also for a folder whose place cannot be read or that cannot be listed (those
     // are not there, or a matter of access).
-    Standing standing(const Path& folder) const;
-    // Whether the folder is not to be read: `away` or `unsure`.
-    bool away(const Path& folder) const { return standing(folder) != Standing::there; }
-    // Where `folder` lies now; none when its volume cannot be read.
-    std::optional<Place> placeOf(const Path& folder) const;
-    // Whether `folder` holds a name that is not hidden.
-    bool holdsSomething(const Path& folder) const;
-    // A run found something in `folder`, at the place it lay as the run started.
+    std::function<Standing()> standingLook(const Path& folder) const;
+    // A look at where `folder` lies, to run on a worker: none when its volume cannot be read.
+    std::function<std::optional<Place>()> placeLook(const Path& folder) const;
+    // Where `folder` lies now; none when its volume cannot be read. Reads the disk.
+    static std::optional<Place> placeOf(Disks& disks, const Path& folder);
+    // Whether `folder` holds a name that is not hidden. Reads the disk.
+    static bool holdsSomething(SystemCalls& calls, const Path& folder);
+    // A run found something in `folder`, at the place it lay as the run started; the user
+    // took the folder as it is, at the place a look found it.
     void found(const Path& folder, const Place& place);
-    // The user takes `folder` as it is now: what lies there is read from now on.
-    void takeAsItIs(const Path& folder);
     // How many photos and videos the library's folder held as the last run that found
     // them there ended; none before that was counted. What lies there while it is unsure
     // is told against it, so that a screenshot saved into a bare mount point does not look

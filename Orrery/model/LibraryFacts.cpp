@@ -6,41 +6,69 @@
 #include "Orrery/model/Published.h"
 #include "Orrery/runtime/Weakly.h"
 
+#include <utility>
+
 namespace orrery::hub {
+
+struct LibraryFacts::Seen {
+    Access access = Access::notAsked;
+    Missing missing;
+    std::optional<FolderVolumes::Place> place;
+};
 
 LibraryFacts::LibraryFacts(Needs needs, QObject* parent)
     : QObject(parent),
       needs_(std::move(needs)),
-      access_(needs_.services.libraryAccess->read()) {
-    Missing missing = readMissing();
-    missing_ = std::move(missing.folder);
-    missingHolds_ = missing.holdsSomething;
-    missingFound_ = missing.found;
+      look_(needs_.services, nullptr) {
+    readAgain();
+    built_ = true;
 }
 
 void LibraryFacts::readAgain() {
-    setAccess(needs_.services.libraryAccess->read());
-    setMissing(readMissing());
+    const ModelServices& services = needs_.services;
+    const auto& library = services.library;
+    look_.look([this, access = services.libraryAccess,
+                standing = library ? needs_.volumes.standingLook(*library) : nullptr,
+                place = library ? needs_.volumes.placeLook(*library) : nullptr,
+                folder = library ? library->string() : std::string(),
+                found = library ? needs_.volumes.itemsFound(*library) : std::nullopt]() -> DiskLook::Apply {
+        Seen seen{.access = access->read()};
+        if (auto missing = access->unavailable()) {
+            seen.missing = {.folder = std::move(missing)};
+        } else if (standing) {
+            const FolderVolumes::Standing now = standing();
+            if (now == FolderVolumes::Standing::unsure)
+                seen.missing = {.folder = folder, .holdsSomething = true, .found = found};
+            else if (now == FolderVolumes::Standing::away)
+                seen.missing = {.folder = folder};
+        }
+        if (place) seen.place = place();
+        // Applied on the main thread, where the look (a member) is still this concern's.
+        return [this, seen = std::move(seen)]() mutable { apply(std::move(seen)); };
+    });
 }
 
-void LibraryFacts::checkMissing() { setMissing(readMissing()); }
+void LibraryFacts::checkMissing() { readAgain(); }
 
-LibraryFacts::Missing LibraryFacts::readMissing() const {
-    const ModelServices& services = needs_.services;
-    if (auto missing = services.libraryAccess->unavailable()) return {.folder = std::move(missing)};
-    if (!services.library) return {};
-    const FolderVolumes::Standing standing = needs_.volumes.standing(*services.library);
-    if (standing == FolderVolumes::Standing::there) return {};
-    if (standing == FolderVolumes::Standing::away) return {.folder = services.library->string()};
-    return {.folder = services.library->string(),
-            .holdsSomething = true,
-            .found = needs_.volumes.itemsFound(*services.library)};
+void LibraryFacts::apply(Seen seen) {
+    place_ = std::move(seen.place);
+    if (!built_) {
+        access_ = seen.access;
+        missing_ = std::move(seen.missing.folder);
+        missingHolds_ = seen.missing.holdsSomething;
+        missingFound_ = seen.missing.found;
+        return;
+    }
+    setAccess(seen.access);
+    setMissing(std::move(seen.missing));
 }
 
 void LibraryFacts::takeAsItIs() {
     const auto& library = needs_.services.library;
-    if (!library || !missingHolds_) return;
-    needs_.volumes.takeAsItIs(*library);
+    // Where the look found the folder: what lies there is read from now on, and counted
+    // again, so that the Photos card shows what a run reads.
+    if (!library || !missingHolds_ || !place_) return;
+    needs_.volumes.found(*library, *place_);
     needs_.refresh();
 }
 

@@ -2,10 +2,14 @@
 // The photo library as the model knows it: access to it, its counts, its folder while it is
 // missing, and the year boxes and recent photos the windows show of the current backup.
 // This concern owns those values and the operations on access; the model counts the library
-// and the years on its workers and hands this what they find. Main thread only.
+// and the years on its workers and hands this what they find. Main thread only: the access
+// and the library's folder are looked at on a worker (DiskLook), and shown when the look
+// arrives.
 #include <QObject>
 #include <QVariant>
 
+#include "Orrery/model/DiskLook.h"
+#include "Orrery/model/FolderVolumes.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/Published.h"
 #include "OrreryCore/model/Library.h"
@@ -26,8 +30,6 @@ class ModelProbe;
 namespace hub {
 
 struct ModelFacts;
-
-class FolderVolumes;
 
 class LibraryFacts : public QObject {
     Q_OBJECT
@@ -60,7 +62,7 @@ public:
         // The status told of each assignment, for the values derived from this concern.
         StatusField assigned;
     };
-    // Reads the access and whether the library is missing.
+    // Looks at the access and whether the library is missing.
     LibraryFacts(Needs needs, QObject* parent);
 
     Access access() const { return access_; }
@@ -87,10 +89,17 @@ public:
     // What the library can hold: the windows offer only the options that apply.
     const LibraryTraits& traits() const { return needs_.services.libraryTraits; }
 
-    // Reads the access and whether the library is missing again.
+    // Looks at the access and whether the library is missing again, on a worker.
     void readAgain();
-    // Reads again only whether the library is missing.
+    // The same, before a run: a library whose folder went starts no run.
     void checkMissing();
+    // Runs `then` once the last look asked for has been shown, or once the library has not
+    // answered for long: at once when no look is out.
+    void whenLooked(std::function<void()> then) { look_.whenLooked(std::move(then)); }
+    // A look at the library is out or waiting.
+    bool looking() const { return look_.looking(); }
+    // Where the last look found the library's folder; none where its volume could not be read.
+    const std::optional<FolderVolumes::Place>& place() const { return place_; }
     // The user takes the library's folder as it is now: it is read from then on, whatever
     // disk it lies on, and counted again, so that the Photos card shows what a run reads.
     Q_INVOKABLE void takeAsItIs();
@@ -133,10 +142,11 @@ private:
         std::optional<int64_t> found;
     };
     void setMissing(Missing value);
-    // The library's folder while it is not there, cannot be listed, or lies where the disk
-    // it was found on is no longer mounted (and whether it holds something then); none
-    // otherwise.
-    Missing readMissing() const;
+    // What a look found, gathered on a worker: the access, whether the folder is missing
+    // (not there, not listable, or where the disk it was found on is no longer mounted, and
+    // whether it holds something then), and where it lies.
+    struct Seen;
+    void apply(Seen seen);
 
     Needs needs_;
     Access access_ = Access::notAsked;
@@ -147,6 +157,10 @@ private:
     std::optional<int64_t> missingFound_;
     std::vector<YearBox> years_;
     std::vector<std::string> recent_;
+    std::optional<FolderVolumes::Place> place_;
+    DiskLook look_;
+    // What the first look found is assigned, not told, while the concern is being made.
+    bool built_ = false;
 };
 
 }  // namespace hub

@@ -109,12 +109,8 @@ Facts hub::LocalCatalogs::loadFacts(const Path& folder, std::optional<BackupInfo
     } else {
         id = remembered;
     }
-    std::vector<Path> candidates;
-    // A catalog being taken back is not the backup's yet: its worker may still be writing it.
-    if (id && !takingBack_.contains(*id)) candidates.push_back(forBackup(*id));
-    candidates.push_back(forFolder(folder));
-    const auto found = std::ranges::find_if(candidates, [&](const Path& file) { return exists(*needs_.services.calls, file); });
-    if (found == candidates.end()) return facts;
+    const auto found = firstHeld(*needs_.services.calls, candidates(folder, id));
+    if (!found) return facts;
     facts.catalog = *found;
     // What can be read is kept (a layout that reads stays when the carry does not); the
     // first failure is logged.
@@ -203,10 +199,26 @@ void hub::LocalCatalogs::afterTakingBack(std::function<void()> then) {
     waiting_.push_back(std::move(then));
 }
 
-std::function<bool()> hub::LocalCatalogs::holdsOtherFiles(const Path& folder, const Facts& facts) const {
-    if (facts.info) return [] { return false; };
+std::vector<hub::LocalCatalogs::Path> hub::LocalCatalogs::candidates(const Path& folder,
+                                                                    const std::optional<std::string>& id) const {
+    std::vector<Path> candidates;
+    // A catalog being taken back is not the backup's yet: its worker may still be writing it.
+    if (id && !takingBack_.contains(*id)) candidates.push_back(forBackup(*id));
+    candidates.push_back(forFolder(folder));
+    return candidates;
+}
+
+std::optional<hub::LocalCatalogs::Path> hub::LocalCatalogs::firstHeld(SystemCalls& calls, const std::vector<Path>& files) {
+    const auto found = std::ranges::find_if(files, [&](const Path& file) { return exists(calls, file); });
+    return found == files.end() ? std::nullopt : std::optional(*found);
+}
+
+std::function<bool()> hub::LocalCatalogs::holdsOtherFiles(const Path& folder,
+                                                         const std::optional<std::string>& remembered) const {
     return [calls = needs_.services.calls, disks = needs_.services.disks, bundleId = needs_.bundleId, folder,
-            catalog = facts.catalog] { return otherFiles(*calls, *disks, folder, catalog, bundleId); };
+            files = candidates(folder, remembered)] {
+        return otherFiles(*calls, *disks, folder, firstHeld(*calls, files), bundleId);
+    };
 }
 
 bool hub::LocalCatalogs::otherFiles(SystemCalls& calls, Disks& disks, const Path& folder,

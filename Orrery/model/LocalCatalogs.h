@@ -84,9 +84,11 @@ public:
     // The application ends: the copies under way are let go, as the next start takes the
     // drive's catalog back again, and what waits for them is dropped.
     void letGo();
-    // Whether a usable folder holds files that are not a backup's: a reading of the drive,
-    // to run on a worker, that holds what it reads with.
-    std::function<bool()> holdsOtherFiles(const Path& folder, const Facts& facts) const;
+    // Whether a usable folder that holds no backup record holds files that are not a
+    // backup's, by its names and the first entries of the local catalog found for the
+    // `remembered` backup or the folder: a reading of the drive, to run on a worker, that
+    // holds what it reads with.
+    std::function<bool()> holdsOtherFiles(const Path& folder, const std::optional<std::string>& remembered) const;
     // The backup `id` has moved to another drive: the record files on it are its own, so the
     // hashes its local catalog remembers of its own record files are forgotten. Nothing
     // without a local catalog.
@@ -100,6 +102,11 @@ private:
         // What failed, for the log; none also when the drive holds no copy after all.
         std::optional<std::string> failure;
     };
+    // The local catalogs that may be the backup `id`'s or the folder's, in the order they
+    // are taken.
+    std::vector<Path> candidates(const Path& folder, const std::optional<std::string>& id) const;
+    // The first of `files` that is there.
+    static std::optional<Path> firstHeld(SystemCalls& calls, const std::vector<Path>& files);
     // On the worker: the drive's copy in `folder` copied to `local`, checked and recorded.
     static Taken copyBack(SystemCalls& calls, const Path& folder, const Path& local);
     // On the worker: whether `folder` holds files that are not a backup's, by its names and

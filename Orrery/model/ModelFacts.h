@@ -34,6 +34,10 @@
 
 namespace orrery::hub {
 
+// Why a drive whose folder may be there shows no facts: it has not answered its first look
+// yet, or a look at it has been out for long.
+enum class DriveQuiet { reading, notAnswering };
+
 struct ModelFacts {
     using Access = LivePhotoSource::Access;
     using Path = std::filesystem::path;
@@ -52,6 +56,7 @@ struct ModelFacts {
     const std::optional<Path>* destination = nullptr;
     const std::string* driveName = nullptr;
     const std::optional<DriveUse>* driveUse = nullptr;
+    const std::optional<DriveQuiet>* driveQuiet = nullptr;
     const Facts* facts = nullptr;
     const std::optional<int64_t>* driveFree = nullptr;
     const int64_t* driveUnit = nullptr;

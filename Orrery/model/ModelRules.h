@@ -69,6 +69,10 @@ public:
     bool isSetUp() const;
     // How far the stopped or unfinished backup came; none when nothing waits to carry on.
     std::optional<ResumeCounts> resumeCounts() const;
+    // Why a backup to a destination whose drive shows no facts cannot run: it is being read,
+    // it does not answer, or it is to be plugged in (saying where a stopped backup carries on).
+    static std::string driveAbsent(const ModelFacts& facts, std::optional<ResumeCounts> resume);
+    std::string driveAbsent() const { return driveAbsent(facts_, resumeCounts()); }
     // What the finished check found to look at: none when there is no finished check to
     // speak of (a run goes on, no check, a running or stopped one); else the count of
     // missing and changed files, none inside when that is 0.

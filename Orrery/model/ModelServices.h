@@ -44,6 +44,11 @@ struct ModelServices {
 
     std::shared_ptr<MainScheduler> scheduler;
     std::shared_ptr<Workers> workers;
+    // Where the model looks at its disks (the drive, the library's folder, the file sources'
+    // folders); `workers` when none.
+    std::shared_ptr<Workers> looks;
+    // How long a look at a disk may be out before the disk is told as not answering.
+    double silentAfter = 30.0;
     WallClock clock;
     // The measured clock that paces progress; the system's steady clock unless replaced.
     std::shared_ptr<larkspur::Clock> steady{&larkspur::Clock::system(), [](larkspur::Clock*) {}};

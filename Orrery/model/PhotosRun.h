@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "Orrery/model/DiskLook.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/Published.h"
 #include "Orrery/model/RunContext.h"
@@ -113,6 +114,9 @@ public:
         // Whether a run may start, the layout it writes, and the years and recent photos
         // shown as it ends.
         const ModelRules& rules;
+        // Looks at the library, the drive and the file sources again, then runs what it is
+        // given once each look has been shown (or the disk has not answered for long).
+        std::function<void(std::function<void()> then)> lookAgain;
         // A run starts: what it means for the rest; whether the finished check's files were
         // queued for it.
         std::function<bool()> starting;
@@ -186,9 +190,10 @@ public:
     void chainNext(bool chained) { chained_ = chained; }
     // A driver is held: from its making until its run has ended.
     bool holdsDriver() const { return driver_ != nullptr; }
-    // A run was asked for while the drive's catalog is being taken back: it starts once
-    // that has ended, unless the application ends first.
-    bool putOff() const { return putOff_; }
+    // A run was asked for while the drive's catalog is being taken back, or while its disks
+    // are looked at: it starts once that has ended (or is refused for what the look found),
+    // unless the application ends first.
+    bool putOff() const { return putOff_ || lookFirst_.waiting(); }
 
     // A run of `origin` was asked for: what started it is told from now, whether or not
     // the run can start.
@@ -329,6 +334,8 @@ private:
     bool putOff_ = false;
     // The running run, or the last one, has said it copies.
     bool began_ = false;
+    // A run waits for the looks at its disks.
+    LookFirst lookFirst_;
 };
 
 }  // namespace hub

@@ -55,8 +55,13 @@ void PhotosRun::backUp(bool network, bool removalBrake, std::optional<int64_t> m
             run.backUp(network, removalBrake, missingApproved, origin);
         }));
     }
-    // Looked at again: a library whose folder went since the last refresh starts no run.
-    needs_.library.checkMissing();
+    // The run decides on what its disks answer now, never on an older look nor on the
+    // main thread: the library, the drive and the file sources are looked at again first.
+    // A run asked for meanwhile is this one.
+    if (!lookFirst_.ready(needs_.lookAgain, weakly(this, [=](PhotosRun& run) {
+            run.backUp(network, removalBrake, missingApproved, origin);
+        })))
+        return;
     if (const auto& missing = needs_.library.missing())
         logFailure("no backup started: the library folder " + *missing + " is missing");
     if (!needs_.rules.canBackUp()) return startsNone();
@@ -88,8 +93,7 @@ void PhotosRun::backUp(bool network, bool removalBrake, std::optional<int64_t> m
                             .wasChained = wasChained,
                             .queued = queued,
                             .started = started,
-                            .libraryPlace = services.library ? needs_.volumes.placeOf(*services.library)
-                                                             : std::nullopt});
+                            .libraryPlace = services.library ? needs_.library.place() : std::nullopt});
 }
 
 std::optional<PhotosRun::Opened> PhotosRun::openRun(const Path& folder, RunSettings& settings) {
@@ -149,9 +153,10 @@ std::optional<std::string> PhotosRun::monthLanguage() const {
 std::optional<BackupInfo> PhotosRun::prepareCatalog(const Path& destination) {
     SystemCalls& calls = *needs_.services.calls;
     // The record's identifier, else the one remembered for the folder, else a new one;
-    // remembered for the folder from now on. A drive that does not answer tells none.
-    const auto record = needs_.drive.record(destination);
-    if (!needs_.drive.answering()) return std::nullopt;
+    // remembered for the folder from now on. The record is the one the look made for this
+    // run read (stillOwnDrive); a drive that does not answer tells none.
+    if (!needs_.drive.stillOwnDrive(destination)) return std::nullopt;
+    const auto& record = needs_.drive.facts().info;
     const std::string id = BackupInfo::backupId(record, needs_.drive.rememberedId());
     needs_.drive.rememberBackup(BackupRef{.path = destination.string(), .id = id});
     const Path byId = needs_.catalogs.forBackup(id);

@@ -109,7 +109,11 @@ std::optional<std::string> hub::ModelRules::missingHolds() const {
 std::vector<std::string> hub::ModelRules::driveCardLines() const {
     if (!*facts_.destination) return {key::driveNoneYet(), key::driveHint()};
     if (const auto* reason = refusal(*facts_.driveUse)) return {*facts_.driveName, Words::driveRefusal(*reason)};
-    if (!*facts_.driveUse) return {*facts_.driveName, key::cardNotConnected()};
+    if (!*facts_.driveUse) {
+        if (*facts_.driveQuiet == DriveQuiet::reading) return {*facts_.driveName, key::cardReading()};
+        if (*facts_.driveQuiet == DriveQuiet::notAnswering) return {*facts_.driveName, key::cardNotAnswering()};
+        return {*facts_.driveName, key::cardNotConnected()};
+    }
     Lines lines{*facts_.driveName};
     if (*facts_.folderLine) lines.push_back(**facts_.folderLine);
     if (*facts_.driveFree) lines.push_back(key::cardFree(larkspur::Formatting::bytes(**facts_.driveFree)));

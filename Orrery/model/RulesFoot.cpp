@@ -115,7 +115,7 @@ std::optional<Foot> reportFoot(const hub::ModelFacts& facts,
                                std::optional<ResumeCounts> resume, const RunReport& report, bool enabled) {
     const std::string& drive = *facts.driveName;
     if (report.stop) {
-        if (!*facts.driveUse) return idleFoot(Words::footPlugIn(drive, resume), enabled);
+        if (!*facts.driveUse) return idleFoot(hub::ModelRules::driveAbsent(facts, resume), enabled);
         return idleFoot(Words::footStop(*report.stop, report.copiedWithCarry(), report.plannedWithCarry(), drive),
                         enabled);
     }
@@ -126,6 +126,13 @@ std::optional<Foot> reportFoot(const hub::ModelFacts& facts,
 }
 
 }  // namespace
+
+std::string hub::ModelRules::driveAbsent(const ModelFacts& facts, std::optional<ResumeCounts> resume) {
+    const std::string& drive = *facts.driveName;
+    if (*facts.driveQuiet == DriveQuiet::reading) return key::driveReading(drive);
+    if (*facts.driveQuiet == DriveQuiet::notAnswering) return key::driveNotAnswering(drive);
+    return Words::footPlugIn(drive, resume);
+}
 
 Foot hub::ModelRules::foot(bool full) const {
     if (auto running = runningFoot(facts_)) return *running;
@@ -138,7 +145,7 @@ Foot hub::ModelRules::foot(bool full) const {
     } else if (auto summary = reportFoot(facts_, resumeCounts(), **facts_.report, enabled)) {
         return *summary;
     }
-    if (!*facts_.driveUse && *facts_.destination) return idleFoot(Words::footPlugIn(*facts_.driveName, resumeCounts()), enabled);
+    if (!*facts_.driveUse && *facts_.destination) return idleFoot(driveAbsent(facts_, resumeCounts()), enabled);
     return idleFoot(readyFoot(), enabled);
 }
 

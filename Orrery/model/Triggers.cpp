@@ -167,13 +167,13 @@ void Triggers::chainOtherDrive(const RunReport& report, bool wasChained) {
         report.stop == StopReason::user())
         return;
     const ModelServices& services = needs_.services;
-    const Path folder(drive.otherDrive()->path);
-    const auto facts = drive.verdictOf(folder);
+    // The second drive as the last look at the drives found it.
+    const bool here = drive.otherDriveHere();
     const Trigger trigger = photos.origin() == NotchPlan::Origin::connected ? Trigger::connected : Trigger::nightly;
     const auto answer =
         RunPolicy::decide(trigger, needs_.scheduling.schedule(), needs_.scheduling.anchor(drive.otherDrive()->lastDate),
                           services.clock.now(), services.power.now(), services.calendar);
-    if (!facts || !answer.runs()) return;
+    if (!here || !answer.runs()) return;
     // Posted, so that the chained run starts after this run's end has returned; the work
     // counts as going on until then.
     chainPending_ = true;

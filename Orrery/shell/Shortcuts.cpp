@@ -45,7 +45,7 @@ std::optional<std::string> missingLine(const BackupModel& model) {
 std::string whyNot(const BackupModel& model) {
     if (auto missing = missingLine(model)) return std::move(*missing);
     // A drive that is not connected, whatever the last run's report says.
-    if (model.drive()->destination() && !model.drive()->driveUse()) return Words::footPlugIn(model.drive()->driveName(), model.rules().resumeCounts());
+    if (model.drive()->destination() && !model.drive()->driveUse()) return model.rules().driveAbsent();
     std::string line = model.rules().foot(true).line;
     const auto reason = model.drive()->driveUse() ? model.drive()->driveUse()->reason() : std::nullopt;
     if (!model.drive()->destination()) line += ". " + std::string(setFolderHint) + ".";

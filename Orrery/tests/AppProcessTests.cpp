@@ -722,26 +722,84 @@ TEST_F(AppProcess, AnInstanceEndsWithItsSessionBusAndTheNextSessionsInstanceCarr
     EXPECT_EQ(terminate(busless), 0);
 }
 
-// A drive whose backup record never answers a read (a dying disk, a network or FUSE volume
-// whose calls wait) holds no part of the application: it owns its name, answers its verbs,
-// writes nothing to that drive and ends on SIGTERM at once.
-TEST_F(AppProcess, ADriveThatStallsLeavesTheNameTheVerbsAndSigtermAnswering) {
+// A disk that never answers (a dying disk, a network or FUSE volume whose calls wait) holds
+// no part of the application, at launch or mid-run: the drive's record, the library, and the
+// Documents folder ticked or not. The application owns its name, answers its verbs, tells
+// Back Up Now why it cannot start once the disk has been silent for long, writes nothing to
+// a drive that has not answered and ends on SIGTERM at once.
+TEST_F(AppProcess, ADiskThatStallsLeavesTheNameTheVerbsAndSigtermAnswering) {
     const fs::path backup = home.home() / "Backup";
     writeFile(backup / "Backup info" / "backup.json", "{}");
     larkspur::UserDefaults::standard(id)->set("destination", backup.string());
+    fs::create_directories(home.home() / "Documents");
+    home.set("ORRERY_TEST_SILENT_AFTER", "2");
+    struct Case {
+        std::string stall;
+        bool ticked = false;
+        bool midRun = false;
+    };
+    const std::vector<Case> cases{
+        {.stall = "drive"},     {.stall = "library"},          {.stall = "documents"},
+        {.stall = "documents", .ticked = true}, {.stall = "library", .midRun = true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stall + (c.ticked ? " ticked" : "") + (c.midRun ? " mid-run" : ""));
+        home.set("ORRERY_TEST_STALL", c.stall);
+        const fs::path when = home.home() / "stall-now";
+        fs::remove(when);
+        home.set("ORRERY_TEST_STALL_WHEN", c.midRun ? std::optional(when.string()) : std::nullopt);
+        if (c.ticked) larkspur::UserDefaults::standard(id)->set("fileSources", std::vector<std::string>{"Documents"});
+        if (c.midRun) fs::remove_all(backup / "Backup info");
 
-    const pid_t app = start({}, ORRERY_STALLED_DRIVE);
-    ASSERT_TRUE(ownsNameSoon()) << readFile(output(0));
-    const auto asked = std::chrono::steady_clock::now();
-    EXPECT_EQ(verb({"current-backup"}).out, Words::key::shortcutNotBacking()) << readFile(output(0));
-    EXPECT_NE(verb({"back-up-now"}).out, "Backup started");
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
-    EXPECT_EQ(std::distance(fs::directory_iterator(backup), {}), 1) << "nothing written";
-    EXPECT_EQ(std::distance(fs::directory_iterator(backup / "Backup info"), {}), 1) << "nothing written";
+        const pid_t app = start({}, ORRERY_STALLED_DRIVE);
+        ASSERT_TRUE(ownsNameSoon()) << readFile(output(n));
+        if (c.midRun) {
+            ASSERT_EQ(verb({"back-up-now"}).out, "Backup started") << readFile(output(n));
+            writeFile(when, "");
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_FALSE(verb({"current-backup"}).out.empty());
+        const Said said = verb({"back-up-now"});
+        // A stalled Documents folder holds back no photos backup.
+        if (c.stall != "documents" && !c.midRun) {
+            EXPECT_NE(said.out, "Backup started") << readFile(output(n));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
+        if (c.stall == "drive") {
+            EXPECT_EQ(said.out, Words::key::driveNotAnswering("Backup"));
+            EXPECT_EQ(std::distance(fs::directory_iterator(backup), {}), 1) << "nothing written";
+            EXPECT_EQ(std::distance(fs::directory_iterator(backup / "Backup info"), {}), 1) << "nothing written";
+        }
 
-    const auto told = std::chrono::steady_clock::now();
-    EXPECT_EQ(terminate(app), 0) << readFile(output(0));
-    EXPECT_LT(std::chrono::steady_clock::now() - told, std::chrono::seconds(3));
+        const auto told = std::chrono::steady_clock::now();
+        EXPECT_EQ(terminate(app), 0) << readFile(output(n));
+        EXPECT_LT(std::chrono::steady_clock::now() - told, std::chrono::seconds(3));
+        larkspur::UserDefaults::standard(id)->remove("fileSources");
+        ++n;
+    }
+}
+
+// A drive that answers slowly (every call 0.15 s, or 5 s for its first read as it spins up)
+// is read, not taken for absent: Back Up Now waits for it and backs up to it.
+TEST_F(AppProcess, ASlowDriveIsWaitedForAndBackedUpTo) {
+    const fs::path backup = home.home() / "Backup";
+    fs::create_directories(backup);
+    larkspur::UserDefaults::standard(id)->set("destination", backup.string());
+    int n = 0;
+    for (const std::string stall : {"crawl", "wake"}) {
+        SCOPED_TRACE(stall);
+        home.set("ORRERY_TEST_STALL", stall);
+        const pid_t app = start({}, ORRERY_STALLED_DRIVE);
+        ASSERT_TRUE(ownsNameSoon()) << readFile(output(n));
+        const Said said = verb({"back-up-now"});
+        EXPECT_EQ(said.out, "Backup started") << said.err << readFile(output(n));
+        ASSERT_TRUE(idleSoon()) << readFile(output(n));
+        EXPECT_FALSE(backedUp(backup).empty());
+        EXPECT_TRUE(checksumsVerify(backup));
+        EXPECT_EQ(terminate(app), 0) << readFile(output(n));
+        ++n;
+    }
 }
 
 TEST_F(AppProcess, TheVerbsBackUpTheLibraryStartTheApplicationAndSurviveATermination) {

@@ -115,7 +115,7 @@ TEST_F(DestinationTest, OnlyAFolderHoldingFilesThatAreNoBackupsIsRefused) {
         model->drive()->changeDestination(c.folder);
         EXPECT_EQ(model->drive()->driveUse(), c.use) << c.folder << (c.mount ? " at the top" : "");
     }
-    EXPECT_EQ(model->catalogs().holdsOtherFiles(known, BackupModel::Facts{})(), true);
+    EXPECT_EQ(model->catalogs().holdsOtherFiles(stranger, std::nullopt)(), true);
 }
 
 TEST_F(DestinationTest, TheLibrarysOwnFolderInsideOrHoldingItIsRefusedAsAPhotoLibrary) {
@@ -337,6 +337,7 @@ TEST_F(DestinationTest, SwitchingToTheOtherDriveSwapsTheTwo) {
     EXPECT_EQ(model->scheduling()->waiting(), std::nullopt);
 
     std::filesystem::remove_all(first);
+    model->drive()->refresh();
     EXPECT_FALSE(model->drive()->otherDriveHere());
     ModelProbe(*model).setProgress(RunProgress{});
     model->switchToOtherDrive();

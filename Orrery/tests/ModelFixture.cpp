@@ -14,6 +14,7 @@ ModelServices ModelFixture::services() {
     return ModelServices{
         .scheduler = scheduler,
         .workers = workers,
+        .looks = looks,
         .clock = WallClock{.now = [this] { return now; }},
         .calendar = Calendar{.timeZone = "UTC"},
         .volumes = volumes.value(),

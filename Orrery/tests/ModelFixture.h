@@ -3,6 +3,7 @@
 // state folder live there, the clock stands where the test puts it, and the scheduler and
 // workers run only when the test drains them.
 #include "Orrery/model/BackupModel.h"
+#include "testing/model/AtOnceWorkers.h"
 #include "testing/model/HeldDisks.h"
 #include "testing/model/HeldLibraryAccess.h"
 #include "testing/model/HeldSurroundings.h"
@@ -38,6 +39,9 @@ protected:
     std::shared_ptr<larkspur::AppContext> context;
     std::shared_ptr<ManualScheduler> scheduler = std::make_shared<ManualScheduler>();
     std::shared_ptr<ManualWorkers> workers = std::make_shared<ManualWorkers>(scheduler);
+    // Where the model looks at its disks: at once, unless a test is about when the looks
+    // arrive (then `workers`).
+    std::shared_ptr<Workers> looks = std::make_shared<AtOnceWorkers>();
     RecordingNotifier notifier;
     RecordingCalls calls;
     RecordingVolumeWatch volumes;

@@ -130,13 +130,14 @@ TEST_F(ModelRunStart, ACatalogThatCannotBeCreatedStartsNothingAndRefreshesTheDri
     EXPECT_EQ(m.drive()->backupRef()->path, backup.string());
 }
 
-TEST_F(ModelRunStart, AWriterThatCannotOpenStartsNothing) {
+TEST_F(ModelRunStart, AFolderGoneSinceTheLastLookStartsNothing) {
     BackupModel& m = model();
     fs::remove_all(backup);
-    const RecordingLog log;
     EXPECT_EQ(backUpNow(), nullptr);
-    EXPECT_EQ(loggedError(log), "the backup could not start: the backup folder " + backup.string() +
-                                    " could not be opened: gone: " + std::strerror(ENOENT));
+    // The look made for the run finds it gone: not connected, and nothing opened.
+    EXPECT_EQ(m.drive()->driveUse(), std::nullopt);
+    EXPECT_EQ(m.rules().driveCardLines().back(), Words::key::cardNotConnected());
+    EXPECT_TRUE(writers.empty());
     EXPECT_EQ(m.photos()->progress(), std::nullopt);
     EXPECT_EQ(m.drive()->backupRef(), std::nullopt);
 }

@@ -85,6 +85,8 @@ std::string driveHint() { return word<Key::driveHint>(); }
 std::string driveDropHere() { return word<Key::driveDropHere>(); }
 std::string driveSameDisk() { return word<Key::driveSameDisk>(); }
 std::string driveAway(std::string_view drive) { return word<Key::driveAway>(drive); }
+std::string driveReading(std::string_view drive) { return word<Key::driveReading>(drive); }
+std::string driveNotAnswering(std::string_view drive) { return word<Key::driveNotAnswering>(drive); }
 std::string driveAddSecond() { return word<Key::driveAddSecond>(); }
 std::string driveForget(std::string_view drive) { return word<Key::driveForget>(drive); }
 std::string driveShow(std::string_view drive) { return word<Key::driveShow>(drive); }
@@ -114,6 +116,8 @@ std::string cardDrive() { return word<Key::cardDrive>(); }
 std::string cardFree(std::string_view free) { return word<Key::cardFree>(free); }
 std::string cardConnected() { return word<Key::cardConnected>(); }
 std::string cardNotConnected() { return word<Key::cardNotConnected>(); }
+std::string cardReading() { return word<Key::cardReading>(); }
+std::string cardNotAnswering() { return word<Key::cardNotAnswering>(); }
 std::string cardLast() { return word<Key::cardLast>(); }
 std::string cardNever() { return word<Key::cardNever>(); }
 std::string cardNeverTo(std::string_view drive) { return word<Key::cardNeverTo>(drive); }

@@ -25,6 +25,7 @@ struct RulesState {
     std::optional<Path> destination = Path("/media/me/Drive");
     std::string driveName = "Drive";
     std::optional<DriveUse> driveUse = DriveUse::usable();
+    std::optional<hub::DriveQuiet> driveQuiet;
     Facts facts;
     std::optional<int64_t> driveFree;
     int64_t driveUnit = 1;
@@ -84,6 +85,7 @@ struct RulesState {
                 .destination = &destination,
                 .driveName = &driveName,
                 .driveUse = &driveUse,
+                .driveQuiet = &driveQuiet,
                 .facts = &facts,
                 .driveFree = &driveFree,
                 .driveUnit = &driveUnit,

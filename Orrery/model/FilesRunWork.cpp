@@ -159,27 +159,47 @@ void FilesRun::moveGoneFilesToRemoved() {
     if (!idle() || !destination) return;
     const auto id = backupId();
     if (!id) return;
-    std::shared_ptr<DriveWriter> drive;
-    try {
-        drive = needs_.services.disks->open(*destination);
-    } catch (...) {
-        needs_.log.failed("the files gone from their sources could not be moved aside: " +
-                      driveFailure(*destination, std::current_exception(), *needs_.services.calls));
-        return;
-    }
-    const FilesStateStore files = store();
-    auto read = files.readCatalog(*id);
-    if (read.found != FilesStateStore::Found::sound) return;
-    for (const char* name : sourceNames) {
-        try {
-            FilesBackup::moveGone(name, *drive, read.value);
-        } catch (const std::exception& e) {
-            // The next source is still moved.
-            needs_.log.failed(std::string("the files gone from ") + name + " could not be moved aside: " + e.what());
-        }
-    }
-    files.saveCatalog(*id, read.value);
-    goneMovedAside();
+    const ModelServices& services = needs_.services;
+    struct Moved {
+        std::vector<std::string> failures;
+        bool done = false;
+    };
+    // The files are moved on a worker, as a files run's are: a drive that stalls would hold
+    // the main thread in the moving. The files backup is busy meanwhile, so that no run
+    // writes the catalog being rewritten.
+    setRunning(true);
+    filesTask_ = services.workers->start(
+        [files = store(), folder = *destination, id = *id, calls = services.calls,
+         disks = services.disks](std::stop_token) {
+            Moved moved;
+            std::shared_ptr<DriveWriter> drive;
+            try {
+                drive = disks->open(folder);
+            } catch (...) {
+                moved.failures.push_back("the files gone from their sources could not be moved aside: " +
+                                         driveFailure(folder, std::current_exception(), *calls));
+                return moved;
+            }
+            auto read = files.readCatalog(id);
+            if (read.found != FilesStateStore::Found::sound) return moved;
+            for (const char* name : sourceNames) {
+                try {
+                    FilesBackup::moveGone(name, *drive, read.value);
+                } catch (const std::exception& e) {
+                    // The next source is still moved.
+                    moved.failures.push_back(std::string("the files gone from ") + name +
+                                             " could not be moved aside: " + e.what());
+                }
+            }
+            files.saveCatalog(id, read.value);
+            moved.done = true;
+            return moved;
+        },
+        weakly(this, [](FilesRun& files, const Moved& moved) {
+            for (const std::string& line : moved.failures) files.needs_.log.failed(line);
+            files.setRunning(false);
+            if (moved.done) files.goneMovedAside();
+        }));
 }
 
 }  // namespace orrery::hub

@@ -143,8 +143,20 @@ void Triggers::startSettle() {
 void Triggers::volumeWillUnmount(const Path& volume) {
     const auto destination = needs_.drive.destination();
     if (!destination) return;
-    const auto mount = needs_.services.disks->mountPath(*destination);
-    if (!mount || mount->string() != volume.string()) return;
+    // Where the drive is mounted is asked on a worker: a drive that stalls would hold the
+    // main thread in the asking.
+    const ModelServices& services = needs_.services;
+    (services.looks ? services.looks : services.workers)->start(
+        [disks = services.disks, folder = *destination](std::stop_token) { return disks->mountPath(folder); },
+        weakly(this, [folder = *destination, volume](Triggers& t, const std::optional<Path>& mount) {
+            // The destination moved meanwhile: the volume leaving is not its own.
+            const auto destination = t.needs_.drive.destination();
+            if (!destination || destination->string() != folder.string()) return;
+            if (mount && mount->string() == volume.string()) t.driveLeaving();
+        }));
+}
+
+void Triggers::driveLeaving() {
     settling_.cancel();
     // Requests only: each run ends by itself, a photos run as ejected.
     needs_.files.stop();

@@ -85,6 +85,8 @@ public:
     void volumeMounted(const Path& volume);
     void volumeWillUnmount(const Path& volume);
     void volumeUnmounted(const Path& volume);
+    // The destination's volume is about to go: the runs on it are asked to end.
+    void driveLeaving();
     // A trigger that waits for power is decided again.
     void powerChanged();
     void didWake();

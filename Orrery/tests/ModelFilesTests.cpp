@@ -459,6 +459,11 @@ TEST_F(FilesModel, MovingGoneFilesAsideWaitsForIdleAndClearsTheGoneCount) {
 
     ModelProbe(m()).setCheck(std::nullopt);
     m().files()->moveGoneFilesToRemoved();
+    // The drive is written on a worker, never on the main thread, and no run starts meanwhile.
+    EXPECT_TRUE(onDrive("Documents/b.txt"));
+    EXPECT_NE(m().rules().activity(), BackupModel::Activity::idle);
+    settle();
+    EXPECT_EQ(m().rules().activity(), BackupModel::Activity::idle);
     EXPECT_FALSE(onDrive("Documents/b.txt"));
     EXPECT_TRUE(onDrive("Documents/a.txt"));
     EXPECT_EQ(m().files()->filesReport()->gone, 0);

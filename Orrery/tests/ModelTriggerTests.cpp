@@ -264,13 +264,27 @@ TEST_F(Triggers, TheDestinationsWillUnmountCancelsTheSettleAndAnotherDrivesDoesN
 }
 
 TEST_F(Triggers, WillUnmountDuringARunEndsItEjectedAndAnotherDrivesTouchesNothing) {
+    // The drive answers when the test says.
+    const auto asked = std::make_shared<ManualWorkers>(scheduler);
+    looks = asked;
+    const auto answer = [&] {
+        while (asked->runJobs() + scheduler->drain() > 0) {
+        }
+    };
     BackupModel& m = started(timed(true, false));
-    ScriptedDriver* driver = backUpNow();
-    ASSERT_NE(driver, nullptr);
+    // Back Up Now waits for a fresh look at the drive, then starts.
+    m.backUpNow();
+    answer();
+    ASSERT_FALSE(drivers.empty());
+    ScriptedDriver* driver = drivers.back().get();
     volumes.willUnmount("/media/alice/Other");
+    answer();
     EXPECT_TRUE(driver->calls.empty());
     EXPECT_FALSE(ModelProbe(m).ejectPressed());
     volumes.willUnmount(volume.path().string());
+    // Where the drive is mounted is asked on a worker: the run ends once it has answered.
+    EXPECT_FALSE(driver->stopped);
+    answer();
     EXPECT_EQ(driver->stopped, StopReason::driveLeft());
     finish(*driver, RunReport{});
     ASSERT_TRUE(m.photos()->report());

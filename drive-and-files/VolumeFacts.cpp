@@ -3,7 +3,6 @@
 #include "LarkspurKit/Unicode.h"
 #include "OrreryCore/catalog/BackupFiles.h"
 #include "drive-and-files/CloudFolder.h"
-#include "drive-and-files/DriveLog.h"
 #include "drive-and-files/MountTable.h"
 #include "drive-and-files/WholeFile.h"
 
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string_view>
@@ -209,21 +209,37 @@ std::optional<std::string> typeName(const std::string& folder, SystemCalls& call
     return std::move(volume->type);
 }
 
-std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls) {
+namespace {
+
+// Why a record that is there could not be taken, in the journal's and the card's words.
+std::string refusalWhy(int error) {
+    switch (error) {
+    case EFBIG: return "it is larger than " + std::to_string(BackupInfo::largestFile) + " bytes";
+    case ELOOP:
+    case ENOTDIR:
+    case EISDIR:
+    case EINVAL: return "it is not a regular file";
+    default: return std::strerror(error);
+    }
+}
+
+}  // namespace
+
+RecordRead record(const std::string& folder, SystemCalls& calls) {
     const auto limit = static_cast<size_t>(BackupInfo::largestFile);
     const auto fd =
         openOutsideFile(calls, OutsideFile{.folder = folder, .relative = std::string(BackupFiles::info), .limit = limit});
-    if (!fd) return std::nullopt;
+    // No record is no fault: a folder before its first backup holds none.
+    if (!fd) return fd.error() == ENOENT ? RecordRead{} : RecordRead{.unreadable = refusalWhy(fd.error())};
     const auto bytes = readBounded(calls, *fd, limit);
     calls.close(*fd);
-    if (!bytes) return std::nullopt;
-    auto record = BackupInfo::read(*bytes);
-    if (record) return std::move(*record);
-    driveLog().write(larkspur::Log::Level::notice, "the backup record in " + folder +
-                                                       " is unreadable, and the folder is taken as holding none: " +
-                                                       record.error());
-    return std::nullopt;
+    if (!bytes) return RecordRead{.unreadable = refusalWhy(bytes.error())};
+    auto decoded = BackupInfo::read(*bytes);
+    if (!decoded) return RecordRead{.unreadable = decoded.error()};
+    return RecordRead{.info = std::move(*decoded)};
 }
+
+std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls) { return record(folder, calls).info; }
 
 std::optional<int64_t> allocationUnit(const std::string& path, SystemCalls& calls) {
     const auto status = figuresOf(path, calls);

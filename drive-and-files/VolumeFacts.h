@@ -55,8 +55,15 @@ std::optional<std::string> mountPath(const std::string& folder, SystemCalls& cal
 // The kernel's own type name of the volume holding `folder`, as the mount table has it
 // ("ext4", "vfat", "exfat", "fuseblk"); none when statfs fails (the volume has left).
 std::optional<std::string> typeName(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
-// The backup identity file in `folder`; none when it cannot be read or decoded, and a record
-// that does not decode is logged.
+// What reading a folder's backup identity file gave: the record, or why a record that is
+// there cannot be taken (neither for a folder that holds none). Nothing is logged here: the
+// folder is read on every look, and its reader says once what it found.
+struct RecordRead {
+    std::optional<BackupInfo> info;
+    std::optional<std::string> unreadable;
+};
+RecordRead record(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
+// The backup identity file in `folder`; none when it cannot be read or decoded.
 std::optional<BackupInfo> info(const std::string& folder, SystemCalls& calls = *liveSystemCalls());
 // The block size of the volume holding `path`.
 std::optional<int64_t> allocationUnit(const std::string& path, SystemCalls& calls = *liveSystemCalls());

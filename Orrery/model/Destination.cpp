@@ -47,6 +47,10 @@ struct Destination::Seen {
     };
 
     std::optional<BackupInfo> info;
+    // Why a record that is there could not be taken.
+    std::optional<std::string> unreadable;
+    // The folder is not there, but the disk it lies on is.
+    bool folderMissing = false;
     // The drive holds its catalog's copy.
     bool driveCatalog = false;
     std::optional<Verdict> verdict;
@@ -62,6 +66,32 @@ struct Destination::Seen {
 };
 
 namespace {
+
+// Where Linux mounts the drives that come and go: a folder below them that is gone may have
+// left with its drive.
+bool belowDriveMounts(const std::filesystem::path& folder) {
+    for (const std::filesystem::path top : {"/media", "/run/media", "/mnt"}) {
+        const auto [end, rest] = std::ranges::mismatch(top, folder);
+        if (end == top.end()) return true;
+    }
+    return false;
+}
+
+// Whether `folder`, which is not there, is missing from a disk that is: its nearest folder
+// that is there lies on the volume the backup was last seen on (`known`), or, for a backup
+// not seen yet, on the computer's own disk outside the places drives are mounted. A drive
+// that was unplugged leaves its place on another volume, or below those places.
+bool missingFromDiskThere(SystemCalls& calls, Disks& disks, const std::filesystem::path& folder,
+                          const std::optional<VolumeFacts::Identity>& known) {
+    std::filesystem::path nearest = folder.parent_path();
+    while (!nearest.empty() && nearest != nearest.root_path() && !exists(calls, nearest)) nearest = nearest.parent_path();
+    if (nearest.empty()) return false;
+    if (known) {
+        const auto volume = disks.volumeOf(nearest);
+        return volume && volume->sameVolume(*known);
+    }
+    return !belowDriveMounts(folder) && disks.onStartupDisk(nearest);
+}
 
 std::optional<Disks::Verdict> verdictAt(SystemCalls& calls, Disks& disks, const std::filesystem::path& folder) {
     return exists(calls, folder) ? disks.verdict(folder) : std::nullopt;
@@ -167,6 +197,7 @@ void Destination::fill(ModelFacts& facts) const {
     facts.driveName = &driveName_;
     facts.driveUse = &driveUse_;
     facts.driveQuiet = &quiet_;
+    facts.driveThere = &there_;
     facts.facts = &facts_;
     facts.driveFree = &driveFree_;
     facts.driveUnit = &driveUnit_;
@@ -324,6 +355,7 @@ void Destination::refresh() { lookAt(std::nullopt); }
 void Destination::lookAt(std::optional<std::optional<BackupInfo>> record) {
     if (!destination_) {
         lookedAt_.reset();
+        setThere(std::nullopt);
         setDriveName("");
         setDriveUse(std::nullopt);
         setDriveFree(std::nullopt);
@@ -336,14 +368,22 @@ void Destination::lookAt(std::optional<std::optional<BackupInfo>> record) {
     const auto remembered = rememberedId();
     const ModelServices& services = needs_.services;
     const std::optional<Path> other = otherDrive_ ? std::optional(Path(otherDrive_->path)) : std::nullopt;
-    look_.look([this, folder, other, record, otherFiles = needs_.catalogs.holdsOtherFiles(folder, remembered),
+    const DriveVolume* known = remembered ? volumeOf(*remembered) : nullptr;
+    look_.look([this, folder, other, record, known = known ? std::optional(known->volume) : std::nullopt, otherFiles = needs_.catalogs.holdsOtherFiles(folder, remembered),
                 sharedSource = needs_.files.sharedSourceLook(folder),
                 calls = services.calls, disks = services.disks, library = services.library]() -> DiskLook::Apply {
         Seen seen;
         // The record the caller has just read is not read again.
-        seen.info = record ? *record : VolumeFacts::info(folder.string(), *calls);
+        if (record) {
+            seen.info = *record;
+        } else {
+            auto read = VolumeFacts::record(folder.string(), *calls);
+            seen.info = std::move(read.info);
+            seen.unreadable = std::move(read.unreadable);
+        }
         seen.driveCatalog = seen.info && exists(*calls, folder / std::string(BackupFiles::catalog));
         seen.verdict = verdictAt(*calls, *disks, folder);
+        if (!exists(*calls, folder)) seen.folderMissing = missingFromDiskThere(*calls, *disks, folder, known);
         if (seen.verdict && seen.verdict->volumeName) {
             const auto mount = disks->mountPath(folder);
             seen.room = Seen::Room{
@@ -375,11 +415,23 @@ void Destination::apply(const Path& folder, Seen seen) {
     lookedVerdict_ = seen.verdict;
     otherHere_ = seen.otherHere;
     setFacts(needs_.catalogs.loadFacts(folder, seen.info, rememberedId(), seen.driveCatalog));
-    updateQuiet();
+    noteUnreadable(folder, seen.unreadable);
     // Unplugged, its volume cannot be read, or what lies at its place is not the drive (the
     // empty mount point an unmounted drive leaves).
-    if (!seen.verdict || !seen.verdict->volumeName || !seen.room || !isOwnDrive(facts_.info, *seen.verdict))
+    if (!seen.verdict || !seen.verdict->volumeName || !seen.room || !isOwnDrive(facts_.info, *seen.verdict)) {
+        // Said only where it is so: a record that cannot be read on a mounted drive, a
+        // folder gone from a disk that is there; else the drive is gone.
+        if (seen.unreadable && seen.verdict && seen.verdict->volumeName)
+            setThere(DriveThere{.kind = DriveThere::Kind::recordUnreadable, .why = *seen.unreadable});
+        else if (seen.folderMissing)
+            setThere(DriveThere{.kind = DriveThere::Kind::folderMissing});
+        else
+            setThere(std::nullopt);
+        updateQuiet();
         return showGone(folder);
+    }
+    setThere(std::nullopt);
+    updateQuiet();
     const DriveUse use = judge(seen);
     rememberVolume(*seen.verdict);
     setDriveName(*seen.verdict->volumeName);
@@ -407,6 +459,22 @@ void Destination::updateQuiet() {
     if (quiet && destination_) showGone(*destination_);
     if (quiet == Quiet::reading) setFacts(Facts{});
     publish(*this, quiet_, quiet, &Destination::driveQuietChanged, needs_.assigned);
+}
+
+void Destination::noteUnreadable(const Path& folder, const std::optional<std::string>& why) {
+    if (!why) {
+        unreadableLogged_.erase(folder.string());
+        return;
+    }
+    std::string& logged = unreadableLogged_[folder.string()];
+    if (logged == *why) return;
+    logged = *why;
+    needs_.log.failed("the backup record in " + folder.string() +
+                      " is unreadable, and the folder is taken as holding none: " + *why);
+}
+
+void Destination::setThere(std::optional<DriveThere> value) {
+    publish(*this, there_, std::move(value), &Destination::driveUseChanged, needs_.assigned);
 }
 
 void Destination::showGone(const Path& folder) {

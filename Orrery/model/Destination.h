@@ -130,6 +130,7 @@ public:
     }
     const std::optional<DriveSlot>& otherDrive() const { return otherDrive_; }
     const std::optional<Quiet>& driveQuiet() const { return quiet_; }
+    const std::optional<DriveThere>& driveThere() const { return there_; }
     // The backup identity remembered for the destination's folder, as stored; it may name
     // another folder.
     const std::optional<BackupRef>& backupRef() const { return backupRef_; }
@@ -307,6 +308,9 @@ private:
     // The drive's quiet as the look stands now, published.
     void updateQuiet();
 
+    // Journals why the folder's record cannot be read, once for each reason in a row.
+    void noteUnreadable(const Path& folder, const std::optional<std::string>& why);
+    void setThere(std::optional<DriveThere> value);
     // The drive is not connected: it keeps the name it had, else one from the path.
     void showGone(const Path& folder);
     // The verdict on the connected drive at `folder`, with this application's own refusals.
@@ -347,6 +351,11 @@ private:
     // Whether the last look found the second drive plugged in.
     bool otherHere_ = false;
     std::optional<Quiet> quiet_;
+    // Why the drive, though mounted, shows no facts; none when it shows them or is gone.
+    std::optional<DriveThere> there_;
+    // By folder, the reason its unreadable record was last journalled for: the record is
+    // read on every look, and the journal says each reason once.
+    std::map<std::string, std::string> unreadableLogged_;
     // The journal has said the drive does not answer, since it last answered.
     bool silenceLogged_ = false;
     // The backups whose folders another library's backup took over.

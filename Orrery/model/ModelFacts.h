@@ -38,6 +38,15 @@ namespace orrery::hub {
 // yet, or a look at it has been out for long.
 enum class DriveQuiet { reading, notAnswering };
 
+// Why a drive that is mounted shows no facts: the backup record in its folder cannot be read
+// (`why`, the reader's reason), or the folder is missing from a disk that is there.
+struct DriveThere {
+    enum class Kind { recordUnreadable, folderMissing };
+    Kind kind;
+    std::string why;
+    friend bool operator==(const DriveThere&, const DriveThere&) = default;
+};
+
 struct ModelFacts {
     using Access = LivePhotoSource::Access;
     using Path = std::filesystem::path;
@@ -57,6 +66,7 @@ struct ModelFacts {
     const std::string* driveName = nullptr;
     const std::optional<DriveUse>* driveUse = nullptr;
     const std::optional<DriveQuiet>* driveQuiet = nullptr;
+    const std::optional<DriveThere>* driveThere = nullptr;
     const Facts* facts = nullptr;
     const std::optional<int64_t>* driveFree = nullptr;
     const int64_t* driveUnit = nullptr;

@@ -112,6 +112,11 @@ std::vector<std::string> hub::ModelRules::driveCardLines() const {
     if (!*facts_.driveUse) {
         if (*facts_.driveQuiet == DriveQuiet::reading) return {*facts_.driveName, key::cardReading()};
         if (*facts_.driveQuiet == DriveQuiet::notAnswering) return {*facts_.driveName, key::cardNotAnswering()};
+        if (const auto& there = *facts_.driveThere) {
+            if (there->kind == DriveThere::Kind::recordUnreadable)
+                return {*facts_.driveName, key::cardRecordUnreadable(there->why)};
+            return {*facts_.driveName, key::cardFolderMissing()};
+        }
         return {*facts_.driveName, key::cardNotConnected()};
     }
     Lines lines{*facts_.driveName};

@@ -131,6 +131,10 @@ std::string hub::ModelRules::driveAbsent(const ModelFacts& facts, std::optional<
     const std::string& drive = *facts.driveName;
     if (*facts.driveQuiet == DriveQuiet::reading) return key::driveReading(drive);
     if (*facts.driveQuiet == DriveQuiet::notAnswering) return key::driveNotAnswering(drive);
+    if (const auto& there = *facts.driveThere) {
+        if (there->kind == DriveThere::Kind::recordUnreadable) return key::driveRecordUnreadable(drive, there->why);
+        return key::driveFolderMissing(drive);
+    }
     return Words::footPlugIn(drive, resume);
 }
 

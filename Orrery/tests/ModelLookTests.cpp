@@ -4,7 +4,9 @@
 // silent for long is told as not answering, once in the journal, and nothing is opened on it.
 #include "Orrery/shell/Shortcuts.h"
 #include "Orrery/tests/RunFixture.h"
+#include "OrreryCore/catalog/BackupFiles.h"
 #include "OrreryCore/texts/WordsKey.h"
+#include "testing/model/ModelProbe.h"
 #include "testing/RecordingLog.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,99 @@ TEST_F(ModelLook, ADriveSilentForLongIsNotAnsweringOnceInTheJournalAndNothingOpe
     m.refresh();
     scheduler->advance(30);
     EXPECT_EQ(silenceLines(), 2);
+}
+
+// A drive that is there is told for what is so, never as one to plug in: a record that
+// cannot be read (and why), a folder gone from a disk that is there. Only a drive whose
+// volume is gone is one to plug in.
+TEST_F(ModelLook, ADriveThatIsThereIsToldWhatIsSoAndAnUnreadableRecordIsJournalledOnce) {
+    const VolumeFacts::Identity stick{.uuid = "STICK-1", .device = "8:1"};
+    disks->drive = Disks::Verdict{.use = DriveUse::usable(), .volumeName = "Stick", .volumeId = stick};
+    writeInfo(backup, "B1");
+    BackupModel& m = model();
+    answer();
+    ModelProbe(m).setBackupRef(BackupModel::BackupRef{.path = backup.string(), .id = "B1"});
+    m.refresh();
+    answer();
+    ASSERT_EQ(m.drive()->driveName(), "Stick");
+    const Path record = backup / std::string(BackupFiles::info);
+    const std::string tooLarge = "it is larger than 1048576 bytes";
+
+    struct Case {
+        std::string name;
+        std::function<void()> make;
+        std::string card;
+        std::string foot;
+    };
+    const std::vector<Case> cases = {
+        {"bad JSON", [&] { writeFile(record, "{not json"); }, "", ""},
+        {"too large", [&] { writeFile(record, std::string(BackupInfo::largestFile + 1, ' ')); },
+         Words::key::cardRecordUnreadable(tooLarge), Words::key::driveRecordUnreadable("Stick", tooLarge)},
+        {"not a regular file",
+         [&] {
+             std::filesystem::remove(record);
+             std::filesystem::create_directory(record);
+         },
+         Words::key::cardRecordUnreadable("it is not a regular file"),
+         Words::key::driveRecordUnreadable("Stick", "it is not a regular file")},
+        {"folder gone from the disk that is there",
+         [&] {
+             disks->volumes[backup.parent_path()] = stick;
+             std::filesystem::remove_all(backup);
+         },
+         Words::key::cardFolderMissing(), Words::key::driveFolderMissing("Stick")},
+        {"unplugged",
+         [&] {
+             disks->volumes.clear();
+             disks->drive = std::nullopt;
+         },
+         Words::key::cardNotConnected(), Words::key::driveAway("Stick")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        for (int again = 0; again < 3; ++again) {
+            m.refresh();
+            answer();
+        }
+        const auto lines = m.rules().driveCardLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "Stick");
+        if (c.card.empty()) {
+            // The decoder's own reason, whatever its words.
+            EXPECT_TRUE(lines[1].starts_with("Backup record can't be read: ")) << lines[1];
+            EXPECT_TRUE(m.rules().foot(true).line.starts_with("The backup record on Stick can't be read ("));
+        } else {
+            EXPECT_EQ(lines[1], c.card);
+            EXPECT_EQ(m.rules().foot(true).line, c.foot);
+        }
+        EXPECT_FALSE(m.rules().canBackUp());
+        const auto answers = replyToBackUpNow(m);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_TRUE(answers[0].refused);
+        EXPECT_EQ(answers[0].line, m.rules().foot(true).line);
+    }
+    // Three refreshes for each of three reasons: one line a reason.
+    const auto entries = log.entries();
+    EXPECT_EQ(std::ranges::count_if(entries,
+                                    [](const larkspur::Log::Entry& entry) {
+                                        return entry.message.find("is unreadable") != std::string::npos;
+                                    }),
+              3);
+    EXPECT_TRUE(drivers.empty());
+}
+
+// A folder on the computer's own disk, not seen on a drive yet, that is gone is missing,
+// not a drive to plug in.
+TEST_F(ModelLook, AFolderGoneFromTheComputersOwnDiskIsMissing) {
+    disks->startupDisk = true;
+    BackupModel& m = model();
+    answer();
+    std::filesystem::remove_all(backup);
+    m.refresh();
+    answer();
+    EXPECT_EQ(m.rules().driveCardLines()[1], Words::key::cardFolderMissing());
+    EXPECT_EQ(m.rules().foot(true).line, Words::key::driveFolderMissing(m.drive()->driveName()));
 }
 
 TEST_F(ModelLook, ALaterLookSupersedesOneStillOutAndTheLibraryAndSourcesAreLookedAtOffTheMainThread) {

@@ -14,14 +14,14 @@ TEST(WordsTable, HoldsEveryFamilyWithItsCount) {
     std::map<std::string, int> families;
     for (const Words::Definition& d : Words::table) ++families[std::string(d.key.substr(0, d.key.find('.')))];
     const std::map<std::string, int> expected = {
-        {"hero", 13},    {"access", 12}, {"drive", 27},    {"count", 4},    {"card", 22},  {"run", 7},
+        {"hero", 13},    {"access", 12}, {"drive", 31},    {"count", 4},    {"card", 26},  {"run", 7},
         {"recent", 3},   {"years", 8},   {"last", 2},      {"progress", 14}, {"done", 16}, {"stop", 9},
         {"skip", 6},     {"foot", 26},   {"next", 20},     {"history", 22}, {"notice", 9}, {"files", 13},
         {"check", 12},   {"export", 3},  {"menu", 6},      {"notch", 7},    {"shortcut", 4}, {"ax", 5},
         {"help", 1},     {"settings", 28}, {"repeat", 11}, {"library", 5},
     };
     EXPECT_EQ(families, expected);
-    EXPECT_EQ(Words::table.size(), 315u);
+    EXPECT_EQ(Words::table.size(), 323u);
 }
 
 // The table itself passes these checks when it compiles; here they must refuse what breaks

@@ -87,6 +87,10 @@ std::string driveSameDisk() { return word<Key::driveSameDisk>(); }
 std::string driveAway(std::string_view drive) { return word<Key::driveAway>(drive); }
 std::string driveReading(std::string_view drive) { return word<Key::driveReading>(drive); }
 std::string driveNotAnswering(std::string_view drive) { return word<Key::driveNotAnswering>(drive); }
+std::string driveRecordUnreadable(std::string_view drive, std::string_view why) {
+    return word<Key::driveRecordUnreadable>(drive, why);
+}
+std::string driveFolderMissing(std::string_view drive) { return word<Key::driveFolderMissing>(drive); }
 std::string driveAddSecond() { return word<Key::driveAddSecond>(); }
 std::string driveForget(std::string_view drive) { return word<Key::driveForget>(drive); }
 std::string driveShow(std::string_view drive) { return word<Key::driveShow>(drive); }
@@ -118,6 +122,8 @@ std::string cardConnected() { return word<Key::cardConnected>(); }
 std::string cardNotConnected() { return word<Key::cardNotConnected>(); }
 std::string cardReading() { return word<Key::cardReading>(); }
 std::string cardNotAnswering() { return word<Key::cardNotAnswering>(); }
+std::string cardRecordUnreadable(std::string_view why) { return word<Key::cardRecordUnreadable>(why); }
+std::string cardFolderMissing() { return word<Key::cardFolderMissing>(); }
 std::string cardLast() { return word<Key::cardLast>(); }
 std::string cardNever() { return word<Key::cardNever>(); }
 std::string cardNeverTo(std::string_view drive) { return word<Key::cardNeverTo>(drive); }

@@ -415,19 +415,20 @@ TEST_F(VolumeFactsTest, TheBackupIdentityIsReadWhenWholeAndSound) {
     EXPECT_EQ(VolumeFacts::info(dir.path().string(), *calls), record);
 }
 
-// A record whose "id" nests 300,000 deep is no record: it is refused, said so in the log,
-// and read without a crash however often it is read.
-TEST_F(VolumeFactsTest, ABackupRecordNestedTooDeepIsRefusedAndLogged) {
+// A record whose "id" nests 300,000 deep is no record: it is refused with the decoder's
+// reason, read without a crash however often it is read, and not logged here (its reader,
+// which reads it on every look, says it once).
+TEST_F(VolumeFactsTest, ABackupRecordNestedTooDeepIsRefusedWithWhy) {
     const std::string deep = std::string(300'000, '[') + std::string(300'000, ']');
     writeFile(dir / "Backup info/backup.json", R"({"id":)" + deep + R"(,"layout":"byDate","version":2})");
     RecordingLog log;
-    for (int read = 0; read < 2; ++read) EXPECT_EQ(VolumeFacts::info(dir.path().string()), std::nullopt);
-    const auto lines = log.entries();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].category, "drive");
-    EXPECT_EQ(lines[0].message, "the backup record in " + dir.path().string() +
-                                    " is unreadable, and the folder is taken as holding none: "
-                                    "dataCorrupted: nested deeper than 256 levels");
+    for (int read = 0; read < 2; ++read) {
+        const auto found = VolumeFacts::record(dir.path().string());
+        EXPECT_EQ(found.info, std::nullopt);
+        EXPECT_EQ(found.unreadable, "dataCorrupted: nested deeper than 256 levels");
+    }
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(VolumeFacts::record((dir / "none").string()).unreadable, std::nullopt) << "no record is no fault";
 }
 
 // The record is read below the backup folder without following any link, and only up to

@@ -26,6 +26,7 @@ struct RulesState {
     std::string driveName = "Drive";
     std::optional<DriveUse> driveUse = DriveUse::usable();
     std::optional<hub::DriveQuiet> driveQuiet;
+    std::optional<hub::DriveThere> driveThere;
     Facts facts;
     std::optional<int64_t> driveFree;
     int64_t driveUnit = 1;
@@ -86,6 +87,7 @@ struct RulesState {
                 .driveName = &driveName,
                 .driveUse = &driveUse,
                 .driveQuiet = &driveQuiet,
+                .driveThere = &driveThere,
                 .facts = &facts,
                 .driveFree = &driveFree,
                 .driveUnit = &driveUnit,

@@ -90,7 +90,8 @@ protected:
     // Back Up Now, then the event loop until the run has ended.
     static RunReport runToEnd(BackupModel& model) {
         model.backUpNow();
-        EXPECT_TRUE(model.photos()->progress());
+        // The run starts once the look made for it has read the drive.
+        EXPECT_TRUE(spinUntil([&] { return model.photos()->progress().has_value(); }));
         EXPECT_TRUE(spinUntil([&] { return !model.photos()->progress() && model.photos()->report(); }));
         return model.photos()->report().value_or(RunReport{});
     }

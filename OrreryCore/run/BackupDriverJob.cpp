@@ -48,10 +48,15 @@ struct DownloadNote {
 std::optional<int64_t> CrossThreadState::startupFree() {
     using namespace std::chrono_literals;
     if (!settings.startupFree) return std::nullopt;
-    {
+    // The answer asked for less than a quarter second ago, when there is one.
+    const auto recent = [this]() -> std::optional<std::optional<int64_t>> {
         std::scoped_lock hold(startupLock);
         if (startupAskedAt && clock->now() - *startupAskedAt < 250ms) return startupFreeSeen;
-    }
+        return std::nullopt;
+    };
+    if (auto seen = recent()) return *seen;
+    std::scoped_lock asking(startupAsking);
+    if (auto seen = recent()) return *seen;
     const larkspur::Clock::Instant asked = clock->now();
     std::optional<int64_t> free = settings.startupFree();
     std::scoped_lock hold(startupLock);

@@ -121,6 +121,9 @@ struct CrossThreadState {
 
     // The startup disk's free room as last asked, and when (by `clock`), guarded by
     // `startupLock`, which is held with no other lock and not across the question.
+    // `startupAsking` is held across it, with no other lock: jobs that need the answer
+    // while it is asked wait for that answer rather than ask again.
+    std::mutex startupAsking;
     std::mutex startupLock;
     std::optional<int64_t> startupFreeSeen;
     std::optional<larkspur::Clock::Instant> startupAskedAt;

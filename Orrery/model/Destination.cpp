@@ -474,6 +474,8 @@ void Destination::noteUnreadable(const Path& folder, const std::optional<std::st
 }
 
 void Destination::setThere(std::optional<DriveThere> value) {
+    // Told through the drive's use, which says it: only a change is news.
+    if (there_ == value) return;
     publish(*this, there_, std::move(value), &Destination::driveUseChanged, needs_.assigned);
 }
 

@@ -49,7 +49,8 @@ std::string lastBackup(BackupModel* model);
 // follow. Refused, with the reason, and the destination unchanged:
 // no model, a relative path, work going on, a path that is no folder, or a folder that
 // is, lies in or holds the photo library.
-Answer useFolder(BackupModel* model, const std::filesystem::path& path);
+// `answer` is called once on the main thread, once the new folder's drive has been looked at.
+void useFolder(BackupModel* model, const std::filesystem::path& path, std::function<void(Answer)> answer);
 // The folder at the absolute `path`, the photo library's or a ticked file source's, that
 // holds something where the disk it lay on is no longer mounted, taken as it is: the next
 // backup reads what lies there. Refused, with the reason, when there is no model, work

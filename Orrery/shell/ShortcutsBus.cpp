@@ -87,7 +87,22 @@ QString ShortcutsBus::LastBackup() {
 
 QString ShortcutsBus::UseFolder(const QString& path) {
     if (!callerIsOurUser()) return {};
-    return answerNow([&] { return Shortcuts::useFolder(model(), path.toStdString()); });
+    const QPointer<AppDelegate> delegate = delegate_;
+    if (closing_ || !delegate) {
+        return answerNow([&] {
+            Shortcuts::Answer answer;
+            Shortcuts::useFolder(nullptr, path.toStdString(), [&](Shortcuts::Answer given) { answer = std::move(given); });
+            return answer;
+        });
+    }
+    setDelayedReply(true);
+    delegate->callStarted();
+    Shortcuts::useFolder(&delegate->model(), path.toStdString(),
+                         [delegate, bus = connection(), call = message()](const Shortcuts::Answer& answer) {
+                             send(bus, call, answer);
+                             if (delegate) delegate->callAnswered();
+                         });
+    return {};
 }
 
 QString ShortcutsBus::TakeAsItIs(const QString& path) {

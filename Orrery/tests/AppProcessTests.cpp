@@ -750,7 +750,13 @@ TEST_F(AppProcess, ADiskThatStallsLeavesTheNameTheVerbsAndSigtermAnswering) {
         fs::remove(when);
         home.set("ORRERY_TEST_STALL_WHEN", c.midRun ? std::optional(when.string()) : std::nullopt);
         if (c.ticked) larkspur::UserDefaults::standard(id)->set("fileSources", std::vector<std::string>{"Documents"});
-        if (c.midRun) fs::remove_all(backup / "Backup info");
+        // A folder of its own, so that the run has photos to copy when the library stalls;
+        // the backup folder emptied of its record would be no drive of this backup's.
+        if (c.midRun) {
+            const fs::path fresh = home.home() / "Backup mid-run";
+            fs::create_directories(fresh);
+            larkspur::UserDefaults::standard(id)->set("destination", fresh.string());
+        }
 
         const pid_t app = start({}, ORRERY_STALLED_DRIVE);
         ASSERT_TRUE(ownsNameSoon()) << readFile(output(n));

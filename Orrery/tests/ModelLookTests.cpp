@@ -43,6 +43,8 @@ protected:
 };
 
 TEST_F(ModelLook, ADriveThatAnswersLateIsBeingReadAndBackUpNowWaitsForItThenStarts) {
+    // The run says that it copies, past every check that could refuse it, before it ends.
+    runsSay = progress(1, RunProgress::Phase::copying, 0, 0);
     BackupModel& m = model();
     // A disk waking from sleep takes seconds over its first read: it is being read, not
     // missing, and nothing is taken from a look that has not come back.

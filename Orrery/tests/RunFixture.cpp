@@ -7,6 +7,7 @@
 namespace orrery::test {
 
 RunReport ScriptedDriver::run() {
+    if (saysFirst) onProgress(*saysFirst);
     RunReport out = report;
     if (!out.stop) out.stop = stopped;
     return out;
@@ -32,6 +33,7 @@ ModelServices RunFixture::runServices() {
     };
     all.makeRun = [this](BackupDriver::Ports ports, RunSettings settings, BackupDriver::ProgressCallback onProgress) {
         drivers.push_back(std::make_shared<ScriptedDriver>(std::move(ports), std::move(settings), std::move(onProgress)));
+        drivers.back()->saysFirst = runsSay;
         return drivers.back();
     };
     return all;

@@ -47,6 +47,9 @@ public:
     RunSettings settings;
     BackupDriver::ProgressCallback onProgress;
     RunReport report;
+    // Said through the progress callback as the run runs, before it ends, as the engine says
+    // that it copies once it has passed its checks; none: the run ends without a word.
+    std::optional<RunProgress> saysFirst;
     std::optional<StopReason> stopped;
     std::vector<std::string> calls;
 };
@@ -87,6 +90,8 @@ protected:
     std::vector<std::shared_ptr<FileDriveWriter>> writers;
     std::shared_ptr<CountingAwake> awake = std::make_shared<CountingAwake>();
     std::shared_ptr<Workers> runWorkers = workers;
+    // What each driver made from now on says as it runs (ScriptedDriver::saysFirst).
+    std::optional<RunProgress> runsSay;
     std::shared_ptr<ScriptedPhotoSource> photos;
     // The model's steady clock, when a test sets one before the model is made.
     std::shared_ptr<larkspur::Clock> steady;

@@ -33,6 +33,16 @@ protected:
         return " Back it up as it is with: orrery take-as-it-is " + folder.string();
     }
 
+    // use-folder's answer, once the new folder's drive has been looked at.
+    Shortcuts::Answer usedFolder(BackupModel* m, const Path& path) {
+        std::optional<Shortcuts::Answer> answer;
+        Shortcuts::useFolder(m, path, [&](Shortcuts::Answer given) { answer = std::move(given); });
+        while (!answer && workers->runJobs() + scheduler->drain() > 0) {
+        }
+        EXPECT_TRUE(answer.has_value()) << "use-folder answered";
+        return answer.value_or(Shortcuts::Answer{});
+    }
+
     // A model ready to back up: access, a usable destination, nothing running.
     BackupModel& ready() {
         BackupModel& m = model();
@@ -171,7 +181,7 @@ TEST_F(ShortcutTest, WithoutAModelEachShortcutAnswersItsFixedTextAndTouchesNothi
     EXPECT_EQ(Shortcuts::stopBackup(nullptr), Words::key::shortcutNothing());
     EXPECT_EQ(Shortcuts::currentBackup(nullptr), Words::key::shortcutNotBacking());
     EXPECT_EQ(Shortcuts::lastBackup(nullptr), Words::key::cardNever());
-    EXPECT_TRUE(Shortcuts::useFolder(nullptr, backup).refused);
+    EXPECT_TRUE(usedFolder(nullptr, backup).refused);
 }
 
 TEST_F(ShortcutTest, StopBackupStopsOnlyWhatRunsAndSaysWhetherItDid) {
@@ -465,12 +475,12 @@ TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRunsAndSaysWhyNot
     };
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Shortcuts::useFolder(&m, c.path), (Shortcuts::Answer{.line = c.reason, .refused = true}));
+        EXPECT_EQ(usedFolder(&m, c.path), (Shortcuts::Answer{.line = c.reason, .refused = true}));
         EXPECT_EQ(m.drive()->destination(), backup);
         EXPECT_EQ(logged(), c.path.string() + " did not become the backup folder: " + c.reason);
     }
 
-    const Shortcuts::Answer taken = Shortcuts::useFolder(&m, other);
+    const Shortcuts::Answer taken = usedFolder(&m, other);
     EXPECT_EQ(m.drive()->destination(), other);
     EXPECT_FALSE(taken.refused);
     EXPECT_EQ(logged(), "the backup folder is now " + other.string());
@@ -479,7 +489,7 @@ TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRunsAndSaysWhyNot
     EXPECT_TRUE(taken.line.ends_with("\n" + m.rules().driveCardLines().back())) << taken.line;
 
     ASSERT_NE(backUpNow(), nullptr);
-    EXPECT_EQ(Shortcuts::useFolder(&m, backup), (Shortcuts::Answer{.line = m.rules().foot(true).line, .refused = true}))
+    EXPECT_EQ(usedFolder(&m, backup), (Shortcuts::Answer{.line = m.rules().foot(true).line, .refused = true}))
         << "work runs";
     EXPECT_EQ(m.drive()->destination(), other);
 }

@@ -189,6 +189,7 @@ TEST(FileTicks, SideBySideWhenTheyFitElseStackedAndEachSwitchesItsSource) {
 TEST(FileTicks, ASourceWhoseFolderIsNotOnThisComputerHasNoTickUnlessTicked) {
     WindowState state("ready");
     state.surroundings().away = {"iCloud Drive"};
+    state.model().lookAgain([] {});  // the sources offered are those the model looked at
     {
         ViewScene scene(fileTicks(400), {.model = &state.model(), .width = 440, .height = 60});
         EXPECT_FALSE(scene.shows("rowTick:iCloud Drive"));

@@ -2,6 +2,7 @@
 #include "testing/model/ModelProbe.h"
 
 #include "LarkspurKit/Json.h"
+#include "testing/model/AtOnceWorkers.h"
 #include "testing/model/NoAwake.h"
 #include "testing/model/NoTimer.h"
 #include "OrreryCore/texts/Words.h"
@@ -129,6 +130,8 @@ WindowState::WindowState(const std::string& name) {
     ModelServices services{
         .scheduler = scheduler_,
         .workers = workers_,
+        // The window's states show disks that answer: each look comes back at once.
+        .looks = std::make_shared<AtOnceWorkers>(),
         .clock = WallClock{.now = [] { return now(); }},
         .calendar = calendar,
         .nightlyTimer = std::make_shared<NoTimer>(),

@@ -9,9 +9,12 @@
 #include "Orrery/views/CardsColumnValue.h"
 #include "Orrery/views/core/CardsColumnRule.h"
 #include "Orrery/views/tests/support/WindowStates.h"
+#include "OrreryCore/catalog/BackupFiles.h"
+#include "drive-and-files/CatalogStore.h"
 #include "testing/model/ModelProbe.h"
 #include "OrreryCore/texts/WordsKey.h"
 #include "testing/MemoryDrive.h"
+#include "testing/TempDir.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
 
@@ -79,10 +82,26 @@ struct Column {
 
 // A backup record with a catalog and a history for the ready state's folder: Check My
 // Backup, History and Export are offered.
-void withRecord(BackupModel& model, const std::filesystem::path& catalog) {
+// What the drive and the state folder hold for it is written too, for Check My Backup and
+// Copy Again look at the drive before they start: the record, and a local catalog that
+// lists the two files the check found missing and one more.
+void withRecord(BackupModel& model) {
+    const std::filesystem::path folder = *model.drive()->destination();
+    const std::filesystem::path catalog = model.context()->folders().app / "catalogs" / "B1.sqlite";
+    const auto info = BackupInfo::make("B1", LayoutKind::yearThenAlbum);
+    orrery::test::writeFile(folder / std::string(BackupFiles::info), *info.encoded());
+    std::filesystem::create_directories(catalog.parent_path());
+    CatalogStore store(catalog, false);
+    store.setLayout(LayoutKind::yearThenAlbum);
+    for (const char* path : {"2024/a.heic", "2024/b.heic", "2024/c.heic"}) {
+        store.put(CatalogEntry{
+            .asset = AssetRow{.id = path},
+            .files = {CatalogFile{.path = path, .role = Role::original(), .size = 1, .sha256 = std::string(64, 'a')}},
+        });
+    }
     ModelProbe probe(model);
-    probe.setFacts({.info = BackupInfo::make("B1", LayoutKind::yearThenAlbum), .catalog = catalog});
-    probe.setBackupRef(BackupModel::BackupRef{.path = model.drive()->destination()->string(), .id = "B1"});
+    probe.setFacts({.info = info, .catalog = catalog});
+    probe.setBackupRef(BackupModel::BackupRef{.path = folder.string(), .id = "B1"});
     probe.setHistory({HistoryEntry{.id = "E1", .date = WindowState::now(), .backupId = "B1", .drive = "Photos Drive",
                                    .copied = 10, .planned = 10}});
     model.drive()->setLastBackup(BackupModel::LastBackup{.date = WindowState::now(), .added = 10});
@@ -116,7 +135,7 @@ std::vector<Seeded> nineStates() {
          }},
         {"held-back", "ready",
          [](BackupModel& m) {
-             withRecord(m, m.drive()->destination()->parent_path() / "catalog.sqlite");
+             withRecord(m);
              ModelProbe(m).setReport(RunReport{.planned = 10, .copied = 10, .heldBack = 3, .missingHeld = 2});
              ModelProbe(m).setCheck(foundMissing());
          }},
@@ -258,7 +277,7 @@ TEST(CardsColumn, TheValueFollowsEachFactOnceATurn) {
                  .skipped = {BackupRun::Skip{.asset = "a", .reason = BackupRun::Skip::Reason::readBack(), .name = "IMG_1.HEIC"}}});
          }},
         {"check", [](BackupModel& m) { ModelProbe(m).setCheck(foundMissing()); }},
-        {"history", [](BackupModel& m) { withRecord(m, m.drive()->destination()->parent_path() / "catalog.sqlite"); }},
+        {"history", [](BackupModel& m) { withRecord(m); }},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -476,6 +495,8 @@ TEST(CardsColumn, TheOperationsReachTheModel) {
          }},
         {"files gone", "held-back", Op::moveGoneFiles,
          [&](Column& c, const Asked& asked) {
+             // The files are moved aside on a worker, over the drive opened there.
+             c.state.workers().runJobs();
              EXPECT_EQ(asked.drives, std::vector<Path>{*c.model().drive()->destination()});
              nothingRuns(asked);
          }},

@@ -48,6 +48,8 @@ public:
     HeldDisks& disks() { return *disks_; }
     RecordingWindows& windows() { return *windows_; }
     HeldSurroundings& surroundings() { return *surroundings_; }
+    // The model's workers, which run their jobs only when told to.
+    ManualWorkers& workers() { return *workers_; }
     // Hands the model to an owner such as the application's delegate, which must let it go
     // before this state goes; model() is then none.
     std::unique_ptr<BackupModel> take() { return std::move(model_); }

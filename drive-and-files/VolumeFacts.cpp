@@ -174,18 +174,17 @@ bool holdsPhotosLibrary(const std::string& folder, SystemCalls& calls) {
     return names && std::ranges::any_of(*names, isLibraryName);
 }
 
-bool sharesLibrary(const std::string& folder, const std::string& library) {
-    const auto real = [](const std::string& path) {
-        std::error_code failed;
-        std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, failed), failed);
-        if (failed) resolved = std::filesystem::path(path).lexically_normal();
-        // "/a/b/" and "/a/b" are one folder.
-        if (!resolved.has_filename() && resolved.has_relative_path()) resolved = resolved.parent_path();
-        return resolved;
-    };
+std::filesystem::path realFolder(const std::string& path) {
+    std::error_code failed;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, failed), failed);
+    if (failed) resolved = std::filesystem::path(path).lexically_normal();
+    // "/a/b/" and "/a/b" are one folder.
+    if (!resolved.has_filename() && resolved.has_relative_path()) resolved = resolved.parent_path();
+    return resolved;
+}
+
+bool sharesLibraryReal(const std::filesystem::path& folder, const std::filesystem::path& library) {
     if (folder.empty() || library.empty()) return false;
-    const std::filesystem::path a = real(folder);
-    const std::filesystem::path b = real(library);
     // `inner` lies within `outer` when its components begin with all of outer's.
     const auto within = [](const std::filesystem::path& inner, const std::filesystem::path& outer) {
         auto i = inner.begin();
@@ -194,7 +193,12 @@ bool sharesLibrary(const std::string& folder, const std::string& library) {
         return true;
     };
     // As with a library package, only a folder that holds the library directly counts.
-    return within(a, b) || b.parent_path() == a;
+    return within(folder, library) || library.parent_path() == folder;
+}
+
+bool sharesLibrary(const std::string& folder, const std::string& library) {
+    if (folder.empty() || library.empty()) return false;
+    return sharesLibraryReal(realFolder(folder), realFolder(library));
 }
 
 std::optional<std::string> mountPath(const std::string& folder, SystemCalls& calls) {

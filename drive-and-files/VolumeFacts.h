@@ -6,6 +6,7 @@
 #include "drive-and-files/SystemCalls.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ bool holdsPhotosLibrary(const std::string& folder, SystemCalls& calls = *liveSys
 // real paths (links resolved; a part that does not exist is taken as written). A
 // backup there would write into the library it reads, or read its own copies as photos.
 bool sharesLibrary(const std::string& folder, const std::string& library);
+// The real path of `path`: links resolved, a part that does not exist taken as written. It
+// reads the disk `path` lies on.
+std::filesystem::path realFolder(const std::string& path);
+// sharesLibrary over real paths already resolved: no disk is read.
+bool sharesLibraryReal(const std::filesystem::path& folder, const std::filesystem::path& library);
 // Where the volume holding `folder` is mounted (by the mount table, else the topmost
 // folder on the way there on the same device); none when statfs fails.
 std::optional<std::string> mountPath(const std::string& folder, SystemCalls& calls = *liveSystemCalls());

@@ -30,6 +30,7 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
           {.services = services_,
            .volumes = folderVolumes_,
            .refresh = [this] { refresh(); },
+           .log = hub::ModelLog(context_->bundleId()),
            .assigned = told(Field::library)},
           this)),
       files_(new hub::FilesRun(

@@ -62,10 +62,19 @@ void BackupModel::looked(std::function<void()> done) {
     // last backup found there, so that the user can tell the library put back from a file
     // saved into the bare mount point.
     const bool missing = library_->missing().has_value();
-    if (!rules_.hasPhotosAccess() || (missing && !library_->missingHoldsSomething()) || !source_) {
+    // A library whose disk does not answer is not counted: the count would wait on it too.
+    if (!rules_.hasPhotosAccess() || (missing && !library_->missingHoldsSomething()) || !source_ ||
+        library_->silent()) {
         if (done) done();
         return;
     }
+    // What waits for the refresh (a verb's answer) waits for the count no longer than a look
+    // waits for its disk: a library that stalls while it is counted leaves it waiting.
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    auto finish = [once] {
+        if (auto then = std::exchange(*once, nullptr)) then();
+    };
+    services_.scheduler->after(services_.silentAfter, finish);
     countLibrary(
         [missing](BackupModel& model, const LibraryCounts& counts) {
             if (missing) return model.library_->missingCounted(Saturating::add(counts.photos, counts.videos));
@@ -76,7 +85,7 @@ void BackupModel::looked(std::function<void()> done) {
             if (changed) model.yearsLag = true;
             model.refreshPreview(changed);
         },
-        std::move(done));
+        std::move(finish));
 }
 
 void BackupModel::countLibrary(std::function<void(BackupModel&, const LibraryCounts&)> counted,

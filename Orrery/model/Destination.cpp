@@ -61,6 +61,8 @@ struct Destination::Seen {
     bool otherFiles = false;
     // The ticked file source whose folder holds the folder, or lies in it.
     std::optional<std::string> sharedSource;
+    // The folder's real path (links resolved).
+    std::optional<Path> real;
     // The second drive's folder is there, on a volume that can be read.
     bool otherHere = false;
 };
@@ -352,6 +354,12 @@ void Destination::followBackup(const Path& folder, const std::string& id) {
 
 void Destination::refresh() { lookAt(std::nullopt); }
 
+Destination::Path Destination::realFolder() const {
+    if (!destination_) return {};
+    if (lookedAt_ && lookedReal_ && lookedAt_->string() == destination_->string()) return *lookedReal_;
+    return std::filesystem::absolute(*destination_).lexically_normal();
+}
+
 void Destination::lookAt(std::optional<std::optional<BackupInfo>> record) {
     if (!destination_) {
         lookedAt_.reset();
@@ -371,7 +379,8 @@ void Destination::lookAt(std::optional<std::optional<BackupInfo>> record) {
     const DriveVolume* known = remembered ? volumeOf(*remembered) : nullptr;
     look_.look([this, folder, other, record, known = known ? std::optional(known->volume) : std::nullopt, otherFiles = needs_.catalogs.holdsOtherFiles(folder, remembered),
                 sharedSource = needs_.files.sharedSourceLook(folder),
-                calls = services.calls, disks = services.disks, library = services.library]() -> DiskLook::Apply {
+                libraryReal = needs_.library.realPlace(),
+                calls = services.calls, disks = services.disks]() -> DiskLook::Apply {
         Seen seen;
         // The record the caller has just read is not read again.
         if (record) {
@@ -393,7 +402,10 @@ void Destination::lookAt(std::optional<std::optional<BackupInfo>> record) {
                     folder.string(), mount ? std::optional(mount->string()) : std::nullopt, resolveLinks),
                 .sameDisk = disks->onStartupDisk(folder),
             };
-            seen.sharesLibrary = library && VolumeFacts::sharesLibrary(folder.string(), library->string());
+            // The library as its own look found it: a library whose disk stalls holds its own
+            // look, not the drive's.
+            seen.real = VolumeFacts::realFolder(folder.string());
+            seen.sharesLibrary = libraryReal && VolumeFacts::sharesLibraryReal(*seen.real, *libraryReal);
             if (!seen.info) seen.otherFiles = otherFiles();
             seen.sharedSource = sharedSource();
         }
@@ -413,6 +425,7 @@ void Destination::apply(const Path& folder, Seen seen) {
     lookedAt_ = folder;
     lookedInfo_ = seen.info;
     lookedVerdict_ = seen.verdict;
+    lookedReal_ = seen.real;
     otherHere_ = seen.otherHere;
     setFacts(needs_.catalogs.loadFacts(folder, seen.info, rememberedId(), seen.driveCatalog));
     noteUnreadable(folder, seen.unreadable);

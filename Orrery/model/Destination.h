@@ -115,6 +115,9 @@ public:
     Destination(Needs needs, QObject* parent);
 
     const std::optional<Path>& destination() const { return destination_; }
+    // The destination's real path (links resolved) as the last look at it found it, or as
+    // written before one. Reads no disk.
+    Path realFolder() const;
     const std::string& driveName() const { return driveName_; }
     const std::optional<DriveUse>& driveUse() const { return driveUse_; }
     const Facts& facts() const { return facts_; }
@@ -348,6 +351,7 @@ private:
     std::optional<Path> lookedAt_;
     std::optional<BackupInfo> lookedInfo_;
     std::optional<Verdict> lookedVerdict_;
+    std::optional<Path> lookedReal_;
     // Whether the last look found the second drive plugged in.
     bool otherHere_ = false;
     std::optional<Quiet> quiet_;

@@ -38,19 +38,25 @@ FilesRun::FilesRun(Needs needs, QObject* parent)
 void FilesRun::lookAgain() {
     // Every source's folder, ticked or not: one on a disk that stalls must hold a worker,
     // never the main thread.
-    std::vector<std::tuple<std::string, std::function<FolderVolumes::Standing()>,
+    std::vector<std::tuple<std::string, Path, std::function<FolderVolumes::Standing()>,
                            std::function<std::optional<FolderVolumes::Place>()>>>
         folders;
     for (const char* name : sourceNames) {
         const auto folder = needs_.sourceFolder ? needs_.sourceFolder(name) : std::nullopt;
-        if (folder) folders.emplace_back(name, needs_.volumes.standingLook(*folder), needs_.volumes.placeLook(*folder));
+        if (folder)
+            folders.emplace_back(name, *folder, needs_.volumes.standingLook(*folder), needs_.volumes.placeLook(*folder));
     }
     look_.look([this, around = needs_.services.surroundings, folders = std::move(folders)]() -> DiskLook::Apply {
         std::set<std::string> here;
         for (const char* name : sourceNames)
             if (around->fileSourceHere(name)) here.insert(name);
         std::map<std::string, FolderSeen> seen;
-        for (const auto& [name, standing, place] : folders) seen[name] = FolderSeen{.standing = standing(), .place = place()};
+        for (const auto& [name, folder, standing, place] : folders) {
+            seen[name] = FolderSeen{.standing = standing(),
+                                    .place = place(),
+                                    .folder = folder,
+                                    .real = VolumeFacts::realFolder(folder.string())};
+        }
         return [this, here = std::move(here), seen = std::move(seen)]() mutable {
             const bool changed = here != here_;
             here_ = std::move(here);
@@ -83,7 +89,8 @@ bool FilesRun::idle() const { return needs_.rules.activity() == Activity::idle; 
 std::optional<std::string> FilesRun::setFileSource(const std::string& name, bool on) {
     auto refused = refused_;
     const auto destination = destinationFolder();
-    if (on && !sources_.contains(name) && destination && sharedSource(*destination, {name})) {
+    if (on && !sources_.contains(name) && destination && drive_ &&
+        sharedAmong(drive_->realFolder(), realSources({name}))) {
         // Ticked, each run would copy the backup into itself.
         refused.insert(name);
         if (refused != refused_) setRefused(std::move(refused));
@@ -122,18 +129,33 @@ std::function<std::optional<std::string>()> FilesRun::sharedSourceLook(const Pat
 
 std::function<std::optional<std::string>()> FilesRun::sharedSourceLook(const Path& folder,
                                                                        const std::set<std::string>& among) const {
-    std::vector<std::pair<std::string, Path>> read;
-    if (needs_.sourceFolder) {
-        for (const char* name : sourceNames) {
-            if (!among.contains(name)) continue;
-            if (auto source = needs_.sourceFolder(name)) read.emplace_back(name, std::move(*source));
-        }
-    }
-    return [folder, read = std::move(read)]() -> std::optional<std::string> {
-        for (const auto& [name, source] : read)
-            if (VolumeFacts::sharesLibrary(folder.string(), source.string())) return name;
-        return std::nullopt;
+    // The sources as their own looks found them: only `folder`'s disk is read.
+    return [folder, sources = realSources(among)]() -> std::optional<std::string> {
+        return sharedAmong(VolumeFacts::realFolder(folder.string()), sources);
     };
+}
+
+std::vector<std::pair<std::string, FilesRun::Path>> FilesRun::realSources(const std::set<std::string>& among) const {
+    std::vector<std::pair<std::string, Path>> real;
+    if (!needs_.sourceFolder) return real;
+    for (const char* name : sourceNames) {
+        if (!among.contains(name)) continue;
+        const auto source = needs_.sourceFolder(name);
+        if (!source) continue;
+        // Until its look has answered, the folder as written.
+        const auto seen = folders_.find(name);
+        if (seen != folders_.end() && seen->second.real && seen->second.folder == *source)
+            real.emplace_back(name, *seen->second.real);
+        else real.emplace_back(name, std::filesystem::absolute(*source).lexically_normal());
+    }
+    return real;
+}
+
+std::optional<std::string> FilesRun::sharedAmong(const Path& real,
+                                                 const std::vector<std::pair<std::string, Path>>& sources) {
+    for (const auto& [name, source] : sources)
+        if (VolumeFacts::sharesLibraryReal(real, source)) return name;
+    return std::nullopt;
 }
 
 void FilesRun::takeAsItIs(const std::string& name) {

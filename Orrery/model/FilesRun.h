@@ -68,6 +68,10 @@ public:
     struct FolderSeen {
         FolderVolumes::Standing standing = FolderVolumes::Standing::there;
         std::optional<FolderVolumes::Place> place;
+        // The folder looked at, and its real path (links resolved), for a drive folder to be
+        // compared with it without reading the source's disk.
+        Path folder;
+        std::optional<Path> real;
     };
 
     // What the concern reads of the application.
@@ -130,8 +134,8 @@ public:
     std::optional<std::string> sharedSource(const Path& folder, const std::set<std::string>& among) const;
     // The same among the ticked sources.
     std::optional<std::string> sharedSource(const Path& folder) const { return sharedSource(folder, sources_); }
-    // The same for the ticked sources, as a look to run on a worker that holds what it reads
-    // with: it resolves both folders' links on their disks.
+    // The same for the ticked sources, as a look to run on a worker: it resolves `folder`'s
+    // links on its disk, and takes the sources' real paths from their own last look.
     std::function<std::optional<std::string>()> sharedSourceLook(const Path& folder) const;
     // The source of that name, made; none for a name the maker does not know.
     std::shared_ptr<FileSource> source(const std::string& name) const;
@@ -189,6 +193,11 @@ signals:
 private:
     std::function<std::optional<std::string>()> sharedSourceLook(const Path& folder,
                                                                  const std::set<std::string>& among) const;
+    // The real paths of the sources among `among` that have a folder. Reads no disk.
+    std::vector<std::pair<std::string, Path>> realSources(const std::set<std::string>& among) const;
+    // The first of `sources` that the folder at the real path `real` shares.
+    static std::optional<std::string> sharedAmong(const Path& real,
+                                                  const std::vector<std::pair<std::string, Path>>& sources);
     // Reads the source's folder from now on as it is, when only the user can tell it.
     void takeAsItIs(const std::string& name);
     friend class orrery::ModelProbe;

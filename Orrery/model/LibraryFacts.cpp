@@ -1,10 +1,14 @@
 #include "Orrery/model/LibraryFacts.h"
+
+#include "drive-and-files/VolumeFacts.h"
 #include "Orrery/model/ModelFacts.h"
 
 #include "Orrery/model/FolderVolumes.h"
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/Published.h"
 #include "Orrery/runtime/Weakly.h"
+
+#include <fmt/format.h>
 
 #include <utility>
 
@@ -14,12 +18,13 @@ struct LibraryFacts::Seen {
     Access access = Access::notAsked;
     Missing missing;
     std::optional<FolderVolumes::Place> place;
+    std::optional<std::filesystem::path> real;
 };
 
 LibraryFacts::LibraryFacts(Needs needs, QObject* parent)
     : QObject(parent),
       needs_(std::move(needs)),
-      look_(needs_.services, nullptr) {
+      look_(needs_.services, [this] { showSilence(); }) {
     readAgain();
     built_ = true;
 }
@@ -43,6 +48,9 @@ void LibraryFacts::readAgain() {
                 seen.missing = {.folder = folder};
         }
         if (place) seen.place = place();
+        // Its real path, read here with the rest, for a drive folder to be compared with it
+        // without reading the library's disk.
+        if (!folder.empty()) seen.real = VolumeFacts::realFolder(folder);
         // Applied on the main thread, where the look (a member) is still this concern's.
         return [this, seen = std::move(seen)]() mutable { apply(std::move(seen)); };
     });
@@ -52,6 +60,7 @@ void LibraryFacts::checkMissing() { readAgain(); }
 
 void LibraryFacts::apply(Seen seen) {
     place_ = std::move(seen.place);
+    if (seen.real) real_ = std::move(seen.real);
     if (!built_) {
         access_ = seen.access;
         missing_ = std::move(seen.missing.folder);
@@ -73,6 +82,13 @@ void LibraryFacts::takeAsItIs() {
 }
 
 void LibraryFacts::refresh() { needs_.refresh(); }
+
+std::optional<std::filesystem::path> LibraryFacts::realPlace() const {
+    const auto& library = needs_.services.library;
+    if (!library) return std::nullopt;
+    if (real_) return real_;
+    return std::filesystem::absolute(*library).lexically_normal();
+}
 
 void LibraryFacts::allowAccess() {
     needs_.services.libraryAccess->ask(weakly(this, [](LibraryFacts& facts, Access answer) {
@@ -121,7 +137,21 @@ void LibraryFacts::setMissing(Missing value) {
     publish(*this, missing_, std::move(value.folder), &LibraryFacts::missingChanged, needs_.assigned);
 }
 
+void LibraryFacts::showSilence() {
+    const auto& library = needs_.services.library;
+    std::optional<std::string> silent;
+    if (look_.silent() && library) silent = library->string();
+    if (silent == silent_) return;
+    if (silent)
+        needs_.log.failed("the library folder " + *silent + " has not answered for " +
+                          fmt::format("{:g}", needs_.services.silentAfter) +
+                          " seconds: no backup starts until it answers");
+    silent_ = std::move(silent);
+    needs_.assigned.tell();
+}
+
 void LibraryFacts::fill(ModelFacts& facts) const {
+    facts.librarySilent = &silent_;
     facts.access = &access_;
     facts.counts = &counts_;
     facts.missing = &missing_;

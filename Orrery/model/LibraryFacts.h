@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "Orrery/model/DiskLook.h"
+#include "Orrery/model/ModelLog.h"
 #include "Orrery/model/FolderVolumes.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/Published.h"
@@ -59,6 +60,8 @@ public:
         FolderVolumes& volumes;
         // Reads the access, the drive's facts, the library's counts and the years again.
         std::function<void()> refresh;
+        // The journal, told once when the library's disk falls silent.
+        ModelLog log;
         // The status told of each assignment, for the values derived from this concern.
         StatusField assigned;
     };
@@ -71,6 +74,9 @@ public:
     // The library's folder while the library cannot be read because the folder is not there
     // or cannot be listed: no run starts then, and nothing is taken for deleted.
     const std::optional<std::string>& missing() const { return missing_; }
+    // The library's folder while its disk has not answered a look for long: no run starts
+    // then, for its first reading would wait on it too.
+    const std::optional<std::string>& notAnswering() const { return silent_; }
     // The missing folder holds something where the disk it lay on is no longer mounted: the
     // library put back on the disk beneath, or a file saved into the bare mount point. The
     // user may take it as it is.
@@ -98,8 +104,13 @@ public:
     void whenLooked(std::function<void()> then) { look_.whenLooked(std::move(then)); }
     // A look at the library is out or waiting.
     bool looking() const { return look_.looking(); }
+    // The library's disk has not answered a look for long.
+    bool silent() const { return look_.silent(); }
     // Where the last look found the library's folder; none where its volume could not be read.
     const std::optional<FolderVolumes::Place>& place() const { return place_; }
+    // The library folder's real path as the last look found it (links resolved), or as
+    // written until a look has answered; none without a library folder. Reads no disk.
+    std::optional<std::filesystem::path> realPlace() const;
     // The user takes the library's folder as it is now: it is read from then on, whatever
     // disk it lies on, and counted again, so that the Photos card shows what a run reads.
     Q_INVOKABLE void takeAsItIs();
@@ -147,6 +158,8 @@ private:
     // whether it holds something then), and where it lies.
     struct Seen;
     void apply(Seen seen);
+    // The look fell silent or answered again: what the rules read of it follows.
+    void showSilence();
 
     Needs needs_;
     Access access_ = Access::notAsked;
@@ -158,6 +171,9 @@ private:
     std::vector<YearBox> years_;
     std::vector<std::string> recent_;
     std::optional<FolderVolumes::Place> place_;
+    std::optional<std::filesystem::path> real_;
+    // The library's folder while its disk has not answered a look for long.
+    std::optional<std::string> silent_;
     DiskLook look_;
     // What the first look found is assigned, not told, while the concern is being made.
     bool built_ = false;

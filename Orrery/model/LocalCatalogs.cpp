@@ -144,9 +144,7 @@ hub::LocalCatalogs::~LocalCatalogs() { letGo(); }
 void hub::LocalCatalogs::takeCatalogBack(const Path& folder, const std::string& id) {
     SystemCalls& calls = *needs_.services.calls;
     const Path local = forBackup(id);
-    if (takingBack_.contains(id) || notTakenBack_.contains(id) || exists(calls, local) ||
-        exists(calls, forFolder(folder)))
-        return;
+    if (takingBack_.contains(id) || exists(calls, local) || exists(calls, forFolder(folder))) return;
     // A drive that stalls, or a hostile file in the copy's place, holds up a worker at most.
     takingBack_[id] = needs_.services.workers->start(
         [calls = needs_.services.calls, folder, local](std::stop_token) { return copyBack(*calls, folder, local); },
@@ -178,10 +176,7 @@ hub::LocalCatalogs::Taken hub::LocalCatalogs::copyBack(SystemCalls& calls, const
 
 void hub::LocalCatalogs::tookBack(const Path& folder, const std::string& id, const Taken& taken) {
     takingBack_.erase(id);
-    if (taken.failure) {
-        logFailure(*taken.failure);
-        notTakenBack_.insert(id);
-    }
+    if (taken.failure) logFailure(*taken.failure);
     if (taken.sha256) {
         auto& defaults = needs_.defaults;
         auto marked = defaults.texts("takenBack").value_or(std::vector<std::string>{});

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,9 +122,6 @@ private:
     Needs needs_;
     // The copies on a worker, by backup identifier.
     std::map<std::string, Workers::Handle> takingBack_;
-    // Backups whose drive copy was refused or failed to copy: not tried again by this
-    // process, for a run waits for a take-back to end and each look would start another.
-    std::set<std::string> notTakenBack_;
     // What waits for them to end.
     std::vector<std::function<void()>> waiting_;
 };

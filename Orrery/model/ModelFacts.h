@@ -55,6 +55,8 @@ struct ModelFacts {
     const Access* access = nullptr;
     const std::optional<LibraryCounts>* counts = nullptr;
     const std::optional<std::string>* missing = nullptr;
+    // The library's folder while its disk does not answer.
+    const std::optional<std::string>* librarySilent = nullptr;
     // What the missing folder holds now and what the last backup found there.
     const std::optional<int64_t>* missingItems = nullptr;
     const std::optional<int64_t>* missingFound = nullptr;

@@ -24,7 +24,8 @@ Screen hub::ModelRules::screen() const {
 }
 
 bool hub::ModelRules::canBackUp() const {
-    return screen() == Screen{Screen::Ready{}} && activity() == Activity::idle && !*facts_.missing && *facts_.driveUse &&
+    return screen() == Screen{Screen::Ready{}} && activity() == Activity::idle && !*facts_.missing &&
+           !*facts_.librarySilent && *facts_.driveUse &&
            std::holds_alternative<DriveUse::Usable>((*facts_.driveUse)->value) && *facts_.source && *facts_.destination;
 }
 

@@ -165,6 +165,9 @@ public:
     // `missingApproved` counts the missing files the user approved to copy again, `origin`
     // says what started it.
     void backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved, NotchPlan::Origin origin);
+    // The same once the look made for it has been shown.
+    void startLooked(bool network, bool removalBrake, std::optional<int64_t> missingApproved,
+                     NotchPlan::Origin origin);
     // The base settings with the layout this backup uses, the options' hidden and removed
     // choices, the offered file sources and `network`.
     RunSettings runSettings(bool network) const;

@@ -45,16 +45,8 @@ void PhotosRun::logFailure(std::string_view failure) const { larkspur::Log(needs
 void PhotosRun::backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved,
                        NotchPlan::Origin origin) {
     if (ending_) return startsNone();
-    // A run while the drive's catalog is being taken back would start a new catalog in its
-    // place: it starts once the copy has ended, and one asked for meanwhile is that one.
-    if (needs_.catalogs.takingBack()) {
-        if (putOff_) return;
-        putOff_ = true;
-        return needs_.catalogs.afterTakingBack(weakly(this, [=](PhotosRun& run) {
-            run.putOff_ = false;
-            run.backUp(network, removalBrake, missingApproved, origin);
-        }));
-    }
+    // A run waiting for the drive's catalog to be taken back: one asked for meanwhile is it.
+    if (putOff_) return;
     // The run decides on what its disks answer now, never on an older look nor on the
     // main thread: the library, the drive and the file sources are looked at again first.
     // A run asked for meanwhile is this one.
@@ -62,6 +54,22 @@ void PhotosRun::backUp(bool network, bool removalBrake, std::optional<int64_t> m
             run.backUp(network, removalBrake, missingApproved, origin);
         })))
         return;
+    startLooked(network, removalBrake, missingApproved, origin);
+}
+
+void PhotosRun::startLooked(bool network, bool removalBrake, std::optional<int64_t> missingApproved,
+                            NotchPlan::Origin origin) {
+    if (ending_) return startsNone();
+    // A run while the drive's catalog is being taken back (the look may have started it)
+    // would start a new catalog in its place: it starts once the copy has ended, on the look
+    // made for it, not on another that could start another copy.
+    if (needs_.catalogs.takingBack()) {
+        putOff_ = true;
+        return needs_.catalogs.afterTakingBack(weakly(this, [=](PhotosRun& run) {
+            run.putOff_ = false;
+            run.startLooked(network, removalBrake, missingApproved, origin);
+        }));
+    }
     if (const auto& missing = needs_.library.missing())
         logFailure("no backup started: the library folder " + *missing + " is missing");
     if (!needs_.rules.canBackUp()) return startsNone();

@@ -142,6 +142,7 @@ Foot hub::ModelRules::foot(bool full) const {
     if (auto running = runningFoot(facts_)) return *running;
     // Before any report's summary: it is why nothing can run now.
     if (const auto& missing = *facts_.missing) return idleFoot(key::libraryMissing(*missing), false);
+    if (const auto& silent = *facts_.librarySilent) return idleFoot(key::libraryNotAnswering(*silent), false);
     const bool enabled = canBackUp();
     if (full && *facts_.exportFailed) return idleFoot(key::exportFailed(), enabled);
     if (!*facts_.report) {
@@ -165,6 +166,7 @@ std::string hub::ModelRules::readyFoot() const {
 
 std::optional<std::string> hub::ModelRules::needsFoot() const {
     if (const auto& missing = *facts_.missing) return key::libraryMissing(*missing);
+    if (const auto& silent = *facts_.librarySilent) return key::libraryNotAnswering(*silent);
     if (isSetUp()) return std::nullopt;
     const bool unusable = *facts_.driveUse && !(*facts_.driveUse)->isUsable();
     if (!hasPhotosAccess()) return *facts_.destination && !unusable ? key::footNeedsAccess() : key::footNeedsBoth();

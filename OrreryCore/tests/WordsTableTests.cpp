@@ -18,10 +18,10 @@ TEST(WordsTable, HoldsEveryFamilyWithItsCount) {
         {"recent", 3},   {"years", 8},   {"last", 2},      {"progress", 14}, {"done", 16}, {"stop", 9},
         {"skip", 6},     {"foot", 26},   {"next", 20},     {"history", 22}, {"notice", 9}, {"files", 13},
         {"check", 12},   {"export", 3},  {"menu", 6},      {"notch", 7},    {"shortcut", 4}, {"ax", 5},
-        {"help", 1},     {"settings", 28}, {"repeat", 11}, {"library", 5},
+        {"help", 1},     {"settings", 28}, {"repeat", 11}, {"library", 6},
     };
     EXPECT_EQ(families, expected);
-    EXPECT_EQ(Words::table.size(), 323u);
+    EXPECT_EQ(Words::table.size(), 324u);
 }
 
 // The table itself passes these checks when it compiles; here they must refuse what breaks

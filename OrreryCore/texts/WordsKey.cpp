@@ -220,6 +220,7 @@ std::string footNeedsBoth() { return word<Key::footNeedsBoth>(); }
 std::string footNeedsAccess() { return word<Key::footNeedsAccess>(); }
 std::string libraryMissing(std::string_view folder) { return word<Key::libraryMissing>(folder); }
 std::string libraryMissingLine() { return word<Key::libraryMissingLine>(); }
+std::string libraryNotAnswering(std::string_view folder) { return word<Key::libraryNotAnswering>(folder); }
 std::string libraryBackUpAsItIs() { return word<Key::libraryBackUpAsItIs>(); }
 std::string libraryHolds(int64_t items) { return word<Key::libraryHolds>(items); }
 std::string libraryHoldsAgainst(int64_t items, int64_t found) { return word<Key::libraryHoldsAgainst>(items, found); }

@@ -156,6 +156,7 @@ std::string footNeedsBoth();
 std::string footNeedsAccess();
 std::string libraryMissing(std::string_view folder);
 std::string libraryMissingLine();
+std::string libraryNotAnswering(std::string_view folder);
 std::string libraryBackUpAsItIs();
 std::string libraryHolds(int64_t items);
 std::string libraryHoldsAgainst(int64_t items, int64_t found);

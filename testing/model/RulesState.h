@@ -19,6 +19,7 @@ struct RulesState {
     Access access = Access::allowed;
     std::optional<LibraryCounts> counts;
     std::optional<std::string> missing;
+    std::optional<std::string> librarySilent;
     std::vector<YearBox> years;
     std::vector<std::string> recent;
 
@@ -81,6 +82,7 @@ struct RulesState {
         return {.access = &access,
                 .counts = &counts,
                 .missing = &missing,
+                .librarySilent = &librarySilent,
                 .years = &years,
                 .recent = &recent,
                 .destination = &destination,

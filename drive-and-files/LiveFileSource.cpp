@@ -44,7 +44,7 @@ std::string resolvedRoot(const std::string& root) {
 
 LiveFileSource::LiveFileSource(std::string name, const std::string& root, Options options)
     : name_(std::move(name)),
-      root_(resolvedRoot(root)),
+      given_(root),
       calls_(options.calls ? std::move(options.calls) : liveSystemCalls()),
       cloud_(options.cloud ? std::move(options.cloud) : platform::cloud::noCloud()),
       clock_(options.clock != nullptr ? *options.clock : larkspur::Clock::system()) {}
@@ -52,26 +52,31 @@ LiveFileSource::LiveFileSource(std::string name, const std::string& root, Option
 LiveFileSource::LiveFileSource(std::string name, const std::string& root)
     : LiveFileSource(std::move(name), root, Options{}) {}
 
+const std::string& LiveFileSource::root() const {
+    std::call_once(resolveOnce_, [this] { root_ = resolvedRoot(given_); });
+    return root_;
+}
+
 bool LiveFileSource::isLocal(const ItemState& state) {
     return !state.isCloudItem || state.status == DownloadStatus::current ||
            state.status == DownloadStatus::downloaded;
 }
 
 SourceListing LiveFileSource::list(std::stop_token stop) {
-    if (root_.empty()) fail(ENOENT, name_);
-    std::optional<std::vector<std::string>> names = calls_->listNames(root_);
-    if (!names) fail(errno, root_);
-    return SourceFolders::walk(root_, std::move(*names), *calls_, *cloud_, stop);
+    if (root().empty()) fail(ENOENT, name_);
+    std::optional<std::vector<std::string>> names = calls_->listNames(root());
+    if (!names) fail(errno, root());
+    return SourceFolders::walk(root(), std::move(*names), *calls_, *cloud_, stop);
 }
 
 bool LiveFileSource::isLocal(const std::string& item) {
-    const std::expected<SourceFolders::Found, int> found = SourceFolders::find(root_, item, *calls_);
+    const std::expected<SourceFolders::Found, int> found = SourceFolders::find(root(), item, *calls_);
     if (!found) return true;
     const std::optional<ItemState> state = cloud_->state(found->path);
     return !state || isLocal(*state);
 }
 
-bool LiveFileSource::canRead() { return !root_.empty() && calls_->listNames(root_).has_value(); }
+bool LiveFileSource::canRead() { return !root().empty() && calls_->listNames(root()).has_value(); }
 
 void LiveFileSource::download(const std::string& item, std::stop_token stop) {
     const std::string path = foundOrThrow(item).path;
@@ -127,7 +132,7 @@ Date LiveFileSource::read(const SourceFile& file, const Chunk& chunk, std::stop_
 }
 
 SourceFolders::Found LiveFileSource::foundOrThrow(const std::string& relative) {
-    std::expected<SourceFolders::Found, int> found = SourceFolders::find(root_, relative, *calls_);
+    std::expected<SourceFolders::Found, int> found = SourceFolders::find(root(), relative, *calls_);
     if (!found) fail(found.error(), relative);
     return std::move(*found);
 }
@@ -139,11 +144,11 @@ bool LiveFileSource::isCurrent(const std::string& path) {
 
 int LiveFileSource::openRegular(const std::string& spelled, struct ::stat& status) {
     const std::string relative = SourceNames::bytesOf(spelled);
-    if (root_.empty()) fail(ENOENT, spelled);
+    if (root().empty()) fail(ENOENT, spelled);
     if (!SourceFolders::isRelative(relative)) fail(EINVAL, spelled);
     // Below the root and never through a link: a folder swapped for one after the listing
     // leads nowhere outside. The root itself is the folder the user's folder resolved to.
-    const int folder = calls_->open(root_, larkspur::FolderWalk::folderFlags);
+    const int folder = calls_->open(root(), larkspur::FolderWalk::folderFlags);
     if (folder < 0) fail(errno, spelled);
     int fd = calls_->openBeneath(folder, relative, readFlags);
     // A kernel without the call, or a filter of system calls that refuses it: one name at a

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace orrery {
@@ -41,12 +42,13 @@ public:
     };
 
     // A source named `name` over the folder `root`, with the links in its path resolved as
-    // far as it exists. Looks at nothing else: a missing folder shows in the operations.
-    // An empty root stands for a folder that does not exist.
+    // far as it exists, at the source's first use: making one touches no disk, so that it
+    // may be made on a thread that must never wait on one. Looks at nothing else: a missing
+    // folder shows in the operations. An empty root stands for a folder that does not exist.
     LiveFileSource(std::string name, const std::string& root, Options options);
     LiveFileSource(std::string name, const std::string& root);
 
-    const std::string& root() const { return root_; }
+    const std::string& root() const;
 
     // Whether an item with this state counts as local: it is no cloud item, or its bytes
     // are downloaded or current.
@@ -69,7 +71,10 @@ private:
     void closeQuietly(int fd) noexcept;
 
     std::string name_;
-    std::string root_;
+    // The root as given, and as resolved at the first use (once, under resolveOnce_).
+    std::string given_;
+    mutable std::once_flag resolveOnce_;
+    mutable std::string root_;
     std::shared_ptr<SystemCalls> calls_;
     std::shared_ptr<platform::cloud::CloudItems> cloud_;
     larkspur::Clock& clock_;

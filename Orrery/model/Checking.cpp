@@ -78,8 +78,11 @@ void Checking::checkBackup() {
     if (needs_.photos.ending() || !needs_.rules.canCheck()) return;
     // The check decides on what the drive answers now: it is looked at again first.
     if (!lookFirst_.ready(lookAtDrive(), weakly(this, [](Checking& checking) { checking.checkBackup(); }))) return;
-    auto inputs = checkInputs();
-    if (!inputs) return;
+    openInputs([](Checking& checking, Inputs inputs) { checking.startCheck(std::move(inputs)); });
+}
+
+void Checking::startCheck(Inputs inputs) {
+    if (needs_.photos.ending() || !needs_.rules.canCheck()) return;
     needs_.photos.clearReport();
     const std::string id = larkspur::Uuid::make();
     auto flag = std::make_shared<FilesStop>();
@@ -87,7 +90,7 @@ void Checking::checkBackup() {
     stop_ = flag;
     setCheck(orrery::Check::running(0, 0));
     needs_.workers->start(
-        [reader = std::move(inputs->reader), catalogFile = std::move(inputs->catalog), flag,
+        [reader = std::move(inputs.reader), catalogFile = std::move(inputs.catalog), flag,
          progress = progress(id)](std::stop_token) -> Result {
             // A job must not throw: any failure of the store or the drive is a failed job.
             auto opened = openCatalog(catalogFile);
@@ -154,11 +157,14 @@ void Checking::copyAgain() {
     const auto* found = done(check_);
     if (!found || found->queued || found->copyable <= 0) return;
     if (!lookFirst_.ready(lookAtDrive(), weakly(this, [](Checking& checking) { checking.copyAgain(); }))) return;
-    auto inputs = checkInputs();
-    if (!inputs) return;
-    // Only the local catalog is written: the drive goes at once.
-    const std::filesystem::path catalogFile = std::move(inputs->catalog);
-    inputs.reset();
+    openInputs([](Checking& checking, Inputs inputs) { checking.markAgain(std::move(inputs.catalog)); });
+}
+
+void Checking::markAgain(const std::filesystem::path& catalogFile) {
+    // The check shown may have changed while the drive was opened.
+    const auto* found = done(check_);
+    if (!found || found->queued || found->copyable <= 0) return;
+    // Only the local catalog is written: the drive has gone already.
     needs_.workers->start(
         [catalogFile, report = found->report](std::stop_token) -> std::expected<void, std::string> {
             auto opened = openCatalog(catalogFile);
@@ -245,24 +251,29 @@ LookFirst::Look Checking::lookAtDrive() {
     };
 }
 
-std::optional<Checking::Inputs> Checking::checkInputs() {
+void Checking::openInputs(std::function<void(Checking&, Inputs)> then) {
     Destination& drive = needs_.drive;
-    const ModelServices& services = needs_.services;
-    if (!drive.destination() || !drive.facts().info || !drive.facts().catalog) return std::nullopt;
+    // One opening at a time: a check, Copy Again or a run waits for its drive already.
+    if (drive.opening()) return;
+    if (!drive.destination() || !drive.facts().info || !drive.facts().catalog) return;
+    const std::filesystem::path folder = *drive.destination();
     // A check of whatever lies at the drive's place would find every copy missing.
-    if (!drive.stillOwnDrive(*drive.destination())) {
-        needs_.log.failed("Check My Backup: " + drive.destination()->string() + " is not the drive its backup is on");
+    if (!drive.stillOwnDrive(folder)) {
+        needs_.log.failed("Check My Backup: " + folder.string() + " is not the drive its backup is on");
         drive.refresh();
-        return std::nullopt;
+        return;
     }
-    try {
-        auto writer = services.disks->open(*drive.destination());
-        if (!writer) return std::nullopt;
-        return Inputs{.reader = std::move(writer), .catalog = *drive.facts().catalog};
-    } catch (...) {
-        needs_.log.failed("Check My Backup: " + driveFailure(*drive.destination(), std::current_exception(), *services.calls));
-        return std::nullopt;
-    }
+    // Opened on a worker; the check starts on the main thread once it has opened, unless
+    // the application ends or the destination moves meanwhile.
+    drive.openWriter(folder, weakly(this, [folder, catalog = *drive.facts().catalog, then = std::move(then)](
+                                              Checking& checking, DriveOpen::Opened opened) {
+                         if (opened.failure) checking.needs_.log.failed("Check My Backup: " + *opened.failure);
+                         const auto& now = checking.needs_.drive.destination();
+                         if (!opened.writer || checking.needs_.photos.ending() || !now ||
+                             now->string() != folder.string())
+                             return;
+                         then(checking, Inputs{.reader = std::move(opened.writer), .catalog = catalog});
+                     }));
 }
 
 }  // namespace orrery::hub

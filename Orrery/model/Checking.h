@@ -136,9 +136,15 @@ signals:
     void lastCheckChanged();
 
 private:
-    // A drive writer on the destination and the local catalog; none when either is missing
-    // or the drive does not open (the journal says why).
-    std::optional<Inputs> checkInputs();
+    // Opens a drive writer on the destination on a worker, and hands it with the local
+    // catalog to `then` on the main thread; nothing when either is missing, the drive does
+    // not open (the journal says why) or does not answer, the destination moved meanwhile,
+    // or the drive is being opened already.
+    void openInputs(std::function<void(Checking&, Inputs)> then);
+    // Starts the check on what was opened, when a check may still start.
+    void startCheck(Inputs inputs);
+    // Marks the finished check's files in the local catalog, when it still offers them.
+    void markAgain(const std::filesystem::path& catalogFile);
     // Looks at the drive again, and runs what it is given once the look has been shown.
     LookFirst::Look lookAtDrive();
     friend class orrery::ModelProbe;

@@ -107,7 +107,10 @@ Destination::Destination(Needs needs, QObject* parent)
       gate_(needs_.services.scheduler, [this] {
           if (needs_.answered) needs_.answered();
       }),
-      look_(needs_.services, [this] { updateQuiet(); }) {
+      look_(needs_.services, [this] { updateQuiet(); }),
+      // An open that did not answer came back: the drive is looked at again, and answers
+      // when that look does.
+      opens_(needs_.services, [this] { refresh(); }) {
     auto& defaults = needs_.defaults;
     if (auto path = defaults.text("destination")) destination_ = Path(*path);
     lastBackup_ = storedRecord::read<LastBackup>(defaults, "lastBackup");
@@ -422,6 +425,9 @@ void Destination::lookAt(std::optional<std::optional<BackupInfo>> record) {
 void Destination::apply(const Path& folder, Seen seen) {
     // The destination moved since: the look at the new folder follows.
     if (!destination_ || destination_->string() != folder.string()) return;
+    // The drive answers a look, but its writer's open still has not come back: it is not
+    // answering yet.
+    if (!opens_.silent(folder)) openSilent_.reset();
     lookedAt_ = folder;
     lookedInfo_ = seen.info;
     lookedVerdict_ = seen.verdict;
@@ -429,6 +435,7 @@ void Destination::apply(const Path& folder, Seen seen) {
     otherHere_ = seen.otherHere;
     setFacts(needs_.catalogs.loadFacts(folder, seen.info, rememberedId(), seen.driveCatalog));
     noteUnreadable(folder, seen.unreadable);
+    if (openSilent()) return updateQuiet();
     // Unplugged, its volume cannot be read, or what lies at its place is not the drive (the
     // empty mount point an unmounted drive leaves).
     if (!seen.verdict || !seen.verdict->volumeName || !seen.room || !isOwnDrive(facts_.info, *seen.verdict)) {
@@ -455,9 +462,24 @@ void Destination::apply(const Path& folder, Seen seen) {
     setSameDisk(seen.room->sameDisk);
 }
 
+void Destination::openWriter(const Path& folder, std::function<void(DriveOpen::Opened)> then) {
+    opens_.open(folder, [this, folder, then = std::move(then)](DriveOpen::Opened opened) {
+        // Told as a look that has not answered is told, and the work refused for it.
+        if (opened.silent) {
+            openSilent_ = folder;
+            updateQuiet();
+        }
+        then(std::move(opened));
+    });
+}
+
+bool Destination::openSilent() const {
+    return destination_ && openSilent_ && openSilent_->string() == destination_->string();
+}
+
 void Destination::updateQuiet() {
     std::optional<Quiet> quiet;
-    if (destination_ && look_.silent()) {
+    if (destination_ && (look_.silent() || openSilent())) {
         quiet = Quiet::notAnswering;
     } else if (destination_ && (!lookedAt_ || lookedAt_->string() != destination_->string())) {
         quiet = Quiet::reading;
@@ -466,7 +488,7 @@ void Destination::updateQuiet() {
         needs_.log.failed("the drive at " + destination_->string() + " has not answered for " +
                           fmt::format("{:g}", needs_.services.silentAfter) +
                           " seconds: nothing is written to it until it answers");
-    if (!look_.silent()) silenceLogged_ = false;
+    if (quiet != Quiet::notAnswering) silenceLogged_ = false;
     // A drive that stops answering shows nothing of what was read of it, and a folder not
     // read yet nothing of the folder before.
     if (quiet && destination_) showGone(*destination_);
@@ -527,7 +549,8 @@ bool Destination::isOwnDrive(const std::optional<BackupInfo>& info, const Verdic
 
 bool Destination::stillOwnDrive(const Path& folder) const {
     // Nothing is written to a drive that does not answer, nor decided on an old look.
-    if (look_.looking() || look_.silent() || !lookedAt_ || lookedAt_->string() != folder.string()) return false;
+    if (look_.looking() || look_.silent() || openSilent() || !lookedAt_ || lookedAt_->string() != folder.string())
+        return false;
     // A folder that is not there, or whose volume cannot be read, fails to open on its own.
     if (!lookedVerdict_) return true;
     return isOwnDrive(lookedInfo_, *lookedVerdict_);

@@ -19,6 +19,7 @@
 
 #include "Orrery/model/DiskLook.h"
 #include "Orrery/model/DriveGate.h"
+#include "Orrery/model/DriveOpen.h"
 #include "Orrery/model/ModelFacts.h"
 #include "Orrery/model/ModelRecords.h"
 #include "Orrery/model/ModelServices.h"
@@ -190,6 +191,13 @@ public:
     void whenLooked(std::function<void()> then) { look_.whenLooked(std::move(then)); }
     // A look at the drive is out or waiting.
     bool looking() const { return look_.looking(); }
+    // Opens the drive writer of work on `folder` (a run, a check, a files run) on a worker;
+    // `then` runs on the main thread with what came of it. An open that has not answered for
+    // long leaves the drive not answering, with the look's journal line, until a look
+    // answers after it came back.
+    void openWriter(const Path& folder, std::function<void(DriveOpen::Opened)> then);
+    // An open of the drive for work is out and its work waits for it.
+    bool opening() const { return opens_.opening(); }
     // Whether the destination, holding the backup record `info` on the volume `verdict`
     // tells, is the drive of its backup: a folder remembered for a backup holds no other
     // backup's record, a folder remembered for a backup seen on a drive before must hold a
@@ -199,7 +207,7 @@ public:
     bool isOwnDrive(const std::optional<BackupInfo>& info, const Verdict& verdict) const;
     // The same for `folder` as the last look found it: before a run or a check opens the
     // drive, which waits for the look (whenLooked). False while a look is out, for another
-    // folder, and while a drive does not answer.
+    // folder, and while a drive does not answer (to a look or an open).
     bool stillOwnDrive(const Path& folder) const;
     // The folder's backup record ("Backup info/backup.json"); none when absent or unreadable,
     // and while a drive does not answer.
@@ -310,6 +318,8 @@ private:
     void apply(const Path& folder, Seen seen);
     // The drive's quiet as the look stands now, published.
     void updateQuiet();
+    // The destination's writer did not answer its open, and no look has answered since.
+    bool openSilent() const;
 
     // Journals why the folder's record cannot be read, once for each reason in a row.
     void noteUnreadable(const Path& folder, const std::optional<std::string>& why);
@@ -352,6 +362,11 @@ private:
     std::optional<BackupInfo> lookedInfo_;
     std::optional<Verdict> lookedVerdict_;
     std::optional<Path> lookedReal_;
+    // The drive writers of work, opened on a worker.
+    DriveOpen opens_;
+    // The folder whose open did not answer, until a look at it answers after the open came
+    // back; none else.
+    std::optional<Path> openSilent_;
     // Whether the last look found the second drive plugged in.
     bool otherHere_ = false;
     std::optional<Quiet> quiet_;

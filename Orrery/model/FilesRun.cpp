@@ -212,6 +212,9 @@ void FilesRun::stop(std::optional<std::string> by) {
     if (!stop_) return;
     if (!stop_->isStopped()) stoppedBy_ = std::move(by);
     stop_->stop();
+    // Stopped while its drive is opened: the run ends here, before it writes anything, and
+    // the writer the open brings later is let go.
+    if (const Ended ended = std::exchange(openingEnded_, nullptr)) endBeforeWriting(StopReason::user(), ended);
 }
 
 void FilesRun::forgetUntickedRefusals() {

@@ -17,6 +17,7 @@
 #include "OrreryCore/model/StopReason.h"
 #include "Orrery/model/ModelLog.h"
 #include "Orrery/model/DiskLook.h"
+#include "Orrery/model/DriveOpen.h"
 #include "Orrery/model/FolderVolumes.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/Published.h"
@@ -31,6 +32,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace larkspur {
@@ -101,7 +103,7 @@ public:
     FilesRun(Needs needs, QObject* parent);
     // The destination the run writes to and whose remembered backup it belongs to. That
     // concern reads this one's sources, so it is made after it and given once both exist.
-    void setDestination(const Destination& drive) { drive_ = &drive; }
+    void setDestination(Destination& drive) { drive_ = &drive; }
 
     const std::set<std::string>& fileSources() const { return sources_; }
     // The sources the Files card offers, in sourceNames' order: those whose folder the last
@@ -202,6 +204,17 @@ private:
     void takeAsItIs(const std::string& name);
     friend class orrery::ModelProbe;
 
+    // What a run's end means for the rest, with how it stopped.
+    using Ended = std::function<void(const std::optional<StopReason>& stop)>;
+    // Where each source's folder lay as the run started: name, folder, place.
+    using Seen = std::vector<std::tuple<std::string, Path, FolderVolumes::Place>>;
+    // The run's drive was opened (or not) on a worker: the run starts on it, unless the
+    // open failed or did not answer, or the destination or its backup moved meanwhile.
+    void opened(const Path& folder, const std::string& id, std::vector<std::shared_ptr<FileSource>> sources, Seen seen,
+                const Ended& ended, DriveOpen::Opened opened);
+    // The run ends before it wrote anything: not running, nothing held awake, `ended` told.
+    void endBeforeWriting(const std::optional<StopReason>& stop, const Ended& ended);
+
     void setSources(std::set<std::string> value);
     void setRefused(std::set<std::string> value);
     void setRunning(bool value);
@@ -217,7 +230,7 @@ private:
     bool idle() const;
 
     Needs needs_;
-    const Destination* drive_ = nullptr;
+    Destination* drive_ = nullptr;
     std::set<std::string> sources_;
     std::set<std::string> refused_;
     bool running_ = false;
@@ -225,6 +238,8 @@ private:
     std::shared_ptr<FilesStop> stop_;
     // What asked the running files run to stop in the user's place; none for the user.
     std::optional<std::string> stoppedBy_;
+    // While the run's drive is being opened, what its end means for the rest.
+    Ended openingEnded_;
     // The worker job of the source the run has in hand.
     Workers::Handle filesTask_;
     // What the last look found: the sources whose folder is on this computer, and the

@@ -74,7 +74,7 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
     std::vector<std::shared_ptr<FileSource>> sources = tickedSources();
     // Where each source's folder lies as the run starts, remembered at its end for the
     // sources that held something.
-    std::vector<std::tuple<std::string, Path, FolderVolumes::Place>> seen;
+    Seen seen;
     auto refused = refused_;
     std::erase_if(sources, [&](const std::shared_ptr<FileSource>& source) {
         const auto folder = needs_.sourceFolder ? needs_.sourceFolder(source->name()) : std::nullopt;
@@ -96,25 +96,41 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
     });
     if (refused != refused_) setRefused(std::move(refused));
     if (sources.empty()) return false;
-    std::shared_ptr<DriveWriter> drive;
-    try {
-        drive = services.disks->open(*destination);
-    } catch (...) {
-        needs_.log.failed("the files backup could not start: " +
-                      driveFailure(*destination, std::current_exception(), *services.calls));
-        return false;
-    }
+    // Running from here: its drive is opened on a worker, and a stop ends it there.
     setRunning(true);
     stop_ = std::make_shared<FilesStop>();
     stoppedBy_.reset();
     services.awake->hold();
+    openingEnded_ = std::move(ended);
+    drive_->openWriter(*destination, weakly(this, [folder = *destination, id = *id, sources = std::move(sources),
+                                                   seen = std::move(seen), stop = stop_](
+                                                      FilesRun& files, DriveOpen::Opened opened) {
+        // Stopped while the drive was opened, the run ended there.
+        if (stop != files.stop_ || !files.openingEnded_) return;
+        files.opened(folder, id, sources, seen, std::exchange(files.openingEnded_, nullptr), std::move(opened));
+    }));
+    return true;
+}
+
+void FilesRun::opened(const Path& folder, const std::string& id, std::vector<std::shared_ptr<FileSource>> sources,
+                      Seen seen, const Ended& ended, DriveOpen::Opened opened) {
+    const ModelServices& services = needs_.services;
+    // It writes only to the folder whose backup it follows.
+    const auto now = destinationFolder();
+    if (opened.writer && (!now || now->string() != folder.string() || drive_->rememberedId() != id))
+        opened.failure = "the destination moved from " + folder.string() + " while its drive was opened";
+    if (!opened.writer || opened.failure) {
+        // A drive that has not answered is told so by the drive's card and journal line.
+        if (opened.failure) needs_.log.failed("the files backup could not start: " + *opened.failure);
+        return endBeforeWriting(std::nullopt, ended);
+    }
+    const std::shared_ptr<DriveWriter> drive = std::move(opened.writer);
     // The startup disk's room is read on the run's worker.
     auto startupFree = [disks = services.disks] { return disks->startupFree(); };
     const auto driver = services.makeFilesRun(
         FilesDriver::Ports{.sources = std::move(sources), .drive = drive, .state = std::make_shared<FilesStateStore>(store())},
-        FilesDriver::Settings{.backupId = *id, .startupFree = std::move(startupFree), .stop = stop_}, {});
+        FilesDriver::Settings{.backupId = id, .startupFree = std::move(startupFree), .stop = stop_}, {});
     const larkspur::Clock::Instant started = services.steady->now();
-    using Seen = std::vector<std::tuple<std::string, Path, FolderVolumes::Place>>;
     filesTask_ = services.workers->start(
         [driver, drive, seen = std::move(seen), calls = services.calls, disks = services.disks](std::stop_token token) {
             // The parts a killed run left in "In progress" go first, while no run holds the
@@ -130,7 +146,7 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
             }
             return std::pair(std::move(outcome), std::move(found));
         },
-        weakly(this, [started, folder = *destination, ended = std::move(ended)](
+        weakly(this, [started, folder, ended](
                          FilesRun& files, std::pair<FilesDriver::Outcome, Seen> done) {
             auto& [outcome, found] = done;
             for (const auto& [name, read, place] : found) files.needs_.volumes.found(read, place);
@@ -151,7 +167,12 @@ bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> en
             files.needs_.services.awake->release();
             ended(outcome.total.stop);
         }));
-    return true;
+}
+
+void FilesRun::endBeforeWriting(const std::optional<StopReason>& stop, const Ended& ended) {
+    setRunning(false);
+    needs_.services.awake->release();
+    ended(stop);
 }
 
 void FilesRun::moveGoneFilesToRemoved() {

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include "Orrery/model/DiskLook.h"
+#include "Orrery/model/DriveOpen.h"
 #include "Orrery/model/ModelServices.h"
 #include "Orrery/model/Published.h"
 #include "Orrery/model/RunContext.h"
@@ -193,10 +194,11 @@ public:
     void chainNext(bool chained) { chained_ = chained; }
     // A driver is held: from its making until its run has ended.
     bool holdsDriver() const { return driver_ != nullptr; }
-    // A run was asked for while the drive's catalog is being taken back, or while its disks
-    // are looked at: it starts once that has ended (or is refused for what the look found),
-    // unless the application ends first.
-    bool putOff() const { return putOff_ || lookFirst_.waiting(); }
+    // A run was asked for while the drive's catalog is being taken back, while its disks
+    // are looked at, or while its drive is opened: it starts once that has ended (or is
+    // refused for what the look or the open found), unless the application ends or it is
+    // stopped first.
+    bool putOff() const { return putOff_ || lookFirst_.waiting() || opening_; }
 
     // A run of `origin` was asked for: what started it is told from now, whether or not
     // the run can start.
@@ -263,13 +265,22 @@ signals:
 private:
     friend class orrery::ModelProbe;
 
-    // What a run needs opened before it can start.
-    struct Opened {
-        std::shared_ptr<DriveWriter> writer;
-        std::shared_ptr<CatalogStoring> store;
-    };
-    // Opens the writer and the catalog and completes `settings`; none when either fails.
-    std::optional<Opened> openRun(const Path& folder, RunSettings& settings);
+    // Opens the run's drive on a worker, once the last look found it still the backup's;
+    // the run goes on in opened().
+    void open(const Path& folder, RunSettings settings, bool wasChained);
+    // The drive's open came to `opened`, on the main thread: the run starts on it, unless it
+    // failed or did not answer, a stop or the application's end was asked meanwhile, or the
+    // destination moved.
+    void opened(uint64_t id, const Path& folder, RunSettings settings, bool wasChained, DriveOpen::Opened opened);
+    // A stop, or the application's end, while the drive is being opened: the run ends
+    // there, before it writes, and what the open brings later is let go.
+    void endOpening();
+    // Opens the local catalog and completes `settings`; none when it fails (said in the
+    // journal).
+    std::shared_ptr<CatalogStoring> openCatalog(const Path& folder, RunSettings& settings);
+    // Makes the driver over the opened drive and catalog, and starts it on a worker.
+    void startRun(std::shared_ptr<DriveWriter> writer, std::shared_ptr<CatalogStoring> store, RunSettings settings,
+                  bool wasChained);
     // Settles the backup's identifier, moves a catalog kept under the folder's name to the
     // identifier's, and returns the record the run writes; none while the drive does not answer.
     std::optional<BackupInfo> prepareCatalog(const Path& destination);
@@ -339,6 +350,10 @@ private:
     bool began_ = false;
     // A run waits for the looks at its disks.
     LookFirst lookFirst_;
+    // The run's drive is being opened, by the open numbered openId_; the answers of earlier
+    // ones are let go.
+    bool opening_ = false;
+    uint64_t openId_ = 0;
 };
 
 }  // namespace hub

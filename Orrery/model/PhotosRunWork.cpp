@@ -44,6 +44,8 @@ void PhotosRun::logFailure(std::string_view failure) const { larkspur::Log(needs
 
 void PhotosRun::backUp(bool network, bool removalBrake, std::optional<int64_t> missingApproved,
                        NotchPlan::Origin origin) {
+    // A run asked for while its drive is being opened is that one.
+    if (opening_) return;
     if (ending_) return startsNone();
     // A run waiting for the drive's catalog to be taken back: one asked for meanwhile is it.
     if (putOff_) return;
@@ -75,53 +77,95 @@ void PhotosRun::startLooked(bool network, bool removalBrake, std::optional<int64
     if (!needs_.rules.canBackUp()) return startsNone();
     Destination& drive = needs_.drive;
     if (!needs_.source || !drive.destination()) return startsNone();
+    // A check opening the drive goes first, as a running one does.
+    if (drive.opening()) return startsNone();
     const bool wasChained = std::exchange(chained_, false);
     askedBy(origin);
     RunSettings run = runSettings(network);
     run.removalBrake = removalBrake;
     run.missingApproved = missingApproved;
-    const auto opened = openRun(*drive.destination(), run);
-    if (!opened) {
+    open(*drive.destination(), std::move(run), wasChained);
+}
+
+void PhotosRun::open(const Path& folder, RunSettings settings, bool wasChained) {
+    Destination& drive = needs_.drive;
+    // The drive may have gone since its facts were read, its mount point left behind.
+    if (!drive.stillOwnDrive(folder)) {
+        logFailure("the backup could not start: " + folder.string() + " is not the drive its backup is on");
         drive.refresh();
         return startsNone();
     }
+    // The drive is opened on a worker; the run waits for it as a run put off does, and goes
+    // on, or not, on the main thread.
+    opening_ = true;
+    drive.openWriter(folder, weakly(this, [folder, settings = std::move(settings), wasChained, id = ++openId_](
+                                              PhotosRun& run, DriveOpen::Opened opened) {
+                         run.opened(id, folder, settings, wasChained, std::move(opened));
+                     }));
+}
+
+void PhotosRun::opened(uint64_t id, const Path& folder, RunSettings settings, bool wasChained,
+                       DriveOpen::Opened opened) {
+    // Stopped, or the application ends, before the drive answered: the run ended there.
+    if (!opening_ || id != openId_) return;
+    Destination& drive = needs_.drive;
+    // A look asked for meanwhile (the drive came or went) is waited for: the run goes on
+    // with what it finds, or is refused when the drive does not answer it.
+    if (opened.writer && drive.looking() && drive.driveQuiet() != DriveQuiet::notAnswering) {
+        return drive.whenLooked(weakly(this, [id, folder, settings, wasChained, opened](PhotosRun& run) {
+            run.opened(id, folder, settings, wasChained, opened);
+        }));
+    }
+    opening_ = false;
+    if (!opened.writer) {
+        // A drive that has not answered is told so by its card and its journal line, not
+        // taken for one that is gone.
+        if (opened.failure) {
+            logFailure("the backup could not start: " + *opened.failure);
+            drive.refresh();
+        }
+        return startsNone();
+    }
+    // Another folder became the destination meanwhile: this drive is not written to.
+    if (!drive.destination() || drive.destination()->string() != folder.string()) {
+        logFailure("the backup could not start: the destination moved from " + folder.string() +
+                   " while its drive was opened");
+        return startsNone();
+    }
+    auto store = openCatalog(folder, settings);
+    if (!store) {
+        drive.refresh();
+        return startsNone();
+    }
+    startRun(opened.writer, std::move(store), std::move(settings), wasChained);
+}
+
+void PhotosRun::startRun(std::shared_ptr<DriveWriter> writer, std::shared_ptr<CatalogStoring> store,
+                         RunSettings settings, bool wasChained) {
     const ModelServices& services = needs_.services;
     const larkspur::Clock::Instant started = services.steady->now();
     runId_ = larkspur::Uuid::make();
-    driver_ = services.makeRun(BackupDriver::Ports{needs_.source, opened->writer, opened->store, services.network}, run,
-                               progressCallback(runId_));
+    driver_ = services.makeRun(BackupDriver::Ports{needs_.source, writer, std::move(store), services.network},
+                               settings, progressCallback(runId_));
     starting();
     const bool queued = needs_.starting();
     services.awake->hold();
     services.windows->announce(Words::key::axStarted());
     ejectPressed_ = false;
     startRunTask(RunContext{.driver = driver_,
-                            .writer = opened->writer,
-                            .settings = std::move(run),
+                            .writer = std::move(writer),
+                            .settings = std::move(settings),
                             .wasChained = wasChained,
                             .queued = queued,
                             .started = started,
                             .libraryPlace = services.library ? needs_.library.place() : std::nullopt});
 }
 
-std::optional<PhotosRun::Opened> PhotosRun::openRun(const Path& folder, RunSettings& settings) {
-    Opened opened;
-    const ModelServices& services = needs_.services;
-    // The drive may have gone since its facts were read, its mount point left behind.
-    if (!needs_.drive.stillOwnDrive(folder)) {
-        logFailure("the backup could not start: " + folder.string() + " is not the drive its backup is on");
-        return std::nullopt;
-    }
-    try {
-        opened.writer = services.disks->open(folder);
-    } catch (...) {
-        logFailure("the backup could not start: " + driveFailure(folder, std::current_exception(), *services.calls));
-        return std::nullopt;
-    }
+std::shared_ptr<CatalogStoring> PhotosRun::openCatalog(const Path& folder, RunSettings& settings) {
     settings.info = prepareCatalog(folder);
     if (!settings.info) {
         logFailure("the backup could not start: the drive at " + folder.string() + " does not answer");
-        return std::nullopt;
+        return nullptr;
     }
     const std::string& id = settings.info->id;
     const Path catalogFile = needs_.catalogs.forBackup(id);
@@ -133,12 +177,11 @@ std::optional<PhotosRun::Opened> PhotosRun::openRun(const Path& folder, RunSetti
             settings.layout = Layout::make(*recorded, settings.layout.calendar, settings.layout.monthLanguage);
             settings.info->layout = *recorded;
         }
-        opened.store = std::move(store);
+        return store;
     } catch (...) {
         logFailure("the backup could not start: " + catalogFailure(catalogFile, std::current_exception()));
-        return std::nullopt;
+        return nullptr;
     }
-    return opened;
 }
 
 RunSettings PhotosRun::runSettings(bool network) const {
@@ -218,7 +261,15 @@ void PhotosRun::togglePause() {
     needs_.services.windows->announce(paused_ ? Words::key::axPaused() : Words::key::axResumed());
 }
 
+void PhotosRun::endOpening() {
+    if (!std::exchange(opening_, false)) return;
+    // Whatever the open brings is let go: nothing is written to the drive.
+    ++openId_;
+    startsNone();
+}
+
 void PhotosRun::stop() {
+    endOpening();
     if (!driver_) return;
     if (!stopAskedBy_) stopAskedBy_ = "user";
     // Said at once: the run itself ends only at its next safe point.
@@ -229,6 +280,7 @@ void PhotosRun::stop() {
 void PhotosRun::endWork(const std::optional<std::string>& by) {
     ending_ = true;
     putOff_ = false;
+    endOpening();
     // A request only: the run ends by itself at its next safe point and saves its state.
     if (driver_) {
         if (!stopAskedBy_) stopAskedBy_ = by.value_or("user");

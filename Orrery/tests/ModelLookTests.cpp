@@ -7,11 +7,15 @@
 #include "OrreryCore/catalog/BackupFiles.h"
 #include "OrreryCore/texts/WordsKey.h"
 #include "testing/model/ModelProbe.h"
+#include "testing/model/ThreadWorkers.h"
 #include "testing/RecordingLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -221,6 +225,82 @@ TEST_F(ModelLook, ALaterLookSupersedesOneStillOutAndTheLibraryAndSourcesAreLooke
     EXPECT_EQ(m.drive()->driveName(), "Later") << "only the newest look is shown";
     EXPECT_EQ(m.files()->offeredSources(), std::vector<std::string>{"Documents"});
     EXPECT_EQ(m.library()->access(), access);
+}
+
+// A library whose folder's disk blocks every call, until let go (or 10 s, so that a test
+// fails rather than hangs).
+class StalledLibrary final : public LibraryAccess {
+public:
+    Access read() override { return Access::allowed; }
+    std::optional<std::string> unavailable() override {
+        std::unique_lock hold(mutex_);
+        stalled_.wait_for(hold, std::chrono::seconds(10), [this] { return released_; });
+        return std::nullopt;
+    }
+    void ask(std::function<void(Access)> given) override { given(Access::allowed); }
+    bool offersSettings() const override { return false; }
+    void openSettings() override {}
+    void release() {
+        {
+            std::scoped_lock hold(mutex_);
+            released_ = true;
+        }
+        stalled_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable stalled_;
+    bool released_ = false;  // guarded by mutex_
+};
+
+// A library that stalls holds its own look, not the drive's: after the look's patience it
+// is told as not answering, once in the journal, and Back Up Now is refused for it while
+// the drive, which answers, is shown as it is; once it answers, a backup can start again.
+TEST_F(ModelLook, ALibrarySilentForLongIsNotAnsweringAndStartsNoRunWhileTheDriveAnswers) {
+    const auto library = std::make_shared<StalledLibrary>();
+    const auto threads = std::make_shared<ThreadWorkers>(scheduler);
+    struct Release {
+        StalledLibrary& library;
+        ~Release() { library.release(); }
+    } release{*library};
+    ModelServices services = runServices();
+    services.looks = threads;
+    services.libraryAccess = library;
+    services.library = Path("/media/me/Pictures");
+    auto m = std::make_unique<BackupModel>(context, photos, std::move(services));
+    m->drive()->changeDestination(backup);
+    ASSERT_TRUE(threads->settle(1));
+    EXPECT_EQ(m->drive()->driveName(), "Slow");
+
+    std::vector<Shortcuts::Answer> answers;
+    Shortcuts::backUpNow(m.get(), [&](Shortcuts::Answer said) { answers.push_back(std::move(said)); });
+    ASSERT_TRUE(threads->settle(1));
+    scheduler->advance(29);
+    EXPECT_TRUE(answers.empty()) << "the verb waits for the library's answer";
+    scheduler->advance(1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].refused);
+    EXPECT_EQ(answers[0].line, Words::key::libraryNotAnswering("/media/me/Pictures"));
+    EXPECT_EQ(m->drive()->driveQuiet(), std::nullopt) << "the drive answered: it is not blamed";
+    EXPECT_EQ(m->drive()->driveName(), "Slow");
+    EXPECT_FALSE(m->rules().canBackUp());
+    EXPECT_TRUE(drivers.empty());
+    const auto lines = [&] {
+        const auto entries = log.entries();
+        return std::ranges::count_if(entries, [](const larkspur::Log::Entry& entry) {
+            return entry.message.starts_with("the library folder /media/me/Pictures has not answered");
+        });
+    };
+    m->refresh();
+    ASSERT_TRUE(threads->settle(1));
+    scheduler->advance(40);
+    EXPECT_EQ(lines(), 1);
+
+    library->release();
+    ASSERT_TRUE(threads->settle());
+    EXPECT_EQ(m->library()->notAnswering(), std::nullopt);
+    EXPECT_TRUE(m->rules().canBackUp());
 }
 
 }  // namespace

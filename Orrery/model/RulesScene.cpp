@@ -51,6 +51,11 @@ SteadScene hub::ModelRules::scene() const {
         .stopped = !*facts_.progress && *facts_.report && (*facts_.report)->stop,
         .look = look ? look->value_or(0) : 0,
     };
+    // A drive being read, or one that does not answer, is there: never one to plug in. The
+    // hero names it, unlit, and the foot and the drive card say what it does.
+    if (*facts_.destination && *facts_.driveQuiet && !facts_.progress->has_value() &&
+        std::holds_alternative<SteadScene::Drive::Away>(facts.drive.value))
+        return SteadScene{.step = {SteadScene::Step::BacksUpTo{*facts_.driveName}}, .lamp = SteadScene::Lamp::off};
     return SteadScene::make(facts);
 }
 

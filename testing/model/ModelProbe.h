@@ -23,6 +23,13 @@ public:
     void setDestination(std::optional<BackupModel::Path> value) { model_.drive_->setDestination(std::move(value)); }
     void setDriveName(std::string value) { model_.drive_->setDriveName(std::move(value)); }
     void setDriveUse(std::optional<DriveUse> value) { model_.drive_->setDriveUse(std::move(value)); }
+    // The drive as a look leaves it that has not answered yet, or not for long: nothing of it
+    // shown but its folder's name.
+    void setDriveQuiet(hub::DriveQuiet value) {
+        hub::Destination& drive = *model_.drive_;
+        drive.showGone(*drive.destination_);
+        publish(drive, drive.quiet_, std::optional(value), &hub::Destination::driveQuietChanged, drive.needs_.assigned);
+    }
     void setFacts(BackupModel::Facts value) { model_.drive_->setFacts(std::move(value)); }
     void setDriveFree(std::optional<int64_t> value) { model_.drive_->setDriveFree(std::move(value)); }
     void setDriveUnit(int64_t value) { model_.drive_->setDriveUnit(std::move(value)); }

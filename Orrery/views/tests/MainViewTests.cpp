@@ -11,6 +11,7 @@
 #include "testing/model/ModelProbe.h"
 #include "testing/RecordingLog.h"
 #include "OrreryCore/texts/Words.h"
+#include "OrreryCore/texts/WordsHero.h"
 #include "OrreryCore/texts/WordsKey.h"
 #include "testing/ui/Screenshot.h"
 #include "testing/ui/StepClock.h"
@@ -24,6 +25,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include <algorithm>
 #include <cmath>
@@ -552,6 +555,34 @@ TEST_F(MainViewTest, TheAsItIsCardTellsAScreenshotFromTheLibraryPutBack) {
                       (QStringList{QString::fromStdString(Words::key::libraryMissing(folder)),
                                    QString::fromStdString(Words::key::libraryHoldsAgainst(items, 6300)),
                                    QString::fromStdString(Words::key::libraryMissingLine())}));
+            const QImage picture = scene.grab();
+            EXPECT_TRUE(larkspur::ui::test::notBlank(picture));
+            scene.save(picture, QStringLiteral("main"), QString::fromLatin1(name));
+        }
+    }
+}
+
+// A drive that has not answered its first look is being read, and one silent for long is
+// not answering: neither is a drive to plug in, and Back Up Now waits. Their pictures:
+// screenshots/main-*/drive-reading and drive-not-answering.
+TEST_F(MainViewTest, ADriveBeingReadOrNotAnsweringIsNeverOneToPlugIn) {
+    for (const bool dark : {true, false}) {
+        for (const auto& [quiet, name, line] :
+             {std::tuple{hub::DriveQuiet::reading, "drive-reading", Words::key::cardReading()},
+              std::tuple{hub::DriveQuiet::notAnswering, "drive-not-answering", Words::key::cardNotAnswering()}}) {
+            SCOPED_TRACE(name);
+            WindowState state("ready");
+            BackupModel& model = state.model();
+            model.setWindowUserSized(true);
+            ViewScene scene(mainView, windowSized(model, 640, dark));
+            ModelProbe(model).setDriveQuiet(quiet);
+            scene.settle();
+            const QStringList lines = scene.item("driveCard").property("lines").toStringList();
+            EXPECT_TRUE(lines.contains(QString::fromStdString(line))) << lines.join(" | ").toStdString();
+            EXPECT_FALSE(lines.contains(QString::fromStdString(Words::key::cardNotConnected())));
+            EXPECT_EQ(scene.item("headline").property("text").toString().toStdString(),
+                      Words::hero({SteadScene::Step::BacksUpTo{model.drive()->driveName()}}));
+            EXPECT_FALSE(model.rules().canBackUp());
             const QImage picture = scene.grab();
             EXPECT_TRUE(larkspur::ui::test::notBlank(picture));
             scene.save(picture, QStringLiteral("main"), QString::fromLatin1(name));

@@ -113,15 +113,19 @@ std::optional<std::string> FilesRun::setFileSource(const std::string& name, bool
 void FilesRun::setFileSource(const QString& name, bool on) { setFileSource(name.toStdString(), on); }
 
 std::optional<std::string> FilesRun::sharedSource(const Path& folder, const std::set<std::string>& among) const {
-    return sharedSourceLook(folder, among)();
+    return sharedSourceLook(among)(folder);
 }
 
 std::function<std::optional<std::string>()> FilesRun::sharedSourceLook(const Path& folder) const {
-    return sharedSourceLook(folder, sources_);
+    return [look = sharedSourceLook(), folder] { return look(folder); };
 }
 
-std::function<std::optional<std::string>()> FilesRun::sharedSourceLook(const Path& folder,
-                                                                       const std::set<std::string>& among) const {
+std::function<std::optional<std::string>(const FilesRun::Path&)> FilesRun::sharedSourceLook() const {
+    return sharedSourceLook(sources_);
+}
+
+std::function<std::optional<std::string>(const FilesRun::Path&)> FilesRun::sharedSourceLook(
+    const std::set<std::string>& among) const {
     std::vector<std::pair<std::string, Path>> read;
     if (needs_.sourceFolder) {
         for (const char* name : sourceNames) {
@@ -129,7 +133,7 @@ std::function<std::optional<std::string>()> FilesRun::sharedSourceLook(const Pat
             if (auto source = needs_.sourceFolder(name)) read.emplace_back(name, std::move(*source));
         }
     }
-    return [folder, read = std::move(read)]() -> std::optional<std::string> {
+    return [read = std::move(read)](const Path& folder) -> std::optional<std::string> {
         for (const auto& [name, source] : read)
             if (VolumeFacts::sharesLibrary(folder.string(), source.string())) return name;
         return std::nullopt;

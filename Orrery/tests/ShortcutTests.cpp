@@ -25,6 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 using Activity = BackupModel::Activity;
 
+// use-folder's answer, over looks that answer at once.
+Shortcuts::Answer useFolder(BackupModel* model, const std::filesystem::path& path) {
+    const auto said = std::make_shared<std::optional<Shortcuts::Answer>>();
+    Shortcuts::useFolder(model, path, [said](Shortcuts::Answer answer) { *said = std::move(answer); });
+    if (*said) return **said;
+    ADD_FAILURE() << "use-folder " << path << " did not answer at once";
+    return Shortcuts::Answer{.line = "unanswered", .refused = true};
+}
+
 class ShortcutTest : public RunFixture {
 protected:
     // The end of Back Up Now's refusal over a library's folder that holds something where
@@ -171,7 +180,7 @@ TEST_F(ShortcutTest, WithoutAModelEachShortcutAnswersItsFixedTextAndTouchesNothi
     EXPECT_EQ(Shortcuts::stopBackup(nullptr), Words::key::shortcutNothing());
     EXPECT_EQ(Shortcuts::currentBackup(nullptr), Words::key::shortcutNotBacking());
     EXPECT_EQ(Shortcuts::lastBackup(nullptr), Words::key::cardNever());
-    EXPECT_TRUE(Shortcuts::useFolder(nullptr, backup).refused);
+    EXPECT_TRUE(useFolder(nullptr, backup).refused);
 }
 
 TEST_F(ShortcutTest, StopBackupStopsOnlyWhatRunsAndSaysWhetherItDid) {
@@ -465,12 +474,12 @@ TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRunsAndSaysWhyNot
     };
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Shortcuts::useFolder(&m, c.path), (Shortcuts::Answer{.line = c.reason, .refused = true}));
+        EXPECT_EQ(useFolder(&m, c.path), (Shortcuts::Answer{.line = c.reason, .refused = true}));
         EXPECT_EQ(m.drive()->destination(), backup);
         EXPECT_EQ(logged(), c.path.string() + " did not become the backup folder: " + c.reason);
     }
 
-    const Shortcuts::Answer taken = Shortcuts::useFolder(&m, other);
+    const Shortcuts::Answer taken = useFolder(&m, other);
     EXPECT_EQ(m.drive()->destination(), other);
     EXPECT_FALSE(taken.refused);
     EXPECT_EQ(logged(), "the backup folder is now " + other.string());
@@ -479,7 +488,7 @@ TEST_F(ShortcutTest, UseFolderTakesAnAbsoluteFolderWhileNothingRunsAndSaysWhyNot
     EXPECT_TRUE(taken.line.ends_with("\n" + m.rules().driveCardLines().back())) << taken.line;
 
     ASSERT_NE(backUpNow(), nullptr);
-    EXPECT_EQ(Shortcuts::useFolder(&m, backup), (Shortcuts::Answer{.line = m.rules().foot(true).line, .refused = true}))
+    EXPECT_EQ(useFolder(&m, backup), (Shortcuts::Answer{.line = m.rules().foot(true).line, .refused = true}))
         << "work runs";
     EXPECT_EQ(m.drive()->destination(), other);
 }

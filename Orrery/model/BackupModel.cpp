@@ -59,7 +59,6 @@ BackupModel::BackupModel(std::shared_ptr<larkspur::AppContext> context, std::sha
                },
            .log = hub::ModelLog(context_->bundleId()),
            .moved = [this] { destinationMoved(); },
-           .answered = [this] { driveAnswered(); },
            .assigned = told(Field::drive)},
           this)),
       photos_(new hub::PhotosRun(

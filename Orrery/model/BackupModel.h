@@ -154,14 +154,11 @@ public:
     // The drive's catalog of the backup in `folder` became the local one: when the folder
     // is still the destination, its facts and the preview are read again with it.
     void catalogTakenBack(const Path& folder);
-    // A drive that did not answer answers again: the drive, the library and the preview are
-    // read again.
-    void driveAnswered();
-    // Asks for a folder and makes it the destination; while nothing runs, what it holds is
-    // the backup from now on.
+    // Asks for a folder and makes it the destination once a look at it has answered; when
+    // nothing runs then, what it holds is the backup from now on.
     Q_INVOKABLE void chooseFolder() override;
-    // Asks for a folder and makes it the destination, the current one the second drive.
-    // Only while nothing runs.
+    // Asks for a folder and makes it the destination, the current one the second drive, once
+    // a look at it has answered. Only while nothing runs, then and when asked.
     Q_INVOKABLE void addSecondDrive() override;
     // The second drive becomes the destination, the destination the second drive; a drive
     // settling and a trigger waiting for power belonged to the old one. Only while nothing
@@ -172,14 +169,20 @@ public:
     std::optional<Path> writeDiagnosticsFile();
     // The same for a window: the new file's path, or undefined.
     Q_INVOKABLE QVariant writeDiagnostics();
-    // Makes the first dropped folder the destination; false when none was, or work runs.
-    bool dropFolder(const std::vector<larkspur::Url>& urls);
+    // Makes the first dropped folder the destination, once a look at what was dropped has
+    // answered: `taken` (when given) is told whether one was. False, and `taken` told so at
+    // once, when work runs or nothing dropped is a local path; true when it is looked at.
+    bool dropFolder(const std::vector<larkspur::Url>& urls, std::function<void(bool taken)> taken = {});
     // The same for a window: the dropped URLs, decoded once.
     Q_INVOKABLE bool dropFolder(const QVariantList& urls);
-    // Makes the folder at `folder` the destination, as `orrery use-folder` asks: why it was
-    // not taken (it is not an absolute path, work runs, it cannot be read or is no folder,
-    // or it shares the photo library's folder), or none once it is the destination.
-    std::optional<std::string> useFolder(const Path& folder);
+    // Makes the folder at `folder` the destination, as `orrery use-folder` asks, once a look
+    // at it has answered: `answered` gets why it was not taken (it is not an absolute path,
+    // work runs, it cannot be read or is no folder, it shares the photo library's folder or
+    // a ticked file source's, its disk has not answered in silentAfter, or another folder
+    // was chosen or the destination moved meanwhile), or none once it is the destination.
+    // Taken, it is answered once its drive has been looked at. Never called when the model
+    // goes first.
+    void useFolder(const Path& folder, std::function<void(const std::optional<std::string>&)> answered);
     // Takes the folder at `folder` as it is, as `orrery take-as-it-is` asks: the photo
     // library's folder, or a ticked file source's, that holds something where the disk it
     // lay on is no longer mounted is read from now on (the card's Back Up This Folder As It
@@ -330,10 +333,14 @@ private:
     // `done` runs after it, also when counting failed (logged) or was not answered.
     void countLibrary(std::function<void(BackupModel&, const LibraryCounts&)> counted, std::function<void()> done);
 
-    // Makes the folder at `folder` the destination, as use-folder and a drop ask: why it
-    // was not taken, or none once it is the destination. A drop leaves the library's folder
-    // to the drive's verdict (`refuseLibrary` false).
-    std::optional<std::string> takeFolder(const Path& folder, bool refuseLibrary);
+    // Makes the first folder of `folders` the destination, as use-folder and a drop ask, once
+    // a look at them has answered: `answered` gets why none was taken, or none once it is
+    // the destination. A drop leaves the library's folder and the ticked sources' to the
+    // drive's verdict (`refuseLibrary` false).
+    void takeFolder(std::vector<Path> folders, bool refuseLibrary,
+                    std::function<void(const std::optional<std::string>&)> answered);
+    // What the model does with the folder a look at the user's choice found, for takeFolder.
+    std::optional<std::string> takeChosen(const hub::Destination::Choice& choice, bool refuseLibrary);
     // What a photos run's start means for the rest: the check keeps only what it still
     // offers, a trigger that waited for power is let go, a preview under way stops; whether
     // the finished check's files were queued for the run.

@@ -27,14 +27,21 @@ std::optional<BackupModel::Path> BackupModel::askFolder() {
 void BackupModel::chooseFolder() {
     const auto folder = askFolder();
     if (!folder) return;
-    // While work runs the folder is taken, but the backup that work reads stays as it is.
-    if (rules_.activity() == Activity::idle) return drive_->chooseFolder(*folder);
-    drive_->takeDestination(*folder);
+    drive_->lookAtChoice({*folder}, [this](const hub::Destination::Choice& choice) {
+        if (choice.heard != hub::Destination::Choice::Heard::found) return;
+        // While work runs the folder is taken, but the backup that work reads stays as it is.
+        if (rules_.activity() == Activity::idle) return drive_->chooseFolder(choice);
+        drive_->takeDestination(choice);
+    });
 }
 
 void BackupModel::addSecondDrive() {
     const auto folder = askFolder();
-    if (folder && rules_.activity() == Activity::idle) drive_->addSecondDrive(*folder);
+    if (!folder || rules_.activity() != Activity::idle) return;
+    drive_->lookAtChoice({*folder}, [this](const hub::Destination::Choice& choice) {
+        if (choice.heard == hub::Destination::Choice::Heard::found && rules_.activity() == Activity::idle)
+            drive_->addSecondDrive(choice);
+    });
 }
 
 void BackupModel::switchToOtherDrive() {
@@ -54,11 +61,6 @@ void BackupModel::destinationMoved() {
     photos_->showPlan(std::nullopt);
     libraryTask.cancel();
     libraryTask = {};
-    refreshPreview(true);
-}
-
-void BackupModel::driveAnswered() {
-    refresh();
     refreshPreview(true);
 }
 

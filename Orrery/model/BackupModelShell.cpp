@@ -3,16 +3,14 @@
 #include "Orrery/model/FileUrl.h"
 #include "LarkspurKit/KernelRelease.h"
 #include "OrreryCore/texts/Diagnostics.h"
-#include "OrreryCore/texts/Dropped.h"
 #include "OrreryCore/texts/WordsHero.h"
+#include "OrreryCore/texts/WordsKey.h"
 #include "drive-and-files/VolumeFacts.h"
 
 #include <QUrl>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -76,17 +74,19 @@ std::optional<BackupModel::Path> BackupModel::writeDiagnosticsFile() {
     return file;
 }
 
-bool BackupModel::dropFolder(const std::vector<larkspur::Url>& urls) {
-    if (rules_.activity() != Activity::idle) return false;
-    // Each URL is decoded once: the folder the test accepted is the one taken.
-    std::optional<Path> decoded;
-    const auto isFolder = [&](const larkspur::Url& url) {
-        decoded = FileUrl::path(url);
-        struct ::stat status {};
-        return decoded && services_.calls->stat(decoded->string(), status) == 0 && S_ISDIR(status.st_mode);
-    };
-    if (!Dropped::folder(urls, isFolder)) return false;
-    return !takeFolder(*decoded, /*refuseLibrary=*/false);
+bool BackupModel::dropFolder(const std::vector<larkspur::Url>& urls, std::function<void(bool taken)> taken) {
+    // Each URL is decoded once, here: the look takes the first of them that is a folder.
+    std::vector<Path> dropped;
+    for (const larkspur::Url& url : urls)
+        if (auto path = FileUrl::path(url)) dropped.push_back(std::move(*path));
+    if (rules_.activity() != Activity::idle || dropped.empty()) {
+        if (taken) taken(false);
+        return false;
+    }
+    takeFolder(std::move(dropped), /*refuseLibrary=*/false, [taken = std::move(taken)](const auto& why) {
+        if (taken) taken(!why);
+    });
+    return true;
 }
 
 bool BackupModel::dropFolder(const QVariantList& urls) {
@@ -98,9 +98,9 @@ bool BackupModel::dropFolder(const QVariantList& urls) {
     return dropFolder(dropped);
 }
 
-std::optional<std::string> BackupModel::useFolder(const Path& folder) {
-    if (!folder.is_absolute()) return folder.string() + ": not an absolute path";
-    return takeFolder(folder, true);
+void BackupModel::useFolder(const Path& folder, std::function<void(const std::optional<std::string>&)> answered) {
+    if (!folder.is_absolute()) return answered(folder.string() + ": not an absolute path");
+    takeFolder({folder}, true, std::move(answered));
 }
 
 std::optional<std::string> BackupModel::takeAsItIs(const Path& folder) {
@@ -124,20 +124,33 @@ std::optional<std::string> BackupModel::takeAsItIs(const Path& folder) {
     return named + " is neither the photo library's folder nor a ticked Desktop or Documents folder";
 }
 
-std::optional<std::string> BackupModel::takeFolder(const Path& folder, bool refuseLibrary) {
-    const std::string named = folder.string();
+void BackupModel::takeFolder(std::vector<Path> folders, bool refuseLibrary,
+                             std::function<void(const std::optional<std::string>&)> answered) {
+    if (rules_.activity() != Activity::idle) return answered(rules_.foot(true).line);
+    drive_->lookAtChoice(std::move(folders), [this, refuseLibrary, answered = std::move(answered)](
+                                                 const hub::Destination::Choice& choice) {
+        if (auto why = takeChosen(choice, refuseLibrary)) return answered(why);
+        // Taken: answered once its drive has been looked at, so that what is said of the
+        // drive is what the drive said.
+        drive_->whenLooked([answered] { answered(std::nullopt); });
+    });
+}
+
+std::optional<std::string> BackupModel::takeChosen(const hub::Destination::Choice& choice, bool refuseLibrary) {
+    using Heard = hub::Destination::Choice::Heard;
+    const std::string named = choice.folder.string();
+    // Nothing is decided on a folder whose disk has not answered: it is not taken.
+    if (choice.heard == Heard::silent) return Words::key::driveNotAnswering(named);
+    if (choice.heard == Heard::dropped) return named + ": another folder became the backup folder while it was read";
+    // Work may have started while the folder was read.
     if (rules_.activity() != Activity::idle) return rules_.foot(true).line;
-    struct ::stat status {};
-    if (services_.calls->stat(named, status) != 0) return named + ": " + std::strerror(errno);
-    if (!S_ISDIR(status.st_mode)) return named + ": " + std::strerror(ENOTDIR);
+    if (choice.notFolder != 0) return named + ": " + std::strerror(choice.notFolder);
     // Taking it would write the backup into the library it reads.
-    if (refuseLibrary && drive_->sharesLibrary(folder)) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
+    if (refuseLibrary && choice.sharesLibrary) return Words::driveRefusal(DriveUse::Reason::photosLibrary());
     // Taking it would copy the backup into itself at each files run.
-    if (refuseLibrary) {
-        if (auto source = files_->sharedSource(folder))
-            return Words::driveRefusal(DriveUse::Reason::fileSource(*source));
-    }
-    drive_->chooseFolder(folder);
+    if (refuseLibrary && choice.sharedSource)
+        return Words::driveRefusal(DriveUse::Reason::fileSource(*choice.sharedSource));
+    drive_->chooseFolder(choice);
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "Orrery/model/ModelValues.h"
 #include "Orrery/model/Published.h"
 #include "Orrery/model/StoredRecord.h"
+#include "Orrery/runtime/Weakly.h"
 #include "OrreryCore/catalog/BackupFiles.h"
 #include "OrreryCore/destination/DriveMatch.h"
 #include "OrreryCore/model/Layout.h"
@@ -18,7 +19,10 @@
 
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace orrery::hub {
 
@@ -99,14 +103,18 @@ std::optional<Disks::Verdict> verdictAt(SystemCalls& calls, Disks& disks, const 
     return exists(calls, folder) ? disks.verdict(folder) : std::nullopt;
 }
 
+// Why `path` is no folder (an errno), 0 when it is one.
+int notFolder(SystemCalls& calls, const std::filesystem::path& path) {
+    struct ::stat status {};
+    if (calls.stat(path.string(), status) != 0) return errno != 0 ? errno : ENOENT;
+    return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+}
+
 }  // namespace
 
 Destination::Destination(Needs needs, QObject* parent)
     : QObject(parent),
       needs_(std::move(needs)),
-      gate_(needs_.services.scheduler, [this] {
-          if (needs_.answered) needs_.answered();
-      }),
       look_(needs_.services, [this] { updateQuiet(); }),
       // An open that did not answer came back: the drive is looked at again, and answers
       // when that look does.
@@ -123,15 +131,9 @@ Destination::Destination(Needs needs, QObject* parent)
     saveOtherDrive();
 }
 
-std::optional<BackupInfo> Destination::record(const Path& folder) const {
-    return gate_.read([calls = needs_.services.calls, folder] { return VolumeFacts::info(folder.string(), *calls); },
-                      std::optional<BackupInfo>{});
-}
-
-std::optional<Destination::Verdict> Destination::verdictOf(const Path& folder) const {
-    return gate_.read([calls = needs_.services.calls, disks = needs_.services.disks,
-                       folder] { return verdictAt(*calls, *disks, folder); },
-                      std::optional<Verdict>{});
+Workers& Destination::lookers() const {
+    const ModelServices& services = needs_.services;
+    return services.looks ? *services.looks : *services.workers;
 }
 
 void Destination::setDestination(std::optional<Path> value) {
@@ -230,14 +232,14 @@ void Destination::moveTo(std::optional<Path> folder) {
 }
 
 void Destination::changeDestination(std::optional<Path> folder) {
-    const auto info = folder ? record(*folder) : std::nullopt;
-    changeDestination(std::move(folder), info);
+    // The record is read with the rest of the drive, on the look's worker.
+    changeDestination(std::move(folder), std::nullopt);
 }
 
-void Destination::changeDestination(std::optional<Path> folder, const std::optional<BackupInfo>& info) {
+void Destination::changeDestination(std::optional<Path> folder, std::optional<std::optional<BackupInfo>> record) {
     const std::optional<Path> old = destination_;
     moveTo(std::move(folder));
-    adoptDestination(old, info);
+    adoptDestination(old, std::move(record));
 }
 
 void Destination::adoptRestored() {
@@ -245,26 +247,83 @@ void Destination::adoptRestored() {
     refresh();
 }
 
-void Destination::adoptDestination(const std::optional<Path>& old, const std::optional<BackupInfo>& info) {
-    if (samePath(destination_, old)) return lookAt(info);
+void Destination::adoptDestination(const std::optional<Path>& old, std::optional<std::optional<BackupInfo>> record) {
+    if (samePath(destination_, old)) return lookAt(std::move(record));
     showBackupBytes(std::nullopt);
-    lookAt(info);
+    lookAt(std::move(record));
     // What belonged to the old folder goes once the new one's drive has been read.
     look_.whenLooked([this] { needs_.moved(); });
 }
 
-void Destination::chooseFolder(const Path& folder) {
-    const auto info = record(folder);
-    claimFolder(folder, info);
-    takeDestination(folder, info);
+void Destination::lookAtChoice(std::vector<Path> folders, Chosen then) {
+    // A newer choice: the one out is not taken, whatever it finds.
+    endChoice(Choice::Heard::dropped);
+    const ModelServices& services = needs_.services;
+    const uint64_t serial = ++choices_;
+    choosing_ = Choosing{
+        .serial = serial, .then = std::move(then), .first = folders.front(), .destination = destination_};
+    choosing_->silence = services.scheduler->after(services.silentAfter, weakly(this, [serial](Destination& drive) {
+        if (drive.choosing_ && drive.choosing_->serial == serial) drive.endChoice(Choice::Heard::silent);
+    }));
+    auto look = lookers().start(
+        [folders = std::move(folders), calls = services.calls, disks = services.disks,
+         libraryReal = needs_.library.realPlace(), sharedSource = needs_.files.sharedSourceLook()](std::stop_token) {
+            Choice seen{.folder = folders.front()};
+            for (const Path& folder : folders) {
+                const int why = notFolder(*calls, folder);
+                if (folder == folders.front()) seen.notFolder = why;
+                if (why != 0) continue;
+                seen.folder = folder;
+                seen.notFolder = 0;
+                break;
+            }
+            if (seen.notFolder != 0) return seen;
+            seen.info = VolumeFacts::info(seen.folder.string(), *calls);
+            seen.verdict = verdictAt(*calls, *disks, seen.folder);
+            // The library as its own look found it: its disk is not read here.
+            seen.sharesLibrary =
+                libraryReal && VolumeFacts::sharesLibraryReal(VolumeFacts::realFolder(seen.folder.string()), *libraryReal);
+            seen.sharedSource = sharedSource(seen.folder);
+            return seen;
+        },
+        weakly(this, [serial](Destination& drive, Choice seen) { drive.chosen(serial, std::move(seen)); }));
+    // Workers that answer at once have answered already.
+    if (choosing_ && choosing_->serial == serial) choosing_->look = std::move(look);
 }
 
-void Destination::takeDestination(const Path& folder) { takeDestination(folder, record(folder)); }
+void Destination::chosen(uint64_t serial, Choice seen) {
+    if (!choosing_ || choosing_->serial != serial) return;
+    // The destination moved while the folder was read: what the user chose it over is gone.
+    if (!samePath(choosing_->destination, destination_)) return endChoice(Choice::Heard::dropped);
+    Choosing out = std::move(*choosing_);
+    choosing_.reset();
+    out.silence.cancel();
+    out.then(seen);
+}
+
+void Destination::endChoice(Choice::Heard heard) {
+    if (!choosing_) return;
+    Choosing out = std::move(*choosing_);
+    choosing_.reset();
+    out.look.cancel();
+    out.silence.cancel();
+    if (heard == Choice::Heard::silent)
+        needs_.log.failed(out.first.string() + " has not answered for " +
+                          fmt::format("{:g}", needs_.services.silentAfter) + " seconds: it is not taken");
+    out.then(Choice{.heard = heard, .folder = out.first});
+}
+
+void Destination::chooseFolder(const Choice& choice) {
+    claimFolder(choice);
+    takeDestination(choice);
+}
+
+void Destination::takeDestination(const Choice& choice) { takeDestination(choice.folder, choice.info); }
 
 void Destination::takeDestination(const Path& folder, const std::optional<BackupInfo>& info) {
     // The card must never claim a backup that the new folder does not hold.
     if (!destination_ || destination_->string() != folder.string()) setLastBackup(lastBackupOf(info));
-    changeDestination(folder, info);
+    changeDestination(folder, std::make_optional(info));
 }
 
 std::optional<LastBackup> Destination::lastBackupOf(const std::optional<BackupInfo>& info) const {
@@ -277,9 +336,9 @@ std::optional<LastBackup> Destination::lastBackupOf(const std::optional<BackupIn
     return std::nullopt;
 }
 
-void Destination::claimFolder(const Path& folder, const std::optional<BackupInfo>& info) {
-    // A drive that does not answer tells nothing of what it holds.
-    if (!gate_.answering()) return;
+void Destination::claimFolder(const Choice& choice) {
+    const Path& folder = choice.folder;
+    const std::optional<BackupInfo>& info = choice.info;
     if (!info) {
         // The backup remembered for the folder was made on a drive that is not there: the
         // folder starts a new backup rather than pass for that one.
@@ -299,7 +358,7 @@ void Destination::claimFolder(const Path& folder, const std::optional<BackupInfo
     }
     const DriveVolume* known = volumeOf(info->id);
     if (!known) return;
-    const auto verdict = verdictOf(folder);
+    const auto& verdict = choice.verdict;
     if (!verdict || !verdict->volumeId || verdict->volumeId->sameVolume(known->volume)) return;
     // The backup's record on another drive (a copy, a clone): that drive is the backup's
     // now, and the record files on it were written by this backup, whatever the hashes
@@ -308,13 +367,16 @@ void Destination::claimFolder(const Path& folder, const std::optional<BackupInfo
     needs_.catalogs.forgetOwnRecords(info->id);
 }
 
-void Destination::addSecondDrive(const Path& folder) {
-    const auto info = record(folder);
-    claimFolder(folder, info);
-    switchDestination(folder, info);
+void Destination::addSecondDrive(const Choice& choice) {
+    claimFolder(choice);
+    switchDestination(choice.folder, choice.info);
 }
 
-void Destination::switchDestination(const Path& folder) { switchDestination(folder, record(folder)); }
+void Destination::switchDestination(const Path& folder) {
+    lookAtChoice({folder}, [this](const Choice& choice) {
+        if (choice.heard == Choice::Heard::found) switchDestination(choice.folder, choice.info);
+    });
+}
 
 void Destination::switchDestination(const Path& folder, const std::optional<BackupInfo>& info) {
     if (otherDrive_ || !destination_) return;
@@ -337,17 +399,26 @@ void Destination::switchToOtherDrive() {
     changeDestination(Path(other.path));
 }
 
-std::optional<std::string> Destination::findBackup(const Path& saved, const std::string& id, const Path& volume) const {
-    const auto mount = gate_.read([disks = needs_.services.disks, saved] { return disks->mountPath(saved); },
-                                  std::optional<Path>{});
-    const std::vector<std::string> candidates = mount && mount->string() == volume.string()
-                                                    ? std::vector<std::string>{saved.string()}
-                                                    : DriveMatch::candidates(saved.string(), volume.string());
-    for (const std::string& candidate : candidates) {
-        const auto info = record(candidate);
-        if (info && info->id == id) return candidate;
-    }
-    return std::nullopt;
+void Destination::findBackup(const Path& saved, const std::string& id, const Path& volume,
+                             std::function<void(const std::optional<std::string>&)> found) {
+    lookers().start(
+        [calls = needs_.services.calls, disks = needs_.services.disks, saved, id,
+         volume](std::stop_token) -> std::optional<std::string> {
+            const auto mount = disks->mountPath(saved);
+            const std::vector<std::string> candidates = mount && mount->string() == volume.string()
+                                                            ? std::vector<std::string>{saved.string()}
+                                                            : DriveMatch::candidates(saved.string(), volume.string());
+            for (const std::string& candidate : candidates) {
+                const auto info = VolumeFacts::info(candidate, *calls);
+                if (info && info->id == id) return candidate;
+            }
+            return std::nullopt;
+        },
+        weakly(this, [made = destination_, found = std::move(found)](Destination& drive,
+                                                                      const std::optional<std::string>& at) {
+            // Found for a destination that has moved since: the finding is old.
+            if (samePath(made, drive.destination_)) found(at);
+        }));
 }
 
 void Destination::followBackup(const Path& folder, const std::string& id) {
@@ -556,13 +627,6 @@ bool Destination::stillOwnDrive(const Path& folder) const {
     return isOwnDrive(lookedInfo_, *lookedVerdict_);
 }
 
-bool Destination::sharesLibrary(const Path& folder) const {
-    const auto& library = needs_.services.library;
-    if (!library) return false;
-    return gate_.read(
-        [folder, library = *library] { return VolumeFacts::sharesLibrary(folder.string(), library.string()); }, false);
-}
-
 const DriveVolume* Destination::volumeOf(const std::string& id) const {
     const auto found = volumes_.find(id);
     return found == volumes_.end() ? nullptr : &found->second;
@@ -617,11 +681,15 @@ bool Destination::otherDriveHere() const { return otherDrive_ && otherHere_; }
 
 void Destination::openYearFolder(const YearBox& box) {
     if (!destination_) return;
-    Path target = *destination_;
-    if (!box.earlier) target /= box.year ? fmt::format("{:04d}", *box.year) : std::string(Layout::undated);
-    if (!gate_.read([calls = needs_.services.calls, target] { return exists(*calls, target); }, false))
-        target = *destination_;
-    needs_.services.desktop.open(FileUrl::of(target));
+    const Path folder = *destination_;
+    if (box.earlier) return needs_.services.desktop.open(FileUrl::of(folder));
+    const Path year = folder / (box.year ? fmt::format("{:04d}", *box.year) : std::string(Layout::undated));
+    lookers().start([calls = needs_.services.calls, year](std::stop_token) { return exists(*calls, year); },
+                    weakly(this, [folder, year](Destination& drive, bool there) {
+                        // The backup moved meanwhile: the box was of the old one.
+                        if (!samePath(drive.destination_, folder)) return;
+                        drive.needs_.services.desktop.open(FileUrl::of(there ? year : folder));
+                    }));
 }
 
 void Destination::openYearFolder(const QVariant& box) {

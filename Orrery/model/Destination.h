@@ -10,15 +10,15 @@
 // never read on it: refresh() looks at the drive on a worker (DiskLook) and shows what the
 // look found when it arrives; until the drive's first answer it is being read, a look out
 // for long leaves it not answering, and nothing is claimed, forgotten or started on it
-// until it answers. A folder the user takes is read through DriveGate, which waits a
-// moment and no more. Every file-system failure here is silent and leaves the value it
-// concerns none.
+// until it answers. A folder the user takes (the panel, a drop, `orrery use-folder`) is
+// looked at on a worker too, and taken when the look answers: a newer choice drops it, and
+// so does a move of the destination meanwhile; one silent for long is not taken. Every
+// file-system failure here is silent and leaves the value it concerns none.
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
 #include "Orrery/model/DiskLook.h"
-#include "Orrery/model/DriveGate.h"
 #include "Orrery/model/DriveOpen.h"
 #include "Orrery/model/ModelFacts.h"
 #include "Orrery/model/ModelRecords.h"
@@ -106,8 +106,6 @@ public:
         // The destination moved to another folder, whose drive has been read: what belonged
         // to the old one goes.
         std::function<void()> moved;
-        // A drive that did not answer answers again: what was read of it is read again.
-        std::function<void()> answered;
         // The status told of each assignment, for the values derived from this concern.
         StatusField assigned;
     };
@@ -147,34 +145,72 @@ public:
     // in ModelFacts.h). Its history, its last run and its files are found by it.
     std::optional<std::string> backupId() const;
 
-    // The destination becomes `folder` (none: no destination), and that is stored. The same
-    // folder again only reads its drive again; another one reads the new drive, drops the
-    // backup's size counted for the old one and tells `moved`.
+    // What a look at the folders the user named found, gathered on a worker.
+    struct Choice {
+        enum class Heard {
+            found,
+            // Not answered within silentAfter: nothing more is known, and the answer, when
+            // it comes, is dropped.
+            silent,
+            // A newer choice was made, or the destination moved, before it answered.
+            dropped,
+        };
+        Heard heard = Heard::found;
+        // The first folder named that is a folder; else the first named.
+        Path folder;
+        // Why `folder` is no folder (an errno); 0 when it is one. Nothing below is read of
+        // a path that is no folder.
+        int notFolder = 0;
+        // Its backup record ("Backup info/backup.json"); none when absent or unreadable.
+        std::optional<BackupInfo> info;
+        // Its verdict; none when its volume cannot be read.
+        std::optional<Verdict> verdict;
+        // It is the photo library's folder, lies in it or holds it (real paths).
+        bool sharesLibrary = false;
+        // The ticked file source whose folder holds it, or lies in it.
+        std::optional<std::string> sharedSource;
+    };
+    using Chosen = std::function<void(const Choice&)>;
+
+    // The destination becomes `folder` (none: no destination), and that is stored; its
+    // record is read with the rest of its drive, on a worker. The same folder again only
+    // reads its drive again; another one reads the new drive, drops the backup's size
+    // counted for the old one and tells `moved`.
     void changeDestination(std::optional<Path> folder);
     // The destination restored from its key is read as a change from none: at the model's
     // start, once every concern is made.
     void adoptRestored();
-    // The user chose `folder` (the panel, a drop, `orrery use-folder`): what it holds is the
-    // backup from now on (claimFolder), and it becomes the destination (takeDestination).
-    // The folder's record is read once. The model asks it only while nothing runs.
-    void chooseFolder(const Path& folder);
+    // Looks at `folders` (at least one), which the user named, on a worker: the first that
+    // is a folder, its record, verdict and what it shares. `then` runs on the main thread
+    // once, with what the look found, or as silent once it has not answered for
+    // silentAfter (journalled), or as dropped at once when a newer choice is asked for, or
+    // when it answers after the destination moved. Never after this concern is gone.
+    void lookAtChoice(std::vector<Path> folders, Chosen then);
+    // The user chose the folder `choice` found (the panel, a drop, `orrery use-folder`):
+    // what it holds is the backup from now on (claimFolder), and it becomes the destination
+    // (takeDestination). Its record is the one the look read. The model asks it only while
+    // nothing runs.
+    void chooseFolder(const Choice& choice);
     // A folder the user takes as the destination: when it is another folder, the last
     // backup becomes that folder's (lastBackupOf) before the change. Its backup is not
     // claimed: while work runs, the backup it works on stays as it is.
-    void takeDestination(const Path& folder);
-    // The user chose `folder` as a second drive's: its backup is claimed, and it becomes the
-    // destination with the current one the second drive (switchDestination). The model asks
-    // it only while nothing runs.
-    void addSecondDrive(const Path& folder);
-    // Makes the current folder the second drive and `folder` the destination; nothing while
-    // a second drive is remembered, without a destination, or for the same folder. The model
+    void takeDestination(const Choice& choice);
+    // The user chose the folder as a second drive's: its backup is claimed, and it becomes
+    // the destination with the current one the second drive (switchDestination). The model
     // asks it only while nothing runs.
+    void addSecondDrive(const Choice& choice);
+    // Makes the current folder the second drive and `folder` the destination once a look at
+    // it answers; nothing while a second drive is remembered, without a destination, or for
+    // the same folder. The model asks it only while nothing runs.
     void switchDestination(const Path& folder);
     // The second drive becomes the destination, the destination the second drive; nothing
     // without either. The model asks it only while nothing runs.
     void switchToOtherDrive();
-    // Where the backup `id` saved at `saved` lies on the volume mounted at `volume`.
-    std::optional<std::string> findBackup(const Path& saved, const std::string& id, const Path& volume) const;
+    // Where the backup `id` saved at `saved` lies on the volume mounted at `volume`, looked
+    // for on a worker: `found` gets it (none when it is not there) on the main thread, unless
+    // the destination moved meanwhile.
+    void findBackup(const Path& saved, const std::string& id, const Path& volume,
+                    std::function<void(const std::optional<std::string>&)> found);
     // The destination's backup `id` came back at `folder`, on another mount point: the
     // folder becomes the destination and the backup is remembered for it.
     void followBackup(const Path& folder, const std::string& id);
@@ -209,16 +245,6 @@ public:
     // drive, which waits for the look (whenLooked). False while a look is out, for another
     // folder, and while a drive does not answer (to a look or an open).
     bool stillOwnDrive(const Path& folder) const;
-    // The folder's backup record ("Backup info/backup.json"); none when absent or unreadable,
-    // and while a drive does not answer.
-    std::optional<BackupInfo> record(const Path& folder) const;
-    // Whether every drive read answers: false from a read that stalled until it returns.
-    bool answering() const { return gate_.answering(); }
-    // The folder's verdict (none when it is not there or its volume cannot be read), read on
-    // a worker; none while a drive does not answer.
-    std::optional<Verdict> verdictOf(const Path& folder) const;
-    // Whether `folder` is the photo library's folder, lies in it or holds it (real paths).
-    bool sharesLibrary(const Path& folder) const;
     // The volume the backup `id` was last seen on; none before it was.
     const DriveVolume* volumeOf(const std::string& id) const;
     // The backup `id` is seen on no volume any more (its record has moved to another drive).
@@ -240,7 +266,8 @@ public:
     DriveSlot makeSlot() const;
     // The remembered second drive is plugged in.
     bool otherDriveHere() const;
-    // Opens the year box's folder on the drive, else the backup folder when it is not there.
+    // Opens the year box's folder on the drive, else the backup folder when it is not there,
+    // once a look on a worker has told which; nothing when the destination moved meanwhile.
     void openYearFolder(const YearBox& box);
 
     // Opens the year box's folder (a map as the library's `years` gives it); a box that is
@@ -294,12 +321,13 @@ private:
     // The destination becomes `folder` (none: no destination), and that is stored. The
     // drive's facts are those of the old folder until refresh().
     void moveTo(std::optional<Path> folder);
-    // The operations above, with the new folder's record.
-    void changeDestination(std::optional<Path> folder, const std::optional<BackupInfo>& info);
+    // The operations above, with the new folder's record; `record`, when given, is the one
+    // a look has just read, which the look at its drive does not read again.
+    void changeDestination(std::optional<Path> folder, std::optional<std::optional<BackupInfo>> record);
     void takeDestination(const Path& folder, const std::optional<BackupInfo>& info);
     void switchDestination(const Path& folder, const std::optional<BackupInfo>& info);
     // After the destination moved from `old`: the same folder only reads its drive again.
-    void adoptDestination(const std::optional<Path>& old, const std::optional<BackupInfo>& info);
+    void adoptDestination(const std::optional<Path>& old, std::optional<std::optional<BackupInfo>> record);
     // The newest run in the history that ended without a stop reason of the backup `info`
     // names; none without a record or such a run.
     std::optional<LastBackup> lastBackupOf(const std::optional<BackupInfo>& info) const;
@@ -308,7 +336,13 @@ private:
     // holds another backup's record is that backup's; a backup whose record lies on another
     // volume than the one it was seen on has that drive now, and takes the record files on
     // it as its own.
-    void claimFolder(const Path& folder, const std::optional<BackupInfo>& info);
+    void claimFolder(const Choice& choice);
+    // The choice out ends as `heard`: its look is let go and `then` is told.
+    void endChoice(Choice::Heard heard);
+    // The look at the choice `serial` answered with `seen`.
+    void chosen(uint64_t serial, Choice seen);
+    // The workers the disks are looked at on.
+    Workers& lookers() const;
     // What a look found of a folder, gathered on a worker.
     struct Seen;
     // Looks at the destination's drive on a worker; `record`, when given, is the folder's
@@ -351,9 +385,19 @@ private:
     std::optional<BackupRef> backupRef_;
     // By backup identifier.
     std::map<std::string, DriveVolume> volumes_;
-    // Every read of a folder the user takes goes through it. Mutable: reading is no change
-    // of the concern.
-    mutable DriveGate gate_;
+    // The folder the user chose last, while its look is out.
+    struct Choosing {
+        // Counts the choices: an answer or a silence for an older one finds another here.
+        uint64_t serial = 0;
+        Chosen then;
+        Path first;
+        // The destination when it was chosen: a move since drops the choice.
+        std::optional<Path> destination;
+        Workers::Handle look;
+        MainScheduler::Handle silence;
+    };
+    std::optional<Choosing> choosing_;
+    uint64_t choices_ = 0;
     // The destination's drive, looked at on a worker.
     DiskLook look_;
     // The folder the last look that arrived was of, and what it found of its record and

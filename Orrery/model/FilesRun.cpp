@@ -120,17 +120,21 @@ std::optional<std::string> FilesRun::setFileSource(const std::string& name, bool
 void FilesRun::setFileSource(const QString& name, bool on) { setFileSource(name.toStdString(), on); }
 
 std::optional<std::string> FilesRun::sharedSource(const Path& folder, const std::set<std::string>& among) const {
-    return sharedSourceLook(folder, among)();
+    return sharedSourceLook(among)(folder);
 }
 
 std::function<std::optional<std::string>()> FilesRun::sharedSourceLook(const Path& folder) const {
-    return sharedSourceLook(folder, sources_);
+    return [look = sharedSourceLook(), folder] { return look(folder); };
 }
 
-std::function<std::optional<std::string>()> FilesRun::sharedSourceLook(const Path& folder,
-                                                                       const std::set<std::string>& among) const {
-    // The sources as their own looks found them: only `folder`'s disk is read.
-    return [folder, sources = realSources(among)]() -> std::optional<std::string> {
+std::function<std::optional<std::string>(const FilesRun::Path&)> FilesRun::sharedSourceLook() const {
+    return sharedSourceLook(sources_);
+}
+
+std::function<std::optional<std::string>(const FilesRun::Path&)> FilesRun::sharedSourceLook(
+    const std::set<std::string>& among) const {
+    // The sources as their own looks found them: only the folder's disk is read.
+    return [sources = realSources(among)](const Path& folder) -> std::optional<std::string> {
         return sharedAmong(VolumeFacts::realFolder(folder.string()), sources);
     };
 }

@@ -134,11 +134,11 @@ public:
     // The first of `among` whose folder shares the library of `folder` (a backup there
     // would copy itself, or the files run would copy the backup); none when none does.
     std::optional<std::string> sharedSource(const Path& folder, const std::set<std::string>& among) const;
-    // The same among the ticked sources.
-    std::optional<std::string> sharedSource(const Path& folder) const { return sharedSource(folder, sources_); }
     // The same for the ticked sources, as a look to run on a worker: it resolves `folder`'s
     // links on its disk, and takes the sources' real paths from their own last look.
     std::function<std::optional<std::string>()> sharedSourceLook(const Path& folder) const;
+    // The same for a folder the look is handed on its worker.
+    std::function<std::optional<std::string>(const Path& folder)> sharedSourceLook() const;
     // The source of that name, made; none for a name the maker does not know.
     std::shared_ptr<FileSource> source(const std::string& name) const;
     // The ticked sources, made, in the order a files run copies them.
@@ -193,8 +193,8 @@ signals:
     void filesReportChanged();
 
 private:
-    std::function<std::optional<std::string>()> sharedSourceLook(const Path& folder,
-                                                                 const std::set<std::string>& among) const;
+    std::function<std::optional<std::string>(const Path& folder)> sharedSourceLook(
+        const std::set<std::string>& among) const;
     // The real paths of the sources among `among` that have a folder. Reads no disk.
     std::vector<std::pair<std::string, Path>> realSources(const std::set<std::string>& among) const;
     // The first of `sources` that the folder at the real path `real` shares.

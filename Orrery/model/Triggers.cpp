@@ -115,24 +115,34 @@ void Triggers::volumeMounted(const Path& volume) {
     if (!needs_.scheduling.schedule().isOn()) return;
     if (!drive.destination()) return;
     const auto id = drive.backupId();
-    const auto found = id ? drive.findBackup(*drive.destination(), *id, volume) : std::nullopt;
-    if (!found) {
-        const auto& otherDrive = drive.otherDrive();
-        if (!otherDrive || !otherDrive->backupId) return;
-        const auto other = drive.findBackup(otherDrive->path, *otherDrive->backupId, volume);
-        if (!other) return;
-        DriveSlot slot = *otherDrive;
-        slot.path = *other;
-        drive.setOtherDrive(slot);
-        if (idle()) {
-            switchToOtherDrive();
-            startSettle();
-        }
-        return;
-    }
-    // The drive came back under another name.
-    if (*found != drive.destination()->string()) drive.followBackup(Path(*found), *id);
-    startSettle();
+    if (!id) return otherDriveMounted(volume);
+    drive.findBackup(*drive.destination(), *id, volume,
+                     weakly(this, [id = *id, volume](Triggers& t, const std::optional<std::string>& found) {
+                         if (!t.needs_.scheduling.schedule().isOn()) return;
+                         if (!found) return t.otherDriveMounted(volume);
+                         // The drive came back under another name.
+                         Destination& drive = t.needs_.drive;
+                         if (*found != drive.destination()->string()) drive.followBackup(Path(*found), id);
+                         t.startSettle();
+                     }));
+}
+
+void Triggers::otherDriveMounted(const Path& volume) {
+    const auto& otherDrive = needs_.drive.otherDrive();
+    if (!otherDrive || !otherDrive->backupId) return;
+    needs_.drive.findBackup(
+        otherDrive->path, *otherDrive->backupId, volume,
+        weakly(this, [slot = *otherDrive](Triggers& t, const std::optional<std::string>& found) mutable {
+            Destination& drive = t.needs_.drive;
+            // The second drive changed while its backup was looked for.
+            if (!found || !t.needs_.scheduling.schedule().isOn() || drive.otherDrive() != slot) return;
+            slot.path = *found;
+            drive.setOtherDrive(slot);
+            if (t.idle()) {
+                t.switchToOtherDrive();
+                t.startSettle();
+            }
+        }));
 }
 
 void Triggers::startSettle() {

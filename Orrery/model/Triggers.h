@@ -81,7 +81,10 @@ public:
     void switchToOtherDrive();
     // An automatic run, probing the network first when a limited one is to be avoided.
     void startScheduled(NotchPlan::Origin origin);
-    // The volume watcher's callbacks, with the volume's mount point.
+    // The volume watcher's callbacks, with the volume's mount point. A mounted volume is
+    // searched for the destination's backup, then the second drive's, on a worker; what is
+    // found is taken when the search answers, unless the schedule went off or the drives
+    // moved meanwhile.
     void volumeMounted(const Path& volume);
     void volumeWillUnmount(const Path& volume);
     void volumeUnmounted(const Path& volume);
@@ -110,6 +113,9 @@ private:
 
     // Replaces the settle wait with a new one that considers the connect trigger.
     void startSettle();
+    // The destination's backup is not on the volume mounted at `volume`: the second drive's
+    // may be.
+    void otherDriveMounted(const Path& volume);
     // Nothing runs: no photos run, files run or check.
     bool idle() const;
     // An automatic run: the removal brake on, no missing files approved.

@@ -127,20 +127,22 @@ std::string lastBackup(BackupModel* model) {
 void useFolder(BackupModel* model, const std::filesystem::path& path, std::function<void(Answer)> answer) {
     const std::string named = path.string();
     if (!model) return answer(refused(named + ": the application has not finished launching"));
-    const larkspur::Log log(model->context()->bundleId(), "shortcuts");
-    auto why = model->useFolder(path);
-    if (why) {
-        log.write(larkspur::Log::Level::notice, named + " did not become the backup folder: " + *why);
-        return answer(refused(std::move(*why)));
-    }
-    log.write(larkspur::Log::Level::notice, "the backup folder is now " + named);
-    // Taken, as a dropped folder is, but a folder that cannot hold a backup is no success:
-    // the first line says why. What its drive is, is known once the look at it has come back.
-    model->lookAgain([model, named, answer = std::move(answer)] {
+    model->useFolder(path, [model, named, answer = std::move(answer)](const std::optional<std::string>& why) {
+        const larkspur::Log log(model->context()->bundleId(), "shortcuts");
+        if (why) {
+            log.write(larkspur::Log::Level::notice, named + " did not become the backup folder: " + *why);
+            return answer(refused(*why));
+        }
+        log.write(larkspur::Log::Level::notice, "the backup folder is now " + named);
+        // Taken, as a dropped folder is, but a folder that cannot hold a backup, or whose
+        // drive fell silent before it was read, is no success: the first line says why.
         const auto reason = model->drive()->driveUse() ? model->drive()->driveUse()->reason() : std::nullopt;
-        std::string line = reason ? named + ": " + Words::driveRefusal(*reason) : named;
+        const bool silent = model->drive()->driveQuiet() == hub::DriveQuiet::notAnswering;
+        std::string line = silent   ? Words::key::driveNotAnswering(named)
+                           : reason ? named + ": " + Words::driveRefusal(*reason)
+                                    : named;
         for (const std::string& card : model->rules().driveCardLines()) line += "\n" + card;
-        answer(Answer{.line = std::move(line), .refused = reason.has_value()});
+        answer(Answer{.line = std::move(line), .refused = silent || reason.has_value()});
     });
 }
 

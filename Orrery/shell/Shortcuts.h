@@ -43,13 +43,15 @@ std::string currentBackup(BackupModel* model);
 // The last-backup card's lines, the files the last run could not copy, and after a files
 // run the Files card's lines, the first after "Files: ".
 std::string lastBackup(BackupModel* model);
-// The folder at the absolute `path` as a folder dropped on the main window. Taken: the
-// folder and the drive card's lines on it, one a line. A folder whose drive cannot hold a
-// backup is taken too, but refused: its first line is the folder and why, the card's lines
-// follow. Refused, with the reason, and the destination unchanged:
-// no model, a relative path, work going on, a path that is no folder, or a folder that
-// is, lies in or holds the photo library.
-// `answer` is called once on the main thread, once the new folder's drive has been looked at.
+// The folder at the absolute `path` as a folder dropped on the main window, answered once a
+// look at it has answered. Taken: the folder and the drive card's lines on it, one a line.
+// A folder whose drive cannot hold a backup is taken too, but refused: its first line is
+// the folder and why, the card's lines follow. Refused, with the reason, and the
+// destination unchanged: no model, a relative path, work going on, a path that is no
+// folder, a folder that is, lies in or holds the photo library or a ticked file source's
+// folder, one whose disk has not answered in 30 s, or one that another choice or a move of
+// the destination overtook. `answer` is called once on the main thread, and never when the
+// model goes before the look answered.
 void useFolder(BackupModel* model, const std::filesystem::path& path, std::function<void(Answer)> answer);
 // The folder at the absolute `path`, the photo library's or a ticked file source's, that
 // holds something where the disk it lay on is no longer mounted, taken as it is: the next

@@ -37,6 +37,10 @@ void ShortcutsBus::launched(AppDelegate& delegate) { delegate_ = &delegate; }
 BackupModel* ShortcutsBus::model() const { return delegate_ ? &delegate_->model() : nullptr; }
 
 QString ShortcutsBus::answerNow(const std::function<Shortcuts::Answer()>& decide) {
+    return answerLater([&](BackupModel*, const Told& told) { told(decide()); });
+}
+
+QString ShortcutsBus::answerLater(const std::function<void(BackupModel* model, Told told)>& decide) {
     setDelayedReply(true);
     if (closing_) {
         sendErrorReply(QString::fromLatin1(closingError), QStringLiteral("the application is quitting"));
@@ -44,30 +48,17 @@ QString ShortcutsBus::answerNow(const std::function<Shortcuts::Answer()>& decide
     }
     const QPointer<AppDelegate> delegate = delegate_;
     if (delegate) delegate->callStarted();
-    send(connection(), message(), decide());
-    // Last: a quit this allows comes after the answer was sent.
-    if (delegate) delegate->callAnswered();
+    decide(model(), [delegate, bus = connection(), call = message()](const Shortcuts::Answer& answer) {
+        send(bus, call, answer);
+        // Last: a quit this allows comes after the answer was sent.
+        if (delegate) delegate->callAnswered();
+    });
     return {};
 }
 
 QString ShortcutsBus::BackUpNow() {
     if (!callerIsOurUser()) return {};
-    const QPointer<AppDelegate> delegate = delegate_;
-    if (closing_ || !delegate) {
-        return answerNow([] {
-            Shortcuts::Answer answer;
-            Shortcuts::backUpNow(nullptr, [&](Shortcuts::Answer given) { answer = std::move(given); });
-            return answer;
-        });
-    }
-    setDelayedReply(true);
-    delegate->callStarted();
-    Shortcuts::backUpNow(&delegate->model(),
-                         [delegate, bus = connection(), call = message()](const Shortcuts::Answer& answer) {
-                             send(bus, call, answer);
-                             if (delegate) delegate->callAnswered();
-                         });
-    return {};
+    return answerLater([](BackupModel* model, Told told) { Shortcuts::backUpNow(model, std::move(told)); });
 }
 
 QString ShortcutsBus::StopBackup() {
@@ -87,22 +78,9 @@ QString ShortcutsBus::LastBackup() {
 
 QString ShortcutsBus::UseFolder(const QString& path) {
     if (!callerIsOurUser()) return {};
-    const QPointer<AppDelegate> delegate = delegate_;
-    if (closing_ || !delegate) {
-        return answerNow([&] {
-            Shortcuts::Answer answer;
-            Shortcuts::useFolder(nullptr, path.toStdString(), [&](Shortcuts::Answer given) { answer = std::move(given); });
-            return answer;
-        });
-    }
-    setDelayedReply(true);
-    delegate->callStarted();
-    Shortcuts::useFolder(&delegate->model(), path.toStdString(),
-                         [delegate, bus = connection(), call = message()](const Shortcuts::Answer& answer) {
-                             send(bus, call, answer);
-                             if (delegate) delegate->callAnswered();
-                         });
-    return {};
+    return answerLater([&](BackupModel* model, Told told) {
+        Shortcuts::useFolder(model, path.toStdString(), std::move(told));
+    });
 }
 
 QString ShortcutsBus::TakeAsItIs(const QString& path) {

@@ -64,14 +64,20 @@ public slots:
     Q_SCRIPTABLE QString CurrentBackup();
     Q_SCRIPTABLE QString LastBackup();
     // The folder at the absolute `path` and its drive's verdict once it is the
-    // destination; refused with the reason otherwise.
+    // destination, answered once a look at it has answered; refused with the reason
+    // otherwise.
     Q_SCRIPTABLE QString UseFolder(const QString& path);
     // The folder at the absolute `path` taken as it is; refused with the reason otherwise.
     Q_SCRIPTABLE QString TakeAsItIs(const QString& path);
 
 private:
+    using Told = std::function<void(const Shortcuts::Answer&)>;
     // Answers the call being delivered with what `decide` answers at once.
     QString answerNow(const std::function<Shortcuts::Answer()>& decide);
+    // Answers the call being delivered with what `decide` hands `told`, over the model (none
+    // before launching has finished), whenever it does; the call counts as being answered
+    // until then.
+    QString answerLater(const std::function<void(BackupModel* model, Told told)>& decide);
 
     // Whether the caller of the method being served runs as this process's user; sends
     // the refusal when not.

@@ -217,8 +217,8 @@ TEST_F(DestinationTest, AFolderTakenByAnyRoadShowsTheLastBackupItHolds) {
             calls.openAnswer = {FileUrl::of(to)};
             model.chooseFolder();
         },
-        [](BackupModel& model, const Path& to) { EXPECT_TRUE(model.dropFolder({FileUrl::of(to)})); },
-        [](BackupModel& model, const Path& to) { EXPECT_EQ(model.useFolder(to), std::nullopt); },
+        [](BackupModel& model, const Path& to) { EXPECT_TRUE(droppedFolder(model, {FileUrl::of(to)})); },
+        [](BackupModel& model, const Path& to) { EXPECT_EQ(usedFolder(model, to), std::nullopt); },
     };
     for (const auto& road : roads) {
         const auto model = makeModel();
@@ -260,8 +260,8 @@ TEST_F(DestinationTest, AFolderTakenReadsItsRecordOnce) {
              calls.openAnswer = {FileUrl::of(second)};
              model.chooseFolder();
          }},
-        {"a drop", [&](BackupModel& model) { EXPECT_TRUE(model.dropFolder({FileUrl::of(second)})); }},
-        {"use-folder", [&](BackupModel& model) { EXPECT_EQ(model.useFolder(second), std::nullopt); }},
+        {"a drop", [&](BackupModel& model) { EXPECT_TRUE(droppedFolder(model, {FileUrl::of(second)})); }},
+        {"use-folder", [&](BackupModel& model) { EXPECT_EQ(usedFolder(model, second), std::nullopt); }},
         {"a second drive",
          [&](BackupModel& model) {
              calls.openAnswer = {FileUrl::of(second)};
@@ -414,13 +414,20 @@ TEST_F(DestinationTest, ABackupIsFoundOnTheVolumeItWasSavedOnOnlyByItsIdentifier
     const Path photos = folder("Photos");
     writeInfo(photos, "B1");
     const auto model = makeModel();
+    // What the search answered, over looks that answer at once.
+    const auto find = [&](const Path& saved, const std::string& id, const Path& at) {
+        std::optional<std::optional<std::string>> found;
+        model->drive()->findBackup(saved, id, at, [&](const std::optional<std::string>& where) { found = where; });
+        EXPECT_TRUE(found) << "answered at once";
+        return found.value_or("unanswered");
+    };
     mountPoint = volume.path();
-    EXPECT_EQ(model->drive()->findBackup(photos, "B1", volume.path()), photos.string());
-    EXPECT_EQ(model->drive()->findBackup(photos, "B9", volume.path()), std::nullopt);
+    EXPECT_EQ(find(photos, "B1", volume.path()), photos.string());
+    EXPECT_EQ(find(photos, "B9", volume.path()), std::nullopt);
     // Elsewhere only the same place under the new volume counts, and it holds nothing here.
     mountPoint.reset();
-    EXPECT_EQ(model->drive()->findBackup("/media/alice/Photos/b", "B1", "/media/alice/Photos1"), std::nullopt);
-    EXPECT_EQ(model->drive()->findBackup(photos, "B1", "/media/alice/Photos1"), std::nullopt);
+    EXPECT_EQ(find("/media/alice/Photos/b", "B1", "/media/alice/Photos1"), std::nullopt);
+    EXPECT_EQ(find(photos, "B1", "/media/alice/Photos1"), std::nullopt);
 }
 
 TEST_F(DestinationTest, ABackupsFolderWithoutItsRecordIsNotConnectedUntilTheUserChoosesItForANewBackup) {
@@ -453,7 +460,7 @@ TEST_F(DestinationTest, ABackupsFolderWithoutItsRecordIsNotConnectedUntilTheUser
     EXPECT_EQ(again->drive()->driveName(), "PhotoDrive");
 
     // Chosen by the user, the folder is a new backup of its own, on the disk it lies on.
-    EXPECT_EQ(model->useFolder(drive), std::nullopt);
+    EXPECT_EQ(usedFolder(*model, drive), std::nullopt);
     EXPECT_EQ(model->drive()->backupRef(), std::nullopt);
     EXPECT_EQ(model->drive()->driveUse(), DriveUse::usable());
     EXPECT_EQ(model->drive()->driveName(), VolumeFacts::computerDisk);
@@ -528,7 +535,7 @@ TEST_F(DestinationTest, AFolderSharingATickedFileSourceIsRefusedAndSoIsTheTickOf
     for (const Path& shared : {inside, holding, documents}) {
         SCOPED_TRACE(shared.string());
         // Named by the user, it is refused with the reason and the destination stays.
-        EXPECT_EQ(model->useFolder(shared), Words::driveRefusal(reason));
+        EXPECT_EQ(usedFolder(*model, shared), Words::driveRefusal(reason));
         EXPECT_EQ(model->drive()->destination(), elsewhere);
     }
     // Dropped, it becomes the folder, which cannot hold a backup for that reason.

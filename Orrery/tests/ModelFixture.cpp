@@ -6,6 +6,23 @@
 
 namespace orrery::test {
 
+std::optional<std::string> usedFolder(BackupModel& model, const std::filesystem::path& folder) {
+    // Shared: an answer that comes after the test has looked finds it still there.
+    const auto said = std::make_shared<std::optional<std::optional<std::string>>>();
+    model.useFolder(folder, [said](const std::optional<std::string>& why) { *said = why; });
+    if (*said) return **said;
+    ADD_FAILURE() << "use-folder " << folder << " did not answer at once";
+    return "unanswered";
+}
+
+bool droppedFolder(BackupModel& model, const std::vector<larkspur::Url>& urls) {
+    const auto said = std::make_shared<std::optional<bool>>();
+    model.dropFolder(urls, [said](bool taken) { *said = taken; });
+    if (*said) return **said;
+    ADD_FAILURE() << "the drop did not answer at once";
+    return false;
+}
+
 ModelFixture::ModelFixture()
     : context(larkspur::AppContext::make("org.example.orrery", larkspur::AccentPair::orrery, larkspur::OwnerConfig(),
                                          {"orrery-tests"}, false)) {}

@@ -19,11 +19,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orrery::test {
+
+// What the model answered to use-folder for `folder`, over looks that answer at once; a
+// failure of the test, and a line that says so, when it did not answer at once.
+std::optional<std::string> usedFolder(BackupModel& model, const std::filesystem::path& folder);
+// Whether the model took a folder among `urls` dropped on its window, over looks that answer
+// at once; a failure of the test when it did not answer at once.
+bool droppedFolder(BackupModel& model, const std::vector<larkspur::Url>& urls);
 
 class ModelFixture : public ::testing::Test {
 protected:

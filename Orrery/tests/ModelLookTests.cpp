@@ -2,9 +2,11 @@
 // main thread; a disk that answers late is being read, not absent, and what waits for it
 // (Back Up Now, a nightly start, a check) starts or is refused for what it answers; a disk
 // silent for long is told as not answering, once in the journal, and nothing is opened on it.
+#include "Orrery/model/FileUrl.h"
 #include "Orrery/shell/Shortcuts.h"
 #include "Orrery/tests/RunFixture.h"
 #include "OrreryCore/catalog/BackupFiles.h"
+#include "OrreryCore/texts/WordsHero.h"
 #include "OrreryCore/texts/WordsKey.h"
 #include "testing/model/ModelProbe.h"
 #include "testing/model/ThreadWorkers.h"
@@ -301,6 +303,160 @@ TEST_F(ModelLook, ALibrarySilentForLongIsNotAnsweringAndStartsNoRunWhileTheDrive
     ASSERT_TRUE(threads->settle());
     EXPECT_EQ(m->library()->notAnswering(), std::nullopt);
     EXPECT_TRUE(m->rules().canBackUp());
+}
+
+// A folder the user takes is read on a worker: the main thread goes on while the read is
+// held, and the folder is taken, its backup claimed, once the read answers.
+TEST_F(ModelLook, AFolderTheUserTakesIsReadOffTheMainThreadAndTakenWhenTheReadAnswers) {
+    const Path other = folder("Other");
+    writeInfo(other, "B2");
+    const std::vector<std::pair<std::string, std::function<void(BackupModel&)>>> roads{
+        {"Choose Folder",
+         [&](BackupModel& m) {
+             calls.openAnswer = {FileUrl::of(other)};
+             m.chooseFolder();
+         }},
+        {"a second drive",
+         [&](BackupModel& m) {
+             calls.openAnswer = {FileUrl::of(other)};
+             m.addSecondDrive();
+         }},
+        {"a switch", [&](BackupModel& m) { m.drive()->switchDestination(other); }},
+        {"a drop", [&](BackupModel& m) { EXPECT_TRUE(m.dropFolder({FileUrl::of(other)})); }},
+    };
+    for (const auto& [name, take] : roads) {
+        SCOPED_TRACE(name);
+        const auto m = makeModel();
+        // As the road before left it: the second drive it may have made is forgotten.
+        m->drive()->setOtherDrive(std::nullopt);
+        m->drive()->changeDestination(backup);
+        answer();
+        take(*m);
+        EXPECT_EQ(m->drive()->destination(), backup) << "nothing is taken before the read answers";
+        EXPECT_EQ(m->drive()->otherDrive(), std::nullopt);
+        answer();
+        EXPECT_EQ(m->drive()->destination(), other);
+        ASSERT_TRUE(m->drive()->facts().info);
+        EXPECT_EQ(m->drive()->facts().info->id, "B2");
+        EXPECT_EQ(m->drive()->driveName(), "Slow");
+        const bool swapped = name == "a second drive" || name == "a switch";
+        EXPECT_EQ(m->drive()->otherDrive().has_value(), swapped);
+    }
+}
+
+// use-folder answers from what the looks found, once they have answered: the folder's drive
+// as its own look read it.
+TEST_F(ModelLook, UseFolderAnswersOnceTheFolderAndItsDriveHaveBeenRead) {
+    BackupModel& m = model();
+    answer();
+    const Path stranger = folder("Stranger", {"notes.txt"});
+    std::vector<Shortcuts::Answer> answers;
+    Shortcuts::useFolder(&m, stranger, [&](Shortcuts::Answer said) { answers.push_back(std::move(said)); });
+    EXPECT_TRUE(answers.empty()) << "the verb waits for the folder's read";
+    EXPECT_EQ(m.drive()->destination(), backup);
+    answer();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].refused);
+    const std::string first = stranger.string() + ": " + Words::driveRefusal(DriveUse::Reason::otherFiles());
+    EXPECT_TRUE(answers[0].line.starts_with(first + "\nSlow\n")) << answers[0].line;
+    EXPECT_EQ(m.drive()->destination(), stranger);
+    EXPECT_EQ(m.drive()->driveUse(), DriveUse::unusable(DriveUse::Reason::otherFiles()));
+}
+
+// A choice still being read is dropped, and answered so, for a newer one or when the
+// destination moves meanwhile; one whose disk is silent for 30 s is refused as not
+// answering, once in the journal, and is never taken when it answers after all.
+TEST_F(ModelLook, AChoiceOvertakenOrSilentForLongIsNotTaken) {
+    BackupModel& m = model();
+    answer();
+    const Path first = folder("First");
+    const Path second = folder("Second");
+    const Path third = folder("Third");
+    const Path slow = folder("Slow");
+    std::vector<Shortcuts::Answer> answers;
+    const auto use = [&](const Path& path) {
+        Shortcuts::useFolder(&m, path, [&](Shortcuts::Answer said) { answers.push_back(std::move(said)); });
+    };
+    const auto overtaken = [](const Path& path) {
+        return Shortcuts::Answer{.line = path.string() + ": another folder became the backup folder while it was read",
+                                 .refused = true};
+    };
+
+    use(first);
+    use(second);
+    ASSERT_EQ(answers.size(), 1u) << "the older choice is answered at once";
+    EXPECT_EQ(answers[0], overtaken(first));
+    answer();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_FALSE(answers[1].refused) << answers[1].line;
+    EXPECT_EQ(m.drive()->destination(), second);
+
+    use(third);
+    m.drive()->changeDestination(backup);
+    answer();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[2], overtaken(third));
+    EXPECT_EQ(m.drive()->destination(), backup);
+
+    use(slow);
+    scheduler->advance(29);
+    EXPECT_EQ(answers.size(), 3u);
+    scheduler->advance(1);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[3], (Shortcuts::Answer{.line = Words::key::driveNotAnswering(slow.string()), .refused = true}));
+    answer();
+    EXPECT_EQ(m.drive()->destination(), backup) << "an answer after the silence is dropped";
+    EXPECT_EQ(answers.size(), 4u);
+    EXPECT_EQ(silenceLines(), 1);
+}
+
+// A mounted volume is searched for the backups on a worker: the second drive found on it
+// becomes the destination when the search answers.
+TEST_F(ModelLook, ABackupFoundOnAMountedVolumeIsTakenWhenTheSearchAnswers) {
+    const Path gone = "/media/alice/Gone/Backup";
+    const Path spare = folder("Spare");
+    writeInfo(spare, "B2");
+    mountPoint = volume.path();
+    BackupModel& m = model();
+    m.drive()->changeDestination(gone);
+    ModelProbe(m).setBackupRef(BackupModel::BackupRef{.path = gone.string(), .id = "B1"});
+    m.drive()->setOtherDrive(DriveSlot{.path = spare.string(), .backupId = "B2"});
+    m.scheduling()->change(Schedule::make(true, false, 2, Schedule::Repeat::daily, 1, 1));
+    m.start();
+    answer();
+
+    volumes.mount(volume.path().string());
+    EXPECT_EQ(m.drive()->destination(), gone) << "nothing is taken before the search answers";
+    answer();
+    EXPECT_EQ(m.drive()->destination(), spare);
+    ASSERT_TRUE(m.drive()->otherDrive());
+    EXPECT_EQ(m.drive()->otherDrive()->path, gone.string());
+}
+
+TEST_F(ModelLook, AYearFolderOpensOnceTheLookAtItAnswers) {
+    BackupModel& m = model();
+    answer();
+    std::filesystem::create_directories(backup / "2024");
+    const struct {
+        YearBox box;
+        Path opened;
+    } cases[] = {
+        {YearBox{.year = 2024}, backup / "2024"},
+        {YearBox{.year = 2019}, backup},
+    };
+    for (const auto& c : cases) {
+        calls.opened.clear();
+        m.drive()->openYearFolder(c.box);
+        EXPECT_TRUE(calls.opened.empty());
+        answer();
+        EXPECT_EQ(calls.opened, std::vector<larkspur::Url>{FileUrl::of(c.opened)}) << c.box.key();
+    }
+    // The backup moved before the look answered: the box was the old one's.
+    calls.opened.clear();
+    m.drive()->openYearFolder(YearBox{.year = 2024});
+    m.drive()->changeDestination(folder("Elsewhere"));
+    answer();
+    EXPECT_TRUE(calls.opened.empty());
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(ModelRunStart, TheDrivesRecordWinsOverTheRememberedIdentifierOnceTheUserC
     ModelProbe(m).setBackupRef(BackupModel::BackupRef{backup.string(), idB});
     EXPECT_EQ(backUpNow(), nullptr);
     EXPECT_EQ(m.drive()->backupRef(), (BackupModel::BackupRef{backup.string(), idB}));
-    EXPECT_EQ(m.useFolder(backup), std::nullopt);
+    EXPECT_EQ(usedFolder(m, backup), std::nullopt);
     ScriptedDriver* driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->settings.info->id, idA);
@@ -723,7 +723,7 @@ TEST_F(ModelRunEnd, AFolderTakenBackAfterAnotherRanShowsItsOwnHistoryAndLastRunA
     const std::string said = Shortcuts::lastBackup(&m);
 
     now = now.adding(hour);
-    ASSERT_EQ(m.useFolder(other), std::nullopt);
+    ASSERT_EQ(usedFolder(m, other), std::nullopt);
     driver = backUpNow();
     ASSERT_NE(driver, nullptr);
     finish(*driver, copied(4));
@@ -731,7 +731,7 @@ TEST_F(ModelRunEnd, AFolderTakenBackAfterAnotherRanShowsItsOwnHistoryAndLastRunA
     ASSERT_EQ(m.drive()->backupRef(), (BackupModel::BackupRef{other.string(), idB}));
 
     now = now.adding(hour);
-    ASSERT_EQ(m.useFolder(backup), std::nullopt);
+    ASSERT_EQ(usedFolder(m, backup), std::nullopt);
     EXPECT_EQ(m.rules().driveHistory(), history);
     EXPECT_EQ(m.rules().lastBackupLines(), lines);
     EXPECT_EQ(Shortcuts::lastBackup(&m), said);
@@ -742,7 +742,7 @@ TEST_F(ModelRunEnd, AFolderTakenBackAfterAnotherRanShowsItsOwnHistoryAndLastRunA
     EXPECT_EQ(later.rules().lastBackupLines(), lines);
     EXPECT_EQ(Shortcuts::lastBackup(&later), said);
     // And the other folder's, taken again in turn.
-    ASSERT_EQ(later.useFolder(other), std::nullopt);
+    ASSERT_EQ(usedFolder(later, other), std::nullopt);
     EXPECT_THAT(later.rules().lastBackupLines(), testing::Contains(Words::key::countAdded(4)));
     EXPECT_EQ(later.rules().driveHistory().size(), 1u);
 }

@@ -420,8 +420,8 @@ TEST_F(Triggers, AnotherBackupsRecordAtTheDrivesPlaceTakesNothingUntilTheUserCho
              calls.openAnswer = {FileUrl::of(backup)};
              m.chooseFolder();
          }},
-        {"a drop", [&](BackupModel& m) { EXPECT_TRUE(m.dropFolder({FileUrl::of(backup)})); }},
-        {"use-folder", [&](BackupModel& m) { EXPECT_EQ(m.useFolder(backup), std::nullopt); }},
+        {"a drop", [&](BackupModel& m) { EXPECT_TRUE(droppedFolder(m, {FileUrl::of(backup)})); }},
+        {"use-folder", [&](BackupModel& m) { EXPECT_EQ(usedFolder(m, backup), std::nullopt); }},
     };
     for (const auto& [name, choose] : roads) {
         SCOPED_TRACE(name);

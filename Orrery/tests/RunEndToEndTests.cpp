@@ -122,7 +122,7 @@ protected:
             context->bundleId(), larkspur::AccentPair::orrery, larkspur::OwnerConfig(),
             {"orrery-tests", "--state-dir", (dir / ("their-state " + name)).string()}, true);
         auto other = makeLive(theirPictures, theirs);
-        ASSERT_EQ(other->useFolder(backup), std::nullopt);
+        ASSERT_EQ(usedFolder(*other, backup), std::nullopt);
         ASSERT_TRUE(spinUntil([&] { return other->rules().canBackUp() && !other->catalogs().takingBack(); }));
         ASSERT_TRUE(runToEnd(*other).startedFresh);
         ASSERT_TRUE(workersSettle());
@@ -458,7 +458,7 @@ TEST_F(RunEndToEnd, ABackupCopiedToAnotherDriveIsItsDriveOnlyOnceTheUserChoosesI
     EXPECT_EQ(model->drive()->driveUse(), std::nullopt);
     EXPECT_EQ(model->drive()->driveName(), "PhotoDrive");
 
-    EXPECT_EQ(model->useFolder(copy), std::nullopt);
+    EXPECT_EQ(usedFolder(*model, copy), std::nullopt);
     ASSERT_TRUE(model->rules().canBackUp());
     EXPECT_EQ(model->drive()->driveName(), "Spare");
     EXPECT_EQ(CatalogStore(catalog, true).load()->own, std::nullopt);
@@ -625,7 +625,7 @@ TEST_F(RunEndToEnd, ARunAfterAnotherLibraryTookTheFolderOverWritesNothingAndSays
     }
 
     // Chosen again: this library's backup there.
-    EXPECT_EQ(mine->useFolder(backup), std::nullopt);
+    EXPECT_EQ(usedFolder(*mine, backup), std::nullopt);
     ASSERT_TRUE(mine->rules().canBackUp());
     const RunReport back = runToEnd(*mine);
     EXPECT_EQ(back.stop, std::nullopt);

@@ -95,12 +95,12 @@ TEST_F(ShellTest, TheFirstDroppedFolderBecomesTheDestination) {
     };
     for (const auto& c : cases) {
         const auto model = makeModel();
-        EXPECT_EQ(model->dropFolder(c.dropped), c.destination.has_value());
+        EXPECT_EQ(droppedFolder(*model, c.dropped), c.destination.has_value());
         EXPECT_EQ(model->drive()->destination(), c.destination);
     }
     const auto model = makeModel();
     ModelProbe(*model).setCheck(BackupModel::Check::running(1, 2));
-    EXPECT_FALSE(model->dropFolder({FileUrl::of(a)}));
+    EXPECT_FALSE(droppedFolder(*model, {FileUrl::of(a)}));
     EXPECT_EQ(model->drive()->destination(), b);
 }
 

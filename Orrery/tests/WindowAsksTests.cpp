@@ -35,10 +35,10 @@ TEST_F(WindowAsksTest, AFolderIsTakenByPathOrByDropOnlyWhenItIsAFolderAndNothing
     const Path file = first.parent_path() / "a file";
     std::ofstream(file) << "not a folder";
 
-    EXPECT_EQ(model->useFolder("Relative/Path"), "Relative/Path: not an absolute path");
-    EXPECT_EQ(model->useFolder(file), file.string() + ": " + std::strerror(ENOTDIR));
+    EXPECT_EQ(usedFolder(*model, "Relative/Path"), "Relative/Path: not an absolute path");
+    EXPECT_EQ(usedFolder(*model, file), file.string() + ": " + std::strerror(ENOTDIR));
     EXPECT_EQ(model->drive()->destination(), std::nullopt);
-    EXPECT_EQ(model->useFolder(first), std::nullopt);
+    EXPECT_EQ(usedFolder(*model, first), std::nullopt);
     EXPECT_EQ(model->drive()->destination(), first);
 
     // A drop takes the first folder among what was dropped, each URL decoded once.
@@ -46,11 +46,17 @@ TEST_F(WindowAsksTest, AFolderIsTakenByPathOrByDropOnlyWhenItIsAFolderAndNothing
                                QUrl::fromLocalFile(QString::fromStdString(second.string())), QString("not a url")};
     EXPECT_TRUE(model->dropFolder(dropped));
     EXPECT_EQ(model->drive()->destination(), second);
-    EXPECT_FALSE(model->dropFolder({QUrl::fromLocalFile(QString::fromStdString(file.string()))}));
+    // A file alone is looked at, since only the look tells it is no folder, and not taken.
+    model->drive()->changeDestination(first);
+    EXPECT_TRUE(model->dropFolder({QUrl::fromLocalFile(QString::fromStdString(file.string()))}));
+    EXPECT_EQ(model->drive()->destination(), first);
+    model->drive()->changeDestination(second);
+    // What is no local path is not looked at.
+    EXPECT_FALSE(model->dropFolder({QString("not a url")}));
 
     // While a run shows progress, nothing is taken and the reason is the status line.
     ModelProbe(*model).setProgress(RunProgress{});
-    EXPECT_EQ(model->useFolder(first), model->rules().foot(true).line);
+    EXPECT_EQ(usedFolder(*model, first), model->rules().foot(true).line);
     EXPECT_FALSE(model->dropFolder({QUrl::fromLocalFile(QString::fromStdString(first.string()))}));
     EXPECT_EQ(model->drive()->destination(), second);
 }

@@ -1,4 +1,6 @@
 #include "Orrery/model/FilesRun.h"
+
+#include "Orrery/runtime/Weakly.h"
 #include "Orrery/model/ModelFacts.h"
 
 #include "LarkspurKit/UserDefaults.h"
@@ -107,13 +109,24 @@ std::optional<std::string> FilesRun::setFileSource(const std::string& name, bool
     setSources(std::move(sources));
     // A set iterates in ascending order: the stored array is sorted.
     needs_.defaults.set("fileSources", std::vector<std::string>(sources_.begin(), sources_.end()));
+    if (refused != refused_) setRefused(std::move(refused));
+    // Whether the folder can be listed is asked where the looks are made: a Documents folder
+    // on a disk that stalls holds a worker, never the main thread.
     if (on) {
-        if (const auto made = source(name)) {
-            if (made->canRead()) refused.erase(name);
-            else refused.insert(name);
+        if (auto made = source(name)) {
+            const ModelServices& services = needs_.services;
+            Workers& lookers = services.looks ? *services.looks : *services.workers;
+            readable_[name] = lookers.start([made](std::stop_token) { return made->canRead(); },
+                                      weakly(this, [name](FilesRun& run, bool readable) {
+                                          // Unticked meanwhile: it is refused no more.
+                                          if (!run.sources_.contains(name)) return;
+                                          auto refused = run.refused_;
+                                          if (readable) refused.erase(name);
+                                          else refused.insert(name);
+                                          if (refused != run.refused_) run.setRefused(std::move(refused));
+                                      }));
         }
     }
-    if (refused != refused_) setRefused(std::move(refused));
     return std::nullopt;
 }
 

@@ -247,6 +247,8 @@ private:
     std::set<std::string> here_;
     std::map<std::string, FolderSeen> folders_;
     DiskLook look_;
+    // Whether a source just ticked can be listed, asked on a worker, by source name.
+    std::map<std::string, Workers::Handle> readable_;
 };
 
 }  // namespace hub

@@ -56,12 +56,21 @@ void FilesRun::loadPulledLedger() {
     // leftovers: the application starts whatever the file became.
     PulledLedger ledger = files.ledgerToSave();
     if (ledger.pulled.empty()) return;
-    std::vector<std::string> names;
-    for (const auto& [name, paths] : ledger.pulled) names.push_back(name);
-    for (const std::string& name : names) {
-        if (const auto made = source(name)) FilesBackup::evictLeftovers(*made, ledger);
+    std::vector<std::shared_ptr<FileSource>> sources;
+    for (const auto& [name, paths] : ledger.pulled) {
+        if (auto made = source(name)) sources.push_back(std::move(made));
     }
-    files.saveLedger(ledger);
+    // Handed back on a worker: a source's folder on a disk that stalls would hold the main
+    // thread at launch. The files backup is busy meanwhile, so that no run reads the ledger
+    // being rewritten.
+    setRunning(true);
+    filesTask_ = needs_.services.workers->start(
+        [files, ledger = std::move(ledger), sources = std::move(sources)](std::stop_token) mutable {
+            for (const auto& made : sources) FilesBackup::evictLeftovers(*made, ledger);
+            files.saveLedger(ledger);
+            return true;
+        },
+        weakly(this, [](FilesRun& run, bool) { run.setRunning(false); }));
 }
 
 bool FilesRun::run(std::function<void(const std::optional<StopReason>& stop)> ended) {

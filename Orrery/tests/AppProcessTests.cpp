@@ -732,7 +732,9 @@ TEST_F(AppProcess, ADiskThatStallsLeavesTheNameTheVerbsAndSigtermAnswering) {
     writeFile(backup / "Backup info" / "backup.json", "{}");
     larkspur::UserDefaults::standard(id)->set("destination", backup.string());
     fs::create_directories(home.home() / "Documents");
-    home.set("ORRERY_TEST_SILENT_AFTER", "2");
+    // Long enough for a disk that answers to be read on a busy machine, well within the
+    // verbs' 10 s for one that does not.
+    home.set("ORRERY_TEST_SILENT_AFTER", "4");
     struct Case {
         std::string stall;
         bool ticked = false;

@@ -439,6 +439,11 @@ TEST_F(FilesModel, AtStartAnEmptyLedgerIsLeftAsItIsADamagedOrHugeOneSetAsideAndA
     clouds["Desktop"]->keepAgain("a.txt", {}, true);
     writeFile(ledger, R"({"pulled":{"Desktop":["a.txt"],"Old Cloud":["x/y.pages","z.txt"]}})");
     m().start();
+    // Handed back on a worker, the files backup busy meanwhile.
+    EXPECT_TRUE(m().files()->filesRunning());
+    while (workers->runJobs() + scheduler->drain() > 0) {
+    }
+    EXPECT_FALSE(m().files()->filesRunning());
     EXPECT_EQ(store().loadLedger(), (PulledLedger{.pulled = {{"Old Cloud", {"x/y.pages", "z.txt"}}}}));
     EXPECT_FALSE(clouds["Desktop"]->isLocalNow("a.txt"));
 }

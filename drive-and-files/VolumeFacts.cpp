@@ -183,6 +183,12 @@ std::filesystem::path realFolder(const std::string& path) {
     return resolved;
 }
 
+std::filesystem::path folderAsWritten(const std::filesystem::path& path) {
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+    return (failed ? path : absolute).lexically_normal();
+}
+
 bool sharesLibraryReal(const std::filesystem::path& folder, const std::filesystem::path& library) {
     if (folder.empty() || library.empty()) return false;
     // `inner` lies within `outer` when its components begin with all of outer's.

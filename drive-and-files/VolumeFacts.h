@@ -53,6 +53,9 @@ bool sharesLibrary(const std::string& folder, const std::string& library);
 // The real path of `path`: links resolved, a part that does not exist taken as written. It
 // reads the disk `path` lies on.
 std::filesystem::path realFolder(const std::string& path);
+// `path` as written, made absolute and normal: what realFolder gives before a look has
+// resolved it. Reads no disk.
+std::filesystem::path folderAsWritten(const std::filesystem::path& path);
 // sharesLibrary over real paths already resolved: no disk is read.
 bool sharesLibraryReal(const std::filesystem::path& folder, const std::filesystem::path& library);
 // Where the volume holding `folder` is mounted (by the mount table, else the topmost

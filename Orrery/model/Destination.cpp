@@ -131,11 +131,6 @@ Destination::Destination(Needs needs, QObject* parent)
     saveOtherDrive();
 }
 
-Workers& Destination::lookers() const {
-    const ModelServices& services = needs_.services;
-    return services.looks ? *services.looks : *services.workers;
-}
-
 void Destination::setDestination(std::optional<Path> value) {
     publish(*this, destination_, std::move(value), &Destination::destinationChanged, needs_.assigned);
 }
@@ -265,7 +260,7 @@ void Destination::lookAtChoice(std::vector<Path> folders, Chosen then) {
     choosing_->silence = services.scheduler->after(services.silentAfter, weakly(this, [serial](Destination& drive) {
         if (drive.choosing_ && drive.choosing_->serial == serial) drive.endChoice(Choice::Heard::silent);
     }));
-    auto look = lookers().start(
+    auto look = needs_.services.lookWorkers()->start(
         [folders = std::move(folders), calls = services.calls, disks = services.disks,
          libraryReal = needs_.library.realPlace(), sharedSource = needs_.files.sharedSourceLook()](std::stop_token) {
             Choice seen{.folder = folders.front()};
@@ -401,7 +396,7 @@ void Destination::switchToOtherDrive() {
 
 void Destination::findBackup(const Path& saved, const std::string& id, const Path& volume,
                              std::function<void(const std::optional<std::string>&)> found) {
-    lookers().start(
+    needs_.services.lookWorkers()->start(
         [calls = needs_.services.calls, disks = needs_.services.disks, saved, id,
          volume](std::stop_token) -> std::optional<std::string> {
             const auto mount = disks->mountPath(saved);
@@ -431,7 +426,7 @@ void Destination::refresh() { lookAt(std::nullopt); }
 Destination::Path Destination::realFolder() const {
     if (!destination_) return {};
     if (lookedAt_ && lookedReal_ && lookedAt_->string() == destination_->string()) return *lookedReal_;
-    return std::filesystem::absolute(*destination_).lexically_normal();
+    return VolumeFacts::folderAsWritten(*destination_);
 }
 
 void Destination::lookAt(std::optional<std::optional<BackupInfo>> record) {
@@ -684,7 +679,7 @@ void Destination::openYearFolder(const YearBox& box) {
     const Path folder = *destination_;
     if (box.earlier) return needs_.services.desktop.open(FileUrl::of(folder));
     const Path year = folder / (box.year ? fmt::format("{:04d}", *box.year) : std::string(Layout::undated));
-    lookers().start([calls = needs_.services.calls, year](std::stop_token) { return exists(*calls, year); },
+    needs_.services.lookWorkers()->start([calls = needs_.services.calls, year](std::stop_token) { return exists(*calls, year); },
                     weakly(this, [folder, year](Destination& drive, bool there) {
                         // The backup moved meanwhile: the box was of the old one.
                         if (!samePath(drive.destination_, folder)) return;

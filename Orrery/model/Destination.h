@@ -341,8 +341,6 @@ private:
     void endChoice(Choice::Heard heard);
     // The look at the choice `serial` answered with `seen`.
     void chosen(uint64_t serial, Choice seen);
-    // The workers the disks are looked at on.
-    Workers& lookers() const;
     // What a look found of a folder, gathered on a worker.
     struct Seen;
     // Looks at the destination's drive on a worker; `record`, when given, is the folder's

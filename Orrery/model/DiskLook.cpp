@@ -12,7 +12,7 @@ struct DiskLook::Out {};
 DiskLook::DiskLook(Needs needs) : needs_(std::move(needs)), self_(std::make_shared<DiskLook*>(this)) {}
 
 DiskLook::DiskLook(const ModelServices& services, std::function<void()> changed)
-    : DiskLook(Needs{.workers = services.looks ? services.looks : services.workers,
+    : DiskLook(Needs{.workers = services.lookWorkers(),
                      .scheduler = services.scheduler,
                      .silentAfter = services.silentAfter,
                      .changed = std::move(changed)}) {}

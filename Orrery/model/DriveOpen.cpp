@@ -19,7 +19,7 @@ struct DriveOpen::Out {
 };
 
 DriveOpen::DriveOpen(const ModelServices& services, std::function<void()> returned)
-    : workers_(services.looks ? services.looks : services.workers),
+    : workers_(services.lookWorkers()),
       scheduler_(services.scheduler),
       disks_(services.disks),
       calls_(services.calls),

@@ -114,17 +114,16 @@ std::optional<std::string> FilesRun::setFileSource(const std::string& name, bool
     // on a disk that stalls holds a worker, never the main thread.
     if (on) {
         if (auto made = source(name)) {
-            const ModelServices& services = needs_.services;
-            Workers& lookers = services.looks ? *services.looks : *services.workers;
-            readable_[name] = lookers.start([made](std::stop_token) { return made->canRead(); },
-                                      weakly(this, [name](FilesRun& run, bool readable) {
-                                          // Unticked meanwhile: it is refused no more.
-                                          if (!run.sources_.contains(name)) return;
-                                          auto refused = run.refused_;
-                                          if (readable) refused.erase(name);
-                                          else refused.insert(name);
-                                          if (refused != run.refused_) run.setRefused(std::move(refused));
-                                      }));
+            readable_[name] = needs_.services.lookWorkers()->start(
+                [made](std::stop_token) { return made->canRead(); },
+                weakly(this, [name](FilesRun& run, bool readable) {
+                    // Unticked meanwhile: it is refused no more.
+                    if (!run.sources_.contains(name)) return;
+                    auto refused = run.refused_;
+                    if (readable) refused.erase(name);
+                    else refused.insert(name);
+                    if (refused != run.refused_) run.setRefused(std::move(refused));
+                }));
         }
     }
     return std::nullopt;
@@ -163,7 +162,7 @@ std::vector<std::pair<std::string, FilesRun::Path>> FilesRun::realSources(const 
         const auto seen = folders_.find(name);
         if (seen != folders_.end() && seen->second.real && seen->second.folder == *source)
             real.emplace_back(name, *seen->second.real);
-        else real.emplace_back(name, std::filesystem::absolute(*source).lexically_normal());
+        else real.emplace_back(name, VolumeFacts::folderAsWritten(*source));
     }
     return real;
 }

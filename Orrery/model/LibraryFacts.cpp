@@ -87,7 +87,7 @@ std::optional<std::filesystem::path> LibraryFacts::realPlace() const {
     const auto& library = needs_.services.library;
     if (!library) return std::nullopt;
     if (real_) return real_;
-    return std::filesystem::absolute(*library).lexically_normal();
+    return VolumeFacts::folderAsWritten(*library);
 }
 
 void LibraryFacts::allowAccess() {

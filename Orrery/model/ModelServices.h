@@ -47,6 +47,8 @@ struct ModelServices {
     // Where the model looks at its disks (the drive, the library's folder, the file sources'
     // folders); `workers` when none.
     std::shared_ptr<Workers> looks;
+    // The workers the looks are made on.
+    const std::shared_ptr<Workers>& lookWorkers() const { return looks ? looks : workers; }
     // How long a look at a disk may be out before the disk is told as not answering.
     double silentAfter = 30.0;
     WallClock clock;

@@ -156,7 +156,7 @@ void Triggers::volumeWillUnmount(const Path& volume) {
     // Where the drive is mounted is asked on a worker: a drive that stalls would hold the
     // main thread in the asking.
     const ModelServices& services = needs_.services;
-    (services.looks ? services.looks : services.workers)->start(
+    services.lookWorkers()->start(
         [disks = services.disks, folder = *destination](std::stop_token) { return disks->mountPath(folder); },
         weakly(this, [folder = *destination, volume](Triggers& t, const std::optional<Path>& mount) {
             // The destination moved meanwhile: the volume leaving is not its own.
